@@ -1,0 +1,41 @@
+# Helpers shared by every library and program of the project.
+
+# Warnings as errors on our own code only.
+function(vorlan_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Werror=switch)
+endfunction()
+
+# vorlan_library(NAME DEPS a b ...) builds libs/NAME as vorlan_NAME from every
+# source under src/, with public headers under include/.
+function(vorlan_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  add_library(vorlan_${name} STATIC ${sources})
+  add_library(vorlan::${name} ALIAS vorlan_${name})
+  target_include_directories(vorlan_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                            PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(vorlan_${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_target_properties(vorlan_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  vorlan_warnings(vorlan_${name})
+endfunction()
+
+# vorlan_tests(NAME LIBS a b ...) builds every tests/*_test.cpp of the current
+# folder into one test program, registered test by test with CTest.
+function(vorlan_tests name)
+  if(NOT VORLAN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name}_tests PRIVATE
+    VORLAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    VORLAN_FONTS_DIR="${VORLAN_FONTS_DIR}")
+  vorlan_warnings(${name}_tests)
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "${ARG_ENV}")
+endfunction()
