@@ -22,12 +22,14 @@ enum class ElementKind : std::uint8_t {
 inline constexpr std::size_t kElementKindCount = 9;
 
 inline constexpr ElementKind kAllKinds[kElementKindCount] = {
-    ElementKind::SceneHeading, ElementKind::Action,     ElementKind::Character,
-    ElementKind::Parenthetical, ElementKind::Dialogue,  ElementKind::Transition,
-    ElementKind::Shot,          ElementKind::Centered,  ElementKind::Lyric,
+    ElementKind::SceneHeading,  ElementKind::Action,   ElementKind::Character,
+    ElementKind::Parenthetical, ElementKind::Dialogue, ElementKind::Transition,
+    ElementKind::Shot,          ElementKind::Centered, ElementKind::Lyric,
 };
 
-constexpr std::size_t index(ElementKind kind) { return static_cast<std::size_t>(kind); }
+constexpr std::size_t index(ElementKind kind) {
+  return static_cast<std::size_t>(kind);
+}
 
 std::string_view name(ElementKind kind);
 std::ostream& operator<<(std::ostream& out, ElementKind kind);
