@@ -1,6 +1,7 @@
 #include <vorlan_core/script.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace vorlan_core::script {
 
@@ -19,6 +20,17 @@ std::optional<SceneTag> scene_tag_from_code(std::string_view code) {
     if (entry.code == code) return entry.tag;
   }
   return std::nullopt;
+}
+
+std::uint32_t WritingDay::peak() const {
+  std::uint32_t sum = start;
+  for (const std::uint32_t words : hours) {
+    if (__builtin_add_overflow(sum, words, &sum)) {
+      sum = std::numeric_limits<std::uint32_t>::max();
+      break;
+    }
+  }
+  return std::max(sum, finish);
 }
 
 Block Block::make(ElementKind kind, std::string text) {

@@ -60,6 +60,10 @@ struct WritingDay {
   std::array<std::uint32_t, 24> hours{};  // words per hour, index 0 = midnight
   std::uint32_t start = 0;                // word count when the day's writing began
   std::uint32_t finish = 0;               // word count at the day's last entry
+
+  // The most words the script held that day: the start plus the hours
+  // (saturating), or the finish when that is higher.
+  std::uint32_t peak() const;
   friend bool operator==(const WritingDay&, const WritingDay&) = default;
 };
 
