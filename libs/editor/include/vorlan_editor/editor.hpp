@@ -1,0 +1,115 @@
+#pragma once
+// The editing engine over one script: caret and selection, the one replace
+// operation every undoable edit ends in, the undo history, the change counter
+// and the cached statistics. Plain data; the application reads its fields.
+//
+// The operations are grouped by concept, each group implemented in the
+// source file named beside it.
+#include <vorlan_core/emphasis.hpp>
+#include <vorlan_core/script.hpp>
+#include <vorlan_editor/history.hpp>
+#include <vorlan_editor/selection.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorlan_editor {
+
+using history::ChangeKind;
+using vorlan_core::element::ElementKind;
+using vorlan_core::emphasis::Emphasis;
+using vorlan_core::script::Block;
+using vorlan_core::script::Script;
+
+// What replaces the selected blocks once the selected text is gone.
+struct Taken {
+  Block block;
+  std::size_t first = 0;   // first block replaced
+  std::size_t end = 0;     // one past the last block replaced
+  std::size_t offset = 0;  // where the caret belongs in `block`, in bytes
+};
+
+struct Editor {
+  Script script;  // never without blocks while inside an editor
+  history::History history;
+  Selection selection;
+  std::optional<float> goal_x;  // page x kept across vertical caret moves, in points
+  std::optional<Affinity> affinity;
+  std::optional<Emphasis> typing_style;  // applied to the next typed text
+  std::uint64_t revision = 0;            // raised by every change; only grows
+  std::uint64_t saved_revision = 0;      // written by the application after a save
+  // Each holds (revision, answer) for the last query.
+  mutable std::optional<std::pair<std::uint64_t, std::uint64_t>> word_count_cache;
+  history::Clock clock = history::steady_now;  // monotonic time of changes
+
+  // A script without blocks gets one empty scene heading.
+  explicit Editor(Script script = {});
+
+  // ---- State and selection (editor.cpp) ----
+  // The position clamped to the last block, the text's length and the
+  // character boundary at or before it.
+  Position clamped(std::size_t block, std::size_t offset) const;
+  void set_selection(std::size_t anchor_block, std::size_t anchor_offset, std::size_t focus_block,
+                     std::size_t focus_offset);
+  void set_focus(std::size_t block, std::size_t offset, bool extend);
+  void select_all();
+  // The selected text, blocks joined by "\n".
+  std::string selected_text() const;
+  Taken take_selection() const;
+  // Whether all selected text carries `style` (exactly one flag set).
+  bool selection_has(Emphasis style) const;
+  ElementKind current_kind() const;
+  std::uint64_t word_count() const;
+  // Swaps blocks start..end for `blocks`, places a collapsed caret (in the
+  // script after the splice), marks revised blocks, keeps page-lock labels
+  // and records one change. The script must keep at least one block.
+  void replace(std::size_t start, std::size_t end, std::vector<Block> blocks,
+               std::size_t caret_block, std::size_t caret_offset, ChangeKind kind);
+
+  // ---- Undo history (undo.cpp) ----
+  bool undo();
+  bool redo();
+  // The tag of the change the next undo (redo) would apply; 0 when none.
+  std::uint64_t undo_tag() const;
+  std::uint64_t redo_tag() const;
+  // Marks the current point of the history with serial step `tag`; `since`
+  // is the revision the caller noted before the edit.
+  void tag_step(std::uint64_t tag, std::uint64_t since);
+  void restore_history(history::History restored);
+  // The first profile whose name matches `from` (full upper-casing) gets `to`.
+  static void rename_profile_back(std::vector<vorlan_core::script::Profile>& profiles,
+                                  const std::optional<history::Rename>& rename);
+
+  // ---- Typing and deleting (typing.cpp) ----
+  void insert_text(std::string_view text);
+  void insert_raw(std::string_view text, ChangeKind kind);
+  void soft_break();
+  void replace_text(std::size_t block, std::size_t start, std::size_t end, std::string_view text);
+  void delete_range(std::size_t block, std::size_t start, std::size_t end);
+  void delete_selection();
+  void backspace();
+  void delete_forward();
+  void delete_word_backward();
+  // The text that was selected; empty (and nothing recorded) when none was.
+  std::string cut();
+
+  // ---- Enter, Tab and element kinds (elements.cpp) ----
+  void enter();
+  void tab(bool shift);
+  void set_kind(ElementKind kind);
+
+  // ---- Paste (paste.cpp) ----
+  void paste(std::string_view text);
+
+  // ---- Emphasis (styling.cpp) ----
+  void toggle_emphasis(Emphasis style);
+  Emphasis emphasis_at_caret() const;
+  Emphasis styles_on() const;
+};
+
+}  // namespace vorlan_editor

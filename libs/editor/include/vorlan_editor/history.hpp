@@ -1,0 +1,76 @@
+#pragma once
+// The undo history: changes that put a run of blocks back, with the
+// selections around them, typing merged into one step, a bounded list.
+#include <vorlan_core/script.hpp>
+#include <vorlan_editor/selection.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace vorlan_editor::history {
+
+using Instant = std::chrono::steady_clock::time_point;
+// The source of change times; tests hand in a clock of their own.
+using Clock = std::function<Instant()>;
+Instant steady_now();
+
+// What made a change; stored, so the numbers are fixed.
+enum class ChangeKind : std::uint8_t {
+  Typing = 0,
+  Delete = 1,
+  Structure = 2,
+  Edit = 3,
+};
+
+// Applying the change gives the profile named `from` the name `to`.
+struct Rename {
+  std::string from;
+  std::string to;
+  friend bool operator==(const Rename&, const Rename&) = default;
+};
+
+// Applying a change removes `count` blocks at `index` and puts `blocks` there.
+struct Change {
+  std::vector<vorlan_core::script::Block> blocks;
+  std::optional<Rename> rename;
+  Instant time{};
+  std::uint64_t index = 0;
+  std::uint64_t count = 0;
+  Selection before;
+  Selection after;
+  std::uint64_t tag = 0;  // 0, or the serial step that also rewrote other episodes
+  ChangeKind kind = ChangeKind::Typing;
+  friend bool operator==(const Change&, const Change&) = default;
+};
+
+inline constexpr std::size_t kMaxUndo = 1000;
+// Keystrokes closer together than this merge into one undo step.
+inline constexpr std::chrono::nanoseconds kMergeWindow = std::chrono::milliseconds(1500);
+
+struct History {
+  std::vector<Change> undo;  // oldest first
+  std::vector<Change> redo;  // oldest first
+  bool mergeable = false;    // the next typing change may merge into the newest
+
+  // Empties redo, merges or appends (dropping the oldest past the cap), and
+  // leaves the history mergeable.
+  void record(Change change);
+  // The newest undo change renames `new_name` back to `old_name` when undone.
+  void rename_profile_with_last(std::string_view old_name, std::string_view new_name);
+  // Drops the newest tagged change and everything older, and all of redo.
+  void forget_crossings();
+  friend bool operator==(const History&, const History&) = default;
+};
+
+// Applies `change` to `blocks` and returns its inverse. A range beyond the
+// blocks is a broken invariant.
+Change apply(Change change, std::vector<vorlan_core::script::Block>& blocks);
+
+std::ostream& operator<<(std::ostream& out, ChangeKind kind);
+
+}  // namespace vorlan_editor::history

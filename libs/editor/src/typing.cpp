@@ -1,0 +1,178 @@
+#include <vorlan_editor/editor.hpp>
+
+#include "heading_detail.hpp"
+#include "invariant_detail.hpp"
+
+#include <vorlan_core/text.hpp>
+#include <vorlan_editor/segment.hpp>
+
+namespace vorlan_editor {
+
+namespace emphasis = vorlan_core::emphasis;
+namespace text = vorlan_core::text;
+
+void Editor::insert_raw(std::string_view inserted, ChangeKind kind) {
+  Taken taken = take_selection();
+  Block& b = taken.block;
+  const std::size_t p = taken.offset, len = inserted.size();
+  b.text.insert(p, inserted);
+  b.marks = emphasis::after_insert(b.marks, p, len);
+  if (typing_style) {
+    const text::Range range{p, p + len};
+    const std::size_t n = b.text.size();
+    b.marks = emphasis::set(b.marks, n, range, emphasis::kBold, typing_style->bold);
+    b.marks = emphasis::set(b.marks, n, range, emphasis::kItalic, typing_style->italic);
+    b.marks = emphasis::set(b.marks, n, range, emphasis::kUnderline, typing_style->underline);
+  }
+  if (b.kind == ElementKind::Action && detail::reads_as_heading(script, b.text)) {
+    b.kind = ElementKind::SceneHeading;
+  }
+  std::vector<Block> blocks;
+  blocks.push_back(std::move(b));
+  replace(taken.first, taken.end, std::move(blocks), taken.first, p + len, kind);
+}
+
+void Editor::insert_text(std::string_view inserted) {
+  if (inserted.empty()) return;
+  if (inserted.find_first_of("\r\n") != std::string_view::npos) {
+    paste(inserted);
+    return;
+  }
+  if (inserted == ")" && selection.is_collapsed()) {
+    const Position at = clamped(selection.focus.block, selection.focus.offset);
+    const Block& block = script.blocks[at.block];
+    if (block.kind == ElementKind::Parenthetical && at.offset < block.text.size() &&
+        block.text[at.offset] == ')') {
+      set_focus(at.block, at.offset + 1, false);
+      return;
+    }
+  }
+  insert_raw(inserted, ChangeKind::Typing);
+}
+
+void Editor::soft_break() {
+  insert_raw("\n", ChangeKind::Edit);
+}
+
+void Editor::replace_text(std::size_t block, std::size_t start, std::size_t end,
+                          std::string_view inserted) {
+  if (block >= script.blocks.size()) return;
+  Block copy = script.blocks[block];
+  const std::size_t s = std::min(start, copy.text.size());
+  const std::size_t e = std::min(end, copy.text.size());
+  if (e < s || !text::is_boundary(copy.text, s) || !text::is_boundary(copy.text, e)) return;
+  copy.marks = emphasis::after_delete(copy.marks, s, e);
+  copy.text.replace(s, e - s, inserted);
+  copy.marks = emphasis::after_insert(copy.marks, s, inserted.size());
+  std::vector<Block> blocks;
+  blocks.push_back(std::move(copy));
+  replace(block, block + 1, std::move(blocks), block, s + inserted.size(), ChangeKind::Edit);
+}
+
+void Editor::delete_range(std::size_t block, std::size_t start, std::size_t end) {
+  block = std::min(block, script.blocks.size() - 1);
+  Block copy = script.blocks[block];
+  detail::require(start <= end && end <= copy.text.size(), "delete range outside the text");
+  detail::require(text::is_boundary(copy.text, start) && text::is_boundary(copy.text, end),
+                  "delete range off a character boundary");
+  copy.text.erase(start, end - start);
+  copy.marks = emphasis::after_delete(copy.marks, start, end);
+  std::vector<Block> blocks;
+  blocks.push_back(std::move(copy));
+  replace(block, block + 1, std::move(blocks), block, start, ChangeKind::Delete);
+}
+
+void Editor::delete_selection() {
+  Taken taken = take_selection();
+  std::vector<Block> blocks;
+  blocks.push_back(std::move(taken.block));
+  replace(taken.first, taken.end, std::move(blocks), taken.first, taken.offset,
+          ChangeKind::Delete);
+}
+
+namespace {
+
+// Block u + 1 joins block u: one deletion over both.
+void join_with_next(Editor& editor, std::size_t u) {
+  const Block& upper = editor.script.blocks[u];
+  const Block& lower = editor.script.blocks[u + 1];
+  std::vector<Block> blocks;
+  if (upper.text.empty()) {
+    blocks.push_back(lower);
+    editor.replace(u, u + 2, std::move(blocks), u, 0, ChangeKind::Delete);
+    return;
+  }
+  Block joined = upper;
+  const std::size_t seam = upper.text.size();
+  joined.text += lower.text;
+  joined.marks = emphasis::join(upper.marks, lower.marks, seam);
+  joined.comments.insert(joined.comments.end(), lower.comments.begin(), lower.comments.end());
+  if (!lower.text.empty()) {
+    joined.alternates.clear();
+    joined.alternate_at = 0;
+  }
+  blocks.push_back(std::move(joined));
+  editor.replace(u, u + 2, std::move(blocks), u, seam, ChangeKind::Delete);
+}
+
+}  // namespace
+
+void Editor::backspace() {
+  if (!selection.is_collapsed()) {
+    delete_selection();
+    return;
+  }
+  const Position at = clamped(selection.focus.block, selection.focus.offset);
+  if (at.offset > 0) {
+    const std::string_view before(script.blocks[at.block].text.data(), at.offset);
+    delete_range(at.block, segment::last_grapheme_start(before), at.offset);
+    return;
+  }
+  if (at.block > 0) join_with_next(*this, at.block - 1);
+}
+
+void Editor::delete_forward() {
+  if (!selection.is_collapsed()) {
+    delete_selection();
+    return;
+  }
+  const Position at = clamped(selection.focus.block, selection.focus.offset);
+  const std::string& t = script.blocks[at.block].text;
+  if (at.offset < t.size()) {
+    const std::string_view after = std::string_view(t).substr(at.offset);
+    delete_range(at.block, at.offset, at.offset + segment::first_grapheme_end(after));
+    return;
+  }
+  if (at.block + 1 < script.blocks.size()) join_with_next(*this, at.block);
+}
+
+void Editor::delete_word_backward() {
+  if (!selection.is_collapsed()) {
+    delete_selection();
+    return;
+  }
+  const Position at = clamped(selection.focus.block, selection.focus.offset);
+  if (at.offset == 0) {
+    backspace();
+    return;
+  }
+  const std::string_view head =
+      text::trim_end(std::string_view(script.blocks[at.block].text).substr(0, at.offset));
+  std::size_t start = 0;
+  const auto segments = segment::word_segments(head);
+  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
+    if (!text::trim(head.substr(it->start, it->size())).empty()) {
+      start = it->start;
+      break;
+    }
+  }
+  delete_range(at.block, start, at.offset);
+}
+
+std::string Editor::cut() {
+  std::string taken = selected_text();
+  if (!taken.empty()) delete_selection();
+  return taken;
+}
+
+}  // namespace vorlan_editor

@@ -1,0 +1,77 @@
+#include <vorlan_editor/editor.hpp>
+
+#include <vorlan_core/text.hpp>
+
+namespace vorlan_editor {
+
+namespace text = vorlan_core::text;
+
+namespace {
+
+// Moves the newest change of `from` onto `to` as its inverse and returns the
+// selection the step leads to.
+bool step(Editor& editor, std::vector<history::Change>& from, std::vector<history::Change>& to) {
+  if (from.empty()) return false;
+  history::Change change = std::move(from.back());
+  from.pop_back();
+  const std::optional<history::Rename> rename = change.rename;
+  const Selection target = change.before;
+  to.push_back(history::apply(std::move(change), editor.script.blocks));
+  editor.history.mergeable = false;
+  Editor::rename_profile_back(editor.script.profiles, rename);
+  editor.selection = target;
+  ++editor.revision;
+  editor.goal_x.reset();
+  return true;
+}
+
+}  // namespace
+
+bool Editor::undo() {
+  return step(*this, history.undo, history.redo);
+}
+
+bool Editor::redo() {
+  return step(*this, history.redo, history.undo);
+}
+
+std::uint64_t Editor::undo_tag() const {
+  return history.undo.empty() ? 0 : history.undo.back().tag;
+}
+
+std::uint64_t Editor::redo_tag() const {
+  return history.redo.empty() ? 0 : history.redo.back().tag;
+}
+
+void Editor::tag_step(std::uint64_t tag, std::uint64_t since) {
+  if (revision == since) {
+    history::Change empty;
+    empty.time = clock();
+    empty.before = selection;
+    empty.after = selection;
+    empty.tag = tag;
+    empty.kind = ChangeKind::Structure;
+    history.record(std::move(empty));
+    ++revision;
+  }
+  if (!history.undo.empty()) history.undo.back().tag = tag;
+  history.mergeable = false;
+}
+
+void Editor::restore_history(history::History restored) {
+  history = std::move(restored);
+}
+
+void Editor::rename_profile_back(std::vector<vorlan_core::script::Profile>& profiles,
+                                 const std::optional<history::Rename>& rename) {
+  if (!rename) return;
+  const std::string key = text::to_upper(rename->from);
+  for (auto& profile : profiles) {
+    if (text::to_upper(profile.name) == key) {
+      profile.name = rename->to;
+      return;
+    }
+  }
+}
+
+}  // namespace vorlan_editor

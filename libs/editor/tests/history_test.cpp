@@ -1,0 +1,225 @@
+#include <vorlan_editor/history.hpp>
+
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vorlan_editor {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+using vorlan_core::script::Profile;
+using K = ElementKind;
+
+TEST(History, TypingWithShortPausesIsOneStep) {
+  Fixture f({block(K::Action, "ab")});
+  f.editor.set_focus(0, 1, false);
+  for (const char* letter : {"x", "y", "z"}) {
+    f.editor.insert_text(letter);
+    f.time.advance(1499ms);
+  }
+  EXPECT_EQ(f.at(0).text, "axyzb");
+  ASSERT_EQ(f.editor.history.undo.size(), 1u);
+  EXPECT_TRUE(f.editor.undo());
+  EXPECT_EQ(f.at(0).text, "ab");
+  EXPECT_EQ(f.editor.selection, caret(0, 1));
+  EXPECT_TRUE(f.editor.redo());
+  EXPECT_EQ(f.at(0).text, "axyzb");
+  EXPECT_EQ(f.editor.selection, caret(0, 4));
+}
+
+TEST(History, WhatEndsMerging) {
+  struct Case {
+    const char* name;
+    void (*between)(Fixture&);
+  };
+  const Case cases[] = {
+      {"a pause of 1.5 s", [](Fixture& f) { f.time.advance(1500ms); }},
+      {"a click", [](Fixture& f) { f.editor.set_focus(0, 0, false); }},
+      {"a click on the caret", [](Fixture& f) { f.editor.set_focus(0, 2, false); }},
+      {"a deletion", [](Fixture& f) { f.editor.backspace(); }},
+      {"an undo and redo",
+       [](Fixture& f) {
+         f.editor.undo();
+         f.editor.redo();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f({block(K::Action, "")});
+    f.editor.insert_text("a");
+    f.editor.insert_text("b");
+    c.between(f);
+    const std::size_t steps = f.editor.history.undo.size();
+    f.editor.insert_text("c");
+    EXPECT_EQ(f.editor.history.undo.size(), steps + 1);
+  }
+}
+
+TEST(History, AClockGoingBackMerges) {
+  Fixture f({block(K::Action, "")});
+  f.editor.insert_text("a");
+  f.time.advance(-10s);
+  f.editor.insert_text("b");
+  EXPECT_EQ(f.editor.history.undo.size(), 1u);
+}
+
+TEST(History, KeepsTheNewest1000) {
+  Fixture f({block(K::Action, "")});
+  for (int i = 0; i < 1001; ++i) f.editor.soft_break();  // never merges
+  EXPECT_EQ(f.editor.history.undo.size(), history::kMaxUndo);
+  int undone = 0;
+  while (f.editor.undo()) ++undone;
+  EXPECT_EQ(undone, 1000);
+  EXPECT_EQ(f.at(0).text, "\n");  // the first edit is gone for good
+}
+
+TEST(History, ANewEditEmptiesRedo) {
+  Fixture f({block(K::Action, "")});
+  f.editor.insert_text("a");
+  EXPECT_TRUE(f.editor.undo());
+  EXPECT_EQ(f.editor.history.redo.size(), 1u);
+  f.editor.insert_text("b");
+  EXPECT_FALSE(f.editor.redo());
+  EXPECT_FALSE(Fixture({block(K::Action, "")}).editor.undo());
+}
+
+TEST(History, UndoCountsAndKeepsTypingStyle) {
+  Fixture f({block(K::Action, "")});
+  f.editor.insert_text("a");
+  f.editor.typing_style = vorlan_core::emphasis::kBold;
+  f.editor.goal_x = 2.0f;
+  const auto before = f.editor.revision;
+  f.editor.undo();
+  EXPECT_EQ(f.editor.revision, before + 1);
+  EXPECT_FALSE(f.editor.goal_x);
+  EXPECT_TRUE(f.editor.typing_style);
+  EXPECT_FALSE(f.editor.history.mergeable);
+}
+
+TEST(History, ARenameRidesAlongWithTheChange) {
+  Fixture f({block(K::Character, "SARA"), block(K::Dialogue, "Hi.")});
+  f.editor.script.profiles = {Profile{"Sara", "", {}, std::nullopt}};
+  // A rename as the rename feature does it: cues and profile, then attach.
+  f.editor.replace(0, 1, {block(K::Character, "ZARA")}, 0, 4, ChangeKind::Edit);
+  f.editor.script.profiles[0].name = "Zara";
+  f.editor.history.rename_profile_with_last("Sara", "Zara");
+  EXPECT_FALSE(f.editor.history.mergeable);
+
+  EXPECT_TRUE(f.editor.undo());
+  EXPECT_EQ(f.at(0).text, "SARA");
+  EXPECT_EQ(f.editor.script.profiles[0].name, "Sara");
+  f.editor.script.profiles[0].name = "SARA";  // matched whatever the case
+  EXPECT_TRUE(f.editor.redo());
+  EXPECT_EQ(f.at(0).text, "ZARA");
+  EXPECT_EQ(f.editor.script.profiles[0].name, "Zara");
+}
+
+TEST(History, RenameBackMatchesByUpperCase) {
+  std::vector<Profile> profiles = {Profile{"ahmed", "", {}, {}}, Profile{"straße", "", {}, {}}};
+  Editor::rename_profile_back(profiles, history::Rename{"STRASSE", "Lena"});
+  EXPECT_EQ(profiles[1].name, "Lena");
+  Editor::rename_profile_back(profiles, history::Rename{"nobody", "x"});
+  Editor::rename_profile_back(profiles, std::nullopt);
+  EXPECT_EQ(profiles[0].name, "ahmed");
+}
+
+TEST(History, TaggedSteps) {
+  Fixture f({block(K::Action, "")});
+  EXPECT_EQ(f.editor.undo_tag(), 0u);
+  EXPECT_EQ(f.editor.redo_tag(), 0u);
+
+  // Something changed since the noted revision: the change itself is tagged.
+  auto since = f.editor.revision;
+  f.editor.insert_text("a");
+  f.editor.tag_step(7, since);
+  EXPECT_EQ(f.editor.history.undo.size(), 1u);
+  EXPECT_EQ(f.editor.undo_tag(), 7u);
+  EXPECT_FALSE(f.editor.history.mergeable);
+
+  // Nothing changed: an empty step, even though the newest is tagged already.
+  f.editor.set_selection(0, 0, 0, 1);
+  since = f.editor.revision;
+  f.editor.tag_step(8, since);
+  ASSERT_EQ(f.editor.history.undo.size(), 2u);
+  EXPECT_EQ(f.editor.revision, since + 1);
+  EXPECT_EQ(f.editor.undo_tag(), 8u);
+  EXPECT_EQ(f.editor.history.undo.back().kind, ChangeKind::Structure);
+
+  // Undoing the empty step changes no block but restores its selection.
+  f.editor.set_focus(0, 1, false);
+  EXPECT_TRUE(f.editor.undo());
+  EXPECT_EQ(f.at(0).text, "a");
+  EXPECT_EQ(f.editor.selection, sel(0, 0, 0, 1));
+  EXPECT_EQ(f.editor.revision, since + 2);
+  EXPECT_EQ(f.editor.redo_tag(), 8u);
+  EXPECT_EQ(f.editor.undo_tag(), 7u);
+}
+
+TEST(History, TagStepWithoutAnyChangeTagsNothing) {
+  Fixture f({block(K::Action, "")});
+  f.editor.revision = 5;  // a title-page edit, outside the history
+  f.editor.tag_step(3, 4);
+  EXPECT_TRUE(f.editor.history.undo.empty());
+}
+
+history::Change tagged(std::uint64_t tag, std::string text) {
+  history::Change c;
+  c.blocks = {block(K::Action, std::move(text))};
+  c.count = 1;
+  c.tag = tag;
+  return c;
+}
+
+TEST(History, ForgetCrossings) {
+  history::History h;
+  h.undo = {tagged(0, "a"), tagged(4, "b"), tagged(0, "c"), tagged(5, "d"), tagged(0, "e"),
+            tagged(0, "f")};
+  h.redo = {tagged(0, "r")};
+  h.mergeable = true;
+  h.forget_crossings();
+  EXPECT_EQ(h.undo, (std::vector{tagged(0, "e"), tagged(0, "f")}));
+  EXPECT_TRUE(h.redo.empty());
+  EXPECT_FALSE(h.mergeable);
+
+  history::History untagged;
+  untagged.undo = {tagged(0, "a")};
+  untagged.redo = {tagged(0, "r")};
+  untagged.forget_crossings();
+  EXPECT_EQ(untagged.undo.size(), 1u);
+  EXPECT_TRUE(untagged.redo.empty());
+}
+
+TEST(History, ApplyReturnsTheInverse) {
+  std::vector<Block> blocks = {block(K::Action, "a"), block(K::Action, "b"),
+                               block(K::Action, "c")};
+  history::Change c;
+  c.blocks = {block(K::Dialogue, "x"), block(K::Dialogue, "y"), block(K::Dialogue, "z")};
+  c.index = 1;
+  c.count = 1;
+  c.before = caret(1, 0);
+  c.after = caret(3, 1);
+  c.rename = history::Rename{"A", "B"};
+  c.tag = 9;
+  const history::Change inverse = history::apply(c, blocks);
+  EXPECT_EQ(blocks.size(), 5u);
+  EXPECT_EQ(inverse.blocks, std::vector<Block>{block(K::Action, "b")});
+  EXPECT_EQ(inverse.index, 1u);
+  EXPECT_EQ(inverse.count, 3u);
+  EXPECT_EQ(inverse.before, c.after);
+  EXPECT_EQ(inverse.after, c.before);
+  EXPECT_EQ(inverse.rename, (history::Rename{"B", "A"}));
+  EXPECT_EQ(inverse.tag, 9u);
+  history::apply(inverse, blocks);
+  EXPECT_EQ(blocks, (std::vector<Block>{block(K::Action, "a"), block(K::Action, "b"),
+                                        block(K::Action, "c")}));
+
+  history::Change beyond;
+  beyond.index = 2;
+  beyond.count = std::numeric_limits<std::uint64_t>::max();
+  EXPECT_DEATH(history::apply(beyond, blocks), "beyond");
+}
+
+}  // namespace
+}  // namespace vorlan_editor
