@@ -176,10 +176,9 @@ void Editor::replace(std::size_t start, std::size_t end, std::vector<Block> bloc
   const auto& settings = script.settings;
   if (settings.mark_revisions && settings.revision != 0) {
     for (Block& b : blocks) {
-      const bool unchanged = std::any_of(
-          list.begin() + static_cast<std::ptrdiff_t>(start),
-          list.begin() + static_cast<std::ptrdiff_t>(end),
-          [&](const Block& old) { return old.prints_like(b); });
+      const bool unchanged = std::any_of(list.begin() + static_cast<std::ptrdiff_t>(start),
+                                         list.begin() + static_cast<std::ptrdiff_t>(end),
+                                         [&](const Block& old) { return old.prints_like(b); });
       if (!unchanged) b.revision = settings.revision;
     }
   }

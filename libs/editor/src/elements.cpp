@@ -13,11 +13,11 @@ using K = ElementKind;
 
 // Indexed by the current kind.
 constexpr std::array<K, element::kElementKindCount> kEnterOpens = {
-    K::Action, K::Action, K::Dialogue, K::Dialogue, K::Character,
-    K::SceneHeading, K::Action, K::Action, K::Lyric};
+    K::Action,       K::Action, K::Dialogue, K::Dialogue, K::Character,
+    K::SceneHeading, K::Action, K::Action,   K::Lyric};
 constexpr std::array<K, element::kElementKindCount> kShiftTabGives = {
-    K::Action, K::Transition, K::Action, K::Dialogue, K::Parenthetical,
-    K::Character, K::Action, K::Action, K::Action};
+    K::Action,    K::Transition, K::Action, K::Dialogue, K::Parenthetical,
+    K::Character, K::Action,     K::Action, K::Action};
 
 bool is_wrapped(std::string_view t) {
   return t.size() >= 2 && t.front() == '(' && t.back() == ')';
@@ -91,8 +91,7 @@ void Editor::tab(bool shift) {
         std::vector<Block> blocks;
         blocks.push_back(block);
         blocks.push_back(fresh(K::Parenthetical, "()"));
-        replace(at.block, at.block + 1, std::move(blocks), at.block + 1, 1,
-                ChangeKind::Structure);
+        replace(at.block, at.block + 1, std::move(blocks), at.block + 1, 1, ChangeKind::Structure);
         return;
       }
       set_kind(K::Parenthetical);

@@ -29,8 +29,8 @@ struct Breaks {
 Breaks open(UBreakIteratorType type, std::string_view text) {
   UErrorCode status = U_ZERO_ERROR;
   Breaks b;
-  b.text.reset(utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()),
-                              &status));
+  b.text.reset(
+      utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status));
   if (U_FAILURE(status)) return {};
   b.it.reset(ubrk_open(type, "", nullptr, 0, &status));
   if (U_FAILURE(status)) return {};

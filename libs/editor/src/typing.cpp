@@ -86,8 +86,7 @@ void Editor::delete_selection() {
   Taken taken = take_selection();
   std::vector<Block> blocks;
   blocks.push_back(std::move(taken.block));
-  replace(taken.first, taken.end, std::move(blocks), taken.first, taken.offset,
-          ChangeKind::Delete);
+  replace(taken.first, taken.end, std::move(blocks), taken.first, taken.offset, ChangeKind::Delete);
 }
 
 namespace {

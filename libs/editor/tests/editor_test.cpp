@@ -141,11 +141,9 @@ TEST(Editor, SelectionHas) {
     bool bold;
   };
   const Case cases[] = {
-      {caret(0, 1), true},
-      {sel(0, 0, 2, 0), true},   // the empty middle block and the empty end piece
-      {sel(0, 0, 2, 2), true},
-      {sel(0, 2, 2, 3), false},
-      {sel(2, 0, 2, 3), false},
+      {caret(0, 1), true},     {sel(0, 0, 2, 0), true},  // the empty middle block and the empty end
+                                                         // piece
+      {sel(0, 0, 2, 2), true}, {sel(0, 2, 2, 3), false}, {sel(2, 0, 2, 3), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selection);

@@ -174,8 +174,8 @@ history::Change tagged(std::uint64_t tag, std::string text) {
 
 TEST(History, ForgetCrossings) {
   history::History h;
-  h.undo = {tagged(0, "a"), tagged(4, "b"), tagged(0, "c"), tagged(5, "d"), tagged(0, "e"),
-            tagged(0, "f")};
+  h.undo = {tagged(0, "a"), tagged(4, "b"), tagged(0, "c"),
+            tagged(5, "d"), tagged(0, "e"), tagged(0, "f")};
   h.redo = {tagged(0, "r")};
   h.mergeable = true;
   h.forget_crossings();
@@ -192,8 +192,7 @@ TEST(History, ForgetCrossings) {
 }
 
 TEST(History, ApplyReturnsTheInverse) {
-  std::vector<Block> blocks = {block(K::Action, "a"), block(K::Action, "b"),
-                               block(K::Action, "c")};
+  std::vector<Block> blocks = {block(K::Action, "a"), block(K::Action, "b"), block(K::Action, "c")};
   history::Change c;
   c.blocks = {block(K::Dialogue, "x"), block(K::Dialogue, "y"), block(K::Dialogue, "z")};
   c.index = 1;
