@@ -1,0 +1,136 @@
+#pragma once
+// Shaped text: UTF-8 in, laid out by Qt (bidirectional, shaped, wrapped), with
+// positions in UTF-8 byte offsets. The map between those offsets and Qt's UTF-16
+// indices lives in Utf16Map.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <toolkit/geometry.hpp>
+#include <toolkit/length.hpp>
+#include <toolkit/style.hpp>
+
+class QString;
+
+namespace toolkit {
+
+// Both directions between byte offsets of a UTF-8 text and the UTF-16 indices of
+// its decoding. Malformed bytes decode to U+FFFD one byte at a time, exactly as
+// to_qstring does, so the two never disagree.
+class Utf16Map {
+ public:
+  explicit Utf16Map(std::string_view utf8);
+  // An offset inside a character maps to the character's start.
+  std::size_t to_utf16(std::size_t byte) const;
+  std::size_t to_utf8(std::size_t index) const;
+  std::size_t utf8_size() const { return utf16_of_byte_.size() - 1; }
+  std::size_t utf16_size() const { return byte_of_utf16_.size() - 1; }
+  const std::u16string& utf16() const { return utf16_; }
+
+ private:
+  std::u16string utf16_;
+  std::vector<std::uint32_t> utf16_of_byte_;  // utf8_size + 1 entries
+  std::vector<std::uint32_t> byte_of_utf16_;  // utf16_size + 1 entries
+};
+
+QString to_qstring(std::string_view utf8);
+
+enum class Weight : std::uint16_t {
+  Thin = 100,
+  ExtraLight = 200,
+  Light = 300,
+  Normal = 400,
+  Medium = 500,
+  Semibold = 600,
+  Bold = 700,
+  ExtraBold = 800,
+  Black = 900,
+};
+
+struct Font {
+  std::string family{};  // empty: the default family of the settings
+  Weight weight = Weight::Normal;
+  bool italic = false;
+  friend bool operator==(const Font&, const Font&) = default;
+};
+
+enum class Wrapping : std::uint8_t { None, Word, Glyph, WordOrGlyph };
+
+// Horizontal placement of each line in the text's box. Default is the start
+// side of the paragraph's base direction (the right for a right-to-left text).
+enum class TextAlign : std::uint8_t { Default, Left, Center, Right };
+
+struct Span {
+  std::string text{};
+  std::optional<Font> font{};
+  std::optional<float> size{};
+  std::optional<Color> color{};
+  bool underline = false;
+  friend bool operator==(const Span&, const Span&) = default;
+};
+
+struct TextSpec {
+  std::vector<Span> spans{};  // one span for plain text
+  Font font{};                // for spans without a font
+  float size = 16;            // pixels, for spans without a size
+  float line_height = 1.3f;   // a factor of the largest size on the line
+  Wrapping wrapping = Wrapping::Word;
+  float max_width = kInfinity;  // the wrap width
+  friend bool operator==(const TextSpec&, const TextSpec&) = default;
+};
+
+// One laid-out line, in the paragraph's own coordinates (before alignment).
+struct TextLine {
+  std::size_t start = 0;  // byte range in the paragraph's text
+  std::size_t end = 0;
+  float top = 0;
+  float height = 0;
+  float width = 0;  // natural width of the line's ink advance
+};
+
+struct Caret {
+  float x = 0;
+  float top = 0;
+  float height = 0;
+};
+
+class Paragraph {
+ public:
+  // Lays out the spec; the default family comes from the application settings.
+  static std::shared_ptr<const Paragraph> shape(const TextSpec& spec,
+                                                const std::string& default_family);
+  ~Paragraph();
+
+  const std::string& text() const { return text_; }
+  const Utf16Map& map() const { return map_; }
+  // Width of the widest line and height of all lines.
+  Size size() const { return size_; }
+  bool is_rtl() const { return rtl_; }
+  const std::vector<TextLine>& lines() const { return lines_; }
+  // The x of each line's left edge inside a box of the given width.
+  float line_offset(std::size_t line, float box_width, TextAlign align) const;
+  // Byte offset nearest to a point in box coordinates.
+  std::size_t hit(Point p, float box_width, TextAlign align) const;
+  Caret caret(std::size_t byte, float box_width, TextAlign align) const;
+
+  struct Impl;
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  Paragraph();
+  std::string text_{};
+  Utf16Map map_{""};
+  Size size_{};
+  bool rtl_ = false;
+  std::vector<TextLine> lines_{};
+  std::unique_ptr<Impl> impl_{};
+};
+
+// Registers a font file with the toolkit; false when Qt refuses it.
+bool load_font(const std::string& path);
+bool load_font_data(const std::vector<std::uint8_t>& bytes);
+
+}  // namespace toolkit

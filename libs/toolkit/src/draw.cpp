@@ -1,0 +1,278 @@
+// Drawing an element tree with its layout. Tooltips and custom overlays are
+// deferred to the top layer, drawn after everything else.
+#include <cmath>
+
+#include "ui_detail.hpp"
+
+namespace toolkit::detail {
+namespace {
+
+bool intersects(const Rect& a, const Rect& b) {
+  return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+void draw_children(const Element& e, const Tree& tree, const LayoutNode& node, Point origin,
+                   Cursor cursor, Color tc, DrawContext& cx) {
+  for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i) {
+    const Rect b = node.children[i].bounds.translated({origin.x, origin.y});
+    if (!intersects(b, cx.visible)) continue;
+    draw(e.children[i], tree.children[i], node.children[i], origin, cursor, tc, cx);
+  }
+}
+
+template <class F>
+void clipped(DrawContext& cx, Rect b, bool clip, F&& f) {
+  if (!clip) return f();
+  const Rect saved = cx.visible;
+  cx.visible = cx.visible.intersection(b);
+  cx.painter->push_clip(b);
+  f();
+  cx.painter->pop_clip();
+  cx.visible = saved;
+}
+
+Point tooltip_position(const TooltipProps& p, Rect anchor, Size tip, Cursor cursor, Size viewport) {
+  Point at;
+  switch (p.position) {
+    case TooltipPosition::Top:
+      at = {anchor.center().x - tip.width / 2, anchor.y - p.gap - tip.height};
+      break;
+    case TooltipPosition::Bottom:
+      at = {anchor.center().x - tip.width / 2, anchor.bottom() + p.gap};
+      break;
+    case TooltipPosition::Left:
+      at = {anchor.x - p.gap - tip.width, anchor.center().y - tip.height / 2};
+      break;
+    case TooltipPosition::Right:
+      at = {anchor.right() + p.gap, anchor.center().y - tip.height / 2};
+      break;
+    case TooltipPosition::FollowCursor: {
+      const Point c = cursor.position.value_or(anchor.center());
+      at = {c.x - tip.width / 2, c.y - p.gap - tip.height};
+      break;
+    }
+  }
+  if (p.snap_within_window) {
+    at.x = std::max(0.0f, std::min(at.x, viewport.width - tip.width));
+    at.y = std::max(0.0f, std::min(at.y, viewport.height - tip.height));
+  }
+  return at;
+}
+
+void draw_switch(const SwitchProps& p, Rect b, Cursor cursor, DrawContext& cx) {
+  SwitchStatus status{SwitchStatus::Kind::Active, p.on};
+  if (!p.on_toggle)
+    status.kind = SwitchStatus::Kind::Disabled;
+  else if (cursor.is_over(b))
+    status.kind = SwitchStatus::Kind::Hovered;
+  const SwitchStyle s = p.style ? p.style(*cx.theme, status) : default_switch(*cx.theme, status);
+  const float h = b.height;
+  const float radius = s.radius.value_or(h / 2);
+  cx.painter->fill_quad(b, s.track, Border{s.track_border_color, s.track_border_width, radius});
+  const float pad = h * s.knob_padding_ratio;
+  const float k = std::max(0.0f, h - 2 * pad);
+  const bool on = p.on && status.kind != SwitchStatus::Kind::Disabled;
+  const Rect knob{on ? b.right() - pad - k : b.x + pad, b.y + pad, k, k};
+  cx.painter->fill_quad(
+      knob, s.knob, Border{s.knob_border_color, s.knob_border_width, std::max(0.0f, radius - pad)});
+}
+
+void draw_rail(const Rail& rail, const std::optional<Rect>& track, const std::optional<Rect>& thumb,
+               DrawContext& cx) {
+  if (!track || !thumb) return;
+  if (rail.background || rail.border.width > 0)
+    cx.painter->fill_quad(*track, rail.background, rail.border);
+  cx.painter->fill_quad(*thumb, rail.scroller.background, rail.scroller.border);
+}
+
+}  // namespace
+
+Vector scroll_offset(const ScrollableProps& p, const ScrollState& s, Size bounds, Size content) {
+  const float mx =
+      p.direction == ScrollDirection::Vertical ? 0 : std::max(0.0f, content.width - bounds.width);
+  const float my = p.direction == ScrollDirection::Horizontal
+                       ? 0
+                       : std::max(0.0f, content.height - bounds.height);
+  const float x = p.anchor_x == Anchor::End ? mx - s.offset.x : s.offset.x;
+  const float y = p.anchor_y == Anchor::End ? my - s.offset.y : s.offset.y;
+  return {std::clamp(x, 0.0f, mx), std::clamp(y, 0.0f, my)};
+}
+
+void set_scroll_offset(const ScrollableProps& p, ScrollState& s, Size bounds, Size content,
+                       Vector a) {
+  const float mx =
+      p.direction == ScrollDirection::Vertical ? 0 : std::max(0.0f, content.width - bounds.width);
+  const float my = p.direction == ScrollDirection::Horizontal
+                       ? 0
+                       : std::max(0.0f, content.height - bounds.height);
+  a = {std::clamp(a.x, 0.0f, mx), std::clamp(a.y, 0.0f, my)};
+  s.offset = {p.anchor_x == Anchor::End ? mx - a.x : a.x,
+              p.anchor_y == Anchor::End ? my - a.y : a.y};
+}
+
+Thumbs thumbs(const ScrollableProps& p, Rect b, Size content, Vector offset) {
+  Thumbs t;
+  const Scrollbar& sb = p.scrollbar;
+  const float rail = std::max(sb.width, sb.scroller_width);
+  if (p.direction != ScrollDirection::Horizontal && content.height > b.height && b.height > 0) {
+    const Rect track{b.right() - rail - sb.margin, b.y, rail, b.height};
+    const float h = std::max(std::min(b.height, 16.0f), b.height * b.height / content.height);
+    const float y = b.y + (b.height - h) * (offset.y / (content.height - b.height));
+    t.vertical_rail = track;
+    t.vertical = Rect{track.x + (rail - sb.scroller_width) / 2, y, sb.scroller_width, h};
+  }
+  if (p.direction != ScrollDirection::Vertical && content.width > b.width && b.width > 0) {
+    const Rect track{b.x, b.bottom() - rail - sb.margin, b.width, rail};
+    const float w = std::max(std::min(b.width, 16.0f), b.width * b.width / content.width);
+    const float x = b.x + (b.width - w) * (offset.x / (content.width - b.width));
+    t.horizontal_rail = track;
+    t.horizontal = Rect{x, track.y + (rail - sb.scroller_width) / 2, w, sb.scroller_width};
+  }
+  return t;
+}
+
+void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point origin, Cursor cursor,
+          Color tc, DrawContext& cx) {
+  const Rect b = node.bounds.translated({origin.x, origin.y});
+  const Point at = b.position();
+  Painter& painter = *cx.painter;
+  std::visit(
+      Overloaded{
+          [&](const ContainerProps& p) {
+            const ContainerStyle s = p.style ? p.style(*cx.theme) : ContainerStyle{};
+            if (s.background || s.border.width > 0 || s.shadow.color.a > 0)
+              painter.fill_quad(b, s.background, s.border, s.shadow);
+            clipped(cx, b, p.clip, [&] {
+              draw_children(e, tree, node, at, cursor, s.text_color.value_or(tc), cx);
+            });
+          },
+          [&](const RowProps&) { draw_children(e, tree, node, at, cursor, tc, cx); },
+          [&](const ColumnProps&) { draw_children(e, tree, node, at, cursor, tc, cx); },
+          [&](const StackProps&) {
+            // A layer sees the pointer only if no opaque layer above it covers it.
+            std::vector<bool> covered(e.children.size(), false);
+            bool above = false;
+            for (std::size_t i = e.children.size(); i-- > 0;) {
+              covered[i] = above;
+              if (!above && cursor.position)
+                above =
+                    blocks(e.children[i], tree.children[i], node.children[i], at, *cursor.position);
+            }
+            for (std::size_t i = 0; i < e.children.size(); ++i)
+              draw(e.children[i], tree.children[i], node.children[i], at,
+                   covered[i] ? Cursor{} : cursor, tc, cx);
+          },
+          [&](const SpaceProps&) {},
+          [&](const TextData& d) {
+            if (!node.paragraph) return;
+            const float h = node.paragraph->size().height;
+            const float dy = align_offset(d.props.align_y, b.height, h);
+            painter.draw_text(*node.paragraph, {b.x, b.y + dy, b.width, h}, d.props.align_x,
+                              d.props.color.value_or(tc));
+          },
+          [&](const ButtonProps& p) {
+            const auto& state = std::any_cast<const ButtonState&>(tree.state);
+            ButtonStatus status = ButtonStatus::Disabled;
+            if (p.on_press)
+              status = cursor.is_over(b)
+                           ? (state.pressed ? ButtonStatus::Pressed : ButtonStatus::Hovered)
+                           : ButtonStatus::Active;
+            const ButtonStyle s =
+                p.style ? p.style(*cx.theme, status) : default_button(*cx.theme, status);
+            if (s.background || s.border.width > 0 || s.shadow.color.a > 0)
+              painter.fill_quad(b, s.background, s.border, s.shadow);
+            clipped(cx, b, p.clip,
+                    [&] { draw_children(e, tree, node, at, cursor, s.text_color, cx); });
+          },
+          [&](const MouseAreaProps&) { draw_children(e, tree, node, at, cursor, tc, cx); },
+          [&](const OpaqueProps&) { draw_children(e, tree, node, at, cursor, tc, cx); },
+          [&](const HoverProps&) {
+            if (e.children.empty()) return;
+            draw(e.children[0], tree.children[0], node.children[0], at, cursor, tc, cx);
+            if (e.children.size() > 1 && cursor.is_over(b))
+              draw(e.children[1], tree.children[1], node.children[1], at, cursor, tc, cx);
+          },
+          [&](const TooltipProps& p) {
+            if (e.children.empty()) return;
+            draw(e.children[0], tree.children[0], node.children[0], at, cursor, tc, cx);
+            if (e.children.size() < 2 || !cursor.is_over(b)) return;
+            const LayoutNode& box = node.children[1];
+            const Point pos = tooltip_position(p, b, box.bounds.size(), cursor, cx.viewport);
+            cx.overlays.push_back({[&e, &tree, &box, &p, pos, &cx] {
+              const ContainerStyle s = p.style ? p.style(*cx.theme) : default_tooltip(*cx.theme);
+              const Rect r{pos.x, pos.y, box.bounds.width, box.bounds.height};
+              cx.painter->fill_quad(r, s.background, s.border, s.shadow);
+              const Rect saved = cx.visible;
+              cx.visible = {0, 0, cx.viewport.width, cx.viewport.height};
+              draw(e.children[1], tree.children[1], box.children[0], pos, Cursor{},
+                   s.text_color.value_or(cx.theme->palette.text), cx);
+              cx.visible = saved;
+            }});
+          },
+          [&](const SwitchProps& p) { draw_switch(p, b, cursor, cx); },
+          [&](const ScrollableProps& p) {
+            const auto& state = std::any_cast<const ScrollState&>(tree.state);
+            const Size content = node.children.empty() ? Size{} : node.children[0].bounds.size();
+            const ScrollableStatus status = state.drag != ScrollState::Drag::None
+                                                ? ScrollableStatus::Dragged
+                                            : cursor.is_over(b) ? ScrollableStatus::Hovered
+                                                                : ScrollableStatus::Active;
+            const ScrollableStyle s =
+                p.style ? p.style(*cx.theme, status) : default_scrollable(*cx.theme, status);
+            if (s.container.background || s.container.border.width > 0)
+              painter.fill_quad(b, s.container.background, s.container.border, s.container.shadow);
+            const Vector off = scroll_offset(p, state, b.size(), content);
+            clipped(cx, b, true, [&] {
+              const Cursor inner = cursor.is_over(b) ? cursor : Cursor{};
+              draw_children(e, tree, node, {at.x - off.x, at.y - off.y}, inner,
+                            s.container.text_color.value_or(tc), cx);
+            });
+            const Thumbs t = thumbs(p, b, content, off);
+            draw_rail(s.vertical, t.vertical_rail, t.vertical, cx);
+            draw_rail(s.horizontal, t.horizontal_rail, t.horizontal, cx);
+          },
+          [&](const SvgData& d) {
+            const SvgStyle s = d.props.style ? d.props.style(*cx.theme) : SvgStyle{};
+            painter.draw_svg(d.source, b, s.color);
+          },
+          [&](const ImageData& d) { painter.draw_picture(d.picture, b); },
+          [&](const CanvasData& d) {
+            painter.push_translation({b.x, b.y});
+            d.program->draw(tree.state, painter, *cx.theme, b, cursor);
+            painter.pop_translation();
+          },
+          [&](const CustomData& d) {
+            DrawArgs args{tree,
+                          painter,
+                          *cx.theme,
+                          b,
+                          cursor,
+                          tc,
+                          [&] { draw_children(e, tree, node, at, cursor, tc, cx); }};
+            d.widget->draw(args);
+            if (auto overlay = d.widget->overlay(tree, b)) {
+              cx.overlays.push_back({[overlay = std::move(*overlay), &cx] {
+                Tree t = make_tree(*overlay.element);
+                const LayoutNode n =
+                    layout(*overlay.element, t, Limits::up_to(cx.viewport), *cx.layout);
+                draw(*overlay.element, t, n, overlay.position, Cursor{}, cx.theme->palette.text,
+                     cx);
+              }});
+            }
+          },
+          [&](const ResponsiveData&) {
+            if (const Element* content = responsive_content(tree);
+                content && !node.children.empty())
+              draw(*content, tree.children[0], node.children[0], at, cursor, tc, cx);
+          },
+      },
+      e.props);
+}
+
+}  // namespace toolkit::detail
+
+namespace toolkit {
+void Widget::draw(DrawArgs& args) const {
+  if (args.draw_children) args.draw_children();
+}
+}  // namespace toolkit

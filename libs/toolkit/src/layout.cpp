@@ -1,0 +1,514 @@
+// Layout: limits go down the tree, sizes come back up. Rows and columns share
+// one flex routine over an axis.
+#include <cassert>
+#include <cmath>
+
+#include "ui_detail.hpp"
+
+namespace toolkit {
+namespace {
+
+float clampf(float v, float lo, float hi) {
+  return std::max(lo, std::min(v, hi));
+}
+
+float resolve_axis(Length l, float min, float max, float intrinsic) {
+  switch (l.kind) {
+    case Length::Kind::Fill:
+      return std::isinf(max) ? clampf(intrinsic, min, max) : max;
+    case Length::Kind::Fixed:
+      return clampf(l.value, min, max);
+    case Length::Kind::Shrink:
+      return clampf(intrinsic, min, max);
+  }
+  return intrinsic;
+}
+
+}  // namespace
+
+Limits Limits::width(Length w) const {
+  if (w.kind != Length::Kind::Fixed) return *this;
+  Limits l = *this;
+  l.min.width = l.max.width = clampf(w.value, min.width, max.width);
+  return l;
+}
+
+Limits Limits::height(Length h) const {
+  if (h.kind != Length::Kind::Fixed) return *this;
+  Limits l = *this;
+  l.min.height = l.max.height = clampf(h.value, min.height, max.height);
+  return l;
+}
+
+Limits Limits::max_width(float w) const {
+  Limits l = *this;
+  l.max.width = std::max(min.width, std::min(max.width, w));
+  return l;
+}
+
+Limits Limits::max_height(float h) const {
+  Limits l = *this;
+  l.max.height = std::max(min.height, std::min(max.height, h));
+  return l;
+}
+
+Limits Limits::min_width(float w) const {
+  Limits l = *this;
+  l.min.width = clampf(std::max(min.width, w), 0, max.width);
+  return l;
+}
+
+Limits Limits::min_height(float h) const {
+  Limits l = *this;
+  l.min.height = clampf(std::max(min.height, h), 0, max.height);
+  return l;
+}
+
+Limits Limits::shrink(const Padding& p) const {
+  Limits l = *this;
+  l.min.width = std::max(0.0f, min.width - p.horizontal());
+  l.min.height = std::max(0.0f, min.height - p.vertical());
+  l.max.width = std::max(0.0f, max.width - p.horizontal());
+  l.max.height = std::max(0.0f, max.height - p.vertical());
+  return l;
+}
+
+Size Limits::resolve(Length w, Length h, Size intrinsic) const {
+  return {resolve_axis(w, min.width, max.width, intrinsic.width),
+          resolve_axis(h, min.height, max.height, intrinsic.height)};
+}
+
+namespace detail {
+namespace {}  // namespace
+
+float align_offset(Align a, float space, float size) {
+  switch (a) {
+    case Align::Start:
+      return 0;
+    case Align::Center:
+      return std::max(0.0f, (space - size) / 2);
+    case Align::End:
+      return std::max(0.0f, space - size);
+  }
+  return 0;
+}
+
+namespace {
+
+enum class Axis { X, Y };
+
+float main_of(Axis a, Size s) {
+  return a == Axis::X ? s.width : s.height;
+}
+float cross_of(Axis a, Size s) {
+  return a == Axis::X ? s.height : s.width;
+}
+Size make_size(Axis a, float main, float cross) {
+  return a == Axis::X ? Size{main, cross} : Size{cross, main};
+}
+
+// The lengths an element asks for along each axis.
+std::pair<Length, Length> lengths_of(const Element& e) {
+  return std::visit(
+      Overloaded{
+          [](const ContainerProps& p) {
+            return std::pair{p.width, p.height};
+          },
+          [](const RowProps& p) {
+            return std::pair{p.width, p.height};
+          },
+          [](const ColumnProps& p) {
+            return std::pair{p.width, p.height};
+          },
+          [](const StackProps& p) {
+            return std::pair{p.width, p.height};
+          },
+          [](const SpaceProps& p) {
+            return std::pair{p.width, p.height};
+          },
+          [](const TextData& d) {
+            return std::pair{d.props.width, d.props.height};
+          },
+          [](const ButtonProps& p) {
+            return std::pair{p.width, p.height};
+          },
+          [&](const MouseAreaProps&) {
+            return e.children.empty() ? std::pair{Shrink, Shrink} : lengths_of(e.children[0]);
+          },
+          [&](const OpaqueProps&) {
+            return e.children.empty() ? std::pair{Shrink, Shrink} : lengths_of(e.children[0]);
+          },
+          [&](const HoverProps&) {
+            return e.children.empty() ? std::pair{Shrink, Shrink} : lengths_of(e.children[0]);
+          },
+          [&](const TooltipProps&) {
+            return e.children.empty() ? std::pair{Shrink, Shrink} : lengths_of(e.children[0]);
+          },
+          [](const SwitchProps&) {
+            return std::pair{Shrink, Shrink};
+          },
+          [](const ScrollableProps& p) {
+            return std::pair{p.width, p.height};
+          },
+          [](const SvgData& d) {
+            return std::pair{d.props.width, d.props.height};
+          },
+          [](const ImageData& d) {
+            return std::pair{d.props.width, d.props.height};
+          },
+          [](const CanvasData& d) {
+            return std::pair{d.props.width, d.props.height};
+          },
+          [](const CustomData& d) {
+            return std::pair{d.widget->width(), d.widget->height()};
+          },
+          [](const ResponsiveData&) {
+            return std::pair{Fill, Fill};
+          },
+      },
+      e.props);
+}
+
+Length main_length(Axis a, const Element& e) {
+  auto [w, h] = lengths_of(e);
+  return a == Axis::X ? w : h;
+}
+Length cross_length(Axis a, const Element& e) {
+  auto [w, h] = lengths_of(e);
+  return a == Axis::X ? h : w;
+}
+
+struct FlexSpec {
+  Axis axis;
+  Length width;
+  Length height;
+  Padding padding;
+  float spacing;
+  Align cross_align;
+};
+
+LayoutNode flex(const FlexSpec& f, const Element& e, Tree& tree, const Limits& limits,
+                LayoutContext& cx) {
+  const Axis ax = f.axis;
+  const Limits outer = limits.width(f.width).height(f.height);
+  const Limits inner = outer.shrink(f.padding);
+  const std::size_t n = e.children.size();
+  const float spacing_total = f.spacing * float(n > 0 ? n - 1 : 0);
+  const float max_main = main_of(ax, inner.max);
+  const float max_cross = cross_of(ax, inner.max);
+  const bool cross_shrink = (ax == Axis::X ? f.height : f.width).kind == Length::Kind::Shrink;
+
+  LayoutNode node;
+  node.children.resize(n);
+  float used = 0;
+  float cross_extent = 0;
+  bool any_counted = false;
+  unsigned total_factor = 0;
+  // A child that fills the cross axis of a shrinking container is laid out
+  // again once the other children have set the cross size.
+  auto deferred = [&](const Element& c) { return cross_shrink && cross_length(ax, c).is_fill(); };
+  auto take = [&](std::size_t i, const Limits& l) {
+    node.children[i] = layout(e.children[i], tree.children[i], l, cx);
+    const Size s = node.children[i].bounds.size();
+    if (!deferred(e.children[i])) {
+      cross_extent = std::max(cross_extent, cross_of(ax, s));
+      any_counted = true;
+    }
+    return s;
+  };
+
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned factor = main_length(ax, e.children[i]).fill_factor();
+    if (factor > 0 && !std::isinf(max_main)) {
+      total_factor += factor;
+      continue;
+    }
+    const float room = std::max(0.0f, max_main - spacing_total - used);
+    const Size s = take(i, Limits{{}, make_size(ax, room, max_cross)});
+    used += main_of(ax, s);
+  }
+  if (total_factor > 0) {
+    const float remaining = std::max(0.0f, max_main - spacing_total - used);
+    float given = 0;
+    unsigned seen = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned factor = main_length(ax, e.children[i]).fill_factor();
+      if (factor == 0) continue;
+      seen += factor;
+      // The last filling child gets the rounding rest, so the shares add up exactly.
+      const float share =
+          seen == total_factor ? remaining - given : std::floor(remaining * factor / total_factor);
+      given += share;
+      const Size s = take(i, Limits{make_size(ax, share, 0), make_size(ax, share, max_cross)});
+      used += main_of(ax, s);
+    }
+  }
+
+  float cross_space =
+      cross_shrink ? (any_counted ? cross_extent : std::min(max_cross, cross_extent)) : max_cross;
+  if (cross_shrink) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!deferred(e.children[i])) continue;
+      const float m = main_of(ax, node.children[i].bounds.size());
+      const float c = any_counted ? cross_space : cross_of(ax, node.children[i].bounds.size());
+      node.children[i] = layout(e.children[i], tree.children[i],
+                                Limits{make_size(ax, m, 0), make_size(ax, m, c)}, cx);
+      if (!any_counted)
+        cross_space = std::max(cross_space, cross_of(ax, node.children[i].bounds.size()));
+    }
+  }
+
+  const Size content = make_size(
+      ax, used + spacing_total + main_of(ax, {f.padding.horizontal(), f.padding.vertical()}),
+      cross_space + cross_of(ax, {f.padding.horizontal(), f.padding.vertical()}));
+  const Size size = outer.resolve(f.width, f.height, content);
+  const float cross_room =
+      cross_of(ax, size) - cross_of(ax, {f.padding.horizontal(), f.padding.vertical()});
+  float cursor = ax == Axis::X ? f.padding.left : f.padding.top;
+  const float cross_start = ax == Axis::X ? f.padding.top : f.padding.left;
+  for (auto& child : node.children) {
+    const Size s = child.bounds.size();
+    const float c = cross_start + align_offset(f.cross_align, cross_room, cross_of(ax, s));
+    child.bounds.x = ax == Axis::X ? cursor : c;
+    child.bounds.y = ax == Axis::X ? c : cursor;
+    cursor += main_of(ax, s) + f.spacing;
+  }
+  node.bounds = {0, 0, size.width, size.height};
+  return node;
+}
+
+LayoutNode wrapping_row(const RowProps& p, const Element& e, Tree& tree, const Limits& limits,
+                        LayoutContext& cx) {
+  const Limits outer = limits.width(p.width).height(p.height);
+  const Limits inner = outer.shrink(p.padding);
+  LayoutNode node;
+  node.children.resize(e.children.size());
+  float x = 0, y = 0, line_height = 0, widest = 0;
+  std::size_t line_start = 0;
+  auto finish_line = [&](std::size_t end) {
+    for (std::size_t j = line_start; j < end; ++j) {
+      auto& b = node.children[j].bounds;
+      b.y = p.padding.top + y + align_offset(p.align_y, line_height, b.height);
+    }
+  };
+  for (std::size_t i = 0; i < e.children.size(); ++i) {
+    node.children[i] = layout(e.children[i], tree.children[i], inner.loose(), cx);
+    auto& b = node.children[i].bounds;
+    if (i > line_start && x + b.width > inner.max.width) {
+      finish_line(i);
+      y += line_height + p.spacing;
+      x = 0;
+      line_height = 0;
+      line_start = i;
+    }
+    b.x = p.padding.left + x;
+    x += b.width + p.spacing;
+    widest = std::max(widest, x - p.spacing);
+    line_height = std::max(line_height, b.height);
+  }
+  finish_line(e.children.size());
+  const Size content{widest + p.padding.horizontal(), y + line_height + p.padding.vertical()};
+  const Size size = outer.resolve(p.width, p.height, content);
+  node.bounds = {0, 0, size.width, size.height};
+  return node;
+}
+
+// One child inside padding, aligned in the space left: containers and buttons.
+LayoutNode padded(const Element& e, Tree& tree, const Limits& outer, Length w, Length h,
+                  const Padding& pad, Align ax, Align ay, LayoutContext& cx) {
+  LayoutNode node;
+  Size child_size;
+  if (!e.children.empty()) {
+    node.children.push_back(layout(e.children[0], tree.children[0], outer.shrink(pad).loose(), cx));
+    child_size = node.children[0].bounds.size();
+  }
+  const Size size = outer.resolve(
+      w, h, {child_size.width + pad.horizontal(), child_size.height + pad.vertical()});
+  if (!node.children.empty()) {
+    auto& b = node.children[0].bounds;
+    b.x = pad.left + align_offset(ax, size.width - pad.horizontal(), b.width);
+    b.y = pad.top + align_offset(ay, size.height - pad.vertical(), b.height);
+  }
+  node.bounds = {0, 0, size.width, size.height};
+  return node;
+}
+
+// The first child in the same limits; the node takes its size.
+LayoutNode wrap_first(const Element& e, Tree& tree, const Limits& limits, LayoutContext& cx) {
+  LayoutNode node;
+  if (e.children.empty()) return node;
+  node.children.push_back(layout(e.children[0], tree.children[0], limits, cx));
+  node.bounds = {0, 0, node.children[0].bounds.width, node.children[0].bounds.height};
+  return node;
+}
+
+LayoutNode leaf(Size s) {
+  LayoutNode node;
+  node.bounds = {0, 0, s.width, s.height};
+  return node;
+}
+
+}  // namespace
+
+LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutContext& cx) {
+  assert(tree.children.size() == e.children.size() ||
+         std::holds_alternative<ResponsiveData>(e.props));
+  return std::visit(
+      Overloaded{
+          [&](const ContainerProps& p) {
+            const Limits outer = limits.width(p.width)
+                                     .height(p.height)
+                                     .max_width(p.max_width)
+                                     .max_height(p.max_height);
+            return padded(e, tree, outer, p.width, p.height, p.padding, p.align_x, p.align_y, cx);
+          },
+          [&](const RowProps& p) {
+            if (p.wrap) return wrapping_row(p, e, tree, limits, cx);
+            return flex({Axis::X, p.width, p.height, p.padding, p.spacing, p.align_y}, e, tree,
+                        limits, cx);
+          },
+          [&](const ColumnProps& p) {
+            return flex({Axis::Y, p.width, p.height, p.padding, p.spacing, p.align_x}, e, tree,
+                        limits.max_width(p.max_width), cx);
+          },
+          [&](const StackProps& p) {
+            const Limits outer = limits.width(p.width).height(p.height);
+            LayoutNode node;
+            node.children.resize(e.children.size());
+            Size size = outer.resolve(p.width, p.height, {});
+            if (!e.children.empty()) {
+              node.children[0] = layout(e.children[0], tree.children[0], outer, cx);
+              size = outer.resolve(p.width, p.height, node.children[0].bounds.size());
+            }
+            for (std::size_t i = 1; i < e.children.size(); ++i)
+              node.children[i] = layout(e.children[i], tree.children[i], Limits::up_to(size), cx);
+            node.bounds = {0, 0, size.width, size.height};
+            return node;
+          },
+          [&](const SpaceProps& p) { return leaf(limits.resolve(p.width, p.height, {})); },
+          [&](const TextData& d) {
+            const Limits l = limits.width(d.props.width).height(d.props.height);
+            TextSpec spec{d.spans,
+                          d.props.font,
+                          d.props.size.value_or(cx.text.size),
+                          d.props.line_height,
+                          d.props.wrapping,
+                          d.props.wrapping == Wrapping::None ? kInfinity : l.max.width};
+            auto paragraph = cx.paragraphs->shape(spec, cx.text.family);
+            const Size natural{std::ceil(paragraph->size().width),
+                               std::ceil(paragraph->size().height)};
+            LayoutNode node = leaf(l.resolve(d.props.width, d.props.height, natural));
+            node.paragraph = std::move(paragraph);
+            return node;
+          },
+          [&](const ButtonProps& p) {
+            return padded(e, tree, limits.width(p.width).height(p.height), p.width, p.height,
+                          p.padding, Align::Start, Align::Start, cx);
+          },
+          [&](const MouseAreaProps&) { return wrap_first(e, tree, limits, cx); },
+          [&](const OpaqueProps&) { return wrap_first(e, tree, limits, cx); },
+          [&](const HoverProps&) {
+            LayoutNode node = wrap_first(e, tree, limits, cx);
+            if (e.children.size() > 1)
+              node.children.push_back(
+                  layout(e.children[1], tree.children[1], Limits::up_to(node.bounds.size()), cx));
+            return node;
+          },
+          [&](const TooltipProps& p) {
+            LayoutNode node = wrap_first(e, tree, limits, cx);
+            if (e.children.size() > 1) {
+              const Padding pad(p.padding);
+              LayoutNode tip = layout(e.children[1], tree.children[1],
+                                      Limits::up_to(cx.viewport).shrink(pad), cx);
+              tip.bounds.x = pad.left;
+              tip.bounds.y = pad.top;
+              LayoutNode box;  // the tip inside its padding; placed when drawn
+              box.bounds = {0, 0, tip.bounds.width + pad.horizontal(),
+                            tip.bounds.height + pad.vertical()};
+              box.children.push_back(std::move(tip));
+              node.children.push_back(std::move(box));
+            }
+            return node;
+          },
+          [&](const SwitchProps& p) {
+            return leaf(limits.resolve(Shrink, Shrink, {p.size * 2, p.size}));
+          },
+          [&](const ScrollableProps& p) {
+            const Limits l = limits.width(p.width).height(p.height);
+            const bool horizontal = p.direction != ScrollDirection::Vertical;
+            const bool vertical = p.direction != ScrollDirection::Horizontal;
+            const Limits child_limits{
+                {}, {horizontal ? kInfinity : l.max.width, vertical ? kInfinity : l.max.height}};
+            LayoutNode node;
+            if (!e.children.empty())
+              node.children.push_back(layout(e.children[0], tree.children[0], child_limits, cx));
+            const Size content = node.children.empty() ? Size{} : node.children[0].bounds.size();
+            const Size size = l.resolve(p.width, p.height, content);
+            node.bounds = {0, 0, size.width, size.height};
+            return node;
+          },
+          [&](const SvgData& d) {
+            const Limits l = limits.width(d.props.width).height(d.props.height);
+            const bool fixed = d.props.width.kind == Length::Kind::Fixed &&
+                               d.props.height.kind == Length::Kind::Fixed;
+            return leaf(
+                l.resolve(d.props.width, d.props.height, fixed ? Size{} : svg_size(d.source)));
+          },
+          [&](const ImageData& d) {
+            const Limits l = limits.width(d.props.width).height(d.props.height);
+            const Size natural = d.picture.pixels ? Size{float(d.picture.pixels->width),
+                                                         float(d.picture.pixels->height)}
+                                                  : Size{};
+            return leaf(l.resolve(d.props.width, d.props.height, natural));
+          },
+          [&](const CanvasData& d) {
+            const Limits l = limits.width(d.props.width).height(d.props.height);
+            return leaf(l.resolve(d.props.width, d.props.height, {}));
+          },
+          [&](const CustomData& d) {
+            LayoutArgs args{tree, limits.width(d.widget->width()).height(d.widget->height()),
+                            cx.text, [&](std::size_t i, const Limits& l) {
+                              return layout(e.children.at(i), tree.children.at(i), l, cx);
+                            }};
+            LayoutNode node = d.widget->layout(args);
+            node.bounds.x = node.bounds.y = 0;
+            return node;
+          },
+          [&](const ResponsiveData& d) {
+            const Size size = limits.resolve(Fill, Fill, {});
+            auto built = std::make_shared<Element>(d.view(size));
+            if (tree.children.size() != 1)
+              tree.children = {make_tree(*built)};
+            else
+              reconcile(tree.children[0], *built);
+            LayoutNode node;
+            node.children.push_back(layout(*built, tree.children[0], Limits::up_to(size), cx));
+            node.bounds = {0, 0, size.width, size.height};
+            tree.state = std::shared_ptr<const Element>(std::move(built));
+            return node;
+          },
+      },
+      e.props);
+}
+
+const Element* responsive_content(const Tree& tree) {
+  auto* p = std::any_cast<std::shared_ptr<const Element>>(&tree.state);
+  return p ? p->get() : nullptr;
+}
+
+}  // namespace detail
+
+LayoutNode Widget::layout(LayoutArgs& args) const {
+  if (args.tree.children.empty()) {
+    LayoutNode node;
+    const Size s = args.limits.resolve(width(), height(), {});
+    node.bounds = {0, 0, s.width, s.height};
+    return node;
+  }
+  LayoutNode node;
+  node.children.push_back(args.layout_child(0, args.limits));
+  node.bounds = {0, 0, node.children[0].bounds.width, node.children[0].bounds.height};
+  return node;
+}
+
+}  // namespace toolkit

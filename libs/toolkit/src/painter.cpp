@@ -1,0 +1,298 @@
+// QPainter drawing: boxes with borders and cached blurred shadows, paths,
+// paragraphs, pictures and tinted icons.
+#include <toolkit/painter.hpp>
+
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgRenderer>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <tuple>
+
+#include "text_detail.hpp"
+
+namespace toolkit {
+
+QColor to_qcolor(Color c) {
+  auto ch = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
+  return QColor::fromRgbF(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
+}
+
+namespace {
+
+QPainterPath rounded(QRectF r, Radius rad) {
+  const qreal lim = std::min(r.width(), r.height()) / 2;
+  auto c = [&](float v) { return std::clamp(qreal(v), qreal(0), lim); };
+  const qreal tl = c(rad.top_left), tr = c(rad.top_right), br = c(rad.bottom_right),
+              bl = c(rad.bottom_left);
+  QPainterPath p;
+  if (tl == 0 && tr == 0 && br == 0 && bl == 0) {
+    p.addRect(r);
+    return p;
+  }
+  p.moveTo(r.left() + tl, r.top());
+  p.lineTo(r.right() - tr, r.top());
+  if (tr > 0) p.arcTo(r.right() - 2 * tr, r.top(), 2 * tr, 2 * tr, 90, -90);
+  p.lineTo(r.right(), r.bottom() - br);
+  if (br > 0) p.arcTo(r.right() - 2 * br, r.bottom() - 2 * br, 2 * br, 2 * br, 0, -90);
+  p.lineTo(r.left() + bl, r.bottom());
+  if (bl > 0) p.arcTo(r.left(), r.bottom() - 2 * bl, 2 * bl, 2 * bl, 270, -90);
+  p.lineTo(r.left(), r.top() + tl);
+  if (tl > 0) p.arcTo(r.left(), r.top(), 2 * tl, 2 * tl, 180, -90);
+  p.closeSubpath();
+  return p;
+}
+
+QBrush brush_of(const Background& bg, QRectF r) {
+  if (auto* c = std::get_if<Color>(&bg)) return QBrush(to_qcolor(*c));
+  const auto& g = std::get<Gradient>(bg);
+  // The gradient line runs through the centre at the angle, long enough to
+  // reach the corners, as CSS linear gradients do.
+  const QPointF centre = r.center();
+  const double dx = std::cos(g.angle), dy = -std::sin(g.angle);
+  const double half = std::abs(r.width() / 2 * dx) + std::abs(r.height() / 2 * dy);
+  QLinearGradient lg(centre - QPointF(dx, dy) * half, centre + QPointF(dx, dy) * half);
+  for (const auto& s : g.stops) lg.setColorAt(std::clamp(s.offset, 0.0f, 1.0f), to_qcolor(s.color));
+  return QBrush(lg);
+}
+
+// Three box blurs approximate a Gaussian; on the alpha channel only.
+void blur_alpha(QImage& img, int radius) {
+  if (radius < 1) return;
+  const int w = img.width(), h = img.height();
+  std::vector<int> a(std::size_t(w) * h), tmp(a.size());
+  for (int y = 0; y < h; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < w; ++x) a[std::size_t(y) * w + x] = qAlpha(line[x]);
+  }
+  const int r = std::max(1, radius / 3);
+  auto pass = [&](std::vector<int>& src, std::vector<int>& dst, bool horizontal) {
+    const int n = horizontal ? w : h, m = horizontal ? h : w;
+    for (int j = 0; j < m; ++j) {
+      auto at = [&](int i) -> int& {
+        return horizontal ? src[std::size_t(j) * w + i] : src[std::size_t(i) * w + j];
+      };
+      long sum = 0;
+      for (int i = -r; i <= r; ++i) sum += at(std::clamp(i, 0, n - 1));
+      for (int i = 0; i < n; ++i) {
+        (horizontal ? dst[std::size_t(j) * w + i] : dst[std::size_t(i) * w + j]) =
+            int(sum / (2 * r + 1));
+        sum += at(std::min(i + r + 1, n - 1)) - at(std::max(i - r, 0));
+      }
+    }
+  };
+  for (int k = 0; k < 3; ++k) {
+    pass(a, tmp, true);
+    pass(tmp, a, false);
+  }
+  for (int y = 0; y < h; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const int alpha = a[std::size_t(y) * w + x];
+      line[x] = qRgba(alpha, alpha, alpha, alpha);  // premultiplied white; tinted when drawn
+    }
+  }
+}
+
+}  // namespace
+
+struct DrawCaches::Impl {
+  using ShadowKey = std::tuple<int, int, int, int, int, int, int>;
+  std::map<ShadowKey, QImage> shadows;
+  using IconKey = std::tuple<std::uint64_t, int, int, QRgb, bool>;
+  std::map<IconKey, QImage> icons;
+  std::map<std::uint64_t, std::unique_ptr<QSvgRenderer>> renderers;
+
+  QSvgRenderer& renderer(const SvgSource& s) {
+    auto& r = renderers[s.hash];
+    if (!r)
+      r = std::make_unique<QSvgRenderer>(
+          QByteArray::fromStdString(s.data ? *s.data : std::string()));
+    return *r;
+  }
+};
+
+DrawCaches::DrawCaches() : impl_(std::make_unique<Impl>()) {}
+DrawCaches::~DrawCaches() = default;
+std::size_t DrawCaches::shadow_count() const {
+  return impl_->shadows.size();
+}
+std::size_t DrawCaches::icon_count() const {
+  return impl_->icons.size();
+}
+
+Painter::Painter(QPainter& painter, DrawCaches& caches, float pixel_ratio)
+    : painter_(painter), caches_(caches), pixel_ratio_(pixel_ratio) {
+  painter_.setRenderHint(QPainter::Antialiasing);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+void Painter::fill_quad(Rect b, const std::optional<Background>& background, const Border& border,
+                        const Shadow& shadow) {
+  const QRectF r(b.x, b.y, b.width, b.height);
+  if (shadow.color.a > 0 && (background || border.width > 0)) {
+    // A rounded rectangle blurred once per size, radius, blur and ratio; drawn tinted.
+    const float blur = std::max(0.0f, shadow.blur);
+    const float ratio = pixel_ratio_;
+    auto q = [&](float v) { return int(std::lround(v * ratio)); };
+    auto& cache = caches_.impl().shadows;
+    const DrawCaches::Impl::ShadowKey key{q(b.width),
+                                          q(b.height),
+                                          q(border.radius.top_left),
+                                          q(border.radius.top_right),
+                                          q(border.radius.bottom_right),
+                                          q(border.radius.bottom_left),
+                                          q(blur)};
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+      if (cache.size() > 512) cache.clear();
+      const int margin = q(blur) + 1;
+      QImage img(q(b.width) + 2 * margin, q(b.height) + 2 * margin,
+                 QImage::Format_ARGB32_Premultiplied);
+      img.fill(Qt::transparent);
+      {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        Radius rad = border.radius;
+        rad = {rad.top_left * ratio, rad.top_right * ratio, rad.bottom_right * ratio,
+               rad.bottom_left * ratio};
+        p.fillPath(rounded(QRectF(margin, margin, q(b.width), q(b.height)), rad), Qt::white);
+      }
+      blur_alpha(img, q(blur));
+      it = cache.emplace(key, std::move(img)).first;
+    }
+    QImage tinted = it->second;
+    {
+      QPainter p(&tinted);
+      p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+      p.fillRect(tinted.rect(), to_qcolor(shadow.color));
+    }
+    const float margin = float(q(blur) + 1) / ratio;
+    painter_.drawImage(QRectF(b.x + shadow.offset.x - margin, b.y + shadow.offset.y - margin,
+                              tinted.width() / ratio, tinted.height() / ratio),
+                       tinted);
+  }
+  if (background) {
+    const QPainterPath path = rounded(r, border.radius);
+    painter_.fillPath(path, brush_of(*background, r));
+  }
+  if (border.width > 0 && border.color.a > 0) {
+    const qreal w = border.width;
+    const QRectF inner = r.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+    Radius rad = border.radius;
+    rad = {std::max(0.0f, rad.top_left - float(w) / 2),
+           std::max(0.0f, rad.top_right - float(w) / 2),
+           std::max(0.0f, rad.bottom_right - float(w) / 2),
+           std::max(0.0f, rad.bottom_left - float(w) / 2)};
+    painter_.strokePath(rounded(inner, rad), QPen(to_qcolor(border.color), w));
+  }
+}
+
+void Painter::fill_rect(Rect b, Color c) {
+  painter_.fillRect(QRectF(b.x, b.y, b.width, b.height), to_qcolor(c));
+}
+
+namespace {
+QPainterPath to_qpath(const Path& path) {
+  QPainterPath q;
+  for (const auto& s : path.segments()) {
+    switch (s.verb) {
+      case Path::Verb::Move:
+        q.moveTo(s.p[0].x, s.p[0].y);
+        break;
+      case Path::Verb::Line:
+        q.lineTo(s.p[0].x, s.p[0].y);
+        break;
+      case Path::Verb::Quad:
+        q.quadTo(s.p[0].x, s.p[0].y, s.p[1].x, s.p[1].y);
+        break;
+      case Path::Verb::Cubic:
+        q.cubicTo(s.p[0].x, s.p[0].y, s.p[1].x, s.p[1].y, s.p[2].x, s.p[2].y);
+        break;
+      case Path::Verb::Close:
+        q.closeSubpath();
+        break;
+    }
+  }
+  return q;
+}
+}  // namespace
+
+void Painter::fill(const Path& path, Color color) {
+  painter_.fillPath(to_qpath(path), to_qcolor(color));
+}
+
+void Painter::stroke(const Path& path, const Stroke& s) {
+  QPen pen(to_qcolor(s.color), s.width);
+  pen.setCapStyle(s.cap == LineCap::Round    ? Qt::RoundCap
+                  : s.cap == LineCap::Square ? Qt::SquareCap
+                                             : Qt::FlatCap);
+  painter_.strokePath(to_qpath(path), pen);
+}
+
+void Painter::draw_text(const Paragraph& paragraph, Rect box, TextAlign align, Color color) {
+  painter_.setPen(to_qcolor(color));
+  const QTextLayout& layout = paragraph.impl().layout;
+  for (std::size_t i = 0; i < paragraph.lines().size(); ++i) {
+    const float dx = paragraph.line_offset(i, box.width, align);
+    layout.lineAt(int(i)).draw(&painter_, QPointF(box.x + dx, box.y));
+  }
+}
+
+void Painter::draw_picture(const Picture& picture, Rect b) {
+  if (!picture.is_valid()) return;
+  const Pixels& px = *picture.pixels;
+  // Wraps the shared rows without copying; they outlive this call.
+  const QImage img(px.rgba.data(), int(px.width), int(px.height), int(px.width) * 4,
+                   QImage::Format_RGBA8888);
+  painter_.drawImage(QRectF(b.x, b.y, b.width, b.height), img);
+}
+
+void Painter::draw_svg(const SvgSource& svg, Rect b, std::optional<Color> tint) {
+  if (!svg.data || b.width <= 0 || b.height <= 0) return;
+  auto& impl = caches_.impl();
+  const int w = int(std::ceil(b.width * pixel_ratio_)), h = int(std::ceil(b.height * pixel_ratio_));
+  const DrawCaches::Impl::IconKey key{svg.hash, w, h, tint ? to_qcolor(*tint).rgba() : 0,
+                                      bool(tint)};
+  auto it = impl.icons.find(key);
+  if (it == impl.icons.end()) {
+    if (impl.icons.size() > 1024) impl.icons.clear();
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      QSvgRenderer& r = impl.renderer(svg);
+      // Keeps the drawing's aspect ratio, centred in the box.
+      const QSizeF natural = r.defaultSize().isEmpty() ? QSizeF(w, h) : QSizeF(r.defaultSize());
+      const qreal scale = std::min(w / natural.width(), h / natural.height());
+      const QSizeF s = natural * scale;
+      r.render(&p, QRectF((w - s.width()) / 2, (h - s.height()) / 2, s.width(), s.height()));
+      if (tint) {
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(img.rect(), to_qcolor(*tint));
+      }
+    }
+    it = impl.icons.emplace(key, std::move(img)).first;
+  }
+  painter_.drawImage(QRectF(b.x, b.y, b.width, b.height), it->second);
+}
+
+void Painter::push_clip(Rect b) {
+  painter_.save();
+  painter_.setClipRect(QRectF(b.x, b.y, b.width, b.height), Qt::IntersectClip);
+}
+void Painter::pop_clip() {
+  painter_.restore();
+}
+void Painter::push_translation(Vector v) {
+  painter_.save();
+  painter_.translate(v.x, v.y);
+}
+void Painter::pop_translation() {
+  painter_.restore();
+}
+
+}  // namespace toolkit

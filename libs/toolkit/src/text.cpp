@@ -1,0 +1,285 @@
+// Text shaping over QTextLayout, with byte offsets at the interface.
+#include <toolkit/text.hpp>
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QString>
+#include <QTextLayout>
+#include <cmath>
+
+#include "text_detail.hpp"
+#include "ui_detail.hpp"
+
+namespace toolkit {
+namespace {
+
+// Decodes one UTF-8 sequence at i; malformed input yields U+FFFD for one byte.
+char32_t decode(std::string_view s, std::size_t i, std::size_t& len) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  auto cont = [&](std::size_t k) {
+    return i + k < s.size() && (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+  };
+  len = 1;
+  if (b < 0x80) return b;
+  if (b >= 0xC2 && b < 0xE0 && cont(1)) {
+    len = 2;
+    return char32_t(b & 0x1F) << 6 | (s[i + 1] & 0x3F);
+  }
+  if (b >= 0xE0 && b < 0xF0 && cont(1) && cont(2)) {
+    const char32_t c =
+        char32_t(b & 0x0F) << 12 | char32_t(s[i + 1] & 0x3F) << 6 | (s[i + 2] & 0x3F);
+    if (c >= 0x800 && (c < 0xD800 || c > 0xDFFF)) {
+      len = 3;
+      return c;
+    }
+    return 0xFFFD;
+  }
+  if (b >= 0xF0 && b < 0xF5 && cont(1) && cont(2) && cont(3)) {
+    const char32_t c = char32_t(b & 0x07) << 18 | char32_t(s[i + 1] & 0x3F) << 12 |
+                       char32_t(s[i + 2] & 0x3F) << 6 | (s[i + 3] & 0x3F);
+    if (c >= 0x10000 && c <= 0x10FFFF) {
+      len = 4;
+      return c;
+    }
+  }
+  return 0xFFFD;
+}
+
+}  // namespace
+
+Utf16Map::Utf16Map(std::string_view utf8) {
+  utf16_of_byte_.resize(utf8.size() + 1);
+  byte_of_utf16_.reserve(utf8.size() + 1);
+  utf16_.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    std::size_t len = 1;
+    const char32_t c = decode(utf8, i, len);
+    const auto u = static_cast<std::uint32_t>(utf16_.size());
+    for (std::size_t k = 0; k < len; ++k) utf16_of_byte_[i + k] = u;
+    byte_of_utf16_.push_back(static_cast<std::uint32_t>(i));
+    if (c >= 0x10000) {
+      utf16_.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      utf16_.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+      byte_of_utf16_.push_back(
+          static_cast<std::uint32_t>(i));  // inside the pair: the character's start
+    } else {
+      utf16_.push_back(char16_t(c));
+    }
+    i += len;
+  }
+  utf16_of_byte_[utf8.size()] = static_cast<std::uint32_t>(utf16_.size());
+  byte_of_utf16_.push_back(static_cast<std::uint32_t>(utf8.size()));
+}
+
+std::size_t Utf16Map::to_utf16(std::size_t byte) const {
+  return utf16_of_byte_[std::min(byte, utf16_of_byte_.size() - 1)];
+}
+
+std::size_t Utf16Map::to_utf8(std::size_t index) const {
+  return byte_of_utf16_[std::min(index, byte_of_utf16_.size() - 1)];
+}
+
+QString to_qstring(std::string_view utf8) {
+  Utf16Map map(utf8);
+  return QString(reinterpret_cast<const QChar*>(map.utf16().data()), qsizetype(map.utf16().size()));
+}
+
+QFont make_qfont(const Font& font, float size, const std::string& default_family) {
+  QFont f(QString::fromStdString(font.family.empty() ? default_family : font.family));
+  if (std::floor(size) == size && size >= 1) {
+    f.setPixelSize(int(size));
+  } else {
+    // Fractional pixel sizes go through points at the screen's resolution.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    f.setPointSizeF(std::max(0.1, double(size) * 72.0 / dpi));
+  }
+  f.setWeight(static_cast<QFont::Weight>(font.weight));
+  f.setItalic(font.italic);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
+}
+
+Paragraph::Paragraph() = default;
+Paragraph::~Paragraph() = default;
+
+std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
+                                                  const std::string& default_family) {
+  std::shared_ptr<Paragraph> p(new Paragraph());
+  struct Run {
+    std::size_t start, end;  // UTF-16
+    float size;
+  };
+  std::vector<Run> runs;
+  for (const auto& span : spec.spans) p->text_ += span.text;
+  p->map_ = Utf16Map(p->text_);
+  const auto& u16 = p->map_.utf16();
+  const QString qs(reinterpret_cast<const QChar*>(u16.data()), qsizetype(u16.size()));
+  p->impl_ = std::make_unique<Impl>();
+  QTextLayout& layout = p->impl_->layout;
+  layout.setText(qs);
+  layout.setFont(make_qfont(spec.font, spec.size, default_family));
+
+  QList<QTextLayout::FormatRange> formats;
+  std::size_t byte = 0;
+  for (const auto& span : spec.spans) {
+    const std::size_t a = p->map_.to_utf16(byte), b = p->map_.to_utf16(byte + span.text.size());
+    byte += span.text.size();
+    const float size = span.size.value_or(spec.size);
+    runs.push_back({a, b, size});
+    if (!span.font && !span.size && !span.color && !span.underline) continue;
+    QTextLayout::FormatRange range;
+    range.start = int(a);
+    range.length = int(b - a);
+    range.format.setFont(make_qfont(span.font.value_or(spec.font), size, default_family));
+    if (span.color)
+      range.format.setForeground(
+          QColor::fromRgbF(span.color->r, span.color->g, span.color->b, span.color->a));
+    if (span.underline) range.format.setFontUnderline(true);
+    formats.push_back(range);
+  }
+  layout.setFormats(formats);
+
+  QTextOption option;
+  option.setTextDirection(Qt::LayoutDirectionAuto);
+  option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setUseDesignMetrics(true);
+  switch (spec.wrapping) {
+    case Wrapping::None:
+      option.setWrapMode(QTextOption::NoWrap);
+      break;
+    case Wrapping::Word:
+      option.setWrapMode(QTextOption::WordWrap);
+      break;
+    case Wrapping::Glyph:
+      option.setWrapMode(QTextOption::WrapAnywhere);
+      break;
+    case Wrapping::WordOrGlyph:
+      option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+      break;
+  }
+  layout.setTextOption(option);
+  layout.setCacheEnabled(true);
+
+  // A small tolerance keeps a text laid out again in exactly its own width on one line.
+  const bool wraps = spec.wrapping != Wrapping::None && !std::isinf(spec.max_width);
+  const qreal width = wraps ? qreal(spec.max_width) + 0.5 : 1e7;
+  float y = 0, widest = 0;
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(width);
+    const std::size_t s = std::size_t(line.textStart()), e = s + std::size_t(line.textLength());
+    float largest = 0;
+    for (const auto& r : runs)
+      if (r.start < std::max(e, s + 1) && r.end > s) largest = std::max(largest, r.size);
+    if (largest == 0) largest = runs.empty() ? spec.size : runs.back().size;
+    const float lh = std::max(spec.line_height * largest, float(line.ascent() + line.descent()));
+    line.setPosition(QPointF(0, y + (lh - float(line.ascent() + line.descent())) / 2));
+    const float natural = float(line.naturalTextWidth());
+    p->lines_.push_back({p->map_.to_utf8(s), p->map_.to_utf8(e), y, lh, natural});
+    widest = std::max(widest, natural);
+    y += lh;
+  }
+  layout.endLayout();
+  p->size_ = {widest, y};
+  p->rtl_ = qs.isRightToLeft();
+  return p;
+}
+
+float Paragraph::line_offset(std::size_t i, float box_width, TextAlign align) const {
+  if (i >= lines_.size()) return 0;
+  if (align == TextAlign::Default) align = rtl_ ? TextAlign::Right : TextAlign::Left;
+  const float free = box_width - lines_[i].width;
+  switch (align) {
+    case TextAlign::Left:
+    case TextAlign::Default:
+      return 0;
+    case TextAlign::Center:
+      return free / 2;
+    case TextAlign::Right:
+      return free;
+  }
+  return 0;
+}
+
+std::size_t Paragraph::hit(Point p, float box_width, TextAlign align) const {
+  if (lines_.empty()) return 0;
+  std::size_t i = 0;
+  while (i + 1 < lines_.size() && p.y >= lines_[i].top + lines_[i].height) ++i;
+  const QTextLine line = impl_->layout.lineAt(int(i));
+  const int cursor =
+      line.xToCursor(p.x - line_offset(i, box_width, align), QTextLine::CursorBetweenCharacters);
+  return map_.to_utf8(std::size_t(std::max(cursor, 0)));
+}
+
+Caret Paragraph::caret(std::size_t byte, float box_width, TextAlign align) const {
+  if (lines_.empty()) return {};
+  const std::size_t u = map_.to_utf16(byte);
+  std::size_t i = 0;
+  while (i + 1 < lines_.size() && std::size_t(impl_->layout.lineAt(int(i) + 1).textStart()) <= u)
+    ++i;
+  const QTextLine line = impl_->layout.lineAt(int(i));
+  const float x = float(line.cursorToX(int(u))) + line_offset(i, box_width, align);
+  return {x, lines_[i].top, lines_[i].height};
+}
+
+bool load_font(const std::string& path) {
+  return QFontDatabase::addApplicationFont(QString::fromStdString(path)) >= 0;
+}
+
+bool load_font_data(const std::vector<std::uint8_t>& bytes) {
+  return QFontDatabase::addApplicationFontFromData(
+             QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))) >= 0;
+}
+
+namespace detail {
+namespace {
+
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+std::uint64_t hash_spec(const TextSpec& s) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (const auto& span : s.spans) {
+    h = fnv(h, span.text.data(), span.text.size());
+    const float sz = span.size.value_or(-1);
+    h = fnv(h, &sz, sizeof sz);
+  }
+  h = fnv(h, &s.size, sizeof s.size);
+  h = fnv(h, &s.max_width, sizeof s.max_width);
+  h = fnv(h, s.font.family.data(), s.font.family.size());
+  return h;
+}
+
+}  // namespace
+
+std::shared_ptr<const Paragraph> ParagraphCache::shape(const TextSpec& spec,
+                                                       const std::string& family) {
+  const std::uint64_t h = hash_spec(spec);
+  auto [first, last] = entries_.equal_range(h);
+  for (auto it = first; it != last; ++it) {
+    if (it->second.spec == spec) {
+      it->second.used = true;
+      return it->second.paragraph;
+    }
+  }
+  auto p = Paragraph::shape(spec, family);
+  entries_.emplace(h, Entry{spec, p, true});
+  return p;
+}
+
+void ParagraphCache::trim() {
+  std::erase_if(entries_, [](const auto& kv) { return !kv.second.used; });
+  for (auto& [h, e] : entries_) e.used = false;
+}
+
+}  // namespace detail
+}  // namespace toolkit

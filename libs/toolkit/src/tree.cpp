@@ -1,0 +1,95 @@
+// Widget state across rebuilds: a tree node is kept while the element at its
+// place has the same tag; an element with an explicit id takes the node of that
+// id wherever it was in the previous tree.
+#include <typeinfo>
+#include <unordered_map>
+
+#include "ui_detail.hpp"
+
+namespace toolkit::detail {
+
+std::any initial_state(const Element& e);
+
+namespace {
+
+constexpr std::uint64_t kResponsiveTag = 1 + 17;  // index of ResponsiveData in Props, plus one
+static_assert(std::is_same_v<std::variant_alternative_t<17, Props>, ResponsiveData>);
+
+using IdMap = std::unordered_map<std::string, Tree>;
+
+// Responsive nodes reconcile their content themselves, during layout.
+void collect_ids(Tree& tree, IdMap& ids) {
+  if (tree.tag == kResponsiveTag) return;
+  for (auto& child : tree.children) {
+    collect_ids(child, ids);
+    if (!child.id.empty()) {
+      std::string id = child.id;
+      ids.try_emplace(std::move(id), std::move(child));
+      child = Tree{};
+    }
+  }
+}
+
+void reconcile_node(Tree& tree, const Element& e, IdMap& ids) {
+  const std::uint64_t tag = tag_of(e);
+  if (!e.id.empty()) {
+    if (auto it = ids.find(e.id); it != ids.end() && it->second.tag == tag) {
+      tree = std::move(it->second);
+      ids.erase(it);
+    } else if (tree.tag != tag || tree.id != e.id) {
+      tree = make_tree(e);
+      return;
+    }
+  } else if (tree.tag != tag || !tree.id.empty()) {
+    tree = Tree{};
+    tree.tag = tag;
+    tree.state = initial_state(e);
+  }
+  if (auto* c = std::get_if<CustomData>(&e.props)) c->widget->diff(tree);
+  if (tag == kResponsiveTag) return;
+  tree.children.resize(e.children.size());
+  for (std::size_t i = 0; i < e.children.size(); ++i)
+    reconcile_node(tree.children[i], e.children[i], ids);
+}
+
+}  // namespace
+
+std::uint64_t tag_of(const Element& e) {
+  if (auto* c = std::get_if<CustomData>(&e.props)) return c->widget->tag();
+  if (auto* c = std::get_if<CanvasData>(&e.props)) return typeid(*c->program).hash_code();
+  return 1 + e.props.index();
+}
+
+std::any initial_state(const Element& e) {
+  if (auto* c = std::get_if<CustomData>(&e.props)) return c->widget->state();
+  if (auto* c = std::get_if<CanvasData>(&e.props)) return c->program->state();
+  if (std::holds_alternative<ScrollableProps>(e.props)) return ScrollState{};
+  if (std::holds_alternative<ButtonProps>(e.props)) return ButtonState{};
+  if (std::holds_alternative<MouseAreaProps>(e.props)) return MouseAreaState{};
+  return {};
+}
+
+Tree make_tree(const Element& e) {
+  Tree tree;
+  tree.tag = tag_of(e);
+  tree.id = e.id;
+  tree.state = initial_state(e);
+  if (tree.tag == kResponsiveTag) return tree;
+  tree.children.reserve(e.children.size());
+  for (const auto& child : e.children) tree.children.push_back(make_tree(child));
+  return tree;
+}
+
+void reconcile(Tree& tree, const Element& e) {
+  IdMap ids;
+  collect_ids(tree, ids);
+  reconcile_node(tree, e, ids);
+}
+
+}  // namespace toolkit::detail
+
+namespace toolkit {
+std::uint64_t Widget::tag() const {
+  return typeid(*this).hash_code();
+}
+}  // namespace toolkit

@@ -1,0 +1,120 @@
+#pragma once
+// The traversals over an element tree shared by the headless interface and the
+// hosts: reconcile (state), layout, draw, update (events), interaction, operate.
+// Every traversal walks the element, its tree node and its layout node together.
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <toolkit/element.hpp>
+
+namespace toolkit::detail {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+// Shaped paragraphs of the last layout, reused while the spec is unchanged.
+class ParagraphCache {
+ public:
+  std::shared_ptr<const Paragraph> shape(const TextSpec& spec, const std::string& family);
+  // Drops what the last layout did not use.
+  void trim();
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    TextSpec spec;
+    std::shared_ptr<const Paragraph> paragraph;
+    bool used = true;
+  };
+  std::unordered_multimap<std::uint64_t, Entry> entries_;
+};
+
+struct LayoutContext {
+  TextDefaults text;
+  ParagraphCache* paragraphs = nullptr;
+  Size viewport;
+};
+
+// Tag of an element kind (or of a custom widget / canvas program) for reconciling.
+std::uint64_t tag_of(const Element& e);
+Tree make_tree(const Element& e);
+// Keeps the state of nodes whose tag matches, by position or by explicit id.
+void reconcile(Tree& tree, const Element& e);
+
+LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutContext& cx);
+
+struct ButtonState {
+  bool pressed = false;
+};
+
+struct MouseAreaState {
+  bool hovered = false;
+  std::optional<Click> last_click;
+};
+
+// The scroll state of a scrollable, in its tree node.
+struct ScrollState {
+  Vector offset;  // from the anchored edge
+  enum class Drag : std::uint8_t { None, Vertical, Horizontal } drag = Drag::None;
+  float grab = 0;  // where in the thumb the drag started, as a fraction
+  std::optional<Viewport> notified;
+};
+
+// The absolute offset from the start of the content, clamped to the range.
+Vector scroll_offset(const ScrollableProps& p, const ScrollState& s, Size bounds, Size content);
+void set_scroll_offset(const ScrollableProps& p, ScrollState& s, Size bounds, Size content,
+                       Vector absolute);
+
+struct Deferred {
+  std::function<void()> draw;
+};
+
+struct DrawContext {
+  Painter* painter = nullptr;
+  const Theme* theme = nullptr;
+  LayoutContext* layout = nullptr;
+  Size viewport;
+  Rect visible;  // the clip in window coordinates; children outside it are skipped
+  std::vector<Deferred> overlays;  // drawn after the tree, in the top layer
+};
+
+void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point origin, Cursor cursor,
+          Color text_color, DrawContext& cx);
+
+struct UpdateContext {
+  Shell* shell = nullptr;
+  bool scrolled = false;  // a scroll offset changed: hover must be recomputed
+};
+
+Status update(const Element& e, Tree& tree, const LayoutNode& node, Point origin,
+              const Event& event, Cursor cursor, UpdateContext& cx);
+
+Interaction interaction(const Element& e, const Tree& tree, const LayoutNode& node, Point origin,
+                        Cursor cursor);
+
+void operate(const Element& e, Tree& tree, const LayoutNode& node, Point origin, Operation& op);
+
+// The scrollbar thumbs of a scrollable, in window coordinates; absent when the
+// content fits on that axis.
+struct Thumbs {
+  std::optional<Rect> vertical_rail, vertical;
+  std::optional<Rect> horizontal_rail, horizontal;
+};
+Thumbs thumbs(const ScrollableProps& p, Rect bounds, Size content, Vector offset);
+
+float align_offset(Align a, float space, float size);
+Size svg_size(const SvgSource& source);
+
+// Whether an opaque layer of this subtree covers the point.
+bool blocks(const Element& e, const Tree& tree, const LayoutNode& node, Point origin, Point p);
+
+// The element a responsive node built in its last layout.
+const Element* responsive_content(const Tree& tree);
+
+}  // namespace toolkit::detail
