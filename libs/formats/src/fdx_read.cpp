@@ -1,0 +1,291 @@
+#include <vorlan_formats/fdx.hpp>
+
+#include "fdx_xml.hpp"
+
+#include <vorlan_core/text.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace vorlan_formats::fdx {
+
+namespace core = vorlan_core;
+using core::element::ElementKind;
+using core::emphasis::Mark;
+using core::emphasis::Marks;
+using core::script::Block;
+using core::script::Script;
+
+std::string message(const FdxError& error) {
+  return "not a Final Draft file: " + error.detail;
+}
+
+namespace detail {
+
+std::string_view local_name(const char* name) {
+  const std::string_view n(name);
+  const auto colon = n.rfind(':');
+  return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+bool is_element(pugi::xml_node node, std::string_view name) {
+  return node.type() == pugi::node_element && local_name(node.name()) == name;
+}
+
+std::optional<std::string_view> attribute(pugi::xml_node node, std::string_view name) {
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    if (local_name(a.name()) == name) return std::string_view(a.value());
+  }
+  return std::nullopt;
+}
+
+std::optional<std::uint8_t> level(std::string_view value) {
+  if (value.starts_with('+')) value.remove_prefix(1);
+  if (value.empty()) return std::nullopt;
+  unsigned n = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return std::nullopt;
+    n = n * 10 + static_cast<unsigned>(c - '0');
+    if (n > 255) return std::nullopt;
+  }
+  return static_cast<std::uint8_t>(n);
+}
+
+}  // namespace detail
+
+using detail::attribute;
+using detail::for_each_child;
+
+namespace {
+
+core::emphasis::Emphasis style_of(std::string_view style) {
+  core::emphasis::Emphasis e;
+  while (true) {
+    const auto plus = style.find('+');
+    const std::string_view piece = style.substr(0, plus);
+    if (piece == "Bold") e.bold = true;
+    if (piece == "Italic") e.italic = true;
+    if (piece == "Underline") e.underline = true;
+    if (plus == std::string_view::npos) return e;
+    style.remove_prefix(plus + 1);
+  }
+}
+
+// CR LF becomes LF and a lone CR becomes LF; mark boundaries follow the bytes.
+void normalise_line_breaks(std::string& text, Marks& marks) {
+  if (text.find('\r') == std::string::npos) return;
+  std::vector<std::size_t> removed;  // old offsets of the dropped CRs, ascending
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      out += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '\n') {
+      removed.push_back(i);
+    } else {
+      out += '\n';
+    }
+  }
+  auto moved = [&](std::size_t at) {
+    return at - static_cast<std::size_t>(std::lower_bound(removed.begin(), removed.end(), at) -
+                                         removed.begin());
+  };
+  Marks kept;
+  for (Mark m : marks) {
+    m.range = {moved(m.range.start), moved(m.range.end)};
+    if (!m.range.empty()) kept.push_back(m);  // a mark over a lone dropped CR styles nothing
+  }
+  text = std::move(out);
+  marks = std::move(kept);
+}
+
+std::optional<ElementKind> kind_of_type(std::string_view type, ElementKind candidate) {
+  if (type == "Scene Heading") return ElementKind::SceneHeading;
+  if (type == "Action") return candidate;
+  if (type == "Character") return ElementKind::Character;
+  if (type == "Parenthetical") return ElementKind::Parenthetical;
+  if (type == "Dialogue") return ElementKind::Dialogue;
+  if (type == "Transition") return ElementKind::Transition;
+  if (type == "Shot") return ElementKind::Shot;
+  if (type == "Lyric" || type == "Lyrics") return ElementKind::Lyric;
+  return std::nullopt;
+}
+
+void read_body(pugi::xml_node content, std::vector<Block>& blocks) {
+  for_each_child(content, "Paragraph", [&](pugi::xml_node p) {
+    if (const pugi::xml_node group = child(p, "DualDialogue")) {
+      int cues = 0;
+      for_each_child(group, "Paragraph", [&](pugi::xml_node inner) {
+        auto block = paragraph(inner);
+        if (!block) return;
+        if (block->kind == ElementKind::Character) block->dual = ++cues >= 2;
+        blocks.push_back(std::move(*block));
+      });
+      return;
+    }
+    if (auto block = paragraph(p)) blocks.push_back(std::move(*block));
+  });
+}
+
+// Plain sequential numbers carry nothing the layout would not print anyway.
+void drop_sequential_numbers(std::vector<Block>& blocks) {
+  std::size_t position = 0;
+  for (const Block& b : blocks) {
+    if (b.kind != ElementKind::SceneHeading) continue;
+    ++position;
+    if (b.scene_number && *b.scene_number != std::to_string(position)) return;
+  }
+  for (Block& b : blocks) b.scene_number.reset();
+}
+
+bool is_credit(std::string_view text) {
+  const std::string lower = core::text::to_lower(core::text::trim(text));
+  return lower == "by" || lower == "written by" || lower == "screenplay by" || lower == "از" ||
+         lower == "تحریر";
+}
+
+core::script::TitlePage read_title_page(pugi::xml_node root) {
+  core::script::TitlePage page;
+  const pugi::xml_node content = child(child(root, "TitlePage"), "Content");
+  if (!content) return page;
+  bool first = true, after_credit = false;
+  for_each_child(content, "Paragraph", [&](pugi::xml_node p) {
+    auto [text, marks] = runs(p);
+    if (core::text::trim(text).empty()) return;
+    const auto align = attribute(p, "Alignment");
+    const bool left = align != "Right" && align != "Center";
+    std::string_view key;
+    if (first) {
+      key = "Title";
+    } else if (is_credit(text)) {
+      key = "Credit";
+      after_credit = true;
+    } else if (after_credit) {
+      key = "Author";
+      after_credit = false;
+    } else {
+      key = left ? "Contact" : "Notes";
+    }
+    first = false;
+    const auto found = std::find_if(page.fields.begin(), page.fields.end(),
+                                    [&](const auto& f) { return f.key == key; });
+    if (found == page.fields.end()) {
+      auto field = core::script::TitleField::make(key, text);
+      field.marks = std::move(marks);
+      page.fields.push_back(std::move(field));
+      return;
+    }
+    const std::size_t shift = found->value.size() + 1;
+    found->value += '\n';
+    found->value += text;
+    found->marks = core::emphasis::join(found->marks, marks, shift);
+  });
+  return page;
+}
+
+void read_revisions(pugi::xml_node root, core::script::ScriptSettings& settings) {
+  const pugi::xml_node revisions = child(root, "Revisions");
+  const auto active = attribute(revisions, "ActiveSet");
+  const std::uint8_t set = active ? detail::level(*active).value_or(0) : 0;
+  if (set == 0) return;
+  settings.revision = set;
+  settings.mark_revisions = attribute(revisions, "RevisionMode") == "Yes";
+}
+
+void read_dialogue_breaks(pugi::xml_node root, core::lang::Vocabulary& words) {
+  const pugi::xml_node breaks = child(child(root, "MoresAndContinueds"), "DialogueBreaks");
+  if (const auto more = attribute(breaks, "DialogueBottom")) {
+    words.set(false, core::lang::Keyword::More, *more);
+  }
+  if (const auto cont = attribute(breaks, "DialogueTop")) {
+    words.set(false, core::lang::Keyword::Continued, *cont);
+  }
+}
+
+}  // namespace
+
+pugi::xml_node child(pugi::xml_node node, std::string_view name) {
+  for (pugi::xml_node kid = node.first_child(); kid; kid = kid.next_sibling()) {
+    if (detail::is_element(kid, name)) return kid;
+  }
+  return {};
+}
+
+std::pair<std::string, Marks> runs(pugi::xml_node p) {
+  std::string text;
+  Marks marks;
+  for_each_child(p, "Text", [&](pugi::xml_node run) {
+    const std::size_t start = text.size();
+    for (pugi::xml_node piece = run.first_child(); piece; piece = piece.next_sibling()) {
+      if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) {
+        text += piece.value();
+      }
+    }
+    const auto emphasis = style_of(attribute(run, "Style").value_or(""));
+    if (!emphasis.plain() && text.size() > start) marks.push_back({{start, text.size()}, emphasis});
+  });
+  normalise_line_breaks(text, marks);
+  return {std::move(text), std::move(marks)};
+}
+
+std::optional<Block> paragraph(pugi::xml_node p) {
+  auto [text, marks] = runs(p);
+  if (core::text::trim(text).empty()) return std::nullopt;
+  const ElementKind candidate =
+      attribute(p, "Alignment") == "Center" ? ElementKind::Centered : ElementKind::Action;
+  const auto type = attribute(p, "Type");
+  Block block = Block::make(type ? kind_of_type(*type, candidate).value_or(candidate) : candidate,
+                            std::move(text));
+  block.marks = std::move(marks);
+  block.page_break_before = attribute(p, "StartsNewPage") == "Yes";
+  if (block.kind == ElementKind::SceneHeading) {
+    if (const auto number = attribute(p, "Number")) {
+      const std::string_view trimmed = core::text::trim(*number);
+      if (!trimmed.empty()) block.scene_number = std::string(trimmed);
+    }
+  }
+  std::uint8_t top = 0;
+  for_each_child(p, "Text", [&](pugi::xml_node run) {
+    if (const auto id = attribute(run, "RevisionID"))
+      top = std::max(top, detail::level(*id).value_or(0));
+  });
+  if (top != 0) block.revision = top;
+  return block;
+}
+
+std::expected<Script, FdxError> parse(std::string_view text) {
+  // No parse_eol: line breaks are normalised per paragraph so marks can follow
+  // them. No entity expansion beyond XML's own five exists in the reader.
+  constexpr unsigned kFlags =
+      pugi::parse_cdata | pugi::parse_escapes | pugi::parse_ws_pcdata | pugi::parse_doctype;
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(text.data(), text.size(), kFlags, pugi::encoding_utf8);
+  if (!parsed) {
+    return std::unexpected(
+        FdxError{std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset)});
+  }
+  pugi::xml_node root;
+  for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
+    if (top.type() == pugi::node_doctype) {
+      return std::unexpected(FdxError{"a document type declaration is not allowed"});
+    }
+    if (top.type() != pugi::node_element) continue;
+    if (root) return std::unexpected(FdxError{"more than one root element"});
+    root = top;
+  }
+  const std::string_view name = detail::local_name(root.name());
+  if (name != "FinalDraft") {
+    return std::unexpected(FdxError{"root element is <" + std::string(name) + ">"});
+  }
+
+  Script script;
+  read_body(child(root, "Content"), script.blocks);
+  drop_sequential_numbers(script.blocks);
+  script.title_page = read_title_page(root);
+  read_revisions(root, script.settings);
+  read_dialogue_breaks(root, script.vocabulary);
+  return script;
+}
+
+}  // namespace vorlan_formats::fdx
