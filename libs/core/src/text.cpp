@@ -60,6 +60,8 @@ void append_utf8(std::string& out, char32_t c) {
 }
 
 bool is_white_space(char32_t c) {
+  // ASCII first: it is most of every script, and the property lookup is slow.
+  if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
 }
 
@@ -177,7 +179,15 @@ std::size_t word_count(std::string_view text) {
   std::size_t count = 0;
   bool in_word = false;
   for (std::size_t at = 0; at < text.size();) {
-    const bool space = is_white_space(next(text, at));
+    // ASCII bytes are tested in place; most of a script is ASCII.
+    const auto byte = static_cast<unsigned char>(text[at]);
+    bool space = false;
+    if (byte < 0x80) {
+      space = byte == ' ' || (byte >= '\t' && byte <= '\r');
+      ++at;
+    } else {
+      space = is_white_space(next(text, at));
+    }
     if (!space && !in_word) ++count;
     in_word = !space;
   }
