@@ -1,0 +1,24 @@
+#include "schema.hpp"
+
+namespace vorlan_store::detail {
+
+namespace {
+std::string creates(std::string_view head, std::size_t count) {
+  std::string sql;
+  for (std::size_t i = 0; i < count; ++i) {
+    sql.append(head).append(kTables[i].name).append(" ").append(kTables[i].columns).append(";\n");
+  }
+  return sql;
+}
+}  // namespace
+
+std::string file_schema() {
+  return "PRAGMA journal_mode = DELETE;\nPRAGMA synchronous = FULL;\n" +
+         creates("CREATE TABLE IF NOT EXISTS ", std::size(kTables));
+}
+
+std::string image_schema() {
+  return creates("CREATE TABLE ", kScriptTableCount);
+}
+
+}  // namespace vorlan_store::detail

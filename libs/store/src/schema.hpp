@@ -1,0 +1,79 @@
+#pragma once
+// The document schema: the tables in creation order, the file's batch (run on
+// every open for writing), the image's batch and the column migrations.
+#include <string>
+#include <string_view>
+
+namespace vorlan_store::detail {
+
+struct Table {
+  std::string_view name;
+  std::string_view columns;  // the parenthesised column list, literal SQL
+};
+
+// The 16 script tables, then the two that only a file has. The columns of
+// `snapshots` after `script` always come from the migrations, so they follow
+// in the same order in every file.
+inline constexpr Table kTables[] = {
+    {"meta", "(key TEXT PRIMARY KEY, value TEXT NOT NULL)"},
+    {"title",
+     "(pos INTEGER PRIMARY KEY, key TEXT NOT NULL, value TEXT NOT NULL, marks TEXT NOT NULL, "
+     "size INTEGER, align TEXT, hidden INTEGER NOT NULL DEFAULT 0)"},
+    {"blocks",
+     "(pos INTEGER PRIMARY KEY, kind TEXT NOT NULL, text TEXT NOT NULL, marks TEXT NOT NULL, "
+     "dual INTEGER NOT NULL, page_break INTEGER NOT NULL)"},
+    {"notes", "(pos INTEGER PRIMARY KEY, note TEXT NOT NULL)"},
+    {"tags", "(pos INTEGER PRIMARY KEY, tag TEXT NOT NULL)"},
+    {"bookmarks", "(pos INTEGER PRIMARY KEY)"},
+    {"story_days", "(pos INTEGER PRIMARY KEY, day INTEGER NOT NULL)"},
+    {"revisions", "(pos INTEGER PRIMARY KEY, level INTEGER NOT NULL)"},
+    {"scene_numbers", "(pos INTEGER PRIMARY KEY, label TEXT NOT NULL)"},
+    {"profiles",
+     "(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, note TEXT NOT NULL, "
+     "also TEXT NOT NULL DEFAULT '', voice TEXT)"},
+    {"vocabulary",
+     "(rtl INTEGER NOT NULL, keyword TEXT NOT NULL, word TEXT NOT NULL, "
+     "PRIMARY KEY (rtl, keyword))"},
+    {"writing", "(day TEXT PRIMARY KEY, start INTEGER NOT NULL, finish INTEGER NOT NULL)"},
+    {"writing_hours",
+     "(day TEXT NOT NULL, hour INTEGER NOT NULL, words INTEGER NOT NULL, PRIMARY KEY (day, hour))"},
+    {"page_locks", "(pos INTEGER PRIMARY KEY, label TEXT NOT NULL, continued INTEGER NOT NULL)"},
+    {"alternates",
+     "(pos INTEGER NOT NULL, ord INTEGER NOT NULL, text TEXT NOT NULL, marks TEXT NOT NULL, "
+     "PRIMARY KEY (pos, ord))"},
+    {"comments",
+     "(pos INTEGER NOT NULL, ord INTEGER NOT NULL, quote TEXT NOT NULL, body TEXT NOT NULL, "
+     "author TEXT NOT NULL, day TEXT NOT NULL, resolved INTEGER NOT NULL, PRIMARY KEY (pos, ord))"},
+    {"snapshots",
+     "(id INTEGER PRIMARY KEY AUTOINCREMENT, created INTEGER NOT NULL, label TEXT NOT NULL, "
+     "script BLOB NOT NULL)"},
+    {"episodes",
+     "(pos INTEGER PRIMARY KEY, id INTEGER NOT NULL, script BLOB NOT NULL, "
+     "hash INTEGER NOT NULL DEFAULT 0)"},
+};
+inline constexpr std::size_t kScriptTableCount = 16;
+
+// The pragmas, then CREATE TABLE IF NOT EXISTS for all 18 tables.
+std::string file_schema();
+// Plain CREATE TABLE for the 16 script tables, no pragmas.
+std::string image_schema();
+
+struct Migration {
+  std::string_view table;
+  std::string_view column;
+  std::string_view statement;
+};
+inline constexpr Migration kMigrations[] = {
+    {"snapshots", "kind", "ALTER TABLE snapshots ADD COLUMN kind TEXT NOT NULL DEFAULT 'named'"},
+    {"snapshots", "words", "ALTER TABLE snapshots ADD COLUMN words INTEGER NOT NULL DEFAULT -1"},
+    {"snapshots", "hash", "ALTER TABLE snapshots ADD COLUMN hash INTEGER NOT NULL DEFAULT 0"},
+    {"snapshots", "episode", "ALTER TABLE snapshots ADD COLUMN episode INTEGER NOT NULL DEFAULT 0"},
+    {"title", "size", "ALTER TABLE title ADD COLUMN size INTEGER"},
+    {"title", "align", "ALTER TABLE title ADD COLUMN align TEXT"},
+    {"title", "hidden", "ALTER TABLE title ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"},
+    {"profiles", "also", "ALTER TABLE profiles ADD COLUMN also TEXT NOT NULL DEFAULT ''"},
+    {"profiles", "voice", "ALTER TABLE profiles ADD COLUMN voice TEXT"},
+    {"episodes", "hash", "ALTER TABLE episodes ADD COLUMN hash INTEGER NOT NULL DEFAULT 0"},
+};
+
+}  // namespace vorlan_store::detail

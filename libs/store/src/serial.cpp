@@ -1,0 +1,201 @@
+#include <vorlan_store/serial.hpp>
+
+#include "numbers.hpp"
+#include "write_detail.hpp"
+
+#include <vorlan_store/document.hpp>
+#include <vorlan_store/read.hpp>
+
+#include <algorithm>
+#include <map>
+
+namespace vorlan_store {
+
+using vorlan_core::script::Script;
+
+namespace {
+
+Result<std::optional<std::string>> meta_text(Statement& query, std::string_view key) {
+  query.reset();
+  query.bind(1, key);
+  auto row = query.step();
+  if (!row) return std::unexpected(row.error());
+  if (!*row) return std::nullopt;
+  auto text = query.text(0);
+  if (!text) return std::unexpected(text.error());
+  return std::optional<std::string>(std::move(*text));
+}
+
+Result<std::optional<std::int64_t>> meta_number(Statement& query, std::string_view key) {
+  auto text = meta_text(query, key);
+  if (!text) return std::unexpected(text.error());
+  if (!*text) return std::nullopt;
+  return detail::parse_signed(**text);
+}
+
+Result<Serial> read_serial(const Connection& db, Statement& meta) {
+  auto open_id = meta_number(meta, "episode_id");
+  if (!open_id) return std::unexpected(open_id.error());
+  auto open_at = meta_number(meta, "episode_open");
+  if (!open_at) return std::unexpected(open_at.error());
+  auto next_id = meta_number(meta, "next_episode_id");
+  if (!next_id) return std::unexpected(next_id.error());
+
+  Serial serial;
+  serial.open_id = open_id->value_or(0);
+  const std::int64_t open_pos = open_at->value_or(0);
+
+  // Every file that `open` made has the table; a serial key without it must
+  // not make the open episode unreadable.
+  auto exists = table_exists(db, "episodes");
+  if (!exists) return std::unexpected(exists.error());
+  if (*exists) {
+    auto rows = db.prepare("SELECT pos, id, script FROM episodes ORDER BY pos");
+    if (!rows) return std::unexpected(rows.error());
+    while (true) {
+      auto row = rows->step();
+      if (!row) return std::unexpected(row.error());
+      if (!*row) break;
+      auto pos = rows->integer(0);
+      if (!pos) return std::unexpected(pos.error());
+      auto id = rows->integer(1);
+      if (!id) return std::unexpected(id.error());
+      auto image = rows->blob(2);
+      if (!image) return std::unexpected(image.error());
+      auto& side = *pos < open_pos ? serial.before : serial.after;
+      side.push_back(StoredEpisode::make(*id, std::move(*image)));
+    }
+  }
+
+  std::int64_t largest = serial.open_id;
+  for (const auto* side : {&serial.before, &serial.after}) {
+    for (const auto& e : *side) largest = std::max(largest, e.id);
+  }
+  const std::int64_t after_largest =
+      largest == std::numeric_limits<std::int64_t>::max() ? largest : largest + 1;
+  serial.next_id = std::max(after_largest, next_id->value_or(0));
+  return serial;
+}
+
+Result<void> save(const Connection& db, const Script& script, const Serial* serial,
+                  const WriteOptions& options) {
+  detail::Budget budget(options.fail_after);
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
+  if (auto ok = detail::write_script(db, script, options.at.value_or(now()), budget); !ok) {
+    return ok;
+  }
+  auto set_meta = db.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
+  if (!set_meta) return std::unexpected(set_meta.error());
+
+  const bool alternates =
+      std::ranges::any_of(script.blocks, [](const auto& b) { return !b.alternates.empty(); });
+  if (alternates) {
+    set_meta->bind(1, std::string_view("format")).bind(2, std::string_view("2"));
+    if (auto ok = budget.run(*set_meta); !ok) return ok;
+  }
+
+  // The wanted rows, by position.
+  std::map<std::int64_t, const StoredEpisode*> wanted;
+  if (serial != nullptr) {
+    std::int64_t pos = 0;
+    for (const auto& e : serial->before) wanted[pos++] = &e;
+    ++pos;  // the open episode's place
+    for (const auto& e : serial->after) wanted[pos++] = &e;
+  }
+
+  std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> stored;
+  {
+    auto rows = db.prepare("SELECT pos, id, hash FROM episodes");
+    if (!rows) return std::unexpected(rows.error());
+    if (auto ok = budget.spend(); !ok) return ok;
+    while (true) {
+      auto row = rows->step();
+      if (!row) return std::unexpected(row.error());
+      if (!*row) break;
+      auto pos = rows->integer(0);
+      if (!pos) return std::unexpected(pos.error());
+      auto id = rows->integer(1);
+      if (!id) return std::unexpected(id.error());
+      auto hash = rows->integer(2);
+      if (!hash) return std::unexpected(hash.error());
+      stored[*pos] = {*id, *hash};
+    }
+  }
+
+  {
+    auto remove = db.prepare("DELETE FROM episodes WHERE pos = ?1");
+    if (!remove) return std::unexpected(remove.error());
+    for (const auto& [pos, row] : stored) {
+      if (wanted.contains(pos)) continue;
+      remove->bind(1, pos);
+      if (auto ok = budget.run(*remove); !ok) return ok;
+    }
+  }
+
+  {
+    auto insert = db.prepare(
+        "INSERT OR REPLACE INTO episodes (pos, id, script, hash) VALUES (?1, ?2, ?3, ?4)");
+    if (!insert) return std::unexpected(insert.error());
+    for (const auto& [pos, episode] : wanted) {
+      const auto hash = static_cast<std::int64_t>(episode->hash);
+      const auto found = stored.find(pos);
+      if (found != stored.end() && found->second == std::pair{episode->id, hash}) continue;
+      insert->bind(1, pos).bind(2, episode->id).bind(3, std::span(*episode->image)).bind(4, hash);
+      if (auto ok = budget.run(*insert); !ok) return ok;
+    }
+  }
+
+  if (serial != nullptr) {
+    const std::pair<std::string_view, std::string> keys[] = {
+        {"serial", "1"},
+        {"episode_id", std::to_string(serial->open_id)},
+        {"episode_open", std::to_string(serial->before.size())},
+        {"next_episode_id", std::to_string(serial->next_id)},
+    };
+    for (const auto& [key, value] : keys) {
+      set_meta->bind(1, key).bind(2, value);
+      if (auto ok = budget.run(*set_meta); !ok) return ok;
+    }
+    if (serial->before.size() + serial->after.size() + 1 >= 2) {
+      set_meta->bind(1, std::string_view("format")).bind(2, std::string_view("2"));
+      if (auto ok = budget.run(*set_meta); !ok) return ok;
+    }
+  }
+  return budget.commit(*transaction);
+}
+
+}  // namespace
+
+Result<Document> load_serial(const std::filesystem::path& path) {
+  auto db = open_existing(path);
+  if (!db) return std::unexpected(db.error());
+  auto script = read_script(*db);
+  if (!script) return std::unexpected(script.error());
+
+  auto meta = db->prepare("SELECT value FROM meta WHERE key = ?1");
+  if (!meta) return std::unexpected(meta.error());
+  auto flag = meta_text(*meta, "serial");
+  if (!flag) return std::unexpected(flag.error());
+  Document document{std::move(*script), std::nullopt};
+  if (!*flag || **flag != "1") return document;
+  auto serial = read_serial(*db, *meta);
+  if (!serial) return std::unexpected(serial.error());
+  document.serial = std::move(*serial);
+  return document;
+}
+
+Result<Script> load(const std::filesystem::path& path) {
+  auto document = load_serial(path);
+  if (!document) return std::unexpected(document.error());
+  return std::move(document->script);
+}
+
+Result<void> save_serial(const std::filesystem::path& path, const Script& script,
+                         const Serial* serial, const WriteOptions& options) {
+  auto db = open(path);
+  if (!db) return std::unexpected(db.error());
+  return save(*db, script, serial, options);
+}
+
+}  // namespace vorlan_store

@@ -1,0 +1,31 @@
+#pragma once
+// What the writers of files, images and versions share: the statement budget
+// that lets tests fail a write halfway, and the counted writer.
+#include <vorlan_store/write.hpp>
+
+namespace vorlan_store::detail {
+
+// Counts statements down to an injected failure; unlimited without one.
+class Budget {
+ public:
+  explicit Budget(std::optional<std::size_t> left) : left_(left) {}
+  [[nodiscard]] Result<void> spend();
+  [[nodiscard]] Result<void> run(Statement& statement) {
+    if (auto ok = spend(); !ok) return ok;
+    return statement.run();
+  }
+  [[nodiscard]] Result<void> exec(const Connection& db, std::string_view sql) {
+    if (auto ok = spend(); !ok) return ok;
+    return db.exec(sql);
+  }
+  [[nodiscard]] Result<void> commit(Transaction& transaction);
+
+ private:
+  std::optional<std::size_t> left_;
+};
+
+[[nodiscard]] Result<void> write_script(const Connection& db,
+                                        const vorlan_core::script::Script& script,
+                                        std::int64_t saved_at, Budget& budget);
+
+}  // namespace vorlan_store::detail
