@@ -1,0 +1,184 @@
+// Writing a script and reading the file back gives the same script, for
+// seeded random scripts over everything the file format carries.
+#include <vorlan_formats/fdx.hpp>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vorlan_formats::fdx {
+namespace {
+
+namespace core = vorlan_core;
+using core::element::ElementKind;
+using core::emphasis::Marks;
+using core::script::Block;
+using core::script::Script;
+using core::script::TitleField;
+
+class Generator {
+ public:
+  explicit Generator(unsigned seed) : rng_(seed) {}
+
+  Script script() {
+    Script s;
+    const int units = pick(0, 14);
+    for (int i = 0; i < units; ++i) unit(s.blocks);
+    std::uint8_t top = 0;
+    for (Block& b : s.blocks) {
+      b.page_break_before = chance(0.1);
+      if (chance(0.2)) b.revision = static_cast<std::uint8_t>(pick(1, 12));
+      top = std::max(top, b.revision.value_or(0));
+    }
+    // Numbers are locked with a letter, so they never read as plain sequence.
+    if (chance(0.4)) {
+      for (Block& b : s.blocks) {
+        if (b.kind == ElementKind::SceneHeading && chance(0.7)) {
+          b.scene_number = std::to_string(pick(1, 40)) + (chance(0.5) ? "A" : "B");
+        }
+      }
+    }
+    if (top > 0) {
+      s.settings.revision = static_cast<std::uint8_t>(pick(1, 14));
+    } else if (chance(0.3)) {
+      s.settings.revision = static_cast<std::uint8_t>(pick(1, 255));
+    }
+    s.settings.mark_revisions = s.settings.revision > 0 && chance(0.5);
+    if (chance(0.3)) s.vocabulary.set(false, core::lang::Keyword::More, "(" + word() + ")");
+    if (chance(0.3)) s.vocabulary.set(false, core::lang::Keyword::Continued, word() + "&\"<>'");
+    title_page(s.title_page);
+    return s;
+  }
+
+ private:
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+  bool chance(double p) { return std::bernoulli_distribution(p)(rng_); }
+
+  std::string word() {
+    static constexpr std::string_view kWords[] = {
+        "Kettle", "ANNA", "\u0627\u0628", "caf\u00e9", "x", "\U0001F600", "1A", "Dost"};
+    return std::string(kWords[pick(0, std::size(kWords) - 1)]);
+  }
+
+  // A text that is never blank, with the awkward characters the format must carry.
+  std::string text(bool one_line) {
+    static constexpr std::string_view kPieces[] = {
+        " ", "  ", "\t", "\n", "<", "&", ">", "\"", "'", "]]>", "&amp;", "\u00a0", "\u200f"};
+    std::string out = word();
+    const int n = pick(0, 8);
+    for (int i = 0; i < n; ++i) {
+      if (chance(0.5)) {
+        out += word();
+        continue;
+      }
+      const auto piece = kPieces[pick(0, std::size(kPieces) - 1)];
+      if (!(one_line && piece == "\n")) out += piece;
+    }
+    return out;
+  }
+
+  // Random marks on character boundaries, in the one-mark-per-styled-run form
+  // that a file gives back.
+  Marks marks(std::string_view value) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = 0; at <= value.size(); at = core::text::ceil_boundary(value, at + 1)) {
+      cuts.push_back(at);
+      if (at == value.size()) break;
+    }
+    Marks raw;
+    const int n = pick(0, 3);
+    for (int i = 0; i < n; ++i) {
+      std::size_t a = cuts[pick(0, cuts.size() - 1)], b = cuts[pick(0, cuts.size() - 1)];
+      if (a > b) std::swap(a, b);
+      raw.push_back({{a, b}, {chance(0.5), chance(0.5), chance(0.5)}});
+    }
+    Marks out;
+    for (const auto& run : core::emphasis::runs(value.size(), raw)) {
+      if (!run.emphasis.plain()) out.push_back(run);
+    }
+    return out;
+  }
+
+  Block make(ElementKind kind) {
+    std::string value = text(false);
+    Marks m = marks(value);
+    return Block::make(kind, std::move(value)).with_marks(std::move(m));
+  }
+
+  void speech(std::vector<Block>& blocks, int lo, int hi) {
+    static constexpr ElementKind kSpeech[] = {ElementKind::Parenthetical, ElementKind::Dialogue,
+                                              ElementKind::Lyric};
+    for (int i = pick(lo, hi); i > 0; --i) blocks.push_back(make(kSpeech[pick(0, 2)]));
+  }
+
+  void unit(std::vector<Block>& blocks) {
+    switch (pick(0, 3)) {
+      case 0:  // a cue and its speech
+        blocks.push_back(make(ElementKind::Character));
+        speech(blocks, 0, 2);
+        return;
+      case 1: {  // two cues side by side
+        blocks.push_back(make(ElementKind::Character));
+        speech(blocks, 0, 2);
+        Block second = make(ElementKind::Character);
+        second.dual = true;
+        blocks.push_back(std::move(second));
+        speech(blocks, 0, 2);
+        return;
+      }
+      default: {  // cues come only with the units above
+        const ElementKind kind = core::element::kAllKinds[pick(0, 8)];
+        blocks.push_back(make(kind == ElementKind::Character ? ElementKind::Action : kind));
+      }
+    }
+  }
+
+  TitleField field(std::string_view key, std::string value) {
+    TitleField f = TitleField::make(key, value);
+    // Marks stop at line ends: a file holds one paragraph per line.
+    std::size_t start = 0;
+    while (start <= value.size()) {
+      const std::size_t end = std::min(value.find('\n', start), value.size());
+      for (auto m : marks(std::string_view(value).substr(start, end - start))) {
+        f.marks.push_back({{m.range.start + start, m.range.end + start}, m.emphasis});
+      }
+      start = end + 1;
+    }
+    return f;
+  }
+
+  void title_page(core::script::TitlePage& page) {
+    if (chance(0.3)) return;
+    page.fields.push_back(field("Title", text(true)));
+    if (chance(0.5)) {
+      page.fields.push_back(field("Credit", chance(0.5) ? "Written by" : "by"));
+      page.fields.push_back(field("Author", text(true)));
+    }
+    if (chance(0.5)) {
+      std::string contact = text(true);
+      for (int i = pick(0, 3); i > 0; --i) contact += "\n" + text(true);
+      page.fields.push_back(field("Contact", contact));
+    }
+  }
+
+  std::mt19937 rng_;
+};
+
+TEST(FdxRoundTrip, GeneratedScripts) {
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    SCOPED_TRACE(seed);
+    const Script original = Generator(seed).script();
+    const std::string file = write(original);
+    const auto back = parse(file);
+    ASSERT_TRUE(back.has_value()) << message(back.error()) << "\n" << file;
+    ASSERT_EQ(back->blocks, original.blocks) << file;
+    ASSERT_EQ(back->title_page, original.title_page) << file;
+    ASSERT_EQ(back->settings, original.settings) << file;
+    ASSERT_EQ(back->vocabulary, original.vocabulary) << file;
+    // Writing the read script again gives the same bytes.
+    ASSERT_EQ(write(*back), file);
+  }
+}
+
+}  // namespace
+}  // namespace vorlan_formats::fdx
