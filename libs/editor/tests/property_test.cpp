@@ -1,0 +1,175 @@
+// Random edits on a small script, then everything undone and redone: the
+// script and the selection must come back exactly, marks, page locks and
+// revision marks included.
+#include <vorlan_editor/editor.hpp>
+
+#include "support.hpp"
+
+#include <vorlan_core/text.hpp>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vorlan_editor {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+using vorlan_core::emphasis::kBold;
+using vorlan_core::emphasis::kItalic;
+using vorlan_core::emphasis::kUnderline;
+using vorlan_core::script::Alternate;
+using vorlan_core::script::Comment;
+using vorlan_core::script::PageLock;
+using K = ElementKind;
+
+Script small_script() {
+  std::vector<Block> blocks = {
+      block(K::SceneHeading, "INT. HOUSE - DAY"),
+      block(K::Action, "Rain on the glass."),
+      block(K::Character, "SARA"),
+      block(K::Parenthetical, "(softly)"),
+      block(K::Dialogue, "Stay here."),
+      block(K::Action, "\xD9\x85\xD8\xA8\xD9\x90\xD9\x91 \xDA\xA9\xDB\x8C\xD8\xA7"),
+      block(K::Transition, "CUT TO:"),
+      block(K::Action, ""),
+  };
+  blocks[1].marks = {{{0, 4}, kBold}, {{5, 11}, kItalic}};
+  blocks[1].page_lock = PageLock{"2", false};
+  blocks[2].comments = {Comment{"SARA", "older?", "me", "2026-01-02", false}};
+  blocks[4].alternates = {Alternate{"Go.", {{{0, 2}, kUnderline}}}};
+  blocks[4].alternate_at = 1;
+  blocks[5].page_lock = PageLock{"3", true};
+  blocks[5].revision = 1;
+  blocks[6].note = "maybe";
+  Script s = script_of(std::move(blocks));
+  s.settings.mark_revisions = true;
+  s.settings.revision = 2;
+  return s;
+}
+
+const char* const kTyped[] = {"a", "Z", " ", ")", "(", ".", "INT", "e\xCC\x81",
+                              "\xD8\xA8\xD9\x90", "\xF0\x9F\x87\xB5\xF0\x9F\x87\xB0"};
+const char* const kPasted[] = {"one\ntwo", "EXT. ROAD - NIGHT\n", "\r\nx\r\n\r\ny", "plain",
+                               "\n", "a\rINT. CAR - DAY"};
+
+void check_invariants(const Editor& e) {
+  ASSERT_FALSE(e.script.blocks.empty());
+  for (const Position p : {e.selection.anchor, e.selection.focus}) {
+    ASSERT_LT(p.block, e.script.blocks.size());
+    ASSERT_TRUE(vorlan_core::text::is_boundary(e.script.blocks[p.block].text, p.offset));
+  }
+  for (const Block& b : e.script.blocks) {
+    for (const auto& m : b.marks) ASSERT_LE(m.range.end, b.text.size());
+  }
+}
+
+struct Snapshot {
+  std::vector<Block> blocks;
+  Selection selection;
+  friend bool operator==(const Snapshot&, const Snapshot&) = default;
+};
+
+Snapshot snapshot(const Editor& e) {
+  return {e.script.blocks, e.selection};
+}
+
+void random_selection(Fixture& f, std::mt19937& rng) {
+  auto& blocks = f.editor.script.blocks;
+  auto pick = [&] {
+    const std::size_t b = rng() % blocks.size();
+    return Position{b, rng() % (blocks[b].text.size() + 1)};
+  };
+  const Position a = pick();
+  const Position focus = rng() % 6 == 0 ? pick() : a;
+  f.editor.set_selection(a.block, a.offset, focus.block, focus.offset);
+}
+
+void random_edit(Fixture& f, std::mt19937& rng) {
+  Editor& e = f.editor;
+  switch (rng() % 12) {
+    case 0:
+    case 1:
+    case 2:
+      e.insert_text(kTyped[rng() % std::size(kTyped)]);
+      break;
+    case 3:
+      e.backspace();
+      break;
+    case 4:
+      e.delete_forward();
+      break;
+    case 5:
+      e.delete_word_backward();
+      break;
+    case 6:
+      e.enter();
+      break;
+    case 7:
+      e.tab(rng() % 2 == 0);
+      break;
+    case 8:
+      e.paste(kPasted[rng() % std::size(kPasted)]);
+      break;
+    case 9: {
+      const vorlan_core::emphasis::Emphasis styles[] = {kBold, kItalic, kUnderline};
+      e.toggle_emphasis(styles[rng() % 3]);
+      break;
+    }
+    case 10:
+      e.set_kind(vorlan_core::element::kAllKinds[rng() % 9]);
+      break;
+    case 11:
+      (void)e.cut();
+      break;
+  }
+}
+
+TEST(Property, UndoAllAndRedoAllRestoreExactly) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    Fixture f(small_script().blocks);
+    f.editor.script = small_script();
+    const std::vector<Block> original = f.editor.script.blocks;
+    std::optional<Selection> first_before;
+    Snapshot last_after = snapshot(f.editor);
+
+    for (int step = 0; step < 300; ++step) {
+      if (rng() % 2 == 0) random_selection(f, rng);
+      // Pauses around the merge window, so that some typing merges.
+      f.time.advance(std::chrono::milliseconds(rng() % 2000));
+      const Selection before = f.editor.selection;
+      const auto revision = f.editor.revision;
+      random_edit(f, rng);
+      check_invariants(f.editor);
+      if (f.editor.revision == revision) continue;
+      if (!first_before) first_before = before;
+      // What redo would restore is what the edit left.
+      ASSERT_EQ(f.editor.selection, f.editor.history.undo.back().after);
+      last_after = snapshot(f.editor);
+
+      if (rng() % 10 == 0) {
+        const std::size_t k = 1 + rng() % f.editor.history.undo.size();
+        for (std::size_t i = 0; i < k; ++i) ASSERT_TRUE(f.editor.undo());
+        check_invariants(f.editor);
+        for (std::size_t i = 0; i < k; ++i) ASSERT_TRUE(f.editor.redo());
+        ASSERT_EQ(snapshot(f.editor), last_after);
+      }
+    }
+    ASSERT_TRUE(first_before);
+    ASSERT_LT(f.editor.history.undo.size(), history::kMaxUndo);
+    ASSERT_NE(f.editor.script.blocks, original);
+
+    while (f.editor.undo()) check_invariants(f.editor);
+    EXPECT_EQ(f.editor.script.blocks, original);
+    EXPECT_EQ(f.editor.selection, *first_before);
+    while (f.editor.redo()) {
+    }
+    EXPECT_EQ(snapshot(f.editor), last_after);
+  }
+}
+
+}  // namespace
+}  // namespace vorlan_editor
