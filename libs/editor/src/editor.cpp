@@ -126,6 +126,27 @@ std::uint64_t Editor::word_count() const {
 
 namespace {
 
+template <class T, class Compute>
+SharedList<T> cached(std::optional<std::pair<std::uint64_t, SharedList<T>>>& cache,
+                     std::uint64_t revision, Compute compute) {
+  if (!cache || cache->first != revision) {
+    cache = {revision, std::make_shared<const std::vector<T>>(compute())};
+  }
+  return cache->second;
+}
+
+}  // namespace
+
+SharedList<vorlan_core::stats::CharacterStats> Editor::characters() const {
+  return cached(characters_cache, revision, [&] { return vorlan_core::stats::characters(script); });
+}
+
+SharedList<vorlan_core::stats::LocationStats> Editor::locations() const {
+  return cached(locations_cache, revision, [&] { return vorlan_core::stats::locations(script); });
+}
+
+namespace {
+
 bool carries(const std::vector<Block>& blocks, const PageLock& lock) {
   return std::any_of(blocks.begin(), blocks.end(),
                      [&](const Block& b) { return b.page_lock && *b.page_lock == lock; });

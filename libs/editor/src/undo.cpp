@@ -10,7 +10,7 @@ namespace {
 
 // Moves the newest change of `from` onto `to` as its inverse and returns the
 // selection the step leads to.
-bool step(Editor& editor, std::vector<history::Change>& from, std::vector<history::Change>& to) {
+bool step(Editor& editor, std::deque<history::Change>& from, std::deque<history::Change>& to) {
   if (from.empty()) return false;
   history::Change change = std::move(from.back());
   from.pop_back();

@@ -141,9 +141,12 @@ TEST(Editor, SelectionHas) {
     bool bold;
   };
   const Case cases[] = {
-      {caret(0, 1), true},     {sel(0, 0, 2, 0), true},  // the empty middle block and the empty end
-                                                         // piece
-      {sel(0, 0, 2, 2), true}, {sel(0, 2, 2, 3), false}, {sel(2, 0, 2, 3), false},
+      {caret(0, 1), true},
+      {sel(0, 0, 2, 0), true},  // the empty middle block and the empty end
+                                // piece
+      {sel(0, 0, 2, 2), true},
+      {sel(0, 2, 2, 3), false},
+      {sel(2, 0, 2, 3), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selection);
@@ -240,6 +243,26 @@ TEST(Editor, WordCountIsCachedPerRevision) {
   EXPECT_EQ(f.editor.word_count(), 99u);
   f.editor.replace(0, 1, {block(K::Action, "one")}, 0, 0, ChangeKind::Edit);
   EXPECT_EQ(f.editor.word_count(), 1u);
+}
+
+TEST(Editor, StatisticsListsAreSharedUntilAChange) {
+  Fixture f({block(K::SceneHeading, "INT. HOUSE - DAY"), block(K::Character, "SARA"),
+             block(K::Dialogue, "Hi there.")});
+  const auto cast = f.editor.characters();
+  const auto places = f.editor.locations();
+  ASSERT_EQ(cast->size(), 1u);
+  EXPECT_EQ(cast->front().words, 2u);
+  ASSERT_EQ(places->size(), 1u);
+  EXPECT_EQ(places->front().location, "HOUSE");
+  EXPECT_EQ(f.editor.characters(), cast);  // the same list, not a copy
+  EXPECT_EQ(f.editor.locations(), places);
+
+  f.editor.set_focus(2, 9, false);
+  f.editor.insert_text(" Bye.");
+  const auto later = f.editor.characters();
+  EXPECT_NE(later, cast);
+  EXPECT_EQ(later->front().words, 3u);
+  EXPECT_EQ(cast->front().words, 2u);  // what was handed out stays as it was
 }
 
 }  // namespace

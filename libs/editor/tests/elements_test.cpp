@@ -16,9 +16,11 @@ using K = ElementKind;
 
 TEST(Enter, AtTheEndOpensTheNextKind) {
   const std::pair<K, K> cases[] = {
-      {K::SceneHeading, K::Action}, {K::Action, K::Action},    {K::Character, K::Dialogue},
-      {K::Parenthetical, K::Dialogue}, {K::Dialogue, K::Character}, {K::Transition, K::SceneHeading},
-      {K::Shot, K::Action},         {K::Centered, K::Action},  {K::Lyric, K::Lyric},
+      {K::SceneHeading, K::Action}, {K::Action, K::Action},
+      {K::Character, K::Dialogue},  {K::Parenthetical, K::Dialogue},
+      {K::Dialogue, K::Character},  {K::Transition, K::SceneHeading},
+      {K::Shot, K::Action},         {K::Centered, K::Action},
+      {K::Lyric, K::Lyric},
   };
   for (const auto& [kind, opens] : cases) {
     SCOPED_TRACE(kind);
@@ -99,11 +101,11 @@ TEST(Tab, ChangesKinds) {
     K becomes;
   };
   const Case cases[] = {
-      {K::Action, false, K::Character},       {K::Character, false, K::Transition},
-      {K::SceneHeading, false, K::Action},    {K::Transition, false, K::Action},
-      {K::Lyric, false, K::Action},           {K::Lyric, true, K::Action},
-      {K::Action, true, K::Transition},       {K::Transition, true, K::Character},
-      {K::Dialogue, true, K::Parenthetical},  {K::Parenthetical, true, K::Dialogue},
+      {K::Action, false, K::Character},      {K::Character, false, K::Transition},
+      {K::SceneHeading, false, K::Action},   {K::Transition, false, K::Action},
+      {K::Lyric, false, K::Action},          {K::Lyric, true, K::Action},
+      {K::Action, true, K::Transition},      {K::Transition, true, K::Character},
+      {K::Dialogue, true, K::Parenthetical}, {K::Parenthetical, true, K::Dialogue},
       {K::Character, true, K::Action},
   };
   for (const auto& c : cases) {
@@ -156,8 +158,11 @@ TEST(SetKind, UnwrapsOnlyWrappedText) {
     std::size_t lands;
   };
   const Case cases[] = {
-      {"(word)", 6, "word", 4}, {"(word)", 0, "word", 0}, {"(word)", 3, "word", 2},
-      {"()", 1, "", 0},         {"not wrapped)", 4, "not wrapped)", 4},
+      {"(word)", 6, "word", 4},
+      {"(word)", 0, "word", 0},
+      {"(word)", 3, "word", 2},
+      {"()", 1, "", 0},
+      {"not wrapped)", 4, "not wrapped)", 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

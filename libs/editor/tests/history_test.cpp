@@ -179,7 +179,7 @@ TEST(History, ForgetCrossings) {
   h.redo = {tagged(0, "r")};
   h.mergeable = true;
   h.forget_crossings();
-  EXPECT_EQ(h.undo, (std::vector{tagged(0, "e"), tagged(0, "f")}));
+  EXPECT_EQ(h.undo, (std::deque{tagged(0, "e"), tagged(0, "f")}));
   EXPECT_TRUE(h.redo.empty());
   EXPECT_FALSE(h.mergeable);
 

@@ -49,10 +49,18 @@ Script small_script() {
   return s;
 }
 
-const char* const kTyped[] = {"a", "Z", " ", ")", "(", ".", "INT", "e\xCC\x81",
-                              "\xD8\xA8\xD9\x90", "\xF0\x9F\x87\xB5\xF0\x9F\x87\xB0"};
+const char* const kTyped[] = {"a",
+                              "Z",
+                              " ",
+                              ")",
+                              "(",
+                              ".",
+                              "INT",
+                              "e\xCC\x81",
+                              "\xD8\xA8\xD9\x90",
+                              "\xF0\x9F\x87\xB5\xF0\x9F\x87\xB0"};
 const char* const kPasted[] = {"one\ntwo", "EXT. ROAD - NIGHT\n", "\r\nx\r\n\r\ny", "plain",
-                               "\n", "a\rINT. CAR - DAY"};
+                               "\n",       "a\rINT. CAR - DAY"};
 
 void check_invariants(const Editor& e) {
   ASSERT_FALSE(e.script.blocks.empty());

@@ -16,13 +16,13 @@ TEST(Segment, Graphemes) {
   const Case cases[] = {
       {"", 0, 0},
       {"ab", 1, 1},
-      {"e\xCC\x81", 0, 3},                               // e + combining acute
-      {"x\xF0\x9F\x87\xB5\xF0\x9F\x87\xB0", 1, 1},       // x, flag PK
-      {"\xF0\x9F\x87\xB5\xF0\x9F\x87\xB0y", 8, 8},       // flag PK, y
-      {"\xD8\xA8\xD9\x90\xD9\x92\xD8\xA7", 6, 6},        // beh with kasra and sukun, alef
-      {"\xD8\xA7\xD8\xA8\xD9\x8E\xD9\x91", 2, 2},        // alef, beh with fatha and shadda
+      {"e\xCC\x81", 0, 3},                          // e + combining acute
+      {"x\xF0\x9F\x87\xB5\xF0\x9F\x87\xB0", 1, 1},  // x, flag PK
+      {"\xF0\x9F\x87\xB5\xF0\x9F\x87\xB0y", 8, 8},  // flag PK, y
+      {"\xD8\xA8\xD9\x90\xD9\x92\xD8\xA7", 6, 6},   // beh with kasra and sukun, alef
+      {"\xD8\xA7\xD8\xA8\xD9\x8E\xD9\x91", 2, 2},   // alef, beh with fatha and shadda
       {"\r\n", 0, 2},
-      {"a\x80\x80\x80\x80", 0, 5},                       // stray bytes stay with the letter
+      {"a\x80\x80\x80\x80", 0, 5},  // stray bytes stay with the letter
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));

@@ -7,11 +7,13 @@
 // source file named beside it.
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/script.hpp>
+#include <vorlan_core/stats.hpp>
 #include <vorlan_editor/history.hpp>
 #include <vorlan_editor/selection.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +36,11 @@ struct Taken {
   std::size_t offset = 0;  // where the caret belongs in `block`, in bytes
 };
 
+// A list handed out by the editor: immutable, shared by every holder, kept
+// as long as any of them likes.
+template <class T>
+using SharedList = std::shared_ptr<const std::vector<T>>;
+
 struct Editor {
   Script script;  // never without blocks while inside an editor
   history::History history;
@@ -45,6 +52,10 @@ struct Editor {
   std::uint64_t saved_revision = 0;      // written by the application after a save
   // Each holds (revision, answer) for the last query.
   mutable std::optional<std::pair<std::uint64_t, std::uint64_t>> word_count_cache;
+  mutable std::optional<std::pair<std::uint64_t, SharedList<vorlan_core::stats::CharacterStats>>>
+      characters_cache;
+  mutable std::optional<std::pair<std::uint64_t, SharedList<vorlan_core::stats::LocationStats>>>
+      locations_cache;
   history::Clock clock = history::steady_now;  // monotonic time of changes
 
   // A script without blocks gets one empty scene heading.
@@ -65,6 +76,10 @@ struct Editor {
   bool selection_has(Emphasis style) const;
   ElementKind current_kind() const;
   std::uint64_t word_count() const;
+  // Computed at most once per revision; a later change never alters a list
+  // already handed out.
+  SharedList<vorlan_core::stats::CharacterStats> characters() const;
+  SharedList<vorlan_core::stats::LocationStats> locations() const;
   // Swaps blocks start..end for `blocks`, places a collapsed caret (in the
   // script after the splice), marks revised blocks, keeps page-lock labels
   // and records one change. The script must keep at least one block.

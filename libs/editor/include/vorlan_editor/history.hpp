@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -53,9 +54,11 @@ inline constexpr std::size_t kMaxUndo = 1000;
 inline constexpr std::chrono::nanoseconds kMergeWindow = std::chrono::milliseconds(1500);
 
 struct History {
-  std::vector<Change> undo;  // oldest first
-  std::vector<Change> redo;  // oldest first
-  bool mergeable = false;    // the next typing change may merge into the newest
+  // Oldest first. Double-ended, so that dropping the oldest at the cap moves
+  // no other change.
+  std::deque<Change> undo;
+  std::deque<Change> redo;
+  bool mergeable = false;  // the next typing change may merge into the newest
 
   // Empties redo, merges or appends (dropping the oldest past the cap), and
   // leaves the history mergeable.
