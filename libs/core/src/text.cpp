@@ -36,14 +36,15 @@ bool is_boundary(std::string_view text, std::size_t at) {
 
 std::size_t floor_boundary(std::string_view text, std::size_t at) {
   if (at >= text.size()) return text.size();
-  // At most three continuation bytes precede a lead byte in valid UTF-8.
-  for (int step = 0; step < 3 && at > 0 && !is_boundary(text, at); ++step) --at;
+  // Walk over every continuation byte, not just three: text from outside may
+  // hold stray ones.
+  while (at > 0 && !is_boundary(text, at)) --at;
   return at;
 }
 
 std::size_t ceil_boundary(std::string_view text, std::size_t at) {
   if (at >= text.size()) return text.size();
-  for (int step = 0; step < 3 && at < text.size() && !is_boundary(text, at); ++step) ++at;
+  while (at < text.size() && !is_boundary(text, at)) ++at;
   return at;
 }
 

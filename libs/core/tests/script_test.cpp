@@ -274,3 +274,15 @@ TEST(Debug, EveryFieldTakesPart) {
 
 }  // namespace
 }  // namespace vorlan_core::script
+
+namespace vorlan_core::text {
+namespace {
+TEST(Text, BoundariesSkipStrayContinuationBytes) {
+  const std::string stray = "a\x80\x80\x80\x80\x80z";
+  EXPECT_EQ(floor_boundary(stray, 5), 0u);
+  EXPECT_EQ(ceil_boundary(stray, 2), 6u);
+  EXPECT_EQ(floor_boundary("سلام", 3), 2u);
+  EXPECT_EQ(floor_boundary("abc", 99), 3u);
+}
+}  // namespace
+}  // namespace vorlan_core::text

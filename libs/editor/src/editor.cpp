@@ -20,11 +20,7 @@ Editor::Editor(Script s) : script(std::move(s)) {
 Position Editor::clamped(std::size_t block, std::size_t offset) const {
   const std::size_t b = std::min(block, script.blocks.size() - 1);
   const std::string& t = script.blocks[b].text;
-  std::size_t o = std::min(offset, t.size());
-  // Not text::floor_boundary: that stops after three bytes, and a hostile text
-  // may hold longer runs of stray continuation bytes.
-  while (o > 0 && !text::is_boundary(t, o)) --o;
-  return {b, o};
+  return {b, text::floor_boundary(t, offset)};
 }
 
 void Editor::set_selection(std::size_t anchor_block, std::size_t anchor_offset,
