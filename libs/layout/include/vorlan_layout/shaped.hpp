@@ -1,0 +1,140 @@
+#pragma once
+// One shaped paragraph: the text as laid out, its Pango layout, and a plain
+// copy of its lines, glyph runs and glyphs. Part of the typeset module (the
+// Typesetter in <vorlan_layout/typeset.hpp> makes these).
+//
+// Threads: a Shaped is immutable and shared by std::shared_ptr<const Shaped>.
+// Everything but `layout.pango` is plain data that any thread may read: the
+// page rasteriser, the PDF writer and pagination draw and measure from the
+// copy only. `layout.pango` may be queried (through <vorlan_layout/cursor.hpp>)
+// only on the thread that owns the Typesetter that made it. Dropping the last
+// reference is safe on any thread: a Pango layout released elsewhere is handed
+// back to its owner and freed there.
+//
+// Geometry is in points, in paragraph coordinates: x from the left edge of
+// the paragraph box, y downwards from the top of its first line. The vertical
+// geometry of the copy is the truth: a line is as tall as the largest line
+// factor times run size on it, with the baseline set so that the tallest
+// ascent and descent are centred in it. Pango's own vertical positions differ
+// for lines that mix fonts and are never used.
+#include <vorlan_core/emphasis.hpp>
+#include <vorlan_core/text.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo_scaled_font cairo_scaled_font_t;
+}
+
+namespace vorlan_layout::typeset {
+
+// The alignment of a shaping request, in the paragraph's direction: start is
+// the left edge of a left-to-right paragraph and the right edge of a
+// right-to-left one.
+enum class Alignment : std::uint8_t { Start = 0, End = 1, Center = 2 };
+
+struct Rgba {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  std::uint8_t a = 255;
+  friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+inline constexpr Rgba kScriptInk{0, 0, 0, 255};
+inline constexpr Rgba kWatermarkInk{0, 0, 0, 0x1a};
+
+struct ScaledFontRelease {
+  void operator()(cairo_scaled_font_t* font) const;
+};
+
+// The font of a glyph run, free of Pango, immutable: any thread may use it.
+struct RunFont {
+  // At `size` points, unhinted, with no synthesis applied: a drawer that
+  // honours `synthetic_bold` or `synthetic_slant` does so itself.
+  std::unique_ptr<cairo_scaled_font_t, ScaledFontRelease> scaled;
+  std::string file;  // the font file
+  std::uint32_t face_index = 0;
+  std::string variations;       // fontconfig variation settings ("wght=700,..."); empty for none
+  float size = 0;               // points
+  bool synthetic_bold = false;  // the collection asks for emboldening
+  std::int32_t synthetic_slant = 0;  // degrees; positive leans right; 0 for none
+  float ascent = 0;                  // points above the baseline
+  float descent = 0;                 // points below the baseline
+  float underline_offset = 0;        // top of the underline, points above the baseline (< 0: below)
+  float underline_thickness = 0;     // points
+};
+
+struct Glyph {
+  std::uint32_t id = 0;
+  float x = 0;  // paragraph coordinates of the glyph origin
+  float y = 0;
+  float advance = 0;
+  std::uint32_t cluster = 0;  // byte offset in Shaped::text of the first character it shows
+};
+
+// A stretch of one line in one font, one bidi level and one style.
+struct Run {
+  vorlan_core::text::Range range;  // bytes of Shaped::text
+  std::uint8_t level = 0;          // bidi embedding level; odd is right to left
+  std::shared_ptr<const RunFont> font;
+  float offset = 0;   // x of the run's left edge
+  float advance = 0;  // width
+  float baseline = 0;
+  Rgba colour;
+  bool underline = false;
+  std::vector<Glyph> glyphs;  // in visual order, left to right; invisible glyphs left out
+};
+
+struct Line {
+  vorlan_core::text::Range range;  // bytes of Shaped::text, trailing spaces included
+  float offset = 0;                // x of the line's left edge (after alignment)
+  float advance = 0;               // logical width, trailing spaces included
+  float top = 0;
+  float bottom = 0;
+  float baseline = 0;
+  std::vector<Run> runs;  // in visual order
+};
+
+namespace detail {
+struct ReleaseQueue;
+}
+
+struct LayoutRelease {
+  std::shared_ptr<detail::ReleaseQueue> queue;
+  void operator()(PangoLayout* layout) const;
+};
+
+struct Layout {
+  std::vector<Line> lines;
+  // The layout the copy was made from: owner thread only.
+  std::unique_ptr<PangoLayout, LayoutRelease> pango;
+  // Added to Pango's x positions to give paragraph x. Lines are broken at the
+  // width plus a small tolerance; this takes the tolerance back out of the
+  // alignment, so that an end-aligned line ends exactly at the width.
+  float pango_dx = 0;
+};
+
+struct Shaped {
+  std::string text;  // U+200E (or U+200F when rtl) followed by the given text
+  Layout layout;
+  vorlan_core::emphasis::Marks marks;  // as given: offsets into the text without the mark
+  float width = 0;                     // the width it was broken at
+  float size = 0;                      // the font size
+  float urdu_size = 0;                 // the size of Arabic-script runs
+  float urdu_space = 0;                // extra width of a widened space, points
+  bool rtl = false;
+  Alignment align = Alignment::Start;
+  Rgba colour;
+
+  // The widest line's advance, trailing spaces included; 0 without lines.
+  float natural_width() const;
+};
+
+// Bytes of the direction mark at the start of Shaped::text.
+inline constexpr std::size_t kMarkBytes = 3;
+
+}  // namespace vorlan_layout::typeset

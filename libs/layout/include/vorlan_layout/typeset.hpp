@@ -1,0 +1,97 @@
+#pragma once
+// The Typesetter: the font collection, the script font set in effect and the
+// shape cache, and the shaping of one paragraph into a Shaped.
+//
+// Threads: a Typesetter, with its Pango contexts and font map, is used by one
+// thread at a time (the interface thread for the window's, the export task's
+// thread for a serial export) and needs no lock. Each thread that typesets
+// builds its own from its own font_context. The Shaped values it returns may
+// be read, kept and dropped on any thread (see <vorlan_layout/shaped.hpp>).
+//
+// A typeset pass brackets its shaping with `begin_pass` (font set check and
+// generation step) and `end_pass` (cache sweep): a paragraph unchanged since
+// the last pass is then never shaped again.
+#include <vorlan_core/emphasis.hpp>
+#include <vorlan_core/lang.hpp>
+#include <vorlan_layout/fonts.hpp>
+#include <vorlan_layout/shape_cache.hpp>
+#include <vorlan_layout/shaped.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+
+extern "C" {
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFont PangoFont;
+}
+
+namespace vorlan_layout::typeset {
+
+struct ContextRelease {
+  void operator()(PangoContext* context) const;
+};
+
+// Two Pango contexts over the typesetter's font map, one per base direction.
+// A context is never changed once made: Pango lays out again every layout of
+// a context whose settings change.
+struct LayoutContext {
+  std::unique_ptr<PangoContext, ContextRelease> ltr;
+  std::unique_ptr<PangoContext, ContextRelease> rtl;
+};
+
+// The RunFont of each Pango font met so far. Holds a reference on each key,
+// so that a key cannot be freed and its address reused for another font.
+struct RunFonts {
+  std::unordered_map<PangoFont*, std::shared_ptr<const RunFont>> fonts;
+  RunFonts() = default;
+  RunFonts(RunFonts&& other) noexcept : fonts(std::move(other.fonts)) { other.fonts.clear(); }
+  RunFonts& operator=(RunFonts&& other) noexcept;
+  ~RunFonts();
+};
+
+// Closes the release queue when its Typesetter goes: layouts released after
+// that are freed where they are released.
+struct ReleaseOwner {
+  std::shared_ptr<detail::ReleaseQueue> queue;
+  ReleaseOwner();
+  ReleaseOwner(ReleaseOwner&&) noexcept = default;
+  ReleaseOwner& operator=(ReleaseOwner&& other) noexcept;
+  ~ReleaseOwner();
+};
+
+struct Typesetter {
+  ReleaseOwner releases;  // first, so that it goes last
+  fonts::FontContext font_collection;
+  LayoutContext layout_context;
+  fonts::FontSet base_fonts;
+  fonts::FontSet fonts;  // base_fonts for the remembered Urdu face and spacing
+  ShapeCache cache;
+  std::uint64_t generation = 0;
+  vorlan_core::lang::UrduFace urdu_face = vorlan_core::lang::UrduFace::Gulzar;
+  vorlan_core::lang::UrduSpacing urdu_spacing = vorlan_core::lang::UrduSpacing::Normal;
+  bool urdu_present = false;       // whether base_fonts.urdu is in the collection
+  std::uint64_t shaped_count = 0;  // paragraphs shaped (cache misses included), ever
+  RunFonts run_fonts;
+
+  Typesetter(fonts::FontContext collection, fonts::FontSet fonts);
+
+  // The cached way to shape, in opaque black.
+  std::shared_ptr<const Shaped> shape_sized(std::string_view text,
+                                            const vorlan_core::emphasis::Marks& marks, bool rtl,
+                                            float width, float size, Alignment align);
+  // Shapes without the cache. `width` infinite or NaN never wraps. Any text,
+  // the empty one included, gives a paragraph of at least one line.
+  Shaped shape_with(std::string_view text, const vorlan_core::emphasis::Marks& marks, float width,
+                    float size, bool rtl, Alignment align, Rgba colour);
+
+  // Start of a typeset pass: when the script's Urdu face or spacing differs
+  // from the remembered pair, remakes `fonts` from `base_fonts` and clears
+  // the cache; then steps the generation.
+  void begin_pass(vorlan_core::lang::UrduFace face, vorlan_core::lang::UrduSpacing spacing);
+  // End of a typeset pass: drops every cache entry the pass did not use.
+  void end_pass();
+};
+
+}  // namespace vorlan_layout::typeset

@@ -1,0 +1,220 @@
+#include <vorlan_layout/fonts.hpp>
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <system_error>
+
+namespace vorlan_layout::fonts {
+
+namespace fs = std::filesystem;
+
+void ConfigRelease::operator()(FcConfig* config) const {
+  FcConfigDestroy(config);
+}
+void FontMapRelease::operator()(PangoFontMap* map) const {
+  g_object_unref(map);
+}
+
+namespace {
+
+bool is_utf8(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80           ? 1
+                    : (c >> 5) == 0x6  ? 2
+                    : (c >> 4) == 0xE  ? 3
+                    : (c >> 3) == 0x1E ? 4
+                                       : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+bool is_font_extension(const fs::path& path) {
+  const std::string ext = path.extension().string();
+  if (ext.size() != 4 || !is_utf8(ext)) return false;
+  std::string lower;
+  for (char c : ext.substr(1))
+    lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return lower == "ttf" || lower == "otf" || lower == "ttc";
+}
+
+struct FileBytes {
+  std::vector<unsigned char> bytes;
+  std::string error;  // empty when read
+};
+
+FileBytes read_file(const fs::path& path) {
+  FileBytes out;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    out.error = std::generic_category().message(errno);
+    return out;
+  }
+  unsigned char buffer[1 << 16];
+  for (;;) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
+    out.bytes.insert(out.bytes.end(), buffer, buffer + n);
+    if (n < sizeof buffer) break;
+  }
+  if (std::ferror(file)) out.error = std::generic_category().message(errno);
+  std::fclose(file);
+  return out;
+}
+
+// Style flags of each face of a font file, by face index.
+std::map<int, FT_Long> style_flags(FT_Library library, const std::vector<unsigned char>& bytes) {
+  std::map<int, FT_Long> out;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), 0, &face))
+    return out;
+  const FT_Long count = face->num_faces;
+  out[0] = face->style_flags;
+  FT_Done_Face(face);
+  for (FT_Long i = 1; i < count; ++i) {
+    if (FT_New_Memory_Face(library, bytes.data(), static_cast<FT_Long>(bytes.size()), i, &face))
+      continue;
+    out[static_cast<int>(i)] = face->style_flags;
+    FT_Done_Face(face);
+  }
+  return out;
+}
+
+// Adds every face of one file to the application fonts. Some faces carry a
+// bold or italic style but report a regular weight or slant in their OS/2
+// table (the packaged Noto Nastaliq Urdu Bold says weight 400): fontconfig
+// would then rank Bold and Regular alike and could set plain text in bold.
+// Such faces get the weight or slant their style flags promise.
+void add_faces(FcConfig* config, const fs::path& path, const std::map<int, FT_Long>& flags) {
+  FcFontSet* before = FcConfigGetFonts(config, FcSetApplication);
+  const int first = before ? before->nfont : 0;
+  FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(path.c_str()));
+  FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+  if (!set) return;
+  for (int i = first; i < set->nfont; ++i) {
+    FcPattern* pattern = set->fonts[i];
+    int id = 0;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &id);
+    auto it = flags.find(id & 0xFFFF);
+    if (it == flags.end()) continue;
+    double weight = 0;
+    if ((it->second & FT_STYLE_FLAG_BOLD) &&
+        FcPatternGetDouble(pattern, FC_WEIGHT, 0, &weight) == FcResultMatch &&
+        weight < FC_WEIGHT_DEMIBOLD) {
+      FcPatternDel(pattern, FC_WEIGHT);
+      FcPatternAddDouble(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+    }
+    int slant = 0;
+    if ((it->second & FT_STYLE_FLAG_ITALIC) &&
+        FcPatternGetInteger(pattern, FC_SLANT, 0, &slant) == FcResultMatch &&
+        slant == FC_SLANT_ROMAN) {
+      FcPatternDel(pattern, FC_SLANT);
+      FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<fs::path> font_files(const std::optional<fs::path>& folder) {
+  std::vector<fs::path> out;
+  if (!folder) return out;
+  std::error_code ec;
+  fs::directory_iterator it(*folder, ec);
+  if (ec) return out;
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    if (is_font_extension(it->path())) out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool system_fonts_join(const std::vector<fs::path>& files, bool env_set) {
+  for (const auto& file : files) {
+    const std::string name = file.filename().string();
+    if (name.starts_with("CourierPrime") && is_utf8(name)) return env_set;
+  }
+  return true;
+}
+
+FontContext font_context(const std::optional<fs::path>& folder) {
+  return font_context(folder, std::getenv("VORLAN_SYSTEM_FONTS") != nullptr);
+}
+
+FontContext font_context(const std::optional<fs::path>& folder, bool env_set) {
+  FontContext out;
+  const std::vector<fs::path> files = font_files(folder);
+  out.system_fonts = system_fonts_join(files, env_set);
+  out.config.reset(out.system_fonts ? FcInitLoadConfigAndFonts() : FcConfigCreate());
+
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  for (const auto& path : files) {
+    FileBytes file = read_file(path);
+    if (!file.error.empty()) {
+      spdlog::warn("skipping font {}: {}", path.string(), file.error);
+      continue;
+    }
+    out.files.push_back(path);
+    add_faces(out.config.get(), path,
+              library ? style_flags(library, file.bytes) : std::map<int, FT_Long>{});
+  }
+  if (library) FT_Done_FreeType(library);
+
+  // The font map reads the configuration's fonts once, so it is made last.
+  PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), out.config.get());
+  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
+  out.font_map.reset(map);
+  return out;
+}
+
+namespace {
+std::vector<std::string> list_families(FcConfig* config, const char* family) {
+  std::vector<std::string> out;
+  FcPattern* pattern = FcPatternCreate();
+  if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  if (FcFontSet* list = FcFontList(config, pattern, objects)) {
+    for (int i = 0; i < list->nfont; ++i) {
+      FcChar8* name = nullptr;
+      for (int k = 0; FcPatternGetString(list->fonts[i], FC_FAMILY, k, &name) == FcResultMatch; ++k)
+        out.emplace_back(reinterpret_cast<const char*>(name));
+    }
+    FcFontSetDestroy(list);
+  }
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+}  // namespace
+
+bool has_family(const FontContext& context, std::string_view family) {
+  if (!context.config) return false;
+  return !list_families(context.config.get(), std::string(family).c_str()).empty();
+}
+
+std::vector<std::string> families(const FontContext& context) {
+  if (!context.config) return {};
+  return list_families(context.config.get(), nullptr);
+}
+
+}  // namespace vorlan_layout::fonts

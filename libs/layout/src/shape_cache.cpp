@@ -1,0 +1,90 @@
+#include <vorlan_layout/shape_cache.hpp>
+
+#include <bit>
+#include <cstring>
+#include <random>
+
+namespace vorlan_layout::typeset {
+
+namespace {
+
+constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+
+std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + kMul + (h << 6) + (h >> 2);
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 31);
+}
+
+std::uint64_t hash_bytes(std::uint64_t h, std::string_view s) {
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    h = mix(h, word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, s.data() + i, s.size() - i);
+  return mix(h, tail ^ (static_cast<std::uint64_t>(s.size()) << 56));
+}
+
+std::uint64_t random_key() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+std::uint64_t emphasis_bits(const vorlan_core::emphasis::Emphasis& e) {
+  return (e.bold ? 1u : 0u) | (e.italic ? 2u : 0u) | (e.underline ? 4u : 0u);
+}
+
+}  // namespace
+
+ShapeKeyView view(const ShapeKey& key) {
+  return {key.text, key.marks, key.width, key.size, key.rtl, key.align};
+}
+
+bool operator==(const ShapeKeyView& a, const ShapeKeyView& b) {
+  return std::bit_cast<std::uint32_t>(a.width) == std::bit_cast<std::uint32_t>(b.width) &&
+         std::bit_cast<std::uint32_t>(a.size) == std::bit_cast<std::uint32_t>(b.size) &&
+         a.rtl == b.rtl && a.align == b.align && a.text == b.text &&
+         std::equal(a.marks.begin(), a.marks.end(), b.marks.begin(), b.marks.end());
+}
+
+bool operator==(const ShapeKey& a, const ShapeKey& b) {
+  return view(a) == view(b);
+}
+
+std::size_t ShapeKeyHash::operator()(const ShapeKeyView& k) const {
+  std::uint64_t h = hash_bytes(key, k.text);
+  for (const auto& mark : k.marks) {
+    h = mix(h, mark.range.start);
+    h = mix(h, (static_cast<std::uint64_t>(mark.range.end) << 3) | emphasis_bits(mark.emphasis));
+  }
+  h = mix(h, (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(k.width)) << 32) |
+                 std::bit_cast<std::uint32_t>(k.size));
+  return mix(h, (k.rtl ? 1u : 0u) | (static_cast<std::uint64_t>(k.align) << 1));
+}
+
+ShapeCache::ShapeCache() : ShapeCache(random_key()) {}
+
+ShapeCache::ShapeCache(std::uint64_t hash_key)
+    : entries(0, ShapeKeyHash{hash_key}, ShapeKeyEqual{}) {}
+
+std::shared_ptr<const Shaped> ShapeCache::find(const ShapeKeyView& key, std::uint64_t generation) {
+  auto it = entries.find(key);
+  if (it == entries.end()) return nullptr;
+  it->second.stamp = generation;
+  return it->second.shaped;
+}
+
+void ShapeCache::insert(ShapeKey key, std::shared_ptr<const Shaped> shaped,
+                        std::uint64_t generation) {
+  entries.insert_or_assign(std::move(key), Entry{std::move(shaped), generation});
+}
+
+void ShapeCache::sweep(std::uint64_t generation) {
+  std::erase_if(entries,
+                [generation](const auto& entry) { return entry.second.stamp != generation; });
+}
+
+}  // namespace vorlan_layout::typeset

@@ -1,0 +1,404 @@
+#include <vorlan_layout/typeset.hpp>
+
+#include "release_queue.hpp"
+#include "urdu_runs.hpp"
+
+#include <cairo-ft.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+namespace vorlan_layout::typeset {
+
+namespace text = vorlan_core::text;
+namespace emphasis = vorlan_core::emphasis;
+using vorlan_core::lang::UrduFace;
+using vorlan_core::lang::UrduSpacing;
+
+namespace {
+
+// Lines break at the width plus this many Pango units (1/1024 pt): glyph
+// advances are rounded to whole units, so 60 Courier characters of 7.2 pt
+// come to a few units more than 432 pt.
+constexpr int kBreakTolerance = 64;
+constexpr double kUnits = PANGO_SCALE;
+
+int units(double points) {
+  return static_cast<int>(std::lround(points * kUnits));
+}
+float points(int u) {
+  return static_cast<float>(u / kUnits);
+}
+
+// Sizes Pango can work with; the Shaped keeps the size asked for.
+float usable_size(float size) {
+  if (!(size > 0.0f)) return 0.5f;  // zero, negative or NaN
+  return std::clamp(size, 0.5f, 4096.0f);
+}
+
+PangoContext* make_context(PangoFontMap* map, PangoDirection direction) {
+  PangoContext* context = pango_font_map_create_context(map);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(context, 72.0);
+  pango_context_set_round_glyph_positions(context, FALSE);
+  pango_context_set_base_dir(context, direction);
+  pango_context_set_language(context, pango_language_from_string("en"));
+  return context;
+}
+
+// Pango stops at a NUL byte and warns about invalid UTF-8; both become "?"
+// in the copy it is given, which keeps every byte offset.
+std::string for_pango(std::string_view laid) {
+  std::string out(laid);
+  char* at = out.data();
+  char* const stop = out.data() + out.size();
+  while (at < stop) {
+    const gchar* bad = nullptr;
+    if (g_utf8_validate(at, stop - at, &bad)) break;
+    at = const_cast<char*>(bad);
+    *at++ = '?';
+  }
+  return out;
+}
+
+bool has_underline(GSList* extra) {
+  for (GSList* l = extra; l; l = l->next) {
+    const auto* attr = static_cast<const PangoAttribute*>(l->data);
+    if (attr->klass->type == PANGO_ATTR_UNDERLINE &&
+        reinterpret_cast<const PangoAttrInt*>(attr)->value != PANGO_UNDERLINE_NONE)
+      return true;
+  }
+  return false;
+}
+
+std::shared_ptr<const RunFont> make_run_font(PangoFont* font) {
+  auto out = std::make_shared<RunFont>();
+  PangoFontDescription* description = pango_font_describe_with_absolute_size(font);
+  out->size = points(pango_font_description_get_size(description));
+  pango_font_description_free(description);
+
+  PangoFontMetrics* metrics = pango_font_get_metrics(font, nullptr);
+  out->ascent = points(pango_font_metrics_get_ascent(metrics));
+  out->descent = points(pango_font_metrics_get_descent(metrics));
+  out->underline_offset = points(pango_font_metrics_get_underline_position(metrics));
+  out->underline_thickness = points(pango_font_metrics_get_underline_thickness(metrics));
+  pango_font_metrics_unref(metrics);
+
+  if (!PANGO_IS_FC_FONT(font)) return out;
+  FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+  FcChar8* file = nullptr;
+  if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch)
+    out->file = reinterpret_cast<const char*>(file);
+  int index = 0;
+  if (FcPatternGetInteger(pattern, FC_INDEX, 0, &index) == FcResultMatch)
+    out->face_index = static_cast<std::uint32_t>(index);
+  FcChar8* variations = nullptr;
+  if (FcPatternGetString(pattern, FC_FONT_VARIATIONS, 0, &variations) == FcResultMatch)
+    out->variations = reinterpret_cast<const char*>(variations);
+  FcBool embolden = FcFalse;
+  if (FcPatternGetBool(pattern, FC_EMBOLDEN, 0, &embolden) == FcResultMatch)
+    out->synthetic_bold = embolden;
+  FcMatrix* matrix = nullptr;
+  if (FcPatternGetMatrix(pattern, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix->yy != 0) {
+    const double degrees = std::atan(matrix->xy / matrix->yy) * 180.0 / std::numbers::pi;
+    out->synthetic_slant = static_cast<std::int32_t>(std::lround(degrees));
+  }
+
+  // A scaled font of the bare face, without the synthesis, hinting or
+  // resolution of Pango's own.
+  FcPattern* plain = FcPatternCreate();
+  if (file) FcPatternAddString(plain, FC_FILE, file);
+  FcPatternAddInteger(plain, FC_INDEX, index);
+  cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(plain);
+  FcPatternDestroy(plain);
+  cairo_matrix_t font_matrix, identity;
+  cairo_matrix_init_scale(&font_matrix, out->size, out->size);
+  cairo_matrix_init_identity(&identity);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  if (!out->variations.empty()) cairo_font_options_set_variations(options, out->variations.c_str());
+  cairo_scaled_font_t* scaled = cairo_scaled_font_create(face, &font_matrix, &identity, options);
+  cairo_font_options_destroy(options);
+  cairo_font_face_destroy(face);
+  if (cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS) {
+    out->scaled.reset(scaled);
+  } else {
+    cairo_scaled_font_destroy(scaled);
+  }
+  return out;
+}
+
+enum class Side : std::uint8_t { Left, Right, Center };
+
+Side physical(Alignment align, bool rtl) {
+  switch (align) {
+    case Alignment::Start:
+      return rtl ? Side::Right : Side::Left;
+    case Alignment::End:
+      return rtl ? Side::Left : Side::Right;
+    case Alignment::Center:
+      return Side::Center;
+  }
+  return Side::Left;
+}
+
+bool inside(const std::vector<text::Range>& sorted, std::size_t at) {
+  auto it = std::upper_bound(sorted.begin(), sorted.end(), at,
+                             [](std::size_t v, const text::Range& r) { return v < r.start; });
+  return it != sorted.begin() && at < std::prev(it)->end;
+}
+
+}  // namespace
+
+void ContextRelease::operator()(PangoContext* context) const {
+  g_object_unref(context);
+}
+
+RunFonts& RunFonts::operator=(RunFonts&& other) noexcept {
+  if (this != &other) {
+    for (auto& [font, run_font] : fonts) g_object_unref(font);
+    fonts = std::move(other.fonts);
+    other.fonts.clear();
+  }
+  return *this;
+}
+
+RunFonts::~RunFonts() {
+  for (auto& [font, run_font] : fonts) g_object_unref(font);
+}
+
+ReleaseOwner::ReleaseOwner() : queue(std::make_shared<detail::ReleaseQueue>()) {}
+
+ReleaseOwner& ReleaseOwner::operator=(ReleaseOwner&& other) noexcept {
+  if (this != &other) {
+    if (queue) queue->close();
+    queue = std::move(other.queue);
+  }
+  return *this;
+}
+
+ReleaseOwner::~ReleaseOwner() {
+  if (queue) queue->close();
+}
+
+Typesetter::Typesetter(fonts::FontContext collection, fonts::FontSet set)
+    : font_collection(std::move(collection)), base_fonts(std::move(set)) {
+  assert(font_collection.font_map && "a typesetter needs a font collection");
+  layout_context.ltr.reset(make_context(font_collection.font_map.get(), PANGO_DIRECTION_LTR));
+  layout_context.rtl.reset(make_context(font_collection.font_map.get(), PANGO_DIRECTION_RTL));
+  urdu_present = fonts::has_family(font_collection, base_fonts.urdu);
+  fonts = base_fonts.for_urdu_in(urdu_face, urdu_spacing, urdu_present);
+}
+
+void Typesetter::begin_pass(UrduFace face, UrduSpacing spacing) {
+  releases.queue->claim();
+  if (face != urdu_face || spacing != urdu_spacing) {
+    urdu_face = face;
+    urdu_spacing = spacing;
+    fonts = base_fonts.for_urdu_in(face, spacing, urdu_present);
+    cache.clear();
+  }
+  ++generation;
+}
+
+void Typesetter::end_pass() {
+  cache.sweep(generation);
+  releases.queue->claim();
+}
+
+std::shared_ptr<const Shaped> Typesetter::shape_sized(std::string_view text,
+                                                      const emphasis::Marks& marks, bool rtl,
+                                                      float width, float size, Alignment align) {
+  const ShapeKeyView key{text, marks, width, size, rtl, align};
+  if (auto hit = cache.find(key, generation)) return hit;
+  auto shaped =
+      std::make_shared<const Shaped>(shape_with(text, marks, width, size, rtl, align, kScriptInk));
+  cache.insert(ShapeKey{std::string(text), marks, width, size, rtl, align}, shaped, generation);
+  return shaped;
+}
+
+Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& marks, float width,
+                              float size, bool rtl, Alignment align, Rgba colour) {
+  releases.queue->claim();
+  ++shaped_count;
+
+  Shaped out;
+  out.text = rtl ? "\u200F" : "\u200E";
+  out.text += given;
+  out.marks = marks;
+  out.width = width;
+  out.size = size;
+  out.urdu_size = fonts.urdu_scale * size;
+  out.urdu_space = fonts.urdu_space * size;
+  out.rtl = rtl;
+  out.align = align;
+  out.colour = colour;
+
+  const std::string& laid = out.text;
+  const std::size_t n = laid.size();
+  const float factor = text::has_arabic_script(laid) ? fonts.urdu_line : fonts.latin_line;
+  const float base_size = usable_size(size);
+  const float urdu_size = usable_size(out.urdu_size);
+
+  PangoAttrList* attrs = pango_attr_list_new();
+  auto add = [attrs](PangoAttribute* attr, std::size_t start, std::size_t end) {
+    attr->start_index = static_cast<guint>(start);
+    attr->end_index = static_cast<guint>(end);
+    pango_attr_list_insert(attrs, attr);
+  };
+  const std::string family = fonts.family();
+  // Open-ended, so that an empty last line (after a final line break) has them too.
+  constexpr std::size_t kToEnd = PANGO_ATTR_INDEX_TO_TEXT_END;
+  add(pango_attr_family_new(family.c_str()), 0, kToEnd);
+  add(pango_attr_size_new_absolute(units(base_size)), 0, kToEnd);
+  add(pango_attr_line_height_new_absolute(units(factor * base_size)), 0, kToEnd);
+
+  const detail::UrduRuns urdu = detail::urdu_runs(laid);
+  PangoLanguage* urdu_language = pango_language_from_string("ur");
+  auto urdu_sized = [&](const text::Range& r) {
+    add(pango_attr_size_new_absolute(units(urdu_size)), r.start, r.end);
+    add(pango_attr_line_height_new_absolute(units(factor * urdu_size)), r.start, r.end);
+  };
+  for (const auto& r : urdu.arabic) {
+    urdu_sized(r);
+    add(pango_attr_language_new(urdu_language), r.start, r.end);
+  }
+  const std::string urdu_family = fonts.urdu_first_family();
+  for (const auto& r : urdu.colons) {
+    add(pango_attr_family_new(urdu_family.c_str()), r.start, r.end);
+    urdu_sized(r);
+  }
+  for (const auto& r : urdu.spaces) {
+    add(pango_attr_family_new(urdu_family.c_str()), r.start, r.end);
+    urdu_sized(r);
+    add(pango_attr_letter_spacing_new(units(out.urdu_space)), r.start, r.end);
+  }
+  std::vector<text::Range> urdu_ranges = urdu.arabic;
+  urdu_ranges.insert(urdu_ranges.end(), urdu.colons.begin(), urdu.colons.end());
+  urdu_ranges.insert(urdu_ranges.end(), urdu.spaces.begin(), urdu.spaces.end());
+  std::sort(urdu_ranges.begin(), urdu_ranges.end(),
+            [](const text::Range& a, const text::Range& b) { return a.start < b.start; });
+
+  for (const auto& run : emphasis::runs(given.size(), marks)) {
+    if (run.emphasis.plain()) continue;
+    const std::size_t start = kMarkBytes + text::floor_boundary(given, run.range.start);
+    const std::size_t end = kMarkBytes + text::floor_boundary(given, run.range.end);
+    if (start >= end) continue;
+    if (run.emphasis.bold) add(pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
+    if (run.emphasis.italic) add(pango_attr_style_new(PANGO_STYLE_ITALIC), start, end);
+    if (run.emphasis.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
+  }
+
+  PangoLayout* layout = pango_layout_new(rtl ? layout_context.rtl.get() : layout_context.ltr.get());
+  out.layout.pango =
+      std::unique_ptr<PangoLayout, LayoutRelease>(layout, LayoutRelease{releases.queue});
+  pango_layout_set_auto_dir(layout, FALSE);
+  const std::string pango_text = for_pango(laid);
+  pango_layout_set_text(layout, pango_text.data(), static_cast<int>(n));
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+
+  const Side side = physical(align, rtl);
+  pango_layout_set_alignment(layout, side == Side::Left    ? PANGO_ALIGN_LEFT
+                                     : side == Side::Right ? PANGO_ALIGN_RIGHT
+                                                           : PANGO_ALIGN_CENTER);
+  const bool wraps = std::isfinite(width) && width * kUnits < 1e9;
+  float dx = 0;
+  if (wraps) {
+    pango_layout_set_width(layout, std::max(0, units(width)) + kBreakTolerance);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    if (side == Side::Right) dx = -points(kBreakTolerance);
+    if (side == Side::Center) dx = -points(kBreakTolerance) / 2;
+  } else {
+    pango_layout_set_width(layout, -1);
+  }
+  out.layout.pango_dx = dx;
+
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  float y = 0;
+  do {
+    PangoLayoutLine* pango_line = pango_layout_iter_get_line_readonly(iter);
+    PangoRectangle logical;
+    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+    Line line;
+    line.range = {static_cast<std::size_t>(pango_line->start_index),
+                  static_cast<std::size_t>(pango_line->start_index + pango_line->length)};
+    line.offset = points(logical.x) + dx;
+    line.advance = points(logical.width);
+
+    float tallest = 0, ascent = 0, descent = 0;
+    int x = logical.x;
+    for (GSList* l = pango_line->runs; l; l = l->next) {
+      const auto* item_run = static_cast<const PangoGlyphItem*>(l->data);
+      const PangoItem* item = item_run->item;
+      Run run;
+      run.range = {static_cast<std::size_t>(item->offset),
+                   static_cast<std::size_t>(item->offset + item->length)};
+      run.level = item->analysis.level;
+      run.colour = colour;
+      run.underline = has_underline(item->analysis.extra_attrs);
+      const float run_size = inside(urdu_ranges, run.range.start) ? out.urdu_size : out.size;
+      tallest = std::max(tallest, factor * run_size);
+      if (PangoFont* font = item->analysis.font) {
+        auto [it, fresh] = run_fonts.fonts.try_emplace(font, nullptr);
+        if (fresh) {
+          g_object_ref(font);
+          it->second = make_run_font(font);
+        }
+        run.font = it->second;
+        ascent = std::max(ascent, run.font->ascent);
+        descent = std::max(descent, run.font->descent);
+      } else {
+        ascent = std::max(ascent, 0.8f * run_size);
+        descent = std::max(descent, 0.2f * run_size);
+      }
+      const PangoGlyphString* glyphs = item_run->glyphs;
+      int advance = 0;
+      for (int i = 0; i < glyphs->num_glyphs; ++i) {
+        const PangoGlyphInfo& info = glyphs->glyphs[i];
+        if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY) {
+          run.glyphs.push_back(
+              Glyph{info.glyph, points(x + advance + info.geometry.x_offset) + dx,
+                    points(info.geometry.y_offset), points(info.geometry.width),
+                    static_cast<std::uint32_t>(item->offset + glyphs->log_clusters[i])});
+        }
+        advance += info.geometry.width;
+      }
+      run.offset = points(x) + dx;
+      run.advance = points(advance);
+      x += advance;
+      line.runs.push_back(std::move(run));
+    }
+
+    line.top = y;
+    if (line.runs.empty()) {
+      // An empty line (after a final line break): Pango's box, which centres
+      // the font's height in the line height just as below.
+      line.bottom = y + points(logical.height);
+      line.baseline = y + points(pango_layout_iter_get_baseline(iter) - logical.y);
+    } else {
+      line.bottom = y + tallest;
+      line.baseline = y + (tallest + ascent - descent) / 2;
+    }
+    for (auto& run : line.runs) {
+      run.baseline = line.baseline;
+      for (auto& glyph : run.glyphs) glyph.y += line.baseline;
+    }
+    y = line.bottom;
+    out.layout.lines.push_back(std::move(line));
+  } while (pango_layout_iter_next_line(iter));
+  pango_layout_iter_free(iter);
+  return out;
+}
+
+}  // namespace vorlan_layout::typeset

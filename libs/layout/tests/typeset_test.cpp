@@ -1,0 +1,375 @@
+#include <vorlan_layout/cursor.hpp>
+#include <vorlan_layout/typeset.hpp>
+
+#include "../src/urdu_runs.hpp"
+
+#include <gtest/gtest.h>
+#include <pango/pango.h>
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace vorlan_layout::typeset {
+namespace {
+
+namespace fs = std::filesystem;
+using vorlan_core::emphasis::Emphasis;
+using vorlan_core::emphasis::Mark;
+using vorlan_core::emphasis::Marks;
+using vorlan_core::lang::UrduFace;
+using vorlan_core::lang::UrduSpacing;
+using vorlan_core::text::Range;
+
+const fs::path kFonts = VORLAN_FONTS_DIR;
+constexpr float kEps = 1e-3f;
+
+// The default font set, but with an Urdu face that the fonts folder has, so
+// that the set's own (Gulzar) factors hold.
+fonts::FontSet urdu_face_present() {
+  fonts::FontSet set;
+  set.urdu = "Noto Nastaliq Urdu";
+  return set;
+}
+
+class Shaping : public ::testing::Test {
+ protected:
+  static Typesetter make(fonts::FontSet set = {}) {
+    return Typesetter(fonts::font_context(kFonts, false), std::move(set));
+  }
+  Shaped shape(std::string_view text, const Marks& marks = {}, bool rtl = false, float width = 432,
+               Alignment align = Alignment::Start) {
+    return typesetter.shape_with(text, marks, width, 12, rtl, align, kScriptInk);
+  }
+  Typesetter typesetter = make();
+};
+
+const typeset::Run* run_at(const Shaped& shaped, std::size_t byte) {
+  for (const auto& line : shaped.layout.lines) {
+    for (const auto& run : line.runs) {
+      if (run.range.start <= byte && byte < run.range.end) return &run;
+    }
+  }
+  return nullptr;
+}
+
+std::string file_of(const typeset::Run* run) {
+  if (!run || !run->font) return "";
+  return fs::path(run->font->file).filename().string();
+}
+
+void expect_line_heights(const Shaped& shaped, float height) {
+  float top = 0;
+  for (const auto& line : shaped.layout.lines) {
+    EXPECT_NEAR(line.top, top, kEps);
+    EXPECT_NEAR(line.bottom - line.top, height, kEps);
+    EXPECT_GT(line.baseline, line.top);
+    EXPECT_LT(line.baseline, line.bottom);
+    top = line.bottom;
+  }
+}
+
+const std::string kLatin =
+    "The kettle screams on the stove while Mara counts the coins on the table, twice, "
+    "then a third time, as if the sum could change.";
+
+TEST_F(Shaping, LineHeights) {
+  const Shaped latin = shape(kLatin, {}, false, 200);
+  ASSERT_GE(latin.layout.lines.size(), 3u);
+  expect_line_heights(latin, 12);
+
+  // One Arabic-script letter makes every line urdu_line x size.
+  Typesetter present = make(urdu_face_present());
+  const Shaped mixed =
+      present.shape_with(kLatin + " \u0628", {}, 200, 12, false, Alignment::Start, kScriptInk);
+  ASSERT_GE(mixed.layout.lines.size(), 3u);
+  expect_line_heights(mixed, 22.8f);
+
+  // Without a Gulzar face the Urdu falls to Noto Nastaliq, and its factors hold.
+  EXPECT_FALSE(typesetter.urdu_present);
+  expect_line_heights(shape(kLatin + " \u0628", {}, false, 200), 27.6f);
+  EXPECT_NEAR(typesetter.shape_with("\u0628", {}, 432, 12, true, Alignment::Start, kScriptInk)
+                  .layout.lines[0]
+                  .bottom,
+              27.6f, kEps);
+}
+
+TEST_F(Shaping, SixtyCourierCharactersFitTheActionWidth) {
+  EXPECT_EQ(shape(std::string(60, 'x')).layout.lines.size(), 1u);
+  EXPECT_EQ(shape(std::string(61, 'x')).layout.lines.size(), 2u);
+  std::string words;
+  for (int i = 0; i < 11; ++i) words += "word ";
+  words += "wordy";  // 60 characters of words
+  ASSERT_EQ(words.size(), 60u);
+  EXPECT_EQ(shape(words).layout.lines.size(), 1u);
+  EXPECT_EQ(shape(words + "s").layout.lines.size(), 2u);
+}
+
+TEST_F(Shaping, RealBoldAndItalicFaces) {
+  struct Case {
+    std::string_view text;
+    Emphasis emphasis;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"Plain", {}, "CourierPrime-Regular.ttf"},
+      {"Bold", {true, false, false}, "CourierPrime-Bold.ttf"},
+      {"Italic", {false, true, false}, "CourierPrime-Italic.ttf"},
+      {"Both", {true, true, false}, "CourierPrime-BoldItalic.ttf"},
+      {"\u0633\u0644\u0627\u0645", {}, "NotoNastaliqUrdu-Regular.ttf"},
+      {"\u0633\u0644\u0627\u0645", {true, false, false}, "NotoNastaliqUrdu-Bold.ttf"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Shaped shaped = shape(c.text, {Mark{{0, c.text.size()}, c.emphasis}});
+    const typeset::Run* run = run_at(shaped, kMarkBytes);
+    ASSERT_NE(run, nullptr);
+    EXPECT_EQ(file_of(run), c.file);
+    EXPECT_FALSE(run->font->synthetic_bold);
+    EXPECT_EQ(run->font->synthetic_slant, 0);
+    EXPECT_NE(run->font->scaled, nullptr);
+    EXPECT_FALSE(run->glyphs.empty());
+  }
+}
+
+TEST_F(Shaping, MarksAreShiftedByTheDirectionMark) {
+  const Shaped shaped = shape(
+      "Hello world", {Mark{{0, 5}, {true, false, false}}, Mark{{6, 11}, {false, false, true}}});
+  EXPECT_EQ(shaped.text, "\u200EHello world");
+  EXPECT_EQ(shaped.marks[0].range, (Range{0, 5}));  // kept as given
+  const typeset::Run* bold = run_at(shaped, 3);
+  ASSERT_NE(bold, nullptr);
+  EXPECT_EQ(bold->range, (Range{3, 8}));
+  EXPECT_EQ(file_of(bold), "CourierPrime-Bold.ttf");
+  EXPECT_FALSE(bold->underline);
+  EXPECT_EQ(file_of(run_at(shaped, 8)), "CourierPrime-Regular.ttf");
+  EXPECT_TRUE(run_at(shaped, 9)->underline);
+  EXPECT_EQ(run_at(shaped, 9)->range, (Range{9, 14}));
+}
+
+TEST_F(Shaping, UrduIsJoinedRightToLeftInLogicalOrder) {
+  const Shaped alone = shape("\u0628", {}, true);
+  const Shaped pair = shape("\u0628\u0628", {}, true);
+  const typeset::Run* isolated = run_at(alone, 3);
+  const typeset::Run* joined = run_at(pair, 3);
+  ASSERT_TRUE(isolated && joined);
+  EXPECT_EQ(joined->level % 2, 1);
+  EXPECT_EQ(file_of(joined), "NotoNastaliqUrdu-Regular.ttf");
+  // The initial form of the first letter is not its isolated form.
+  auto first_letter = [](const typeset::Run& run) {
+    for (const auto& g : run.glyphs) {
+      if (g.cluster == 3 && g.advance > 0) return g.id;
+    }
+    return 0u;
+  };
+  EXPECT_NE(first_letter(*joined), 0u);
+  EXPECT_NE(first_letter(*joined), first_letter(*isolated));
+  // Visual order, left to right: the last letter comes first.
+  EXPECT_GT(joined->glyphs.front().cluster, joined->glyphs.back().cluster);
+
+  // Start of a right-to-left paragraph is its right edge; hits give logical offsets.
+  const Line& line = pair.layout.lines[0];
+  EXPECT_NEAR(line.offset + line.advance, 432, kEps);
+  const float mid = (line.top + line.bottom) / 2;
+  EXPECT_EQ(cursor::from_point(pair, 431.9f, mid).index, 3u);
+  EXPECT_EQ(cursor::from_point(pair, line.offset - 5, mid).index, pair.text.size());
+  EXPECT_GT(cursor::caret_box(pair, {3, false}, 1.25f).x0,
+            cursor::caret_box(pair, {5, false}, 1.25f).x0);
+}
+
+TEST_F(Shaping, ColonAfterUrduTakesTheUrduFontAndSize) {
+  fonts::FontSet set = urdu_face_present();
+  set.urdu_scale = 1.5f;  // so that the Urdu size shows
+  Typesetter t = make(set);
+  const std::string after_urdu = "\u0646\u0627\u0645: ok";
+  const Shaped urdu = t.shape_with(after_urdu, {}, 432, 12, true, Alignment::Start, kScriptInk);
+  const typeset::Run* colon = run_at(urdu, kMarkBytes + after_urdu.find(':'));
+  ASSERT_NE(colon, nullptr);
+  EXPECT_EQ(file_of(colon), "NotoNastaliqUrdu-Regular.ttf");
+  EXPECT_FLOAT_EQ(colon->font->size, 18);
+  EXPECT_FLOAT_EQ(urdu.urdu_size, 18);
+
+  const std::string after_latin = "Name: \u0646\u0627\u0645";
+  const Shaped latin = t.shape_with(after_latin, {}, 432, 12, false, Alignment::Start, kScriptInk);
+  const typeset::Run* plain = run_at(latin, kMarkBytes + after_latin.find(':'));
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(file_of(plain), "CourierPrime-Regular.ttf");
+  EXPECT_FLOAT_EQ(plain->font->size, 12);
+}
+
+TEST(UrduRuns, SpacesBetweenUrduWords) {
+  struct Case {
+    std::string_view text;
+    std::vector<Range> spaces;
+  };
+  const Case cases[] = {
+      {"\u0627 \u0628", {{2, 3}}},
+      {"\u0627 (\u0628)", {{2, 3}}},  // brackets are neither spaces nor alphanumeric
+      {"\u0627 b \u0628", {}},        // a Latin word between
+      {"\u0627\u00A0\u0628", {{2, 4}}},
+      {" \u0627 \u0628 ", {{3, 4}}},  // ends untouched
+      {"\u0627  \u0628", {{2, 3}, {3, 4}}},
+      {"\u06F1 \u0628", {{2, 3}}},  // an Urdu digit is an Urdu word
+      {"\u0627 1 \u0628", {}},      // a Western digit is not
+      {"a b", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(detail::urdu_runs(c.text).spaces, c.spaces);
+  }
+  const detail::UrduRuns cue = detail::urdu_runs("Ali \u0646\u0627\u0645:\u0628 x:");
+  EXPECT_EQ(cue.arabic, (std::vector<Range>{{4, 10}, {11, 13}}));
+  EXPECT_EQ(cue.colons, (std::vector<Range>{{10, 11}}));
+}
+
+TEST_F(Shaping, SpaceBetweenUrduWordsIsWidened) {
+  const std::string text = "\u0627 \u0628";
+  auto space_advance = [&](const Shaped& shaped) {
+    const typeset::Run* run = run_at(shaped, kMarkBytes + 2);
+    return run && run->glyphs.size() == 1 ? run->glyphs[0].advance : -1.0f;
+  };
+  const float widened = space_advance(shape(text, {}, true));
+  typesetter.fonts.urdu_space = 0;
+  const float plain = space_advance(shape(text, {}, true));
+  ASSERT_GT(plain, 0);
+  EXPECT_NEAR(widened - plain, 0.12f * 12, kEps);  // Noto Nastaliq's factor: no Gulzar here
+}
+
+TEST_F(Shaping, Alignment) {
+  const std::string text = "Short line";
+  for (auto [align, rtl, side] : {std::tuple{Alignment::Start, false, 0},
+                                  {Alignment::End, false, 1},
+                                  {Alignment::Center, false, 2},
+                                  {Alignment::Start, true, 1},
+                                  {Alignment::End, true, 0},
+                                  {Alignment::Center, true, 2}}) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(align) << " rtl " << rtl);
+    const Shaped shaped = shape(text, {}, rtl, 300, align);
+    const Line& line = shaped.layout.lines[0];
+    const float expected = side == 0   ? 0
+                           : side == 1 ? 300 - line.advance
+                                       : (300 - line.advance) / 2;
+    EXPECT_NEAR(line.offset, expected, kEps);
+    EXPECT_NEAR(line.runs.empty() ? line.offset : shaped.layout.lines[0].runs.front().offset,
+                line.offset, kEps);
+  }
+}
+
+TEST_F(Shaping, UnboundedWidthAndEmptyText) {
+  const std::string long_text = kLatin + kLatin + kLatin;
+  for (float width : {std::numeric_limits<float>::infinity(), std::nanf("")}) {
+    EXPECT_EQ(shape(long_text, {}, false, width).layout.lines.size(), 1u);
+  }
+  const Shaped empty = shape("");
+  EXPECT_EQ(empty.text, "\u200E");
+  ASSERT_EQ(empty.layout.lines.size(), 1u);
+  EXPECT_NEAR(empty.layout.lines[0].bottom, 12, kEps);
+  EXPECT_EQ(shape("", {}, true).text, "\u200F");
+  // Hostile input: a NUL byte, invalid UTF-8, marks past the end; all shape.
+  const Shaped odd = shape(std::string("a\0b\xff", 4), {Mark{{2, 99}, {true, false, false}}});
+  EXPECT_EQ(odd.text.size(), 7u);
+  EXPECT_EQ(odd.layout.lines.size(), 1u);
+  EXPECT_EQ(odd.layout.lines[0].range.end, 7u);
+}
+
+TEST_F(Shaping, CaretAndSelectionUseTheParagraphLines) {
+  // A mixed line, where Pango's own line box would differ from ours.
+  const Shaped shaped =
+      shape("Ali said \u0633\u0644\u0627\u0645 and left the room", {}, false, 120);
+  ASSERT_GE(shaped.layout.lines.size(), 2u);
+  const Line& first = shaped.layout.lines[0];
+  const cursor::Box caret = cursor::caret_box(shaped, {kMarkBytes, false}, 1.25f);
+  EXPECT_NEAR(caret.x0, 0, kEps);
+  EXPECT_NEAR(caret.x1, 1.25f, kEps);
+  EXPECT_EQ(caret.y0, first.top);
+  EXPECT_EQ(caret.y1, first.bottom);
+
+  // At a line wrap the two affinities land on different lines.
+  const std::size_t wrap = shaped.layout.lines[1].range.start;
+  EXPECT_EQ(cursor::line_of(shaped, {wrap, false}), 1u);
+  EXPECT_EQ(cursor::line_of(shaped, {wrap, true}), 0u);
+
+  const auto boxes =
+      cursor::selection_boxes(shaped, {kMarkBytes, false}, {shaped.text.size(), true});
+  ASSERT_GE(boxes.size(), shaped.layout.lines.size());
+  EXPECT_EQ(boxes.front().first, 0u);
+  EXPECT_EQ(boxes.back().first, shaped.layout.lines.size() - 1);
+  EXPECT_EQ(boxes.back().second.y1, shaped.layout.lines.back().bottom);
+
+  const Shaped words = shape("Hello world");
+  const Line& line = words.layout.lines[0];
+  const float mid = (line.top + line.bottom) / 2;
+  EXPECT_EQ(cursor::word_at(words, line.advance - 10, mid), (Range{9, 14}));
+  EXPECT_EQ(cursor::word_at(words, 10, mid).end, 8u);
+  const cursor::Cursor hit = cursor::from_point(words, 7.2f * 2 + 5, mid);  // right half of 'l'
+  EXPECT_EQ(hit, (cursor::Cursor{6, true}));
+}
+
+TEST_F(Shaping, VisualMotionInRightToLeftText) {
+  const Shaped shaped = shape("\u0633\u0644\u0627\u0645", {}, true);
+  // Right moves towards the start of right-to-left text.
+  const cursor::Cursor end{shaped.text.size(), false};
+  const cursor::Cursor moved = cursor::move_visually(shaped, end, true);
+  EXPECT_LT(moved.index, end.index);
+  EXPECT_EQ(cursor::move_visually(shaped, end, false).index, end.index);  // at the left edge
+}
+
+TEST_F(Shaping, CacheKeysByFloatBits) {
+  const Marks none;
+  auto a = typesetter.shape_sized("Same", none, false, 0.0f, 12, Alignment::Start);
+  auto b = typesetter.shape_sized("Same", none, false, -0.0f, 12, Alignment::Start);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(typesetter.cache.size(), 2u);
+  const float nan = std::nanf("");
+  auto c = typesetter.shape_sized("Same", none, false, nan, 12, Alignment::Start);
+  EXPECT_EQ(typesetter.shape_sized("Same", none, false, nan, 12, Alignment::Start), c);
+  EXPECT_EQ(typesetter.shape_sized("Same", none, false, 0.0f, 12, Alignment::Start), a);
+  EXPECT_EQ(typesetter.cache.size(), 3u);
+  EXPECT_EQ(typesetter.shaped_count, 3u);
+
+  // Every other part of the request is part of the key.
+  typesetter.shape_sized("Same", {Mark{{0, 1}, {true, false, false}}}, false, 0, 12,
+                         Alignment::Start);
+  typesetter.shape_sized("Same", none, true, 0, 12, Alignment::Start);
+  typesetter.shape_sized("Same", none, false, 0, 13, Alignment::Start);
+  typesetter.shape_sized("Same", none, false, 0, 12, Alignment::End);
+  typesetter.shape_sized("Samf", none, false, 0, 12, Alignment::Start);
+  EXPECT_EQ(typesetter.shaped_count, 8u);
+}
+
+TEST_F(Shaping, PassesReuseAndSweepTheCache) {
+  const Marks none;
+  auto pass = [&](std::vector<std::string> texts, UrduSpacing spacing = UrduSpacing::Normal) {
+    typesetter.begin_pass(UrduFace::Gulzar, spacing);
+    for (const auto& t : texts) typesetter.shape_sized(t, none, false, 432, 12, Alignment::Start);
+    typesetter.end_pass();
+  };
+  pass({"one", "two", "three"});
+  EXPECT_EQ(typesetter.shaped_count, 3u);
+  pass({"one", "two", "three"});
+  EXPECT_EQ(typesetter.shaped_count, 3u);  // an unchanged script shapes nothing
+  pass({"one", "three"});
+  EXPECT_EQ(typesetter.cache.size(), 2u);  // "two" was swept
+  EXPECT_EQ(typesetter.generation, 3u);
+
+  const float line = typesetter.fonts.urdu_line;
+  pass({"one", "three"}, UrduSpacing::Loose);  // spacing alone clears the cache
+  EXPECT_EQ(typesetter.shaped_count, 5u);
+  EXPECT_NEAR(typesetter.fonts.urdu_line, line * 1.1f, kEps);
+  pass({"one"}, UrduSpacing::Normal);
+  EXPECT_FLOAT_EQ(typesetter.fonts.urdu_line, line);  // from the base set: no compounding
+  EXPECT_EQ(typesetter.shaped_count, 6u);
+}
+
+TEST_F(Shaping, LayoutDroppedOnAnotherThreadIsFreedByTheOwner) {
+  auto shaped = std::make_shared<const Shaped>(shape("Threads"));
+  gpointer layout = shaped->layout.pango.get();
+  g_object_add_weak_pointer(G_OBJECT(layout), &layout);
+  std::thread([held = std::move(shaped)]() mutable { held.reset(); }).join();
+  EXPECT_NE(layout, nullptr);  // waiting for the owner
+  typesetter.begin_pass(UrduFace::Gulzar, UrduSpacing::Normal);
+  EXPECT_EQ(layout, nullptr);
+}
+
+}  // namespace
+}  // namespace vorlan_layout::typeset
