@@ -1,0 +1,128 @@
+// Shaping every paragraph of a feature-length script (3,000 paragraphs) with
+// an empty shape cache, of a mixed Urdu script, and the cost of a pass in
+// which every paragraph is a cache hit (a retypeset after a keystroke).
+#include "support/feature_script.hpp"
+
+#include <vorlan_core/lang.hpp>
+#include <vorlan_core/script.hpp>
+#include <vorlan_layout/typeset.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+using vorlan_core::script::ElementKind;
+using vorlan_layout::typeset::Alignment;
+using vorlan_layout::typeset::Typesetter;
+
+struct Paragraph {
+  std::string text;
+  vorlan_core::emphasis::Marks marks;
+  bool rtl = false;
+  float width = 432;
+  Alignment align = Alignment::Start;
+};
+
+float width_of(ElementKind kind) {
+  switch (kind) {
+    case ElementKind::Character:
+      return 237.6f;
+    case ElementKind::Parenthetical:
+      return 172.8f;
+    case ElementKind::Dialogue:
+    case ElementKind::Lyric:
+      return 252;
+    default:
+      return 432;
+  }
+}
+
+std::vector<Paragraph> paragraphs(const vorlan_core::script::Script& script) {
+  std::vector<Paragraph> out;
+  for (const auto& block : script.blocks) {
+    const bool rtl = vorlan_core::lang::is_rtl(block.text, false);
+    out.push_back({block.text, block.marks, rtl, width_of(block.kind),
+                   block.kind == ElementKind::Transition ? Alignment::End : Alignment::Start});
+  }
+  return out;
+}
+
+// The feature script with most of its speeches and action in Urdu, and some
+// English lines carrying Urdu words.
+std::vector<Paragraph> mixed_urdu() {
+  constexpr std::array<std::string_view, 6> kLines = {
+      "کیا حال ہے؟ میں تو کب سے تمہارا انتظار کر رہا تھا۔",
+      "وہ آہستہ سے دروازہ کھولتی ہے اور کمرے میں داخل ہوتی ہے۔ کھڑکی کے باہر بارش ہو رہی ہے۔",
+      "مجھے نہیں معلوم، شاید وہ کل واپس آئے گا۔",
+      "بس، اب اور نہیں۔ ہمیں یہاں سے فوراً نکلنا ہوگا۔",
+      "احمد: چلو، دیر ہو رہی ہے۔",
+      "گاڑی کا انجن خاموش ہے۔ سڑک پر کوئی نہیں۔ صرف ہوا کی آواز۔"};
+  std::vector<Paragraph> out = paragraphs(vorlan_bench::feature_script(3000, 7));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    Paragraph& p = out[i];
+    if (i % 4 == 3) {
+      p.text += " — " + std::string(kLines[i % kLines.size()].substr(0, 30));
+    } else if (i % 4 != 0) {
+      p.text = std::string(kLines[(i * 7) % kLines.size()]) + " " + std::to_string(i);
+      p.marks.clear();
+      p.rtl = true;
+    }
+  }
+  return out;
+}
+
+Typesetter& typesetter() {
+  static Typesetter instance(
+      vorlan_layout::fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR)),
+      vorlan_layout::fonts::FontSet{});
+  return instance;
+}
+
+void shape_all(Typesetter& t, const std::vector<Paragraph>& list) {
+  t.begin_pass(vorlan_core::lang::UrduFace::Gulzar, vorlan_core::lang::UrduSpacing::Normal);
+  for (const auto& p : list) {
+    benchmark::DoNotOptimize(t.shape_sized(p.text, p.marks, p.rtl, p.width, 12, p.align));
+  }
+  t.end_pass();
+}
+
+void cold(benchmark::State& state, const std::vector<Paragraph>& list) {
+  Typesetter& t = typesetter();
+  shape_all(t, list);  // fonts met once, as after start-up
+  for (auto _ : state) {
+    t.cache.clear();
+    shape_all(t, list);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+  state.counters["paragraphs"] = static_cast<double>(list.size());
+}
+
+void BM_ShapeFeatureEnglishCold(benchmark::State& state) {
+  static const auto list = paragraphs(vorlan_bench::feature_script(3000));
+  cold(state, list);
+}
+BENCHMARK(BM_ShapeFeatureEnglishCold)->Unit(benchmark::kMillisecond);
+
+void BM_ShapeFeatureMixedUrduCold(benchmark::State& state) {
+  static const auto list = mixed_urdu();
+  cold(state, list);
+}
+BENCHMARK(BM_ShapeFeatureMixedUrduCold)->Unit(benchmark::kMillisecond);
+
+// A whole pass of cache hits; items/s gives the cost per paragraph.
+void BM_ShapeFeatureAllHits(benchmark::State& state) {
+  static const auto list = paragraphs(vorlan_bench::feature_script(3000));
+  Typesetter& t = typesetter();
+  t.cache.clear();
+  shape_all(t, list);
+  const std::uint64_t shaped = t.shaped_count;
+  for (auto _ : state) shape_all(t, list);
+  if (t.shaped_count != shaped) state.SkipWithError("a pass of an unchanged script shaped again");
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+}
+BENCHMARK(BM_ShapeFeatureAllHits)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
