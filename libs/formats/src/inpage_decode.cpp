@@ -1,0 +1,271 @@
+#include <vorlan_formats/inpage.hpp>
+
+#include <vorlan_core/text.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace vorlan_formats::inpage {
+
+namespace text = vorlan_core::text;
+
+std::string_view message(Error error) {
+  switch (error) {
+    case Error::NoText:
+      return "no InPage text found: open the file in InPage, then copy the text or save it as "
+             "text";
+  }
+  return "no InPage text found";
+}
+
+namespace {
+
+constexpr std::array<char32_t, 256> make_codes() {
+  std::array<char32_t, 256> t{};
+  t.fill(U'\uFFFD');
+  auto put = [&t](std::size_t first, std::u32string_view chars) {
+    for (std::size_t i = 0; i < chars.size(); ++i) t[first + i] = chars[i];
+  };
+  put(0x09, U"\t\n\v\f\r");
+  put(0x20, U" ");
+  put(0x3A, U"^");
+  put(0x81, U"\u0627\u0628\u067E\u062A\u0679\u062B\u062C\u0686");
+  put(0x89, U"\u062D\u062E\u062F\u0688\u0630\u0631\u0691\u0632");
+  put(0x91, U"\u0698\u0633\u0634\u0635\u0636\u0637\u0638\u0639");
+  put(0x99, U"\u063A\u0641\u0642\u06A9\u06AF\u0644\u0645\u0646");
+  put(0xA1, U"\u06BA\u0648\u0626\u06CC\u06D2\u06C1\u06BE\u064D");
+  put(0xA9, U"\u0640\u0650\u064E\u064F\u0651\u0611\u06AF\u0656");
+  put(0xB3, U"\u0653\u0652\u064C\u0624");
+  put(0xB8, U"\u064A\u06C3\u06BA\u06BB");
+  put(0xBD, U"\u0670\u0657\u0654");
+  put(0xC7, U"\u064B\u0622\u0623\u0625\uFDF2\u061F\u061F\u061F");
+  put(0xCF, U"\u0614\u06F0\u06F1\u06F2\u06F3\u06F4\u06F5\u06F6");
+  put(0xD7, U"\u06F7\u06F8\u06F9\u0021\u007D\u007B\u0024\u066A");
+  put(0xDF, U"\u002F\u2026\u0029\u0028\u002A\u002B");
+  put(0xE6, U"\u0613\u0612\u066D\u003A\u061B\u00D7\u003D\u060C");
+  put(0xEE, U"\u061F\u00F7");
+  put(0xF1, U"\u060D\u060E\u06D4\u0619\u2212\uFDFA\u0601\u0610");
+  put(0xF9, U"\u066B\u005D\u005B\u002E\u2018\u2019");
+  return t;
+}
+constexpr std::array<char32_t, 256> kCodes = make_codes();
+
+// A sector allocation table of a compound document chaining sectors 0 to 20,
+// then an empty sector: it falls between text records and is cut out first.
+constexpr std::size_t kTableSize = 2048;
+constexpr std::array<std::uint8_t, kTableSize> make_table() {
+  std::array<std::uint8_t, kTableSize> t{};
+  for (std::size_t i = 0; i < 128; ++i) {
+    const std::uint32_t v = i < 20    ? static_cast<std::uint32_t>(i + 1)
+                            : i == 20 ? 0xFFFFFFFEu
+                                      : 0xFFFFFFFFu;
+    for (std::size_t b = 0; b < 4; ++b) t[i * 4 + b] = static_cast<std::uint8_t>(v >> (8 * b));
+  }
+  return t;
+}
+constexpr std::array<std::uint8_t, kTableSize> kTable = make_table();
+
+std::vector<std::uint8_t> without_tables(Bytes bytes) {
+  std::vector<std::uint8_t> out;
+  out.reserve(bytes.size());
+  std::size_t at = 0;
+  while (bytes.size() - at >= kTableSize) {
+    if (bytes[at] == kTable[0] && std::memcmp(bytes.data() + at, kTable.data(), kTableSize) == 0) {
+      at += kTableSize;
+      continue;
+    }
+    out.push_back(bytes[at++]);
+  }
+  out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
+  return out;
+}
+
+std::uint32_t le32(const std::vector<std::uint8_t>& d, std::size_t at) {
+  return static_cast<std::uint32_t>(d[at]) | static_cast<std::uint32_t>(d[at + 1]) << 8 |
+         static_cast<std::uint32_t>(d[at + 2]) << 16 | static_cast<std::uint32_t>(d[at + 3]) << 24;
+}
+
+constexpr std::array<std::uint8_t, 6> kMarker = {0x0D, 0, 0, 0, 0, 0};
+constexpr std::array<std::uint8_t, 5> kEnd = {0x00, 0xFF, 0xFF, 0xFF, 0xFF};
+
+std::optional<std::size_t> find_marker(const std::vector<std::uint8_t>& d, std::size_t from) {
+  if (from > d.size() || d.size() - from < kMarker.size()) return std::nullopt;
+  const auto found = std::search(d.begin() + static_cast<std::ptrdiff_t>(from), d.end(),
+                                 kMarker.begin(), kMarker.end());
+  if (found == d.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - d.begin());
+}
+
+void add_lines(std::vector<std::string>& lines, std::string_view converted, bool both_ends,
+               std::string_view breaks) {
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = std::min(converted.find_first_of(breaks, start), converted.size());
+    const std::string_view piece = converted.substr(start, end - start);
+    lines.emplace_back(both_ends ? text::trim(piece) : text::trim_end(piece));
+    if (end == converted.size()) return;
+    start = end + 1;
+  }
+}
+
+// The text records after each marker, converted and cut into lines.
+std::vector<std::string> record_lines(const std::vector<std::uint8_t>& d) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (const auto marker = find_marker(d, from)) {
+    std::size_t at = *marker + kMarker.size();
+    while (true) {
+      if (d.size() - at < 4) return lines;
+      const std::uint32_t header = le32(d, at);
+      if (header == 0xFFFFFFFFu) return lines;
+      const std::size_t length = header & 0xFFFF;
+      const std::size_t first = at + 4;
+      if (length == 0) {
+        if (d.size() - first >= kEnd.size() &&
+            std::equal(kEnd.begin(), kEnd.end(), d.begin() + static_cast<std::ptrdiff_t>(first))) {
+          return lines;
+        }
+        from = first;
+        break;
+      }
+      if (length > d.size() - first) return lines;
+      if (d[first + length - 1] != 0x0D) {
+        from = first;
+        break;
+      }
+      add_lines(lines, paragraph(Bytes(d).subspan(first, length - 1)), false, "\n");
+      at = first + length;
+    }
+  }
+  return lines;
+}
+
+bool is_text_unit(char32_t u) {
+  return (u >= 0x0600 && u <= 0x06FF) || (u >= 0x0750 && u <= 0x077F) ||
+         (u >= 0xFB50 && u <= 0xFDFF) || (u >= 0xFE70 && u <= 0xFEFC) ||
+         (u >= 0x0020 && u <= 0x007E) || (u >= 0x200C && u <= 0x200F) || u == 0x09 || u == 0x0D;
+}
+
+bool is_arabic_letter(char32_t c) {
+  return (c >= 0x0621 && c <= 0x064A) || (c >= 0x0671 && c <= 0x06D3);
+}
+
+struct Stretch {
+  std::vector<std::u32string> runs;
+  std::size_t score = 0;
+};
+
+std::optional<Stretch> stretch_at(Bytes bytes, std::size_t offset) {
+  std::vector<std::u32string> kept;
+  std::u32string run;
+  auto close = [&] {
+    if (run.size() >= 3) kept.push_back(std::move(run));
+    run.clear();
+  };
+  for (std::size_t at = offset; at + 1 < bytes.size(); at += 2) {
+    const char32_t u = static_cast<char32_t>(bytes[at] | bytes[at + 1] << 8);
+    if (is_text_unit(u)) {
+      run += u;
+    } else {
+      close();
+    }
+  }
+  close();
+  std::vector<std::size_t> letters(kept.size());
+  std::optional<std::size_t> first, last;
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    letters[i] =
+        static_cast<std::size_t>(std::count_if(kept[i].begin(), kept[i].end(), is_arabic_letter));
+    if (letters[i] >= 2) {
+      if (!first) first = i;
+      last = i;
+    }
+  }
+  if (!first) return std::nullopt;
+  Stretch s;
+  for (std::size_t i = *first; i <= *last; ++i) {
+    s.score += letters[i];
+    s.runs.push_back(std::move(kept[i]));
+  }
+  return s;
+}
+
+constexpr std::size_t kFewestLetters = 20;
+
+// The byte of a character in Windows-1252, as the WHATWG encoder gives it.
+std::optional<std::uint8_t> windows_1252(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<std::uint8_t>(c);
+  if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
+    return static_cast<std::uint8_t>(c);
+  }
+  static constexpr std::pair<char32_t, std::uint8_t> kHigh[] = {
+      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
+      {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
+      {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
+      {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
+      {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
+      {0x017E, 0x9E}, {0x0178, 0x9F}};
+  for (const auto& [code, byte] : kHigh) {
+    if (code == c) return byte;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+char32_t character(std::uint8_t code) {
+  return kCodes[code];
+}
+
+std::string paragraph(Bytes bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const std::uint8_t b = bytes[i];
+    if (b == 0x04) {
+      if (i + 1 < bytes.size()) text::append_utf8(out, character(bytes[++i]));
+    } else if (b == 0x0D) {
+      out += '\n';
+    } else if ((b >= 0x09 && b <= 0x0C) || (b >= 0x20 && b <= 0xFE)) {
+      text::append_utf8(out, b);
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<std::string>> unicode_text(Bytes bytes) {
+  std::optional<Stretch> best = stretch_at(bytes, 0);
+  if (auto odd = stretch_at(bytes, 1); odd && (!best || odd->score >= best->score)) {
+    best = std::move(odd);
+  }
+  if (!best || best->score < kFewestLetters) return std::nullopt;
+  std::vector<std::string> lines;
+  for (const std::u32string& run : best->runs) {
+    std::string utf8;
+    for (const char32_t c : run) text::append_utf8(utf8, c);
+    add_lines(lines, utf8, true, "\r\n");
+  }
+  return lines;
+}
+
+std::optional<std::vector<std::string>> decode_file(Bytes bytes) {
+  std::vector<std::string> lines = record_lines(without_tables(bytes));
+  if (std::any_of(lines.begin(), lines.end(),
+                  [](const std::string& l) { return !text::trim(l).empty(); })) {
+    return lines;
+  }
+  return unicode_text(bytes);
+}
+
+std::optional<std::string> decode_text(std::string_view pasted) {
+  if (pasted.find('\x04') == std::string_view::npos) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(pasted.size());
+  for (std::size_t at = 0; at < pasted.size();) {
+    if (const auto b = windows_1252(text::next(pasted, at))) bytes.push_back(*b);
+  }
+  return paragraph(bytes);
+}
+
+}  // namespace vorlan_formats::inpage
