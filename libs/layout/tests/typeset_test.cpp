@@ -339,8 +339,9 @@ TEST_F(Shaping, CacheKeysByFloatBits) {
 
 TEST_F(Shaping, PassesReuseAndSweepTheCache) {
   const Marks none;
-  auto pass = [&](std::vector<std::string> texts, UrduSpacing spacing = UrduSpacing::Normal) {
-    typesetter.begin_pass(UrduFace::Gulzar, spacing);
+  auto pass = [&](std::vector<std::string> texts, UrduSpacing spacing = UrduSpacing::Normal,
+                  UrduFace face = UrduFace::Gulzar) {
+    typesetter.begin_pass(face, spacing);
     for (const auto& t : texts) typesetter.shape_sized(t, none, false, 432, 12, Alignment::Start);
     typesetter.end_pass();
   };
@@ -359,6 +360,9 @@ TEST_F(Shaping, PassesReuseAndSweepTheCache) {
   pass({"one"}, UrduSpacing::Normal);
   EXPECT_FLOAT_EQ(typesetter.fonts.urdu_line, line);  // from the base set: no compounding
   EXPECT_EQ(typesetter.shaped_count, 6u);
+  pass({"one"}, UrduSpacing::Normal, UrduFace::NotoNastaliq);  // so does the face
+  EXPECT_EQ(typesetter.shaped_count, 7u);
+  EXPECT_EQ(typesetter.fonts.urdu, "Noto Nastaliq Urdu");
 }
 
 TEST_F(Shaping, LayoutDroppedOnAnotherThreadIsFreedByTheOwner) {
