@@ -107,75 +107,8 @@ Size make_size(Axis a, float main, float cross) {
   return a == Axis::X ? Size{main, cross} : Size{cross, main};
 }
 
-// The lengths an element asks for along each axis.
-std::pair<Length, Length> lengths_of(const Element& e) {
-  return std::visit(
-      Overloaded{
-          [](const ContainerProps& p) {
-            return std::pair{p.width, p.height};
-          },
-          [](const RowProps& p) {
-            return std::pair{p.width, p.height};
-          },
-          [](const ColumnProps& p) {
-            return std::pair{p.width, p.height};
-          },
-          [](const StackProps& p) {
-            return std::pair{p.width, p.height};
-          },
-          [](const SpaceProps& p) {
-            return std::pair{p.width, p.height};
-          },
-          [](const TextData& d) {
-            return std::pair{d.props.width, d.props.height};
-          },
-          [](const ButtonProps& p) {
-            return std::pair{p.width, p.height};
-          },
-          [&](const MouseAreaProps&) {
-            return e.children.empty() ? std::pair{Shrink, Shrink} : lengths_of(e.children[0]);
-          },
-          [&](const OpaqueProps&) {
-            return e.children.empty() ? std::pair{Shrink, Shrink} : lengths_of(e.children[0]);
-          },
-          [&](const HoverProps&) {
-            return e.children.empty() ? std::pair{Shrink, Shrink} : lengths_of(e.children[0]);
-          },
-          [&](const TooltipProps&) {
-            return e.children.empty() ? std::pair{Shrink, Shrink} : lengths_of(e.children[0]);
-          },
-          [](const SwitchProps&) {
-            return std::pair{Shrink, Shrink};
-          },
-          [](const ScrollableProps& p) {
-            return std::pair{p.width, p.height};
-          },
-          [](const SvgData& d) {
-            return std::pair{d.props.width, d.props.height};
-          },
-          [](const ImageData& d) {
-            return std::pair{d.props.width, d.props.height};
-          },
-          [](const CanvasData& d) {
-            return std::pair{d.props.width, d.props.height};
-          },
-          [](const CustomData& d) {
-            return std::pair{d.widget->width(), d.widget->height()};
-          },
-          [](const ResponsiveData&) {
-            return std::pair{Fill, Fill};
-          },
-      },
-      e.props);
-}
-
 Length main_length(Axis a, const Element& e) {
-  auto [w, h] = lengths_of(e);
-  return a == Axis::X ? w : h;
-}
-Length cross_length(Axis a, const Element& e) {
-  auto [w, h] = lengths_of(e);
-  return a == Axis::X ? h : w;
+  return a == Axis::X ? width_of(e) : height_of(e);
 }
 
 struct FlexSpec {
@@ -202,18 +135,11 @@ LayoutNode flex(const FlexSpec& f, const Element& e, Tree& tree, const Limits& l
   node.children.resize(n);
   float used = 0;
   float cross_extent = 0;
-  bool any_counted = false;
   unsigned total_factor = 0;
-  // A child that fills the cross axis of a shrinking container is laid out
-  // again once the other children have set the cross size.
-  auto deferred = [&](const Element& c) { return cross_shrink && cross_length(ax, c).is_fill(); };
   auto take = [&](std::size_t i, const Limits& l) {
     node.children[i] = layout(e.children[i], tree.children[i], l, cx);
     const Size s = node.children[i].bounds.size();
-    if (!deferred(e.children[i])) {
-      cross_extent = std::max(cross_extent, cross_of(ax, s));
-      any_counted = true;
-    }
+    cross_extent = std::max(cross_extent, cross_of(ax, s));
     return s;
   };
 
@@ -244,19 +170,9 @@ LayoutNode flex(const FlexSpec& f, const Element& e, Tree& tree, const Limits& l
     }
   }
 
-  float cross_space =
-      cross_shrink ? (any_counted ? cross_extent : std::min(max_cross, cross_extent)) : max_cross;
-  if (cross_shrink) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!deferred(e.children[i])) continue;
-      const float m = main_of(ax, node.children[i].bounds.size());
-      const float c = any_counted ? cross_space : cross_of(ax, node.children[i].bounds.size());
-      node.children[i] = layout(e.children[i], tree.children[i],
-                                Limits{make_size(ax, m, 0), make_size(ax, m, c)}, cx);
-      if (!any_counted)
-        cross_space = std::max(cross_space, cross_of(ax, node.children[i].bounds.size()));
-    }
-  }
+  // A filling child makes its container fill (see the builders), so a
+  // shrinking container is as thick as its thickest child.
+  const float cross_space = cross_shrink || std::isinf(max_cross) ? cross_extent : max_cross;
 
   const Size content = make_size(
       ax, used + spacing_total + main_of(ax, {f.padding.horizontal(), f.padding.vertical()}),

@@ -33,9 +33,15 @@ std::vector<Case> cases() {
                row({box(20, 10), space(Fill, Fixed(10)), space(FillPortion(3), Fixed(10))},
                    {.width = Fill}),
                {{0, 0, 200, 10}, {0, 0, 20, 10}, {20, 0, 45, 10}, {65, 0, 135, 10}}});
-  c.push_back({"fill height child of a shrinking row takes its siblings' height",
-               row({box(10, 24), space(Fixed(1), Fill), box(10, 8)}),
-               {{0, 0, 21, 24}, {0, 0, 10, 24}, {10, 0, 1, 24}, {11, 0, 10, 8}}});
+  c.push_back({"a filling child makes a shrinking row fill",
+               row({box(10, 24), space(Fixed(1), Fill), box(10, 8)}, {.align_y = Align::Center}),
+               {{0, 0, 21, 100}, {0, 38, 10, 24}, {10, 0, 1, 100}, {11, 46, 10, 8}}});
+  c.push_back({"a fixed row height bounds a filling child",
+               row({box(10, 24), space(Fixed(1), Fill)}, {.height = Fixed(44)}),
+               {{0, 0, 11, 44}, {0, 0, 10, 24}, {10, 0, 1, 44}}});
+  c.push_back({"a filling child of a column widens its siblings' column",
+               column({box(10, 10), space(Fill, Fixed(5))}),
+               {{0, 0, 200, 15}, {0, 0, 10, 10}, {0, 10, 200, 5}}});
   c.push_back({"column with fill child",
                column({box(10, 10), space(Fixed(5), Fill)}, {.spacing = 10, .height = Fill}),
                {{0, 0, 10, 100}, {0, 0, 10, 10}, {0, 20, 5, 80}}});

@@ -197,6 +197,11 @@ struct Element {
   std::string id{};  // explicit identity: state follows the id wherever the element moves
 };
 
+// The lengths an element asks for. Containers, rows, columns, stacks and buttons
+// are fluid: a shrinking length becomes Fill when a child fills that axis.
+Length width_of(const Element& e);
+Length height_of(const Element& e);
+
 Element container(Element content, ContainerProps props = {});
 Element row(std::vector<Element> children, RowProps props = {});
 Element column(std::vector<Element> children, ColumnProps props = {});

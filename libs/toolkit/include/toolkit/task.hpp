@@ -15,6 +15,7 @@ namespace toolkit {
 
 template <class Message>
 struct Task {
+  using message_type = Message;
   struct None {};
   struct Batch {
     std::vector<Task> tasks;

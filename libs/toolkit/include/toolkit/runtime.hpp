@@ -1,0 +1,113 @@
+#pragma once
+// The runtime of one window: a message queue on the interface thread that any
+// thread may post to, the window host, tasks, subscriptions and the frame
+// loop. It knows messages only as std::any; run.hpp adapts an application.
+//
+// Flow: post() queues a message -> drain() hands each to the update hook in
+// arrival order -> subscriptions are re-read and diffed, title and theme
+// re-read, the view marked stale -> the next frame rebuilds the view once,
+// lays it out, recomputes hover and paints. Input events rebuild a stale view
+// before they are routed, so they always meet the tree the user sees.
+#include <any>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <toolkit/element.hpp>
+#include <toolkit/operation.hpp>
+#include <toolkit/subscription.hpp>
+#include <toolkit/theme.hpp>
+#include <toolkit/ui.hpp>
+
+namespace toolkit {
+
+struct Settings {
+  std::string id;  // the application id, given to the window system
+  Size size{1024, 768};
+  std::optional<Size> min_size;
+  std::optional<Picture> icon;
+  std::string default_font;  // family; empty: Qt's default
+  float default_text_size = 16;
+  std::vector<std::string> font_files;  // loaded before the first frame
+  bool show_window = true;              // false keeps the window hidden (tests)
+};
+
+// A subscription source with its payload erased.
+struct Source {
+  struct Timer {
+    std::chrono::nanoseconds period;
+    std::any message;
+  };
+  struct Listener {
+    std::function<std::optional<std::any>(const Event&, Status)> fn;
+  };
+  struct CloseRequests {
+    std::any message;
+  };
+  struct ColorSchemeChanges {
+    std::function<std::any(ColorScheme)> then;
+  };
+  struct Frames {
+    std::function<std::any(Instant)> then;
+  };
+  Identity identity;
+  std::variant<Timer, Listener, CloseRequests, ColorSchemeChanges, Frames> kind;
+};
+
+class Runtime {
+ public:
+  struct Hooks {
+    std::function<void(std::any)> update;  // handles one message, executing its task
+    std::function<Element()> view;
+    std::function<std::string()> title;
+    std::function<Theme()> theme;
+    std::function<float()> scale;
+    std::function<std::vector<Source>()> subscriptions;
+  };
+
+  // A QApplication must exist.
+  Runtime(Settings settings, Hooks hooks);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // Any thread: queues a message behind those waiting.
+  void post(std::any message);
+
+  // Interface thread only.
+  void spawn(std::function<std::optional<std::any>()> work);  // on the thread pool
+  void operate(const WidgetOp& op);
+  void window(WindowOp op);
+  void screenshot(std::function<std::any(Picture)> then);
+  void read_clipboard(std::function<std::any(std::optional<std::string>)> then);
+  void write_clipboard(std::string text);
+  void pick_file(FileDialog dialog,
+                 std::function<std::any(std::optional<std::filesystem::path>)> then);
+  void ask(Question question, std::function<std::any(std::optional<std::size_t>)> then);
+  void query_color_scheme(std::function<std::any(ColorScheme)> then);
+  void exit();
+
+  // Shows the window and runs the event loop until the window closes.
+  int exec();
+
+  // For tests and automation: handle what is pending now, without waiting.
+  void pump();
+  void inject(const Event& event);  // as if the window had received it
+  Picture grab();                   // the window as drawn, at its pixel size
+  std::vector<Identity> running_sources() const;
+  UserInterface& ui();
+  bool is_closed() const;
+  std::size_t frames_drawn() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace toolkit

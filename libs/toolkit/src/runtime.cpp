@@ -1,0 +1,572 @@
+// The window runtime: message queue, host widget, tasks, subscriptions, frames.
+#include <toolkit/runtime.hpp>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QIcon>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "portal.hpp"
+#include "qt_input.hpp"
+#include "ui_detail.hpp"
+
+namespace toolkit {
+
+QColor to_qcolor(Color c);  // painter.cpp
+
+namespace {
+
+// Messages from any thread, drained on the interface thread. Shared with the
+// workers, so a late result after the runtime is gone is dropped, not lost in a
+// dangling pointer.
+struct Mailbox {
+  std::mutex mutex;
+  std::deque<std::any> queue;
+  bool scheduled = false;
+  bool closed = false;
+  QObject* receiver = nullptr;
+  std::function<void()> drain;
+
+  void post(std::any message) {
+    std::lock_guard lock(mutex);
+    if (closed) return;
+    queue.push_back(std::move(message));
+    if (scheduled) return;
+    scheduled = true;
+    QMetaObject::invokeMethod(
+        receiver, [d = drain] { d(); }, Qt::QueuedConnection);
+  }
+  std::optional<std::any> pop() {
+    std::lock_guard lock(mutex);
+    if (queue.empty()) {
+      scheduled = false;
+      return std::nullopt;
+    }
+    std::any m = std::move(queue.front());
+    queue.pop_front();
+    return m;
+  }
+  bool empty() {
+    std::lock_guard lock(mutex);
+    return queue.empty();
+  }
+};
+
+class QtClipboard final : public Clipboard {
+ public:
+  std::optional<std::string> read() override {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data || !data->hasText()) return std::nullopt;
+    return data->text().toStdString();
+  }
+  void write(std::string text) override {
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+  }
+};
+
+Picture picture_of(QImage img) {
+  img.convertTo(QImage::Format_RGBA8888);
+  std::vector<std::uint8_t> rgba(std::size_t(img.width()) * img.height() * 4);
+  for (int y = 0; y < img.height(); ++y)
+    std::memcpy(rgba.data() + std::size_t(y) * img.width() * 4, img.constScanLine(y),
+                std::size_t(img.width()) * 4);
+  return Picture::from_rgba(std::uint32_t(img.width()), std::uint32_t(img.height()),
+                            std::move(rgba));
+}
+
+class Host;
+
+}  // namespace
+
+struct Runtime::Impl {
+  Settings settings;
+  Hooks hooks;
+  std::shared_ptr<Mailbox> mailbox = std::make_shared<Mailbox>();
+  std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
+  UserInterface ui;
+  QtClipboard clipboard;
+  std::unique_ptr<Host> host;
+  Theme theme = Theme::light();
+  float scale = 1;
+  bool stale = true;
+  bool closing = false;
+  bool closed = false;
+  bool draining = false;
+  Modifiers modifiers;
+  std::optional<InputMethod> last_input_method;
+  QTimer redraw_timer;
+  QTimer frame_timer;
+  std::size_t frames = 0;
+
+  struct Running {
+    Source source;
+    std::unique_ptr<QTimer> timer;
+    std::unique_ptr<detail::PortalWatcher> watcher;
+  };
+  std::map<Identity, Running> sources;
+
+  Impl(Settings s, Hooks h)
+      : settings(std::move(s)),
+        hooks(std::move(h)),
+        ui({settings.default_font, settings.default_text_size}) {}
+
+  void post(std::any m) { mailbox->post(std::move(m)); }
+  void deliver_ui_messages() {
+    for (auto& m : ui.take_messages()) post(std::move(m));
+  }
+  void drain();
+  void after_update();
+  void sync_subscriptions();
+  void ensure_view();
+  void handle(const Event& e);
+  void paint(QPainter& painter, float device_ratio);
+  void schedule_redraw();
+  Size logical_size() const;
+};
+
+namespace {
+
+class Host final : public QWidget {
+ public:
+  explicit Host(Runtime::Impl& rt) : rt_(rt) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_InputMethodEnabled);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    rt_.paint(painter, float(devicePixelRatioF()));
+  }
+  void keyPressEvent(QKeyEvent* e) override {
+    modifiers(e);
+    rt_.handle(qt::key_pressed(*e));
+  }
+  void keyReleaseEvent(QKeyEvent* e) override {
+    modifiers(e);
+    rt_.handle(qt::key_released(*e));
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    rt_.handle(event::PointerPressed{qt::button(e->button()), pos(e), 1});
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    rt_.handle(event::PointerReleased{qt::button(e->button()), pos(e)});
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { rt_.handle(event::PointerMoved{pos(e)}); }
+  void wheelEvent(QWheelEvent* e) override { rt_.handle(qt::wheel(*e, rt_.scale)); }
+  void leaveEvent(QEvent*) override { rt_.handle(event::PointerLeft{}); }
+  void resizeEvent(QResizeEvent*) override { rt_.handle(event::WindowResized{rt_.logical_size()}); }
+  void changeEvent(QEvent* e) override {
+    if (e->type() == QEvent::ActivationChange)
+      rt_.handle(isActiveWindow() ? Event(event::WindowFocused{})
+                                  : Event(event::WindowUnfocused{}));
+    QWidget::changeEvent(e);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (rt_.closing) {
+      rt_.closed = true;
+      e->accept();
+      return;
+    }
+    e->ignore();  // the application decides
+    rt_.handle(event::WindowCloseRequested{});
+  }
+  bool focusNextPrevChild(bool) override { return false; }  // Tab goes to the widgets
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    for (const auto& ev : qt::input_method(*e)) rt_.handle(ev);
+    e->accept();
+  }
+  QVariant inputMethodQuery(Qt::InputMethodQuery q) const override {
+    const auto& im = rt_.ui.input_method();
+    switch (q) {
+      case Qt::ImEnabled:
+        return bool(im && im->enabled);
+      case Qt::ImCursorRectangle: {
+        if (!im) return QRectF();
+        const float s = rt_.scale;
+        return QRectF(im->caret.x * s, im->caret.y * s, std::max(1.0f, im->caret.width * s),
+                      im->caret.height * s);
+      }
+      case Qt::ImHints:
+        return int(im && im->purpose == InputPurpose::Secure
+                       ? Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
+                             Qt::ImhNoAutoUppercase
+                       : Qt::ImhNone);
+      case Qt::ImSurroundingText:
+        return QString();
+      case Qt::ImCursorPosition:
+      case Qt::ImAnchorPosition:
+        return 0;
+      default:
+        return QWidget::inputMethodQuery(q);
+    }
+  }
+
+ private:
+  Point pos(QMouseEvent* e) const {
+    return {float(e->position().x()) / rt_.scale, float(e->position().y()) / rt_.scale};
+  }
+  void modifiers(QKeyEvent* e) {
+    const Modifiers m = qt::modifiers(e->modifiers());
+    if (m != rt_.modifiers) {
+      rt_.modifiers = m;
+      rt_.handle(event::ModifiersChanged{m});
+    }
+  }
+  Runtime::Impl& rt_;
+};
+
+}  // namespace
+
+Size Runtime::Impl::logical_size() const {
+  return {float(host->width()) / scale, float(host->height()) / scale};
+}
+
+void Runtime::Impl::drain() {
+  if (draining) return;
+  draining = true;
+  bool handled = false;
+  while (auto m = mailbox->pop()) {
+    handled = true;
+    if (hooks.update) hooks.update(std::move(*m));
+  }
+  draining = false;
+  if (handled) after_update();
+}
+
+void Runtime::Impl::after_update() {
+  stale = true;
+  sync_subscriptions();
+  if (hooks.title) host->setWindowTitle(QString::fromStdString(hooks.title()));
+  if (hooks.theme) theme = hooks.theme();
+  if (hooks.scale) {
+    const float s = std::clamp(hooks.scale(), 0.25f, 8.0f);
+    if (s != scale) {
+      scale = s;
+      ui.resize(logical_size());
+    }
+  }
+  if (!closed) host->update();
+}
+
+void Runtime::Impl::sync_subscriptions() {
+  if (!hooks.subscriptions) return;
+  std::map<Identity, Source> wanted;
+  for (auto& s : hooks.subscriptions()) wanted.try_emplace(s.identity, std::move(s));
+  std::erase_if(sources, [&](const auto& kv) { return !wanted.contains(kv.first); });
+  for (auto& [id, source] : wanted) {
+    auto it = sources.find(id);
+    if (it != sources.end()) {
+      it->second.source = std::move(source);  // the newest payload, same running source
+      continue;
+    }
+    Running r{std::move(source), nullptr, nullptr};
+    if (auto* t = std::get_if<Source::Timer>(&r.source.kind)) {
+      r.timer = std::make_unique<QTimer>();
+      r.timer->setInterval(int(std::max<std::int64_t>(
+          1, std::chrono::duration_cast<std::chrono::milliseconds>(t->period).count())));
+      QObject::connect(r.timer.get(), &QTimer::timeout, [this, id = id] {
+        if (auto found = sources.find(id); found != sources.end())
+          post(std::get<Source::Timer>(found->second.source.kind).message);
+      });
+      r.timer->start();
+    } else if (std::holds_alternative<Source::ColorSchemeChanges>(r.source.kind)) {
+      r.watcher = std::make_unique<detail::PortalWatcher>([this, id = id](ColorScheme c) {
+        if (auto found = sources.find(id); found != sources.end())
+          post(std::get<Source::ColorSchemeChanges>(found->second.source.kind).then(c));
+      });
+    } else if (std::holds_alternative<Source::Frames>(r.source.kind)) {
+      host->update();
+    }
+    sources.emplace(id, std::move(r));
+  }
+}
+
+void Runtime::Impl::ensure_view() {
+  if (!stale || !hooks.view) return;
+  stale = false;
+  ui.rebuild(hooks.view());
+  deliver_ui_messages();
+  host->setCursor(qt::cursor_shape(ui.interaction()));
+}
+
+void Runtime::Impl::handle(const Event& e) {
+  ensure_view();
+  const Status status = ui.dispatch(e);
+  deliver_ui_messages();
+  for (auto& [id, r] : sources) {
+    if (auto* l = std::get_if<Source::Listener>(&r.source.kind)) {
+      if (auto m = l->fn(e, status)) post(std::move(*m));
+    } else if (auto* c = std::get_if<Source::CloseRequests>(&r.source.kind);
+               c && std::holds_alternative<event::WindowCloseRequested>(e)) {
+      post(c->message);
+    }
+  }
+  if (ui.take_redraw_request()) host->update();
+  schedule_redraw();
+  if (is_pointer_event(e)) host->setCursor(qt::cursor_shape(ui.interaction()));
+}
+
+void Runtime::Impl::schedule_redraw() {
+  if (auto at = ui.take_redraw_at()) {
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(*at - Clock::now()).count();
+    if (!redraw_timer.isActive() || redraw_timer.remainingTime() > wait)
+      redraw_timer.start(int(std::max<long>(0, wait)));
+  }
+}
+
+void Runtime::Impl::paint(QPainter& painter, float device_ratio) {
+  ensure_view();
+  const Instant now = Clock::now();
+  ui.dispatch(event::RedrawRequested{now});
+  deliver_ui_messages();
+  schedule_redraw();
+  ui.take_redraw_request();
+  if (ui.input_method() != last_input_method) {
+    last_input_method = ui.input_method();
+    QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+  }
+  painter.fillRect(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
+                   to_qcolor(theme.palette.background));
+  painter.scale(scale, scale);
+  Painter p(painter, ui.caches(), device_ratio * scale);
+  ui.draw(p, theme);
+  ++frames;
+  for (auto& [id, r] : sources)
+    if (auto* f = std::get_if<Source::Frames>(&r.source.kind)) {
+      post(f->then(now));
+      if (!frame_timer.isActive()) frame_timer.start(16);
+    }
+}
+
+Runtime::Runtime(Settings settings, Hooks hooks)
+    : impl_(std::make_unique<Impl>(std::move(settings), std::move(hooks))) {
+  Impl& rt = *impl_;
+  for (const auto& f : rt.settings.font_files) load_font(f);
+  rt.mailbox->receiver = rt.receiver.get();
+  rt.mailbox->drain = [&rt] { rt.drain(); };
+  rt.host = std::make_unique<Host>(rt);
+  rt.ui.set_clipboard(&rt.clipboard);
+  if (!rt.settings.id.empty())
+    QGuiApplication::setDesktopFileName(QString::fromStdString(rt.settings.id));
+  if (rt.settings.icon && rt.settings.icon->is_valid()) {
+    const Pixels& px = *rt.settings.icon->pixels;
+    const QImage img(px.rgba.data(), int(px.width), int(px.height), int(px.width) * 4,
+                     QImage::Format_RGBA8888);
+    rt.host->setWindowIcon(QIcon(QPixmap::fromImage(img.copy())));
+  }
+  if (rt.settings.min_size)
+    rt.host->setMinimumSize(int(rt.settings.min_size->width), int(rt.settings.min_size->height));
+  rt.redraw_timer.setSingleShot(true);
+  QObject::connect(&rt.redraw_timer, &QTimer::timeout, [&rt] { rt.host->update(); });
+  rt.frame_timer.setSingleShot(true);
+  QObject::connect(&rt.frame_timer, &QTimer::timeout, [&rt] { rt.host->update(); });
+  if (rt.hooks.scale) rt.scale = std::clamp(rt.hooks.scale(), 0.25f, 8.0f);
+  rt.host->resize(int(rt.settings.size.width * rt.scale), int(rt.settings.size.height * rt.scale));
+  rt.ui.resize(rt.logical_size());
+  rt.after_update();
+}
+
+Runtime::~Runtime() {
+  {
+    std::lock_guard lock(impl_->mailbox->mutex);
+    impl_->mailbox->closed = true;
+  }
+  impl_->sources.clear();
+  impl_->closing = true;
+  impl_->host.reset();
+}
+
+void Runtime::post(std::any message) {
+  impl_->post(std::move(message));
+}
+
+void Runtime::spawn(std::function<std::optional<std::any>()> work) {
+  QThreadPool::globalInstance()->start([mailbox = impl_->mailbox, work = std::move(work)] {
+    std::optional<std::any> result;
+    try {
+      result = work();
+    } catch (const std::exception& e) {
+      qWarning("toolkit: a background task failed: %s", e.what());
+    }
+    if (result) mailbox->post(std::move(*result));
+  });
+}
+
+void Runtime::operate(const WidgetOp& op) {
+  impl_->ensure_view();
+  impl_->ui.operate(op);
+  impl_->deliver_ui_messages();
+  impl_->host->update();
+}
+
+void Runtime::window(WindowOp op) {
+  Impl& rt = *impl_;
+  switch (op) {
+    case WindowOp::Close:
+      rt.closing = true;
+      rt.host->close();
+      rt.closed = true;
+      break;
+    case WindowOp::FullScreen:
+      rt.host->showFullScreen();
+      break;
+    case WindowOp::Windowed:
+      rt.host->showNormal();
+      break;
+    case WindowOp::StartMove:
+      if (QWindow* w = rt.host->windowHandle()) w->startSystemMove();
+      break;
+    case WindowOp::ToggleMaximize:
+      rt.host->isMaximized() ? rt.host->showNormal() : rt.host->showMaximized();
+      break;
+    case WindowOp::Minimize:
+      rt.host->showMinimized();
+      break;
+  }
+}
+
+void Runtime::screenshot(std::function<std::any(Picture)> then) {
+  impl_->post(then(grab()));
+}
+
+void Runtime::read_clipboard(std::function<std::any(std::optional<std::string>)> then) {
+  impl_->post(then(impl_->clipboard.read()));
+}
+
+void Runtime::write_clipboard(std::string text) {
+  impl_->clipboard.write(std::move(text));
+}
+
+void Runtime::pick_file(FileDialog dialog,
+                        std::function<std::any(std::optional<std::filesystem::path>)> then) {
+  Impl& rt = *impl_;
+  auto* d = new QFileDialog(rt.host.get(), QString::fromStdString(dialog.title));
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  switch (dialog.kind) {
+    case FileDialog::Kind::Open:
+      d->setFileMode(QFileDialog::ExistingFile);
+      break;
+    case FileDialog::Kind::Save:
+      d->setAcceptMode(QFileDialog::AcceptSave);
+      d->selectFile(QString::fromStdString(dialog.suggested_name));
+      break;
+    case FileDialog::Kind::Folder:
+      d->setFileMode(QFileDialog::Directory);
+      d->setOption(QFileDialog::ShowDirsOnly);
+      break;
+  }
+  QStringList filters;
+  for (const auto& f : dialog.filters) {
+    QStringList globs;
+    for (const auto& e : f.extensions) globs << QStringLiteral("*.") + QString::fromStdString(e);
+    filters << QString::fromStdString(f.name) + QStringLiteral(" (") + globs.join(' ') +
+                   QStringLiteral(")");
+  }
+  if (!filters.isEmpty()) d->setNameFilters(filters);
+  if (dialog.folder) d->setDirectory(QString::fromStdString(dialog.folder->string()));
+  QObject::connect(d, &QFileDialog::finished, rt.receiver.get(),
+                   [&rt, d, then = std::move(then)](int result) {
+                     std::optional<std::filesystem::path> path;
+                     if (result == QDialog::Accepted && !d->selectedFiles().isEmpty())
+                       path = std::filesystem::path(d->selectedFiles().first().toStdString());
+                     rt.post(then(path));
+                   });
+  d->open();  // window-modal, returns at once: no nested event loop
+}
+
+void Runtime::ask(Question question, std::function<std::any(std::optional<std::size_t>)> then) {
+  Impl& rt = *impl_;
+  auto* box = new QMessageBox(rt.host.get());
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowTitle(QString::fromStdString(question.title));
+  box->setText(QString::fromStdString(question.text));
+  auto buttons = std::make_shared<std::vector<QAbstractButton*>>();
+  const QMessageBox::ButtonRole roles[] = {QMessageBox::AcceptRole, QMessageBox::DestructiveRole,
+                                           QMessageBox::RejectRole};
+  for (std::size_t i = 0; i < question.buttons.size() && i < 3; ++i)
+    buttons->push_back(box->addButton(QString::fromStdString(question.buttons[i]),
+                                      roles[std::min<std::size_t>(i, 2)]));
+  if (!buttons->empty()) box->setEscapeButton(buttons->back());
+  QObject::connect(box, &QMessageBox::finished, rt.receiver.get(),
+                   [&rt, box, buttons, then = std::move(then)](int) {
+                     std::optional<std::size_t> answer;
+                     for (std::size_t i = 0; i < buttons->size(); ++i)
+                       if ((*buttons)[i] == box->clickedButton()) answer = i;
+                     rt.post(then(answer));
+                   });
+  box->open();
+}
+
+void Runtime::query_color_scheme(std::function<std::any(ColorScheme)> then) {
+  Impl& rt = *impl_;
+  detail::read_color_scheme(rt.receiver.get(),
+                            [&rt, then = std::move(then)](ColorScheme c) { rt.post(then(c)); });
+}
+
+void Runtime::exit() {
+  window(WindowOp::Close);
+  QCoreApplication::exit(0);
+}
+
+int Runtime::exec() {
+  if (impl_->settings.show_window) impl_->host->show();
+  return QApplication::exec();
+}
+
+void Runtime::pump() {
+  for (int i = 0; i < 100; ++i) {
+    QThreadPool::globalInstance()->waitForDone(2000);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    impl_->drain();
+    if (impl_->mailbox->empty() && QThreadPool::globalInstance()->activeThreadCount() == 0) break;
+  }
+  impl_->ensure_view();
+}
+
+void Runtime::inject(const Event& event) {
+  if (auto* r = std::get_if<event::WindowResized>(&event)) {
+    impl_->host->resize(int(r->size.width * impl_->scale), int(r->size.height * impl_->scale));
+    if (!impl_->host->isVisible()) impl_->handle(event);  // a hidden widget gets no resize event
+    return;
+  }
+  impl_->handle(event);
+}
+
+Picture Runtime::grab() {
+  impl_->ensure_view();
+  return picture_of(impl_->host->grab().toImage());
+}
+
+std::vector<Identity> Runtime::running_sources() const {
+  std::vector<Identity> ids;
+  for (const auto& [id, r] : impl_->sources) ids.push_back(id);
+  return ids;
+}
+
+UserInterface& Runtime::ui() {
+  return impl_->ui;
+}
+bool Runtime::is_closed() const {
+  return impl_->closed;
+}
+std::size_t Runtime::frames_drawn() const {
+  return impl_->frames;
+}
+
+}  // namespace toolkit
