@@ -1,0 +1,39 @@
+#pragma once
+// How one body line of a Fountain file reads outside a speech; the reader
+// builds blocks from it and the writer asks it whether a line it is about to
+// write unforced will read back as the block it came from.
+#include <vorlan_core/element.hpp>
+
+#include <optional>
+#include <string_view>
+
+namespace vorlan_formats::fountain::detail {
+
+enum class Reads : std::uint8_t {
+  Blank,      // ends a speech
+  PageBreak,  // "===" and more
+  Note,       // "[[...]]"
+  Ignored,    // sections and synopses
+  Block,      // a new block, or action text for the action rule
+};
+
+struct LineRead {
+  Reads what = Reads::Blank;
+  vorlan_core::element::ElementKind kind = vorlan_core::element::ElementKind::Action;
+  std::string_view text;  // unparsed: still carries emphasis markers
+  std::optional<std::string_view> number;
+  bool dual = false;
+  bool opens_speech = false;
+};
+
+// Until the heading grammar is in the model: the built-in prefixes only.
+bool is_scene_heading(std::string_view text);
+
+// Lines that read the same inside and outside a speech: blank, page break,
+// note and ignored lines; Reads::Block for every other line.
+Reads structural(std::string_view trimmed);
+
+// `raw` untrimmed; blank neighbours as the reader counts them.
+LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank);
+
+}  // namespace vorlan_formats::fountain::detail

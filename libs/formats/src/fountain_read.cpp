@@ -1,0 +1,336 @@
+#include <vorlan_formats/fountain.hpp>
+
+#include "fountain_detail.hpp"
+
+#include <vorlan_core/text.hpp>
+
+#include <string>
+#include <vector>
+
+namespace vorlan_formats::fountain {
+
+using vorlan_core::element::ElementKind;
+using vorlan_core::script::Block;
+using vorlan_core::script::Script;
+using vorlan_core::script::TitleField;
+namespace text = vorlan_core::text;
+
+namespace detail {
+namespace {
+
+constexpr std::string_view kPrefixes[] = {"INT./EXT", "INT/EXT", "I/E", "INT", "EXT", "EST", "E/I"};
+constexpr std::string_view kUrduPrefixes[] = {"اندرونی/بیرونی", "اندرونی", "بیرونی"};
+
+bool is_word_end(char32_t c) {
+  return c == U' ' || c == U'-' || c == U'.' || c == U'\u2013' || c == U'\u06D4';
+}
+
+bool ascii_fold_equal(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool prefix_at(std::string_view text, std::string_view entry, bool fold) {
+  if (text.size() <= entry.size() || !text::is_boundary(text, entry.size())) return false;
+  const std::string_view head = text.substr(0, entry.size());
+  if (fold ? !ascii_fold_equal(head, entry) : head != entry) return false;
+  std::size_t at = entry.size();
+  return is_word_end(text::next(text, at));
+}
+
+}  // namespace
+
+bool is_scene_heading(std::string_view text) {
+  const std::string_view t = text::trim_start(text);
+  for (std::string_view entry : kPrefixes) {
+    if (prefix_at(t, entry, true)) return true;
+  }
+  for (std::string_view entry : kUrduPrefixes) {
+    if (prefix_at(t, entry, false)) return true;
+  }
+  return false;
+}
+
+Reads structural(std::string_view trimmed) {
+  if (trimmed.empty()) return Reads::Blank;
+  if (trimmed.size() >= 3 && trimmed.find_first_not_of('=') == std::string_view::npos) {
+    return Reads::PageBreak;
+  }
+  if (trimmed.size() >= 4 && trimmed.starts_with("[[") && trimmed.ends_with("]]")) {
+    return Reads::Note;
+  }
+  if (trimmed.front() == '#' || trimmed.front() == '=') return Reads::Ignored;
+  return Reads::Block;
+}
+
+LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank) {
+  const std::string_view line = text::trim(raw);
+  LineRead out;
+  out.what = structural(line);
+  if (out.what != Reads::Block) return out;
+
+  const auto block = [&out](ElementKind kind, std::string_view body) {
+    out.kind = kind;
+    out.text = body;
+    return out;
+  };
+  const std::string_view rest = text::trim(line.substr(1));
+  switch (line.front()) {
+    case '!':
+      return block(ElementKind::Action, rest);
+    case '.':
+      if (line.size() == 1 || line[1] != '.') {
+        const NumberedHeading parts = split_scene_number(rest);
+        out.number = parts.number;
+        return block(ElementKind::SceneHeading, parts.heading);
+      }
+      break;
+    case '>':
+      if (line.size() == 1) return block(ElementKind::Transition, {});
+      if (line.back() == '<') {
+        return block(ElementKind::Centered, text::trim(line.substr(1, line.size() - 2)));
+      }
+      return block(ElementKind::Transition, rest);
+    case '@': {
+      std::string_view name = rest;
+      if (name.ends_with('^')) {
+        name = text::trim_end(name.substr(0, name.size() - 1));
+        out.dual = true;
+      }
+      out.opens_speech = !next_blank;
+      return block(ElementKind::Character, name);
+    }
+    case '~':
+      return block(ElementKind::Lyric, rest);
+    default:
+      break;
+  }
+
+  if (prev_blank && next_blank) {
+    const NumberedHeading parts = split_scene_number(line);
+    if (is_scene_heading(parts.heading)) {
+      out.number = parts.number;
+      return block(ElementKind::SceneHeading, parts.heading);
+    }
+    if (is_uppercase_latin(line) && line.size() >= 3 && line.ends_with("TO:")) {
+      return block(ElementKind::Transition, line);
+    }
+  } else if (prev_blank) {
+    std::string_view name = line;
+    const bool dual = name.ends_with('^');
+    if (dual) name = text::trim_end(name.substr(0, name.size() - 1));
+    if (is_uppercase_latin(name)) {
+      out.dual = dual;
+      out.opens_speech = true;
+      return block(ElementKind::Character, name);
+    }
+  }
+  return block(ElementKind::Action, text::trim_end(raw));
+}
+
+}  // namespace detail
+
+namespace {
+
+// CR LF to LF, a leading byte-order mark dropped, boneyards removed.
+std::string prepare(std::string_view input) {
+  // Files saved by other programs often open with a byte-order mark; left in,
+  // it would hide the title page's first key.
+  if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
+  std::string unix;
+  unix.reserve(input.size());
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
+    unix.push_back(input[i]);
+  }
+  const std::string_view all = unix;
+  std::string out;
+  out.reserve(all.size());
+  std::size_t pos = 0;
+  while (true) {
+    const std::size_t open = all.find("/*", pos);
+    if (open == std::string_view::npos) {
+      out.append(all.substr(pos));
+      break;
+    }
+    out.append(all.substr(pos, open - pos));
+    // From the opening itself, so that "/*/" opens and closes at once.
+    const std::size_t close = all.find("*/", open);
+    if (close == std::string_view::npos) break;
+    pos = close + 2;
+  }
+  return out;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+bool is_key_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
+         c == '_';
+}
+
+// Reads the title page; returns the index of the first body line.
+std::size_t read_title_page(const std::vector<std::string_view>& lines, Script& script) {
+  if (!title_key(lines.front())) return 0;
+  std::vector<TitleField>& fields = script.title_page.fields;
+  std::size_t i = 0;
+  for (; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    if (text::trim(line).empty()) break;
+    if (const auto key = title_key(line)) {
+      fields.push_back(TitleField::make(key->key, text::trim(key->rest)));
+      continue;
+    }
+    std::string& value = fields.back().value;
+    if (!value.empty()) value.push_back('\n');
+    value.append(text::trim(line));
+  }
+  for (TitleField& field : fields) {
+    Inline parsed = parse_inline(field.value);
+    field.value = std::move(parsed.text);
+    field.marks = std::move(parsed.marks);
+  }
+  return i;
+}
+
+}  // namespace
+
+std::optional<TitleKey> title_key(std::string_view line) {
+  if (line.empty() || line.front() == ' ' || line.front() == '\t') return std::nullopt;
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+  const std::string_view key = line.substr(0, colon);
+  for (char c : key) {
+    if (!is_key_char(c)) return std::nullopt;
+  }
+  return TitleKey{text::trim(key), line.substr(colon + 1)};
+}
+
+bool is_uppercase_latin(std::string_view value) {
+  bool capital = false;
+  for (std::size_t at = 0; at < value.size();) {
+    const char32_t c = text::next(value, at);
+    if (c >= U'A' && c <= U'Z') {
+      capital = true;
+    } else if (c >= U'a' && c <= U'z') {
+      return false;
+    } else if (c >= 0x80 && text::is_alphabetic(c)) {
+      return false;
+    }
+  }
+  return capital;
+}
+
+NumberedHeading split_scene_number(std::string_view line) {
+  const std::string_view t = text::trim_end(line);
+  if (t.size() < 2 || t.back() != '#') return {t, std::nullopt};
+  const std::size_t open = t.rfind('#', t.size() - 2);
+  if (open == std::string_view::npos) return {t, std::nullopt};
+  const std::string_view number = t.substr(open + 1, t.size() - open - 2);
+  if (number.empty()) return {t, std::nullopt};
+  for (std::size_t at = 0; at < number.size();) {
+    const char32_t c = text::next(number, at);
+    if (!text::is_alphabetic(c) && !text::is_numeric(c) && c != U'-' && c != U'.') {
+      return {t, std::nullopt};
+    }
+  }
+  return {text::trim_end(t.substr(0, open)), number};
+}
+
+Script parse(std::string_view input) {
+  const std::string prepared = prepare(input);
+  const std::vector<std::string_view> lines = split_lines(prepared);
+  Script script;
+  const std::size_t body = read_title_page(lines, script);
+
+  std::vector<Block>& blocks = script.blocks;
+  bool in_speech = false;
+  bool page_break = false;
+  const auto add = [&](ElementKind kind, std::string_view raw) -> Block& {
+    blocks.push_back(Block::make(kind, std::string(raw)));
+    blocks.back().page_break_before = page_break;
+    page_break = false;
+    return blocks.back();
+  };
+
+  for (std::size_t i = body; i < lines.size(); ++i) {
+    const std::string_view raw = lines[i];
+    const std::string_view line = text::trim(raw);
+    switch (detail::structural(line)) {
+      case detail::Reads::Blank:
+        in_speech = false;
+        continue;
+      case detail::Reads::PageBreak:
+        page_break = true;
+        in_speech = false;
+        continue;
+      case detail::Reads::Note:
+        if (!blocks.empty() && blocks.back().kind == ElementKind::SceneHeading) {
+          std::string& note = blocks.back().note;
+          if (!note.empty()) note.push_back('\n');
+          note.append(text::trim(line.substr(2, line.size() - 4)));
+        }
+        continue;
+      case detail::Reads::Ignored:
+        continue;
+      case detail::Reads::Block:
+        break;
+    }
+
+    if (in_speech) {
+      // Speech lines never take a pending break: a break always ends the speech.
+      if (line.front() == '(' && line.back() == ')') {
+        blocks.push_back(Block::make(ElementKind::Parenthetical, std::string(line)));
+      } else if (!blocks.empty() && blocks.back().kind == ElementKind::Dialogue) {
+        blocks.back().text.push_back('\n');
+        blocks.back().text.append(line);
+      } else {
+        blocks.push_back(Block::make(ElementKind::Dialogue, std::string(line)));
+      }
+      continue;
+    }
+
+    const bool prev_blank = i == body || text::trim(lines[i - 1]).empty();
+    const bool next_blank = i + 1 == lines.size() || text::trim(lines[i + 1]).empty();
+    const detail::LineRead read = detail::read_line(raw, prev_blank, next_blank);
+    in_speech = read.opens_speech;
+    if (read.kind == ElementKind::Action) {
+      if (prev_blank || page_break || blocks.empty() || blocks.back().kind != ElementKind::Action) {
+        add(ElementKind::Action, read.text);
+      } else {
+        blocks.back().text.push_back('\n');
+        blocks.back().text.append(read.text);
+      }
+      continue;
+    }
+    Block& made = add(read.kind, read.text);
+    made.dual = read.dual;
+    if (read.number) made.scene_number = std::string(*read.number);
+  }
+
+  for (Block& block : blocks) {
+    Inline parsed = parse_inline(block.text);
+    block.text = std::move(parsed.text);
+    block.marks = std::move(parsed.marks);
+  }
+  return script;
+}
+
+}  // namespace vorlan_formats::fountain
