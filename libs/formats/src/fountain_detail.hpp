@@ -26,9 +26,6 @@ struct LineRead {
   bool opens_speech = false;
 };
 
-// Until the heading grammar is in the model: the built-in prefixes only.
-bool is_scene_heading(std::string_view text);
-
 // Lines that read the same inside and outside a speech: blank, page break,
 // note and ignored lines; Reads::Block for every other line.
 Reads structural(std::string_view trimmed);

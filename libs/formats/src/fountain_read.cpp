@@ -2,6 +2,7 @@
 
 #include "fountain_detail.hpp"
 
+#include <vorlan_core/heading.hpp>
 #include <vorlan_core/text.hpp>
 
 #include <string>
@@ -16,46 +17,6 @@ using vorlan_core::script::TitleField;
 namespace text = vorlan_core::text;
 
 namespace detail {
-namespace {
-
-constexpr std::string_view kPrefixes[] = {"INT./EXT", "INT/EXT", "I/E", "INT", "EXT", "EST", "E/I"};
-constexpr std::string_view kUrduPrefixes[] = {"اندرونی/بیرونی", "اندرونی", "بیرونی"};
-
-bool is_word_end(char32_t c) {
-  return c == U' ' || c == U'-' || c == U'.' || c == U'\u2013' || c == U'\u06D4';
-}
-
-bool ascii_fold_equal(std::string_view a, std::string_view b) {
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool prefix_at(std::string_view text, std::string_view entry, bool fold) {
-  if (text.size() <= entry.size() || !text::is_boundary(text, entry.size())) return false;
-  const std::string_view head = text.substr(0, entry.size());
-  if (fold ? !ascii_fold_equal(head, entry) : head != entry) return false;
-  std::size_t at = entry.size();
-  return is_word_end(text::next(text, at));
-}
-
-}  // namespace
-
-bool is_scene_heading(std::string_view text) {
-  const std::string_view t = text::trim_start(text);
-  for (std::string_view entry : kPrefixes) {
-    if (prefix_at(t, entry, true)) return true;
-  }
-  for (std::string_view entry : kUrduPrefixes) {
-    if (prefix_at(t, entry, false)) return true;
-  }
-  return false;
-}
-
 Reads structural(std::string_view trimmed) {
   if (trimmed.empty()) return Reads::Blank;
   if (trimmed.size() >= 3 && trimmed.find_first_not_of('=') == std::string_view::npos) {
@@ -113,7 +74,7 @@ LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank) {
 
   if (prev_blank && next_blank) {
     const NumberedHeading parts = split_scene_number(line);
-    if (is_scene_heading(parts.heading)) {
+    if (vorlan_core::heading::is_scene_heading(parts.heading)) {
       out.number = parts.number;
       return block(ElementKind::SceneHeading, parts.heading);
     }

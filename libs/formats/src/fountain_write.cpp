@@ -5,6 +5,7 @@
 
 #include "fountain_detail.hpp"
 
+#include <vorlan_core/heading.hpp>
 #include <vorlan_core/text.hpp>
 
 #include <string>
@@ -127,7 +128,7 @@ void write_action(std::string& out, const Block& block, Place place) {
   const std::vector<std::string_view> lines = split_at_newlines(body);
   const std::string_view plain = block.text;
   const bool next_blank = lines.size() == 1 && place.next_blank;
-  const bool force = detail::is_scene_heading(plain) || is_uppercase_latin(plain) ||
+  const bool force = vorlan_core::heading::is_scene_heading(plain) || is_uppercase_latin(plain) ||
                      begins_forcing(plain) ||
                      !reads_as(lines.front(), ElementKind::Action, text::trim_end(lines.front()),
                                next_blank, place.file_start);
@@ -158,7 +159,7 @@ void write_heading(std::string& out, const Block& block, Place place) {
     suffix = " #" + *block.scene_number + "#";
   }
   const std::string line = body + suffix;
-  bool plain = detail::is_scene_heading(block.text);
+  bool plain = vorlan_core::heading::is_scene_heading(block.text);
   if (plain) {
     const auto read = read_back(line, place.next_blank, place.file_start);
     plain = read && read->kind == ElementKind::SceneHeading && read->text == body &&
