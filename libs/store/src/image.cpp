@@ -91,6 +91,13 @@ std::uint64_t image_hash(std::span<const std::uint8_t> image) {
 Result<Bytes> to_bytes(const Script& script, const WriteOptions& options) {
   auto db = memory();
   if (!db) return std::unexpected(db.error());
+  // An empty image turns the database into one whose bytes SQLite keeps in
+  // one buffer, which it can then hand out without a copy of its own.
+  if (sqlite3_deserialize(db->handle(), "main", nullptr, 0, 0,
+                          SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE) !=
+      SQLITE_OK) {
+    return std::unexpected(db->error());
+  }
   if (auto ok = db->exec(detail::image_schema()); !ok) return std::unexpected(ok.error());
   {
     detail::Budget budget(options.fail_after);
@@ -102,12 +109,16 @@ Result<Bytes> to_bytes(const Script& script, const WriteOptions& options) {
     if (auto ok = budget.commit(*transaction); !ok) return std::unexpected(ok.error());
   }
   sqlite3_int64 size = 0;
-  unsigned char* data = sqlite3_serialize(db->handle(), "main", &size, 0);
-  if (data == nullptr) {
+  if (const unsigned char* data =
+          sqlite3_serialize(db->handle(), "main", &size, SQLITE_SERIALIZE_NOCOPY)) {
+    return Bytes(data, data + size);
+  }
+  unsigned char* copy = sqlite3_serialize(db->handle(), "main", &size, 0);
+  if (copy == nullptr) {
     return std::unexpected(StoreError::Sqlite{SQLITE_NOMEM, "could not serialise the database"});
   }
-  Bytes bytes(data, data + size);
-  sqlite3_free(data);
+  Bytes bytes(copy, copy + size);
+  sqlite3_free(copy);
   return bytes;
 }
 

@@ -1,0 +1,141 @@
+// The document store: saving and opening a feature-length script, episode
+// images, and saving a serial of 20 episodes. Saves go to the system's
+// temporary folder (a real disk, with the file synced at every commit) and,
+// for the cost without the disk, to /dev/shm where there is one.
+#include <support/feature_script.hpp>
+
+#include <vorlan_store/document.hpp>
+#include <vorlan_store/image.hpp>
+#include <vorlan_store/serial.hpp>
+#include <vorlan_store/versions.hpp>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace store = vorlan_store;
+using vorlan_core::script::Script;
+
+class Folder {
+ public:
+  explicit Folder(bool memory) {
+    std::error_code ec;
+    const bool shm = memory && std::filesystem::is_directory("/dev/shm", ec);
+    const auto base =
+        shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::string pattern = (base / "vorlan-bench-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~Folder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::filesystem::path file(const char* name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const Script& feature() {
+  static const Script script = vorlan_bench::feature_script();
+  return script;
+}
+
+// A serial of `count` feature-length episodes with the first one open.
+store::Serial serial_of(std::size_t count) {
+  store::Serial serial;
+  for (std::size_t i = 1; i < count; ++i) {
+    auto image =
+        store::episode_bytes(vorlan_bench::feature_script(3000, static_cast<std::uint32_t>(i + 1)));
+    serial.after.push_back(
+        store::StoredEpisode::make(static_cast<std::int64_t>(i), std::move(*image)));
+  }
+  serial.open_id = 0;
+  serial.next_id = static_cast<std::int64_t>(count);
+  return serial;
+}
+
+void BM_SaveFeature(benchmark::State& state) {
+  const Folder folder(state.range(0) == 1);
+  const auto path = folder.file("feature.vorlan");
+  for (auto _ : state) {
+    auto saved = store::save_serial(path, feature(), nullptr);
+    if (!saved) state.SkipWithError(store::message(saved.error()).c_str());
+  }
+  state.counters["blocks"] = static_cast<double>(feature().blocks.size());
+  state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
+}
+BENCHMARK(BM_SaveFeature)->ArgName("memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenFeature(benchmark::State& state) {
+  const Folder folder(false);
+  const auto path = folder.file("feature.vorlan");
+  if (!store::save_serial(path, feature(), nullptr)) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    auto document = store::load_serial(path);
+    if (!document) state.SkipWithError(store::message(document.error()).c_str());
+    benchmark::DoNotOptimize(document);
+  }
+}
+BENCHMARK(BM_OpenFeature)->Unit(benchmark::kMillisecond);
+
+// Switching episodes: the one left becomes an image, the one opened is read.
+void BM_EpisodeImage(benchmark::State& state) {
+  for (auto _ : state) {
+    auto image = store::episode_bytes(feature());
+    auto back = store::episode_script(*image);
+    benchmark::DoNotOptimize(back);
+  }
+}
+BENCHMARK(BM_EpisodeImage)->Unit(benchmark::kMillisecond);
+
+// The first save writes every episode's image; later saves only the open one.
+void BM_SaveSerial20(benchmark::State& state) {
+  const bool again = state.range(0) == 1;
+  const store::Serial serial = serial_of(20);
+  const Folder folder(false);
+  const auto path = folder.file("serial.vorlan");
+  for (auto _ : state) {
+    if (!again) {
+      state.PauseTiming();
+      std::filesystem::remove(path);
+      state.ResumeTiming();
+    }
+    auto saved = store::save_serial(path, feature(), &serial);
+    if (!saved) state.SkipWithError(store::message(saved.error()).c_str());
+  }
+  state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
+}
+BENCHMARK(BM_SaveSerial20)->ArgName("resave")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_OpenSerial20(benchmark::State& state) {
+  const store::Serial serial = serial_of(20);
+  const Folder folder(false);
+  const auto path = folder.file("serial.vorlan");
+  if (!store::save_serial(path, feature(), &serial)) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    auto document = store::load_serial(path);
+    benchmark::DoNotOptimize(document);
+  }
+}
+BENCHMARK(BM_OpenSerial20)->Unit(benchmark::kMillisecond);
+
+// An automatic version of an unchanged script: one hash and one query.
+void BM_UnchangedVersion(benchmark::State& state) {
+  const Folder folder(false);
+  const auto path = folder.file("versions.vorlan");
+  if (!store::snapshot_as(path, feature(), "first", 0, store::SnapshotKind::Daily)) {
+    state.SkipWithError("version failed");
+  }
+  for (auto _ : state) {
+    auto id = store::snapshot_as(path, feature(), "again", 0, store::SnapshotKind::Daily);
+    benchmark::DoNotOptimize(id);
+  }
+}
+BENCHMARK(BM_UnchangedVersion)->Unit(benchmark::kMillisecond);
+
+}  // namespace
