@@ -221,7 +221,16 @@ Script parse(std::string_view input) {
   Script script;
   const std::size_t body = read_title_page(lines, script);
 
+  // Each non-blank line makes at most one block: reserving that many spares
+  // moving blocks while the list grows.
+  std::vector<bool> blank(lines.size());
+  std::size_t filled = 0;
+  for (std::size_t i = body; i < lines.size(); ++i) {
+    blank[i] = text::trim(lines[i]).empty();
+    filled += !blank[i];
+  }
   std::vector<Block>& blocks = script.blocks;
+  blocks.reserve(filled);
   bool in_speech = false;
   bool page_break = false;
   const auto add = [&](ElementKind kind, std::string_view raw) -> Block& {
@@ -268,8 +277,8 @@ Script parse(std::string_view input) {
       continue;
     }
 
-    const bool prev_blank = i == body || text::trim(lines[i - 1]).empty();
-    const bool next_blank = i + 1 == lines.size() || text::trim(lines[i + 1]).empty();
+    const bool prev_blank = i == body || blank[i - 1];
+    const bool next_blank = i + 1 == lines.size() || blank[i + 1];
     const detail::LineRead read = detail::read_line(raw, prev_blank, next_blank);
     in_speech = read.opens_speech;
     if (read.kind == ElementKind::Action) {
