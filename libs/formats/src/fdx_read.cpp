@@ -112,6 +112,9 @@ std::optional<ElementKind> kind_of_type(std::string_view type, ElementKind candi
 }
 
 void read_body(pugi::xml_node content, std::vector<Block>& blocks) {
+  std::size_t paragraphs = 0;
+  for_each_child(content, "Paragraph", [&](pugi::xml_node) { ++paragraphs; });
+  blocks.reserve(paragraphs);
   for_each_child(content, "Paragraph", [&](pugi::xml_node p) {
     if (const pugi::xml_node group = child(p, "DualDialogue")) {
       int cues = 0;

@@ -71,11 +71,21 @@ std::vector<std::uint8_t> without_tables(Bytes bytes) {
   out.reserve(bytes.size());
   std::size_t at = 0;
   while (bytes.size() - at >= kTableSize) {
-    if (bytes[at] == kTable[0] && std::memcmp(bytes.data() + at, kTable.data(), kTableSize) == 0) {
+    // Only a byte equal to the table's first can start it.
+    const std::size_t last_start = bytes.size() - kTableSize;
+    const void* hit = std::memchr(bytes.data() + at, kTable[0], last_start - at + 1);
+    const std::size_t next =
+        hit ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes.data())
+            : last_start + 1;
+    out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+               bytes.begin() + static_cast<std::ptrdiff_t>(next));
+    at = next;
+    if (!hit) break;
+    if (std::memcmp(bytes.data() + at, kTable.data(), kTableSize) == 0) {
       at += kTableSize;
-      continue;
+    } else {
+      out.push_back(bytes[at++]);
     }
-    out.push_back(bytes[at++]);
   }
   out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.end());
   return out;
@@ -97,15 +107,17 @@ std::optional<std::size_t> find_marker(const std::vector<std::uint8_t>& d, std::
   return static_cast<std::size_t>(found - d.begin());
 }
 
-void add_lines(std::vector<std::string>& lines, std::string_view converted, bool both_ends,
-               std::string_view breaks) {
+// Cuts `converted` at every line feed (and carriage return, when `at_cr`)
+// and appends the trimmed pieces, empty ones included.
+void add_lines(std::vector<std::string>& lines, std::string_view converted, bool at_cr) {
   std::size_t start = 0;
-  while (true) {
-    const std::size_t end = std::min(converted.find_first_of(breaks, start), converted.size());
-    const std::string_view piece = converted.substr(start, end - start);
-    lines.emplace_back(both_ends ? text::trim(piece) : text::trim_end(piece));
-    if (end == converted.size()) return;
-    start = end + 1;
+  for (std::size_t i = 0; i <= converted.size(); ++i) {
+    if (i < converted.size() && converted[i] != '\n' && !(at_cr && converted[i] == '\r')) {
+      continue;
+    }
+    const std::string_view piece = converted.substr(start, i - start);
+    lines.emplace_back(at_cr ? text::trim(piece) : text::trim_end(piece));
+    start = i + 1;
   }
 }
 
@@ -134,7 +146,7 @@ std::vector<std::string> record_lines(const std::vector<std::uint8_t>& d) {
         from = first;
         break;
       }
-      add_lines(lines, paragraph(Bytes(d).subspan(first, length - 1)), false, "\n");
+      add_lines(lines, paragraph(Bytes(d).subspan(first, length - 1)), false);
       at = first + length;
     }
   }
@@ -151,43 +163,46 @@ bool is_arabic_letter(char32_t c) {
   return (c >= 0x0621 && c <= 0x064A) || (c >= 0x0671 && c <= 0x06D3);
 }
 
+// A run of text units: where it starts (bytes), how many units, how many letters.
+struct Run {
+  std::size_t at = 0;
+  std::size_t units = 0;
+  std::size_t letters = 0;
+};
+
 struct Stretch {
-  std::vector<std::u32string> runs;
+  std::vector<Run> runs;
   std::size_t score = 0;
 };
 
+char32_t unit_at(Bytes bytes, std::size_t at) {
+  return static_cast<char32_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
 std::optional<Stretch> stretch_at(Bytes bytes, std::size_t offset) {
-  std::vector<std::u32string> kept;
-  std::u32string run;
-  auto close = [&] {
-    if (run.size() >= 3) kept.push_back(std::move(run));
-    run.clear();
+  std::vector<Run> kept;
+  Run run{offset};
+  auto close = [&](std::size_t next) {
+    if (run.units >= 3) kept.push_back(run);
+    run = Run{next};
   };
-  for (std::size_t at = offset; at + 1 < bytes.size(); at += 2) {
-    const char32_t u = static_cast<char32_t>(bytes[at] | bytes[at + 1] << 8);
-    if (is_text_unit(u)) {
-      run += u;
-    } else {
-      close();
+  std::size_t at = offset;
+  for (; at + 1 < bytes.size(); at += 2) {
+    const char32_t u = unit_at(bytes, at);
+    if (!is_text_unit(u)) {
+      close(at + 2);
+      continue;
     }
+    ++run.units;
+    if (is_arabic_letter(u)) ++run.letters;
   }
-  close();
-  std::vector<std::size_t> letters(kept.size());
-  std::optional<std::size_t> first, last;
-  for (std::size_t i = 0; i < kept.size(); ++i) {
-    letters[i] =
-        static_cast<std::size_t>(std::count_if(kept[i].begin(), kept[i].end(), is_arabic_letter));
-    if (letters[i] >= 2) {
-      if (!first) first = i;
-      last = i;
-    }
-  }
-  if (!first) return std::nullopt;
-  Stretch s;
-  for (std::size_t i = *first; i <= *last; ++i) {
-    s.score += letters[i];
-    s.runs.push_back(std::move(kept[i]));
-  }
+  close(at);
+  const auto qualifies = [](const Run& r) { return r.letters >= 2; };
+  const auto first = std::find_if(kept.begin(), kept.end(), qualifies);
+  if (first == kept.end()) return std::nullopt;
+  const auto last = std::find_if(kept.rbegin(), kept.rend(), qualifies).base();
+  Stretch s{{first, last}};
+  for (const Run& r : s.runs) s.score += r.letters;
   return s;
 }
 
@@ -241,10 +256,12 @@ std::optional<std::vector<std::string>> unicode_text(Bytes bytes) {
   }
   if (!best || best->score < kFewestLetters) return std::nullopt;
   std::vector<std::string> lines;
-  for (const std::u32string& run : best->runs) {
-    std::string utf8;
-    for (const char32_t c : run) text::append_utf8(utf8, c);
-    add_lines(lines, utf8, true, "\r\n");
+  std::string utf8;
+  for (const Run& run : best->runs) {
+    utf8.clear();
+    for (std::size_t i = 0; i < run.units; ++i)
+      text::append_utf8(utf8, unit_at(bytes, run.at + 2 * i));
+    add_lines(lines, utf8, true);
   }
   return lines;
 }

@@ -73,6 +73,7 @@ void speech(std::vector<Block>& blocks, std::string_view said) {
 core::script::Script script(const std::vector<std::string>& lines) {
   core::script::Script out;
   auto& blocks = out.blocks;
+  blocks.reserve(lines.size());
   bool after_cue = false;  // the line after a bare "NAME:" is that character's speech
   for (const std::string& raw : lines) {
     const std::string_view line = text::trim(raw);
