@@ -1,7 +1,5 @@
 #include <vorlan_formats/fdx.hpp>
 
-#include "fdx_xml.hpp"
-
 #include <vorlan_core/text.hpp>
 
 #include <algorithm>
@@ -20,8 +18,9 @@ std::string message(const FdxError& error) {
   return "not a Final Draft file: " + error.detail;
 }
 
-namespace detail {
+namespace {
 
+// Names are compared by local name, so a namespace prefix never hides an element.
 std::string_view local_name(const char* name) {
   const std::string_view n(name);
   const auto colon = n.rfind(':');
@@ -32,6 +31,7 @@ bool is_element(pugi::xml_node node, std::string_view name) {
   return node.type() == pugi::node_element && local_name(node.name()) == name;
 }
 
+// The value of the first attribute with that local name, untrimmed.
 std::optional<std::string_view> attribute(pugi::xml_node node, std::string_view name) {
   for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
     if (local_name(a.name()) == name) return std::string_view(a.value());
@@ -39,6 +39,7 @@ std::optional<std::string_view> attribute(pugi::xml_node node, std::string_view 
   return std::nullopt;
 }
 
+// A decimal 0–255 with an optional leading "+"; anything else is no number.
 std::optional<std::uint8_t> level(std::string_view value) {
   if (value.starts_with('+')) value.remove_prefix(1);
   if (value.empty()) return std::nullopt;
@@ -51,12 +52,12 @@ std::optional<std::uint8_t> level(std::string_view value) {
   return static_cast<std::uint8_t>(n);
 }
 
-}  // namespace detail
-
-using detail::attribute;
-using detail::for_each_child;
-
-namespace {
+template <class F>
+void for_each_child(pugi::xml_node node, std::string_view name, F&& f) {
+  for (pugi::xml_node kid = node.first_child(); kid; kid = kid.next_sibling()) {
+    if (is_element(kid, name)) f(kid);
+  }
+}
 
 core::emphasis::Emphasis style_of(std::string_view style) {
   core::emphasis::Emphasis e;
@@ -189,7 +190,7 @@ core::script::TitlePage read_title_page(pugi::xml_node root) {
 void read_revisions(pugi::xml_node root, core::script::ScriptSettings& settings) {
   const pugi::xml_node revisions = child(root, "Revisions");
   const auto active = attribute(revisions, "ActiveSet");
-  const std::uint8_t set = active ? detail::level(*active).value_or(0) : 0;
+  const std::uint8_t set = active ? level(*active).value_or(0) : 0;
   if (set == 0) return;
   settings.revision = set;
   settings.mark_revisions = attribute(revisions, "RevisionMode") == "Yes";
@@ -209,7 +210,7 @@ void read_dialogue_breaks(pugi::xml_node root, core::lang::Vocabulary& words) {
 
 pugi::xml_node child(pugi::xml_node node, std::string_view name) {
   for (pugi::xml_node kid = node.first_child(); kid; kid = kid.next_sibling()) {
-    if (detail::is_element(kid, name)) return kid;
+    if (is_element(kid, name)) return kid;
   }
   return {};
 }
@@ -249,8 +250,7 @@ std::optional<Block> paragraph(pugi::xml_node p) {
   }
   std::uint8_t top = 0;
   for_each_child(p, "Text", [&](pugi::xml_node run) {
-    if (const auto id = attribute(run, "RevisionID"))
-      top = std::max(top, detail::level(*id).value_or(0));
+    if (const auto id = attribute(run, "RevisionID")) top = std::max(top, level(*id).value_or(0));
   });
   if (top != 0) block.revision = top;
   return block;
@@ -277,7 +277,7 @@ std::expected<Script, FdxError> parse(std::string_view text) {
     if (root) return std::unexpected(FdxError{"more than one root element"});
     root = top;
   }
-  const std::string_view name = detail::local_name(root.name());
+  const std::string_view name = local_name(root.name());
   if (name != "FinalDraft") {
     return std::unexpected(FdxError{"root element is <" + std::string(name) + ">"});
   }
