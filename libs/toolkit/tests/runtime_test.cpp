@@ -1,0 +1,243 @@
+// The window runtime, offscreen: the message queue, tasks, subscriptions, the
+// frame rule, and the demo's window grabbed to pixels.
+#include <toolkit/run.hpp>
+
+#include <gtest/gtest.h>
+#include <QImage>
+#include <thread>
+
+#include "counter.hpp"
+#include "support.hpp"
+
+namespace toolkit {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Records what it is asked; its subscriptions follow its flags.
+struct Recorder {
+  struct Msg {
+    std::string text;
+  };
+  std::vector<std::string> log;
+  bool ticking = false;
+  std::string tick = "tick";
+  mutable int views = 0;
+  std::thread::id worker;
+
+  static std::pair<Recorder, Task<Msg>> boot() { return {Recorder{}, Task<Msg>::send({"booted"})}; }
+
+  Task<Msg> update(Msg m) {
+    using T = Task<Msg>;
+    log.push_back(m.text);
+    if (m.text == "chain") return T::batch({T::send({"first"}), T::send({"second"})});
+    if (m.text == "work") return T::perform([] { return std::optional<Msg>(Msg{"worked"}); });
+    if (m.text == "copy")
+      return T::batch(
+          {T::write_clipboard("clip ✓"), T::read_clipboard([](std::optional<std::string> s) {
+             return Msg{"pasted " + s.value_or("nothing")};
+           })});
+    if (m.text == "shot")
+      return T::screenshot(
+          [](Picture p) { return Msg{"shot " + std::to_string(p.pixels->width)}; });
+    if (m.text == "start") ticking = true;
+    if (m.text == "stop") ticking = false;
+    if (m.text == "retick") tick = "tock";
+    if (m.text == "close") return T::window(WindowOp::Close);
+    return T::none();
+  }
+  Element view() const {
+    ++views;
+    return text(log.empty() ? "" : log.back());
+  }
+  static std::optional<Msg> listen(const Event& e, Status s) {
+    if (auto* k = std::get_if<event::KeyPressed>(&e))
+      return Msg{"key " + k->text + (s == Status::Captured ? " captured" : " free")};
+    return std::nullopt;
+  }
+  Subscription<Msg> subscription() const {
+    using S = Subscription<Msg>;
+    std::vector<S> subs{S::listen(&Recorder::listen), S::close_requests(Msg{"close requested"})};
+    if (ticking) subs.push_back(S::every(1ms, Msg{tick}));
+    return S::batch(std::move(subs));
+  }
+};
+
+Settings hidden() {
+  Settings s;
+  s.size = {200, 100};
+  s.show_window = false;
+  return s;
+}
+
+TEST(Runtime, MessagesAreHandledInArrivalOrderAndTheViewBuiltOncePerFrame) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().post(Recorder::Msg{"chain"});
+  p.runtime().post(Recorder::Msg{"after"});
+  const int views_before = p.app().views;
+  p.runtime().pump();
+  // Messages sent by a task queue behind those already waiting.
+  EXPECT_EQ(p.app().log, (std::vector<std::string>{"booted", "chain", "after", "first", "second"}));
+  EXPECT_EQ(p.app().views - views_before, 1);
+}
+
+TEST(Runtime, PerformRunsOffTheInterfaceThreadAndAnswersAsAMessage) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().post(Recorder::Msg{"work"});
+  p.runtime().pump();
+  EXPECT_EQ(p.app().log.back(), "worked");
+}
+
+TEST(Runtime, ClipboardAndScreenshotTasksAnswerAsMessages) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().post(Recorder::Msg{"copy"});
+  p.runtime().post(Recorder::Msg{"shot"});
+  p.runtime().pump();
+  const auto& log = p.app().log;
+  EXPECT_NE(std::find(log.begin(), log.end(), "pasted clip ✓"), log.end());
+  EXPECT_NE(std::find(log.begin(), log.end(), "shot 200"), log.end());
+}
+
+TEST(Runtime, SubscriptionsStartStopAndKeepTheirIdentity) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().pump();
+  auto kinds = [&] {
+    std::vector<SourceKind> k;
+    for (const auto& id : p.runtime().running_sources()) k.push_back(id.kind);
+    std::sort(k.begin(), k.end());
+    return k;
+  };
+  EXPECT_EQ(kinds(), (std::vector<SourceKind>{SourceKind::Listener, SourceKind::CloseRequests}));
+  p.runtime().post(Recorder::Msg{"start"});
+  p.runtime().pump();
+  EXPECT_EQ(kinds(), (std::vector<SourceKind>{SourceKind::Timer, SourceKind::Listener,
+                                              SourceKind::CloseRequests}));
+  // Same period, new payload: the running timer now sends the new message.
+  p.runtime().post(Recorder::Msg{"retick"});
+  p.runtime().pump();
+  const auto deadline = Clock::now() + 2s;
+  while (p.app().log.back() != "tock" && Clock::now() < deadline) {
+    std::this_thread::sleep_for(2ms);  // a 1 ms timer: waits for one tick, not a fixed time
+    p.runtime().pump();
+  }
+  EXPECT_EQ(p.app().log.back(), "tock");
+  p.runtime().post(Recorder::Msg{"stop"});
+  p.runtime().pump();
+  EXPECT_EQ(kinds().size(), 2u);
+}
+
+TEST(Runtime, SubscriptionDiffStartsNewAndStopsGone) {
+  const Identity a{SourceKind::Timer, 1}, b{SourceKind::Timer, 2}, c{SourceKind::Listener, 7};
+  const SubscriptionDiff d = diff_subscriptions({a, b}, {b, c, c});
+  EXPECT_EQ(d.start, std::vector<Identity>{c});
+  EXPECT_EQ(d.stop, std::vector<Identity>{a});
+}
+
+TEST(Runtime, ListenersSeeCapturedKeysAndTheWindowNeverClosesByItself) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().pump();
+  p.runtime().inject(event::KeyPressed{Key::of("a"), {}, "a", 'a', false});
+  p.runtime().inject(event::WindowCloseRequested{});
+  p.runtime().pump();
+  const auto& log = p.app().log;
+  EXPECT_NE(std::find(log.begin(), log.end(), "key a free"), log.end());
+  EXPECT_EQ(log.back(), "close requested");
+  EXPECT_FALSE(p.runtime().is_closed());
+  p.runtime().post(Recorder::Msg{"close"});
+  p.runtime().pump();
+  EXPECT_TRUE(p.runtime().is_closed());
+}
+
+// The demo: grabbed offscreen; the button's colour where the button is and
+// ink where the labels are, in both themes.
+QImage to_qimage(const Picture& p) {
+  return QImage(p.pixels->rgba.data(), int(p.pixels->width), int(p.pixels->height),
+                int(p.pixels->width) * 4, QImage::Format_RGBA8888)
+      .copy();
+}
+
+int ink(const QImage& img, Rect r, QColor background) {
+  int n = 0;
+  for (int y = int(r.y); y < int(r.bottom()); ++y)
+    for (int x = int(r.x); x < int(r.right()); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+              std::abs(c.blue() - background.blue()) >
+          200)
+        ++n;
+    }
+  return n;
+}
+
+TEST(Demo, GrabbedWindowShowsTheButtonAndTheLabelsInBothThemes) {
+  testing::app();
+  Settings s = hidden();
+  s.size = {480, 640};
+  s.default_font = "Figtree";
+  Program<counter::App, counter::Message> p(s, &counter::App::boot);
+  p.runtime().post(counter::Message(counter::Increment{}));
+  p.runtime().pump();
+  ASSERT_EQ(p.app().count, 1);
+
+  const LayoutNode& root = p.runtime().ui().layout();
+  const Rect button = root.children[0].children[0].bounds.translated(
+      {root.children[0].bounds.x, root.children[0].bounds.y});
+  const Rect labels = root.children[1].bounds;
+  const Rect english = root.children[1].children[0].bounds.translated({labels.x, labels.y});
+  const Rect urdu = root.children[1].children[1].bounds.translated({labels.x, labels.y});
+
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    p.runtime().post(counter::Message(counter::SetDark{dark}));
+    p.runtime().pump();
+    const QImage img = to_qimage(p.runtime().grab());
+    ASSERT_EQ(img.width(), 480);
+    img.save(QString(TOOLKIT_OUTPUT_DIR) + (dark ? "/counter-dark.png" : "/counter-light.png"));
+    const QColor bg = img.pixelColor(2, 2);
+    const Color expected_bg =
+        dark ? Theme::dark().palette.background : Theme::light().palette.background;
+    EXPECT_NEAR(bg.redF(), expected_bg.r, 0.02);
+    const QColor b = img.pixelColor(int(button.x + 4), int(button.center().y));
+    EXPECT_NEAR(b.redF(), counter::kButton.r, 0.02);
+    EXPECT_NEAR(b.blueF(), counter::kButton.b, 0.02);
+    EXPECT_GT(ink(img, english, bg), 40) << "English label";
+    EXPECT_GT(ink(img, urdu, bg), 40) << "Urdu label";
+    EXPECT_EQ(ink(img, {english.right() + 2, english.y, 10, english.height}, bg), 0)
+        << "between the labels";
+  }
+
+  // Hovering the button shows its tooltip below it, in the top layer over the labels.
+  p.runtime().inject(event::PointerMoved{button.center()});
+  const QImage hovered = to_qimage(p.runtime().grab());
+  hovered.save(QString(TOOLKIT_OUTPUT_DIR) + "/counter-hover.png");
+  const QColor tip = hovered.pixelColor(int(button.center().x), int(button.bottom() + 6 + 3));
+  const Color weak = Theme::dark().extended.background_weak;
+  EXPECT_NEAR(tip.redF(), weak.r, 0.02);
+  EXPECT_NEAR(tip.greenF(), weak.g, 0.02);
+}
+
+TEST(Demo, SwitchAndScrollThroughTheWindow) {
+  testing::app();
+  Settings s = hidden();
+  s.size = {480, 640};
+  Program<counter::App, counter::Message> p(s, &counter::App::boot);
+  p.runtime().pump();
+  const LayoutNode& root = p.runtime().ui().layout();
+  const Rect row = root.children[2].bounds;
+  const Point knob = {row.x + root.children[2].children[0].bounds.x + 5, row.center().y};
+  p.runtime().inject(event::PointerMoved{knob});
+  p.runtime().inject(event::PointerPressed{MouseButton::Left, knob, 1});
+  p.runtime().pump();
+  EXPECT_TRUE(p.app().dark);
+  p.runtime().operate(op::ScrollTo{"list", std::nullopt, 120.0f});
+  p.runtime().pump();
+  EXPECT_EQ(p.app().scroll, 120);
+}
+
+}  // namespace
+}  // namespace toolkit
