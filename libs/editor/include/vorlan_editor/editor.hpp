@@ -5,16 +5,20 @@
 //
 // The operations are grouped by concept, each group implemented in the
 // source file named beside it.
+#include <vorlan_core/diff.hpp>
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/script.hpp>
 #include <vorlan_core/stats.hpp>
 #include <vorlan_editor/history.hpp>
 #include <vorlan_editor/selection.hpp>
+#include <vorlan_editor/structure.hpp>
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +30,8 @@ using history::ChangeKind;
 using vorlan_core::element::ElementKind;
 using vorlan_core::emphasis::Emphasis;
 using vorlan_core::script::Block;
+using vorlan_core::script::Comment;
+using vorlan_core::script::SceneTag;
 using vorlan_core::script::Script;
 
 // What replaces the selected blocks once the selected text is gone.
@@ -125,6 +131,62 @@ struct Editor {
   void toggle_emphasis(Emphasis style);
   Emphasis emphasis_at_caret() const;
   Emphasis styles_on() const;
+
+  // ---- Scene structure (structure.cpp) ----
+  // Each changing operation is one undoable step; one that finds nothing to
+  // do records nothing. Moved blocks keep every field.
+  std::vector<structure::SceneRange> scene_ranges() const;
+  // Moves the caret's scene one place; false when the caret is in no scene
+  // or the scene is already at that end.
+  bool move_scene(bool down);
+  bool move_scene_at(std::size_t scene, bool down);
+  // Puts scene `scene` just before scene `slot` (the number of scenes: after
+  // the last); false when that would move nothing.
+  bool move_scene_to(std::size_t scene, std::size_t slot);
+  // With locked numbers the scene becomes one heading reading `heading` that
+  // keeps its number; otherwise its blocks go. False when already omitted.
+  bool omit_scene(std::size_t scene, std::string_view heading);
+  // After the caret's block: a centred break line and an empty heading.
+  void insert_break(std::string_view text);
+  void insert_blocks_after(std::size_t block, std::vector<Block> blocks);
+
+  // ---- Block annotations (annotations.cpp) ----
+  // One block's comments, versions, note and scene marks. Each change is one
+  // undoable step with the caret left where it was.
+  std::optional<std::size_t> add_comment(std::size_t block, Comment comment);
+  void remove_comment(std::size_t block, std::size_t comment);
+  void change_comment(std::size_t block, std::size_t comment,
+                      const std::function<void(Comment&)>& edit);
+  // A copy of the live text becomes the version just before it; the answer
+  // is the number of versions then held.
+  std::optional<std::size_t> add_alternate(std::size_t block);
+  // Version `version` (modulo their number) becomes the live text.
+  void use_version(std::size_t block, std::uint64_t version);
+  void step_version(std::size_t block, std::int64_t step);
+  void remove_version(std::size_t block, std::uint64_t version);
+  // Recorded as typing, so that a note typed letter by letter undoes at once.
+  void set_note(std::size_t block, std::string_view note);
+  // Only scene headings carry tags, bookmarks and story days.
+  void set_tag(std::size_t block, std::optional<SceneTag> tag);
+  void set_bookmark(std::size_t block, bool bookmark);
+  void set_story_day(std::size_t block, std::optional<std::uint16_t> day);
+  // The cue of the caret's speech becomes, or stops being, the second
+  // speaker of a dual dialogue; true when the flag changed.
+  bool toggle_dual();
+
+  // ---- Locks and revision marking (locks.cpp) ----
+  // Each rewrites one field over the whole script as one undoable step, and
+  // returns false (recording nothing) when nothing would change.
+  bool lock_scene_numbers();
+  bool unlock_scene_numbers();
+  // Every block takes the lock of the first anchor naming it; others none.
+  bool lock_pages(std::span<const structure::PageAnchor> anchors);
+  bool unlock_pages();
+  bool clear_revisions();
+  // Exactly the non-blank blocks changed since `old` carry the current
+  // revision level afterwards. A level of 0 is first raised to 1, which undo
+  // does not lower.
+  vorlan_core::diff::BlockChanges mark_changes_since(std::span<const Block> old);
 };
 
 }  // namespace vorlan_editor

@@ -1,0 +1,241 @@
+#include <vorlan_editor/structure.hpp>
+
+#include "support.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vorlan_editor {
+namespace {
+
+using namespace testing;
+using structure::SceneRange;
+using vorlan_core::script::Alternate;
+using vorlan_core::script::Comment;
+using vorlan_core::script::PageLock;
+using K = ElementKind;
+
+// A heading carrying everything a scene can carry.
+Block annotated_heading() {
+  Block b = block(K::SceneHeading, "INT. HOUSE - DAY");
+  b.note = "rewrite";
+  b.tag = SceneTag::Green;
+  b.bookmark = true;
+  b.story_day = 3;
+  b.comments = {Comment{"HOUSE", "which house?", "Sana", "2024-05-01", false}};
+  b.alternates = {Alternate{"INT. FLAT - DAY", {}}};
+  b.alternate_at = 1;
+  b.page_lock = PageLock{"4", false};
+  return b;
+}
+
+// A prologue line, then scenes A (3 blocks), B (2) and C (2).
+std::vector<Block> three_scenes() {
+  return {
+      block(K::Action, "Before anything."),
+      annotated_heading(),
+      block(K::Action, "a1"),
+      block(K::Action, "a2"),
+      block(K::SceneHeading, "EXT. STREET - NIGHT"),
+      block(K::Dialogue, "b1"),
+      block(K::SceneHeading, "INT. CAR - DAY"),
+      block(K::Action, "c1"),
+  };
+}
+
+TEST(SceneRanges, OnePerHeading) {
+  EXPECT_TRUE(structure::scene_ranges({block(K::Action, "x")}).empty());
+  Fixture f(three_scenes());
+  EXPECT_EQ(f.editor.scene_ranges(), (std::vector<SceneRange>{{1, 4}, {4, 6}, {6, 8}}));
+}
+
+TEST(SceneStructure, WithoutHeadingsNothingMoves) {
+  Fixture f({block(K::Action, "one"), block(K::Action, "two")});
+  EXPECT_FALSE(f.editor.move_scene(true));
+  EXPECT_FALSE(f.editor.move_scene_at(0, true));
+  EXPECT_FALSE(f.editor.move_scene_to(0, 1));
+  EXPECT_FALSE(f.editor.omit_scene(0, structure::kOmitted));
+  EXPECT_TRUE(f.editor.history.undo.empty());
+  EXPECT_EQ(f.editor.revision, 0u);
+}
+
+TEST(SceneStructure, AMovedSceneCarriesItsBlocksWholeAndUndoes) {
+  Fixture f(three_scenes());
+  const std::vector<Block> original = f.editor.script.blocks;
+  f.editor.set_focus(2, 1, false);  // "a1", in the scene that moves
+  ASSERT_TRUE(f.editor.move_scene(true));
+  EXPECT_EQ(f.texts(),
+            (std::vector<std::string>{"Before anything.", "EXT. STREET - NIGHT", "b1",
+                                      "INT. HOUSE - DAY", "a1", "a2", "INT. CAR - DAY", "c1"}));
+  EXPECT_EQ(f.at(3), original[1]);  // note, tag, bookmark, day, comments, versions, lock
+  EXPECT_EQ(f.editor.selection, caret(4, 1));
+  EXPECT_EQ(f.editor.revision, 1u);
+  EXPECT_EQ(f.editor.history.undo.size(), 1u);
+  EXPECT_EQ(f.editor.history.undo.back().kind, ChangeKind::Structure);
+
+  ASSERT_TRUE(f.editor.undo());
+  EXPECT_EQ(f.editor.script.blocks, original);
+  EXPECT_EQ(f.editor.selection, caret(2, 1));
+  ASSERT_TRUE(f.editor.redo());
+  EXPECT_EQ(f.at(3), original[1]);
+  EXPECT_EQ(f.editor.selection, caret(4, 1));
+}
+
+TEST(SceneStructure, TheCaretFollowsItsBlock) {
+  struct Case {
+    const char* name;
+    std::size_t caret_block;
+    bool (*move)(Editor&);
+    std::size_t after;
+  };
+  const Case cases[] = {
+      {"in the scene moving up", 5, [](Editor& e) { return e.move_scene_at(1, false); }, 2},
+      {"in the scene trading places", 3, [](Editor& e) { return e.move_scene_at(1, false); }, 5},
+      {"outside the moved range", 7, [](Editor& e) { return e.move_scene_at(1, false); }, 7},
+      {"in a scene passed over", 7, [](Editor& e) { return e.move_scene_to(0, 3); }, 4},
+      {"in the scene moved to the end", 1, [](Editor& e) { return e.move_scene_to(0, 3); }, 5},
+      {"in the scene moved to the start", 6, [](Editor& e) { return e.move_scene_to(2, 0); }, 1},
+      {"in the prologue", 0, [](Editor& e) { return e.move_scene_to(2, 0); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(three_scenes());
+    const std::string text = f.at(c.caret_block).text;
+    f.editor.set_focus(c.caret_block, 1, false);
+    ASSERT_TRUE(c.move(f.editor));
+    EXPECT_EQ(f.editor.selection, caret(c.after, 1));
+    EXPECT_EQ(f.at(c.after).text, text);
+  }
+}
+
+TEST(SceneStructure, MovesThatMoveNothing) {
+  Fixture f(three_scenes());
+  f.editor.set_focus(0, 0, false);
+  EXPECT_FALSE(f.editor.move_scene(true));  // the prologue is in no scene
+  EXPECT_FALSE(f.editor.move_scene_at(0, false));
+  EXPECT_FALSE(f.editor.move_scene_at(2, true));
+  EXPECT_FALSE(f.editor.move_scene_at(3, false));
+  EXPECT_FALSE(f.editor.move_scene_to(1, 1));
+  EXPECT_FALSE(f.editor.move_scene_to(1, 2));
+  EXPECT_FALSE(f.editor.move_scene_to(3, 0));
+  EXPECT_FALSE(f.editor.move_scene_to(0, 4));
+  EXPECT_TRUE(f.editor.history.undo.empty());
+  EXPECT_EQ(f.editor.revision, 0u);
+}
+
+TEST(SceneStructure, MoveToTheEndAndTheStart) {
+  Fixture f(three_scenes());
+  ASSERT_TRUE(f.editor.move_scene_to(0, 3));
+  EXPECT_EQ(f.texts(),
+            (std::vector<std::string>{"Before anything.", "EXT. STREET - NIGHT", "b1",
+                                      "INT. CAR - DAY", "c1", "INT. HOUSE - DAY", "a1", "a2"}));
+  ASSERT_TRUE(f.editor.move_scene_to(2, 0));
+  EXPECT_EQ(f.texts(),
+            (std::vector<std::string>{"Before anything.", "INT. HOUSE - DAY", "a1", "a2",
+                                      "EXT. STREET - NIGHT", "b1", "INT. CAR - DAY", "c1"}));
+  EXPECT_TRUE(f.editor.undo());
+  EXPECT_TRUE(f.editor.undo());
+  EXPECT_EQ(f.editor.script.blocks, three_scenes());
+}
+
+TEST(SceneStructure, MovesAreNotRevisionMarked) {
+  Fixture f(three_scenes());
+  f.editor.script.settings.mark_revisions = true;
+  f.editor.script.settings.revision = 2;
+  ASSERT_TRUE(f.editor.move_scene_at(0, true));
+  for (const Block& b : f.editor.script.blocks) EXPECT_FALSE(b.revision) << b;
+}
+
+TEST(OmitScene, WithoutLockedNumbersTheBlocksGo) {
+  Fixture f(three_scenes());
+  const std::vector<Block> original = f.editor.script.blocks;
+  f.editor.set_focus(5, 1, false);
+  ASSERT_TRUE(f.editor.omit_scene(1, structure::kOmitted));
+  EXPECT_EQ(f.texts(), (std::vector<std::string>{"Before anything.", "INT. HOUSE - DAY", "a1", "a2",
+                                                 "INT. CAR - DAY", "c1"}));
+  EXPECT_EQ(f.editor.selection, caret(3, 2));  // end of the block before the scene
+  EXPECT_EQ(f.editor.history.undo.back().kind, ChangeKind::Edit);
+  ASSERT_TRUE(f.editor.undo());
+  EXPECT_EQ(f.editor.script.blocks, original);
+  EXPECT_EQ(f.editor.selection, caret(5, 1));
+}
+
+TEST(OmitScene, AtTheStartOfTheScript) {
+  Fixture f(
+      {block(K::SceneHeading, "INT. A"), block(K::Action, "a"), block(K::SceneHeading, "INT. B")});
+  ASSERT_TRUE(f.editor.omit_scene(0, structure::kOmitted));
+  EXPECT_EQ(f.texts(), std::vector<std::string>{"INT. B"});
+  EXPECT_EQ(f.editor.selection, caret(0, 0));
+
+  ASSERT_TRUE(f.editor.omit_scene(0, structure::kOmitted));  // the only scene
+  EXPECT_EQ(f.kinds(), std::vector<K>{K::SceneHeading});
+  EXPECT_EQ(f.texts(), std::vector<std::string>{""});
+  EXPECT_EQ(f.editor.selection, caret(0, 0));
+  EXPECT_TRUE(f.editor.undo());
+  EXPECT_TRUE(f.editor.undo());
+  EXPECT_EQ(f.texts(), (std::vector<std::string>{"INT. A", "a", "INT. B"}));
+}
+
+TEST(OmitScene, WithLockedNumbersTheHeadingStaysNumbered) {
+  std::vector<Block> blocks = three_scenes();
+  blocks[1].scene_number = "1";
+  blocks[4].scene_number = "2";
+  blocks[6].scene_number = "3";
+  Fixture f(blocks);
+  f.editor.set_focus(7, 1, false);
+  ASSERT_TRUE(f.editor.omit_scene(0, structure::kOmitted));
+  ASSERT_EQ(f.editor.script.blocks.size(), 6u);
+  Block expected = block(K::SceneHeading, "OMITTED");
+  expected.scene_number = "1";
+  EXPECT_EQ(f.at(1), expected);
+  EXPECT_EQ(f.at(2).page_lock, (PageLock{"4", false}));  // carried on by the replace
+  EXPECT_EQ(f.editor.script.scene_labels(), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(f.editor.selection, caret(1, 0));
+
+  EXPECT_FALSE(f.editor.omit_scene(0, structure::kOmitted));
+  EXPECT_EQ(f.editor.history.undo.size(), 1u);
+  EXPECT_TRUE(f.editor.omit_scene(0, structure::kOmittedRtl));  // another text is a change
+}
+
+TEST(OmitScene, KeepsAPageLockOfARemovedBlock) {
+  std::vector<Block> blocks = three_scenes();
+  blocks[5].page_lock = PageLock{"7", true};
+  Fixture f(blocks);
+  ASSERT_TRUE(f.editor.omit_scene(1, structure::kOmitted));
+  EXPECT_EQ(f.at(4).text, "INT. CAR - DAY");
+  EXPECT_EQ(f.at(4).page_lock, (PageLock{"7", false}));
+}
+
+TEST(InsertBreak, AfterTheLastBlock) {
+  Fixture f(three_scenes());
+  f.editor.script.settings.mark_revisions = true;
+  f.editor.script.settings.revision = 1;
+  f.editor.set_focus(7, 2, false);
+  f.editor.insert_break(structure::kBreak);
+  ASSERT_EQ(f.editor.script.blocks.size(), 10u);
+  EXPECT_EQ(f.at(7), three_scenes()[7]);
+  EXPECT_EQ(f.at(8).kind, K::Centered);
+  EXPECT_EQ(f.at(8).text, "BREAK");
+  EXPECT_EQ(f.at(8).revision, 1);
+  EXPECT_EQ(f.at(9).kind, K::SceneHeading);
+  EXPECT_EQ(f.at(9).text, "");
+  EXPECT_EQ(f.editor.selection, caret(9, 0));
+  EXPECT_TRUE(f.editor.undo());
+  EXPECT_EQ(f.editor.script.blocks, three_scenes());
+}
+
+TEST(InsertBlocksAfter, PutsTheCaretAtTheEndOfTheLastBlock) {
+  Fixture f(three_scenes());
+  f.editor.insert_blocks_after(2, {});
+  f.editor.insert_blocks_after(8, {block(K::Action, "lost")});
+  EXPECT_TRUE(f.editor.history.undo.empty());
+
+  f.editor.insert_blocks_after(2, {block(K::Character, "ALI"), block(K::Dialogue, "Salaam.")});
+  EXPECT_EQ(f.texts()[3], "ALI");
+  EXPECT_EQ(f.texts()[4], "Salaam.");
+  EXPECT_EQ(f.texts()[5], "a2");
+  EXPECT_EQ(f.editor.selection, caret(4, 7));
+  EXPECT_EQ(f.editor.history.undo.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorlan_editor
