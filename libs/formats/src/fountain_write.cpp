@@ -8,6 +8,8 @@
 #include <vorlan_core/heading.hpp>
 #include <vorlan_core/text.hpp>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
