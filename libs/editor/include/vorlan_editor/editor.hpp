@@ -187,6 +187,37 @@ struct Editor {
   // revision level afterwards. A level of 0 is first raised to 1, which undo
   // does not lower.
   vorlan_core::diff::BlockChanges mark_changes_since(std::span<const Block> old);
+
+  // ---- Title page (title.cpp) ----
+  // Outside the undo history. Fields are found by key in any ASCII case; the
+  // counter rises only when something changed.
+  // A blank value removes the field; a new key goes to its standard place.
+  void set_title_field(std::string_view key, std::string_view value);
+  // As set_title_field, but a blank value is stored, and added when missing.
+  void set_title_value(std::string_view key, std::string_view value);
+  void set_title_value_at(std::size_t field, std::string_view value);
+  void set_title_hidden(std::string_view key, bool hidden);
+  // Removes the blank fields; true when one went.
+  bool prune_title_fields();
+
+  // ---- Character profiles (profiles.cpp) ----
+  // Outside the undo history. Profiles match names in any letter case; one
+  // left with a blank note, no other names and no voice is removed.
+  void set_profile(std::string_view cue, std::string_view note);
+  void set_voice(std::string_view cue, std::optional<std::string_view> voice);
+  // Records `alias` as another way of writing the character of `cue`; a
+  // profile of the alias's own is merged into the character's.
+  void link_name(std::string_view cue, std::string_view alias);
+  void unlink_name(std::string_view cue, std::string_view alias);
+
+  // ---- Writing log (writing_log.cpp) ----
+  // Outside the undo history and the change counter. `day` is the local
+  // year-month-day and `hour` the local hour; `elsewhere` counts the words of
+  // a serial's other episodes. Words are counted only above the day's peak.
+  void log_writing(std::string_view day, std::uint32_t hour, std::uint64_t elsewhere);
+  // Shifts the day's counts by `delta` when the total jumps for another
+  // reason than writing.
+  void rebase_writing(std::string_view day, std::int64_t delta);
 };
 
 }  // namespace vorlan_editor
