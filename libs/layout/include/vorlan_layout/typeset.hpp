@@ -13,6 +13,8 @@
 // the last pass is then never shaped again.
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/lang.hpp>
+#include <vorlan_core/script.hpp>
+#include <vorlan_layout/document.hpp>
 #include <vorlan_layout/fonts.hpp>
 #include <vorlan_layout/shape_cache.hpp>
 #include <vorlan_layout/shaped.hpp>
@@ -92,6 +94,13 @@ struct Typesetter {
   void begin_pass(vorlan_core::lang::UrduFace face, vorlan_core::lang::UrduSpacing spacing);
   // End of a typeset pass: drops every cache entry the pass did not use.
   void end_pass();
+
+  // The whole layout of a script: every paragraph shaped through the cache,
+  // the pages filled, and the page furniture set. One pass of the cache.
+  Document typeset(const vorlan_core::script::Script& script);
+  // The diagonal watermark's paragraph: the trimmed text at 72 points in
+  // faint black, never wrapped, not cached.
+  Shaped watermark(std::string_view text);
 };
 
 }  // namespace vorlan_layout::typeset
