@@ -242,6 +242,8 @@ void Runtime::Impl::drain() {
   bool handled = false;
   while (auto m = mailbox->pop()) {
     handled = true;
+    // The state may change: a widget operation of this update must meet the new view.
+    stale = true;
     if (hooks.update) hooks.update(std::move(*m));
   }
   draining = false;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWidget>
 #include <thread>
 
 #include "counter.hpp"
@@ -21,6 +23,8 @@ struct Recorder {
   };
   std::vector<std::string> log;
   bool ticking = false;
+  bool framing = false;
+  std::vector<std::string> rows;
   std::string tick = "tick";
   mutable int views = 0;
   std::thread::id worker;
@@ -40,6 +44,13 @@ struct Recorder {
     if (m.text == "shot")
       return T::screenshot(
           [](Picture p) { return Msg{"shot " + std::to_string(p.pixels->width)}; });
+    if (m.text == "grow") {
+      // The scroll meets the view with the new rows, not the old one.
+      for (int i = 0; i < 20; ++i) rows.push_back("row");
+      return T::scroll_to("rows", std::nullopt, 1e6f);
+    }
+    if (m.text.starts_with("scrolled")) return T::none();
+    if (m.text == "frames") framing = true;
     if (m.text == "start") ticking = true;
     if (m.text == "stop") ticking = false;
     if (m.text == "retick") tick = "tock";
@@ -48,7 +59,17 @@ struct Recorder {
   }
   Element view() const {
     ++views;
-    return text(log.empty() ? "" : log.back());
+    std::vector<Element> items;
+    for (const auto& r : rows) items.push_back(text(r, {.height = Fixed(20)}));
+    return column({text(log.empty() ? "" : log.back()),
+                   scrollable(column(std::move(items)),
+                              {.id = "rows",
+                               .on_scroll =
+                                   [](const Viewport& v) {
+                                     return std::any(
+                                         Msg{"scrolled " + std::to_string(int(v.offset.y))});
+                                   },
+                               .height = Fixed(50)})});
   }
   static std::optional<Msg> listen(const Event& e, Status s) {
     if (auto* k = std::get_if<event::KeyPressed>(&e))
@@ -59,6 +80,7 @@ struct Recorder {
     using S = Subscription<Msg>;
     std::vector<S> subs{S::listen(&Recorder::listen), S::close_requests(Msg{"close requested"})};
     if (ticking) subs.push_back(S::every(1ms, Msg{tick}));
+    if (framing) subs.push_back(S::frames([](Instant) { return Msg{"frame"}; }));
     return S::batch(std::move(subs));
   }
 };
@@ -130,6 +152,25 @@ TEST(Runtime, SubscriptionsStartStopAndKeepTheirIdentity) {
   EXPECT_EQ(kinds().size(), 2u);
 }
 
+TEST(Runtime, OperationsMeetTheViewOfTheStateTheirUpdateMade) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().pump();  // the view without rows is built
+  p.runtime().post(Recorder::Msg{"grow"});
+  p.runtime().pump();
+  EXPECT_EQ(p.app().log.back(), "scrolled 350");  // 20 rows of 20 in a box of 50
+}
+
+TEST(Runtime, FramesArriveWhileSubscribed) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().post(Recorder::Msg{"frames"});
+  p.runtime().pump();
+  p.runtime().grab();  // draws a frame
+  p.runtime().pump();
+  EXPECT_EQ(p.app().log.back(), "frame");
+}
+
 TEST(Runtime, SubscriptionDiffStartsNewAndStopsGone) {
   const Identity a{SourceKind::Timer, 1}, b{SourceKind::Timer, 2}, c{SourceKind::Listener, 7};
   const SubscriptionDiff d = diff_subscriptions({a, b}, {b, c, c});
@@ -151,6 +192,61 @@ TEST(Runtime, ListenersSeeCapturedKeysAndTheWindowNeverClosesByItself) {
   p.runtime().post(Recorder::Msg{"close"});
   p.runtime().pump();
   EXPECT_TRUE(p.runtime().is_closed());
+}
+
+// A scaled interface with a widget that asks for the input method.
+class ImeAsker final : public Widget {
+ public:
+  Length width() const override { return Fixed(50); }
+  Length height() const override { return Fixed(20); }
+  Status update(UpdateArgs& a) const override {
+    if (std::holds_alternative<event::RedrawRequested>(a.event))
+      a.shell.request_input_method(
+          {true, {a.bounds.x + 3, a.bounds.y, 1, 20}, InputPurpose::Secure, std::nullopt});
+    return Status::Ignored;
+  }
+};
+
+struct Scaled {
+  struct Msg {};
+  int presses = 0;
+  static std::pair<Scaled, Task<Msg>> boot() { return {Scaled{}, Task<Msg>::none()}; }
+  Task<Msg> update(Msg) {
+    ++presses;
+    return Task<Msg>::none();
+  }
+  Element view() const {
+    return column({button(space(Fixed(40), Fixed(20)), {.on_press = std::any(Msg{})}),
+                   custom(std::make_shared<ImeAsker>())});
+  }
+  float scale_factor() const { return 2; }
+};
+
+TEST(Host, ScaleAppliesToDrawingAndIsInvertedForEventsAndTheInputMethod) {
+  testing::app();
+  Program<Scaled, Scaled::Msg> p(hidden(), &Scaled::boot);
+  p.runtime().pump();
+  QWidget* host = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->width() == 400) host = w;
+  ASSERT_TRUE(host);
+  auto press = [&](QPointF at) {
+    QMouseEvent down(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, at, Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(host, &down);
+    QApplication::sendEvent(host, &up);
+    p.runtime().pump();
+  };
+  press({100, 50});  // logical (50, 25): inside the 60 x 30 button
+  press({130, 50});  // logical (65, 25): outside it
+  EXPECT_EQ(p.app().presses, 1);
+  const Picture shot = p.runtime().grab();
+  EXPECT_EQ(shot.pixels->width, 400u);
+  EXPECT_TRUE(host->inputMethodQuery(Qt::ImEnabled).toBool());
+  EXPECT_EQ(host->inputMethodQuery(Qt::ImCursorRectangle).toRectF(), QRectF(6, 60, 2, 40));
+  EXPECT_TRUE(host->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhHiddenText);
 }
 
 // The demo: grabbed offscreen; the button's colour where the button is and
