@@ -79,8 +79,8 @@ TEST(Document, Queries) {
 
 TEST(Document, RetypesetShapesOnlyWhatChanged) {
   Typesetter& typesetter = shared_typesetter();
-  Script script = script_of({block(ElementKind::SceneHeading, "INT. HOUSE - DAY"), action(70),
-                             cue("MAYA"), dialogue(3)});
+  Script script = script_of(
+      {block(ElementKind::SceneHeading, "INT. HOUSE - DAY"), action(70), cue("MAYA"), dialogue(3)});
   script.settings.revision = 2;
   script.blocks[1].revision = 2;
   typesetter.typeset(script);

@@ -1,0 +1,306 @@
+#include "page_fixture.hpp"
+
+#include <vorlan_core/revision.hpp>
+#include <vorlan_layout/watermark.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vorlan_layout::typeset::testing {
+namespace {
+
+using vorlan_core::lang::NumeralStyle;
+using vorlan_core::lang::ScriptLanguage;
+using vorlan_core::script::PageLock;
+using vorlan_core::script::TitleAlign;
+using vorlan_core::script::TitleField;
+
+constexpr float kEps = 1e-3f;
+
+TitleField field(std::string_view key, std::string_view value,
+                 std::optional<TitleAlign> align = std::nullopt, bool hidden = false) {
+  TitleField f = TitleField::make(key, value);
+  f.align = align;
+  f.hidden = hidden;
+  return f;
+}
+
+Document title_page_of(std::vector<TitleField> fields,
+                       ScriptLanguage language = ScriptLanguage::English) {
+  Script script = script_of({action(1)});
+  script.title_page.fields = std::move(fields);
+  script.settings.language = language;
+  return shared_typesetter().typeset(script);
+}
+
+// A script of `pages` pages, one action line on each.
+Script pages_of(std::size_t pages) {
+  Script script;
+  for (std::size_t i = 0; i < pages; ++i) {
+    script.blocks.push_back(action(1));
+    script.blocks.back().page_break_before = true;
+  }
+  return script;
+}
+
+TEST(TitlePage, FieldPositions) {
+  {
+    const Document doc = title_page_of({field("Contact", "maya@example.com")});
+    ASSERT_EQ(doc.pages.size(), 2u);
+    const auto rows = rows_of(doc.pages[0], RowKind::TitleField);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->owner, 0u);
+    EXPECT_FLOAT_EQ(rows[0]->x, 108);
+    const Shaped& shaped = *doc.shaped[rows[0]->shaped];
+    EXPECT_FLOAT_EQ(shaped.width, 252);
+    EXPECT_EQ(shaped.align, Alignment::Start);
+    EXPECT_NEAR(rows[0]->y + shaped.layout.lines.back().bottom, 792 - 72, kEps);
+  }
+  {
+    // Known keys go down from 216 with their gaps; only the first visible
+    // "title" counts; the other fields stack at the foot.
+    const Document doc = title_page_of(
+        {field("TITLE", "Hidden", std::nullopt, true), field("title", "Rain"),
+         field("Title", "Second"), field("Author", "Maya Khan"), field("Credit", "by"),
+         field("Notes", "Draft", TitleAlign::End), field("Contact", "Agent")});
+    const auto rows = rows_of(doc.pages[0], RowKind::TitleField);
+    ASSERT_EQ(rows.size(), 5u);
+    const std::uint64_t owners[] = {1, 4, 3, 5, 6};
+    const float tops[] = {216, 216 + 12 + 48, 216 + 12 + 48 + 12 + 12};
+    for (std::size_t i = 0; i < 5; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(rows[i]->owner, owners[i]);
+      if (i < 3) {
+        EXPECT_NEAR(line_top(doc, *rows[i], 0), tops[i], kEps);
+        EXPECT_FLOAT_EQ(rows[i]->x, 72);
+        EXPECT_FLOAT_EQ(doc.shaped[rows[i]->shaped]->width, 468);
+        EXPECT_EQ(doc.shaped[rows[i]->shaped]->align, Alignment::Center);
+      }
+    }
+    EXPECT_EQ(doc.shaped[rows[3]->shaped]->align, Alignment::End);
+    EXPECT_FLOAT_EQ(rows[3]->x, 72);
+    EXPECT_NEAR(line_top(doc, *rows[3], 0), 720 - 36, kEps);
+    EXPECT_NEAR(line_top(doc, *rows[4], 0), 720 - 12, kEps);
+  }
+  {
+    const Document doc = title_page_of({field("Title", "Rain", TitleAlign::Start)});
+    const auto rows = rows_of(doc.pages[0], RowKind::TitleField);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(doc.shaped[rows[0]->shaped]->align, Alignment::Start);
+    EXPECT_FLOAT_EQ(doc.shaped[rows[0]->shaped]->width, 468);
+  }
+  {
+    // In an Urdu script a field with no strong direction runs right to left,
+    // and a start-aligned other field is mirrored.
+    const Document doc = title_page_of({field("Title", "2024"), field("Contact", "0300 1234567")},
+                                       ScriptLanguage::Urdu);
+    const auto rows = rows_of(doc.pages[0], RowKind::TitleField);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(doc.shaped[rows[0]->shaped]->rtl);
+    EXPECT_FLOAT_EQ(rows[1]->x, 612 - 108 - 252);
+  }
+}
+
+TEST(PageFurniture, SceneNumbers) {
+  Script script = script_of({block(ElementKind::SceneHeading, "INT. HOUSE - DAY"), action(1),
+                             block(ElementKind::SceneHeading, "اندرونی۔ گھر - رات")});
+  script.blocks[0].scene_number = "5";
+  script.settings.scene_numbers = true;
+  Document doc = shared_typesetter().typeset(script);
+  const auto numbers = rows_of(doc.pages[0], RowKind::SceneNumber);
+  const auto lines = rows_of(doc.pages[0], RowKind::Line);
+  ASSERT_EQ(numbers.size(), 4u);
+  const float xs[] = {36, 612 - 64.8f, 612 - 97.2f, 21.6f};
+  const char* texts[] = {"5", "5", "5A", "5A"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const PageRow& heading = *lines[i < 2 ? 0 : 2];
+    EXPECT_EQ(numbers[i]->owner, heading.owner);
+    EXPECT_NEAR(numbers[i]->x, xs[i], kEps);
+    EXPECT_EQ(text_of(doc, *numbers[i]), texts[i]);
+    EXPECT_NEAR(line_baseline(doc, *numbers[i], 0), line_baseline(doc, heading, 0), kEps);
+  }
+  EXPECT_EQ(doc.shaped[numbers[0]->shaped]->align, Alignment::End);
+  EXPECT_FLOAT_EQ(doc.shaped[numbers[1]->shaped]->width, 43.2f);
+
+  script.settings.numerals = NumeralStyle::Urdu;
+  doc = shared_typesetter().typeset(script);
+  EXPECT_EQ(text_of(doc, *rows_of(doc.pages[0], RowKind::SceneNumber).at(0)), "۵");
+
+  script.settings.scene_numbers = false;
+  doc = shared_typesetter().typeset(script);
+  EXPECT_TRUE(rows_of(doc.pages[0], RowKind::SceneNumber).empty());
+}
+
+TEST(PageFurniture, PageNumbers) {
+  Script script = pages_of(12);
+  Document doc = shared_typesetter().typeset(script);
+  ASSERT_EQ(doc.pages.size(), 12u);
+  EXPECT_TRUE(rows_of(doc.pages[0], RowKind::PageNumber).empty());
+  auto number = rows_of(doc.pages[11], RowKind::PageNumber);
+  ASSERT_EQ(number.size(), 1u);
+  EXPECT_EQ(text_of(doc, *number[0]), "12.");
+  EXPECT_FLOAT_EQ(number[0]->x, 612 - 144);
+  EXPECT_FLOAT_EQ(line_top(doc, *number[0], 0), 36);
+  EXPECT_EQ(doc.shaped[number[0]->shaped]->align, Alignment::End);
+
+  script.settings.numerals = NumeralStyle::Urdu;
+  script.settings.language = ScriptLanguage::Urdu;
+  doc = shared_typesetter().typeset(script);
+  number = rows_of(doc.pages[11], RowKind::PageNumber);
+  ASSERT_EQ(number.size(), 1u);
+  EXPECT_EQ(text_of(doc, *number[0]), "۱۲");
+  EXPECT_FLOAT_EQ(number[0]->x, 72);
+  EXPECT_TRUE(doc.shaped[number[0]->shaped]->rtl);
+}
+
+TEST(PageFurniture, LabelsAroundLockedPages) {
+  Script script = pages_of(5);
+  script.blocks[1].page_lock = PageLock{"5", false};
+  script.blocks[4].page_lock = PageLock{"9", false};
+  Document doc = shared_typesetter().typeset(script);
+  std::vector<std::string> labels;
+  for (const Page& page : doc.pages) labels.push_back(page.printed());
+  EXPECT_EQ(labels, (std::vector<std::string>{"0A", "5", "5A", "5B", "9"}));
+  EXPECT_EQ(text_of(doc, *rows_of(doc.pages[2], RowKind::PageNumber).at(0)), "5A.");
+
+  // A continuing lock matches only a row that starts inside its block.
+  script = script_of({action(60)});
+  script.blocks[0].page_lock = PageLock{"3", true};
+  doc = shared_typesetter().typeset(script);
+  labels.clear();
+  for (const Page& page : doc.pages) labels.push_back(page.printed());
+  EXPECT_EQ(labels, (std::vector<std::string>{"0A", "3"}));
+}
+
+class EpisodeHeader : public ::testing::Test {
+ protected:
+  // Three scenes; the third runs over onto page 2.
+  static Script serial(std::string title, std::string episode_title) {
+    Script script = script_of({block(ElementKind::SceneHeading, "INT. A - DAY"), action(1),
+                               block(ElementKind::SceneHeading, "INT. B - DAY"), action(1),
+                               block(ElementKind::SceneHeading, "INT. C - DAY"), action(60)});
+    script.title_page.fields = {field("Title", title), field("Source", "Episode 3"),
+                                field("Episode Title", episode_title)};
+    script.settings.episode_header = true;
+    return script;
+  }
+  struct Pieces {
+    const PageRow* left = nullptr;
+    const PageRow* centre = nullptr;
+    const PageRow* right = nullptr;
+  };
+  static Pieces pieces(const Page& page) {
+    const auto rows = rows_of(page, RowKind::Header);
+    EXPECT_EQ(rows.size(), 3u);
+    if (rows.size() != 3) return {};
+    return {rows[0], rows[1], rows[2]};
+  }
+  static float width(const Document& doc, const PageRow* row) {
+    return doc.shaped[row->shaped]->natural_width();
+  }
+};
+
+TEST_F(EpisodeHeader, PiecesAndPlaces) {
+  const Document doc = shared_typesetter().typeset(serial("The  Long\nRain", "Storm"));
+  ASSERT_EQ(doc.pages.size(), 3u);  // the title page and two script pages
+  EXPECT_TRUE(rows_of(doc.pages[1], RowKind::Header).empty());
+  EXPECT_TRUE(rows_of(doc.pages[2], RowKind::PageNumber).empty());
+  const Pieces p = pieces(doc.pages[2]);
+  ASSERT_TRUE(p.right);
+  EXPECT_EQ(text_of(doc, *p.left), "The Long Rain");
+  EXPECT_EQ(text_of(doc, *p.centre), "Episode 3: Storm");
+  EXPECT_EQ(text_of(doc, *p.right), "Scene 3  ·  2.");
+  EXPECT_FLOAT_EQ(p.left->x, 72);
+  EXPECT_NEAR(p.right->x, 612 - 72 - width(doc, p.right), kEps);
+  EXPECT_NEAR(p.centre->x, (612 - width(doc, p.centre)) / 2, kEps);
+  EXPECT_NEAR(line_top(doc, *p.right, 0), 36, kEps);
+  for (const PageRow* row : {p.left, p.centre}) {
+    EXPECT_NEAR(line_baseline(doc, *row, 0), line_baseline(doc, *p.right, 0), kEps);
+    EXPECT_EQ(row->line_end, 1u);
+  }
+}
+
+TEST_F(EpisodeHeader, CentrePieceKeepsItsDistance) {
+  struct Case {
+    std::string title;
+    std::string episode_title;
+    const char* expect;  // which bound holds
+  };
+  const Case cases[] = {
+      {"A very long title for a serial that runs on", "Storm", "after left"},
+      {"X", "Storm over the harbour", "before right"},
+      {"A very long title for a serial that runs on", "A very long episode title too",
+       "after left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expect);
+    const Document doc = shared_typesetter().typeset(serial(c.title, c.episode_title));
+    const Pieces p = pieces(doc.pages[2]);
+    ASSERT_TRUE(p.right);
+    const float after_left = 72 + width(doc, p.left) + 24;
+    const float before_right = 612 - 72 - width(doc, p.right) - 24 - width(doc, p.centre);
+    EXPECT_NEAR(p.centre->x, std::string_view(c.expect) == "after left" ? after_left : before_right,
+                kEps);
+  }
+}
+
+TEST(PageFurniture, RevisionLabels) {
+  Script script = pages_of(3);
+  script.blocks[1].revision = 1;
+  Document doc = shared_typesetter().typeset(script);
+  for (const Page& page : doc.pages) EXPECT_TRUE(rows_of(page, RowKind::RevisionLabel).empty());
+
+  script.settings.revision = 2;
+  doc = shared_typesetter().typeset(script);
+  EXPECT_TRUE(rows_of(doc.pages[0], RowKind::RevisionLabel).empty());
+  EXPECT_TRUE(rows_of(doc.pages[2], RowKind::RevisionLabel).empty());
+  auto label = rows_of(doc.pages[1], RowKind::RevisionLabel);
+  ASSERT_EQ(label.size(), 1u);
+  EXPECT_EQ(text_of(doc, *label[0]), vorlan_core::revision::page_label(2, false));
+  EXPECT_FLOAT_EQ(label[0]->x, 108);
+  EXPECT_FLOAT_EQ(line_top(doc, *label[0], 0), 36);
+
+  script.settings.episode_header = true;
+  script.settings.language = ScriptLanguage::Urdu;
+  doc = shared_typesetter().typeset(script);
+  label = rows_of(doc.pages[1], RowKind::RevisionLabel);
+  ASSERT_EQ(label.size(), 1u);
+  EXPECT_EQ(text_of(doc, *label[0]), vorlan_core::revision::page_label(2, true));
+  EXPECT_FLOAT_EQ(label[0]->x, 612 - 324);
+  EXPECT_FLOAT_EQ(line_top(doc, *label[0], 0), 36 + 18);
+}
+
+TEST(Watermark, Transform) {
+  Typesetter& typesetter = shared_typesetter();
+  const std::pair<float, float> page{612, 792};
+  EXPECT_EQ(watermark_transform(page, typesetter.watermark("")), std::nullopt);
+  EXPECT_EQ(watermark_transform(page, typesetter.watermark("  \n ")), std::nullopt);
+
+  const Shaped word = typesetter.watermark("  DRAFT ");
+  EXPECT_EQ(word.text.substr(kMarkBytes), "DRAFT");
+  EXPECT_EQ(word.colour, kWatermarkInk);
+  EXPECT_FLOAT_EQ(word.size, 72);
+  const auto small = watermark_transform(page, word);
+  ASSERT_TRUE(small);
+  const float t = std::atan(792.0f / 612.0f);
+  EXPECT_NEAR(small->a, std::cos(t), kEps);  // full size
+  EXPECT_NEAR(small->b, -std::sin(t), kEps);
+  // The paragraph's centre lands on the page's centre.
+  const float w = word.natural_width();
+  const float h = word.layout.lines.back().bottom;
+  EXPECT_NEAR(small->a * w / 2 + small->c * h / 2 + small->e, 306, 0.01);
+  EXPECT_NEAR(small->b * w / 2 + small->d * h / 2 + small->f, 396, 0.01);
+
+  const Shaped sentence = typesetter.watermark("CONFIDENTIAL DRAFT - PLEASE DO NOT COPY");
+  const auto scaled = watermark_transform(page, sentence);
+  ASSERT_TRUE(scaled);
+  const float s = std::hypot(scaled->a, scaled->b);
+  EXPECT_LT(s, 1);
+  EXPECT_NEAR(s * sentence.natural_width(), std::hypot(612.0f, 792.0f) * 0.78f, 0.05);
+  EXPECT_TRUE(typesetter.watermark("مسودہ").rtl);
+}
+
+}  // namespace
+}  // namespace vorlan_layout::typeset::testing
