@@ -244,6 +244,12 @@ void Painter::draw_text(const Paragraph& paragraph, Rect box, TextAlign align, C
 
 void Painter::draw_picture(const Picture& picture, Rect b) {
   if (!picture.is_valid()) return;
+  if (pictures_) {
+    const QRectF device = painter_.transform().mapRect(QRectF(b.x, b.y, b.width, b.height));
+    if (pictures_->draw(picture, {float(device.x()), float(device.y()), float(device.width()),
+                                  float(device.height())}))
+      return;
+  }
   const Pixels& px = *picture.pixels;
   // Wraps the shared rows without copying; they outlive this call.
   const QImage img(px.rgba.data(), int(px.width), int(px.height), int(px.width) * 4,

@@ -4,6 +4,8 @@
 #include <toolkit/ui.hpp>
 
 #include <gtest/gtest.h>
+#include <QImage>
+#include <QPainter>
 
 #include "support.hpp"
 
@@ -101,6 +103,44 @@ TEST(Painter, PicturesFromRgbaRowsAreScaledToTheirBounds) {
   rgba.resize(8);
   ui.rebuild(image(Picture::from_rgba(2, 2, rgba), {.width = Fixed(40), .height = Fixed(40)}));
   expect_near(pixel(ui.render(Theme::light()), 20, 36), Color::kWhite);
+}
+
+// A host's own picture path gets the picture and its place in device pixels.
+class Recording final : public PictureRenderer {
+ public:
+  bool take = true;
+  std::vector<std::pair<std::uint64_t, Rect>> seen;
+  bool draw(const Picture& p, Rect device) override {
+    seen.emplace_back(p.key, device);
+    return take;
+  }
+};
+
+TEST(Painter, HostsMayDrawPicturesThemselvesOrLeaveThemToTheRasterPath) {
+  testing::app();
+  UserInterface ui;
+  ui.resize({40, 40});
+  std::vector<std::uint8_t> red{255, 0, 0, 255};
+  ui.rebuild(
+      container(image(Picture::from_rgba(1, 1, red, 42), {.width = Fixed(10), .height = Fixed(10)}),
+                {.padding = Padding(5)}));
+  for (bool take : {true, false}) {
+    QImage img(80, 80, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    Recording host;
+    host.take = take;
+    {
+      QPainter qp(&img);
+      qp.scale(2, 2);
+      Painter painter(qp, ui.caches(), 2);
+      painter.set_picture_renderer(&host);
+      ui.draw(painter, Theme::light());
+    }
+    ASSERT_EQ(host.seen.size(), 1u);
+    EXPECT_EQ(host.seen[0].first, 42u);
+    EXPECT_EQ(host.seen[0].second, (Rect{10, 10, 20, 20}));
+    EXPECT_EQ(img.pixelColor(20, 20) == QColor(Qt::red), !take);
+  }
 }
 
 TEST(Painter, InterfaceScaleDrawsLarger) {

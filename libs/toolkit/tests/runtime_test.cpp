@@ -3,7 +3,10 @@
 #include <toolkit/run.hpp>
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QWidget>
 #include <thread>
@@ -51,6 +54,20 @@ struct Recorder {
     }
     if (m.text.starts_with("scrolled")) return T::none();
     if (m.text == "frames") framing = true;
+    if (m.text == "ask")
+      return T::ask({"Unsaved changes", "Save?", {"Save", "Don't Save", "Cancel"}},
+                    [](std::optional<std::size_t> a) {
+                      return Msg{"answer " + (a ? std::to_string(*a) : std::string("none"))};
+                    });
+    if (m.text == "pick")
+      return T::pick_file({FileDialog::Kind::Save,
+                           "Save",
+                           {{"Scripts", {"vorlan"}}},
+                           "Untitled.vorlan",
+                           std::nullopt},
+                          [](std::optional<std::filesystem::path> p) {
+                            return Msg{"picked " + (p ? p->filename().string() : "")};
+                          });
     if (m.text == "start") ticking = true;
     if (m.text == "stop") ticking = false;
     if (m.text == "retick") tick = "tock";
@@ -169,6 +186,37 @@ TEST(Runtime, FramesArriveWhileSubscribed) {
   p.runtime().grab();  // draws a frame
   p.runtime().pump();
   EXPECT_EQ(p.app().log.back(), "frame");
+}
+
+template <class W>
+W* open_dialog() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<W*>(w); d && d->isVisible()) return d;
+  return nullptr;
+}
+
+TEST(Runtime, DialogsDoNotBlockAndAnswerAsMessages) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().post(Recorder::Msg{"ask"});
+  p.runtime().pump();  // returns while the question is open: no nested loop
+  EXPECT_EQ(p.app().log.back(), "ask");
+  auto* box = open_dialog<QMessageBox>();
+  ASSERT_TRUE(box);
+  ASSERT_EQ(box->buttons().size(), 3);
+  for (auto* b : box->buttons())
+    if (b->text() == "Don't Save") b->click();
+  p.runtime().pump();
+  EXPECT_EQ(p.app().log.back(), "answer 1");
+
+  p.runtime().post(Recorder::Msg{"pick"});
+  p.runtime().pump();
+  auto* files = open_dialog<QFileDialog>();
+  ASSERT_TRUE(files);
+  EXPECT_EQ(files->nameFilters(), QStringList{"Scripts (*.vorlan)"});
+  files->reject();
+  p.runtime().pump();
+  EXPECT_EQ(p.app().log.back(), "picked ");  // dismissed: no path
 }
 
 TEST(Runtime, SubscriptionDiffStartsNewAndStopsGone) {

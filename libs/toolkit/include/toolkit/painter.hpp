@@ -31,6 +31,16 @@ class DrawCaches {
   std::unique_ptr<Impl> impl_;
 };
 
+// A host that shows pictures its own way (a GPU host keeps a texture per picture
+// key and uploads only the rows changed since it last saw the picture). Returning
+// false leaves the picture to the raster path, so every host shows every picture.
+class PictureRenderer {
+ public:
+  virtual ~PictureRenderer() = default;
+  // device_bounds: where the picture lands, in device pixels of the target.
+  virtual bool draw(const Picture& picture, Rect device_bounds) = 0;
+};
+
 class Painter {
  public:
   // pixel_ratio: device pixels per logical pixel (display ratio times interface scale),
@@ -54,6 +64,7 @@ class Painter {
   void push_translation(Vector offset);
   void pop_translation();
 
+  void set_picture_renderer(PictureRenderer* renderer) { pictures_ = renderer; }
   float pixel_ratio() const { return pixel_ratio_; }
   QPainter& qpainter() { return painter_; }
 
@@ -61,6 +72,7 @@ class Painter {
   QPainter& painter_;
   DrawCaches& caches_;
   float pixel_ratio_;
+  PictureRenderer* pictures_ = nullptr;
 };
 
 }  // namespace toolkit
