@@ -9,6 +9,7 @@
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/script.hpp>
 #include <vorlan_core/stats.hpp>
+#include <vorlan_editor/find.hpp>
 #include <vorlan_editor/history.hpp>
 #include <vorlan_editor/selection.hpp>
 #include <vorlan_editor/structure.hpp>
@@ -218,6 +219,19 @@ struct Editor {
   // Shifts the day's counts by `delta` when the total jumps for another
   // reason than writing.
   void rebase_writing(std::string_view day, std::int64_t delta);
+
+  // ---- Find, replace and rename (find.cpp for finding, replace.cpp) ----
+  // Selects the match, clamped; records nothing.
+  void select_match(const find::Match& match);
+  // One undoable step. Matches are applied from the last to the first, so
+  // they come in the order find_all gives; one that no longer fits its text
+  // is skipped. The replacement goes in as given.
+  void replace_matches(std::span<const find::Match> matches, std::string_view replacement);
+  // Every whole-word occurrence of `old_name`, in the letter case of each, as
+  // one undoable step; a cue only when the name is the cue's. The character's
+  // profile takes the new name (and undo gives it back) unless the new name
+  // already has one. The answer is the number of occurrences replaced.
+  std::uint64_t rename_character(std::string_view old_name, std::string_view new_name);
 };
 
 }  // namespace vorlan_editor

@@ -1,0 +1,255 @@
+// Finding text: an in-place byte scan for ASCII text, and a scan over
+// case-folded characters that carry their source offsets for the rest.
+#include <vorlan_editor/find.hpp>
+
+#include <vorlan_core/text.hpp>
+
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+#include <unicode/utf16.h>
+
+#include <algorithm>
+
+namespace vorlan_editor::find {
+
+namespace text = vorlan_core::text;
+using vorlan_core::element::ElementKind;
+
+std::string_view label(FindScope scope) {
+  switch (scope) {
+    case FindScope::All:
+      return "All";
+    case FindScope::Dialogue:
+      return "Dialogue";
+    case FindScope::Action:
+      return "Action";
+    case FindScope::Headings:
+      return "Headings";
+    case FindScope::Names:
+      return "Names";
+  }
+  return "All";
+}
+
+std::optional<FindScope> scope_from_code(std::uint8_t code) {
+  if (code > static_cast<std::uint8_t>(FindScope::Names)) return std::nullopt;
+  return static_cast<FindScope>(code);
+}
+
+bool in_scope(FindScope scope, ElementKind kind) {
+  switch (scope) {
+    case FindScope::All:
+      return true;
+    case FindScope::Dialogue:
+      return kind == ElementKind::Parenthetical || kind == ElementKind::Dialogue ||
+             kind == ElementKind::Lyric;
+    case FindScope::Action:
+      return kind == ElementKind::Action || kind == ElementKind::Shot ||
+             kind == ElementKind::Centered;
+    case FindScope::Headings:
+      return kind == ElementKind::SceneHeading;
+    case FindScope::Names:
+      return kind == ElementKind::Character;
+  }
+  return false;
+}
+
+std::uint32_t FindOptions::packed() const {
+  return std::uint32_t{whole_words} | std::uint32_t{match_case} << 8 |
+         std::uint32_t{static_cast<std::uint8_t>(scope)} << 16;
+}
+
+std::optional<FindOptions> FindOptions::unpack(std::uint32_t bits) {
+  const auto scope = scope_from_code(static_cast<std::uint8_t>(bits >> 16));
+  if (!scope) return std::nullopt;
+  return FindOptions{(bits & 0xFF) != 0, ((bits >> 8) & 0xFF) != 0, *scope};
+}
+
+bool is_word_character(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  const bool arabic_mark = (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) ||
+                           c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED);
+  return arabic_mark || text::is_alphabetic(c) || text::is_numeric(c);
+}
+
+namespace {
+
+bool is_ascii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char ascii_fold(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// Full case folding of one character, appended to `out`: one to three
+// characters.
+void fold(char32_t c, std::u32string& out) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char32_t>(ascii_fold(static_cast<char>(c))));
+    return;
+  }
+  if (!u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_CHANGES_WHEN_CASEFOLDED)) {
+    out.push_back(c);
+    return;
+  }
+  UChar source[2];
+  int32_t length = 0;
+  U16_APPEND_UNSAFE(source, length, static_cast<UChar32>(c));
+  UChar folded[8];
+  UErrorCode error = U_ZERO_ERROR;
+  const int32_t n = u_strFoldCase(folded, 8, source, length, U_FOLD_CASE_DEFAULT, &error);
+  if (U_FAILURE(error)) {
+    out.push_back(c);
+    return;
+  }
+  for (int32_t i = 0; i < n;) {
+    UChar32 d;
+    U16_NEXT(folded, i, n, d);
+    out.push_back(static_cast<char32_t>(d));
+  }
+}
+
+std::u32string folded_query(std::string_view query, bool match_case) {
+  std::u32string out;
+  for (std::size_t at = 0; at < query.size();) {
+    const char32_t c = text::next(query, at);
+    if (match_case) {
+      out.push_back(c);
+    } else {
+      fold(c, out);
+    }
+  }
+  return out;
+}
+
+// One folded character and the source character it came from.
+struct Folded {
+  char32_t c;
+  std::size_t start;  // bytes of the source character
+  std::size_t end;
+};
+
+void fold_text(std::string_view t, bool match_case, std::vector<Folded>& out) {
+  out.clear();
+  std::u32string piece;
+  for (std::size_t at = 0; at < t.size();) {
+    const std::size_t start = at;
+    const char32_t c = text::next(t, at);
+    if (match_case) {
+      out.push_back({c, start, at});
+      continue;
+    }
+    piece.clear();
+    fold(c, piece);
+    for (const char32_t d : piece) out.push_back({d, start, at});
+  }
+}
+
+bool whole_word(std::string_view t, std::size_t start, std::size_t end) {
+  if (start > 0) {
+    std::size_t at = start;
+    if (is_word_character(text::previous(t, at))) return false;
+  }
+  if (end < t.size()) {
+    std::size_t at = end;
+    if (is_word_character(text::next(t, at))) return false;
+  }
+  return true;
+}
+
+void find_ascii(std::size_t block, std::string_view t, std::string_view query,
+                const FindOptions& options, std::vector<Match>& out) {
+  const std::size_t q = query.size();
+  if (t.size() < q) return;
+  for (std::size_t i = 0; i + q <= t.size();) {
+    bool equal = true;
+    for (std::size_t k = 0; k < q && equal; ++k) {
+      equal =
+          options.match_case ? t[i + k] == query[k] : ascii_fold(t[i + k]) == ascii_fold(query[k]);
+    }
+    if (equal && (!options.whole_words || whole_word(t, i, i + q))) {
+      out.push_back({block, i, i + q});
+      i += q;
+    } else {
+      ++i;
+    }
+  }
+}
+
+void find_folded(std::size_t block, std::string_view t, const std::u32string& query,
+                 const FindOptions& options, std::vector<Folded>& folded, std::vector<Match>& out) {
+  fold_text(t, options.match_case, folded);
+  const std::size_t q = query.size();
+  std::optional<Match> last;
+  for (std::size_t i = 0; i + q <= folded.size();) {
+    const bool equal =
+        std::equal(query.begin(), query.end(), folded.begin() + static_cast<std::ptrdiff_t>(i),
+                   [](char32_t a, const Folded& b) { return a == b.c; });
+    if (equal) {
+      // The match covers whole source characters, also where it begins or
+      // ends inside what one character folded into (ß is "ss").
+      const Match m{block, folded[i].start, folded[i + q - 1].end};
+      if ((!options.whole_words || whole_word(t, m.start, m.end)) && m != last) {
+        out.push_back(m);
+        last = m;
+        i += q;
+        continue;
+      }
+    }
+    ++i;
+  }
+}
+
+}  // namespace
+
+std::vector<Match> find_all(const vorlan_core::script::Script& script, std::string_view query,
+                            FindOptions options) {
+  std::vector<Match> out;
+  if (query.empty()) return out;
+  const bool ascii_query = is_ascii(query);
+  const std::u32string folded = folded_query(query, options.match_case);
+  std::vector<Folded> scratch;
+  for (std::size_t b = 0; b < script.blocks.size(); ++b) {
+    const auto& block = script.blocks[b];
+    if (!in_scope(options.scope, block.kind)) continue;
+    if (ascii_query && is_ascii(block.text)) {
+      find_ascii(b, block.text, query, options, out);
+    } else {
+      find_folded(b, block.text, folded, options, scratch, out);
+    }
+  }
+  return out;
+}
+
+std::string follow_case(std::string_view matched, std::string_view replacement) {
+  std::size_t letters = 0;
+  bool any_cased = false, any_lower = false, first_upper = false;
+  for (std::size_t at = 0; at < matched.size();) {
+    const char32_t c = text::next(matched, at);
+    if (!text::is_alphabetic(c)) continue;
+    const bool lower = u_isULowercase(static_cast<UChar32>(c));
+    const bool upper = u_isUUppercase(static_cast<UChar32>(c));
+    if (letters++ == 0) first_upper = upper;
+    any_cased |= lower || upper;
+    any_lower |= lower;
+  }
+  if (!any_cased) return std::string(replacement);
+  if (!any_lower && letters >= 2) return text::to_upper(replacement);
+  std::string lowered = text::to_lower(replacement);
+  if (!first_upper || lowered.empty()) return lowered;
+  std::size_t first_end = 0;
+  text::next(lowered, first_end);
+  return text::to_upper(std::string_view(lowered).substr(0, first_end)) + lowered.substr(first_end);
+}
+
+std::ostream& operator<<(std::ostream& out, FindScope scope) {
+  return out << label(scope);
+}
+
+std::ostream& operator<<(std::ostream& out, const Match& match) {
+  return out << "(" << match.block << ", " << match.start << ".." << match.end << ")";
+}
+
+}  // namespace vorlan_editor::find
