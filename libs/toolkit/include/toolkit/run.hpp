@@ -26,6 +26,7 @@ std::vector<Source> erase(Subscription<Message> subscription) {
             out.push_back({id, Source::Timer{s.period, std::any(std::move(s.message))}});
           } else if constexpr (std::is_same_v<T, typename S::Listener>) {
             auto fn = s.fn;
+            if (!fn) return;  // a listener without a function hears nothing
             out.push_back(
                 {id, Source::Listener{[fn](const Event& e, Status st) -> std::optional<std::any> {
                    if (auto m = fn(e, st)) return std::any(std::move(*m));
