@@ -159,17 +159,21 @@ bool whole_word(std::string_view t, std::size_t start, std::size_t end) {
   return true;
 }
 
+// `query` is ASCII, and already in small letters unless case must match.
+// The text is folded into `scratch` first, so that the search itself is the
+// library's substring search.
 void find_ascii(std::size_t block, std::string_view t, std::string_view query,
-                const FindOptions& options, std::vector<Match>& out) {
+                const FindOptions& options, std::string& scratch, std::vector<Match>& out) {
   const std::size_t q = query.size();
   if (t.size() < q) return;
-  for (std::size_t i = 0; i + q <= t.size();) {
-    bool equal = true;
-    for (std::size_t k = 0; k < q && equal; ++k) {
-      equal =
-          options.match_case ? t[i + k] == query[k] : ascii_fold(t[i + k]) == ascii_fold(query[k]);
-    }
-    if (equal && (!options.whole_words || whole_word(t, i, i + q))) {
+  std::string_view hay = t;
+  if (!options.match_case) {
+    scratch.assign(t);
+    for (char& c : scratch) c = ascii_fold(c);
+    hay = scratch;
+  }
+  for (std::size_t i = hay.find(query); i != std::string_view::npos; i = hay.find(query, i)) {
+    if (!options.whole_words || whole_word(t, i, i + q)) {
       out.push_back({block, i, i + q});
       i += q;
     } else {
@@ -208,16 +212,22 @@ std::vector<Match> find_all(const vorlan_core::script::Script& script, std::stri
                             FindOptions options) {
   std::vector<Match> out;
   if (query.empty()) return out;
-  const bool ascii_query = is_ascii(query);
   const std::u32string folded = folded_query(query, options.match_case);
+  // ASCII text folds to ASCII only, so a query whose folded form is ASCII is
+  // matched in place there, and one that is not cannot match there at all.
+  std::optional<std::string> ascii_query;
+  if (std::all_of(folded.begin(), folded.end(), [](char32_t c) { return c < 0x80; })) {
+    ascii_query.emplace(folded.begin(), folded.end());
+  }
   std::vector<Folded> scratch;
+  std::string lowered;
   for (std::size_t b = 0; b < script.blocks.size(); ++b) {
     const auto& block = script.blocks[b];
     if (!in_scope(options.scope, block.kind)) continue;
-    if (ascii_query && is_ascii(block.text)) {
-      find_ascii(b, block.text, query, options, out);
-    } else {
+    if (!is_ascii(block.text)) {
       find_folded(b, block.text, folded, options, scratch, out);
+    } else if (ascii_query) {
+      find_ascii(b, block.text, *ascii_query, options, lowered, out);
     }
   }
   return out;
