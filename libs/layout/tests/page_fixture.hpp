@@ -21,9 +21,9 @@ using vorlan_core::script::Script;
 // One typesetter for a whole test program: building the font collection is
 // the slow part, and every test starts a pass of its own anyway.
 inline Typesetter& shared_typesetter() {
-  static Typesetter* typesetter =
-      new Typesetter(fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR), false), {});
-  return *typesetter;
+  static Typesetter typesetter(fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR), false),
+                               {});
+  return typesetter;
 }
 
 // `n` short lines, each its own line of the paragraph.
