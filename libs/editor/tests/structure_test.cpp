@@ -8,6 +8,7 @@ namespace vorlan_editor {
 namespace {
 
 using namespace testing;
+using structure::PageAnchor;
 using structure::SceneRange;
 using vorlan_core::script::Alternate;
 using vorlan_core::script::Comment;
@@ -235,6 +236,83 @@ TEST(InsertBlocksAfter, PutsTheCaretAtTheEndOfTheLastBlock) {
   EXPECT_EQ(f.texts()[5], "a2");
   EXPECT_EQ(f.editor.selection, caret(4, 7));
   EXPECT_EQ(f.editor.history.undo.size(), 1u);
+}
+
+// Everything the structure, annotation and lock operations touch, in one
+// script: a prologue, a scene with speeches of two cues, and two more scenes.
+std::vector<Block> rich_script() {
+  std::vector<Block> blocks = three_scenes();
+  blocks[2].comments = {Comment{"a1", "tighten", "Sana", "2024-05-02", true}};
+  blocks[2].revision = 1;
+  blocks[3].alternates = {Alternate{"a2, shorter", {}}, Alternate{"a2, longer", {}}};
+  blocks[3].alternate_at = 1;
+  blocks.insert(blocks.begin() + 4, {block(K::Character, "ALI"), block(K::Dialogue, "Hello."),
+                                     block(K::Character, "SANA"), block(K::Dialogue, "Hi.")});
+  return blocks;  // scenes at 1..8, 8..10, 10..12
+}
+
+TEST(StructureUndo, EveryOperationUndoesAndRedoesExactly) {
+  struct Case {
+    const char* name;
+    void (*run)(Editor&);
+    bool locked = false;  // the headings carry locked numbers
+  };
+  const Case cases[] = {
+      {"move_scene", [](Editor& e) { e.move_scene(true); }},
+      {"move_scene_at", [](Editor& e) { e.move_scene_at(2, false); }},
+      {"move_scene_to", [](Editor& e) { e.move_scene_to(2, 0); }},
+      {"omit_scene", [](Editor& e) { e.omit_scene(0, structure::kOmitted); }},
+      {"omit_scene, locked", [](Editor& e) { e.omit_scene(1, structure::kOmitted); }, true},
+      {"insert_break", [](Editor& e) { e.insert_break(structure::kBreakRtl); }},
+      {"insert_blocks_after",
+       [](Editor& e) { e.insert_blocks_after(0, {block(K::Shot, "ON ALI")}); }},
+      {"add_comment", [](Editor& e) { e.add_comment(3, Comment{}); }},
+      {"remove_comment", [](Editor& e) { e.remove_comment(2, 0); }},
+      {"change_comment",
+       [](Editor& e) { e.change_comment(2, 0, [](Comment& c) { c.resolved = false; }); }},
+      {"add_alternate", [](Editor& e) { e.add_alternate(3); }},
+      {"use_version", [](Editor& e) { e.use_version(3, 0); }},
+      {"step_version", [](Editor& e) { e.step_version(3, 1); }},
+      {"remove_version", [](Editor& e) { e.remove_version(3, 2); }},
+      {"set_note", [](Editor& e) { e.set_note(5, "louder"); }},
+      {"set_tag", [](Editor& e) { e.set_tag(1, std::nullopt); }},
+      {"set_bookmark", [](Editor& e) { e.set_bookmark(1, false); }},
+      {"set_story_day", [](Editor& e) { e.set_story_day(1, 4); }},
+      {"toggle_dual", [](Editor& e) { e.toggle_dual(); }},
+      {"lock_scene_numbers", [](Editor& e) { e.lock_scene_numbers(); }},
+      {"lock_pages",
+       [](Editor& e) {
+         e.lock_pages(std::vector<PageAnchor>{{0, PageLock{"1", false}}});
+       }},
+      {"unlock_pages", [](Editor& e) { e.unlock_pages(); }},
+      {"clear_revisions", [](Editor& e) { e.clear_revisions(); }},
+      {"mark_changes_since", [](Editor& e) { e.mark_changes_since(three_scenes()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f(rich_script());
+    if (c.locked) {
+      f.editor.script.blocks[1].scene_number = "1";
+      f.editor.script.blocks[8].scene_number = "2";
+      f.editor.script.blocks[10].scene_number = "3";
+    }
+    f.editor.script.settings.revision = 1;
+    f.editor.set_selection(3, 0, 7, 2);  // in a speech of the first scene
+    const std::vector<Block> before = f.editor.script.blocks;
+    const Selection selected = f.editor.selection;
+    c.run(f.editor);
+    ASSERT_EQ(f.editor.history.undo.size(), 1u);
+    const std::vector<Block> after = f.editor.script.blocks;
+    const Selection landed = f.editor.selection;
+    ASSERT_NE(after, before);
+
+    ASSERT_TRUE(f.editor.undo());
+    EXPECT_EQ(f.editor.script.blocks, before);
+    EXPECT_EQ(f.editor.selection, selected);
+    ASSERT_TRUE(f.editor.redo());
+    EXPECT_EQ(f.editor.script.blocks, after);
+    EXPECT_EQ(f.editor.selection, landed);
+  }
 }
 
 }  // namespace

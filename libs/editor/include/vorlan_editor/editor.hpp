@@ -220,7 +220,8 @@ struct Editor {
   // reason than writing.
   void rebase_writing(std::string_view day, std::int64_t delta);
 
-  // ---- Find, replace and rename (find.cpp for finding, replace.cpp) ----
+  // ---- Selecting, replacing and renaming found text (replace.cpp) ----
+  // Finding itself is find::find_all, a function of the script alone.
   // Selects the match, clamped; records nothing.
   void select_match(const find::Match& match);
   // One undoable step. Matches are applied from the last to the first, so
