@@ -78,6 +78,12 @@ LineX locate(const Shaped& shaped, Cursor cursor) {
   } else {
     pango_layout_index_to_line_x(shaped.layout.pango.get(), static_cast<int>(index), FALSE,
                                  &out.line, &out.x);
+    // Past the last character of a line Pango answers with the line's right
+    // end; the logical end of a right-to-left line is its left end.
+    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped.layout.pango.get(), out.line);
+    if (line && static_cast<int>(index) >= line->start_index + line->length &&
+        pango_layout_line_get_resolved_direction(line) == PANGO_DIRECTION_RTL)
+      out.x = 0;
   }
   const int last = static_cast<int>(shaped.layout.lines.size()) - 1;
   out.line = std::clamp(out.line, 0, std::max(last, 0));
