@@ -9,6 +9,7 @@
 // are shared with the shape cache of the Typesetter that made it.
 #include <vorlan_core/script.hpp>
 #include <vorlan_layout/display.hpp>
+#include <vorlan_layout/locate.hpp>
 #include <vorlan_layout/shaped.hpp>
 
 #include <cstdint>
@@ -92,6 +93,46 @@ struct Document {
   // and the lock that would keep the page as printed (continued when that
   // row starts inside its block).
   std::vector<std::pair<std::uint64_t, vorlan_core::script::PageLock>> page_anchors() const;
+
+  // ---- Position queries (locate.cpp; result types in <vorlan_layout/locate.hpp>) ----
+  // Offsets are source offsets, clamped to the text; out-of-range indices
+  // give nothing. The queries that take or give text positions use the
+  // paragraphs' cursor geometry: call them only on the thread of the
+  // Typesetter that made the document. `block_rects`, `lines_on_page` and
+  // `length_in_pages` read plain data and may run anywhere.
+
+  // The caret of a position, on the page that draws it; none when no page does.
+  std::optional<locate::Caret> caret_at(std::uint64_t block, std::size_t offset,
+                                        bool upstream) const;
+  std::optional<locate::Caret> caret(std::uint64_t block, std::size_t offset) const;
+  std::optional<locate::Caret> title_caret(std::uint64_t field, std::size_t offset) const;
+  // The boxes of the text from the start position to the end position (start
+  // first), with a narrow box for each selected paragraph break.
+  std::vector<locate::PageRect> selection_rects(std::uint64_t start_block, std::size_t start_offset,
+                                                std::uint64_t end_block,
+                                                std::size_t end_offset) const;
+  std::vector<locate::PageRect> title_selection_rects(std::uint64_t field, std::size_t start,
+                                                      std::size_t end) const;
+  // The highlight of whole blocks: each drawn line's glyphs, padded; a cue
+  // repeated at the top of a page counts with its block.
+  std::vector<locate::PageRect> block_rects(const std::vector<std::uint64_t>& blocks) const;
+  // The block lines of a page that can be hit, in row order.
+  std::vector<locate::PageLine> lines_on_page(std::uint64_t page) const;
+  // The text position nearest to a point: on the nearest line, at its middle.
+  std::optional<locate::TextPosition> hit(std::uint64_t page, float x, float y) const;
+  std::optional<locate::WordSpan> word_at(std::uint64_t page, float x, float y) const;
+  std::optional<locate::TitlePosition> title_hit(std::uint64_t page, float x, float y) const;
+  // The nearest line below (`down`) or above the caret, on its page or the
+  // pages after (before) it; ties within half a point go to the line nearer
+  // to `goal_x`.
+  std::optional<locate::PageLine> adjacent_line(const locate::Caret& from, bool down,
+                                                float goal_x) const;
+  // The position on a line of this document at page x.
+  locate::TextPosition position_in_line(const locate::PageLine& line, float x) const;
+  // Numbered pages, the last counted by how far down its text runs.
+  float length_in_pages() const;
+  // The length in pages of each scene, given its heading blocks in script order.
+  std::vector<float> scene_lengths(const std::vector<std::uint64_t>& headings) const;
 };
 
 std::ostream& operator<<(std::ostream& out, RowKind kind);
