@@ -28,9 +28,12 @@ inline constexpr float kTieWindow = 0.5f;
 // is matched to a title-page line.
 inline constexpr float kTitleVerticalWeight = 4.0f;
 
+// A caret box, kCaretWidth wide and centred on the boundary it shows: the
+// position's own x is `x + kCaretWidth / 2`, and a press at the middle of
+// the box gives the position back.
 struct Caret {
   std::uint64_t page = 0;
-  float x = 0;  // left edge of the caret
+  float x = 0;  // left edge of the box
   float top = 0;
   float bottom = 0;
   friend bool operator==(const Caret&, const Caret&) = default;
