@@ -1,0 +1,54 @@
+#pragma once
+// The plain steps of drawing a line, apart from Cairo, so that they can be
+// checked on their own.
+#include <vorlan_pdf/draw.hpp>
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vorlan_pdf::detail {
+
+// The glyph runs of a line in visual order, each with its glyphs; runs
+// without glyphs give no piece. A glyph's text is its cluster up to the next
+// cluster of the run (so a ligature covers all its letters), or to the end of
+// the run.
+std::vector<RunPiece> line_pieces(const vorlan_layout::typeset::Line& line);
+
+// What a line draws, in order: a piece, or a pending overlay.
+struct LineStep {
+  std::optional<std::size_t> piece;  // index into the pieces
+  ReadableSpan overlay;              // when there is no piece
+};
+
+// The order of drawing a line's pieces and its overlays: an overlay gathers
+// the right-to-left pieces of one baseline (within 0.01 pt), and is drawn
+// before the next left-to-right piece, when the baseline changes, and at the
+// end of the line. It takes the font of the piece with the most characters
+// other than white space, the first on a tie. (x, y): the paragraph origin.
+std::vector<LineStep> plan_line(std::string_view text, const std::vector<RunPiece>& pieces, float x,
+                                float y);
+
+// The overlay's glyphs, last character first (the visual order of
+// right-to-left text), and the font size that stretches their advances over
+// `width`. None when there is nothing to draw.
+struct Readable {
+  std::vector<PdfGlyph> glyphs;
+  float size = 0;
+};
+std::optional<Readable> readable_glyphs(const std::vector<CharGlyph>& chars, float width);
+
+// How a run is painted: its fill, the stroke of faux bold, the shear of faux
+// italic, and its underline rectangle (page points, top left and size).
+struct RunPaint {
+  double red = 0, green = 0, blue = 0, alpha = 1;
+  std::optional<double> stroke_width;  // faux bold
+  double shear = 0;                    // x' = x - shear (y - baseline)
+  struct Rect {
+    double x = 0, y = 0, width = 0, height = 0;
+  };
+  std::optional<Rect> underline;
+};
+RunPaint run_paint(const vorlan_layout::typeset::Run& run, float x0, float y0);
+
+}  // namespace vorlan_pdf::detail

@@ -1,0 +1,358 @@
+#include <vorlan_pdf/draw.hpp>
+
+#include "../src/draw_detail.hpp"
+#include "pdf_tools.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <functional>
+
+namespace vorlan_pdf {
+namespace {
+
+using namespace vorlan_pdf::testing;
+using vorlan_core::emphasis::kUnderline;
+using vorlan_core::emphasis::Mark;
+using vorlan_layout::typeset::Alignment;
+using vorlan_layout::typeset::Glyph;
+using vorlan_layout::typeset::kScriptInk;
+using vorlan_layout::typeset::kWatermarkInk;
+using vorlan_layout::typeset::Line;
+using GlyphRun = vorlan_layout::typeset::Run;
+using vorlan_layout::typeset::RunFont;
+using vorlan_layout::typeset::Shaped;
+using Range = vorlan_core::text::Range;
+
+const std::string kCourier = std::string(VORLAN_FONTS_DIR) + "/CourierPrime-Regular.ttf";
+const std::string kUrdu = "کیا حال ہے؟";
+
+std::shared_ptr<const RunFont> font_of(const std::string& file, float size = 12,
+                                       std::function<void(RunFont&)> change = {}) {
+  auto font = std::make_shared<RunFont>();
+  font->file = file;
+  font->size = size;
+  font->underline_offset = -1.5f;
+  font->underline_thickness = 0.6f;
+  if (change) change(*font);
+  return font;
+}
+
+GlyphRun run_of(std::uint8_t level, float offset, float baseline, std::vector<Glyph> glyphs,
+                Range range) {
+  GlyphRun run;
+  run.range = range;
+  run.level = level;
+  run.font = font_of(kCourier);
+  run.offset = offset;
+  run.advance = 10;
+  run.baseline = baseline;
+  run.glyphs = std::move(glyphs);
+  return run;
+}
+
+// A paragraph shaped by the real typesetter, copied so that tests can change
+// its runs (the copy has no Pango layout; drawing needs none).
+Shaped copy_of(const Shaped& shaped) {
+  Shaped out;
+  out.text = shaped.text;
+  out.layout.lines = shaped.layout.lines;
+  out.size = shaped.size;
+  out.rtl = shaped.rtl;
+  return out;
+}
+
+Shaped shaped(std::string_view text, bool rtl = false, vorlan_core::emphasis::Marks marks = {}) {
+  return copy_of(typesetter().shape_with(text, marks, 432, 12, rtl, Alignment::Start, kScriptInk));
+}
+
+// A PDF of `pages` Letter pages, each drawn by `draw` with one cache.
+std::vector<std::uint8_t> pdf_of(int pages,
+                                 const std::function<void(cairo_t*, FontCache&, int)>& draw) {
+  std::vector<std::uint8_t> bytes;
+  auto write = [](void* closure, const unsigned char* data, unsigned int n) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + n);
+    return CAIRO_STATUS_SUCCESS;
+  };
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(write, &bytes, 612, 792);
+  cairo_t* cr = cairo_create(surface);
+  FontCache cache;
+  for (int page = 0; page < pages; ++page) {
+    draw(cr, cache, page);
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+    cairo_show_page(cr);
+  }
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  cairo_surface_destroy(surface);
+  return bytes;
+}
+
+std::string text_of(const std::vector<std::uint8_t>& pdf) {
+  return run_tool({"pdftotext", write_temp(pdf).string(), "-"}).value_or("<pdftotext failed>");
+}
+
+std::string all_streams(const std::vector<std::uint8_t>& pdf) {
+  std::string out;
+  for (const auto& s : streams(pdf)) out += s + "\n";
+  return out;
+}
+
+TEST(LinePieces, GlyphsTiedToTheirCharacters) {
+  // "\u200E" then "ffi": a ligature of "ff" and a lone "i".
+  Line line;
+  line.runs.push_back(run_of(0, 100, 20, {{7, 100, 20, 12, 3}, {8, 112, 18, 6, 5}}, {3, 6}));
+  // Right to left, in visual order: the last characters first.
+  line.runs.push_back(run_of(1, 200, 20, {{9, 200, 20, 6, 9}, {10, 206, 20, 6, 6}}, {6, 12}));
+  line.runs.push_back(run_of(0, 300, 20, {}, {12, 13}));  // no glyphs: no piece
+
+  const auto pieces = detail::line_pieces(line);
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces[0].glyphs[0], (PdfGlyph{{3, 5}, 7, 1.0f, 0, 0, 0}));
+  EXPECT_EQ(pieces[0].glyphs[1], (PdfGlyph{{5, 6}, 8, 0.5f, 0, 2.0f / 12, 0}));  // raised 2 pt
+  EXPECT_EQ(pieces[1].glyphs[0].text_range, (Range{9, 12}));
+  EXPECT_EQ(pieces[1].glyphs[1].text_range, (Range{6, 9}));
+}
+
+// Pieces of one glyph each over bytes [start, end) of `text`, for planning.
+struct PieceSpec {
+  std::uint8_t level;
+  float offset;
+  float baseline;
+  Range range;
+};
+
+std::string plan(std::string_view text, const std::vector<PieceSpec>& specs,
+                 std::vector<GlyphRun>& runs) {
+  runs.clear();
+  runs.reserve(specs.size());
+  std::vector<RunPiece> pieces;
+  for (const auto& s : specs) {
+    runs.push_back(run_of(s.level, s.offset, s.baseline, {}, s.range));
+    pieces.push_back({&runs.back(), {PdfGlyph{s.range, 1, 0.5f, 0, 0, 0}}});
+  }
+  std::string out;
+  for (const auto& step : detail::plan_line(text, pieces, 0, 0)) {
+    if (step.piece) {
+      out += "P" + std::to_string(*step.piece) + " ";
+    } else {
+      const auto& o = step.overlay;
+      out += "O[" + std::to_string(o.start) + "," + std::to_string(o.end) + " run" +
+             std::to_string(o.run - runs.data()) + " n" + std::to_string(o.chars) + "] ";
+    }
+  }
+  return out;
+}
+
+TEST(PlanLine, OverlaysGatherRightToLeftRunsOfOneBaseline) {
+  // Bytes: "aaa" (Urdu stand-ins are fine: only white space matters), a
+  // space run, and so on; each case names its pieces by byte ranges.
+  const std::string text = "abc de fghij klmno    xyz";
+  struct Case {
+    const char* name;
+    std::vector<PieceSpec> pieces;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"an English word between two Urdu runs gives two overlays",
+       {{1, 0, 10, {0, 3}}, {0, 20, 10, {4, 6}}, {1, 40, 10, {7, 12}}},
+       "P0 O[0,3 run0 n3] P1 P2 O[7,12 run2 n5] "},
+      {"baselines 0.005 apart share one overlay",
+       {{1, 0, 10, {0, 3}}, {1, 20, 10.005f, {7, 12}}},
+       "P0 P1 O[0,12 run1 n5] "},
+      {"baselines 0.02 apart get one each",
+       {{1, 0, 10, {0, 3}}, {1, 20, 10.02f, {7, 12}}},
+       "P0 P1 O[0,3 run0 n3] O[7,12 run1 n5] "},
+      {"five and five keep the first font",
+       {{1, 0, 10, {7, 12}}, {1, 20, 10, {13, 18}}},
+       "P0 P1 O[7,18 run0 n5] "},
+      {"a run of spaces never takes the font over",
+       {{1, 0, 10, {18, 22}}, {1, 20, 10, {0, 3}}, {1, 40, 10, {22, 25}}},
+       "P0 P1 P2 O[0,25 run1 n3] "},
+  };
+  std::vector<GlyphRun> runs;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(plan(text, c.pieces, runs), c.expected);
+  }
+}
+
+TEST(PlanLine, OverlayCoversTheRunsWidth) {
+  std::vector<GlyphRun> runs{run_of(1, 30, 12, {}, {0, 3}), run_of(1, 5, 12, {}, {4, 6})};
+  std::vector<RunPiece> pieces{{&runs[0], {PdfGlyph{{0, 3}, 1, 0, 0, 0, 0}}},
+                               {&runs[1], {PdfGlyph{{4, 6}, 1, 0, 0, 0, 0}}}};
+  const auto steps = detail::plan_line("abc de", pieces, 100, 200);
+  ASSERT_EQ(steps.size(), 3u);
+  const ReadableSpan& span = steps[2].overlay;
+  EXPECT_FLOAT_EQ(span.left, 105);
+  EXPECT_FLOAT_EQ(span.right, 140);
+  EXPECT_FLOAT_EQ(span.baseline, 212);
+}
+
+TEST(ReadableGlyphs, StretchedOverTheWidthLastCharacterFirst) {
+  const std::vector<CharGlyph> chars{{1, 0.5f, {0, 2}}, {2, 0.25f, {2, 4}}, {3, 0.25f, {4, 6}}};
+  const auto readable = detail::readable_glyphs(chars, 30);
+  ASSERT_TRUE(readable);
+  EXPECT_FLOAT_EQ(readable->size, 30);
+  ASSERT_EQ(readable->glyphs.size(), 3u);
+  EXPECT_EQ(readable->glyphs[0], (PdfGlyph{{4, 6}, 3, 0.25f, 0, 0, 0}));
+  EXPECT_EQ(readable->glyphs[2], (PdfGlyph{{0, 2}, 1, 0.5f, 0, 0, 0}));
+
+  EXPECT_FALSE(detail::readable_glyphs({}, 30));
+  EXPECT_FALSE(detail::readable_glyphs(chars, 0));
+  EXPECT_FALSE(detail::readable_glyphs(chars, -4));
+  EXPECT_FALSE(detail::readable_glyphs({{1, 0, {0, 2}}}, 30));
+}
+
+TEST(RunPaint, BoldSlantColourAndUnderline) {
+  GlyphRun run = run_of(0, 10, 20, {}, {3, 6});
+  EXPECT_FALSE(detail::run_paint(run, 0, 0).stroke_width);
+
+  run.font = font_of(kCourier, 12, [](RunFont& f) { f.synthetic_bold = true; });
+  EXPECT_NEAR(detail::run_paint(run, 0, 0).stroke_width.value_or(0), 0.36, 1e-6);
+  run.font = font_of(kCourier, 12, [](RunFont& f) { f.variations = "wght=600"; });
+  EXPECT_TRUE(detail::run_paint(run, 0, 0).stroke_width);
+  run.font = font_of(kCourier, 12, [](RunFont& f) { f.variations = "wght=500"; });
+  EXPECT_FALSE(detail::run_paint(run, 0, 0).stroke_width);
+
+  run.font = font_of(kCourier, 12, [](RunFont& f) { f.synthetic_slant = 14; });
+  EXPECT_NEAR(detail::run_paint(run, 0, 0).shear, std::tan(14 * M_PI / 180), 1e-6);
+  run.font = font_of(kCourier, 12, [](RunFont& f) { f.synthetic_slant = -14; });
+  EXPECT_NEAR(detail::run_paint(run, 0, 0).shear, -std::tan(14 * M_PI / 180), 1e-6);
+
+  run.colour = kWatermarkInk;
+  EXPECT_DOUBLE_EQ(detail::run_paint(run, 0, 0).alpha, 26 / 255.0);
+
+  run.underline = true;
+  run.font = font_of(kCourier, 12, [](RunFont& f) { f.underline_thickness = 0.2f; });
+  const auto underline = detail::run_paint(run, 110, 220).underline;
+  ASSERT_TRUE(underline);
+  EXPECT_FLOAT_EQ(underline->x, 110);
+  EXPECT_FLOAT_EQ(underline->y, 221.5);  // the font's offset is 1.5 below the baseline
+  EXPECT_FLOAT_EQ(underline->width, 10);
+  EXPECT_FLOAT_EQ(underline->height, 0.5);
+}
+
+TEST(DrawLines, LineRanges) {
+  const Shaped paragraph = shaped("Maya walks in.");
+  const auto none = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    EXPECT_TRUE(draw_lines(cr, paragraph, 0, 0, cache, 100, 100));
+    EXPECT_TRUE(draw_lines(cr, paragraph, 5, 9, cache, 100, 100));
+  });
+  EXPECT_EQ(text_of(none).find("Maya"), std::string::npos);
+
+  const auto beyond = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    EXPECT_TRUE(draw_lines(cr, paragraph, 0, 40, cache, 100, 100));
+  });
+  EXPECT_NE(text_of(beyond).find("Maya walks in."), std::string::npos);
+}
+
+TEST(DrawLines, UrduCopiesOutInLogicalOrderBesideEnglish) {
+  const std::string line = kUrdu + " Maya " + "میں تو کب سے";
+  const Shaped paragraph = shaped(line, true);
+  const auto pdf = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    EXPECT_TRUE(draw_lines(cr, paragraph, 0, 1, cache, 108, 100));
+  });
+  const std::string text = text_of(pdf);
+  EXPECT_NE(text.find(kUrdu), std::string::npos) << text;
+  EXPECT_NE(text.find("میں تو کب سے"), std::string::npos) << text;
+  EXPECT_NE(text.find("Maya"), std::string::npos) << text;
+  // The invisible layer is kept at the faintest alpha.
+  EXPECT_NE(count(std::string(pdf.begin(), pdf.end()), "/ca 0.00392"), 0u);
+}
+
+TEST(DrawLines, RightToLeftGlyphIsOneGraphicForTheWholeExport) {
+  const Shaped paragraph = shaped(kUrdu, true);
+  auto forms = [&](int pages) {
+    const auto pdf = pdf_of(pages, [&](cairo_t* cr, FontCache& cache, int) {
+      EXPECT_TRUE(draw_lines(cr, paragraph, 0, 1, cache, 108, 100));
+    });
+    return count(std::string(pdf.begin(), pdf.end()), "/Subtype /Form");
+  };
+  const std::size_t one = forms(1);
+  EXPECT_GT(one, 0u);
+  EXPECT_EQ(forms(3), one);
+}
+
+TEST(DrawLines, FauxBoldStrokesWithMiterJoins) {
+  Shaped paragraph = shaped("Bold");
+  for (auto& run : paragraph.layout.lines[0].runs)
+    run.font = font_of(kCourier, 12, [](RunFont& f) { f.synthetic_bold = true; });
+  const auto pdf = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    EXPECT_TRUE(draw_lines(cr, paragraph, 0, 1, cache, 108, 100));
+  });
+  const std::string content = all_streams(pdf);
+  EXPECT_NE(content.find("0.36 w"), std::string::npos) << content;
+  EXPECT_NE(content.find("0 j"), std::string::npos);
+  EXPECT_NE(content.find("10 M"), std::string::npos);
+  EXPECT_NE(text_of(pdf).find("Bold"), std::string::npos);  // written once, as text
+}
+
+TEST(DrawLines, WatermarkAlphaIsKept) {
+  Shaped paragraph = shaped("DRAFT");
+  for (auto& run : paragraph.layout.lines[0].runs) run.colour = kWatermarkInk;
+  const auto pdf = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    EXPECT_TRUE(draw_lines(cr, paragraph, 0, 1, cache, 108, 100));
+  });
+  EXPECT_NE(count(std::string(pdf.begin(), pdf.end()), "/ca 0.101961"), 0u);
+}
+
+TEST(DrawLines, SlantedRunIsShearedButItsUnderlineIsNot) {
+  Shaped paragraph = shaped("Lean", false, {Mark{{0, 4}, kUnderline}});
+  for (auto& run : paragraph.layout.lines[0].runs) {
+    auto font = font_of(kCourier, 12, [](RunFont& f) { f.synthetic_slant = 14; });
+    run.font = font;
+  }
+  const auto pdf = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    EXPECT_TRUE(draw_lines(cr, paragraph, 0, 1, cache, 108, 100));
+  });
+  const std::string content = all_streams(pdf);
+  // The text matrix leans by 12 pt × tan 14° (2.991936); the underline is a
+  // plain rectangle, filled outside any shear.
+  EXPECT_NE(content.find("12 0 2.99193"), std::string::npos) << content;
+  EXPECT_NE(content.find(" re f"), std::string::npos) << content;
+}
+
+TEST(DrawReadable, NothingForCharactersWithoutGlyphsOrBadRanges) {
+  GlyphRun courier = run_of(1, 0, 0, {}, {3, 10});
+  const std::string text = "\u200F" + kUrdu;
+  const auto pdf = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    // Courier Prime has no Urdu letters: every character maps to glyph 0.
+    EXPECT_TRUE(draw_readable(cr, cache, text, {&courier, 3, 3, text.size(), 100, 200, 100}));
+    EXPECT_TRUE(draw_readable(cr, cache, text, {&courier, 3, 8, 5, 100, 200, 100}));  // reversed
+    EXPECT_TRUE(
+        draw_readable(cr, cache, text, {&courier, 3, 4, 8, 100, 200, 100}));  // mid-character
+    EXPECT_TRUE(draw_readable(cr, cache, text, {&courier, 3, 3, 999, 100, 200, 100}));
+  });
+  EXPECT_EQ(count(all_streams(pdf), "Tf"), 0u);
+}
+
+TEST(DrawLines, FontThatCannotBeEmbeddedFails) {
+  Shaped paragraph = shaped("Gone");
+  for (auto& run : paragraph.layout.lines[0].runs) run.font = font_of("/nonexistent/font.ttf");
+  pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    const auto drawn = draw_lines(cr, paragraph, 0, 1, cache, 108, 100);
+    ASSERT_FALSE(drawn);
+    EXPECT_EQ(message(drawn.error()), "could not load font for PDF embedding");
+    EXPECT_TRUE(cache.fonts.empty());
+  });
+}
+
+TEST(FontCache, CharacterLookUps) {
+  FontCache cache;
+  const FontKey courier{kCourier, 0, ""};
+  const auto a = cache.char_glyph(courier, U'A');
+  ASSERT_TRUE(a);
+  EXPECT_NE(a->glyph, 0);
+  EXPECT_NEAR(a->advance, 0.6f, 1e-3);  // 1228 of 2048 units to the em
+  EXPECT_FALSE(cache.char_glyph(courier, U'ب'));
+  EXPECT_FALSE(cache.char_glyph({"/nonexistent/font.ttf", 0, ""}, U'A'));
+  EXPECT_EQ(cache.char_glyphs.size(), 3u);  // misses are kept
+}
+
+}  // namespace
+}  // namespace vorlan_pdf
