@@ -5,7 +5,8 @@
 #include <cassert>
 
 #include "json_number.hpp"
-#include "json_utf8.hpp"
+#include <vorlan_core/text.hpp>
+#include <vorlan_core/utf8.hpp>
 
 namespace vorlan::json {
 
@@ -156,7 +157,7 @@ std::optional<std::string> Parser::string() {
     std::size_t end = pos;
     while (end < bytes.size() && bytes[end] != '"' && bytes[end] != '\\') ++end;
     const std::string_view run = bytes.substr(pos, end - pos);
-    if (!is_utf8(run)) return std::nullopt;
+    if (!vorlan_core::utf8::is_valid(run)) return std::nullopt;
     out.append(run);
     pos = end;
     if (pos >= bytes.size()) return std::nullopt;
@@ -200,7 +201,7 @@ std::optional<std::string> Parser::string() {
           if (!low || *low < 0xDC00 || *low > 0xDFFF) return std::nullopt;
           code = 0x10000 + (code - 0xD800) * 0x400 + (*low - 0xDC00);
         }
-        append_utf8(out, code);
+        vorlan_core::text::append_utf8(out, code);
         break;
       }
       default:
@@ -243,7 +244,7 @@ std::string quote(std::string_view text) {
     const char c = text[pos];
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x80) {
-      const Utf8Step step = utf8_step(text, pos);
+      const vorlan_core::utf8::Step step = vorlan_core::utf8::step(text, pos);
       if (step.valid) {
         out.append(text.substr(pos, step.length));
       } else {

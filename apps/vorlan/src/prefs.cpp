@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "json_number.hpp"
-#include "json_utf8.hpp"
+#include <vorlan_core/utf8.hpp>
 
 namespace vorlan::prefs {
 namespace {
@@ -40,7 +40,7 @@ bool is_white(char32_t c) {
 // `text` must be well-formed UTF-8.
 std::string_view trim(std::string_view text) {
   while (!text.empty()) {
-    const std::size_t length = json::utf8_step(text, 0).length;
+    const std::size_t length = vorlan_core::utf8::step(text, 0).length;
     if (!is_white(decode(text, 0, length))) break;
     text.remove_prefix(length);
   }
@@ -297,7 +297,7 @@ Prefs parse_text(std::string_view text, i18n::UiLang system) {
     text.remove_prefix(std::min(end + 1, text.size()));
     if (line.ends_with('\r')) line.remove_suffix(1);
     // A damaged line costs only itself.
-    if (json::is_utf8(line)) read_line(prefs, line);
+    if (vorlan_core::utf8::is_valid(line)) read_line(prefs, line);
   }
   keep_recent_only(prefs);
   return prefs;
@@ -328,18 +328,18 @@ std::string write_text(const Prefs& prefs) {
   line("skipped_update", skipped);
 
   for (const fs::path& path : prefs.recent) {
-    const std::string text = json::lossy_utf8(path.native());
+    const std::string text = vorlan_core::utf8::lossy(path.native());
     if (is_line_safe(text)) line("recent", text);
   }
   for (const Place& place : prefs.places) {
-    const std::string text = json::lossy_utf8(place.path.native());
+    const std::string text = vorlan_core::utf8::lossy(place.path.native());
     if (!is_field_safe(text)) continue;
     const std::string episode = place.episode ? std::to_string(*place.episode) : "-";
     line("place", episode + "," + std::to_string(place.block) + "," + std::to_string(place.offset) +
                       "," + fixed(place.fraction, 3) + "\t" + text);
   }
   for (const Opened& opened : prefs.opened) {
-    const std::string text = json::lossy_utf8(opened.path.native());
+    const std::string text = vorlan_core::utf8::lossy(opened.path.native());
     if (is_field_safe(text)) line("opened", std::to_string(opened.seconds) + "\t" + text);
   }
   if (prefs.window) line("window", whole(prefs.window->width) + "x" + whole(prefs.window->height));

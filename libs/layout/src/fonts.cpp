@@ -1,5 +1,7 @@
 #include <vorlan_layout/fonts.hpp>
 
+#include <vorlan_core/utf8.hpp>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -27,27 +29,9 @@ void FontMapRelease::operator()(PangoFontMap* map) const {
 
 namespace {
 
-bool is_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80           ? 1
-                    : (c >> 5) == 0x6  ? 2
-                    : (c >> 4) == 0xE  ? 3
-                    : (c >> 3) == 0x1E ? 4
-                                       : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += n;
-  }
-  return true;
-}
-
 bool is_font_extension(const fs::path& path) {
   const std::string ext = path.extension().string();
-  if (ext.size() != 4 || !is_utf8(ext)) return false;
+  if (ext.size() != 4 || !vorlan_core::utf8::is_valid(ext)) return false;
   std::string lower;
   for (char c : ext.substr(1))
     lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -148,7 +132,7 @@ std::vector<fs::path> font_files(const std::optional<fs::path>& folder) {
 bool system_fonts_join(const std::vector<fs::path>& files, bool env_set) {
   for (const auto& file : files) {
     const std::string name = file.filename().string();
-    if (name.starts_with("CourierPrime") && is_utf8(name)) return env_set;
+    if (name.starts_with("CourierPrime") && vorlan_core::utf8::is_valid(name)) return env_set;
   }
   return true;
 }

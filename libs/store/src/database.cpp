@@ -1,6 +1,6 @@
 #include <vorlan_store/database.hpp>
 
-#include "utf8.hpp"
+#include <vorlan_core/utf8.hpp>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
@@ -188,7 +188,7 @@ Result<std::string> Statement::text(int column) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_.get(), column));
   const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_.get(), column));
   std::string value = data != nullptr ? std::string(data, size) : std::string();
-  if (!detail::is_valid_utf8(value)) {
+  if (!vorlan_core::utf8::is_valid(value)) {
     const char* name = sqlite3_column_name(stmt_.get(), column);
     return std::unexpected(StoreError::Sqlite{
         SQLITE_MISMATCH,

@@ -1,11 +1,13 @@
 // Strict UTF-8 decoding by the well-formed byte ranges of the Unicode standard.
-#include "json_utf8.hpp"
+#include <vorlan_core/utf8.hpp>
 
 #include <cassert>
+#include <cstdint>
+#include <cstring>
 
-namespace vorlan::json {
+namespace vorlan_core::utf8 {
 
-Utf8Step utf8_step(std::string_view text, std::size_t pos) {
+Step step(std::string_view text, std::size_t pos) {
   assert(pos < text.size() && "a step needs a byte to start from");
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
   const unsigned char lead = byte(0);
@@ -43,55 +45,43 @@ Utf8Step utf8_step(std::string_view text, std::size_t pos) {
   return {length, true};
 }
 
-bool is_utf8(std::string_view text) {
+bool is_valid(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    // Runs of ASCII are the common case; skip them without decoding.
+    // Most script text is ASCII: skip it eight bytes at a time.
+    while (text.size() - pos >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + pos, 8);
+      if ((word & 0x8080808080808080u) != 0) break;
+      pos += 8;
+    }
+    if (pos == text.size()) break;
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
       continue;
     }
-    const Utf8Step step = utf8_step(text, pos);
-    if (!step.valid) return false;
-    pos += step.length;
+    const Step next = step(text, pos);
+    if (!next.valid) return false;
+    pos += next.length;
   }
   return true;
 }
 
-std::string lossy_utf8(std::string_view text) {
-  if (is_utf8(text)) return std::string(text);
+std::string lossy(std::string_view text) {
+  if (is_valid(text)) return std::string(text);
   std::string out;
   out.reserve(text.size() + 8);
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const Utf8Step step = utf8_step(text, pos);
-    if (step.valid) {
-      out.append(text.substr(pos, step.length));
+    const Step next = step(text, pos);
+    if (next.valid) {
+      out.append(text.substr(pos, next.length));
     } else {
       out.append("\xEF\xBF\xBD");
     }
-    pos += step.length;
+    pos += next.length;
   }
   return out;
 }
 
-void append_utf8(std::string& out, char32_t code) {
-  assert(code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF) && "not a scalar value");
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
-}
-
-}  // namespace vorlan::json
+}  // namespace vorlan_core::utf8
