@@ -1,0 +1,84 @@
+// Exporting a feature-length script (3,000 paragraphs, some 110 pages with a
+// few Urdu lines) to PDF, with and without the diagonal watermark, and a
+// serial of ten such episodes into one PDF. Typesetting is done once,
+// outside the timed loop: only the PDF writer is measured.
+#include "support/feature_script.hpp"
+
+#include <vorlan_layout/typeset.hpp>
+#include <vorlan_pdf/export.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using vorlan_layout::typeset::Document;
+using vorlan_layout::typeset::Shaped;
+using vorlan_layout::typeset::Typesetter;
+
+Typesetter& typesetter() {
+  static Typesetter instance(
+      vorlan_layout::fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR)),
+      vorlan_layout::fonts::FontSet{});
+  return instance;
+}
+
+const Document& feature() {
+  static const Document document = typesetter().typeset(vorlan_bench::feature_script(3000));
+  return document;
+}
+
+void report(benchmark::State& state, std::size_t pages, std::size_t bytes) {
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["KiB"] = static_cast<double>(bytes) / 1024.0;
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pages));
+}
+
+void export_one(benchmark::State& state, const Shaped* watermark) {
+  const Document& document = feature();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto pdf = vorlan_pdf::export_with_watermark(document, {}, watermark);
+    if (!pdf) {
+      state.SkipWithError("export failed");
+      return;
+    }
+    bytes = pdf->size();
+    benchmark::DoNotOptimize(pdf->data());
+  }
+  report(state, document.pages.size(), bytes);
+}
+
+void BM_ExportFeature(benchmark::State& state) {
+  export_one(state, nullptr);
+}
+BENCHMARK(BM_ExportFeature)->Unit(benchmark::kMillisecond);
+
+void BM_ExportFeatureWatermarked(benchmark::State& state) {
+  static const Shaped watermark = typesetter().watermark("CONFIDENTIAL");
+  export_one(state, &watermark);
+}
+BENCHMARK(BM_ExportFeatureWatermarked)->Unit(benchmark::kMillisecond);
+
+// Ten episodes in one PDF, each with its outline entry.
+void BM_ExportSerialOfTen(benchmark::State& state) {
+  const Document& document = feature();
+  std::vector<vorlan_pdf::Part> parts;
+  for (int i = 0; i < 10; ++i) parts.push_back({"Episode " + std::to_string(i + 1), &document, {}});
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto pdf = vorlan_pdf::export_parts(parts, {}, nullptr);
+    if (!pdf) {
+      state.SkipWithError("export failed");
+      return;
+    }
+    bytes = pdf->size();
+    benchmark::DoNotOptimize(pdf->data());
+  }
+  report(state, 10 * document.pages.size(), bytes);
+}
+BENCHMARK(BM_ExportSerialOfTen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
