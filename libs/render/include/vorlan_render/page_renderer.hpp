@@ -1,0 +1,91 @@
+#pragma once
+// The page rasteriser: one page of a typeset Document, or a horizontal band
+// of its device-pixel rows, drawn on the CPU into opaque RGBA pixels for the
+// page view: the paper, the highlight rectangles of that page, then every row
+// of the page with its glyph runs, faux bold, faux italic and underlines.
+//
+// Threads: a renderer is used by one thread at a time (the interface thread)
+// and a render call takes it for its whole duration. Inside a call the band is
+// cut into tiles, each drawn into its own Cairo surface over its own part of
+// the image by up to `threads` worker threads and the calling thread; the call
+// returns when every tile is done and no thread outlives it. Workers read only
+// the plain copies of the shaped paragraphs and the prepared glyph cache.
+//
+// Failures are never reported: a tile that Cairo cannot draw is left as bare
+// paper, and every call returns an image of the size it states.
+#include <vorlan_render/draw_lines.hpp>
+#include <vorlan_render/glyph_cache.hpp>
+
+#include <vorlan_layout/document.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vorlan_render {
+
+// A rectangle to mark on one page, in page points: the top-left and the
+// bottom-right corner.
+struct Highlight {
+  std::uint64_t page = 0;
+  float x0 = 0;
+  float y0 = 0;
+  float x1 = 0;
+  float y1 = 0;
+  friend bool operator==(const Highlight&, const Highlight&) = default;
+};
+
+// The page colours of a theme: the paper, and the ink that replaces dark text.
+struct Look {
+  Rgb paper;
+  Rgb ink;
+  friend bool operator==(const Look&, const Look&) = default;
+};
+
+// Opaque pixels: red, green, blue, alpha, rows from top to bottom.
+struct PageImage {
+  std::vector<std::uint8_t> rgba;
+  std::uint32_t width = 0;   // pixels
+  std::uint32_t height = 0;  // pixels
+  friend bool operator==(const PageImage&, const PageImage&) = default;
+};
+
+// Sizes are clamped to 1..65535 pixels a side.
+inline constexpr std::uint32_t kMaxBandSide = 65535;
+// A band is cut shorter so that it holds at most this many pixels (256 MiB
+// of RGBA): the full 65535 × 65535 would need 16 GiB.
+inline constexpr std::uint64_t kMaxBandPixels = std::uint64_t{1} << 26;
+
+// The number of worker threads for `processors` processors: one fewer, at
+// most four, none for one processor or an unknown count (0).
+std::uint16_t worker_threads(unsigned processors);
+
+// #FFEC8C on light paper (no look, or red + green + blue of at least 384),
+// (92, 77, 22) on dark paper.
+Rgb highlight_colour(const std::optional<Look>& look);
+
+struct PageRenderer {
+  GlyphCache resources;
+  std::vector<Highlight> highlights;
+  std::uint16_t threads = 0;  // 0: drawn on the calling thread alone
+  std::optional<Look> look;   // none: white paper, text in its own colours
+
+  // Fresh resources, no highlights, no look and the worker threads for this
+  // machine's processors.
+  PageRenderer();
+
+  void set_highlights(std::vector<Highlight> list);
+
+  // The whole page: rows 0 to ceil(page height × scale), at least one.
+  PageImage render(const vorlan_layout::typeset::Document& document, std::uint64_t page,
+                   float scale);
+  // Device-pixel rows row_start..row_end of the page (end exclusive) at the
+  // full page width, `scale` device pixels per point. The band is one row
+  // high when row_end is not past row_start, and at most 65535 rows and
+  // kMaxBandPixels pixels: the image's height says how many rows it holds.
+  // A page index beyond the document gives paper and highlights only.
+  PageImage render_rows(const vorlan_layout::typeset::Document& document, std::uint64_t page,
+                        std::uint32_t row_start, std::uint32_t row_end, float scale);
+};
+
+}  // namespace vorlan_render
