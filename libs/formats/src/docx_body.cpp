@@ -9,6 +9,7 @@
 #include <compare>
 #include <cstddef>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace vorlan_formats::docx {
@@ -334,6 +335,18 @@ void paragraph(std::string& out, const Item& item, std::int32_t before, std::int
     default:
       right_indent -= 120;
       break;
+  }
+
+  // In a bidirectional paragraph the word processor reads the indents and
+  // the justification from the reading start: "left" is the right edge.
+  // The item's sides are the page's, so they are turned round here.
+  if (item.rtl) {
+    std::swap(left_indent, right_indent);
+    if (justification == "left") {
+      justification = "right";
+    } else if (justification == "right") {
+      justification = "left";
+    }
   }
 
   out += "<w:p><w:pPr><w:pStyle w:val=\"";

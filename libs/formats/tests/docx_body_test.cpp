@@ -145,22 +145,33 @@ TEST(DocxBody, EveryPageOpensWithASpacer) {
   EXPECT_EQ(b.all("//w:p[not(w:pPr/w:pStyle/@w:val='Spacer')]").size(), 2u);
 }
 
-TEST(DocxBody, IndentsFollowAlignment) {
+// A right-to-left paragraph is read from its start, the right edge: its
+// indents and justification are written mirrored so that it lands where the
+// page has it.
+TEST(DocxBody, IndentsFollowAlignmentAndDirection) {
   struct Case {
     std::uint8_t align;
+    bool rtl;
     int left;
     int right;
     std::string_view jc;
   };
-  const Case cases[] = {{0, 1440, 600, "left"}, {1, 1320, 720, "right"}, {2, 1380, 660, "center"}};
+  const Case cases[] = {
+      {0, false, 1440, 600, "left"},   {1, false, 1320, 720, "right"},
+      {2, false, 1380, 660, "center"}, {0, true, 600, 1440, "right"},
+      {1, true, 720, 1320, "left"},    {2, true, 660, 1380, "center"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.jc);
+    SCOPED_TRACE(testing::Message() << int{c.align} << (c.rtl ? " rtl" : " ltr"));
     Item action = item(108, 72, 432, {"FADE IN:"});
     action.align = c.align;
+    action.rtl = c.rtl;
     const Body b(print_of({Page{{action}}}));
     EXPECT_EQ(b.number("//w:p[w:pPr/w:pStyle/@w:val='Action']/w:pPr/w:ind/@w:left"), c.left);
     EXPECT_EQ(b.number("//w:p[w:pPr/w:pStyle/@w:val='Action']/w:pPr/w:ind/@w:right"), c.right);
     EXPECT_EQ(b.text("//w:p[w:pPr/w:pStyle/@w:val='Action']/w:pPr/w:jc/@w:val"), c.jc);
+    EXPECT_EQ(static_cast<bool>(b.one("//w:p[w:pPr/w:pStyle/@w:val='Action']/w:pPr/w:bidi")),
+              c.rtl);
   }
 }
 
@@ -173,7 +184,7 @@ TEST(DocxBody, ParagraphProperties) {
   EXPECT_EQ(out.substr(0, out.find("<w:r>")),
             "<w:p><w:pPr><w:pStyle w:val=\"PageText\"/><w:widowControl w:val=\"0\"/><w:bidi/>"
             "<w:spacing w:before=\"35\" w:after=\"0\" w:line=\"410\" w:lineRule=\"exact\"/>"
-            "<w:ind w:left=\"1440\" w:right=\"600\"/><w:jc w:val=\"left\"/></w:pPr>");
+            "<w:ind w:left=\"600\" w:right=\"1440\"/><w:jc w:val=\"right\"/></w:pPr>");
   out.clear();
   spacer(out, 7, true);
   EXPECT_EQ(out,

@@ -1,0 +1,44 @@
+#pragma once
+// Word files written from the printed pages of a typeset script: a ZIP
+// package of WordprocessingML parts with the page fonts in use embedded.
+// Written only; nothing reads them back.
+#include <vorlan_core/print.hpp>
+#include <vorlan_core/script.hpp>
+#include <vorlan_formats/docx_font.hpp>
+#include <vorlan_formats/docx_zip.hpp>
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlan_formats::docx {
+
+// The whole file. Reads only the Urdu face of the script's settings; the
+// pages and their geometry come from `print`. Of `fonts`, only the Courier
+// Prime faces that the text uses and the regular face of the chosen Urdu
+// font are embedded. Cannot fail.
+Bytes write(const vorlan_core::script::Script& script, const vorlan_core::print::Print& print,
+            const std::vector<Font>& fonts);
+
+// "Noto Nastaliq Urdu" or "Gulzar", after the script's Urdu face.
+std::string_view urdu_family(const vorlan_core::script::Script& script);
+
+// Writing a finished file failed; nothing was left at the target path.
+struct FileError {
+  std::string detail;  // the operating system's text
+  friend bool operator==(const FileError&, const FileError&) = default;
+};
+
+// Shown to the writer as it comes.
+std::string message(const FileError& error);
+
+// Writes `bytes` to a new file beside `path` and renames it over `path`, so
+// that the target holds either its old content or the whole new file.
+[[nodiscard]] std::expected<void, FileError> save(const std::filesystem::path& path,
+                                                  std::span<const std::uint8_t> bytes);
+
+}  // namespace vorlan_formats::docx

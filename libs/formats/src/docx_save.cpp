@@ -1,0 +1,90 @@
+#include <vorlan_formats/docx.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace vorlan_formats::docx {
+namespace {
+
+FileError os_error(int code) {
+  return FileError{std::strerror(code)};
+}
+
+// Closes the descriptor and removes the unfinished file unless released.
+struct Partial {
+  int fd = -1;
+  std::filesystem::path path;
+  ~Partial() {
+    if (fd >= 0) ::close(fd);
+    if (!path.empty()) ::unlink(path.c_str());
+  }
+};
+
+std::string random_suffix() {
+  std::random_device device;
+  std::uniform_int_distribution<unsigned long long> pick;
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "%016llx", pick(device));
+  return buffer;
+}
+
+}  // namespace
+
+std::string message(const FileError& error) {
+  return error.detail;
+}
+
+std::expected<void, FileError> save(const std::filesystem::path& path,
+                                    std::span<const std::uint8_t> bytes) {
+  if (!path.has_filename()) return std::unexpected(os_error(EISDIR));
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+
+  // Keep the permissions of a file being replaced; a new file gets 0666
+  // less the umask, as any file the user saves.
+  mode_t mode = 0666;
+  struct stat existing {};
+  const bool replacing = ::stat(path.c_str(), &existing) == 0;
+  if (replacing && S_ISDIR(existing.st_mode)) return std::unexpected(os_error(EISDIR));
+  if (replacing) mode = existing.st_mode & 07777;
+
+  // The new file lives beside the target (one file system, so the rename is
+  // atomic), hidden, under a name no other writer picks.
+  Partial partial;
+  for (int attempt = 0; attempt < 8 && partial.fd < 0; ++attempt) {
+    const auto candidate =
+        folder / ("." + path.filename().string() + "." + random_suffix() + ".part");
+    partial.fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (partial.fd >= 0) {
+      partial.path = candidate;
+    } else if (errno != EEXIST) {
+      return std::unexpected(os_error(errno));
+    }
+  }
+  if (partial.fd < 0) return std::unexpected(os_error(EEXIST));
+  if (replacing) ::fchmod(partial.fd, mode);
+
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(partial.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(os_error(errno));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(partial.fd) != 0) return std::unexpected(os_error(errno));
+  const int fd = partial.fd;
+  partial.fd = -1;
+  if (::close(fd) != 0) return std::unexpected(os_error(errno));
+  if (::rename(partial.path.c_str(), path.c_str()) != 0) return std::unexpected(os_error(errno));
+  partial.path.clear();
+  return {};
+}
+
+}  // namespace vorlan_formats::docx
