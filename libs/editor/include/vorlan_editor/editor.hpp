@@ -11,6 +11,7 @@
 #include <vorlan_core/stats.hpp>
 #include <vorlan_editor/find.hpp>
 #include <vorlan_editor/history.hpp>
+#include <vorlan_editor/nav.hpp>
 #include <vorlan_editor/selection.hpp>
 #include <vorlan_editor/structure.hpp>
 
@@ -24,6 +25,10 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+namespace vorlan_layout::typeset {
+struct Document;
+}
 
 namespace vorlan_editor {
 
@@ -92,6 +97,35 @@ struct Editor {
   // and records one change. The script must keep at least one block.
   void replace(std::size_t start, std::size_t end, std::vector<Block> blocks,
                std::size_t caret_block, std::size_t caret_offset, ChangeKind kind);
+
+  // ---- Caret movement and pointer selection (nav.cpp) ----
+  // Positions on the page come from the current typeset document; one that
+  // lags behind the script, a point that hits nothing or a caret that is not
+  // laid out leaves the caret where it is. None changes the script; all end
+  // typing merging. Page coordinates are points.
+  // Left or right on screen: mirrored in the text of a right-to-left block,
+  // across direction runs in visual order, into the neighbouring block at
+  // the paragraph's visual edge. Without `extend` a Grapheme move first
+  // collapses a selection to its end on that side.
+  void move_horizontal(const vorlan_layout::typeset::Document& document, bool right,
+                       nav::MoveUnit unit, bool extend);
+  // The logical start or end (`end`) of the caret's visual line, in either
+  // direction of text; never leaves the block.
+  void move_to_line_edge(const vorlan_layout::typeset::Document& document, bool end, bool extend);
+  // To the line above or below, across pages, keeping the column where a
+  // run of vertical moves began; past the first or last line to the
+  // script's start or end.
+  void move_vertical(const vorlan_layout::typeset::Document& document, bool down, bool extend);
+  void move_to_document_edge(bool end, bool extend);
+  // The caret to the text position nearest to a point on page `page`; with
+  // `extend` the anchor stays.
+  void click(const vorlan_layout::typeset::Document& document, std::uint64_t page, bool extend,
+             float x, float y);
+  void select_word(const vorlan_layout::typeset::Document& document, std::uint64_t page, float x,
+                   float y);
+  // The whole block at a point.
+  void select_paragraph(const vorlan_layout::typeset::Document& document, std::uint64_t page,
+                        float x, float y);
 
   // ---- Undo history (undo.cpp) ----
   bool undo();

@@ -1,0 +1,221 @@
+#include "visual_detail.hpp"
+
+#include <vorlan_editor/segment.hpp>
+
+#include <vorlan_core/text.hpp>
+
+#include <unicode/ubrk.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace vorlan_editor::visual {
+
+namespace text = vorlan_core::text;
+using vorlan_layout::typeset::kMarkBytes;
+
+namespace {
+
+// Caret places closer than this stand at the same place on screen, points.
+constexpr float kSameX = 0.01f;
+
+struct BreakDeleter {
+  void operator()(UBreakIterator* it) const { ubrk_close(it); }
+};
+struct TextDeleter {
+  void operator()(UText* t) const { utext_close(t); }
+};
+
+// Extended grapheme cluster boundaries (both ends included), by byte. Without
+// ICU's data every character boundary counts.
+std::vector<bool> grapheme_boundaries(std::string_view s) {
+  std::vector<bool> out(s.size() + 1, false);
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UText, TextDeleter> ut(
+      utext_openUTF8(nullptr, s.data(), static_cast<std::int64_t>(s.size()), &status));
+  std::unique_ptr<UBreakIterator, BreakDeleter> it;
+  if (U_SUCCESS(status)) it.reset(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
+  if (U_SUCCESS(status)) ubrk_setUText(it.get(), ut.get(), &status);
+  if (!it || U_FAILURE(status)) {
+    for (std::size_t at = 0; at <= s.size(); ++at) out[at] = text::is_boundary(s, at);
+    return out;
+  }
+  for (std::int32_t at = ubrk_first(it.get()); at != UBRK_DONE; at = ubrk_next(it.get())) {
+    const auto b = static_cast<std::size_t>(at);
+    // ICU steps over an invalid byte on its own; keep to character boundaries.
+    if (b <= s.size() && text::is_boundary(s, b)) out[b] = true;
+  }
+  out[s.size()] = true;
+  return out;
+}
+
+bool has_word_character(std::string_view s) {
+  for (std::size_t at = 0; at < s.size();) {
+    const char32_t c = text::next(s, at);
+    if (text::is_alphabetic(c) || text::is_numeric(c)) return true;
+  }
+  return false;
+}
+
+std::size_t distance(std::size_t a, std::size_t b) {
+  return a > b ? a - b : b - a;
+}
+
+// Whether the character a caret belongs to runs in the paragraph's
+// direction; a caret with no such character (at the text's end) counts.
+// Where a direction run meets the paragraph's text, the two positions at the
+// run's edge show at the same place; the one that belongs to the
+// paragraph's own text is where typing continues as the reader expects.
+bool strong(const Paragraph& paragraph, Cursor c) {
+  const std::string_view s = paragraph.shaped.text;
+  std::size_t owner = c.index;
+  if (c.upstream) {
+    if (owner == 0) return true;
+    text::previous(s, owner);
+  }
+  if (owner >= s.size()) return true;
+  return paragraph.in_base_direction[owner];
+}
+
+// Of two stops at one place on screen, the one to move to from index `from`:
+// the one that belongs to the paragraph's own direction, then one that
+// changes the text position, then the logically nearer, then the one that
+// belongs to the character after it.
+bool preferred(const Paragraph& paragraph, const Stop& a, const Stop& b, std::size_t from) {
+  const bool a_strong = strong(paragraph, a.cursor), b_strong = strong(paragraph, b.cursor);
+  if (a_strong != b_strong) return a_strong;
+  const bool a_moves = a.cursor.index != from, b_moves = b.cursor.index != from;
+  if (a_moves != b_moves) return a_moves;
+  const std::size_t da = distance(a.cursor.index, from), db = distance(b.cursor.index, from);
+  if (da != db) return da < db;
+  return !a.cursor.upstream && b.cursor.upstream;
+}
+
+// Whether `a` is a better pick than `b`: further in the wanted direction
+// (`rightmost`) or nearer to it, with places on screen compared loosely.
+bool better(const Paragraph& paragraph, const Stop& a, const Stop& b, bool rightmost,
+            std::size_t from) {
+  if (std::fabs(a.x - b.x) <= kSameX) return preferred(paragraph, a, b, from);
+  return rightmost ? a.x > b.x : a.x < b.x;
+}
+
+}  // namespace
+
+Paragraph::Paragraph(const Shaped& paragraph)
+    : shaped(paragraph),
+      lines(paragraph.layout.lines.size()),
+      word_start(paragraph.text.size() + 1, false),
+      word_end(paragraph.text.size() + 1, false),
+      in_base_direction(paragraph.text.size(), true) {
+  for (const auto& line : shaped.layout.lines) {
+    for (const auto& run : line.runs) {
+      const bool run_rtl = (run.level & 1) != 0;
+      for (std::size_t i = run.range.start; i < std::min(run.range.end, shaped.text.size()); ++i)
+        in_base_direction[i] = run_rtl == shaped.rtl;
+    }
+  }
+  // Segments of the text after the direction mark, so that the mark never
+  // joins a word.
+  const std::string_view all = shaped.text;
+  const std::size_t skip = std::min(kMarkBytes, all.size());
+  const std::string_view body = all.substr(skip);
+  for (const text::Range& r : segment::word_segments(body)) {
+    if (!has_word_character(body.substr(r.start, r.size()))) continue;
+    word_start[skip + r.start] = true;
+    word_end[skip + r.end] = true;
+  }
+}
+
+const std::vector<Stop>& Paragraph::stops(std::size_t line) {
+  static const std::vector<Stop> kNone;
+  if (line >= lines.size()) return kNone;
+  if (lines[line]) return *lines[line];
+  if (graphemes.empty()) graphemes = grapheme_boundaries(shaped.text);
+  const text::Range range = shaped.layout.lines[line].range;
+  std::vector<Stop> out;
+  // Offsets inside or before the direction mark show the same place as the
+  // one just after it.
+  const std::size_t first = std::max(range.start, std::min(kMarkBytes, shaped.text.size()));
+  const std::size_t last = std::min(range.end, shaped.text.size());
+  for (std::size_t i = first; i <= last; ++i) {
+    if (!graphemes[i]) continue;
+    std::optional<float> downstream_x;
+    for (const bool upstream : {false, true}) {
+      const Cursor c{i, upstream};
+      if (vorlan_layout::cursor::line_of(shaped, c) != line) continue;
+      const float x = vorlan_layout::cursor::caret_box(shaped, c, 0).x0;
+      if (upstream && downstream_x && std::fabs(*downstream_x - x) <= kSameX) continue;
+      if (!upstream) downstream_x = x;
+      out.push_back({c, x});
+    }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Stop& a, const Stop& b) { return a.x < b.x; });
+  lines[line] = std::move(out);
+  return *lines[line];
+}
+
+Cursor step(Paragraph& paragraph, Cursor from, bool right) {
+  const Shaped& shaped = paragraph.shaped;
+  if (shaped.layout.lines.empty()) return from;
+  const std::size_t line = vorlan_layout::cursor::line_of(shaped, from);
+  const float x = vorlan_layout::cursor::caret_box(shaped, from, 0).x0;
+
+  std::optional<Stop> best;
+  for (const Stop& s : paragraph.stops(line)) {
+    if (right ? !(s.x > x + kSameX) : !(s.x < x - kSameX)) continue;
+    // The nearest place on the wanted side.
+    if (!best || better(paragraph, s, *best, !right, from.index)) best = s;
+  }
+  if (best) return best->cursor;
+
+  // Past the end of the line on screen: the line before or after it, in
+  // logical order, entered at its near edge.
+  const bool next_line = right != shaped.rtl;
+  if (!next_line && line == 0) return from;
+  const std::size_t other = next_line ? line + 1 : line - 1;
+  for (const Stop& s : paragraph.stops(other)) {
+    if (!best || better(paragraph, s, *best, !right, from.index)) best = s;
+  }
+  return best ? best->cursor : from;
+}
+
+Cursor word_step(Paragraph& paragraph, Cursor from, bool right) {
+  Cursor at = from;
+  // Every step reaches a new place on screen, so the paragraph's places
+  // bound the walk; the bound only guards against a layout that cycles.
+  const std::size_t limit = 2 * paragraph.shaped.text.size() + 4;
+  for (std::size_t n = 0; n < limit; ++n) {
+    const Cursor next = step(paragraph, at, right);
+    if (next == at) return at;
+    // Stepping forward in the text over a word's last character, or
+    // backward over its first, puts the caret at the word's edge.
+    if (next.index > at.index && paragraph.word_end[next.index]) return next;
+    if (next.index < at.index && paragraph.word_start[next.index]) return next;
+    at = next;
+  }
+  return at;
+}
+
+Cursor line_edge(Paragraph& paragraph, Cursor from, bool end) {
+  const Shaped& shaped = paragraph.shaped;
+  if (shaped.layout.lines.empty()) return from;
+  const std::size_t line = vorlan_layout::cursor::line_of(shaped, from);
+  const text::Range range = shaped.layout.lines[line].range;
+  if (!end) return {range.start, false};
+  const Cursor at_end{std::min(range.end, shaped.text.size()), false};
+  if (vorlan_layout::cursor::line_of(shaped, at_end) == line) return at_end;
+  // A wrapped line: its end belongs to the next line, so stop before the
+  // last character, where a press past the line's end lands too.
+  if (paragraph.graphemes.empty()) paragraph.graphemes = grapheme_boundaries(shaped.text);
+  for (std::size_t i = at_end.index; i > range.start;) {
+    --i;
+    if (paragraph.graphemes[i]) return {i, false};
+  }
+  return {at_end.index, true};
+}
+
+}  // namespace vorlan_editor::visual
