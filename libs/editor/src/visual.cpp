@@ -135,7 +135,19 @@ const std::vector<Stop>& Paragraph::stops(std::size_t line) {
   if (line >= lines.size()) return kNone;
   if (lines[line]) return *lines[line];
   if (graphemes.empty()) graphemes = grapheme_boundaries(shaped.text);
-  const text::Range range = shaped.layout.lines[line].range;
+  const auto& laid = shaped.layout.lines[line];
+  const text::Range range = laid.range;
+  // The two sides of a position show at different places only where runs
+  // meet (direction or style changes) and at the ends of the line; inside a
+  // run the trailing edge of one character is the leading edge of the next.
+  std::vector<std::size_t> edges{range.start, range.end};
+  for (const auto& run : laid.runs) {
+    edges.push_back(run.range.start);
+    edges.push_back(run.range.end);
+  }
+  const auto is_edge = [&](std::size_t i) {
+    return std::find(edges.begin(), edges.end(), i) != edges.end();
+  };
   std::vector<Stop> out;
   // Offsets inside or before the direction mark show the same place as the
   // one just after it.
@@ -143,10 +155,12 @@ const std::vector<Stop>& Paragraph::stops(std::size_t line) {
   const std::size_t last = std::min(range.end, shaped.text.size());
   for (std::size_t i = first; i <= last; ++i) {
     if (!graphemes[i]) continue;
+    const bool edge = is_edge(i);
     std::optional<float> downstream_x;
     for (const bool upstream : {false, true}) {
+      if (upstream && !edge) continue;
       const Cursor c{i, upstream};
-      if (vorlan_layout::cursor::line_of(shaped, c) != line) continue;
+      if (edge && vorlan_layout::cursor::line_of(shaped, c) != line) continue;
       const float x = vorlan_layout::cursor::caret_box(shaped, c, 0).x0;
       if (upstream && downstream_x && std::fabs(*downstream_x - x) <= kSameX) continue;
       if (!upstream) downstream_x = x;
