@@ -25,19 +25,6 @@ namespace text = vorlan_core::text;
 
 namespace {
 
-std::vector<std::string_view> split_at_newlines(std::string_view value) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = value.find('\n', start);
-    if (end == std::string_view::npos) {
-      lines.push_back(value.substr(start));
-      return lines;
-    }
-    lines.push_back(value.substr(start, end - start));
-    start = end + 1;
-  }
-}
 
 // Text written without escaping (keys, notes, scene numbers) must never open
 // a boneyard, or the reader would drop the rest of the file.
@@ -97,7 +84,7 @@ void write_title_page(std::string& out, const TitlePage& page) {
       continue;
     }
     out += ":\n";
-    for (std::string_view line : split_at_newlines(value)) {
+    for (std::string_view line : text::split_lines(value)) {
       if (line.ends_with('\r')) line.remove_suffix(1);
       // A blank line would end the title page and spill the rest of the
       // value into the script, so blank lines inside a value are left out.
@@ -127,7 +114,7 @@ bool begins_forcing(std::string_view plain) {
 
 void write_action(std::string& out, const Block& block, Place place) {
   const std::string body = write_inline(block.text, block.marks);
-  const std::vector<std::string_view> lines = split_at_newlines(body);
+  const std::vector<std::string_view> lines = text::split_lines(body);
   const std::string_view plain = block.text;
   const bool next_blank = lines.size() == 1 && place.next_blank;
   const bool force = vorlan_core::heading::is_scene_heading(plain) || is_uppercase_latin(plain) ||
@@ -205,7 +192,7 @@ void write_each_line(std::string& out, const Block& block, std::string_view befo
   const std::string_view value = block.text;
   std::size_t start = 0;
   bool first = true;
-  for (std::string_view line : split_at_newlines(value)) {
+  for (std::string_view line : text::split_lines(value)) {
     if (!first) out += "\n";
     first = false;
     out += before;
@@ -219,7 +206,7 @@ void write_each_line(std::string& out, const Block& block, std::string_view befo
 void write_speech(std::string& out, const Block& block) {
   const std::string body = write_inline(block.text, block.marks);
   bool first = true;
-  for (std::string_view line : split_at_newlines(body)) {
+  for (std::string_view line : text::split_lines(body)) {
     if (!first) out += "\n";
     const std::string_view t = text::trim(line);
     // Lines the reader would drop (blank, "#", "=", notes) or take as a new
@@ -305,7 +292,7 @@ std::string write(const Script& script) {
     out += "\n";
 
     if (text::trim(block.note).empty()) continue;
-    for (std::string_view line : split_at_newlines(block.note)) {
+    for (std::string_view line : text::split_lines(block.note)) {
       const std::string_view t = text::trim(line);
       if (t.empty()) continue;
       // Inside a speech a blank line before the note would end the speech.

@@ -22,19 +22,6 @@ bool is_zero_width(char32_t c) {
          (c >= 0x200B && c <= 0x200F);
 }
 
-std::vector<std::string_view> split_lines(std::string_view value) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = value.find('\n', start);
-    if (end == std::string_view::npos) {
-      lines.push_back(value.substr(start));
-      return lines;
-    }
-    lines.push_back(value.substr(start, end - start));
-    start = end + 1;
-  }
-}
 
 void spaces(std::string& out, std::size_t n) {
   out.append(n, ' ');
@@ -123,7 +110,7 @@ void write_title_page(std::string& out, const Script& script) {
     if (known) continue;
     out += first ? (centred ? "\n\n\n" : "\n") : "\n";
     first = false;
-    for (std::string_view line : split_lines(field.value)) {
+    for (std::string_view line : core_text::split_lines(field.value)) {
       out += core_text::trim(line);
       out += "\n";
     }
@@ -157,7 +144,7 @@ void write_screenplay(std::string& out, const Block& block, std::optional<std::s
     value += " ";
     value += *more;
   }
-  for (std::string_view line : split_lines(value)) {
+  for (std::string_view line : core_text::split_lines(value)) {
     for (const std::string& wrapped : wrap(core_text::trim(line), layout.columns)) {
       const std::size_t used = width(wrapped);
       std::size_t lead = layout.indent;
@@ -189,7 +176,7 @@ void write_drama_lines(std::string& out, std::string_view shown,
   }
   const std::size_t columns = hang < kColumns ? kColumns - hang : 0;
   bool first = true;
-  for (std::string_view line : split_lines(shown)) {
+  for (std::string_view line : core_text::split_lines(shown)) {
     for (const std::string& wrapped : wrap(core_text::trim(line), columns)) {
       if (first) {
         out += prefix;
@@ -253,7 +240,7 @@ std::vector<std::string> wrap(std::string_view value, std::size_t columns) {
 }
 
 void centre(std::string& out, std::string_view value) {
-  for (std::string_view line : split_lines(value)) {
+  for (std::string_view line : core_text::split_lines(value)) {
     for (const std::string& wrapped : wrap(core_text::trim(line), kColumns)) {
       spaces(out, half_rest(width(wrapped)));
       out += wrapped;

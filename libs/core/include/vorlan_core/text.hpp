@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorlan_core::text {
 
@@ -54,6 +55,10 @@ std::string to_lower(std::string_view text);
 // ASCII letters only; every other byte unchanged.
 std::string ascii_lower(std::string_view text);
 bool equals_ignore_ascii_case(std::string_view a, std::string_view b);
+
+// The lines of a text split at U+000A, views into `text`; an empty text is one
+// empty line and a trailing line break ends with an empty line.
+std::vector<std::string_view> split_lines(std::string_view text);
 
 // Number of maximal runs of characters that are not White_Space.
 std::size_t word_count(std::string_view text);
