@@ -18,7 +18,7 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
-// Shaped paragraphs of the last layout, reused while the spec is unchanged.
+// Shaped paragraphs of the last layout, reused while their `TextSpec` is unchanged.
 class ParagraphCache {
  public:
   std::shared_ptr<const Paragraph> shape(const TextSpec& spec, const std::string& family);

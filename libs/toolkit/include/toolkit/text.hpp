@@ -99,7 +99,7 @@ struct Caret {
 
 class Paragraph {
  public:
-  // Lays out the spec; the default family comes from the application settings.
+  // Lays out `spec`; the default family comes from the application settings.
   static std::shared_ptr<const Paragraph> shape(const TextSpec& spec,
                                                 const std::string& default_family);
   ~Paragraph();
