@@ -128,20 +128,6 @@ std::string prepare(std::string_view input) {
   return out;
 }
 
-std::vector<std::string_view> split_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      return lines;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
 bool is_key_char(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
          c == '_';
@@ -217,7 +203,7 @@ NumberedHeading split_scene_number(std::string_view line) {
 
 Script parse(std::string_view input) {
   const std::string prepared = prepare(input);
-  const std::vector<std::string_view> lines = split_lines(prepared);
+  const std::vector<std::string_view> lines = text::split_lines(prepared);
   Script script;
   const std::size_t body = read_title_page(lines, script);
 
