@@ -1,5 +1,7 @@
 #include <vorlan_formats/docx_body.hpp>
 
+#include "xml_escape.hpp"
+
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/text.hpp>
 
@@ -385,41 +387,8 @@ void spacer(std::string& out, std::int32_t height, bool page_break) {
   out += " w:lineRule=\"exact\"/></w:pPr></w:p>";
 }
 
-void escape(std::string& out, std::string_view in) {
-  std::size_t at = 0;
-  while (at < in.size()) {
-    const auto byte = static_cast<unsigned char>(in[at]);
-    if (byte < 0x80) {
-      ++at;
-      switch (byte) {
-        case '"':
-          out += "&quot;";
-          break;
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        default:
-          if (byte >= 0x20 || byte == '\t') out += static_cast<char>(byte);
-          break;
-      }
-      continue;
-    }
-    const std::size_t start = at;
-    const char32_t c = text::next(in, at);
-    // U+FFFE and U+FFFF may not stand in XML at all.
-    if (c == 0xFFFE || c == 0xFFFF) continue;
-    if (c == 0xFFFD) {
-      out += "\xEF\xBF\xBD";  // also for bytes that were not UTF-8
-      continue;
-    }
-    out.append(in.substr(start, at - start));
-  }
+void escape(std::string& out, std::string_view text) {
+  detail::escape_xml(out, text, false);
 }
 
 }  // namespace vorlan_formats::docx

@@ -1,5 +1,7 @@
 #include <vorlan_formats/fdx.hpp>
 
+#include "xml_escape.hpp"
+
 #include <vorlan_core/revision.hpp>
 #include <vorlan_core/text.hpp>
 
@@ -254,25 +256,7 @@ void write_title_page(std::string& out, const core::script::TitlePage& page) {
 }  // namespace
 
 void escape(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '"':
-        out += "&quot;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        // Bytes of multi-byte characters are all 0x80 or above.
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n') out += c;
-    }
-  }
+  detail::escape_xml(out, text, true);
 }
 
 void write_runs_revised(std::string& out, std::string_view text, const Marks& marks,

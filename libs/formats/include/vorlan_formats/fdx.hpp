@@ -47,7 +47,8 @@ void write_runs_revised(std::string& out, std::string_view text,
                         const vorlan_core::emphasis::Marks& marks,
                         std::optional<std::uint8_t> revision);
 // `text` escaped for XML text and attribute values; control characters other
-// than tab and line feed are left out.
+// than tab and line feed are left out, and bytes that are not UTF-8 become
+// U+FFFD.
 void escape(std::string& out, std::string_view text);
 
 }  // namespace vorlan_formats::fdx
