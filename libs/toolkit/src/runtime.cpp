@@ -13,9 +13,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "portal.hpp"
 #include "qt_input.hpp"
@@ -60,6 +63,25 @@ struct Mailbox {
   bool empty() {
     std::lock_guard lock(mutex);
     return queue.empty();
+  }
+
+  // Threads of start_thread still running, so that pump can wait for their answer.
+  std::condition_variable thread_ended;
+  int threads = 0;
+  void add_thread() {
+    std::lock_guard lock(mutex);
+    ++threads;
+  }
+  void end_thread() {
+    {
+      std::lock_guard lock(mutex);
+      --threads;
+    }
+    thread_ended.notify_all();
+  }
+  bool wait_for_threads(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex);
+    return thread_ended.wait_for(lock, limit, [this] { return threads == 0; });
   }
 };
 
@@ -359,7 +381,10 @@ void Runtime::Impl::paint(QPainter& painter, float device_ratio) {
 Runtime::Runtime(Settings settings, Hooks hooks)
     : impl_(std::make_unique<Impl>(std::move(settings), std::move(hooks))) {
   Impl& rt = *impl_;
-  for (const auto& f : rt.settings.font_files) load_font(f);
+  for (const auto& f : rt.settings.font_files)
+    if (!load_font(f)) qWarning("toolkit: the font %s could not be loaded", f.c_str());
+  for (const auto& bytes : rt.settings.font_data)
+    if (!load_font_data(bytes)) qWarning("toolkit: a font given as bytes could not be loaded");
   rt.mailbox->receiver = rt.receiver.get();
   rt.mailbox->drain = [&rt] { rt.drain(); };
   rt.host = std::make_unique<Host>(rt);
@@ -408,6 +433,32 @@ void Runtime::spawn(std::function<std::optional<std::any>()> work) {
     }
     if (result) mailbox->post(std::move(*result));
   });
+}
+
+void Runtime::start_thread(std::move_only_function<std::any()> work, std::any fallback) {
+  const std::shared_ptr<Mailbox> mailbox = impl_->mailbox;
+  std::any spare = fallback;  // the thread takes the other copy
+  mailbox->add_thread();
+  try {
+    std::thread([mailbox, work = std::move(work), fallback = std::move(fallback)]() mutable {
+      std::any result;
+      try {
+        result = work();
+      } catch (const std::exception& e) {
+        qWarning("toolkit: a thread's work failed: %s", e.what());
+        result = std::move(fallback);
+      } catch (...) {
+        qWarning("toolkit: a thread's work failed");
+        result = std::move(fallback);
+      }
+      mailbox->post(std::move(result));
+      mailbox->end_thread();
+    }).detach();
+  } catch (const std::system_error& e) {
+    qWarning("toolkit: no thread could be started: %s", e.what());
+    mailbox->end_thread();
+    mailbox->post(std::move(spare));
+  }
 }
 
 void Runtime::operate(const WidgetOp& op) {
@@ -534,9 +585,12 @@ int Runtime::exec() {
 void Runtime::pump() {
   for (int i = 0; i < 100; ++i) {
     QThreadPool::globalInstance()->waitForDone(2000);
+    const bool threads_done = impl_->mailbox->wait_for_threads(std::chrono::milliseconds(2000));
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     impl_->drain();
-    if (impl_->mailbox->empty() && QThreadPool::globalInstance()->activeThreadCount() == 0) break;
+    if (impl_->mailbox->empty() && threads_done &&
+        QThreadPool::globalInstance()->activeThreadCount() == 0)
+      break;
   }
   impl_->ensure_view();
 }

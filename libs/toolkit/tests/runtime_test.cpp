@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QFile>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QThreadPool>
 #include <QWidget>
+#include <latch>
 #include <thread>
 
 #include "counter.hpp"
@@ -23,9 +27,12 @@ using namespace std::chrono_literals;
 struct Recorder {
   struct Msg {
     std::string text;
+    int kind = 0;  // tells timers of one period apart
+    int tag() const { return kind; }
   };
   std::vector<std::string> log;
   bool ticking = false;
+  bool two_timers = false;
   bool framing = false;
   std::vector<std::string> rows;
   std::string tick = "tick";
@@ -39,6 +46,17 @@ struct Recorder {
     log.push_back(m.text);
     if (m.text == "chain") return T::batch({T::send({"first"}), T::send({"second"})});
     if (m.text == "work") return T::perform([] { return std::optional<Msg>(Msg{"worked"}); });
+    if (m.text == "thread" || m.text == "thread throws") {
+      // Move-only work: it owns what it needs.
+      auto owned = std::make_unique<std::string>(m.text);
+      return T::thread(
+          [owned = std::move(owned)] {
+            if (*owned == "thread throws") throw std::runtime_error("no answer");
+            return Msg{"threaded"};
+          },
+          Msg{"fallback"});
+    }
+    if (m.text == "two timers") two_timers = true;
     if (m.text == "copy")
       return T::batch(
           {T::write_clipboard("clip ✓"), T::read_clipboard([](std::optional<std::string> s) {
@@ -97,6 +115,10 @@ struct Recorder {
     using S = Subscription<Msg>;
     std::vector<S> subs{S::listen(&Recorder::listen), S::close_requests(Msg{"close requested"})};
     if (ticking) subs.push_back(S::every(1ms, Msg{tick}));
+    if (two_timers) {
+      subs.push_back(S::every(1ms, Msg{"first timer", 1}));
+      subs.push_back(S::every(1ms, Msg{"second timer", 2}));
+    }
     if (framing) subs.push_back(S::frames([](Instant) { return Msg{"frame"}; }));
     return S::batch(std::move(subs));
   }
@@ -127,6 +149,46 @@ TEST(Runtime, PerformRunsOffTheInterfaceThreadAndAnswersAsAMessage) {
   p.runtime().post(Recorder::Msg{"work"});
   p.runtime().pump();
   EXPECT_EQ(p.app().log.back(), "worked");
+}
+
+TEST(Runtime, ThreadTasksDeliverExactlyOneMessage) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().pump();
+  for (const auto& [posted, answer] :
+       {std::pair{"thread", "threaded"}, std::pair{"thread throws", "fallback"}}) {
+    SCOPED_TRACE(posted);
+    p.app().log.clear();
+    // A copy of the task executed again runs nothing: the work runs once.
+    const Task<Recorder::Msg> task = p.app().update(Recorder::Msg{posted});
+    execute(p.runtime(), task);
+    execute(p.runtime(), task);
+    p.runtime().pump();
+    const auto& log = p.app().log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "threaded") +
+                  std::count(log.begin(), log.end(), "fallback"),
+              1);
+    EXPECT_EQ(log.back(), answer);
+  }
+}
+
+TEST(Runtime, ThreadTasksAnswerWhileThePoolIsBusy) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().pump();
+  // Every worker of the shared pool blocks, as long web requests would.
+  QThreadPool* pool = QThreadPool::globalInstance();
+  std::latch release(1);
+  for (int i = 0; i < pool->maxThreadCount(); ++i) pool->start([&release] { release.wait(); });
+  p.runtime().post(Recorder::Msg{"thread"});
+  const auto deadline = Clock::now() + 5s;
+  while (p.app().log.back() != "threaded" && Clock::now() < deadline) {
+    std::this_thread::sleep_for(1ms);
+    QCoreApplication::processEvents();
+  }
+  release.count_down();
+  pool->waitForDone();
+  EXPECT_EQ(p.app().log.back(), "threaded");
 }
 
 TEST(Runtime, ClipboardAndScreenshotTasksAnswerAsMessages) {
@@ -167,6 +229,41 @@ TEST(Runtime, SubscriptionsStartStopAndKeepTheirIdentity) {
   p.runtime().post(Recorder::Msg{"stop"});
   p.runtime().pump();
   EXPECT_EQ(kinds().size(), 2u);
+}
+
+TEST(Runtime, TimersOfOnePeriodAreToldApartByTheirMessage) {
+  using S = Subscription<Recorder::Msg>;
+  const auto id = [](const S& s) { return S::identity(s.sources.front()); };
+  EXPECT_NE(id(S::every(1s, Recorder::Msg{"a", 1})), id(S::every(1s, Recorder::Msg{"b", 2})));
+  EXPECT_EQ(id(S::every(1s, Recorder::Msg{"a", 1})), id(S::every(1s, Recorder::Msg{"c", 1})));
+  EXPECT_NE(id(S::every(1s, Recorder::Msg{"a", 1})), id(S::every(2s, Recorder::Msg{"a", 1})));
+
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().post(Recorder::Msg{"two timers"});
+  p.runtime().pump();
+  const auto heard = [&](const char* m) {
+    return std::find(p.app().log.begin(), p.app().log.end(), m) != p.app().log.end();
+  };
+  const auto deadline = Clock::now() + 2s;
+  while (!(heard("first timer") && heard("second timer")) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(2ms);
+    p.runtime().pump();
+  }
+  EXPECT_TRUE(heard("first timer"));
+  EXPECT_TRUE(heard("second timer"));
+}
+
+TEST(Runtime, FontsGivenAsBytesAreLoaded) {
+  testing::app();
+  ASSERT_FALSE(QFontDatabase::families().contains("Courier Prime")) << "loaded before";
+  QFile file(QString(VORLAN_FONTS_DIR) + "/CourierPrime-Regular.ttf");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  Settings s = hidden();
+  s.font_data.push_back({bytes.begin(), bytes.end()});
+  Program<Recorder, Recorder::Msg> p(s, &Recorder::boot);
+  EXPECT_TRUE(QFontDatabase::families().contains("Courier Prime"));
 }
 
 TEST(Runtime, OperationsMeetTheViewOfTheStateTheirUpdateMade) {

@@ -70,6 +70,11 @@ void execute(Runtime& rt, Task<Message> task) {
             if (auto m = work()) return std::any(std::move(*m));
             return std::nullopt;
           });
+        } else if constexpr (std::is_same_v<K, typename T::Thread>) {
+          if (!t.work || !*t.work) return;  // already run through another copy
+          rt.start_thread(
+              [work = std::exchange(*t.work, nullptr)]() mutable { return std::any(work()); },
+              std::any(std::move(t.fallback)));
         } else if constexpr (std::is_same_v<K, typename T::Widget>) {
           rt.operate(t.op);
         } else if constexpr (std::is_same_v<K, typename T::Window>) {

@@ -10,6 +10,7 @@
 // before they are routed, so they always meet the tree the user sees.
 #include <any>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,7 +35,10 @@ struct Settings {
   std::string default_font;  // family; empty: Qt's default
   float default_text_size = 16;
   std::vector<std::string> font_files;  // loaded before the first frame
-  bool show_window = true;              // false keeps the window hidden (tests)
+  // Fonts given as the bytes of their files (a font rewritten in memory), also
+  // loaded before the first frame.
+  std::vector<std::vector<std::uint8_t>> font_data;
+  bool show_window = true;  // false keeps the window hidden (tests)
 };
 
 // A subscription source with its payload erased.
@@ -81,6 +85,9 @@ class Runtime {
 
   // Interface thread only.
   void spawn(std::function<std::optional<std::any>()> work);  // on the thread pool
+  // On a new detached thread; posts the work's result, or `fallback` when the
+  // work throws or the thread cannot be started: always exactly one message.
+  void start_thread(std::move_only_function<std::any()> work, std::any fallback);
   void operate(const WidgetOp& op);
   void window(WindowOp op);
   void screenshot(std::function<std::any(Picture)> then);
@@ -95,7 +102,8 @@ class Runtime {
   // Shows the window and runs the event loop until the window closes.
   int exec();
 
-  // For tests and automation: handle what is pending now, without waiting.
+  // For tests and automation: handle what is pending now, waiting (up to a few
+  // seconds each) for the pool's work and for running threads to answer.
   void pump();
   void inject(const Event& event);  // as if the window had received it
   Picture grab();                   // the window as drawn, at its pixel size

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -19,9 +20,35 @@ enum class SourceKind : std::uint8_t { Timer, Listener, CloseRequests, ColorSche
 
 struct Identity {
   SourceKind kind = SourceKind::Timer;
-  std::uint64_t key = 0;  // the period in nanoseconds, or the listener's address
+  std::uint64_t key = 0;      // the period in nanoseconds, or the listener's address
+  std::uint64_t message = 0;  // a timer's message kind (message_kind)
   friend auto operator<=>(const Identity&, const Identity&) = default;
 };
+
+// The kind of a message, which with the period tells a timer apart from the
+// others: two timers of one period and different kinds both run, and a timer whose
+// message keeps its kind but changes its payload keeps running with the newest
+// payload. The kind is, in this order of preference, the value of a `tag()`
+// member (an enumeration or an integer), the alternative index of a std::variant,
+// or std::hash<Message> where the application defines it (hash the kind, not the
+// payload).
+template <class Message>
+std::uint64_t message_kind(const Message& m) {
+  if constexpr (requires { static_cast<std::uint64_t>(m.tag()); }) {
+    return static_cast<std::uint64_t>(m.tag());
+  } else if constexpr (requires {
+                         m.index();
+                         std::variant_size<Message>::value;
+                       }) {
+    return static_cast<std::uint64_t>(m.index());
+  } else if constexpr (requires { std::hash<Message>{}(m); }) {
+    return static_cast<std::uint64_t>(std::hash<Message>{}(m));
+  } else {
+    static_assert(sizeof(Message) == 0,
+                  "a timer's message needs a kind: a tag() member, std::hash or a std::variant");
+    return 0;
+  }
+}
 
 template <class Message>
 struct Subscription {
@@ -70,7 +97,8 @@ struct Subscription {
 
   static Identity identity(const Source& s) {
     if (auto* t = std::get_if<Timer>(&s))
-      return {SourceKind::Timer, static_cast<std::uint64_t>(t->period.count())};
+      return {SourceKind::Timer, static_cast<std::uint64_t>(t->period.count()),
+              message_kind(t->message)};
     if (auto* l = std::get_if<Listener>(&s))
       return {SourceKind::Listener, reinterpret_cast<std::uintptr_t>(l->fn)};
     if (std::holds_alternative<CloseRequests>(s)) return {SourceKind::CloseRequests, 0};

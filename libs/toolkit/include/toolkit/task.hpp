@@ -2,8 +2,10 @@
 // Tasks: what an update asks the runtime to do, as inspectable data.
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -24,9 +26,19 @@ struct Task {
   struct Send {
     Message message;
   };
-  // Work on the thread pool; its result (if any) comes back as a message.
+  // Work on the thread pool; its result (if any) comes back as a message. For
+  // short work: the pool is shared and a blocked worker holds a slot.
   struct Perform {
     std::function<std::optional<Message>()> work;
+  };
+  // Work on a new thread of its own, for work that may block for minutes (a web
+  // request). Delivers exactly one message: the work's result, or `fallback` when
+  // the work throws or no thread can be started. The work is held by a shared
+  // pointer so that the task stays copyable with move-only work; the first
+  // execution takes it, any copy executed later does nothing.
+  struct Thread {
+    std::shared_ptr<std::move_only_function<Message()>> work;
+    Message fallback;
   };
   struct Widget {
     WidgetOp op;
@@ -56,8 +68,8 @@ struct Task {
   };
   struct Exit {};
 
-  using Value = std::variant<None, Batch, Send, Perform, Widget, Window, Screenshot, ReadClipboard,
-                             WriteClipboard, PickFile, Ask, QueryColorScheme, Exit>;
+  using Value = std::variant<None, Batch, Send, Perform, Thread, Widget, Window, Screenshot,
+                             ReadClipboard, WriteClipboard, PickFile, Ask, QueryColorScheme, Exit>;
   Value value;
 
   bool is_none() const { return std::holds_alternative<None>(value); }
@@ -74,9 +86,21 @@ struct Task {
     return {Batch{std::move(tasks)}};
   }
   static Task send(Message m) { return {Send{std::move(m)}}; }
+  // `work` returns std::optional<Message>; it may be move-only.
   template <class F>
   static Task perform(F work) {
-    return {Perform{std::function<std::optional<Message>()>(std::move(work))}};
+    if constexpr (std::is_copy_constructible_v<F>) {
+      return {Perform{std::function<std::optional<Message>()>(std::move(work))}};
+    } else {
+      auto shared = std::make_shared<F>(std::move(work));
+      return {Perform{[shared]() -> std::optional<Message> { return (*shared)(); }}};
+    }
+  }
+  // `work` returns a Message; it may be move-only and it runs at most once.
+  template <class F>
+  static Task thread(F work, Message fallback) {
+    return {Thread{std::make_shared<std::move_only_function<Message()>>(std::move(work)),
+                   std::move(fallback)}};
   }
   static Task widget(WidgetOp op) { return {Widget{std::move(op)}}; }
   static Task focus(std::string id) { return widget(op::Focus{std::move(id)}); }
