@@ -136,6 +136,7 @@ LayoutNode flex(const FlexSpec& f, const Element& e, Tree& tree, const Limits& l
   float used = 0;
   float cross_extent = 0;
   unsigned total_factor = 0;
+  bool any_fill = false;
   auto take = [&](std::size_t i, const Limits& l) {
     node.children[i] = layout(e.children[i], tree.children[i], l, cx);
     const Size s = node.children[i].bounds.size();
@@ -144,26 +145,30 @@ LayoutNode flex(const FlexSpec& f, const Element& e, Tree& tree, const Limits& l
   };
 
   for (std::size_t i = 0; i < n; ++i) {
-    const unsigned factor = main_length(ax, e.children[i]).fill_factor();
-    if (factor > 0 && !std::isinf(max_main)) {
-      total_factor += factor;
+    const Length length = main_length(ax, e.children[i]);
+    if (length.is_fill() && !std::isinf(max_main)) {
+      total_factor += length.fill_factor();
+      any_fill = true;
       continue;
     }
     const float room = std::max(0.0f, max_main - spacing_total - used);
     const Size s = take(i, Limits{{}, make_size(ax, room, max_cross)});
     used += main_of(ax, s);
   }
-  if (total_factor > 0) {
+  if (any_fill) {
     const float remaining = std::max(0.0f, max_main - spacing_total - used);
     float given = 0;
     unsigned seen = 0;
     for (std::size_t i = 0; i < n; ++i) {
-      const unsigned factor = main_length(ax, e.children[i]).fill_factor();
-      if (factor == 0) continue;
+      const Length length = main_length(ax, e.children[i]);
+      if (!length.is_fill()) continue;
+      const unsigned factor = length.fill_factor();
       seen += factor;
-      // The last filling child gets the rounding rest, so the shares add up exactly.
-      const float share =
-          seen == total_factor ? remaining - given : std::floor(remaining * factor / total_factor);
+      // A zero portion gets no room; the last filling child with a portion gets
+      // the rounding rest, so the shares add up exactly.
+      const float share = factor == 0            ? 0.0f
+                          : seen == total_factor ? remaining - given
+                                                 : std::floor(remaining * factor / total_factor);
       given += share;
       const Size s = take(i, Limits{make_size(ax, share, 0), make_size(ax, share, max_cross)});
       used += main_of(ax, s);

@@ -33,6 +33,14 @@ std::vector<Case> cases() {
                row({box(20, 10), space(Fill, Fixed(10)), space(FillPortion(3), Fixed(10))},
                    {.width = Fill}),
                {{0, 0, 200, 10}, {0, 0, 20, 10}, {20, 0, 45, 10}, {65, 0, 135, 10}}});
+  c.push_back({"a zero portion gets no room, wherever it stands",
+               row({space(FillPortion(1000), Fixed(10)), space(FillPortion(0), Fixed(10)),
+                    space(FillPortion(0), Fixed(10)), space(FillPortion(1), Fixed(10))},
+                   {.width = Fixed(100)}),
+               {{0, 0, 100, 10}, {0, 0, 99, 10}, {99, 0, 0, 10}, {99, 0, 0, 10}, {99, 0, 1, 10}}});
+  c.push_back({"only zero portions: none gets room",
+               row({space(FillPortion(0), Fixed(10)), box(20, 10)}, {.width = Fixed(100)}),
+               {{0, 0, 100, 10}, {0, 0, 0, 10}, {0, 0, 20, 10}}});
   c.push_back({"a filling child makes a shrinking row fill",
                row({box(10, 24), space(Fixed(1), Fill), box(10, 8)}, {.align_y = Align::Center}),
                {{0, 0, 21, 100}, {0, 38, 10, 24}, {10, 0, 1, 100}, {11, 46, 10, 8}}});
