@@ -3,10 +3,14 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QScreen>
 #include <QString>
 #include <QTextLayout>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "text_detail.hpp"
@@ -228,13 +232,157 @@ Caret Paragraph::caret(std::size_t byte, float box_width, TextAlign align) const
   return {x, lines_[i].top, lines_[i].height};
 }
 
+std::size_t Paragraph::line_of(std::size_t byte) const {
+  std::size_t i = 0;
+  while (i + 1 < lines_.size() && lines_[i + 1].start <= byte) ++i;
+  return i;
+}
+
+std::vector<Cluster> Paragraph::clusters(std::size_t index) const {
+  std::vector<Cluster> out;
+  if (index >= lines_.size()) return out;
+  const QTextLayout& layout = impl_->layout;
+  const QTextLine line = layout.lineAt(int(index));
+  const int from = line.textStart(), to = from + line.textLength();
+  // Qt's glyph runs carry no string indices, so each grapheme asks for its own
+  // glyphs; graphemes given the very same glyphs share a ligature.
+  struct Glyphs {
+    std::vector<std::pair<quint32, float>> ids;  // glyph and x
+    float left = 0, right = 0;
+    bool rtl = false;
+  };
+  auto glyphs_of = [&](int a, int b) {
+    Glyphs g;
+    bool first = true;
+    for (const QGlyphRun& run : line.glyphRuns(a, b - a)) {
+      const QList<quint32> ids = run.glyphIndexes();
+      const QList<QPointF> pos = run.positions();
+      const QList<QPointF> adv =
+          run.rawFont().advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
+      for (qsizetype k = 0; k < ids.size(); ++k) {
+        const float x = float(pos[k].x() - line.x()), w = float(adv[k].x());
+        g.ids.emplace_back(ids[k], x);
+        g.left = first ? x : std::min(g.left, x);
+        g.right = first ? x + w : std::max(g.right, x + w);
+        first = false;
+      }
+      g.rtl = run.isRightToLeft();
+    }
+    return g;
+  };
+  Glyphs previous;
+  for (int a = from; a < to;) {
+    int b = layout.nextCursorPosition(a, QTextLayout::SkipCharacters);
+    if (b <= a || b > to) b = to;
+    Glyphs g = glyphs_of(a, b);
+    if (!g.ids.empty()) {
+      if (!out.empty() && g.ids == previous.ids && out.back().end == map_.to_utf8(std::size_t(a))) {
+        out.back().end = map_.to_utf8(std::size_t(b));
+        ++out.back().graphemes;
+      } else {
+        out.push_back({map_.to_utf8(std::size_t(a)), map_.to_utf8(std::size_t(b)), g.left,
+                       g.right - g.left, g.rtl, 1});
+      }
+      previous = std::move(g);
+    }
+    a = b;
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Cluster& l, const Cluster& r) { return l.x < r.x; });
+  return out;
+}
+
+std::vector<std::pair<float, float>> merge_spans(std::vector<std::pair<float, float>> spans,
+                                                 float gap) {
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<float, float>> merged;
+  for (const auto& s : spans) {
+    if (!merged.empty() && s.first <= merged.back().second + gap)
+      merged.back().second = std::max(merged.back().second, s.second);
+    else
+      merged.push_back(s);
+  }
+  std::erase_if(merged, [](const auto& s) { return !(s.first < s.second); });
+  return merged;
+}
+
+std::vector<Rect> Paragraph::selection(std::size_t start, std::size_t end, float box_width,
+                                       TextAlign align) const {
+  std::vector<Rect> rects;
+  if (start >= end) return rects;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (lines_[i].end <= start) continue;
+    if (lines_[i].start >= end) break;
+    std::vector<std::pair<float, float>> spans;
+    for (const Cluster& c : clusters(i))
+      if (c.start < end && c.end > start) spans.emplace_back(c.x, c.x + c.width);
+    const float offset = line_offset(i, box_width, align);
+    for (const auto& [l, r] : merge_spans(std::move(spans), 0.5f))
+      rects.push_back({l + offset, lines_[i].top, r - l, lines_[i].height});
+  }
+  return rects;
+}
+
+std::size_t Paragraph::step(std::size_t byte, CursorStep step) const {
+  const QTextLayout& layout = impl_->layout;
+  const int u = int(map_.to_utf16(byte));
+  const int size = int(map_.utf16_size());
+  int to = u;
+  switch (step) {
+    case CursorStep::NextGrapheme:
+      to = layout.nextCursorPosition(u, QTextLayout::SkipCharacters);
+      break;
+    case CursorStep::PreviousGrapheme:
+      to = layout.previousCursorPosition(u, QTextLayout::SkipCharacters);
+      break;
+    case CursorStep::NextWord:
+      to = layout.nextCursorPosition(u, QTextLayout::SkipWords);
+      break;
+    case CursorStep::PreviousWord:
+      to = layout.previousCursorPosition(u, QTextLayout::SkipWords);
+      break;
+    case CursorStep::VisualLeft:
+      to = layout.leftCursorPosition(u);
+      break;
+    case CursorStep::VisualRight:
+      to = layout.rightCursorPosition(u);
+      break;
+    case CursorStep::LineStart:
+      return lines_.empty() ? 0 : lines_[line_of(byte)].start;
+    case CursorStep::LineEnd: {
+      if (lines_.empty()) return 0;
+      const std::size_t i = line_of(byte);
+      // A wrapped line ends before the break, so the caret stays on that line.
+      if (i + 1 < lines_.size() && lines_[i].end > lines_[i].start)
+        return map_.to_utf8(std::size_t(layout.previousCursorPosition(
+            int(map_.to_utf16(lines_[i].end)), QTextLayout::SkipCharacters)));
+      return lines_[i].end;
+    }
+  }
+  return map_.to_utf8(std::size_t(std::clamp(to, 0, size)));
+}
+
+namespace {
+// Mirrors Qt's process-wide font database, which any thread may add to.
+std::atomic<std::uint32_t> fonts_registered{0};
+}  // namespace
+
 bool load_font(const std::string& path) {
-  return QFontDatabase::addApplicationFont(QString::fromStdString(path)) >= 0;
+  const bool ok = QFontDatabase::addApplicationFont(QString::fromStdString(path)) >= 0;
+  if (ok) ++fonts_registered;
+  return ok;
 }
 
 bool load_font_data(const std::vector<std::uint8_t>& bytes) {
-  return QFontDatabase::addApplicationFontFromData(
-             QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))) >= 0;
+  const bool ok = QFontDatabase::addApplicationFontFromData(QByteArray(
+                      reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))) >= 0;
+  if (ok) ++fonts_registered;
+  return ok;
+}
+
+std::uint32_t font_generation() {
+  return fonts_registered.load();
 }
 
 namespace detail {

@@ -94,5 +94,96 @@ TEST(Paragraph, WrapsAndLinesAreAsTallAsTheirLargestSpan) {
   EXPECT_EQ(p->lines()[1].start, p->lines()[0].end);  // byte ranges tile the text
 }
 
+std::shared_ptr<const Paragraph> mixed(const std::string& text, float width = kInfinity) {
+  return Paragraph::shape({{Span{text}}, Font{"Figtree"}, 16, 1.3f, Wrapping::Word, width},
+                          "Figtree");
+}
+
+TEST(Paragraph, ClustersTileTheLineInVisualOrderWithTheirBytes) {
+  testing::app();
+  // "ffi" is one ligature in the interface font; "لا" one in the Arabic font.
+  const struct {
+    std::string text;
+    std::vector<std::pair<std::size_t, std::size_t>> logical;  // every cluster's bytes
+  } cases[] = {
+      {"abc ffi", {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 7}}},
+      {"ab سلام cd",
+       {{0, 1}, {1, 2}, {2, 3}, {3, 5}, {5, 9}, {9, 11}, {11, 12}, {12, 13}, {13, 14}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto p = mixed(c.text);
+    const auto clusters = p->clusters(0);
+    std::vector<std::pair<std::size_t, std::size_t>> bytes;
+    for (const auto& k : clusters) bytes.emplace_back(k.start, k.end);
+    std::sort(bytes.begin(), bytes.end());
+    EXPECT_EQ(bytes, c.logical);
+    float x = 0;
+    for (const auto& k : clusters) {
+      EXPECT_NEAR(k.x, x, 0.5) << k.start;  // left to right, no gaps
+      x = k.x + k.width;
+    }
+    EXPECT_NEAR(x, p->lines()[0].width, 0.5);
+  }
+  const auto arabic = mixed("ab سلام cd")->clusters(0);
+  auto at = [&](std::size_t start) {
+    return *std::find_if(arabic.begin(), arabic.end(),
+                         [&](const Cluster& k) { return k.start == start; });
+  };
+  EXPECT_TRUE(at(3).rtl);
+  EXPECT_FALSE(at(0).rtl);
+  EXPECT_GT(at(3).x, at(9).x);     // the first Arabic letter stands right of the last
+  EXPECT_EQ(at(5).graphemes, 2u);  // lam-alef
+}
+
+TEST(Paragraph, SelectionsInMixedLinesAreOnePiecePerVisualRun) {
+  testing::app();
+  const float box = 400;
+  // From "b" into the Arabic word: "b", the space and the first Arabic letter,
+  // which stands at the far right of its run, with unselected letters between.
+  auto p = mixed("ab سلام cd");
+  const auto rects = p->selection(1, 5, box, TextAlign::Left);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_LT(rects[0].right(), rects[1].x);
+  const auto all = p->selection(0, p->text().size(), box, TextAlign::Left);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_NEAR(all[0].width, p->lines()[0].width, 0.5);
+  EXPECT_TRUE(p->selection(3, 3, box, TextAlign::Left).empty());
+  // Spans closer than the gap merge.
+  EXPECT_EQ(merge_spans({{10, 20}, {0, 5}, {20.4f, 30}}, 0.5f),
+            (std::vector<std::pair<float, float>>{{0, 5}, {10, 30}}));
+  EXPECT_EQ(merge_spans({{0, 5}, {5.6f, 8}}, 0.5f).size(), 2u);
+}
+
+TEST(Paragraph, CursorStepsByGraphemeWordScreenAndLine) {
+  testing::app();
+  auto p = mixed("ab سلام cd");
+  const struct {
+    std::size_t from;
+    CursorStep step;
+    std::size_t to;
+  } cases[] = {
+      {0, CursorStep::NextGrapheme, 1}, {0, CursorStep::PreviousGrapheme, 0},
+      {3, CursorStep::NextGrapheme, 5},  // a two-byte letter
+      {0, CursorStep::NextWord, 3},     {14, CursorStep::PreviousWord, 12},
+      {1, CursorStep::VisualRight, 2},  {0, CursorStep::VisualLeft, 0},
+      {5, CursorStep::VisualRight, 3},  // right-to-left: right goes back in the text
+      {5, CursorStep::VisualLeft, 7},   {7, CursorStep::LineStart, 0},
+      {7, CursorStep::LineEnd, 14},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.from << " step " << int(c.step));
+    EXPECT_EQ(p->step(c.from, c.step), c.to);
+  }
+  // A wrapped line ends before its break, on the same line.
+  auto wrapped = mixed("one two three four five six", 60);
+  ASSERT_GE(wrapped->lines().size(), 2u);
+  const std::size_t end = wrapped->step(0, CursorStep::LineEnd);
+  EXPECT_LT(end, wrapped->lines()[0].end);
+  EXPECT_EQ(wrapped->line_of(end), 0u);
+  EXPECT_EQ(wrapped->step(wrapped->lines()[1].start + 1, CursorStep::LineStart),
+            wrapped->lines()[1].start);
+}
+
 }  // namespace
 }  // namespace toolkit

@@ -97,6 +97,39 @@ struct Caret {
   float height = 0;
 };
 
+// The smallest piece of a laid-out line that glyphs can be told apart by: one
+// grapheme cluster, or several when one glyph (a ligature) covers them. Its
+// extent is in the paragraph's own coordinates, before alignment.
+struct Cluster {
+  std::size_t start = 0;  // byte range in the paragraph's text
+  std::size_t end = 0;
+  float x = 0;
+  float width = 0;
+  bool rtl = false;           // set right to left (an odd bidirectional level)
+  std::size_t graphemes = 1;  // grapheme clusters under the glyphs
+  friend bool operator==(const Cluster&, const Cluster&) = default;
+};
+
+// Cursor steps over a paragraph, in byte offsets. Graphemes and words go in
+// logical order; the visual steps follow the screen (the next grapheme to the
+// left or right, across direction changes); line start and end are those of
+// the laid-out line holding the offset.
+enum class CursorStep : std::uint8_t {
+  NextGrapheme,
+  PreviousGrapheme,
+  NextWord,      // the start of the next word
+  PreviousWord,  // the start of this or the previous word
+  VisualLeft,
+  VisualRight,
+  LineStart,
+  LineEnd,
+};
+
+// Adjacent spans (x, x + width) closer than `gap` merge; the result is sorted
+// left to right. Used to turn selected clusters into highlight rectangles.
+std::vector<std::pair<float, float>> merge_spans(std::vector<std::pair<float, float>> spans,
+                                                 float gap);
+
 class Paragraph {
  public:
   // Lays out `spec`; the default family comes from the application settings.
@@ -115,6 +148,17 @@ class Paragraph {
   // Byte offset nearest to a point in box coordinates.
   std::size_t hit(Point p, float box_width, TextAlign align) const;
   Caret caret(std::size_t byte, float box_width, TextAlign align) const;
+  // The laid-out line holding a byte offset (the last line for the text's end).
+  std::size_t line_of(std::size_t byte) const;
+  // A line's clusters in visual order, left to right.
+  std::vector<Cluster> clusters(std::size_t line) const;
+  // Highlight rectangles of the bytes [start, end) in box coordinates: one per
+  // visually contiguous piece on each line, so a mixed-direction selection gets
+  // several on one line and unselected text between them stays clear.
+  std::vector<Rect> selection(std::size_t start, std::size_t end, float box_width,
+                              TextAlign align) const;
+  // The offset one step away; the same offset where no step is possible.
+  std::size_t step(std::size_t byte, CursorStep step) const;
 
   struct Impl;
   const Impl& impl() const { return *impl_; }
@@ -132,5 +176,8 @@ class Paragraph {
 // Registers a font file with the toolkit; false when Qt refuses it.
 bool load_font(const std::string& path);
 bool load_font_data(const std::vector<std::uint8_t>& bytes);
+// Changes whenever a font is registered, so that shaped text kept elsewhere can
+// tell it must be shaped again.
+std::uint32_t font_generation();
 
 }  // namespace toolkit
