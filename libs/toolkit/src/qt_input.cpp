@@ -1,6 +1,9 @@
 #include "qt_input.hpp"
 
 #include <QString>
+#include <algorithm>
+
+#include <toolkit/text.hpp>
 
 namespace toolkit::qt {
 namespace {
@@ -132,9 +135,14 @@ event::WheelScrolled wheel(const QWheelEvent& e, float scale) {
           {float(pos.x()), float(pos.y())}};
 }
 
-std::vector<Event> input_method(const QInputMethodEvent& e) {
+std::vector<Event> input_method(const QInputMethodEvent& e, bool& composing) {
   std::vector<Event> out;
-  if (!e.commitString().isEmpty()) out.push_back(event::ImeCommit{e.commitString().toStdString()});
+  const bool commits = !e.commitString().isEmpty();
+  if (!composing && !commits && !e.preeditString().isEmpty()) {
+    composing = true;
+    out.push_back(event::ImeOpened{});
+  }
+  if (commits) out.push_back(event::ImeCommit{e.commitString().toStdString()});
   event::ImePreedit pre{e.preeditString().toStdString(), std::nullopt};
   for (const auto& a : e.attributes()) {
     if (a.type != QInputMethodEvent::Cursor && a.type != QInputMethodEvent::Selection) continue;
@@ -147,8 +155,37 @@ std::vector<Event> input_method(const QInputMethodEvent& e) {
     pre.selection = {b0, b1};
     if (a.type == QInputMethodEvent::Selection) break;
   }
+  const bool empty = pre.text.empty();
   out.push_back(std::move(pre));
+  if (composing && (commits || empty)) {
+    composing = false;
+    out.push_back(event::ImeClosed{});
+  }
   return out;
+}
+
+QVariant surrounding_query(Qt::InputMethodQuery query, const std::optional<InputMethod>& method) {
+  const std::optional<SurroundingText> around =
+      method && method->enabled && method->purpose != InputPurpose::Secure ? method->surrounding
+                                                                           : std::nullopt;
+  const Utf16Map map(around ? std::string_view(around->text) : std::string_view());
+  switch (query) {
+    case Qt::ImSurroundingText:
+      return around ? to_qstring(around->text) : QString();
+    case Qt::ImCursorPosition:
+      return around ? int(map.to_utf16(around->cursor)) : 0;
+    case Qt::ImAnchorPosition:
+      return around ? int(map.to_utf16(around->anchor)) : 0;
+    case Qt::ImCurrentSelection: {
+      if (!around) return QString();
+      const auto [a, b] = std::minmax(around->cursor, around->anchor);
+      const std::size_t end = std::min(b, around->text.size());
+      return to_qstring(
+          std::string_view(around->text).substr(std::min(a, end), end - std::min(a, end)));
+    }
+    default:
+      return {};
+  }
 }
 
 Qt::CursorShape cursor_shape(Interaction i) {

@@ -209,7 +209,7 @@ class Host final : public QWidget {
   }
   bool focusNextPrevChild(bool) override { return false; }  // Tab goes to the widgets
   void inputMethodEvent(QInputMethodEvent* e) override {
-    for (const auto& ev : qt::input_method(*e)) rt_.handle(ev);
+    for (const auto& ev : qt::input_method(*e, composing_)) rt_.handle(ev);
     e->accept();
   }
   QVariant inputMethodQuery(Qt::InputMethodQuery q) const override {
@@ -229,10 +229,10 @@ class Host final : public QWidget {
                              Qt::ImhNoAutoUppercase
                        : Qt::ImhNone);
       case Qt::ImSurroundingText:
-        return QString();
       case Qt::ImCursorPosition:
       case Qt::ImAnchorPosition:
-        return 0;
+      case Qt::ImCurrentSelection:
+        return qt::surrounding_query(q, im);
       default:
         return QWidget::inputMethodQuery(q);
     }
@@ -250,6 +250,7 @@ class Host final : public QWidget {
     }
   }
   Runtime::Impl& rt_;
+  bool composing_ = false;  // an input-method composition is open
 };
 
 }  // namespace

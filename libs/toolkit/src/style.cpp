@@ -86,4 +86,31 @@ ContainerStyle default_tooltip(const Theme& t) {
           {}};
 }
 
+TextInputStyle default_text_input(const Theme& t, TextInputStatus status) {
+  const Extended& x = t.extended;
+  TextInputStyle s{
+      .background = t.palette.background,
+      .border = Border{x.background_strong, 1, 2},
+      .icon = mix(t.palette.background, t.palette.text, 0.6f),
+      .placeholder = x.background_strong,
+      .value = t.palette.text,
+      .selection = x.primary_weak,
+  };
+  switch (status.kind) {
+    case TextInputStatus::Kind::Active:
+      break;
+    case TextInputStatus::Kind::Hovered:
+      s.border.color = t.palette.text;
+      break;
+    case TextInputStatus::Kind::Focused:
+      s.border.color = t.palette.primary;
+      break;
+    case TextInputStatus::Kind::Disabled:
+      s.background = x.background_weak;
+      s.value = s.placeholder;
+      break;
+  }
+  return s;
+}
+
 }  // namespace toolkit

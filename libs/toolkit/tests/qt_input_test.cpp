@@ -30,19 +30,51 @@ TEST(QtInput, ControlShortcutsFollowThePhysicalKeyOnAnUrduLayout) {
 
 TEST(QtInput, InputMethodCompositionIsInBytes) {
   testing::app();
+  bool composing = false;
   QList<QInputMethodEvent::Attribute> attrs{{QInputMethodEvent::Cursor, 2, 1}};
   QInputMethodEvent e(QString::fromUtf8("\u06A9\u062A\u0627\u0628"), attrs);
-  auto events = qt::input_method(e);
-  ASSERT_EQ(events.size(), 1u);
-  const auto& pre = std::get<event::ImePreedit>(events[0]);
+  auto events = qt::input_method(e, composing);
+  ASSERT_EQ(events.size(), 2u);  // the composition opens, then its text
+  EXPECT_TRUE(std::holds_alternative<event::ImeOpened>(events[0]));
+  const auto& pre = std::get<event::ImePreedit>(events[1]);
   EXPECT_EQ(pre.text, "\u06A9\u062A\u0627\u0628");
   EXPECT_EQ(pre.selection, (std::pair<std::size_t, std::size_t>{4, 6}));
+  EXPECT_EQ(qt::input_method(e, composing).size(), 1u);  // still open: the text only
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("\u0627\u0628"));
-  events = qt::input_method(commit);
-  ASSERT_EQ(events.size(), 2u);  // the commit, then the (now empty) composition
+  events = qt::input_method(commit, composing);
+  ASSERT_EQ(events.size(), 3u);  // the commit, the emptied composition, the close
   EXPECT_EQ(std::get<event::ImeCommit>(events[0]).text, "\u0627\u0628");
   EXPECT_EQ(std::get<event::ImePreedit>(events[1]).text, "");
+  EXPECT_TRUE(std::holds_alternative<event::ImeClosed>(events[2]));
+  EXPECT_FALSE(composing);
+  // A commit with nothing composed opens and closes nothing.
+  EXPECT_EQ(qt::input_method(commit, composing).size(), 2u);
+  // A composition emptied without a commit (cancelled) closes.
+  qt::input_method(e, composing);
+  QInputMethodEvent cancel;
+  events = qt::input_method(cancel, composing);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<event::ImeClosed>(events[1]));
+}
+
+TEST(QtInput, SurroundingTextIsAnsweredInUtf16AndNeverForSecrets) {
+  testing::app();
+  InputMethod im{true,
+                 {},
+                 InputPurpose::Normal,
+                 std::nullopt,
+                 SurroundingText{"ab \u0633\u0644\u0627\u0645", 5, 3}};
+  EXPECT_EQ(qt::surrounding_query(Qt::ImSurroundingText, im).toString(),
+            QString::fromUtf8("ab \u0633\u0644\u0627\u0645"));
+  EXPECT_EQ(qt::surrounding_query(Qt::ImCursorPosition, im).toInt(), 4);
+  EXPECT_EQ(qt::surrounding_query(Qt::ImAnchorPosition, im).toInt(), 3);
+  EXPECT_EQ(qt::surrounding_query(Qt::ImCurrentSelection, im).toString(),
+            QString::fromUtf8("\u0633"));
+  im.purpose = InputPurpose::Secure;
+  EXPECT_EQ(qt::surrounding_query(Qt::ImSurroundingText, im).toString(), QString());
+  EXPECT_EQ(qt::surrounding_query(Qt::ImCursorPosition, im).toInt(), 0);
+  EXPECT_EQ(qt::surrounding_query(Qt::ImSurroundingText, std::nullopt).toString(), QString());
 }
 
 TEST(Portal, ColorSchemeValuesUnwrapTheirVariants) {

@@ -144,11 +144,31 @@ struct SvgStyle {
 };
 using SvgStyleFn = std::function<SvgStyle(const Theme&)>;
 
+// The look of a text input (a single-line field or a multi-line editor) by status.
+struct TextInputStatus {
+  enum class Kind : std::uint8_t { Active, Hovered, Focused, Disabled } kind = Kind::Active;
+  bool hovered = false;  // with Focused: the pointer is over the input too
+  friend bool operator==(const TextInputStatus&, const TextInputStatus&) = default;
+};
+
+struct TextInputStyle {
+  Background background = Color::kTransparent;
+  Border border{};
+  Color icon = Color::kBlack;
+  Color placeholder = Color::kBlack;
+  Color value = Color::kBlack;
+  Color selection = Color::kBlack;
+};
+using TextInputStyleFn = std::function<TextInputStyle(const Theme&, TextInputStatus)>;
+
 // The styles used when a widget is given none.
 ContainerStyle default_container(const Theme&);
 ButtonStyle default_button(const Theme&, ButtonStatus);
 SwitchStyle default_switch(const Theme&, SwitchStatus);
 ScrollableStyle default_scrollable(const Theme&, ScrollableStatus);
 ContainerStyle default_tooltip(const Theme&);
+// The background with a weak border, the primary colour's border when hovered or
+// focused, a faded look when disabled; the selection in the weak primary colour.
+TextInputStyle default_text_input(const Theme&, TextInputStatus);
 
 }  // namespace toolkit

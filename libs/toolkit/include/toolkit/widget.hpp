@@ -38,11 +38,21 @@ struct Tree {
 
 enum class InputPurpose : std::uint8_t { Normal, Secure };
 
+// The text around the caret, which an input method may read to refine its
+// suggestions. A secret input gives none.
+struct SurroundingText {
+  std::string text{};
+  std::size_t cursor = 0;  // byte offsets into text
+  std::size_t anchor = 0;  // the selection's fixed end; the cursor when none
+  friend bool operator==(const SurroundingText&, const SurroundingText&) = default;
+};
+
 struct InputMethod {
   bool enabled = false;
   Rect caret{};  // window coordinates, logical pixels
   InputPurpose purpose = InputPurpose::Normal;
   std::optional<std::string> preedit{};  // the composition to show
+  std::optional<SurroundingText> surrounding{};
   friend bool operator==(const InputMethod&, const InputMethod&) = default;
 };
 
