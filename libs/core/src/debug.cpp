@@ -2,27 +2,15 @@
 // the store hashes them to tell whether a version differs from the last one.
 #include <vorlan_core/script.hpp>
 
+#include "debug_detail.hpp"
+
 #include <array>
 
 namespace vorlan_core::script {
 
 namespace {
 
-struct Quoted {
-  std::string_view text;
-};
-std::ostream& operator<<(std::ostream& out, Quoted q) {
-  out << '"';
-  for (char c : q.text) {
-    if (c == '"' || c == '\\') out << '\\';
-    if (c == '\n') {
-      out << "\\n";
-      continue;
-    }
-    out << c;
-  }
-  return out << '"';
-}
+using detail::Quoted;
 
 template <class T>
 struct Opt {

@@ -65,26 +65,41 @@ std::vector<std::size_t> boundaries(std::size_t n, const Marks& marks, const tex
   return cuts;
 }
 
-Emphasis styles_of(const Marks& marks, std::size_t b, std::size_t c) {
-  Emphasis e;
-  for (const Mark& mark : marks) {
-    if (mark.range.start >= mark.range.end) continue;
-    if (mark.range.start <= b && mark.range.end >= c) {
-      e.bold |= mark.emphasis.bold;
-      e.italic |= mark.emphasis.italic;
-      e.underline |= mark.emphasis.underline;
-    }
-  }
-  return e;
-}
-
+// The pieces between neighbouring boundaries with their styles. One sweep
+// over the boundaries: each mark opens at its start and closes at its end
+// (both boundaries themselves), so the styles of a piece are those of the
+// marks open at its start, counted per style. Linear in the marks after the
+// sort, however many marks a paragraph holds.
 Marks pieces(std::size_t n, const Marks& marks, const text::Range* range) {
   const auto cuts = boundaries(n, marks, range);
+  struct Change {
+    std::size_t at;
+    int step;  // +1 opens, -1 closes
+    Emphasis emphasis;
+  };
+  std::vector<Change> changes;
+  changes.reserve(marks.size() * 2);
+  for (const Mark& mark : marks) {
+    const std::size_t a = std::min(mark.range.start, n);
+    const std::size_t b = std::min(mark.range.end, n);
+    if (mark.range.start >= mark.range.end || a >= b || mark.emphasis.plain()) continue;
+    changes.push_back({a, +1, mark.emphasis});
+    changes.push_back({b, -1, mark.emphasis});
+  }
+  std::sort(changes.begin(), changes.end(),
+            [](const Change& x, const Change& y) { return x.at < y.at; });
+  int bold = 0, italic = 0, underline = 0;
+  std::size_t next = 0;
   Marks out;
+  out.reserve(cuts.size());
   for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
-    if (cuts[i] < cuts[i + 1]) {
-      out.push_back({{cuts[i], cuts[i + 1]}, styles_of(marks, cuts[i], cuts[i + 1])});
+    for (; next < changes.size() && changes[next].at <= cuts[i]; ++next) {
+      const Change& c = changes[next];
+      bold += c.emphasis.bold ? c.step : 0;
+      italic += c.emphasis.italic ? c.step : 0;
+      underline += c.emphasis.underline ? c.step : 0;
     }
+    out.push_back({{cuts[i], cuts[i + 1]}, {bold > 0, italic > 0, underline > 0}});
   }
   return out;
 }

@@ -1,5 +1,7 @@
 #include <vorlan_core/lang.hpp>
 
+#include "debug_detail.hpp"
+
 #include <vorlan_core/text.hpp>
 
 #include <unicode/uchar.h>
@@ -164,8 +166,8 @@ std::ostream& operator<<(std::ostream& out, const Vocabulary& v) {
   out << "Vocabulary { words: {";
   bool first = true;
   for (const auto& [key, word] : v.words) {
-    out << (first ? " " : ", ") << "(" << key.first << ", " << key.second << "): \"" << word
-        << "\"";
+    out << (first ? " " : ", ") << "(" << key.first << ", " << key.second
+        << "): " << detail::Quoted{word};
     first = false;
   }
   return out << " } }";

@@ -270,6 +270,14 @@ TEST(Debug, EveryFieldTakesPart) {
   lang::Vocabulary v;
   v.set(false, lang::Keyword::Day, "MORNING");
   EXPECT_NE(debug_text(v), debug_text(lang::Vocabulary{}));
+
+  // A word holding a quote must not read as the end of one word and the
+  // start of the next.
+  lang::Vocabulary one, two;
+  one.set(false, lang::Keyword::Day, "A\", (0, Night): \"B");
+  two.set(false, lang::Keyword::Day, "A");
+  two.set(false, lang::Keyword::Night, "B");
+  EXPECT_NE(debug_text(one), debug_text(two));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <vorlan_formats/fdx.hpp>
 
 #include <vorlan_core/text.hpp>
+#include <vorlan_core/utf8.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -52,6 +53,39 @@ std::optional<std::uint8_t> level(std::string_view value) {
   return static_cast<std::uint8_t>(n);
 }
 
+// Character references are expanded by the XML reader as they are written,
+// so a reference to a surrogate or past U+10FFFF comes out as bytes that are
+// not UTF-8: three for a surrogate, four from a lead byte of F0 or above.
+// Each such sequence becomes one U+FFFD; anything else ill-formed is repaired
+// as `utf8::lossy` does. The script holds only valid UTF-8 afterwards.
+std::string valid_text(std::string_view bytes) {
+  if (core::utf8::is_valid(bytes)) return std::string(bytes);
+  const auto continues = [&](std::size_t at) {
+    return at < bytes.size() && (static_cast<unsigned char>(bytes[at]) & 0xC0) == 0x80;
+  };
+  std::string out;
+  out.reserve(bytes.size() + 8);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    const core::utf8::Step step = core::utf8::step(bytes, at);
+    if (step.valid) {
+      out.append(bytes.substr(at, step.length));
+      at += step.length;
+      continue;
+    }
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    std::size_t length = step.length;
+    if (lead == 0xED && continues(at + 1) && continues(at + 2)) {
+      length = 3;
+    } else if (lead >= 0xF0 && continues(at + 1) && continues(at + 2) && continues(at + 3)) {
+      length = 4;
+    }
+    out += "\xEF\xBF\xBD";
+    at += length;
+  }
+  return out;
+}
+
 template <class F>
 void for_each_child(pugi::xml_node node, std::string_view name, F&& f) {
   for (pugi::xml_node kid = node.first_child(); kid; kid = kid.next_sibling()) {
@@ -59,15 +93,23 @@ void for_each_child(pugi::xml_node node, std::string_view name, F&& f) {
   }
 }
 
-core::emphasis::Emphasis style_of(std::string_view style) {
-  core::emphasis::Emphasis e;
+// The emphasis of a Text run, and whether it is shown in capitals.
+struct RunStyle {
+  core::emphasis::Emphasis emphasis;
+  bool all_caps = false;
+};
+
+RunStyle style_of(std::string_view style) {
+  RunStyle out;
+  core::emphasis::Emphasis& e = out.emphasis;
   while (true) {
     const auto plus = style.find('+');
     const std::string_view piece = style.substr(0, plus);
     if (piece == "Bold") e.bold = true;
     if (piece == "Italic") e.italic = true;
     if (piece == "Underline") e.underline = true;
-    if (plus == std::string_view::npos) return e;
+    if (piece == "AllCaps") out.all_caps = true;
+    if (plus == std::string_view::npos) return out;
     style.remove_prefix(plus + 1);
   }
 }
@@ -148,16 +190,30 @@ bool is_credit(std::string_view text) {
          lower == "تحریر";
 }
 
+// A title paragraph's alignment as a field's: Final Draft names sides, the
+// field names the start and end of its own direction.
+core::script::TitleAlign title_align(std::string_view word, std::string_view text) {
+  using core::script::TitleAlign;
+  if (word == "Center") return TitleAlign::Center;
+  const bool rtl = core::lang::detect_direction(text) == core::lang::Direction::RightToLeft;
+  return (word == "Right") != rtl ? TitleAlign::End : TitleAlign::Start;
+}
+
 core::script::TitlePage read_title_page(pugi::xml_node root) {
   core::script::TitlePage page;
   const pugi::xml_node content = child(child(root, "TitlePage"), "Content");
   if (!content) return page;
+  // The alignment word each field was read with. The page shows one field of
+  // each of Title, Credit and Author, so their later lines join it whatever
+  // their alignment; every other field is shown, and a paragraph joins a
+  // Notes field only when aligned alike, so that each keeps its place.
+  std::vector<std::string> words;
   bool first = true, after_credit = false;
   for_each_child(content, "Paragraph", [&](pugi::xml_node p) {
     auto [text, marks] = runs(p);
     if (core::text::trim(text).empty()) return;
-    const auto align = attribute(p, "Alignment");
-    const bool left = align != "Right" && align != "Center";
+    const std::string word(attribute(p, "Alignment").value_or("Left"));
+    const bool left = word != "Right" && word != "Center";
     std::string_view key;
     if (first) {
       key = "Title";
@@ -171,18 +227,26 @@ core::script::TitlePage read_title_page(pugi::xml_node root) {
       key = left ? "Contact" : "Notes";
     }
     first = false;
-    const auto found = std::find_if(page.fields.begin(), page.fields.end(),
-                                    [&](const auto& f) { return f.key == key; });
-    if (found == page.fields.end()) {
+    std::size_t found = 0;
+    const bool shown_once = key == "Title" || key == "Credit" || key == "Author";
+    while (found < page.fields.size() &&
+           !(page.fields[found].key == key &&
+             (shown_once || words[found] == (left ? "Left" : word)))) {
+      ++found;
+    }
+    if (found == page.fields.size()) {
       auto field = core::script::TitleField::make(key, text);
       field.marks = std::move(marks);
+      field.align = title_align(word, text);
       page.fields.push_back(std::move(field));
+      words.push_back(left ? "Left" : word);
       return;
     }
-    const std::size_t shift = found->value.size() + 1;
-    found->value += '\n';
-    found->value += text;
-    found->marks = core::emphasis::join(found->marks, marks, shift);
+    core::script::TitleField& field = page.fields[found];
+    const std::size_t shift = field.value.size() + 1;
+    field.value += '\n';
+    field.value += text;
+    field.marks = core::emphasis::join(field.marks, marks, shift);
   });
   return page;
 }
@@ -199,10 +263,10 @@ void read_revisions(pugi::xml_node root, core::script::ScriptSettings& settings)
 void read_dialogue_breaks(pugi::xml_node root, core::lang::Vocabulary& words) {
   const pugi::xml_node breaks = child(child(root, "MoresAndContinueds"), "DialogueBreaks");
   if (const auto more = attribute(breaks, "DialogueBottom")) {
-    words.set(false, core::lang::Keyword::More, *more);
+    words.set(false, core::lang::Keyword::More, valid_text(*more));
   }
   if (const auto cont = attribute(breaks, "DialogueTop")) {
-    words.set(false, core::lang::Keyword::Continued, *cont);
+    words.set(false, core::lang::Keyword::Continued, valid_text(*cont));
   }
 }
 
@@ -218,15 +282,22 @@ pugi::xml_node child(pugi::xml_node node, std::string_view name) {
 std::pair<std::string, Marks> runs(pugi::xml_node p) {
   std::string text;
   Marks marks;
+  std::string run_text;
   for_each_child(p, "Text", [&](pugi::xml_node run) {
     const std::size_t start = text.size();
+    run_text.clear();
     for (pugi::xml_node piece = run.first_child(); piece; piece = piece.next_sibling()) {
       if (piece.type() == pugi::node_pcdata || piece.type() == pugi::node_cdata) {
-        text += piece.value();
+        run_text += piece.value();
       }
     }
-    const auto emphasis = style_of(attribute(run, "Style").value_or(""));
-    if (!emphasis.plain() && text.size() > start) marks.push_back({{start, text.size()}, emphasis});
+    const RunStyle style = style_of(attribute(run, "Style").value_or(""));
+    // Final Draft keeps such text as typed and shows it in capitals; so does
+    // the page here once the capitals are in the text.
+    text += style.all_caps ? core::text::to_upper(valid_text(run_text)) : valid_text(run_text);
+    if (!style.emphasis.plain() && text.size() > start) {
+      marks.push_back({{start, text.size()}, style.emphasis});
+    }
   });
   normalise_line_breaks(text, marks);
   return {std::move(text), std::move(marks)};
@@ -244,7 +315,8 @@ std::optional<Block> paragraph(pugi::xml_node p) {
   block.page_break_before = attribute(p, "StartsNewPage") == "Yes";
   if (block.kind == ElementKind::SceneHeading) {
     if (const auto number = attribute(p, "Number")) {
-      const std::string_view trimmed = core::text::trim(*number);
+      const std::string valid = valid_text(*number);
+      const std::string_view trimmed = core::text::trim(valid);
       if (!trimmed.empty()) block.scene_number = std::string(trimmed);
     }
   }
@@ -284,6 +356,11 @@ std::expected<Script, FdxError> parse(std::string_view text) {
 
   Script script;
   read_body(child(root, "Content"), script.blocks);
+  // Numbers in the file mean the writer prints them, sequential or not.
+  script.settings.scene_numbers =
+      std::any_of(script.blocks.begin(), script.blocks.end(), [](const Block& b) {
+        return b.kind == ElementKind::SceneHeading && b.scene_number.has_value();
+      });
   drop_sequential_numbers(script.blocks);
   script.title_page = read_title_page(root);
   read_revisions(root, script.settings);

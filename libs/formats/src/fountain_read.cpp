@@ -103,13 +103,13 @@ std::string prepare(std::string_view input) {
   // Files saved by other programs often open with a byte-order mark; left in,
   // it would hide the title page's first key.
   if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
-  std::string unix;
-  unix.reserve(input.size());
+  std::string lf_only;
+  lf_only.reserve(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
     if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
-    unix.push_back(input[i]);
+    lf_only.push_back(input[i]);
   }
-  const std::string_view all = unix;
+  const std::string_view all = lf_only;
   std::string out;
   out.reserve(all.size());
   std::size_t pos = 0;

@@ -4,6 +4,7 @@
 #include <vorlan_formats/fountain.hpp>
 
 #include "fountain_detail.hpp"
+#include "valid_text.hpp"
 
 #include <vorlan_core/heading.hpp>
 #include <vorlan_core/text.hpp>
@@ -24,7 +25,6 @@ using vorlan_core::script::TitlePage;
 namespace text = vorlan_core::text;
 
 namespace {
-
 
 // Text written without escaping (keys, notes, scene numbers) must never open
 // a boneyard, or the reader would drop the rest of the file.
@@ -225,7 +225,9 @@ bool is_speech_kind(ElementKind kind) {
 
 }  // namespace
 
-std::string write(const Script& script) {
+std::string write(const Script& given) {
+  const std::optional<Script> repaired = vorlan_formats::detail::with_valid_text(given);
+  const Script& script = repaired ? *repaired : given;
   std::string out;
   write_title_page(out, script.title_page);
   const bool has_title = !script.title_page.fields.empty();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace vorlan_formats::inpage {
 
@@ -209,22 +211,85 @@ std::optional<Stretch> stretch_at(Bytes bytes, std::size_t offset) {
 constexpr std::size_t kFewestLetters = 20;
 
 // The byte of a character in Windows-1252, as the WHATWG encoder gives it.
+// The 27 characters of Windows-1252's 0x80–0x9F range with their bytes.
+constexpr std::pair<char32_t, std::uint8_t> kHigh[] = {
+    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
+    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
+    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
+    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
+    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
+
 std::optional<std::uint8_t> windows_1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<std::uint8_t>(c);
   if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
     return static_cast<std::uint8_t>(c);
   }
-  static constexpr std::pair<char32_t, std::uint8_t> kHigh[] = {
-      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
-      {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
-      {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
-      {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
-      {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-      {0x017E, 0x9E}, {0x0178, 0x9F}};
   for (const auto& [code, byte] : kHigh) {
     if (code == c) return byte;
   }
   return std::nullopt;
+}
+
+// A byte outside a 0x04 pair, as the WHATWG decoder reads Windows-1252:
+// 0x80–0x9F are the code page's punctuation, not C1 controls.
+char32_t from_windows_1252(std::uint8_t byte) {
+  if (byte < 0x80 || byte > 0x9F) return byte;
+  for (const auto& [code, b] : kHigh) {
+    if (b == byte) return code;
+  }
+  return byte;  // the five bytes the code page leaves undefined
+}
+
+bool is_mark(char32_t c) {
+  return (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
+         (c >= 0x06D6 && c <= 0x06ED);
+}
+
+// InPage has one code for hamza on a seat and standalone hamza: where no
+// Arabic letter follows (vowel marks passed over), the word ends in a hamza.
+void end_of_word_hamza(std::u32string& chars) {
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i] != U'\u0626') continue;
+    std::size_t next = i + 1;
+    while (next < chars.size() && is_mark(chars[next])) ++next;
+    if (next == chars.size() || !is_arabic_letter(chars[next])) chars[i] = U'\u0621';
+  }
+}
+
+bool is_urdu_digit(char32_t c) {
+  return c >= 0x06F0 && c <= 0x06F9;
+}
+
+// What stands between the digits of one number: decimal and thousands marks,
+// the date and time separators.
+bool is_number_separator(char32_t c) {
+  return c == U'.' || c == U',' || c == U':' || c == U'/' || c == U'-' || c == 0x066B ||
+         c == 0x066C || c == 0x060C || c == 0x2212;
+}
+
+// InPage keeps the digits of a number in the order they are drawn, left to
+// right inside the right-to-left line; each number, the separators between
+// its digits included, is turned back into reading order.
+void logical_numbers(std::u32string& chars) {
+  std::size_t i = 0;
+  while (i < chars.size()) {
+    if (!is_urdu_digit(chars[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;  // one past the last digit of the number
+    for (std::size_t j = end; j < chars.size(); ++j) {
+      if (is_urdu_digit(chars[j])) {
+        end = j + 1;
+      } else if (!is_number_separator(chars[j]) || j + 1 == chars.size() ||
+                 !is_urdu_digit(chars[j + 1])) {
+        break;
+      }
+    }
+    std::reverse(chars.begin() + static_cast<std::ptrdiff_t>(i),
+                 chars.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end;
+  }
 }
 
 }  // namespace
@@ -234,18 +299,23 @@ char32_t character(std::uint8_t code) {
 }
 
 std::string paragraph(Bytes bytes) {
-  std::string out;
-  out.reserve(bytes.size());
+  std::u32string chars;
+  chars.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const std::uint8_t b = bytes[i];
     if (b == 0x04) {
-      if (i + 1 < bytes.size()) text::append_utf8(out, character(bytes[++i]));
+      if (i + 1 < bytes.size()) chars += character(bytes[++i]);
     } else if (b == 0x0D) {
-      out += '\n';
+      chars += U'\n';
     } else if ((b >= 0x09 && b <= 0x0C) || (b >= 0x20 && b <= 0xFE)) {
-      text::append_utf8(out, b);
+      chars += from_windows_1252(b);
     }
   }
+  end_of_word_hamza(chars);
+  logical_numbers(chars);
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char32_t c : chars) text::append_utf8(out, c);
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include <vorlan_formats/text.hpp>
 
+#include "valid_text.hpp"
+
 #include <vorlan_core/drama.hpp>
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
@@ -21,7 +23,6 @@ bool is_zero_width(char32_t c) {
   return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED) ||
          (c >= 0x200B && c <= 0x200F);
 }
-
 
 void spaces(std::string& out, std::size_t n) {
   out.append(n, ' ');
@@ -249,7 +250,9 @@ void centre(std::string& out, std::string_view value) {
   }
 }
 
-std::string write(const Script& script) {
+std::string write(const Script& given) {
+  const std::optional<Script> repaired = vorlan_formats::detail::with_valid_text(given);
+  const Script& script = repaired ? *repaired : given;
   std::string out;
   write_title_page(out, script);
 

@@ -47,7 +47,7 @@ TEST(FdxRead, BodyFixture) {
       block(ElementKind::Transition, "CUT TO:"),
       block(ElementKind::Action, "lower-case type is action"),
       block(ElementKind::Action, "Hello world", {{{0, 6}, {true, false, true}}}),
-      block(ElementKind::Action, "tiltno", {{{0, 4}, core::emphasis::kItalic}}),
+      block(ElementKind::Action, "TILTno", {{{0, 4}, core::emphasis::kItalic}}),  // AllCaps
       block(ElementKind::Lyric, "la la"),
       block(ElementKind::Lyric, "lo lo"),
       block(ElementKind::Shot, "CLOSE ON!"),
@@ -78,30 +78,36 @@ TEST(FdxRead, BodyFixture) {
     EXPECT_EQ(script.blocks[i], want[i]);
   }
   EXPECT_TRUE(script.title_page.fields.empty());
-  EXPECT_EQ(script.settings, core::script::ScriptSettings{});
+  core::script::ScriptSettings numbered;
+  numbered.scene_numbers = true;  // the headings bring numbers
+  EXPECT_EQ(script.settings, numbered);
   EXPECT_EQ(script.vocabulary, core::lang::Vocabulary{});
 }
 
 TEST(FdxRead, TitlePageSettingsAndWords) {
   const Script script = parsed(fixture("title.fdx"));
+  using core::script::TitleAlign;
   using core::script::TitleField;
-  auto field = [](std::string_view key, std::string_view value, Marks marks = {}) {
+  auto field = [](std::string_view key, std::string_view value, TitleAlign align,
+                  Marks marks = {}) {
     auto f = TitleField::make(key, value);
     f.marks = std::move(marks);
+    f.align = align;
     return f;
   };
   const std::vector<TitleField> want = {
-      field("Title", "MY FILM", {{{0, 7}, core::emphasis::kBold}}),
-      field("Credit", "Written by"),
-      field("Author", "The Writer"),
-      field("Notes", "Draft 2"),
-      field("Contact", "1 Main St\nCity", {{{10, 14}, core::emphasis::kItalic}}),
+      field("Title", "MY FILM", TitleAlign::Center, {{{0, 7}, core::emphasis::kBold}}),
+      field("Credit", "Written by", TitleAlign::Center),
+      field("Author", "The Writer", TitleAlign::Center),
+      field("Notes", "Draft 2", TitleAlign::End),
+      field("Contact", "1 Main St\nCity", TitleAlign::Start, {{{10, 14}, core::emphasis::kItalic}}),
   };
   EXPECT_EQ(script.title_page.fields, want);
 
-  // 1, none, 3: sequential, so the numbers are dropped.
+  // 1, none, 3: sequential, so the numbers are dropped, but they print.
   ASSERT_EQ(script.blocks.size(), 3u);
   for (const Block& b : script.blocks) EXPECT_FALSE(b.scene_number);
+  EXPECT_TRUE(script.settings.scene_numbers);
 
   EXPECT_EQ(script.settings.revision, 3);
   EXPECT_TRUE(script.settings.mark_revisions);
@@ -151,6 +157,111 @@ TEST(FdxRead, TitleCreditRules) {
   EXPECT_EQ(script.title_page.fields[2].value, "Someone");
   EXPECT_EQ(script.title_page.fields[3].key, "Contact");
   EXPECT_EQ(script.title_page.fields[3].value, "Later");
+}
+
+TEST(FdxRead, SceneNumbersPrintWhenHeadingsBringThem) {
+  const auto numbers_on = [](std::string_view number) {
+    return parsed(body("<Paragraph Type=\"Scene Heading\"" + std::string(number) +
+                       "><Text>INT. X</Text></Paragraph>"))
+        .settings.scene_numbers;
+  };
+  EXPECT_TRUE(numbers_on(" Number=\"1\""));
+  EXPECT_TRUE(numbers_on(" Number=\"7B\""));
+  EXPECT_FALSE(numbers_on(""));
+  EXPECT_FALSE(numbers_on(" Number=\" \""));
+}
+
+// Title paragraphs after the author keep their own alignment: centred lines
+// are not merged into right-aligned ones, and the Urdu side reads its sides
+// mirrored. Writing and reading again gives the same fields.
+TEST(FdxRead, TitleParagraphsKeepTheirAlignment) {
+  using core::script::TitleAlign;
+  const Script script = parsed(
+      "<FinalDraft><TitlePage><Content>"
+      "<Paragraph Alignment=\"Center\"><Text>MY FILM</Text></Paragraph>"
+      "<Paragraph Alignment=\"Center\"><Text>Written by</Text></Paragraph>"
+      "<Paragraph Alignment=\"Center\"><Text>The Writer</Text></Paragraph>"
+      "<Paragraph Alignment=\"Center\"><Text>based on the novel by</Text></Paragraph>"
+      "<Paragraph Alignment=\"Center\"><Text>Someone Else</Text></Paragraph>"
+      "<Paragraph Alignment=\"Right\"><Text>\u0645\u0633\u0648\u062f\u06c1</Text></Paragraph>"
+      "<Paragraph Alignment=\"Right\"><Text>Draft 2</Text></Paragraph>"
+      "<Paragraph><Text>1 Main St</Text></Paragraph>"
+      "</Content></TitlePage></FinalDraft>");
+  struct Want {
+    std::string_view key;
+    std::string_view value;
+    TitleAlign align;
+  };
+  const Want want[] = {
+      {"Title", "MY FILM", TitleAlign::Center},
+      {"Credit", "Written by", TitleAlign::Center},
+      {"Author", "The Writer", TitleAlign::Center},
+      {"Notes", "based on the novel by\nSomeone Else", TitleAlign::Center},
+      // Right-aligned: the start of the Urdu line that leads the field.
+      {"Notes", "\u0645\u0633\u0648\u062f\u06c1\nDraft 2", TitleAlign::Start},
+      {"Contact", "1 Main St", TitleAlign::Start},
+  };
+  const auto check = [&](const Script& read) {
+    ASSERT_EQ(read.title_page.fields.size(), std::size(want));
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(read.title_page.fields[i].key, want[i].key);
+      EXPECT_EQ(read.title_page.fields[i].value, want[i].value);
+      EXPECT_EQ(read.title_page.fields[i].align, want[i].align);
+    }
+  };
+  check(script);
+  check(parsed(write(script)));
+}
+
+// Final Draft shows runs styled AllCaps in capitals whatever was typed.
+TEST(FdxRead, AllCapsRunsReadInCapitals) {
+  const Script script = parsed(
+      "<FinalDraft><Content><Paragraph Type=\"Scene Heading\">"
+      "<Text Style=\"AllCaps\">int. caf\u00e9 - </Text>"
+      "<Text Style=\"Bold+AllCaps\">night</Text><Text> (later)</Text></Paragraph></Content>"
+      "<TitlePage><Content><Paragraph Alignment=\"Center\"><Text Style=\"AllCaps\">my "
+      "film</Text></Paragraph></Content></TitlePage></FinalDraft>");
+  ASSERT_EQ(script.blocks.size(), 1u);
+  EXPECT_EQ(script.blocks[0].text, "INT. CAF\u00c9 - NIGHT (later)");
+  EXPECT_EQ(script.blocks[0].marks, (Marks{{{13, 18}, core::emphasis::kBold}}));
+  ASSERT_EQ(script.title_page.fields.size(), 1u);
+  EXPECT_EQ(script.title_page.fields[0].value, "MY FILM");
+}
+
+// References to surrogates or past U+10FFFF stand for no character: each
+// reads as one U+FFFD, and the script holds only valid UTF-8.
+TEST(FdxRead, CharacterReferencesGiveValidText) {
+  struct Case {
+    std::string_view text;
+    std::string_view read;
+  };
+  const Case cases[] = {
+      {"a&#xD800;b", "a\uFFFDb"},
+      {"a&#xDFFF;&#56320;b", "a\uFFFD\uFFFDb"},
+      {"a&#x110000;b", "a\uFFFDb"},
+      {"a&#x7FFFFFFF;b", "a\uFFFDb"},
+      {"a&#x10FFFF;&#xE9;b", "a\U0010FFFF\u00e9b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string text(c.text);
+    const Script script =
+        parsed("<FinalDraft><Content><Paragraph Type=\"Scene Heading\" Number=\"" + text +
+               "\"><Text>" + text +
+               "</Text></Paragraph></Content><MoresAndContinueds>"
+               "<DialogueBreaks DialogueTop=\"" +
+               text +
+               "\"/></MoresAndContinueds>"
+               "<TitlePage><Content><Paragraph><Text>" +
+               text + "</Text></Paragraph></Content></TitlePage></FinalDraft>");
+    ASSERT_EQ(script.blocks.size(), 1u);
+    EXPECT_EQ(script.blocks[0].text, c.read);
+    EXPECT_EQ(script.blocks[0].scene_number, std::string(c.read));
+    EXPECT_EQ(script.vocabulary.word(false, Keyword::Continued), c.read);
+    ASSERT_EQ(script.title_page.fields.size(), 1u);
+    EXPECT_EQ(script.title_page.fields[0].value, c.read);
+  }
 }
 
 TEST(FdxRead, RevisionSets) {

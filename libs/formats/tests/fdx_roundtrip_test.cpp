@@ -35,6 +35,7 @@ class Generator {
       for (Block& b : s.blocks) {
         if (b.kind == ElementKind::SceneHeading && chance(0.7)) {
           b.scene_number = std::to_string(pick(1, 40)) + (chance(0.5) ? "A" : "B");
+          s.settings.scene_numbers = true;  // numbers in a file are printed
         }
       }
     }
@@ -147,17 +148,24 @@ class Generator {
     return f;
   }
 
+  // Fields come back with the alignment they were written with: centred
+  // above, the contact block at the left (its start when right to left).
   void title_page(core::script::TitlePage& page) {
+    using core::script::TitleAlign;
     if (chance(0.3)) return;
     page.fields.push_back(field("Title", text(true)));
     if (chance(0.5)) {
       page.fields.push_back(field("Credit", chance(0.5) ? "Written by" : "by"));
       page.fields.push_back(field("Author", text(true)));
     }
+    for (TitleField& f : page.fields) f.align = TitleAlign::Center;
     if (chance(0.5)) {
       std::string contact = text(true);
       for (int i = pick(0, 3); i > 0; --i) contact += "\n" + text(true);
-      page.fields.push_back(field("Contact", contact));
+      TitleField f = field("Contact", contact);
+      const bool rtl = core::lang::detect_direction(contact) == core::lang::Direction::RightToLeft;
+      f.align = rtl ? TitleAlign::End : TitleAlign::Start;
+      page.fields.push_back(std::move(f));
     }
   }
 

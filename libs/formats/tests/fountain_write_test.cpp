@@ -1,5 +1,7 @@
 #include <vorlan_formats/fountain.hpp>
 
+#include <vorlan_core/utf8.hpp>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -155,6 +157,23 @@ TEST(FountainWrite, Inline) {
     SCOPED_TRACE(c.written);
     EXPECT_EQ(write_inline(c.text, c.marks), c.written);
   }
+}
+
+// Text that is not UTF-8 (a stray byte, a cut sequence) is written with
+// U+FFFD in its place, marks still over their own characters.
+TEST(FountainWrite, RepairsTextThatIsNotUtf8) {
+  Block action = block(K::Action, "a\xFF b\xE2\x82 bold");
+  action.marks = {{{7, 11}, emphasis::kBold}};
+  Block heading = block(K::SceneHeading, "INT. \xC3HOUSE");
+  heading.note = "see \xF0\x9F";
+  heading.scene_number = "1\xFF";
+  const std::string written =
+      write(script_of({heading, action}, {TitleField::make("Title", "Big\xC0")}));
+  EXPECT_TRUE(vorlan_core::utf8::is_valid(written)) << written;
+  EXPECT_EQ(written,
+            "Title: Big\uFFFD\n\n"
+            "INT. \uFFFDHOUSE\n\n[[see \uFFFD]]\n\n"
+            "a\uFFFD b\uFFFD **bold**\n");
 }
 
 }  // namespace

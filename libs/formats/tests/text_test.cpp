@@ -1,5 +1,7 @@
 #include <vorlan_formats/text.hpp>
 
+#include <vorlan_core/utf8.hpp>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -160,6 +162,15 @@ TEST(PlainText, DualPairKeepsScreenplayLayout) {
       {block(K::Character, "احمد"), block(K::Dialogue, "سلام"), second, block(K::Dialogue, "جی")});
   EXPECT_EQ(write(script),
             sp(22) + "احمد\n" + sp(10) + "سلام\n\n" + sp(22) + "سارہ\n" + sp(10) + "جی\n");
+}
+
+TEST(PlainText, RepairsTextThatIsNotUtf8) {
+  Script script = script_of({block(K::Action, "a\xFF b\xE2\x82")});
+  script.title_page.fields.push_back(TitleField::make("Title", "Big\xC0"));
+  const std::string written = write(script);
+  EXPECT_TRUE(vorlan_core::utf8::is_valid(written)) << written;
+  EXPECT_NE(written.find("a\uFFFD b\uFFFD\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("Big\uFFFD\n"), std::string::npos) << written;
 }
 
 }  // namespace
