@@ -59,13 +59,27 @@ Child::Child(Child&& other) noexcept
       out_(std::exchange(other.out_, -1)),
       pending_(std::move(other.pending_)) {}
 
+Child& Child::operator=(Child&& other) noexcept {
+  end();
+  pid_ = std::exchange(other.pid_, -1);
+  out_ = std::exchange(other.out_, -1);
+  pending_ = std::move(other.pending_);
+  return *this;
+}
+
 Child::~Child() {
+  end();
+}
+
+void Child::end() {
   if (out_ >= 0) ::close(out_);
+  out_ = -1;
   if (pid_ > 0) {
     ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);
   }
+  pid_ = -1;
 }
 
 std::optional<std::string> Child::line(std::chrono::milliseconds wait) {

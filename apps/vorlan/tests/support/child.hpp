@@ -19,7 +19,7 @@ class Child {
                                     const std::vector<std::string>& env = {},
                                     std::optional<std::string> input = std::nullopt);
   Child(Child&& other) noexcept;
-  Child& operator=(Child&&) = delete;
+  Child& operator=(Child&& other) noexcept;
   ~Child();
 
   // The next line of its output without the line feed; none at its end or after `wait`.
@@ -28,6 +28,7 @@ class Child {
 
  private:
   Child(pid_t pid, int out) : pid_(pid), out_(out) {}
+  void end();
   pid_t pid_ = -1;
   int out_ = -1;
   std::string pending_;
