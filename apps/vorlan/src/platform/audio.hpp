@@ -39,7 +39,9 @@ class Output {
   virtual std::size_t queued() const = 0;
 };
 
-// The default ALSA device; the error is ALSA's text.
+// An ALSA playback device by name ("default", "null"); the error is ALSA's text.
+[[nodiscard]] std::expected<std::unique_ptr<Output>, std::string> open_device(const char* name);
+// The "default" device.
 [[nodiscard]] std::expected<std::unique_ptr<Output>, std::string> open_default();
 
 // What a recording output has been given and has played. Tests play it by hand with `play`,

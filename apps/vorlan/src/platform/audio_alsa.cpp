@@ -34,7 +34,7 @@ class AlsaOutput final : public Output {
     {
       std::lock_guard lock(mutex_);
       queue_.push_back(std::move(source));
-      count_ = queue_.size();
+      count_ = queue_.size() + (playing_ ? 1 : 0);
     }
     wake_.notify_all();
   }
@@ -53,6 +53,7 @@ class AlsaOutput final : public Output {
     {
       std::lock_guard lock(mutex_);
       queue_.clear();
+      playing_ = false;
       count_ = 0;
       dropping_ = true;
     }
@@ -61,19 +62,22 @@ class AlsaOutput final : public Output {
   std::size_t queued() const override { return count_; }
 
  private:
+  // The feeding thread owns the source it plays; a stop only tells it to drop that source.
   void feed() {
     std::vector<float> chunk;
-    bool held = false;  // the PCM is paused or dropped while the queue is paused
+    std::unique_ptr<Source> current;
+    bool held = false;  // the PCM is paused (or dropped) while the queue is paused
     while (true) {
-      Source* source = nullptr;
       {
         std::unique_lock lock(mutex_);
         wake_.wait(lock, [&] {
-          return closing_ || dropping_ || (!queue_.empty() && !paused_) || (paused_ && !held);
+          return closing_ || dropping_ || (!paused_ && (current || !queue_.empty())) ||
+                 (paused_ && !held);
         });
         if (closing_) break;
         if (dropping_) {
           dropping_ = false;
+          current.reset();
           lock.unlock();
           snd_pcm_drop(pcm_.get());
           held = false;
@@ -85,29 +89,32 @@ class AlsaOutput final : public Output {
           held = true;
           continue;
         }
-        source = queue_.front().get();
+        if (!current) {
+          current = std::move(queue_.front());
+          queue_.pop_front();
+          playing_ = true;
+        }
       }
       if (held) {
         if (snd_pcm_pause(pcm_.get(), 0) < 0) snd_pcm_prepare(pcm_.get());
         held = false;
       }
-      if (!configure(source->rate())) {
-        finish_front(source);
-        continue;
+      std::size_t n = 0;
+      if (configure(current->rate())) {
+        chunk.resize(std::max(1u, rate_ / 100));
+        n = current->read(chunk);
+        write(std::span(chunk).first(n));
       }
-      chunk.resize(std::max(1u, rate_ / 100));
-      const std::size_t n = source->read(chunk);
-      write(std::span(chunk).first(n));
-      if (n < chunk.size()) finish_front(source);
+      if (n < chunk.size() || n == 0) {
+        std::lock_guard lock(mutex_);
+        current.reset();
+        if (!dropping_) {
+          playing_ = false;
+          count_ = queue_.size();
+        }
+      }
     }
     snd_pcm_drop(pcm_.get());
-  }
-
-  // Removes the source just played, unless a stop already took it away.
-  void finish_front(Source* source) {
-    std::lock_guard lock(mutex_);
-    if (!queue_.empty() && queue_.front().get() == source) queue_.pop_front();
-    count_ = queue_.size();
   }
 
   bool configure(unsigned rate) {
@@ -138,7 +145,8 @@ class AlsaOutput final : public Output {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::unique_ptr<Source>> queue_;
-  std::atomic<std::size_t> count_ = 0;
+  std::atomic<std::size_t> count_ = 0;  // queue_ and the source being played
+  bool playing_ = false;
   bool paused_ = false;
   bool dropping_ = false;
   bool closing_ = false;
@@ -148,8 +156,12 @@ class AlsaOutput final : public Output {
 }  // namespace
 
 std::expected<std::unique_ptr<Output>, std::string> open_default() {
+  return open_device("default");
+}
+
+std::expected<std::unique_ptr<Output>, std::string> open_device(const char* name) {
   snd_pcm_t* raw = nullptr;
-  if (const int error = snd_pcm_open(&raw, "default", SND_PCM_STREAM_PLAYBACK, 0); error < 0) {
+  if (const int error = snd_pcm_open(&raw, name, SND_PCM_STREAM_PLAYBACK, 0); error < 0) {
     return std::unexpected(std::string(snd_strerror(error)));
   }
   return std::make_unique<AlsaOutput>(Pcm(raw));
