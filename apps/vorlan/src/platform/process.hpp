@@ -1,0 +1,52 @@
+#pragma once
+// Child processes: a program started by argument vector (never through a shell), an optional
+// text written to its standard input, standard output and error captured whole, and a time
+// limit after which the child is killed.
+#include <chrono>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorlan::platform::process {
+
+struct Request {
+  // argv[0] is the program, looked up on PATH when it holds no "/".
+  std::vector<std::string> argv;
+  // Written whole to the child's standard input, which is then closed; without it the child
+  // reads an empty input.
+  std::optional<std::string> input;
+  std::chrono::milliseconds limit{60'000};
+};
+
+struct Output {
+  int exit_code = 0;  // the status given to exit(); -1 when the child ended by a signal
+  std::string out;    // bytes, as written
+  std::string err;
+  friend bool operator==(const Output&, const Output&) = default;
+};
+
+enum class ErrorKind : unsigned char {
+  Start,     // the program could not be started (not found, not executable, no pipes)
+  Input,     // standard input could not be written
+  Wait,      // waiting for the child failed
+  TimedOut,  // the limit passed; the child was killed
+};
+
+struct Error {
+  ErrorKind kind = ErrorKind::Start;
+  std::string detail;  // the system's text
+  friend bool operator==(const Error&, const Error&) = default;
+};
+
+std::string message(const Error& error);
+
+// Runs the request to its end. Blocks up to the request's limit.
+[[nodiscard]] std::expected<Output, Error> run(const Request& request);
+
+// The argument vector of a `curl` run: "curl" and "-q" first, so that no personal .curlrc
+// changes the request, then `args`.
+std::vector<std::string> curl_argv(std::vector<std::string> args);
+
+}  // namespace vorlan::platform::process

@@ -1,0 +1,139 @@
+#pragma once
+// The speech service's client: speech audio, the account's voices and credits, the shared
+// library's Urdu voices, adding a library voice and preview clips. Every call blocks for up to
+// its time limit and runs `curl` as a child process; the key and request bodies travel in a
+// configuration text on curl's standard input, never on its command line. Stateless: call from
+// worker threads only.
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace vorlan::json {
+struct Json;
+}
+
+namespace vorlan::readthrough::eleven {
+
+struct Voice {
+  std::string voice_id;
+  std::string name;
+  std::string category;
+  std::string gender;
+  std::string age;
+  std::string accent;
+  std::string description;
+  std::string use_case;
+  std::string language;
+  std::optional<std::string> preview_url;      // always an https address
+  std::optional<std::string> public_owner_id;  // library voices only
+  bool library = false;                        // shared by someone else, not made by the writer
+
+  // 2 for Pakistani and Urdu voices, 1 for other South Asian ones, 0 for the rest.
+  int pakistan_rank() const;
+  friend bool operator==(const Voice&, const Voice&) = default;
+};
+
+struct Credits {
+  std::optional<std::uint64_t> resets_at;  // Unix seconds
+  std::uint64_t used = 0;                  // characters
+  std::uint64_t limit = 0;
+  bool free = false;
+  friend bool operator==(const Credits&, const Credits&) = default;
+};
+
+struct BadKey {
+  friend bool operator==(BadKey, BadKey) = default;
+};
+struct NoPermission {
+  friend bool operator==(NoPermission, NoPermission) = default;
+};
+struct Quota {
+  friend bool operator==(Quota, Quota) = default;
+};
+struct Busy {
+  friend bool operator==(Busy, Busy) = default;
+};
+struct Network {
+  friend bool operator==(Network, Network) = default;
+};
+struct PaidPlan {
+  std::string message;  // the service's words; not shown
+  friend bool operator==(const PaidPlan&, const PaidPlan&) = default;
+};
+struct Other {
+  std::string message;
+  friend bool operator==(const Other&, const Other&) = default;
+};
+using Error = std::variant<BadKey, NoPermission, Quota, Busy, Network, PaidPlan, Other>;
+
+// The English text shown to the writer.
+std::string message(const Error& error);
+std::ostream& operator<<(std::ostream& out, const Error& error);
+
+template <class T>
+using Result = std::expected<T, Error>;
+
+// The service's origin and, for tests only, a server of their own: its certificate authority
+// and shorter time limits.
+struct Endpoint {
+  std::string base = "https://api.elevenlabs.io";
+  std::optional<std::string> ca_file;  // a PEM bundle trusted besides the system's
+  std::optional<int> seconds;          // replaces every request's time limit
+  friend bool operator==(const Endpoint&, const Endpoint&) = default;
+};
+
+// 16 to 200 ASCII letters, digits, "-" and "_".
+bool plausible_key(std::string_view key);
+
+// MP3 bytes of `text`.
+[[nodiscard]] Result<std::string> speak(std::string_view key, std::string_view voice_id,
+                                        std::string_view model_id, std::string_view text, bool urdu,
+                                        const Endpoint& endpoint = {});
+// The account's voices, in the voice order.
+[[nodiscard]] Result<std::vector<Voice>> voices(std::string_view key,
+                                                const Endpoint& endpoint = {});
+// The shared library's Urdu voices, in the voice order.
+[[nodiscard]] Result<std::vector<Voice>> library_voices(std::string_view key,
+                                                        const Endpoint& endpoint = {});
+// Adds a library voice under `new_name`; the id it has in the account.
+[[nodiscard]] Result<std::string> add_library_voice(std::string_view key,
+                                                    std::string_view public_owner_id,
+                                                    std::string_view voice_id,
+                                                    std::string_view new_name,
+                                                    const Endpoint& endpoint = {});
+[[nodiscard]] Result<Credits> credits(std::string_view key, const Endpoint& endpoint = {});
+// The bytes of a preview clip at a public https address.
+[[nodiscard]] Result<std::string> download(std::string_view url, const Endpoint& endpoint = {});
+
+// Stable: higher rank first, then voices that are not "premade", then by lower-cased name.
+void sort_voices(std::vector<Voice>& voices);
+
+// The steps under the calls, exposed for tests.
+
+// A configuration value in double quotes with backslash, double quote, line feed, carriage
+// return and tab escaped, so that no value can end its line and start another option.
+std::string quote_config(std::string_view value);
+// The whole configuration text of one request.
+std::string curl_config(const Endpoint& endpoint, std::string_view key, std::string_view path,
+                        const std::optional<std::string>& body, int seconds);
+
+struct Split {
+  std::string_view body;
+  std::uint16_t status = 0;
+};
+// The body and the HTTP status curl wrote after the last line feed; none when it is missing.
+std::optional<Split> split_status(std::string_view output);
+// The error an unsuccessful answer stands for.
+Error classify(std::uint16_t status, std::string_view body);
+
+std::optional<Voice> account_voice(const json::Json& value);
+std::optional<Voice> library_voice(const json::Json& value);
+// The subscription record; none when the reply does not fit.
+std::optional<Credits> read_credits(const json::Json& value);
+
+}  // namespace vorlan::readthrough::eleven

@@ -1,0 +1,312 @@
+// The playback loop and the fetch-ahead loop of a reading run.
+//
+//   interface --commands--> playback thread "read-through" (one, for the life of the Player)
+//                              | starts, per run
+//                              v
+//                           fetch thread --audio (at most 3)--> playback thread
+//   interface <--events---- playback and fetch threads
+#include "readthrough/player.hpp"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "readthrough/stretch.hpp"
+
+namespace vorlan::readthrough::player {
+namespace {
+
+using namespace std::chrono_literals;
+namespace audio = platform::audio;
+
+// The playback thread looks at its commands and its audio this often.
+constexpr auto kStep = 40ms;
+// Fetched lines waiting to be played.
+constexpr std::size_t kAhead = 3;
+
+using Fetched = eleven::Result<std::string>;  // the MP3 bytes of one job, or why not
+
+// ---- Fetch thread --------------------------------------------------------------------------
+
+Fetched get_line(const Job& job, std::string_view key, std::uint64_t session,
+                 const channel::Sender<Event>& events, const Services& services) {
+  if (services.cache) {
+    if (auto bytes = services.cache->read(job.model, job.voice, job.urdu, job.text)) {
+      return *std::move(bytes);
+    }
+  }
+  auto spoken = services.speak(key, job);
+  if (!spoken && std::holds_alternative<eleven::Busy>(spoken.error())) {
+    std::this_thread::sleep_for(services.busy_retry);
+    spoken = services.speak(key, job);
+  }
+  if (!spoken) return spoken;
+  if (services.cache) services.cache->keep(job.model, job.voice, job.urdu, job.text, *spoken);
+  (void)events.send(Spent{session, characters(job.text)});
+  return spoken;
+}
+
+Fetched get_preview(const std::string& url, const Services& services) {
+  if (services.cache) {
+    if (auto bytes = services.cache->read("sample", "", false, url)) return *std::move(bytes);
+  }
+  auto clip = services.download(url);
+  if (clip && services.cache) services.cache->keep("sample", "", false, url, *clip);
+  return clip;
+}
+
+void fetch(std::uint64_t session, std::string key, std::vector<Job> jobs,
+           std::shared_ptr<const std::atomic<bool>> stop, channel::Sender<Fetched> audio,
+           channel::Sender<Event> events, Services services) {
+  // Nothing may escape this thread: a failure becomes the line's error, so that the playback
+  // thread always learns why the audio stopped coming.
+  try {
+    for (const Job& job : jobs) {
+      if (stop->load()) return;
+      Fetched result = job.preview ? get_preview(*job.preview, services)
+                                   : get_line(job, key, session, events, services);
+      const bool failed = !result.has_value();
+      if (!audio.send(std::move(result)) || failed) return;
+    }
+  } catch (const std::exception& e) {
+    (void)audio.send(
+        std::unexpected(eleven::Other{std::string("fetching failed (") + e.what() + ")"}));
+  } catch (...) {
+    (void)audio.send(std::unexpected(eleven::Other{"fetching failed"}));
+  }
+}
+
+// ---- Playback thread -----------------------------------------------------------------------
+
+// How a run ended, and what the loop does next.
+struct Idle {};
+struct Closed {};
+using RunEnd = std::variant<Idle, Play, Closed>;
+
+class Reader {
+ public:
+  Reader(channel::Receiver<Command> commands, channel::Sender<Event> events,
+         std::shared_ptr<std::atomic<float>> speed, Services services)
+      : commands_(std::move(commands)),
+        events_(std::move(events)),
+        speed_(std::move(speed)),
+        services_(std::move(services)) {}
+
+  void loop() {
+    std::optional<Play> next;
+    while (true) {
+      if (!next) {
+        auto command = commands_.recv();
+        if (!command) break;  // the Player is gone
+        if (auto* play = std::get_if<Play>(&*command)) next = std::move(*play);
+        continue;  // Pause, Resume and Stop mean nothing while idle
+      }
+      const Play play = std::move(*next);
+      next.reset();
+      const RunEnd end = run_guarded(play);
+      if (std::holds_alternative<Closed>(end)) break;
+      if (const auto* again = std::get_if<Play>(&end)) next = *again;
+    }
+    output_.reset();
+  }
+
+ private:
+  // One run with whatever it throws turned into its final event.
+  RunEnd run_guarded(const Play& play) {
+    std::size_t job = 0;
+    std::shared_ptr<std::atomic<bool>> stop;
+    try {
+      return run(play, job, stop);
+    } catch (const std::exception& e) {
+      end_run(stop);
+      fail(play.session, job, std::string("playback failed (") + e.what() + ")");
+    } catch (...) {
+      end_run(stop);
+      fail(play.session, job, "playback failed");
+    }
+    return Idle{};
+  }
+
+  RunEnd run(const Play& play, std::size_t& job, std::shared_ptr<std::atomic<bool>>& stop) {
+    const std::uint64_t s = play.session;
+    if (!output_) {
+      auto opened = services_.open_output();
+      if (!opened) {
+        fail(s, 0, "no sound output (" + opened.error() + ")");
+        return Idle{};
+      }
+      output_ = std::move(*opened);
+    }
+    output_->stop();  // a fresh queue, not paused
+    output_->resume();
+
+    stop = std::make_shared<std::atomic<bool>>(false);
+    auto [audio_in, audio] = channel::bounded<Fetched>(kAhead);
+    try {
+      std::thread(fetch, s, play.key, play.jobs, stop, std::move(audio_in), events_, services_)
+          .detach();
+    } catch (const std::system_error& e) {
+      fail(s, 0, std::string("couldn't start fetching (") + e.what() + ")");
+      return Idle{};
+    }
+
+    for (job = 0; job < play.jobs.size(); ++job) {
+      std::optional<Fetched> fetched;
+      while (!fetched) {
+        auto got = audio.recv_for(kStep);
+        if (got) {
+          fetched = std::move(*got);
+        } else if (got.error() == channel::RecvError::Closed) {
+          // The fetch thread ended without this line; say so rather than leave the run hanging.
+          end_run(stop);
+          fail(s, job, "the audio stopped coming");
+          return Idle{};
+        } else if (auto end = commands()) {
+          end_run(stop);
+          return *std::move(end);
+        }
+      }
+      if (!*fetched) {
+        end_run(stop);
+        (void)events_.send(Failed{s, job, fetched->error()});
+        return Idle{};
+      }
+      auto clip = audio::decode_mp3(**fetched);
+      if (!clip) {
+        end_run(stop);
+        fail(s, job, "unplayable audio (" + clip.error() + ")");
+        return Idle{};
+      }
+      output_->append(std::make_unique<stretch::Stretch>(*clip, speed_));
+      (void)events_.send(Playing{s, job});
+      while (output_->queued() > 0) {
+        if (auto end = commands()) {
+          end_run(stop);
+          return *std::move(end);
+        }
+        std::this_thread::sleep_for(kStep);
+      }
+    }
+    end_run(stop);
+    (void)events_.send(Finished{s});
+    return Idle{};
+  }
+
+  // The commands waiting now; a value when one of them ends the run.
+  std::optional<RunEnd> commands() {
+    while (true) {
+      auto command = commands_.try_recv();
+      if (!command) {
+        if (command.error() == channel::RecvError::Closed) return Closed{};
+        return std::nullopt;
+      }
+      if (std::holds_alternative<Pause>(*command)) output_->pause();
+      if (std::holds_alternative<Resume>(*command)) output_->resume();
+      if (std::holds_alternative<Stop>(*command)) return Idle{};
+      if (auto* play = std::get_if<Play>(&*command)) return std::move(*play);
+    }
+  }
+
+  // The fetch thread stops before its next line and the sound stops at once; the audio channel
+  // closes when the run's scope ends, failing a fetch thread that waits to hand over.
+  void end_run(const std::shared_ptr<std::atomic<bool>>& stop) {
+    if (stop) stop->store(true);
+    if (output_) output_->stop();
+  }
+
+  void fail(std::uint64_t session, std::size_t job, std::string text) {
+    (void)events_.send(Failed{session, job, eleven::Other{std::move(text)}});
+  }
+
+  channel::Receiver<Command> commands_;
+  channel::Sender<Event> events_;
+  std::shared_ptr<std::atomic<float>> speed_;
+  Services services_;
+  std::unique_ptr<audio::Output> output_;  // opened by the first run, kept open
+};
+
+}  // namespace
+
+std::uint64_t characters(std::string_view text) {
+  std::uint64_t n = 0;
+  for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+Services Services::system() {
+  Services s;
+  s.open_output = audio::open_default;
+  s.speak = [](std::string_view key, const Job& job) {
+    return eleven::speak(key, job.voice, job.model, job.text, job.urdu);
+  };
+  s.download = [](std::string_view url) { return eleven::download(url); };
+  s.cache = store::user_cache();
+  return s;
+}
+
+Player Player::start(Services services) {
+  auto [commands, commands_out] = channel::unbounded<Command>();
+  auto [events_in, events] = channel::unbounded<Event>();
+  auto speed = std::make_shared<std::atomic<float>>(1.0f);
+  try {
+    std::thread thread(
+        [reader = std::make_shared<Reader>(std::move(commands_out), std::move(events_in), speed,
+                                           std::move(services))] { reader->loop(); });
+    pthread_setname_np(thread.native_handle(), "read-through");
+    thread.detach();
+  } catch (const std::system_error&) {
+    std::fputs("start the read-through thread\n", stderr);
+    std::abort();
+  }
+  return Player(std::move(commands), std::move(events), std::move(speed));
+}
+
+void Player::send(Command command) const {
+  (void)commands_.send(std::move(command));
+}
+
+std::vector<Event> Player::drain() {
+  std::vector<Event> out;
+  while (auto event = events_.try_recv()) out.push_back(std::move(*event));
+  return out;
+}
+
+std::uint64_t session_of(const Event& event) {
+  return std::visit([](const auto& e) { return e.session; }, event);
+}
+
+std::ostream& operator<<(std::ostream& out, const Command& command) {
+  struct Show {
+    std::ostream& out;
+    void operator()(const Play& p) const {
+      out << "Play(session " << p.session << ", " << p.jobs.size() << " jobs)";
+    }
+    void operator()(Pause) const { out << "Pause"; }
+    void operator()(Resume) const { out << "Resume"; }
+    void operator()(Stop) const { out << "Stop"; }
+  };
+  std::visit(Show{out}, command);
+  return out;
+}
+
+std::ostream& operator<<(std::ostream& out, const Event& event) {
+  struct Show {
+    std::ostream& out;
+    void operator()(const Playing& e) const {
+      out << "Playing(" << e.session << ", " << e.job << ")";
+    }
+    void operator()(const Spent& e) const {
+      out << "Spent(" << e.session << ", " << e.characters << ")";
+    }
+    void operator()(const Finished& e) const { out << "Finished(" << e.session << ")"; }
+    void operator()(const Failed& e) const {
+      out << "Failed(" << e.session << ", " << e.job << ", " << e.error << ")";
+    }
+  };
+  std::visit(Show{out}, event);
+  return out;
+}
+
+}  // namespace vorlan::readthrough::player

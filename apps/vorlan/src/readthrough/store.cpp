@@ -1,0 +1,144 @@
+#include "readthrough/store.hpp"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include <vorlan_core/text.hpp>
+
+#include "platform/folders.hpp"
+#include "platform/keyring.hpp"
+
+namespace vorlan::readthrough::store {
+namespace {
+
+namespace fs = std::filesystem;
+namespace keyring = platform::keyring;
+
+bool is_automation_run() {
+  return std::getenv("VORLAN_QA") != nullptr;
+}
+
+keyring::Entry key_entry() {
+  return {std::string(kKeyService), std::string(kKeyUser)};
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string cache_key(std::string_view model, std::string_view voice, bool urdu,
+                      std::string_view text) {
+  std::string message;
+  for (const std::string_view part : {model, voice, std::string_view(urdu ? "ur" : "en"), text}) {
+    message += part;
+    message += '\0';
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  EVP_Digest(message.data(), message.size(), digest, &length, EVP_sha256(), nullptr);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 15];
+  }
+  return hex;
+}
+
+fs::path Cache::path(std::string_view model, std::string_view voice, bool urdu,
+                     std::string_view text) const {
+  return folder / (cache_key(model, voice, urdu, text) + ".mp3");
+}
+
+std::optional<std::string> Cache::read(std::string_view model, std::string_view voice, bool urdu,
+                                       std::string_view text) const {
+  std::ifstream in(path(model, voice, urdu, text), std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return bytes;
+}
+
+void Cache::keep(std::string_view model, std::string_view voice, bool urdu, std::string_view text,
+                 std::string_view bytes) const {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return;
+  const fs::path target = path(model, voice, urdu, text);
+  // A name of this writer's own ("<key>.XXXXXX.part"): two fetch threads writing the same line
+  // at once never share a file.
+  std::string temp = target.string();
+  temp.replace(temp.size() - 4, 4, ".XXXXXX.part");
+  const int fd = ::mkstemps(temp.data(), 5);
+  if (fd < 0) return;
+  const bool written = write_all(fd, bytes);
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || std::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+  }
+}
+
+std::optional<Cache> user_cache() {
+  const auto base = platform::folders::cache();
+  if (!base) return std::nullopt;
+  return Cache{*base / "read-through"};
+}
+
+std::optional<fs::path> cache_path(std::string_view model, std::string_view voice, bool urdu,
+                                   std::string_view text) {
+  const auto cache = user_cache();
+  if (!cache) return std::nullopt;
+  return cache->path(model, voice, urdu, text);
+}
+
+std::optional<std::string> cached(std::string_view model, std::string_view voice, bool urdu,
+                                  std::string_view text) {
+  const auto cache = user_cache();
+  if (!cache) return std::nullopt;
+  return cache->read(model, voice, urdu, text);
+}
+
+void keep(std::string_view model, std::string_view voice, bool urdu, std::string_view text,
+          std::string_view bytes) {
+  if (const auto cache = user_cache()) cache->keep(model, voice, urdu, text, bytes);
+}
+
+std::optional<std::string> load_key() {
+  if (is_automation_run()) return std::nullopt;
+  const auto secret = keyring::read(key_entry());
+  if (!secret || !*secret) return std::nullopt;
+  if (vorlan_core::text::trim(**secret).empty()) return std::nullopt;
+  return **secret;
+}
+
+std::expected<void, std::string> save_key(std::string_view key) {
+  if (is_automation_run()) return std::unexpected(std::string("not kept in a QA run"));
+  const auto stored = keyring::write(key_entry(), key);
+  if (!stored) return std::unexpected(keyring::message(stored.error()));
+  return {};
+}
+
+void remove_key() {
+  if (is_automation_run()) return;
+  (void)keyring::remove(key_entry());
+}
+
+}  // namespace vorlan::readthrough::store

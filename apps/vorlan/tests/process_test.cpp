@@ -1,0 +1,54 @@
+#include "platform/process.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vorlan::platform::process {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Process, PassesInputAndCapturesBothOutputs) {
+  const auto out = run({{"sh", "-c", "cat; echo oops >&2; exit 3"}, "line one\nline two", 10s});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(out->out, "line one\nline two");
+  EXPECT_EQ(out->err, "oops\n");
+  EXPECT_EQ(out->exit_code, 3);
+}
+
+TEST(Process, LargeInputAndOutputDoNotDeadlock) {
+  // Both directions hold far more than a pipe's buffer.
+  const std::string big(1 << 20, 'x');
+  const auto out = run({{"cat"}, big, 10s});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(out->out.size(), big.size());
+}
+
+TEST(Process, ChildThatIgnoresItsInputDoesNotEndTheCaller) {
+  const auto out = run({{"true"}, std::string(1 << 20, 'x'), 10s});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(out->exit_code, 0);
+}
+
+TEST(Process, Failures) {
+  const auto missing = run({{"no-such-program-anywhere"}, std::nullopt, 5s});
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error().kind, ErrorKind::Start);
+  EXPECT_FALSE(missing.error().detail.empty());
+
+  const auto slow = run({{"sleep", "5"}, std::nullopt, 200ms});
+  ASSERT_FALSE(slow.has_value());
+  EXPECT_EQ(slow.error().kind, ErrorKind::TimedOut);
+
+  // Arguments are never read by a shell.
+  const auto literal = run({{"echo", "$HOME; rm -rf /"}, std::nullopt, 5s});
+  ASSERT_TRUE(literal.has_value());
+  EXPECT_EQ(literal->out, "$HOME; rm -rf /\n");
+}
+
+TEST(Process, CurlAlwaysStartsWithQ) {
+  EXPECT_EQ(curl_argv({"--config", "-"}),
+            (std::vector<std::string>{"curl", "-q", "--config", "-"}));
+}
+
+}  // namespace
+}  // namespace vorlan::platform::process
