@@ -72,7 +72,7 @@ void place_drama_speech(Pager& pager, const Unit& unit, const Unit* next, float 
     const bool top = pager.at_top();
     const float space = pending && !top ? pager.line_h * pager.style(cue).space_before : 0;
     const float cue_h = pending ? pager.height(cue) : 0;
-    const float rest = pager.entries_height(all.subspan(first));
+    const float rest = body_height(pager, all.subspan(first));
     const float keep = !top && next_is_transition ? keep_next : 0;
     auto set = [&](std::size_t count) {
       const float y0 = pager.cursor + space;
@@ -87,28 +87,28 @@ void place_drama_speech(Pager& pager, const Unit& unit, const Unit* next, float 
     }
     const float room = pager.limit() - pager.cursor - space;
     const std::size_t left = entries.size() - first;
-    auto lines_h = [&](std::size_t c) { return pager.entries_height(all.subspan(first, c)); };
-    auto fits = [&](std::size_t c) { return std::max(cue_h, lines_h(c)) <= room; };
+    // Every count of lines up to `most` fits, none above it; beside the cue
+    // nothing fits when the cue itself does not.
+    const std::size_t most = body_fitting(pager, all.subspan(first), room);
+    const std::size_t beside_cue = cue_h <= room ? most : 0;
     auto is_paren = [&](std::size_t at) {
       return pager.script.blocks[entries[at].block].kind == ElementKind::Parenthetical;
     };
     std::size_t count = 0;
-    for (std::size_t c = left >= 2 ? left - 2 : 0; c >= 3; --c) {
-      if (!is_paren(first + c - 1) && fits(c)) {
+    for (std::size_t c = std::min(left >= 2 ? left - 2 : 0, beside_cue); c >= 3; --c) {
+      if (!is_paren(first + c - 1)) {
         count = c;
         break;
       }
     }
-    if (!count && left >= 4 && !is_paren(first + 1) && fits(2)) count = 2;
+    if (!count && left >= 4 && !is_paren(first + 1) && beside_cue >= 2) count = 2;
     if (!count) {
       if (!top) {
         pager.open_page();
         continue;
       }
-      for (std::size_t c = left - 1; c >= 1 && !count; --c) {
-        if (lines_h(c) <= room) count = c;
-      }
-      if (!count) count = 1;
+      const std::size_t c = std::min(left >= 1 ? left - 1 : 0, most);
+      count = c >= 1 ? c : 1;
     }
     // What is left is one line on an empty page: finish here rather than
     // open a page that would stay blank.

@@ -164,7 +164,7 @@ void place_speech(Pager& pager, const Unit& unit, bool next_is_transition, float
     const bool top = pager.at_top();
     const float space = space_applies && !top ? pager.line_h * style.space_before : 0;
     const float cue_h = pager.height(cue_paragraph);
-    const float rest = pager.entries_height(all.subspan(first));
+    const float rest = body_height(pager, all.subspan(first));
     const float keep = !top && next_is_transition ? keep_next : 0;
     auto set = [&](std::size_t count) {
       pager.put(cue_paragraph, cue_kind, cue, 0, pager.line_count(cue_paragraph), x,
@@ -184,25 +184,24 @@ void place_speech(Pager& pager, const Unit& unit, bool next_is_transition, float
     }
     const float room = pager.limit() - pager.cursor - space - cue_h - pager.height(*more);
     const std::size_t left = entries.size() - first;
-    auto fits = [&](std::size_t c) { return pager.entries_height(all.subspan(first, c)) <= room; };
+    // Every count up to `most` fits, none above it.
+    const std::size_t most = body_fitting(pager, all.subspan(first), room);
     std::size_t count = 0;
-    for (std::size_t c = left >= 2 ? left - 2 : 0; c >= 3; --c) {
-      if (!is_parenthetical_line(pager, entries[first + c - 1]) && fits(c)) {
+    for (std::size_t c = std::min(left >= 2 ? left - 2 : 0, most); c >= 3; --c) {
+      if (!is_parenthetical_line(pager, entries[first + c - 1])) {
         count = c;
         break;
       }
     }
-    if (!count && left >= 4 && !is_parenthetical_line(pager, entries[first + 1]) && fits(2))
+    if (!count && left >= 4 && !is_parenthetical_line(pager, entries[first + 1]) && most >= 2)
       count = 2;
     if (!count) {
       if (!top) {
         pager.open_page();
         continue;
       }
-      for (std::size_t c = left - 1; c >= 2 && !count; --c) {
-        if (fits(c)) count = c;
-      }
-      if (!count) count = 1;
+      const std::size_t c = std::min(left >= 1 ? left - 1 : 0, most);
+      count = c >= 2 ? c : 1;
     }
     // A lone last line on an empty page is simply set: a "(MORE)" before a
     // page holding nothing but the repeated cue would help nobody.
@@ -289,6 +288,49 @@ std::vector<BodyEntry> body(const Pager& pager, std::uint64_t cue, std::uint64_t
     for (std::uint64_t line = 0; line < n; ++line) out.push_back(BodyEntry{b, line});
   }
   return out;
+}
+
+namespace {
+
+// The end of the run of entries of entries[i]'s block.
+std::size_t run_end(const Pager& pager, std::span<const BodyEntry> entries, std::size_t i) {
+  const BodyEntry& e = entries[i];
+  const std::uint64_t lines = pager.line_count(e.block);
+  return lines > e.line ? std::min<std::size_t>(entries.size(), i + (lines - e.line)) : i + 1;
+}
+
+}  // namespace
+
+float body_height(const Pager& pager, std::span<const BodyEntry> entries) {
+  float total = 0;
+  for (std::size_t i = 0; i < entries.size();) {
+    const std::size_t j = run_end(pager, entries, i);
+    total += pager.lines_height(entries[i].block, entries[i].line, entries[j - 1].line + 1);
+    i = j;
+  }
+  return total;
+}
+
+std::size_t body_fitting(const Pager& pager, std::span<const BodyEntry> entries, float room) {
+  float total = 0;
+  for (std::size_t i = 0; i < entries.size();) {
+    const std::size_t j = run_end(pager, entries, i);
+    const BodyEntry& e = entries[i];
+    auto with = [&](std::size_t k) {  // the first k entries of the run added
+      return total + pager.lines_height(e.block, e.line, e.line + k);
+    };
+    if (with(j - i) > room) {
+      std::size_t lo = 0, hi = j - i;  // with(lo) fits (or lo is 0), with(hi) does not
+      while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        (with(mid) <= room ? lo : hi) = mid;
+      }
+      return i + lo;
+    }
+    total = with(j - i);
+    i = j;
+  }
+  return entries.size();
 }
 
 void place_units(Pager& pager, const std::vector<Unit>& all) {

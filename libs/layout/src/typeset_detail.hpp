@@ -5,6 +5,7 @@
 #include <vorlan_layout/pager.hpp>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vorlan_layout::typeset::detail {
@@ -31,6 +32,13 @@ void title_page(Pager& pager);
 void place_units(Pager& pager, const std::vector<Unit>& units);
 // The body of a speech: every line of every follower block.
 std::vector<BodyEntry> body(const Pager& pager, std::uint64_t cue, std::uint64_t end);
+// Pager::entries_height of a stretch of a body, in time that grows with the
+// blocks it covers rather than with their lines: a body lists each block's
+// lines in order, so a block's run of entries is measured at once.
+float body_height(const Pager& pager, std::span<const BodyEntry> entries);
+// How many entries, from the first, are at most `room` high together (the
+// height grows with the count), in the same time.
+std::size_t body_fitting(const Pager& pager, std::span<const BodyEntry> entries, float room);
 // A drama speech: the cue beside its lines, never repeated.
 void place_drama_speech(Pager& pager, const Unit& unit, const Unit* next, float keep_next);
 // The keep measure of a drama speech that follows.

@@ -1,5 +1,7 @@
 #include <vorlan_layout/fonts.hpp>
 
+#include "fonts_folder.hpp"
+
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/spdlog.h>
@@ -17,7 +19,7 @@ namespace fs = std::filesystem;
 using vorlan_core::lang::UrduFace;
 using vorlan_core::lang::UrduSpacing;
 
-const fs::path kFonts = VORLAN_FONTS_DIR;
+const fs::path kFonts = vorlan_layout::test_support::page_fonts_folder();
 
 // A fresh folder under the test temporary directory, removed afterwards.
 struct TempFolder {

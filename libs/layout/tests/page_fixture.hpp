@@ -5,6 +5,8 @@
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/typeset.hpp>
 
+#include "fonts_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,8 +23,7 @@ using vorlan_core::script::Script;
 // One typesetter for a whole test program: building the font collection is
 // the slow part, and every test starts a pass of its own anyway.
 inline Typesetter& shared_typesetter() {
-  static Typesetter typesetter(fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR), false),
-                               {});
+  static Typesetter typesetter(fonts::font_context(test_support::page_fonts_folder(), false), {});
   return typesetter;
 }
 

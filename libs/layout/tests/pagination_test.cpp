@@ -1,3 +1,4 @@
+#include "../src/typeset_detail.hpp"
 #include "page_fixture.hpp"
 
 #include <vorlan_layout/block_style.hpp>
@@ -253,6 +254,31 @@ TEST(Pagination, RightToLeftBlocksAreMirrored) {
     EXPECT_EQ(marks.back().range.end, doc.shaped[b]->text.size() - kMarkBytes);
   }
   EXPECT_TRUE(doc.shaped[2]->marks.empty());
+}
+
+// The measures that split a speech, against the entry-by-entry height: every
+// stretch of the body, and every room from nothing to more than it all.
+TEST(SpeechBody, MeasuresAgreeWithTheEntryHeights) {
+  Typesetter& t = shared_typesetter();
+  const Script script = script_of({cue("MAYA"), dialogue(4), paren(), dialogue(1), dialogue(6),
+                                   block(ElementKind::Dialogue, "")});
+  Pager pager{.typesetter = t, .script = script};
+  for (const auto& b : script.blocks)
+    pager.add(t.shape_sized(b.text, {}, false, 252, 12, Alignment::Start));
+  const auto entries = detail::body(pager, 0, script.blocks.size());
+  const std::span all(entries);
+  ASSERT_EQ(entries.size(), 13u);
+  for (std::size_t first = 0; first <= entries.size(); ++first) {
+    const auto rest = all.subspan(first);
+    for (std::size_t c = 0; c <= rest.size(); ++c) {
+      EXPECT_EQ(detail::body_height(pager, rest.first(c)), pager.entries_height(rest.first(c)));
+    }
+    for (float room = 0; room < 180; room += 3) {
+      std::size_t most = 0;
+      while (most < rest.size() && pager.entries_height(rest.first(most + 1)) <= room) ++most;
+      EXPECT_EQ(detail::body_fitting(pager, rest, room), most) << first << " " << room;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <vorlan_layout/typeset.hpp>
 
 #include "../src/urdu_runs.hpp"
+#include "fonts_folder.hpp"
 
 #include <gtest/gtest.h>
 #include <pango/pango.h>
@@ -21,7 +22,7 @@ using vorlan_core::lang::UrduFace;
 using vorlan_core::lang::UrduSpacing;
 using vorlan_core::text::Range;
 
-const fs::path kFonts = VORLAN_FONTS_DIR;
+const fs::path kFonts = test_support::page_fonts_folder();
 constexpr float kEps = 1e-3f;
 
 // The default font set, but with an Urdu face that the fonts folder has, so
