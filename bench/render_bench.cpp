@@ -40,6 +40,7 @@ const Fixture& fixture() {
 
 void set_up(benchmark::State& state, vorlan_render::PageRenderer& renderer) {
   if (state.range(0) == 0) renderer.threads = 0;
+  if (state.range(0) == 2) renderer.pool_min_pixels = 0;
   state.counters["threads"] = renderer.threads;
   state.counters["rows"] =
       static_cast<double>(fixture().document.pages[fixture().page].rows.size());
@@ -72,6 +73,6 @@ void BM_RenderBand(benchmark::State& state) {
     state.counters["pixels"] = static_cast<double>(image.width) * image.height;
   }
 }
-BENCHMARK(BM_RenderBand)->Arg(0)->Arg(1)->ArgName("workers")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderBand)->Arg(0)->Arg(1)->Arg(2)->ArgName("workers")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,9 @@
 // A render call: size the band, prepare the device fonts on the calling
 // thread, cut the band into tiles that Cairo can draw (at most 32767 pixels a
-// side, and a few per thread so that the work spreads), draw the tiles on the
-// workers and the calling thread, each into its own surface over its own part
-// of the image, and turn each tile's Cairo pixels into RGBA where it lies.
+// side, and for a large job a few per thread so that the work spreads), draw
+// the tiles on the kept workers and the calling thread, or on the calling
+// thread alone for a small job, each into its own surface over its own part of
+// the image, and turn each tile's Cairo pixels into RGBA where it lies.
 #include <vorlan_render/page_renderer.hpp>
 
 #include "cairo_detail.hpp"
@@ -10,12 +11,10 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <new>
-#include <system_error>
 #include <thread>
 
 namespace vorlan_render {
@@ -201,7 +200,8 @@ Rgb highlight_colour(const std::optional<Look>& look) {
   return sum >= 384 ? kLightHighlight : kDarkHighlight;
 }
 
-PageRenderer::PageRenderer() : threads(worker_threads(std::thread::hardware_concurrency())) {}
+PageRenderer::PageRenderer()
+    : threads(worker_threads(std::thread::hardware_concurrency())), pool(threads) {}
 
 void PageRenderer::set_highlights(std::vector<Highlight> list) {
   highlights = std::move(list);
@@ -259,28 +259,22 @@ PageImage PageRenderer::render_rows(const Document& document, std::uint64_t page
                 resources,
                 image.rgba.data(),
                 image.width};
-  const std::vector<Tile> tiles = tiles_of(image.width, image.height, threads);
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < tiles.size();) {
-      try {
-        draw_tile(job, tiles[i]);
-      } catch (...) {
-        fill_paper(job, tiles[i]);
-      }
+  const bool small = std::uint64_t{image.width} * image.height < pool_min_pixels;
+  const std::uint16_t helpers = small ? 0 : threads;
+  if (pool.asked != threads) pool = WorkerPool(threads);
+  const std::vector<Tile> tiles = tiles_of(image.width, image.height, helpers);
+  const auto work = [&](std::size_t i) {
+    try {
+      draw_tile(job, tiles[i]);
+    } catch (...) {
+      fill_paper(job, tiles[i]);
     }
   };
-  {
-    std::vector<std::jthread> workers;
-    const std::size_t wanted = std::min<std::size_t>(threads, tiles.size() - 1);
-    try {
-      workers.reserve(wanted);
-      for (std::size_t i = 0; i < wanted; ++i) workers.emplace_back(work);
-    } catch (const std::exception&) {
-      // Fewer threads, or none: the calling thread draws what is left.
-    }
-    work();
-  }  // joins the workers
+  if (helpers == 0) {
+    for (std::size_t i = 0; i < tiles.size(); ++i) work(i);
+  } else {
+    pool.run(tiles.size(), work);
+  }
   end_call(resources);
   return image;
 }

@@ -269,6 +269,7 @@ TEST(PageRenderer, BandsAndThreadsAgree) {
     constexpr float s = 1.5f;
     PageRenderer one = renderer(0);
     PageRenderer four = renderer(4);
+    four.pool_min_pixels = 0;  // bands on the workers too
     four.set_highlights({{0, 100, 150, 400, 170}});
     one.set_highlights(four.highlights);
     const PageImage whole = one.render(*doc, 0, s);

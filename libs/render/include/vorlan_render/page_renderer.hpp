@@ -5,16 +5,20 @@
 // of the page with its glyph runs, faux bold, faux italic and underlines.
 //
 // Threads: a renderer is used by one thread at a time (the interface thread)
-// and a render call takes it for its whole duration. Inside a call the band is
-// cut into tiles, each drawn into its own Cairo surface over its own part of
-// the image by up to `threads` worker threads and the calling thread; the call
-// returns when every tile is done and no thread outlives it. Workers read only
-// the plain copies of the shaped paragraphs and the prepared glyph cache.
+// and a render call takes it for its whole duration. The renderer keeps a pool
+// of `threads` workers for its lifetime. A large job (a whole page) is cut
+// into tiles, each drawn into its own Cairo surface over its own part of the
+// image by the workers and the calling thread; a small one (a band of a page,
+// as after a keystroke) is drawn on the calling thread alone, where handing
+// it out would cost more than it saves. The call returns when every tile is
+// done. Workers read only the plain copies of the shaped paragraphs and the
+// prepared glyph cache.
 //
 // Failures are never reported: a tile that Cairo cannot draw is left as bare
 // paper, and every call returns an image of the size it states.
 #include <vorlan_render/draw_lines.hpp>
 #include <vorlan_render/glyph_cache.hpp>
+#include <vorlan_render/worker_pool.hpp>
 
 #include <vorlan_layout/document.hpp>
 
@@ -60,6 +64,10 @@ inline constexpr std::uint64_t kMaxBandPixels = std::uint64_t{1} << 26;
 // most four, none for one processor or an unknown count (0).
 std::uint16_t worker_threads(unsigned processors);
 
+// Jobs of fewer pixels than this are drawn on the calling thread by default:
+// a band of a page at the page view's scale is, a whole page is not.
+inline constexpr std::uint64_t kPoolMinPixels = std::uint64_t{1} << 20;
+
 // #FFEC8C on light paper (no look, or red + green + blue of at least 384),
 // (92, 77, 22) on dark paper.
 Rgb highlight_colour(const std::optional<Look>& look);
@@ -69,9 +77,13 @@ struct PageRenderer {
   std::vector<Highlight> highlights;
   std::uint16_t threads = 0;  // 0: drawn on the calling thread alone
   std::optional<Look> look;   // none: white paper, text in its own colours
+  // `threads` workers, started with the renderer; started again by the next
+  // call when `threads` was changed.
+  WorkerPool pool;
+  std::uint64_t pool_min_pixels = kPoolMinPixels;  // smaller jobs stay on the calling thread
 
   // Fresh resources, no highlights, no look and the worker threads for this
-  // machine's processors.
+  // machine's processors, started.
   PageRenderer();
 
   void set_highlights(std::vector<Highlight> list);
