@@ -228,9 +228,22 @@ std::string_view urdu_family(const vorlan_core::script::Script& script) {
              : "Gulzar";
 }
 
+std::string_view urdu_family_in_use(const vorlan_core::script::Script& script,
+                                    const std::vector<Font>& fonts) {
+  constexpr std::string_view kNastaliq = "Noto Nastaliq Urdu";
+  const std::string_view chosen = urdu_family(script);
+  const auto offered = [&](std::string_view family) {
+    return std::any_of(fonts.begin(), fonts.end(), [&](const Font& font) {
+      return font.family == family && !font.bold && !font.italic;
+    });
+  };
+  if (chosen == kNastaliq || offered(chosen) || !offered(kNastaliq)) return chosen;
+  return kNastaliq;
+}
+
 Bytes write(const vorlan_core::script::Script& script, const Print& print,
             const std::vector<Font>& fonts) {
-  const std::string_view urdu = urdu_family(script);
+  const std::string_view urdu = urdu_family_in_use(script, fonts);
   const Faces faces = faces_in_use(print);
   std::vector<const Font*> embedded;
   for (const Font& font : fonts) {

@@ -12,7 +12,6 @@ namespace vorlan_formats::fountain::detail {
 enum class Reads : std::uint8_t {
   Blank,      // ends a speech
   PageBreak,  // "===" and more
-  Note,       // "[[...]]"
   Ignored,    // sections and synopses
   Block,      // a new block, or action text for the action rule
 };
@@ -26,9 +25,17 @@ struct LineRead {
   bool opens_speech = false;
 };
 
-// Lines that read the same inside and outside a speech: blank, page break,
-// note and ignored lines; Reads::Block for every other line.
+// Lines that read the same inside and outside a speech: blank, page break
+// and ignored lines; Reads::Block for every other line. Notes are taken out
+// of the lines before they are read.
 Reads structural(std::string_view trimmed);
+
+// Whether a line, its final "^" taken off, names a character: capitals in
+// the name before any parenthesised extension ("HANS (on the radio)").
+bool is_cue_name(std::string_view name);
+
+// Whether a line inside a speech is one of its empty lines: two spaces or more.
+bool is_speech_gap(std::string_view raw);
 
 // `raw` untrimmed; blank neighbours as the reader counts them.
 LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank);

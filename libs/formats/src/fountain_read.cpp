@@ -22,12 +22,30 @@ Reads structural(std::string_view trimmed) {
   if (trimmed.size() >= 3 && trimmed.find_first_not_of('=') == std::string_view::npos) {
     return Reads::PageBreak;
   }
-  if (trimmed.size() >= 4 && trimmed.starts_with("[[") && trimmed.ends_with("]]")) {
-    return Reads::Note;
-  }
   if (trimmed.front() == '#' || trimmed.front() == '=') return Reads::Ignored;
   return Reads::Block;
 }
+
+bool is_cue_name(std::string_view name) {
+  return is_uppercase_latin(name.substr(0, name.find('(')));
+}
+
+bool is_speech_gap(std::string_view raw) {
+  return raw.size() >= 2 && raw.find_first_not_of(' ') == std::string_view::npos;
+}
+
+namespace {
+
+// After a forcing full stop, a letter or digit must follow (emphasis markers
+// and their escapes passed over), so that ". . ." and ". Then" stay action.
+bool is_forced_heading(std::string_view after_stop) {
+  std::size_t at = after_stop.find_first_not_of("*_\\");
+  if (at == std::string_view::npos) return false;
+  const char32_t c = text::next(after_stop, at);
+  return text::is_alphabetic(c) || text::is_numeric(c);
+}
+
+}  // namespace
 
 LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank) {
   const std::string_view line = text::trim(raw);
@@ -45,7 +63,7 @@ LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank) {
     case '!':
       return block(ElementKind::Action, rest);
     case '.':
-      if (line.size() == 1 || line[1] != '.') {
+      if (line.size() == 1 || is_forced_heading(line.substr(1))) {
         const NumberedHeading parts = split_scene_number(rest);
         out.number = parts.number;
         return block(ElementKind::SceneHeading, parts.heading);
@@ -85,7 +103,7 @@ LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank) {
     std::string_view name = line;
     const bool dual = name.ends_with('^');
     if (dual) name = text::trim_end(name.substr(0, name.size() - 1));
-    if (is_uppercase_latin(name)) {
+    if (is_cue_name(name)) {
       out.dual = dual;
       out.opens_speech = true;
       return block(ElementKind::Character, name);
@@ -97,6 +115,61 @@ LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank) {
 }  // namespace detail
 
 namespace {
+
+// The notes ("[[...]]") of the body lines taken out of their text. A note may
+// run over several lines but not past a blank line; "[[" with no "]]" after it
+// is text.
+struct NotedLine {
+  std::string text;                // the line without its notes
+  std::vector<std::string> notes;  // trimmed, in order
+  bool only_notes = false;         // notes and nothing else
+};
+
+std::vector<NotedLine> take_notes(const std::vector<std::string_view>& lines) {
+  const std::size_t n = lines.size();
+  // Whether a "]]" comes on a later line of the same paragraph.
+  std::vector<bool> closed_later(n + 1, false);
+  for (std::size_t i = n; i-- > 1;) {
+    closed_later[i - 1] = !text::trim(lines[i]).empty() &&
+                          (lines[i].find("]]") != std::string_view::npos || closed_later[i]);
+  }
+  std::vector<NotedLine> out(n);
+  bool open = false;
+  std::string note;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view line = lines[i];
+    NotedLine& noted = out[i];
+    bool had_note = open;
+    std::size_t at = 0;
+    while (at < line.size()) {
+      if (open) {
+        const std::size_t close = line.find("]]", at);
+        if (close == std::string_view::npos) {
+          note.append(line.substr(at));
+          note.push_back('\n');
+          break;
+        }
+        note.append(line.substr(at, close - at));
+        noted.notes.emplace_back(text::trim(note));
+        note.clear();
+        open = false;
+        at = close + 2;
+        continue;
+      }
+      const std::size_t start = line.find("[[", at);
+      if (start == std::string_view::npos ||
+          (line.find("]]", start + 2) == std::string_view::npos && !closed_later[i])) {
+        noted.text.append(line.substr(at));
+        break;
+      }
+      noted.text.append(line.substr(at, start - at));
+      open = had_note = true;
+      at = start + 2;
+    }
+    noted.only_notes = had_note && text::trim(noted.text).empty();
+  }
+  return out;
+}
 
 // CR LF to LF, a leading byte-order mark dropped, boneyards removed.
 std::string prepare(std::string_view input) {
@@ -174,13 +247,8 @@ bool is_uppercase_latin(std::string_view value) {
   bool capital = false;
   for (std::size_t at = 0; at < value.size();) {
     const char32_t c = text::next(value, at);
-    if (c >= U'A' && c <= U'Z') {
-      capital = true;
-    } else if (c >= U'a' && c <= U'z') {
-      return false;
-    } else if (c >= 0x80 && text::is_alphabetic(c)) {
-      return false;
-    }
+    if (text::is_lowercase(c)) return false;
+    capital |= text::is_uppercase(c);
   }
   return capital;
 }
@@ -207,12 +275,17 @@ Script parse(std::string_view input) {
   Script script;
   const std::size_t body = read_title_page(lines, script);
 
+  const std::vector<std::string_view> body_lines(lines.begin() + static_cast<std::ptrdiff_t>(body),
+                                                 lines.end());
+  const std::vector<NotedLine> noted = take_notes(body_lines);
+  const std::size_t n = noted.size();
+
   // Each non-blank line makes at most one block: reserving that many spares
-  // moving blocks while the list grows.
-  std::vector<bool> blank(lines.size());
+  // moving blocks while the list grows. A line of notes alone is not blank.
+  std::vector<bool> blank(n);
   std::size_t filled = 0;
-  for (std::size_t i = body; i < lines.size(); ++i) {
-    blank[i] = text::trim(lines[i]).empty();
+  for (std::size_t i = 0; i < n; ++i) {
+    blank[i] = !noted[i].only_notes && text::trim(noted[i].text).empty();
     filled += !blank[i];
   }
   std::vector<Block>& blocks = script.blocks;
@@ -225,26 +298,45 @@ Script parse(std::string_view input) {
     page_break = false;
     return blocks.back();
   };
+  // Notes are never text: they go with the block they stand in or after.
+  const auto keep_notes = [&](const std::vector<std::string>& notes) {
+    if (blocks.empty()) return;
+    std::string& note = blocks.back().note;
+    for (const std::string& each : notes) {
+      if (each.empty()) continue;
+      if (!note.empty()) note.push_back('\n');
+      note.append(each);
+    }
+  };
 
-  for (std::size_t i = body; i < lines.size(); ++i) {
-    const std::string_view raw = lines[i];
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view raw = noted[i].text;
     const std::string_view line = text::trim(raw);
+    if (noted[i].only_notes) {
+      keep_notes(noted[i].notes);
+      continue;
+    }
+    if (in_speech && detail::is_speech_gap(raw)) {
+      // An empty line that keeps the speech going.
+      if (!blocks.empty() && blocks.back().kind == ElementKind::Dialogue) {
+        blocks.back().text.push_back('\n');
+      } else {
+        blocks.push_back(Block::make(ElementKind::Dialogue, ""));
+      }
+      continue;
+    }
     switch (detail::structural(line)) {
       case detail::Reads::Blank:
         in_speech = false;
+        keep_notes(noted[i].notes);
         continue;
       case detail::Reads::PageBreak:
         page_break = true;
         in_speech = false;
-        continue;
-      case detail::Reads::Note:
-        if (!blocks.empty() && blocks.back().kind == ElementKind::SceneHeading) {
-          std::string& note = blocks.back().note;
-          if (!note.empty()) note.push_back('\n');
-          note.append(text::trim(line.substr(2, line.size() - 4)));
-        }
+        keep_notes(noted[i].notes);
         continue;
       case detail::Reads::Ignored:
+        keep_notes(noted[i].notes);
         continue;
       case detail::Reads::Block:
         break;
@@ -254,17 +346,20 @@ Script parse(std::string_view input) {
       // Speech lines never take a pending break: a break always ends the speech.
       if (line.front() == '(' && line.back() == ')') {
         blocks.push_back(Block::make(ElementKind::Parenthetical, std::string(line)));
+      } else if (line.front() == '~') {
+        blocks.push_back(Block::make(ElementKind::Lyric, std::string(text::trim(line.substr(1)))));
       } else if (!blocks.empty() && blocks.back().kind == ElementKind::Dialogue) {
         blocks.back().text.push_back('\n');
         blocks.back().text.append(line);
       } else {
         blocks.push_back(Block::make(ElementKind::Dialogue, std::string(line)));
       }
+      keep_notes(noted[i].notes);
       continue;
     }
 
-    const bool prev_blank = i == body || blank[i - 1];
-    const bool next_blank = i + 1 == lines.size() || blank[i + 1];
+    const bool prev_blank = i == 0 || blank[i - 1];
+    const bool next_blank = i + 1 == n || blank[i + 1];
     const detail::LineRead read = detail::read_line(raw, prev_blank, next_blank);
     in_speech = read.opens_speech;
     if (read.kind == ElementKind::Action) {
@@ -274,11 +369,13 @@ Script parse(std::string_view input) {
         blocks.back().text.push_back('\n');
         blocks.back().text.append(read.text);
       }
+      keep_notes(noted[i].notes);
       continue;
     }
     Block& made = add(read.kind, read.text);
     made.dual = read.dual;
     if (read.number) made.scene_number = std::string(*read.number);
+    keep_notes(noted[i].notes);
   }
 
   for (Block& block : blocks) {

@@ -148,14 +148,28 @@ void write_heading(std::string& out, const Block& block, Place place) {
     suffix = " #" + *block.scene_number + "#";
   }
   const std::string line = body + suffix;
-  bool plain = vorlan_core::heading::is_scene_heading(block.text);
-  if (plain) {
-    const auto read = read_back(line, place.next_blank, place.file_start);
-    plain = read && read->kind == ElementKind::SceneHeading && read->text == body &&
-            read->number.has_value() == !suffix.empty();
+  const auto reads_back = [&](std::string_view written) {
+    const auto read = read_back(written, place.next_blank, place.file_start);
+    return read && read->kind == ElementKind::SceneHeading && read->text == body &&
+           read->number.has_value() == !suffix.empty();
+  };
+  if (vorlan_core::heading::is_scene_heading(block.text) && reads_back(line)) {
+    out += line;
+    return;
   }
-  if (!plain) out += body.starts_with('.') ? ". " : ".";
-  out += line;
+  if (body.empty()) {
+    out += ".";
+    return;
+  }
+  const std::string forced = "." + line;
+  if (reads_back(forced)) {
+    out += forced;
+    return;
+  }
+  // Only a letter or digit may follow the forcing full stop: a heading that
+  // begins otherwise has no Fountain form, and is written as the action it
+  // will read back as.
+  write_action(out, block, place);
 }
 
 void write_cue(std::string& out, const Block& block, Place place) {
@@ -163,7 +177,7 @@ void write_cue(std::string& out, const Block& block, Place place) {
   // A final "^" would read as the dual mark.
   if (!block.dual && body.ends_with('^')) body += kNothing;
   const std::string line = block.dual ? body + " ^" : body;
-  bool plain = is_uppercase_latin(block.text);
+  bool plain = detail::is_cue_name(block.text);
   if (plain) {
     const auto read = read_back(line, place.next_blank, place.file_start);
     plain = read && read->kind == ElementKind::Character && read->dual == block.dual &&
@@ -209,18 +223,38 @@ void write_speech(std::string& out, const Block& block) {
   for (std::string_view line : text::split_lines(body)) {
     if (!first) out += "\n";
     const std::string_view t = text::trim(line);
-    // Lines the reader would drop (blank, "#", "=", notes) or take as a new
-    // parenthetical: the empty pair keeps them inside the speech as written.
-    const bool wrapped =
-        block.kind == ElementKind::Dialogue && !t.empty() && t.front() == '(' && t.back() == ')';
+    // Two spaces make an empty line that keeps the speech going; right after
+    // a cue they would read as the blank line that ends it, so a block's
+    // first line takes the empty pair instead.
+    if (t.empty() && !first) {
+      out += "  ";
+      continue;
+    }
+    first = false;
+    // Lines the reader would drop ("#", "=") or take as a new parenthetical
+    // or lyric: the empty pair keeps them inside the speech as written.
+    const bool wrapped = block.kind == ElementKind::Dialogue &&
+                         ((t.front() == '(' && t.back() == ')') || t.front() == '~');
     if (detail::structural(t) != detail::Reads::Block || wrapped) out += kNothing;
     out += t;
-    first = false;
   }
 }
 
-bool is_speech_kind(ElementKind kind) {
-  return kind == ElementKind::Parenthetical || kind == ElementKind::Dialogue;
+// Blocks that continue the speech of a cue before them. A lyric with a page
+// break cannot: the break ends the speech.
+bool continues_speech(const Block& block) {
+  return block.kind == ElementKind::Parenthetical || block.kind == ElementKind::Dialogue ||
+         (block.kind == ElementKind::Lyric && !block.page_break_before);
+}
+
+// A note line: "]]" inside would end the note early, so it is written apart.
+std::string note_line(std::string_view note) {
+  std::string body = defuse(note);
+  for (std::size_t at = body.find("]]"); at != std::string::npos; at = body.find("]]", at)) {
+    body.insert(at + 1, " ");
+  }
+  if (body.ends_with(']')) body += ' ';
+  return "[[" + body + "]]";
 }
 
 }  // namespace
@@ -239,7 +273,7 @@ std::string write(const Script& given) {
   // it will read back as.
   std::vector<bool> speech(n, false);
   for (std::size_t i = 1; i < n; ++i) {
-    speech[i] = is_speech_kind(blocks[i].kind) &&
+    speech[i] = continues_speech(blocks[i]) &&
                 (blocks[i - 1].kind == ElementKind::Character || speech[i - 1]);
   }
 
@@ -254,8 +288,6 @@ std::string write(const Script& given) {
       out += "===\n\n";
     } else if (!first &&
                !(block.kind == ElementKind::Lyric && blocks[i - 1].kind == ElementKind::Lyric)) {
-      // A lyric after a speech needs the blank line too: without it the
-      // reader takes it as more dialogue.
       out += "\n";
     }
 
@@ -299,9 +331,8 @@ std::string write(const Script& given) {
       if (t.empty()) continue;
       // Inside a speech a blank line before the note would end the speech.
       if (!next_in_speech) out += "\n";
-      out += "[[";
-      out += defuse(t);
-      out += "]]\n";
+      out += note_line(t);
+      out += "\n";
     }
   }
   return out;

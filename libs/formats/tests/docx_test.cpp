@@ -220,6 +220,27 @@ TEST(DocxPackage, EmbedsOnlyTheFacesInUse) {
   }
 }
 
+// Without Gulzar among the fonts the page text is set in the Nastaliq face;
+// the file names and embeds that face, not the one that is missing.
+TEST(DocxPackage, NamesTheUrduFaceReallyUsed) {
+  std::vector<Font> without_gulzar = six_fonts();
+  std::erase_if(without_gulzar, [](const Font& f) { return f.family == "Gulzar"; });
+  const Package package(write(with_face(UrduFace::Gulzar), page_with(), without_gulzar));
+  EXPECT_STREQ(package.xml("word/styles.xml")
+                   .select_node("//w:rPrDefault/w:rPr/w:rFonts/@w:cs")
+                   .attribute()
+                   .value(),
+               "Noto Nastaliq Urdu");
+  const auto table = package.xml("word/fontTable.xml");
+  EXPECT_TRUE(table.select_node("/w:fonts/w:font[@w:name='Noto Nastaliq Urdu']/w:embedRegular"));
+  EXPECT_FALSE(table.select_node("/w:fonts/w:font[@w:name='Gulzar']"));
+
+  EXPECT_EQ(urdu_family_in_use(with_face(UrduFace::Gulzar), six_fonts()), "Gulzar");
+  EXPECT_EQ(urdu_family_in_use(with_face(UrduFace::Gulzar), {}), "Gulzar");
+  EXPECT_EQ(urdu_family_in_use(with_face(UrduFace::NotoNastaliq), without_gulzar),
+            "Noto Nastaliq Urdu");
+}
+
 TEST(DocxPackage, FontTableAndItsRelationships) {
   const auto fonts = six_fonts();
   const Package package(

@@ -88,6 +88,9 @@ const Case kBodyCases[] = {
      {Expect{K::SceneHeading, "THE VOID"}.with_number("3")}},
     {"a lone full stop is an empty heading", ".\n", {{K::SceneHeading, ""}}},
     {"two full stops are not forcing", "...and then\n", {{K::Action, "...and then"}}},
+    {"a forced heading needs a letter or digit",
+     ". NOT A HEADING\n\n.1 HOUSE\n\n._THE_ VOID\n",
+     {{K::Action, ". NOT A HEADING"}, {K::SceneHeading, "1 HOUSE"}, {K::SceneHeading, "THE VOID"}}},
     {"forced action", "!INT. NOT A HEADING\n", {{K::Action, "INT. NOT A HEADING"}}},
     {"centered", "> THE END <\n", {{K::Centered, "THE END"}}},
     {"forced transition", "> FADE OUT.\n", {{K::Transition, "FADE OUT."}}},
@@ -106,7 +109,18 @@ const Case kBodyCases[] = {
      "@McBride ^\nHi.\n",
      {Expect{K::Character, "McBride"}.with_dual(), {K::Dialogue, "Hi."}}},
     {"mixed case is no cue", "Bob\nHello.\n", {{K::Action, "Bob\nHello."}}},
-    {"accented capital is no cue", "ÉMILE\nBonjour.\n", {{K::Action, "ÉMILE\nBonjour."}}},
+    {"capitals of any cased script",
+     "JOSÉ\nHola.\n",
+     {{K::Character, "JOSÉ"}, {K::Dialogue, "Hola."}}},
+    {"lower case before the extension is no cue",
+     "Hans (on the radio)\nWhat?\n",
+     {{K::Action, "Hans (on the radio)\nWhat?"}}},
+    {"extension in lower case",
+     "HANS (on the radio)\nWhat?\n",
+     {{K::Character, "HANS (on the radio)"}, {K::Dialogue, "What?"}}},
+    {"extension and dual mark",
+     "BRICK (cont'd) ^\nYes.\n",
+     {Expect{K::Character, "BRICK (cont'd)"}.with_dual(), {K::Dialogue, "Yes."}}},
     {"urdu name is no cue without @", "احمد\nسلام\n", {{K::Action, "احمد\nسلام"}}},
     {"cue before a blank line is action",
      "BOB\n\nHello.\n",
@@ -117,9 +131,19 @@ const Case kBodyCases[] = {
     {"parenthetical inside a speech",
      "BOB\n(beat)\nHi.\n(only open\n",
      {{K::Character, "BOB"}, {K::Parenthetical, "(beat)"}, {K::Dialogue, "Hi.\n(only open"}}},
-    {"~ inside a speech is dialogue",
-     "BOB\nHi.\n~la la\n",
-     {{K::Character, "BOB"}, {K::Dialogue, "Hi.\n~la la"}}},
+    {"~ inside a speech is a lyric of the speech",
+     "BOB\nHi.\n~la la\n~and on\nThat was it.\n",
+     {{K::Character, "BOB"},
+      {K::Dialogue, "Hi."},
+      {K::Lyric, "la la"},
+      {K::Lyric, "and on"},
+      {K::Dialogue, "That was it."}}},
+    {"two spaces keep a speech going",
+     "DEALER\nDealer gets a seven.\n  \nHit or stand sir?\n",
+     {{K::Character, "DEALER"}, {K::Dialogue, "Dealer gets a seven.\n\nHit or stand sir?"}}},
+    {"two spaces outside a speech are a blank line",
+     "He sits.\n  \nShe stands.\n",
+     {{K::Action, "He sits."}, {K::Action, "She stands."}}},
     {"~ outside a speech is a lyric",
      "Walks.\n\n~la la\n~and on\n",
      {{K::Action, "Walks."}, {K::Lyric, "la la"}, {K::Lyric, "and on"}}},
@@ -134,9 +158,20 @@ const Case kBodyCases[] = {
     {"note after heading, across blank lines",
      "INT. HOUSE\n\n[[first]]\n\n[[ second ]]\nHe sits.\n",
      {Expect{K::SceneHeading, "INT. HOUSE"}.with_note("first\nsecond"), {K::Action, "He sits."}}},
-    {"note after action is dropped",
-     "He sits.\n[[gone]]\nMore.\n",
-     {{K::Action, "He sits.\nMore."}}},
+    {"note after action is its note",
+     "He sits.\n[[kept]]\nMore.\n",
+     {Expect{K::Action, "He sits.\nMore."}.with_note("kept")}},
+    {"notes inside a line are never text",
+     "He walks [[check]] away. [[ and this ]]\n\nBOB [[angry]]\nHi [[softly]] there.\n",
+     {Expect{K::Action, "He walks  away."}.with_note("check\nand this"),
+      Expect{K::Character, "BOB"}.with_note("angry"),
+      Expect{K::Dialogue, "Hi  there."}.with_note("softly")}},
+    {"a note over several lines",
+     "He walks.[[a note\nover lines]]\nShe stands.\n",
+     {Expect{K::Action, "He walks.\nShe stands."}.with_note("a note\nover lines")}},
+    {"a note does not run past a blank line; an unclosed one is text",
+     "He walks [[ on.\n\nShe ]] stands.\n",
+     {{K::Action, "He walks [[ on."}, {K::Action, "She ]] stands."}}},
     {"sections and synopses are ignored",
      "# Act One\n= The setup\n==\n\nHe sits.\n",
      {{K::Action, "He sits."}}},
@@ -226,6 +261,15 @@ TEST(FountainRead, Inline) {
       {"****", "", {}},
       {"**", "**", {}},
       {"*é*", "é", {{{0, 2}, emphasis::kItalic}}},
+      // Markers must stand next to text, and an underscore inside a word is
+      // part of it.
+      {"He dialed *69 and then *23", "He dialed *69 and then *23", {}},
+      {"snake_case_name", "snake_case_name", {}},
+      {"_69 and then 23 _", "_69 and then 23 _", {}},
+      {"**not bold **", "**not bold **", {}},
+      {"_under_ and *it*",
+       "under and it",
+       {{{0, 5}, emphasis::kUnderline}, {{10, 12}, emphasis::kItalic}}},
   };
   for (const InlineCase& c : cases) {
     SCOPED_TRACE(c.input);
@@ -244,10 +288,11 @@ TEST(FountainRead, TitleKeyUppercaseAndSceneNumber) {
     EXPECT_FALSE(title_key(no));
   }
 
-  for (std::string_view yes : {"BOB", "BOB (V.O.)", "R2-D2", "DR. NO 2"}) {
+  for (std::string_view yes :
+       {"BOB", "BOB (V.O.)", "R2-D2", "DR. NO 2", "ÉMILE", "BOB ÉMILE", "БОБ", "BOB احمد"}) {
     EXPECT_TRUE(is_uppercase_latin(yes)) << yes;
   }
-  for (std::string_view no : {"", "123", "Bob", "ÉMILE", "BOB ÉMILE", "احمد", "BOB احمد", "БОБ"}) {
+  for (std::string_view no : {"", "123", "Bob", "Émile", "STRAßE", "احمد", "BOB (v.o.)"}) {
     EXPECT_FALSE(is_uppercase_latin(no)) << no;
   }
 

@@ -133,7 +133,11 @@ struct Generator {
                 pick_of({"INT.", "EXT.", "I/E", "INT./EXT.", "اندرونی"}) + std::string(" ");
             text = prefix + line(kWords, 1, marks, prefix.size());
           } else {
-            text = line(kWords, 1, marks, 0);
+            // A forced heading begins with a letter or digit: other headings
+            // have no Fountain form.
+            const std::string lead =
+                pick_of({"the", "Bob", "ÉMILE", "12A", "گھر"}) + std::string(" ");
+            text = lead + line(kWords, 1, marks, lead.size());
           }
           Block heading = make(K::SceneHeading, text, marks);
           if (chance(30)) heading.scene_number = pick(kNumbers);
@@ -179,7 +183,11 @@ std::string normal_note(std::string_view note) {
   while (start <= note.size()) {
     std::size_t end = note.find('\n', start);
     if (end == std::string_view::npos) end = note.size();
-    const std::string_view line = vorlan_core::text::trim(note.substr(start, end - start));
+    std::string line(vorlan_core::text::trim(note.substr(start, end - start)));
+    // "]]" would end the note: it is written apart.
+    for (std::size_t at = line.find("]]"); at != std::string::npos; at = line.find("]]", at)) {
+      line.insert(at + 1, " ");
+    }
     if (!line.empty()) {
       if (!out.empty()) out += "\n";
       out += line;
@@ -196,14 +204,9 @@ TEST(FountainRoundTrip, GeneratedScripts) {
     const std::string written = write(script);
     SCOPED_TRACE(written);
     const Script read = parse(written);
-    // Only headings keep their notes; with the others gone, writing what was
-    // read gives the same text, and that text is a fixed point.
-    Script kept = script;
-    for (Block& block : kept.blocks) {
-      if (block.kind != K::SceneHeading) block.note.clear();
-    }
+    // Writing what was read gives the same text, and that text is a fixed point.
     const std::string again = write(read);
-    ASSERT_EQ(again, write(kept));
+    ASSERT_EQ(again, written);
     ASSERT_EQ(write(parse(again)), again);
 
     ASSERT_EQ(read.title_page.fields.size(), script.title_page.fields.size());
@@ -230,7 +233,7 @@ TEST(FountainRoundTrip, GeneratedScripts) {
       const bool in_speech = want.kind == K::Parenthetical || want.kind == K::Dialogue;
       EXPECT_EQ(got.page_break_before, want.page_break_before && !in_speech);
       EXPECT_EQ(got.scene_number, want.scene_number);
-      EXPECT_EQ(got.note, want.kind == K::SceneHeading ? normal_note(want.note) : "");
+      EXPECT_EQ(got.note, normal_note(want.note));
     }
   }
 }

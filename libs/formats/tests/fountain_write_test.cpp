@@ -57,9 +57,10 @@ std::vector<Case> cases() {
       {"headings",
        script_of(
            {with(block(K::SceneHeading, "INT. HOUSE"), [](Block& b) { b.scene_number = "4"; }),
-            block(K::SceneHeading, "THE VOID"), block(K::SceneHeading, ".hidden"),
-            block(K::SceneHeading, "")}),
-       "INT. HOUSE #4#\n\n.THE VOID\n\n. .hidden\n\n.\n"},
+            block(K::SceneHeading, "THE VOID"),
+            // Only a letter or digit may follow the forcing full stop.
+            block(K::SceneHeading, ".hidden"), block(K::SceneHeading, "")}),
+       "INT. HOUSE #4#\n\n.THE VOID\n\n!.hidden\n\n.\n"},
       {"a number the reader would not take is left out",
        script_of(
            {with(block(K::SceneHeading, "INT. HOUSE"), [](Block& b) { b.scene_number = "1 /*"; })}),
@@ -82,7 +83,7 @@ std::vector<Case> cases() {
        "He sits.\n\n!THE END\n\n!INT. NOT A HEADING\n\n!@home\n\n  indented\n\n!\n"},
       {"action lines that would read as something else",
        script_of({block(K::Action, "HELLO\nworld\n\n# not a section\n[[no note]]\n.no heading")}),
-       "!HELLO\nworld\n!\n!# not a section\n![[no note]]\n!.no heading\n"},
+       "!HELLO\nworld\n!\n!# not a section\n[__[no note]]\n!.no heading\n"},
       {"transitions",
        script_of({block(K::Action, "Go."), block(K::Transition, "CUT TO:"),
                   block(K::Transition, "FADE OUT."), block(K::Transition, "A<"),
@@ -96,12 +97,13 @@ std::vector<Case> cases() {
       {"below a title page no forcing is needed",
        script_of({block(K::Transition, "CUT TO:")}, {TitleField::make("Title", "X")}),
        "Title: X\n\nCUT TO:\n"},
-      {"lyrics",
+      {"lyrics inside a speech",
        script_of({block(K::Character, "BOB"), block(K::Dialogue, "Hi."), block(K::Lyric, "la la"),
-                  block(K::Lyric, "and on\nand on")}),
-       "BOB\nHi.\n\n~la la\n~and on\n~and on\n"},
-      {"a cue before a lyric is forced",
-       script_of({block(K::Character, "BOB"), block(K::Lyric, "la")}), "@BOB\n\n~la\n"},
+                  block(K::Lyric, "and on\nand on"), block(K::Dialogue, "Bye.")}),
+       "BOB\nHi.\n~la la\n~and on\n~and on\nBye.\n"},
+      {"a lyric after a page break is on its own",
+       script_of({block(K::Character, "BOB"), with(block(K::Lyric, "la"), page_break)}),
+       "@BOB\n\n===\n\n~la\n"},
       {"page breaks",
        script_of({with(block(K::Action, "One."), page_break),
                   with(block(K::Action, "Two."), page_break), block(K::Character, "BOB"),
@@ -114,10 +116,13 @@ std::vector<Case> cases() {
                   with(block(K::Dialogue, "Hi."), [](Block& b) { b.note = "end"; })}),
        "INT. HOUSE\n\n[[one]]\n\n[[two]]\n\n[[see / * this]]\n\nBOB\n[[cue "
        "note]]\nHi.\n\n[[end]]\n"},
+      {"a note cannot hold the end of a note",
+       script_of({with(block(K::Action, "Go."), [](Block& b) { b.note = "x]]y ]"; })}),
+       "Go.\n\n[[x] ]y ] ]]\n"},
       {"speech lines the reader would lose",
-       script_of({block(K::Character, "BOB"), block(K::Dialogue, "#1 fan\n\n(aside)\n=)"),
-                  block(K::Character, "ANN"), block(K::Dialogue, "")}),
-       "BOB\n__#1 fan\n__\n__(aside)\n__=)\n\nANN\n__\n"},
+       script_of({block(K::Character, "BOB"), block(K::Dialogue, "#1 fan\n\n(aside)\n=)\n~la"),
+                  block(K::Character, "ANN"), block(K::Dialogue, "\nx [[y]]")}),
+       "BOB\n__#1 fan\n  \n__(aside)\n__=)\n__~la\n\nANN\n__\nx [__[y]]\n"},
       {"dialogue without a cue is written as action",
        script_of({block(K::Action, "Go."), block(K::Dialogue, "HELLO")}), "Go.\n\n!HELLO\n"},
       {"escapes", script_of({block(K::Action, "a*b_c \\ d"), block(K::Centered, "x/*y")}),
@@ -156,6 +161,44 @@ TEST(FountainWrite, Inline) {
   for (const InlineCase& c : cases) {
     SCOPED_TRACE(c.written);
     EXPECT_EQ(write_inline(c.text, c.marks), c.written);
+  }
+}
+
+// Markers open only before text and close only after it, and a lone
+// underscore inside a word is text: styles are written so that they read back.
+TEST(FountainWrite, MarkersStandNextToText) {
+  struct InlineCase {
+    std::string_view text;
+    Marks marks;
+    std::string_view written;
+    Marks read;  // as runs without the plain ones
+  };
+  const InlineCase cases[] = {
+      // Part of a word underlined: an empty bold pair makes the underscore a marker.
+      {"abc", {{{0, 2}, emphasis::kUnderline}}, "_ab_****c", {{{0, 2}, emphasis::kUnderline}}},
+      {"abc", {{{1, 3}, emphasis::kUnderline}}, "a_****bc_", {{{1, 3}, emphasis::kUnderline}}},
+      // White space at the edge of a styled stretch, and line breaks, go unstyled.
+      {"word next", {{{0, 5}, emphasis::kBold}}, "**word** next", {{{0, 4}, emphasis::kBold}}},
+      {"a b", {{{0, 3}, emphasis::kItalic}}, "*a b*", {{{0, 3}, emphasis::kItalic}}},
+      {"a\nb",
+       {{{0, 3}, emphasis::kBold}},
+       "**a**\n**b**",
+       {{{0, 1}, emphasis::kBold}, {{2, 3}, emphasis::kBold}}},
+      {"x \\y", {{{0, 2}, emphasis::kItalic}}, "*x* \\y", {{{0, 1}, emphasis::kItalic}}},
+      // Brackets that would open a note.
+      {"[[x]]", {}, "[__[x]]", {}},
+  };
+  for (const InlineCase& c : cases) {
+    SCOPED_TRACE(c.written);
+    const std::string written = write_inline(c.text, c.marks);
+    EXPECT_EQ(written, c.written);
+    const Inline read = parse_inline(written);
+    EXPECT_EQ(read.text, c.text);
+    Marks styled;
+    for (const auto& run : emphasis::runs(read.text.size(), read.marks)) {
+      if (!run.emphasis.plain()) styled.push_back(run);
+    }
+    EXPECT_EQ(styled, c.read);
   }
 }
 

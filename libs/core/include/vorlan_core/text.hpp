@@ -39,6 +39,11 @@ bool is_white_space(char32_t c);
 bool is_alphabetic(char32_t c);
 // General category N (Nd, Nl, No).
 bool is_numeric(char32_t c);
+// Unicode Uppercase: capitals of every cased script (A, É, Б).
+bool is_uppercase(char32_t c);
+// Unicode Lowercase, and the titlecase letters (Dž): small letters of every
+// cased script. Letters of scripts without case are neither.
+bool is_lowercase(char32_t c);
 // Arabic script as the layout tests it: U+0600–U+06FF, U+0750–U+077F,
 // U+08A0–U+08FF, U+FB50–U+FDFF, U+FE70–U+FEFF.
 bool is_arabic_script(char32_t c);

@@ -19,13 +19,18 @@ namespace vorlan_formats::docx {
 
 // The whole file. Reads only the Urdu face of the script's settings; the
 // pages and their geometry come from `print`. Of `fonts`, only the Courier
-// Prime faces that the text uses and the regular face of the chosen Urdu
-// font are embedded. Cannot fail.
+// Prime faces that the text uses and the regular face of the Urdu font in use
+// are embedded. Cannot fail.
 Bytes write(const vorlan_core::script::Script& script, const vorlan_core::print::Print& print,
             const std::vector<Font>& fonts);
 
 // "Noto Nastaliq Urdu" or "Gulzar", after the script's Urdu face.
 std::string_view urdu_family(const vorlan_core::script::Script& script);
+// The family the page text is set in: the script's Urdu face, or the Nastaliq
+// face that the layout falls back to when Gulzar is not among the fonts (while
+// the Nastaliq face is). Without fonts, the script's face by name.
+std::string_view urdu_family_in_use(const vorlan_core::script::Script& script,
+                                    const std::vector<Font>& fonts);
 
 // Writing a finished file failed; nothing was left at the target path.
 struct FileError {

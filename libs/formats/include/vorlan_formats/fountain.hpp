@@ -41,7 +41,9 @@ Inline parse_inline(std::string_view text);
 // the first colon, the line not starting with a space or a tab.
 std::optional<TitleKey> title_key(std::string_view line);
 
-// At least one A–Z, no a–z and no other letter of any script.
+// At least one capital and no small letter, in any cased script: "JOSÉ"
+// and "BOB (V.O.)" are, "Bob" is not; a caseless name such as an Urdu one
+// has no capital, so it is not either.
 bool is_uppercase_latin(std::string_view text);
 
 // "INT. HOUSE #12A#" gives "INT. HOUSE" and "12A".
