@@ -1,5 +1,7 @@
 # Helpers shared by every library and program of the project.
 
+set(VORLAN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # Warnings as errors on our own code only.
 function(vorlan_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Werror=switch)
@@ -20,10 +22,16 @@ function(vorlan_library name)
 endfunction()
 
 # vorlan_tests(NAME LIBS a b ...) builds every tests/*_test.cpp of the current
-# folder into one test program, registered test by test with CTest.
+# folder into one test program, registered test by test with CTest. Every
+# program shares one main (cmake/test_main.cpp), built once.
 function(vorlan_tests name)
   if(NOT VORLAN_BUILD_TESTS)
     return()
+  endif()
+  if(NOT TARGET vorlan_test_main)
+    add_library(vorlan_test_main STATIC ${VORLAN_CMAKE_DIR}/test_main.cpp)
+    target_link_libraries(vorlan_test_main PUBLIC GTest::gtest)
+    vorlan_warnings(vorlan_test_main)
   endif()
   cmake_parse_arguments(ARG "" "" "LIBS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -31,7 +39,7 @@ function(vorlan_tests name)
     return()
   endif()
   add_executable(${name}_tests ${sources})
-  target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} vorlan_test_main GTest::gtest GTest::gmock)
   target_compile_definitions(${name}_tests PRIVATE
     VORLAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     VORLAN_FONTS_DIR="${VORLAN_FONTS_DIR}")

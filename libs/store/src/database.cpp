@@ -99,6 +99,19 @@ std::int64_t Connection::last_insert_rowid() const {
   return sqlite3_last_insert_rowid(db_.get());
 }
 
+Result<Bytes> Connection::read_blob(const std::string& table, const std::string& column,
+                                    std::int64_t rowid) const {
+  sqlite3_blob* raw = nullptr;
+  int rc = sqlite3_blob_open(db_.get(), "main", table.c_str(), column.c_str(), rowid, 0, &raw);
+  const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> blob(raw, sqlite3_blob_close);
+  if (rc != SQLITE_OK) return std::unexpected(error());
+  Bytes bytes(static_cast<std::size_t>(sqlite3_blob_bytes(raw)));
+  if (bytes.empty()) return bytes;
+  rc = sqlite3_blob_read(raw, bytes.data(), static_cast<int>(bytes.size()), 0);
+  if (rc != SQLITE_OK) return std::unexpected(error_of(db_.get(), rc));
+  return bytes;
+}
+
 StoreError::Sqlite Connection::error() const {
   return error_of(db_.get(), SQLITE_ERROR);
 }
@@ -221,6 +234,11 @@ Result<bool> Statement::flag(int column) const {
   auto value = integer(column);
   if (!value) return std::unexpected(value.error());
   return *value != 0;
+}
+
+std::optional<std::int64_t> Statement::integer_if_any(int column) const {
+  if (sqlite3_column_type(stmt_.get(), column) != SQLITE_INTEGER) return std::nullopt;
+  return sqlite3_column_int64(stmt_.get(), column);
 }
 
 Result<Transaction> Transaction::begin(const Connection& db) {

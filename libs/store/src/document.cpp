@@ -1,7 +1,6 @@
 #include <vorlan_store/document.hpp>
 
-#include "complete.hpp"
-#include "schema.hpp"
+#include "open_write.hpp"
 
 #include <sqlite3.h>
 
@@ -9,93 +8,35 @@
 
 namespace vorlan_store {
 
-namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
-
-// An absolute path never starts with "file:", so even a SQLite built to read
-// URIs everywhere takes it as a plain file name: "file:x?mode=memory" must
-// not turn a save into a write to nowhere.
-Result<std::string> file_name(const std::filesystem::path& path) {
-  if (path.empty()) return std::unexpected(StoreError::Sqlite{SQLITE_CANTOPEN, "no file name"});
-  std::error_code ec;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  if (ec) return std::unexpected(StoreError::Sqlite{SQLITE_CANTOPEN, ec.message()});
-  return absolute.string();
-}
-
-Result<Connection> connect(const std::string& name, int flags) {
-  auto db = Connection::open(name, flags);
-  if (!db) return db;
-  if (sqlite3_busy_timeout(db->handle(), kBusyTimeoutMs) != SQLITE_OK) {
-    return std::unexpected(db->error());
-  }
-  return db;
-}
-
-Result<void> migrate(const Connection& db) {
-  for (const detail::Migration& m : detail::kMigrations) {
-    auto present = has_column(db, m.table, m.column);
-    if (!present) return std::unexpected(present.error());
-    if (*present) continue;
-    if (auto done = db.exec(m.statement); !done) return done;
-  }
-  return {};
-}
-
-// Under a read lock, so that no writer can change the file between the
-// page count and the file's size. A file in WAL mode may keep pages in its
-// log, so its length says nothing.
-Result<void> check_file_length(const Connection& db, const std::filesystem::path& path) {
-  auto mode = db.prepare("PRAGMA journal_mode");
-  if (!mode) return std::unexpected(mode.error());
-  if (auto row = mode->step_to_row(); !row) return row;
-  auto name = mode->text(0);
-  if (!name) return std::unexpected(name.error());
-  if (*name == "wal") return {};
-  mode->reset();
-
-  auto transaction = Transaction::begin(db);
-  if (!transaction) return std::unexpected(transaction.error());
-  auto pages = db.prepare("SELECT count(*) FROM sqlite_master");  // takes the read lock
-  if (!pages) return std::unexpected(pages.error());
-  if (auto row = pages->step_to_row(); !row) return row;
-  std::error_code ec;
-  const auto length = std::filesystem::file_size(path, ec);
-  if (ec) return std::unexpected(StoreError::Sqlite{SQLITE_IOERR, ec.message()});
-  return detail::check_length(db, length);
-}
-
-}  // namespace
-
 Result<Connection> open(const std::filesystem::path& path) {
-  auto name = file_name(path);
-  if (!name) return std::unexpected(name.error());
-  auto db = connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
-  if (!db) return db;
-  if (auto created = db->exec(detail::file_schema()); !created) {
-    return std::unexpected(created.error());
-  }
-  if (auto migrated = migrate(*db); !migrated) return std::unexpected(migrated.error());
-  return db;
+  detail::Budget unlimited(std::nullopt);
+  auto write = detail::begin_write(path, unlimited);
+  if (!write) return std::unexpected(write.error());
+  if (auto ok = write->commit(unlimited); !ok) return std::unexpected(ok.error());
+  return std::move(write->db);
 }
 
 Result<Connection> open_existing(const std::filesystem::path& path) {
   std::error_code ec;
-  if (path.empty() || !std::filesystem::exists(std::filesystem::status(path, ec)) || ec) {
+  const auto status = std::filesystem::status(path, ec);
+  if (path.empty() || !std::filesystem::exists(status) || ec) {
     return std::unexpected(StoreError::NotAScript{});
   }
-  auto name = file_name(path);
+  if (std::filesystem::is_directory(status)) return std::unexpected(detail::folder_error());
+  auto name = detail::file_name(path);
   if (!name) return std::unexpected(name.error());
-  auto db = connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-  if (!db) db = connect(*name, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+  auto db = detail::connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  if (!db) db = detail::connect(*name, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
   if (!db) return db;
-  for (std::string_view table : {"meta", "blocks"}) {
-    auto exists = table_exists(*db, table);
-    if (!exists) return std::unexpected(exists.error());
-    if (!*exists) return std::unexpected(StoreError::NotAScript{});
+  {
+    // Under a read lock, so that no writer changes the file between the
+    // checks of its tables and of its length.
+    auto reading = Transaction::begin(*db);
+    if (!reading) return std::unexpected(reading.error());
+    if (auto ok = detail::check_document(*db, path, false); !ok) {
+      return std::unexpected(ok.error());
+    }
   }
-  if (auto whole = check_file_length(*db, path); !whole) return std::unexpected(whole.error());
   return db;
 }
 

@@ -2,6 +2,7 @@
 
 #include "codes.hpp"
 #include "numbers.hpp"
+#include "read_detail.hpp"
 
 #include <vorlan_store/document.hpp>
 #include <vorlan_store/marks.hpp>
@@ -427,16 +428,26 @@ std::optional<script::ElementKind> parse_kind(std::string_view text) {
   return detail::from_code<script::ElementKind>(detail::kKindCodes, text);
 }
 
-Result<Script> read_script(const Connection& db) {
+namespace detail {
+
+Result<void> check_format(const Connection& db) {
   auto meta = Meta::prepare(db);
   if (!meta) return std::unexpected(meta.error());
-
   auto format = meta->value("format");
   if (!format) return std::unexpected(format.error());
   if (!*format) return std::unexpected(StoreError::NotAScript{});
-  const auto number = detail::parse_signed(**format);
+  const auto number = parse_signed(**format);
   if (!number) return std::unexpected(StoreError::NotAScript{});
-  if (*number > 2) return std::unexpected(StoreError::NewerFormat{*number});
+  if (*number > kNewestFormat) return std::unexpected(StoreError::NewerFormat{*number});
+  return {};
+}
+
+}  // namespace detail
+
+Result<Script> read_script(const Connection& db) {
+  if (auto format = detail::check_format(db); !format) return std::unexpected(format.error());
+  auto meta = Meta::prepare(db);
+  if (!meta) return std::unexpected(meta.error());
 
   Script script;
   auto settings = read_settings(*meta);

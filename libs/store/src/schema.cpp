@@ -12,9 +12,8 @@ std::string creates(std::string_view head, std::size_t count) {
 }
 }  // namespace
 
-std::string file_schema() {
-  return "PRAGMA journal_mode = DELETE;\nPRAGMA synchronous = FULL;\n" +
-         creates("CREATE TABLE IF NOT EXISTS ", std::size(kTables));
+std::string file_tables() {
+  return creates("CREATE TABLE IF NOT EXISTS ", std::size(kTables));
 }
 
 std::string image_schema() {

@@ -1,6 +1,6 @@
 #pragma once
-// The document schema: the tables in creation order, the file's batch (run on
-// every open for writing), the image's batch and the column migrations.
+// The document schema: the tables in creation order, the file's batch (run
+// inside every write to a file), the image's batch and the column migrations.
 #include <string>
 #include <string_view>
 
@@ -53,8 +53,13 @@ inline constexpr Table kTables[] = {
 };
 inline constexpr std::size_t kScriptTableCount = 16;
 
-// The pragmas, then CREATE TABLE IF NOT EXISTS for all 18 tables.
-std::string file_schema();
+// The durability of every connection that writes a file; run outside any
+// transaction.
+inline constexpr std::string_view kFilePragmas =
+    "PRAGMA journal_mode = DELETE;\nPRAGMA synchronous = FULL;\n";
+// CREATE TABLE IF NOT EXISTS for all 18 tables, run inside the transaction
+// of the write that needs them.
+std::string file_tables();
 // Plain CREATE TABLE for the 16 script tables, no pragmas.
 std::string image_schema();
 

@@ -1,10 +1,14 @@
 #include <vorlan_store/serial.hpp>
 
 #include "numbers.hpp"
+#include "open_write.hpp"
+#include "replace.hpp"
 #include "write_detail.hpp"
 
 #include <vorlan_store/document.hpp>
 #include <vorlan_store/read.hpp>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -33,6 +37,17 @@ Result<std::optional<std::int64_t>> meta_number(Statement& query, std::string_vi
   return detail::parse_signed(**text);
 }
 
+// The rows of `episodes` in order, each with whether its image is a blob,
+// its stored hash and its row id; the image itself is read on its own.
+Result<Statement> list_episodes(const Connection& db) {
+  auto hashed = has_column(db, "episodes", "hash");
+  if (!hashed) return std::unexpected(hashed.error());
+  return db.prepare(*hashed ? "SELECT pos, id, typeof(script) = 'blob', hash, rowid FROM episodes "
+                              "ORDER BY pos"
+                            : "SELECT pos, id, typeof(script) = 'blob', NULL, rowid FROM episodes "
+                              "ORDER BY pos");
+}
+
 Result<Serial> read_serial(const Connection& db, Statement& meta) {
   auto open_id = meta_number(meta, "episode_id");
   if (!open_id) return std::unexpected(open_id.error());
@@ -50,7 +65,7 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
   auto exists = table_exists(db, "episodes");
   if (!exists) return std::unexpected(exists.error());
   if (*exists) {
-    auto rows = db.prepare("SELECT pos, id, script FROM episodes ORDER BY pos");
+    auto rows = list_episodes(db);
     if (!rows) return std::unexpected(rows.error());
     while (true) {
       auto row = rows->step();
@@ -60,10 +75,23 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
       if (!pos) return std::unexpected(pos.error());
       auto id = rows->integer(1);
       if (!id) return std::unexpected(id.error());
-      auto image = rows->blob(2);
+      auto is_blob = rows->flag(2);
+      if (!is_blob) return std::unexpected(is_blob.error());
+      if (!*is_blob) {
+        return std::unexpected(StoreError::Sqlite{
+            SQLITE_MISMATCH, "column \"script\" of episodes holds a value that is not a blob"});
+      }
+      auto rowid = rows->integer(4);
+      if (!rowid) return std::unexpected(rowid.error());
+      auto image = db.read_blob("episodes", "script", *rowid);
       if (!image) return std::unexpected(image.error());
+      // The hash was stored with the image; rows of files older than the
+      // column hold 0, and anything but an integer is not a hash.
+      const auto stored = rows->integer_if_any(3);
+      const std::uint64_t hash =
+          stored && *stored != 0 ? static_cast<std::uint64_t>(*stored) : image_hash(*image);
       auto& side = *pos < open_pos ? serial.before : serial.after;
-      side.push_back(StoredEpisode::make(*id, std::move(*image)));
+      side.push_back({std::make_shared<const Bytes>(std::move(*image)), *id, hash});
     }
   }
 
@@ -77,14 +105,10 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
   return serial;
 }
 
+// Everything a save writes, inside the caller's transaction.
 Result<void> save(const Connection& db, const Script& script, const Serial* serial,
-                  const WriteOptions& options) {
-  detail::Budget budget(options.fail_after);
-  auto transaction = Transaction::begin(db);
-  if (!transaction) return std::unexpected(transaction.error());
-  if (auto ok = detail::write_script(db, script, options.at.value_or(now()), budget); !ok) {
-    return ok;
-  }
+                  std::int64_t saved_at, detail::Budget& budget) {
+  if (auto ok = detail::write_script(db, script, saved_at, budget); !ok) return ok;
   auto set_meta = db.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
   if (!set_meta) return std::unexpected(set_meta.error());
 
@@ -162,7 +186,7 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
       if (auto ok = budget.run(*set_meta); !ok) return ok;
     }
   }
-  return budget.commit(*transaction);
+  return {};
 }
 
 }  // namespace
@@ -193,9 +217,16 @@ Result<Script> load(const std::filesystem::path& path) {
 
 Result<void> save_serial(const std::filesystem::path& path, const Script& script,
                          const Serial* serial, const WriteOptions& options) {
-  auto db = open(path);
-  if (!db) return std::unexpected(db.error());
-  return save(*db, script, serial, options);
+  detail::Budget budget(options.fail_after);
+  const std::int64_t saved_at = options.at.value_or(now());
+  const auto write = [&](const Connection& db) {
+    return save(db, script, serial, saved_at, budget);
+  };
+  if (options.save_as) return detail::replace_whole(path, budget, write);
+  auto writing = detail::begin_write(path, budget);
+  if (!writing) return std::unexpected(writing.error());
+  if (auto ok = write(writing->db); !ok) return ok;
+  return writing->commit(budget);
 }
 
 }  // namespace vorlan_store

@@ -1,6 +1,7 @@
 #include <vorlan_store/versions.hpp>
 
 #include "numbers.hpp"
+#include "open_write.hpp"
 #include "write_detail.hpp"
 
 #include <vorlan_store/document.hpp>
@@ -53,16 +54,15 @@ Result<std::optional<std::int64_t>> snapshot_as(const std::filesystem::path& pat
                                                 const Script& script, std::string_view label,
                                                 std::int64_t episode, SnapshotKind kind,
                                                 const WriteOptions& options) {
-  auto db = open(path);
-  if (!db) return std::unexpected(db.error());
   const auto hash = static_cast<std::int64_t>(content_hash(script));
   detail::Budget budget(options.fail_after);
-  auto transaction = Transaction::begin(*db);
-  if (!transaction) return std::unexpected(transaction.error());
+  auto writing = detail::begin_write(path, budget);
+  if (!writing) return std::unexpected(writing.error());
+  const Connection& db = writing->db;
 
   if (kind != SnapshotKind::Named) {
     auto newest =
-        db->prepare("SELECT hash FROM snapshots WHERE episode = ?1 ORDER BY id DESC LIMIT 1");
+        db.prepare("SELECT hash FROM snapshots WHERE episode = ?1 ORDER BY id DESC LIMIT 1");
     if (!newest) return std::unexpected(newest.error());
     newest->bind(1, episode);
     if (auto ok = budget.spend(); !ok) return std::unexpected(ok.error());
@@ -81,18 +81,18 @@ Result<std::optional<std::int64_t>> snapshot_as(const std::filesystem::path& pat
   const auto words = static_cast<std::int64_t>(
       std::min<std::uint64_t>(script.word_count(), std::numeric_limits<std::int64_t>::max()));
 
-  auto insert = db->prepare(
+  auto insert = db.prepare(
       "INSERT INTO snapshots (created, label, script, episode, kind, words, hash)\n"
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
   if (!insert) return std::unexpected(insert.error());
   insert->bind(1, created).bind(2, label).bind(3, std::span<const std::uint8_t>(*image));
   insert->bind(4, episode).bind(5, kind_text(kind)).bind(6, words).bind(7, hash);
   if (auto ok = budget.run(*insert); !ok) return std::unexpected(ok.error());
-  const std::int64_t id = db->last_insert_rowid();
+  const std::int64_t id = db.last_insert_rowid();
 
   // Only the kinds known to be automatic are pruned: a row whose kind text
   // this version does not know lists as named, so it is kept like one.
-  auto prune = db->prepare(
+  auto prune = db.prepare(
       "DELETE FROM snapshots WHERE episode = ?1 AND kind IN ('daily', 'export', 'restore') "
       "AND id NOT IN (\n"
       "SELECT id FROM snapshots WHERE episode = ?1 AND kind IN ('daily', 'export', 'restore')\n"
@@ -101,7 +101,7 @@ Result<std::optional<std::int64_t>> snapshot_as(const std::filesystem::path& pat
   prune->bind(1, episode).bind(2, kKeptAutomaticVersions);
   if (auto ok = budget.run(*prune); !ok) return std::unexpected(ok.error());
 
-  if (auto ok = budget.commit(*transaction); !ok) return std::unexpected(ok.error());
+  if (auto ok = writing->commit(budget); !ok) return std::unexpected(ok.error());
   return id;
 }
 
@@ -171,14 +171,14 @@ Result<Script> load_snapshot(const std::filesystem::path& path, std::int64_t id)
 }
 
 Result<StoredSnapshot> take_snapshot(const std::filesystem::path& path, std::int64_t id) {
-  auto db = open(path);
-  if (!db) return std::unexpected(db.error());
-  auto transaction = Transaction::begin(*db);
-  if (!transaction) return std::unexpected(transaction.error());
+  detail::Budget unlimited(std::nullopt);
+  auto writing = detail::begin_write(path, unlimited);
+  if (!writing) return std::unexpected(writing.error());
+  const Connection& db = writing->db;
 
   StoredSnapshot taken;
   {
-    auto row = db->prepare(
+    auto row = db.prepare(
         "SELECT id, created, label, kind, words, episode, hash, script FROM snapshots WHERE id = "
         "?1");
     if (!row) return std::unexpected(row.error());
@@ -206,35 +206,41 @@ Result<StoredSnapshot> take_snapshot(const std::filesystem::path& path, std::int
       taken.words = static_cast<std::uint32_t>(*words);
     }
   }
-  auto remove = db->prepare("DELETE FROM snapshots WHERE id = ?1");
+  auto remove = db.prepare("DELETE FROM snapshots WHERE id = ?1");
   if (!remove) return std::unexpected(remove.error());
   remove->bind(1, id);
   if (auto ok = remove->run(); !ok) return std::unexpected(ok.error());
-  if (auto ok = transaction->commit(); !ok) return std::unexpected(ok.error());
+  if (auto ok = writing->commit(unlimited); !ok) return std::unexpected(ok.error());
   return taken;
 }
 
 Result<void> put_back_snapshot(const std::filesystem::path& path, const StoredSnapshot& s) {
-  auto db = open(path);
-  if (!db) return std::unexpected(db.error());
-  auto insert = db->prepare(
+  detail::Budget unlimited(std::nullopt);
+  auto writing = detail::begin_write(path, unlimited);
+  if (!writing) return std::unexpected(writing.error());
+  const Connection& db = writing->db;
+  auto insert = db.prepare(
       "INSERT OR REPLACE INTO snapshots (id, created, label, script, episode, kind, words, hash)\n"
       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   if (!insert) return std::unexpected(insert.error());
   insert->bind(1, s.id).bind(2, s.created).bind(3, s.label).bind(4, std::span(s.script));
   insert->bind(5, s.episode).bind(6, kind_text(s.kind));
   insert->bind(7, s.words ? std::int64_t{*s.words} : std::int64_t{-1}).bind(8, s.hash);
-  return insert->run();
+  if (auto ok = insert->run(); !ok) return ok;
+  return writing->commit(unlimited);
 }
 
 Result<void> rename_snapshot(const std::filesystem::path& path, std::int64_t id,
                              std::string_view label) {
-  auto db = open(path);
-  if (!db) return std::unexpected(db.error());
-  auto update = db->prepare("UPDATE snapshots SET label = ?2, kind = 'named' WHERE id = ?1");
+  detail::Budget unlimited(std::nullopt);
+  auto writing = detail::begin_write(path, unlimited);
+  if (!writing) return std::unexpected(writing.error());
+  const Connection& db = writing->db;
+  auto update = db.prepare("UPDATE snapshots SET label = ?2, kind = 'named' WHERE id = ?1");
   if (!update) return std::unexpected(update.error());
   update->bind(1, id).bind(2, label);
-  return update->run();
+  if (auto ok = update->run(); !ok) return ok;
+  return writing->commit(unlimited);
 }
 
 namespace {

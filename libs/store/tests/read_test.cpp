@@ -203,6 +203,7 @@ TEST_F(Read, AValueOfAnotherStorageClassFailsTheRead) {
   };
   for (const std::string& sql : cases) {
     SCOPED_TRACE(sql);
+    std::filesystem::remove(path_);  // a save would refuse the file the case before broke
     ASSERT_TRUE(save_serial(path_, testing::rich_script(), nullptr));
     auto read = read_after(sql);
     ASSERT_FALSE(read.has_value());

@@ -4,6 +4,12 @@
 
 #include <vorlan_store/document.hpp>
 #include <vorlan_store/image.hpp>
+#include <vorlan_store/versions.hpp>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace vorlan_store {
 namespace {
@@ -154,6 +160,42 @@ TEST(Serial, SavesRewriteOnlyTheEpisodesThatChanged) {
             "episode_open|0;format|1;serial|1");
 }
 
+// Opening takes each episode's hash as stored beside its image; only a row
+// without one (0 from before the column, or not an integer) is hashed again.
+TEST(Serial, OpeningTakesTheStoredHashOfAnImage) {
+  TempDir dir;
+  const auto path = dir.file("serial.vorlan");
+  const Serial serial = five_episodes();
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &serial).has_value());
+  Raw(path).exec(
+      "UPDATE episodes SET hash = 12345 WHERE pos = 0; UPDATE episodes SET hash = 0 WHERE pos = 1;"
+      "UPDATE episodes SET hash = 'x' WHERE pos = 3; UPDATE episodes SET hash = 2.5 WHERE pos = "
+      "4;");
+  auto loaded = load_serial(path);
+  ASSERT_TRUE(loaded.has_value()) << message(loaded.error());
+  const auto& s = *loaded->serial;
+  ASSERT_EQ(s.before.size() + s.after.size(), 4u);
+  EXPECT_EQ(s.before[0].hash, 12345u);
+  for (const auto* e : {&s.before[1], &s.after[0], &s.after[1]}) {
+    EXPECT_EQ(e->hash, image_hash(*e->image)) << e->id;
+  }
+  EXPECT_EQ(*s.before[0].image, *serial.before[0].image);
+  EXPECT_EQ(*s.after[1].image, *serial.after[1].image);
+
+  // A file from before the column: every image is hashed.
+  Raw(path).exec(
+      "CREATE TABLE old (pos INTEGER PRIMARY KEY, id INTEGER NOT NULL, script BLOB NOT NULL);"
+      "INSERT INTO old SELECT pos, id, script FROM episodes; DROP TABLE episodes;"
+      "ALTER TABLE old RENAME TO episodes;");
+  auto older = load_serial(path);
+  ASSERT_TRUE(older.has_value()) << message(older.error());
+  EXPECT_EQ(*older->serial, serial);
+
+  // An image that is not a blob fails the open, as any other wrong value does.
+  Raw(path).exec("UPDATE episodes SET script = 'text' WHERE pos = 0");
+  EXPECT_TRUE(load_serial(path).error().is<StoreError::Sqlite>());
+}
+
 TEST(Serial, MetaKeysOfASerial) {
   TempDir dir;
   const auto path = dir.file("serial.vorlan");
@@ -192,15 +234,38 @@ TEST(Serial, MetaKeysOfASerial) {
   }
 }
 
-// The previous document survives a save that fails at any statement: the
-// first, one among the blocks, the episodes, the serial keys or the commit.
-TEST(Serial, AFailedSaveLeavesThePreviousDocumentIntact) {
-  TempDir dir;
-  const auto path = dir.file("season.vorlan");
-  const Serial serial = five_episodes();
-  ASSERT_TRUE(save_serial(path, testing::rich_script("Before"), &serial).has_value());
-  const std::string before = testing::read_file(path);
+// What a folder holds, so that a failed save is seen to leave nothing beside.
+std::string listing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::string out;
+  for (const auto& name : names) out += name + ";";
+  return out;
+}
 
+// Whatever stands at the path survives a save that fails at any statement:
+// the first, one of the schema, the blocks, the episodes, the serial keys,
+// the commit or the rename of a replacement; a file the save was to make is
+// not left behind.
+TEST(Serial, AFailedSaveLeavesThePathAsItWas) {
+  enum class Before { Document, Missing, Foreign };
+  struct Case {
+    const char* name;
+    Before before;
+    bool save_as;
+    std::int64_t versions_after;  // a replacement keeps none of the old file's
+  };
+  const Case cases[] = {
+      {"a document, saved in place", Before::Document, false, 1},
+      {"a document, replaced by Save as", Before::Document, true, 0},
+      {"a new file", Before::Missing, false, 0},
+      {"a new file chosen in a dialog", Before::Missing, true, 0},
+      {"another program's database, replaced by Save as", Before::Foreign, true, 0},
+  };
+  const Serial serial = five_episodes();
   Serial changed = serial;
   changed.after.pop_back();
   changed.before[0] = episode(1, "One, rewritten");
@@ -208,20 +273,160 @@ TEST(Serial, AFailedSaveLeavesThePreviousDocumentIntact) {
   Script replacement = testing::rich_script("After");
   replacement.blocks.resize(3);
 
-  std::size_t statements = 0;
-  for (;; ++statements) {
-    SCOPED_TRACE(statements);
-    auto saved = save_serial(path, replacement, &changed, {.fail_after = statements});
-    if (saved.has_value()) break;
-    EXPECT_EQ(message(saved.error()), "database or disk is full");
-    EXPECT_EQ(testing::read_file(path), before);
-    ASSERT_LT(statements, 500u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const auto path = dir.file("season.vorlan");
+    if (c.before == Before::Document) {
+      ASSERT_TRUE(save_serial(path, testing::rich_script("Before"), &serial).has_value());
+      ASSERT_TRUE(snapshot_episode(path, testing::rich_script("Kept"), "kept", 3).has_value());
+    } else if (c.before == Before::Foreign) {
+      Raw(path).exec("CREATE TABLE people (name TEXT); INSERT INTO people VALUES ('Ann');");
+    }
+    const bool existed = std::filesystem::exists(path);
+    const std::string before = testing::read_file(path);
+    const std::string folder = listing(dir.path());
+
+    std::size_t statements = 0;
+    for (;; ++statements) {
+      SCOPED_TRACE(statements);
+      auto saved = save_serial(path, replacement, &changed,
+                               {.fail_after = statements, .save_as = c.save_as});
+      if (saved.has_value()) break;
+      EXPECT_EQ(message(saved.error()), "database or disk is full");
+      EXPECT_EQ(std::filesystem::exists(path), existed);
+      EXPECT_EQ(testing::read_file(path), before);
+      EXPECT_EQ(listing(dir.path()), folder);
+      ASSERT_LT(statements, 500u);
+    }
+    EXPECT_GT(statements, 40u);  // every step of the save was tried
+    auto after = load_serial(path);
+    ASSERT_TRUE(after.has_value()) << message(after.error());
+    EXPECT_EQ(after->script.title(), "After");
+    EXPECT_EQ(*after->serial, changed);
+    Raw raw(path);
+    EXPECT_EQ(raw.count("snapshots"), c.versions_after);
+    EXPECT_FALSE(raw.text("SELECT name FROM sqlite_master WHERE name = 'people'"));
+    EXPECT_EQ(listing(dir.path()), "season.vorlan;");
   }
-  EXPECT_GT(statements, 40u);  // every step of the save was tried
-  auto after = load_serial(path);
-  ASSERT_TRUE(after.has_value());
-  EXPECT_EQ(after->script.title(), "After");
-  EXPECT_EQ(*after->serial, changed);
+}
+
+// A save in place writes only over a document this version reads, and never
+// makes a file where something else stands; Save as replaces any file.
+TEST(Serial, OnlySaveAsReplacesWhatIsNotADocument) {
+  TempDir dir;
+  const auto good = dir.file("good.vorlan");
+  ASSERT_TRUE(save_serial(good, testing::rich_script(), nullptr).has_value());
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    std::string error;  // of a save in place
+  };
+  const Case cases[] = {
+      {"another program's database",
+       [](const auto& p) { Raw(p).exec("CREATE TABLE meta (k); CREATE TABLE people (name)"); },
+       "this is not a Vorlan script"},
+      {"a database with the tables but another meta",
+       [](const auto& p) {
+         Raw(p).exec(
+             "CREATE TABLE meta (key, value); CREATE TABLE blocks (pos);"
+             "INSERT INTO meta VALUES ('owner', 'someone else')");
+       },
+       "this is not a Vorlan script"},
+      {"an empty file", [](const auto& p) { testing::write_file(p, ""); },
+       "this is not a Vorlan script"},
+      {"a text file", [](const auto& p) { testing::write_file(p, "INT. HOUSE - DAY\n"); },
+       "file is not a database"},
+      {"a newer document",
+       [&](const auto& p) {
+         std::filesystem::copy_file(good, p);
+         Raw(p).exec("UPDATE meta SET value = '3' WHERE key = 'format'");
+       },
+       "this file was made by a newer version of Vorlan (format 3)"},
+  };
+  const Script script = testing::rich_script("Mine");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = dir.file("target");
+    std::filesystem::remove(path);
+    c.make(path);
+    const std::string before = testing::read_file(path);
+
+    auto saved = save_serial(path, script, nullptr);
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(message(saved.error()), c.error);
+    auto version = snapshot_as(path, script, "auto", 0, SnapshotKind::Daily);
+    ASSERT_FALSE(version.has_value());
+    EXPECT_EQ(message(version.error()), c.error);
+    EXPECT_EQ(testing::read_file(path), before);
+
+    ASSERT_TRUE(save_serial(path, script, nullptr, {.save_as = true}).has_value());
+    auto loaded = load(path);
+    ASSERT_TRUE(loaded.has_value()) << message(loaded.error());
+    EXPECT_EQ(loaded->title(), "Mine");
+  }
+
+  // A folder is named as one, by every way in.
+  const auto folder = dir.file("folder.vorlan");
+  std::filesystem::create_directory(folder);
+  for (bool save_as : {false, true}) {
+    auto saved = save_serial(folder, script, nullptr, {.save_as = save_as});
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(message(saved.error()), "this is a folder, not a file");
+  }
+  EXPECT_EQ(message(load(folder).error()), "this is a folder, not a file");
+  EXPECT_EQ(message(snapshots_of(folder, 0).error()), "this is a folder, not a file");
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// Save as through a symbolic link replaces the file it points at, which keeps
+// its permissions.
+TEST(Serial, SaveAsKeepsALinkAndThePermissions) {
+  TempDir dir;
+  const auto file = dir.file("real.vorlan");
+  const auto link = dir.file("link.vorlan");
+  ASSERT_TRUE(save_serial(file, testing::rich_script("Old"), nullptr).has_value());
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  std::filesystem::create_symlink(file, link);
+  ASSERT_TRUE(save_serial(link, testing::rich_script("New"), nullptr, {.save_as = true}));
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(load(file).value().title(), "New");
+  EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write |
+                                                             std::filesystem::perms::group_read);
+}
+
+// Past a file-size limit a write fails with EFBIG (the test programs ignore
+// SIGXFSZ, which would otherwise end them): the save fails as on a full disk.
+TEST(Serial, AFileSizeLimitFailsTheSaveCleanly) {
+  TempDir dir;
+  const auto existing = dir.file("existing.vorlan");
+  ASSERT_TRUE(save_serial(existing, testing::rich_script(), nullptr).has_value());
+  const std::string before = testing::read_file(existing);
+  Script large = testing::rich_script("Large");
+  for (int i = 0; i < 3000; ++i) {
+    large.blocks.push_back(testing::block(vorlan_core::script::ElementKind::Action,
+                                          "A line of action, long enough to fill pages."));
+  }
+
+  rlimit saved_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  rlimit low = saved_limit;
+  low.rlim_cur = 2 * before.size();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+  auto in_place = save_serial(existing, large, nullptr);
+  auto made = save_serial(dir.file("new.vorlan"), large, nullptr);
+  auto replaced = save_serial(existing, large, nullptr, {.save_as = true});
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+
+  for (const auto* result : {&in_place, &made, &replaced}) {
+    ASSERT_FALSE(result->has_value());
+    EXPECT_FALSE(message(result->error()).empty());
+  }
+  EXPECT_EQ(testing::read_file(existing), before);
+  EXPECT_EQ(listing(dir.path()), "existing.vorlan;");
 }
 
 TEST(Serial, AFileThatCannotBeWrittenKeepsItsContent) {

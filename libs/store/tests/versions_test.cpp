@@ -229,8 +229,9 @@ TEST(Versions, AFailedVersionStoreChangesNothing) {
     ASSERT_TRUE(snapshot_as(path, numbered(i), "auto", 0, SnapshotKind::Export).has_value());
   }
   const std::string before = testing::read_file(path);
-  // Fails at the insert, at the retention delete and at the commit.
-  for (std::size_t n : {1u, 2u, 3u}) {
+  // Fails at the schema, the newest version's query, the insert, the
+  // retention delete and the commit.
+  for (std::size_t n : {0u, 1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(n);
     auto stored =
         snapshot_as(path, numbered(99), "auto", 0, SnapshotKind::Export, {.fail_after = n});

@@ -35,6 +35,12 @@ class Connection {
   [[nodiscard]] Result<void> exec(std::string_view sql) const;
   [[nodiscard]] Result<Statement> prepare(std::string_view sql) const;
   std::int64_t last_insert_rowid() const;
+  // The blob of `column` in the row `rowid` of `table`, read straight from
+  // the database's pages into the buffer returned, without a copy of
+  // SQLite's own. The caller has made sure the value is a blob: a text
+  // would be read as its bytes.
+  [[nodiscard]] Result<Bytes> read_blob(const std::string& table, const std::string& column,
+                                        std::int64_t rowid) const;
 
   // The error SQLite reports for the last failed call on this connection.
   StoreError::Sqlite error() const;
@@ -72,6 +78,8 @@ class Statement {
   [[nodiscard]] Result<std::optional<std::int64_t>> optional_integer(int column) const;
   [[nodiscard]] Result<std::optional<std::string>> optional_text(int column) const;
   [[nodiscard]] Result<bool> flag(int column) const;  // any integer but 0 is true
+  // The value when it is an integer; none for any other storage class.
+  std::optional<std::int64_t> integer_if_any(int column) const;
 
  private:
   friend class Connection;

@@ -13,7 +13,9 @@
 namespace vorlan_store {
 
 // Opens the file for writing, creating it when missing, and brings its schema
-// up to date. The path is made absolute and never read as a URI.
+// up to date in one transaction. An existing file must be a document in a
+// format this version reads: anything else is refused and left untouched.
+// The path is made absolute and never read as a URI.
 [[nodiscard]] Result<Connection> open(const std::filesystem::path& path);
 // Opens an existing document (read-write, else read-only) without changing
 // it; NotAScript when the file is missing or lacks `meta` or `blocks`.

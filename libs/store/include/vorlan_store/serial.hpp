@@ -30,8 +30,11 @@ struct Document {
 };
 
 [[nodiscard]] Result<Document> load_serial(const std::filesystem::path& path);
-// Saves in one transaction: on any failure the file keeps its previous
-// content. Without a serial, the file keeps no stored episodes.
+// Saves in one transaction, the schema of a new or older file included: on
+// any failure the file keeps its previous content, and a file the save was
+// to make is not left behind. Without a serial, the file keeps no stored
+// episodes. `options.save_as` tells a save over a file the writer chose in
+// a save dialog, which replaces that file whole.
 [[nodiscard]] Result<void> save_serial(const std::filesystem::path& path,
                                        const vorlan_core::script::Script& script,
                                        const Serial* serial, const WriteOptions& options = {});

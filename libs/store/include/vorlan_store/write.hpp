@@ -17,6 +17,13 @@ struct WriteOptions {
   // For tests of the failure paths: how many statements succeed before the
   // next one fails as a full disk would. The commit counts as a statement.
   std::optional<std::size_t> fail_after = std::nullopt;
+  // For a save (`save_serial`): set when the writer chose the path in a save
+  // dialog. The file there, whatever it holds, is then replaced whole by a
+  // new document: written beside it, synced and renamed over it, so it keeps
+  // none of its saved versions and stays intact until the rename. Without
+  // it a save writes in place only over a document this version reads (or
+  // makes a new file) and refuses anything else.
+  bool save_as = false;
 };
 
 // Replaces everything the script tables hold with `script`. The caller has

@@ -1,0 +1,160 @@
+#include "open_write.hpp"
+
+#include "complete.hpp"
+#include "read_detail.hpp"
+#include "schema.hpp"
+
+#include <vorlan_store/document.hpp>
+
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace vorlan_store::detail {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// A file in WAL mode may keep pages in its log, so its length says nothing.
+Result<void> check_file_length(const Connection& db, const std::filesystem::path& path) {
+  auto mode = db.prepare("PRAGMA journal_mode");
+  if (!mode) return std::unexpected(mode.error());
+  if (auto row = mode->step_to_row(); !row) return row;
+  auto name = mode->text(0);
+  if (!name) return std::unexpected(name.error());
+  if (*name == "wal") return {};
+  std::error_code ec;
+  const auto length = std::filesystem::file_size(path, ec);
+  if (ec) return std::unexpected(StoreError::Sqlite{SQLITE_IOERR, ec.message()});
+  return check_length(db, length);
+}
+
+Result<void> migrate(const Connection& db, Budget& budget) {
+  for (const Migration& m : kMigrations) {
+    auto present = has_column(db, m.table, m.column);
+    if (!present) return std::unexpected(present.error());
+    if (*present) continue;
+    if (auto done = budget.exec(db, m.statement); !done) return done;
+  }
+  return {};
+}
+
+// The write's transaction, with the schema brought up to date inside it.
+Result<Transaction> begin(const Connection& db, const std::filesystem::path& path, bool existing,
+                          Budget& budget) {
+  if (existing) {
+    // Checked before the pragmas, which rewrite the header of a file in WAL
+    // mode: only a document may be changed at all.
+    auto reading = Transaction::begin(db);
+    if (!reading) return std::unexpected(reading.error());
+    if (auto ok = check_document(db, path, true); !ok) return std::unexpected(ok.error());
+  }
+  if (auto ok = db.exec(kFilePragmas); !ok) return std::unexpected(ok.error());
+  auto transaction = Transaction::begin(db);
+  if (!transaction) return std::unexpected(transaction.error());
+  // Again under this transaction's lock: the file may have been replaced
+  // in between.
+  if (existing) {
+    if (auto ok = check_document(db, path, true); !ok) return std::unexpected(ok.error());
+  }
+  if (auto ok = budget.exec(db, file_tables()); !ok) return std::unexpected(ok.error());
+  if (auto ok = migrate(db, budget); !ok) return std::unexpected(ok.error());
+  return std::move(*transaction);
+}
+
+}  // namespace
+
+Result<std::string> file_name(const std::filesystem::path& path) {
+  if (path.empty()) return std::unexpected(StoreError::Sqlite{SQLITE_CANTOPEN, "no file name"});
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) return std::unexpected(StoreError::Sqlite{SQLITE_CANTOPEN, ec.message()});
+  return absolute.string();
+}
+
+Result<Connection> connect(const std::string& name, int flags) {
+  auto db = Connection::open(name, flags);
+  if (!db) return db;
+  if (sqlite3_busy_timeout(db->handle(), kBusyTimeoutMs) != SQLITE_OK) {
+    return std::unexpected(db->error());
+  }
+  return db;
+}
+
+StoreError::Sqlite folder_error() {
+  return {SQLITE_CANTOPEN_ISDIR, "this is a folder, not a file"};
+}
+
+Result<bool> is_present(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return false;
+  if (ec) return std::unexpected(StoreError::Sqlite{SQLITE_CANTOPEN, ec.message()});
+  if (std::filesystem::is_directory(status)) return std::unexpected(folder_error());
+  return true;
+}
+
+Result<void> check_document(const Connection& db, const std::filesystem::path& path, bool format) {
+  for (std::string_view table : {"meta", "blocks"}) {
+    auto exists = table_exists(db, table);
+    if (!exists) return std::unexpected(exists.error());
+    if (!*exists) return std::unexpected(StoreError::NotAScript{});
+  }
+  if (auto whole = check_file_length(db, path); !whole) return whole;
+  if (!format) return {};
+  auto known = check_format(db);
+  if (known || !known.error().is<StoreError::NotAScript>()) return known;
+  // A file that has only ever held versions, or only the schema, has an
+  // empty `meta`: this store made it and has written no script there yet.
+  auto statement = db.prepare("SELECT EXISTS(SELECT 1 FROM meta)");
+  if (!statement) return std::unexpected(statement.error());
+  if (auto row = statement->step_to_row(); !row) return row;
+  auto written = statement->flag(0);
+  if (!written) return std::unexpected(written.error());
+  if (*written) return known;
+  return {};
+}
+
+MadeFile::~MadeFile() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove(path_, ec);
+  std::filesystem::path journal = path_;
+  journal += "-journal";
+  std::filesystem::remove(journal, ec);
+}
+
+Result<void> Write::commit(Budget& budget) {
+  if (auto ok = budget.commit(transaction); !ok) return ok;
+  made.keep();
+  return {};
+}
+
+Result<Write> begin_write(const std::filesystem::path& path, Budget& budget) {
+  auto present = is_present(path);
+  if (!present) return std::unexpected(present.error());
+  auto name = file_name(path);
+  if (!name) return std::unexpected(name.error());
+  // Declared before the connection, so that a failure closes the
+  // connection before the file it made is removed.
+  MadeFile made = *present ? MadeFile() : MadeFile(std::filesystem::path(*name));
+  const int create = *present ? 0 : SQLITE_OPEN_CREATE;
+  auto db = connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create);
+  if (!db) return std::unexpected(db.error());
+  auto transaction = begin(*db, path, *present, budget);
+  if (!transaction) return std::unexpected(transaction.error());
+  return Write{std::move(made), std::move(*db), std::move(*transaction)};
+}
+
+Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budget) {
+  auto name = file_name(path);
+  if (!name) return std::unexpected(name.error());
+  auto db = connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  if (!db) return std::unexpected(db.error());
+  auto transaction = begin(*db, path, false, budget);
+  if (!transaction) return std::unexpected(transaction.error());
+  return Write{MadeFile(), std::move(*db), std::move(*transaction)};
+}
+
+}  // namespace vorlan_store::detail

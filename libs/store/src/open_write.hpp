@@ -1,0 +1,67 @@
+#pragma once
+// Opening a document file: which files a write may change, the schema
+// brought up to date inside the write's own transaction, and a file that a
+// failed write made taken away again.
+#include "write_detail.hpp"
+
+#include <vorlan_store/database.hpp>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace vorlan_store::detail {
+
+// The name SQLite gets for `path`: absolute, so never read as a URI.
+[[nodiscard]] Result<std::string> file_name(const std::filesystem::path& path);
+// Opens with `flags` (SQLITE_OPEN_*) and sets the busy timeout.
+[[nodiscard]] Result<Connection> connect(const std::string& name, int flags);
+
+// Whether anything stands at `path` (symbolic links followed); a folder
+// there fails with `folder_error`.
+[[nodiscard]] Result<bool> is_present(const std::filesystem::path& path);
+StoreError::Sqlite folder_error();
+
+// Checks, inside a transaction of `db` (its first query takes the read
+// lock), that the document tables are there and the file is not cut short;
+// with `format`, also that this version may write over the file: its
+// format is one it reads, or its `meta` is still empty.
+[[nodiscard]] Result<void> check_document(const Connection& db, const std::filesystem::path& path,
+                                          bool format);
+
+// Removes the file at `path` and its journal when dropped, unless kept.
+class MadeFile {
+ public:
+  MadeFile() = default;
+  explicit MadeFile(std::filesystem::path path) : path_(std::move(path)) {}
+  MadeFile(MadeFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  MadeFile& operator=(MadeFile&&) = delete;
+  ~MadeFile();
+  void keep() { path_.clear(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A write in progress: its transaction is open and the file's tables and
+// columns are up to date inside it. Dropped before its commit, it rolls
+// back, closes the connection and removes the file if it made it, so a
+// failed write leaves the file as it was, or no file at all.
+struct Write {
+  MadeFile made;  // destroyed last, once the connection is closed
+  Connection db;
+  Transaction transaction;
+
+  // Commits; a file the write made is kept from then on.
+  [[nodiscard]] Result<void> commit(Budget& budget);
+};
+
+// Begins a write to `path`. A missing file is made; an existing one must be
+// a document in a format this version reads, and anything else (another
+// program's database, a newer document, a folder) is refused untouched.
+[[nodiscard]] Result<Write> begin_write(const std::filesystem::path& path, Budget& budget);
+// The same on an empty file that the caller made for this write alone and
+// removes itself when the write fails.
+[[nodiscard]] Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budget);
+
+}  // namespace vorlan_store::detail

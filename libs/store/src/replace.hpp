@@ -1,0 +1,22 @@
+#pragma once
+// Replacing a file whole: a new document is written beside it and renamed
+// over it, so the old file stays intact until the new one is complete.
+#include "write_detail.hpp"
+
+#include <vorlan_store/database.hpp>
+
+#include <filesystem>
+#include <functional>
+
+namespace vorlan_store::detail {
+
+// Writes a new document with `write` (inside its transaction, after the
+// schema) into a hidden file beside `path`, commits it (which syncs it),
+// renames it over `path` and syncs the folder. A symbolic link at `path`
+// keeps pointing at the replaced file, which keeps its permissions. On any
+// failure the file beside is removed and `path` is as it was.
+[[nodiscard]] Result<void> replace_whole(
+    const std::filesystem::path& path, Budget& budget,
+    const std::function<Result<void>(const Connection&)>& write);
+
+}  // namespace vorlan_store::detail
