@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace vorlan_layout::typeset {
@@ -31,8 +32,19 @@ constexpr double kUnits = PANGO_SCALE;
 int units(double points) {
   return static_cast<int>(std::lround(points * kUnits));
 }
-float points(int u) {
-  return static_cast<float>(u / kUnits);
+float points(std::int64_t u) {
+  return static_cast<float>(static_cast<double>(u) / kUnits);
+}
+
+// Pango keeps the width of a run of text in an int of 1/1024 pt, which
+// overflows past some two million points: a paragraph of a few hundred
+// thousand characters laid out as one item then counts as fitting on one
+// line. Item boundaries every so many characters keep each item far below
+// that (advances of up to four times the size) and bound the work Pango does
+// on an item for every line it breaks out of it.
+std::size_t item_chars(float size) {
+  const double most = 0x1p31 / (4.0 * std::max(1.0, size * kUnits));
+  return static_cast<std::size_t>(std::clamp(most, 64.0, 4096.0));
 }
 
 // Sizes Pango can work with; the Shaped keeps the size asked for.
@@ -152,6 +164,25 @@ Side physical(Alignment align, bool rtl) {
   return Side::Left;
 }
 
+// Pango aligns the lines of a paragraph without a width to its widest line,
+// in an int of 1/1024 pt; past that range its offsets are meaningless, so
+// they are set again from the lines' own advances.
+void align_unwrapped(std::vector<Line>& lines, Side side) {
+  float widest = 0;
+  for (const Line& line : lines) widest = std::max(widest, line.advance);
+  for (Line& line : lines) {
+    const float offset = side == Side::Left    ? 0
+                         : side == Side::Right ? widest - line.advance
+                                               : (widest - line.advance) / 2;
+    const float shift = offset - line.offset;
+    line.offset = offset;
+    for (Run& run : line.runs) {
+      run.offset += shift;
+      for (Glyph& glyph : run.glyphs) glyph.x += shift;
+    }
+  }
+}
+
 bool inside(const std::vector<text::Range>& sorted, std::size_t at) {
   auto it = std::upper_bound(sorted.begin(), sorted.end(), at,
                              [](std::size_t v, const text::Range& r) { return v < r.start; });
@@ -250,11 +281,15 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
   const float base_size = usable_size(size);
   const float urdu_size = usable_size(out.urdu_size);
 
-  PangoAttrList* attrs = pango_attr_list_new();
-  auto add = [attrs](PangoAttribute* attr, std::size_t start, std::size_t end) {
+  // Gathered first, then inserted in order of their starts: Pango appends an
+  // attribute that starts after the last one at once but walks the list for
+  // any other. Among equal starts the order of adding holds, so a later
+  // setting of one kind still wins over an earlier one.
+  std::vector<PangoAttribute*> gathered;
+  auto add = [&gathered](PangoAttribute* attr, std::size_t start, std::size_t end) {
     attr->start_index = static_cast<guint>(start);
     attr->end_index = static_cast<guint>(end);
-    pango_attr_list_insert(attrs, attr);
+    gathered.push_back(attr);
   };
   const std::string family = fonts.family();
   // Open-ended, so that an empty last line (after a final line break) has them too.
@@ -262,32 +297,53 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
   add(pango_attr_family_new(family.c_str()), 0, kToEnd);
   add(pango_attr_size_new_absolute(units(base_size)), 0, kToEnd);
   add(pango_attr_line_height_new_absolute(units(factor * base_size)), 0, kToEnd);
+  // Item boundaries: every other stretch carries a letter spacing of 0, which
+  // changes no advance but differs from its neighbours. Added before the
+  // Urdu spaces, whose own spacing wins where both start together.
+  const std::size_t chunk = item_chars(base_size);
+  bool marked = false;
+  for (std::size_t start = 0, count = 0, at = 0; at < n;) {
+    // At a space where there is one soon, so that no word is cut in two.
+    const bool space = text::next(laid, at) == U' ';
+    if (++count < chunk && at < n) continue;
+    if (!space && count < chunk + 256 && at < n) continue;
+    if (marked) add(pango_attr_letter_spacing_new(0), start, at);
+    marked = !marked;
+    start = at;
+    count = 0;
+  }
 
+  // Runs of Arabic-script characters, colons after them and the spaces
+  // between Urdu words take the Urdu size; the colons and spaces also the
+  // Urdu-first stack, which gives Arabic-script letters the same font as the
+  // normal one (its Latin family has none of them). So the touching ranges
+  // are set as stretches, and a long Urdu paragraph carries a few properties
+  // per stretch and one per space rather than several per word: Pango sorts
+  // its attribute list out in time that grows with the square of its length.
   const detail::UrduRuns urdu = detail::urdu_runs(laid);
-  PangoLanguage* urdu_language = pango_language_from_string("ur");
-  auto urdu_sized = [&](const text::Range& r) {
-    add(pango_attr_size_new_absolute(units(urdu_size)), r.start, r.end);
-    add(pango_attr_line_height_new_absolute(units(factor * urdu_size)), r.start, r.end);
-  };
-  for (const auto& r : urdu.arabic) {
-    urdu_sized(r);
-    add(pango_attr_language_new(urdu_language), r.start, r.end);
-  }
-  const std::string urdu_family = fonts.urdu_first_family();
-  for (const auto& r : urdu.colons) {
-    add(pango_attr_family_new(urdu_family.c_str()), r.start, r.end);
-    urdu_sized(r);
-  }
-  for (const auto& r : urdu.spaces) {
-    add(pango_attr_family_new(urdu_family.c_str()), r.start, r.end);
-    urdu_sized(r);
-    add(pango_attr_letter_spacing_new(units(out.urdu_space)), r.start, r.end);
-  }
   std::vector<text::Range> urdu_ranges = urdu.arabic;
   urdu_ranges.insert(urdu_ranges.end(), urdu.colons.begin(), urdu.colons.end());
   urdu_ranges.insert(urdu_ranges.end(), urdu.spaces.begin(), urdu.spaces.end());
   std::sort(urdu_ranges.begin(), urdu_ranges.end(),
             [](const text::Range& a, const text::Range& b) { return a.start < b.start; });
+  std::vector<text::Range> stretches;
+  for (const auto& r : urdu_ranges) {
+    if (!stretches.empty() && stretches.back().end == r.start) {
+      stretches.back().end = r.end;
+    } else {
+      stretches.push_back(r);
+    }
+  }
+  PangoLanguage* urdu_language = pango_language_from_string("ur");
+  const std::string urdu_family = fonts.urdu_first_family();
+  for (const auto& r : stretches) {
+    add(pango_attr_size_new_absolute(units(urdu_size)), r.start, r.end);
+    add(pango_attr_line_height_new_absolute(units(factor * urdu_size)), r.start, r.end);
+    add(pango_attr_language_new(urdu_language), r.start, r.end);
+    add(pango_attr_family_new(urdu_family.c_str()), r.start, r.end);
+  }
+  for (const auto& r : urdu.spaces)
+    add(pango_attr_letter_spacing_new(units(out.urdu_space)), r.start, r.end);
 
   for (const auto& run : emphasis::runs(given.size(), marks)) {
     if (run.emphasis.plain()) continue;
@@ -298,6 +354,13 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     if (run.emphasis.italic) add(pango_attr_style_new(PANGO_STYLE_ITALIC), start, end);
     if (run.emphasis.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
   }
+
+  std::stable_sort(gathered.begin(), gathered.end(),
+                   [](const PangoAttribute* a, const PangoAttribute* b) {
+                     return a->start_index < b->start_index;
+                   });
+  PangoAttrList* attrs = pango_attr_list_new();
+  for (PangoAttribute* attr : gathered) pango_attr_list_insert(attrs, attr);
 
   PangoLayout* layout = pango_layout_new(rtl ? layout_context.rtl.get() : layout_context.ltr.get());
   out.layout.pango =
@@ -326,6 +389,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
 
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
   float y = 0;
+  bool overflowed = false;  // a line too wide for Pango's own extents
   do {
     PangoLayoutLine* pango_line = pango_layout_iter_get_line_readonly(iter);
     PangoRectangle logical;
@@ -334,10 +398,9 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     line.range = {static_cast<std::size_t>(pango_line->start_index),
                   static_cast<std::size_t>(pango_line->start_index + pango_line->length)};
     line.offset = points(logical.x) + dx;
-    line.advance = points(logical.width);
 
     float tallest = 0, ascent = 0, descent = 0;
-    int x = logical.x;
+    std::int64_t x = logical.x;  // a line without wrapping may pass an int
     for (GSList* l = pango_line->runs; l; l = l->next) {
       const auto* item_run = static_cast<const PangoGlyphItem*>(l->data);
       const PangoItem* item = item_run->item;
@@ -347,7 +410,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
       run.level = item->analysis.level;
       run.colour = colour;
       run.underline = has_underline(item->analysis.extra_attrs);
-      const float run_size = inside(urdu_ranges, run.range.start) ? out.urdu_size : out.size;
+      const float run_size = inside(stretches, run.range.start) ? out.urdu_size : out.size;
       tallest = std::max(tallest, factor * run_size);
       if (PangoFont* font = item->analysis.font) {
         auto [it, fresh] = run_fonts.fonts.try_emplace(font, nullptr);
@@ -363,7 +426,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
         descent = std::max(descent, 0.2f * run_size);
       }
       const PangoGlyphString* glyphs = item_run->glyphs;
-      int advance = 0;
+      std::int64_t advance = 0;
       for (int i = 0; i < glyphs->num_glyphs; ++i) {
         const PangoGlyphInfo& info = glyphs->glyphs[i];
         if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY) {
@@ -379,6 +442,9 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
       x += advance;
       line.runs.push_back(std::move(run));
     }
+    const std::int64_t line_width = x - logical.x;
+    line.advance = points(line_width);
+    overflowed = overflowed || line_width > std::numeric_limits<int>::max() / 2;
 
     line.top = y;
     if (line.runs.empty()) {
@@ -398,6 +464,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     out.layout.lines.push_back(std::move(line));
   } while (pango_layout_iter_next_line(iter));
   pango_layout_iter_free(iter);
+  if (overflowed) align_unwrapped(out.layout.lines, side);
   return out;
 }
 

@@ -273,6 +273,36 @@ TEST_F(Shaping, UnboundedWidthAndEmptyText) {
   EXPECT_EQ(odd.layout.lines[0].range.end, 7u);
 }
 
+// Past some 291,000 characters the width of the unbroken text no longer fits
+// Pango's int of 1/1024 pt, nor did the running x of the glyphs.
+TEST_F(Shaping, VeryLongParagraphsWrapAndKeepTheirPositions) {
+  std::string words;
+  while (words.size() < (1u << 20)) words += "word ";
+  const Shaped wrapped = shape(words);
+  // Twelve words of five characters fill each 60-character line.
+  EXPECT_EQ(wrapped.layout.lines.size(), (words.size() / 5 + 11) / 12);
+  std::size_t letters = 0;
+  float widest = 0;
+  for (const auto& line : wrapped.layout.lines) {
+    widest = std::max(widest, line.advance);
+    for (const auto& run : line.runs) {
+      for (const auto& glyph : run.glyphs) letters += words[glyph.cluster - kMarkBytes] != ' ';
+    }
+  }
+  EXPECT_EQ(letters, words.size() / 5 * 4);
+  EXPECT_LE(widest, 432.1f);
+
+  const std::string one_line(320'000, 'x');
+  const Shaped unwrapped = shape(one_line, {}, false, std::numeric_limits<float>::infinity());
+  ASSERT_EQ(unwrapped.layout.lines.size(), 1u);
+  const auto& runs = unwrapped.layout.lines[0].runs;
+  ASSERT_FALSE(runs.empty());
+  const double x_advance = shape("x").layout.lines[0].advance;
+  EXPECT_NEAR(runs.back().glyphs.back().x, x_advance * (one_line.size() - 1), 1.0);
+  EXPECT_NEAR(unwrapped.layout.lines[0].advance, x_advance * one_line.size(), 1.0);
+  EXPECT_NEAR(runs.back().offset + runs.back().advance, x_advance * one_line.size(), 1.0);
+}
+
 TEST_F(Shaping, CaretAndSelectionUseTheParagraphLines) {
   // A mixed line, where Pango's own line box would differ from ours.
   const Shaped shaped =

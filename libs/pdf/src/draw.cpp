@@ -146,20 +146,28 @@ RunPaint run_paint(const typeset::Run& run, float x0, float y0) {
   return paint;
 }
 
+void append_for_cairo(std::string& out, std::string_view text, std::size_t start, std::size_t end) {
+  end = std::min(end, text.size());
+  for (std::size_t at = std::min(start, end); at < end;) {
+    char32_t c = text::next(text, at);
+    const bool noncharacter = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+    if (c == 0 || noncharacter) c = 0xFFFD;
+    text::append_utf8(out, c);
+  }
+}
+
+std::string for_cairo(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  append_for_cairo(out, text, 0, text.size());
+  return out;
+}
+
 }  // namespace detail
 
 namespace {
 
-// Cairo refuses invalid UTF-8 for good (the context stops drawing), so the
-// text handed over is decoded and encoded again: a stray byte becomes U+FFFD.
-void append_clean(std::string& out, std::string_view text, std::size_t start, std::size_t end) {
-  end = std::min(end, text.size());
-  for (std::size_t at = std::min(start, end); at < end;) {
-    char32_t c = text::next(text, at);
-    if (c == 0) c = 0xFFFD;
-    text::append_utf8(out, c);
-  }
-}
+using detail::append_for_cairo;
 
 void use_font(cairo_t* cr, const PdfFont& font, double size) {
   cairo_set_font_face(cr, font.face.get());
@@ -253,7 +261,7 @@ Result<void> draw_piece(cairo_t* cr, FontCache& cache, std::string_view text, co
       std::size_t j = i + 1;
       while (j < piece.glyphs.size() && piece.glyphs[j].text_range == range) ++j;
       const std::size_t before = utf8.size();
-      append_clean(utf8, text, range.start, range.end);
+      append_for_cairo(utf8, text, range.start, range.end);
       clusters.push_back({static_cast<int>(utf8.size() - before), static_cast<int>(j - i)});
       i = j;
     }
@@ -309,7 +317,7 @@ Result<void> draw_readable(cairo_t* cr, FontCache& cache, std::string_view text,
     const std::size_t from = at;
     text::next(text, at);
     const std::size_t before = utf8.size();
-    append_clean(utf8, text, from, at);
+    append_for_cairo(utf8, text, from, at);
     std::size_t decoded = before;
     const char32_t c = text::next(utf8, decoded);
     const auto entry = cache.char_glyph((*font)->key, c);

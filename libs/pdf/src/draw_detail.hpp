@@ -4,10 +4,19 @@
 #include <vorlan_pdf/draw.hpp>
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorlan_pdf::detail {
+
+// Cairo refuses, for good, text that is not valid UTF-8 or that holds a
+// noncharacter (U+FDD0 to U+FDEF and the last two code points of every
+// plane): the context or the whole document stops. The text handed over is
+// decoded and encoded again, a stray byte, a NUL and a noncharacter each
+// becoming U+FFFD, so that the rest of the page still draws.
+void append_for_cairo(std::string& out, std::string_view text, std::size_t start, std::size_t end);
+std::string for_cairo(std::string_view text);
 
 // The glyph runs of a line in visual order, each with its glyphs; runs
 // without glyphs give no piece. A glyph's text is its cluster up to the next

@@ -5,6 +5,8 @@
 #include <vorlan_pdf/draw.hpp>
 #include <vorlan_pdf/font_cache.hpp>
 
+#include "draw_detail.hpp"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -50,18 +52,6 @@ bool valid_rect(const Highlight& h) {
 PdfError serialize_error(cairo_status_t status) {
   return PdfError::Serialize{std::string(cairo_status_to_string(status)) + " (cairo status " +
                              std::to_string(static_cast<int>(status)) + ")"};
-}
-
-// Cairo refuses invalid UTF-8 in metadata and outline titles.
-std::string clean(std::string_view given) {
-  std::string out;
-  out.reserve(given.size());
-  for (std::size_t at = 0; at < given.size();) {
-    char32_t c = text::next(given, at);
-    if (c == 0) c = 0xFFFD;
-    text::append_utf8(out, c);
-  }
-  return out;
 }
 
 std::size_t page_count(const Part& part) {
@@ -127,10 +117,10 @@ Result<Bytes> export_parts(std::span<const Part> parts, const ExportOptions& opt
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Vorlan");
   if (options.title)
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
-                                   clean(*options.title).c_str());
+                                   detail::for_cairo(*options.title).c_str());
   if (options.author)
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_AUTHOR,
-                                   clean(*options.author).c_str());
+                                   detail::for_cairo(*options.author).c_str());
 
   std::unique_ptr<cairo_t, ContextDone> cr(cairo_create(surface.get()));
   FontCache cache;
@@ -148,7 +138,7 @@ Result<Bytes> export_parts(std::span<const Part> parts, const ExportOptions& opt
     if (part.title && written < total_pages) {
       const std::string link = "page=" + std::to_string(written + 1) + " pos=[0 0]";
       cairo_pdf_surface_add_outline(surface.get(), CAIRO_PDF_OUTLINE_ROOT,
-                                    clean(*part.title).c_str(), link.c_str(),
+                                    detail::for_cairo(*part.title).c_str(), link.c_str(),
                                     cairo_pdf_outline_flags_t(0));
     }
     const std::size_t pages = page_count(part);

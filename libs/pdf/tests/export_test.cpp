@@ -135,6 +135,23 @@ TEST(Export, Metadata) {
   EXPECT_EQ(info_field(full, "Author"), "Ayesha Khan");
 }
 
+// Cairo refuses a noncharacter anywhere in its text; it takes U+FFFD's place.
+TEST(Export, NoncharactersInTheTextStillExport) {
+  const Script script =
+      script_of({{ElementKind::Action, "Ma\uFFFEya waits\uFDD0 by the door\uFFFF."},
+                 {ElementKind::Action, "She \U0001FFFFlistens\uFDEF."},
+                 {ElementKind::Action, "The rest of the page."}});
+  ExportOptions options;
+  options.title = "Rain\uFFFE";
+  const auto pdf = export_with_watermark(typesetter().typeset(script), options, nullptr);
+  ASSERT_TRUE(pdf) << pdf.error();
+  const std::string text = text_of(*pdf);
+  for (const char* words :
+       {"Ma", "ya waits", "by the door", "She", "listens", "The rest of the page."})
+    EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+  EXPECT_EQ(info_field(info(*pdf), "Title"), "Rain\uFFFD");
+}
+
 TEST(Export, OutlineEntriesPointAtEachTitledPartsFirstPage) {
   const Document three = pages_of(3), two = pages_of(2), four = pages_of(4);
   const std::vector<Part> parts{
