@@ -1,0 +1,68 @@
+#pragma once
+// Test helpers for interface code: one QApplication per test process on the
+// offscreen platform with the interface fonts loaded, rendering an element tree
+// to an image, and the screenshot folder.
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <toolkit/text.hpp>
+#include <toolkit/ui.hpp>
+
+namespace vorlan::test {
+
+inline QApplication& qt_app() {
+  static int argc = 1;
+  static char name[] = "vorlan_app_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    auto* a = new QApplication(argc, argv);
+    const std::filesystem::path fonts = VORLAN_FONTS_DIR;
+    for (const char* f :
+         {"ui/Figtree-Regular.ttf", "ui/Figtree-Medium.ttf", "ui/Figtree-SemiBold.ttf",
+          "ui/NotoSansArabic-Regular.ttf", "NotoNastaliqUrdu-Regular.ttf",
+          "CourierPrime-Regular.ttf", "CourierPrime-Bold.ttf"})
+      toolkit::load_font((fonts / f).string());
+    return a;
+  }();
+  return *instance;
+}
+
+inline toolkit::TextDefaults text_defaults() {
+  return {"Figtree", 16};
+}
+
+inline QImage to_qimage(const toolkit::Picture& p) {
+  return QImage(p.pixels->rgba.data(), int(p.pixels->width), int(p.pixels->height),
+                int(p.pixels->width) * 4, QImage::Format_RGBA8888)
+      .copy();
+}
+
+// Saves under the build folder's screens/ and returns the path.
+inline std::string save_screen(const QImage& image, const std::string& name) {
+  const std::filesystem::path dir = VORLAN_SCREENS_DIR;
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / (name + ".png")).string();
+  image.save(QString::fromStdString(path));
+  return path;
+}
+
+// Pixels in the rectangle that differ from the background by more than a little.
+inline int ink(const QImage& img, int x0, int y0, int w, int h, QColor bg) {
+  int n = 0;
+  for (int y = std::max(0, y0); y < std::min(img.height(), y0 + h); ++y)
+    for (int x = std::max(0, x0); x < std::min(img.width(), x0 + w); ++x) {
+      const QColor c = img.pixelColor(x, y);
+      if (std::abs(c.red() - bg.red()) + std::abs(c.green() - bg.green()) +
+              std::abs(c.blue() - bg.blue()) >
+          60)
+        ++n;
+    }
+  return n;
+}
+
+}  // namespace vorlan::test
