@@ -182,8 +182,10 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
     for (const auto& r : runs)
       if (r.start < std::max(e, s + 1) && r.end > s) largest = std::max(largest, r.size);
     if (largest == 0) largest = runs.empty() ? spec.size : runs.back().size;
-    const float lh = std::max(spec.line_height * largest, float(line.ascent() + line.descent()));
-    line.setPosition(QPointF(0, y + (lh - float(line.ascent() + line.descent())) / 2));
+    const float natural_height = float(line.ascent() + line.descent());
+    const float lh = spec.exact_line_height ? spec.line_height * largest
+                                            : std::max(spec.line_height * largest, natural_height);
+    line.setPosition(QPointF(0, y + (lh - natural_height) / 2));
     const float natural = float(line.naturalTextWidth());
     p->lines_.push_back({p->map_.to_utf8(s), p->map_.to_utf8(e), y, lh, natural});
     widest = std::max(widest, natural);

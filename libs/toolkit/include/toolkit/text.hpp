@@ -79,6 +79,9 @@ struct TextSpec {
   float line_height = 1.3f;   // a factor of the largest size on the line
   Wrapping wrapping = Wrapping::Word;
   float max_width = kInfinity;  // the wrap width
+  // Lines exactly line_height times the size, even below the font's own height
+  // (an editor whose caret and rows keep one pitch); else never below it.
+  bool exact_line_height = false;
   friend bool operator==(const TextSpec&, const TextSpec&) = default;
 };
 

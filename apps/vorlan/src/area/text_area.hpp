@@ -1,0 +1,235 @@
+#pragma once
+// The multi-line text area of the scene note, the profile and the comment. It
+// never changes its content itself: every edit action leaves as a message made
+// by its on-edit function, and the handler applies it with Content::perform.
+// Lines wrap, each script run gets its own font, and the caret and selection are
+// drawn from the laid-out clusters (area/geometry.hpp), so right-to-left and
+// mixed lines highlight correctly.
+//
+// text_area.cpp holds the settings, layout and drawing; text_area_events.cpp
+// the events, the key bindings and the operations.
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <toolkit/element.hpp>
+#include <toolkit/text_editor.hpp>
+#include <toolkit/widget.hpp>
+
+#include "area/content.hpp"
+#include "theme_styles.hpp"
+
+namespace vorlan::area {
+
+using toolkit::Instant;
+using toolkit::Motion;
+
+struct Binding;
+namespace binding {
+struct Unfocus {};
+struct Copy {};
+struct Cut {};
+struct Paste {};
+struct Move {
+  Motion motion;
+};
+struct Select {
+  Motion motion;
+};
+struct SelectWord {};
+struct SelectLine {};
+struct SelectAll {};
+struct Insert {
+  std::string character;
+};
+struct Enter {};
+struct Backspace {};
+struct Delete {};
+struct Sequence {
+  std::vector<Binding> bindings;
+};
+struct Custom {
+  std::any message;
+};
+}  // namespace binding
+
+// What a key press does.
+struct Binding {
+  std::variant<binding::Unfocus, binding::Copy, binding::Cut, binding::Paste, binding::Move,
+               binding::Select, binding::SelectWord, binding::SelectLine, binding::SelectAll,
+               binding::Insert, binding::Enter, binding::Backspace, binding::Delete,
+               binding::Sequence, binding::Custom>
+      value;
+};
+
+struct KeyPress {
+  toolkit::Key key;
+  toolkit::Modifiers modifiers;
+  std::optional<char> latin;  // the Latin letter of the physical key
+  std::string text;
+  bool focused = false;
+};
+
+// The default mapping: the shortcuts by Latin letter, the editing keys, typed
+// text, and the motions (Shift selects).
+std::optional<Binding> default_binding(const KeyPress& press);
+
+struct LineHeight {
+  enum class Kind : std::uint8_t { Relative, Absolute } kind = Kind::Relative;
+  float value = 1.3f;
+  float pixels(float size) const { return kind == Kind::Relative ? value * size : value; }
+};
+
+struct Padding {
+  float top = 5, right = 5, bottom = 5, left = 5;
+};
+
+enum class Click : std::uint8_t { Single, Double, Triple };
+
+struct Focus {
+  Instant moved_at{};  // the caret last moved: the blink restarts solid
+  Instant redrawn_at{};
+  bool window_focused = true;
+};
+
+struct Preedit {
+  std::string text;
+  std::optional<std::pair<std::size_t, std::size_t>> selection;
+  std::optional<float> size;
+};
+
+// The widget state, kept by the toolkit between frames.
+struct State {
+  std::optional<Focus> focus;
+  std::optional<Preedit> preedit;
+  std::optional<Click> drag_click;
+  float partial_scroll = 0;
+  bool highlighting = false;  // the Scripts highlighter is set up on the buffer
+  std::optional<theme::InputStatus> last_status;
+  // From the last layout.
+  float line_height = 20.8f;
+  float size = 16;
+  std::string family;
+};
+
+class TextArea final : public toolkit::Widget {
+ public:
+  using OnEdit = std::function<std::any(toolkit::TextAction)>;
+
+  explicit TextArea(const Content& content);
+
+  TextArea& id(std::string id) {
+    id_ = std::move(id);
+    return *this;
+  }
+  TextArea& placeholder(std::string text) {
+    placeholder_ = std::move(text);
+    return *this;
+  }
+  TextArea& font(toolkit::Font f) {
+    font_ = std::move(f);
+    return *this;
+  }
+  TextArea& text_size(float px) {
+    size_ = px;
+    return *this;
+  }
+  TextArea& line_height(LineHeight h) {
+    line_height_ = h;
+    return *this;
+  }
+  TextArea& width(toolkit::Length w) {
+    width_ = w;
+    return *this;
+  }
+  TextArea& height(toolkit::Length h) {
+    height_ = h;
+    return *this;
+  }
+  TextArea& min_height(float h) {
+    min_height_ = h;
+    return *this;
+  }
+  TextArea& max_height(float h) {
+    max_height_ = h;
+    return *this;
+  }
+  TextArea& padding(Padding p) {
+    padding_ = p;
+    return *this;
+  }
+  TextArea& wrapping(toolkit::Wrapping w) {
+    wrapping_ = w;
+    return *this;
+  }
+  TextArea& right_to_left(bool rtl) {
+    rtl_ = rtl;
+    return *this;
+  }
+  TextArea& style(theme::InputStyleFn f) {
+    style_ = std::move(f);
+    return *this;
+  }
+  // One font per script run (Scripts with scripts::format).
+  TextArea& highlight_scripts() {
+    scripts_ = true;
+    return *this;
+  }
+  TextArea& key_binding(std::function<std::optional<Binding>(const KeyPress&)> f) {
+    key_binding_ = std::move(f);
+    return *this;
+  }
+  // Without it the area is read-only and inert.
+  template <class F>
+  TextArea& on_action(F f) {
+    on_edit_ = [f = std::move(f)](toolkit::TextAction a) { return std::any(f(std::move(a))); };
+    return *this;
+  }
+  toolkit::Element into_element() const;
+
+  toolkit::Length width() const override { return width_; }
+  toolkit::Length height() const override { return height_; }
+  std::any state() const override { return State{}; }
+  toolkit::LayoutNode layout(toolkit::LayoutArgs& args) const override;
+  void draw(toolkit::DrawArgs& args) const override;
+  toolkit::Status update(toolkit::UpdateArgs& args) const override;
+  toolkit::Interaction mouse_interaction(const toolkit::Tree& tree, toolkit::Rect bounds,
+                                         const toolkit::Cursor& cursor) const override;
+  void operate(toolkit::Tree& tree, toolkit::Rect bounds, toolkit::Operation& op) const override;
+
+ private:
+  toolkit::Point text_origin(toolkit::Rect bounds) const {
+    return {bounds.x + padding_.left, bounds.y + padding_.top};
+  }
+  float buffer_width(toolkit::Rect bounds) const {
+    return std::max(0.0f, bounds.width - padding_.left - padding_.right);
+  }
+  void apply(const Binding& b, State& s, toolkit::Shell& shell) const;
+  void send(toolkit::TextAction a, toolkit::Shell& shell) const {
+    shell.publish(on_edit_(std::move(a)));
+  }
+
+  const Content* content_;
+  std::string id_;
+  std::optional<std::string> placeholder_;
+  std::optional<toolkit::Font> font_;
+  std::optional<float> size_;
+  LineHeight line_height_{};
+  toolkit::Length width_ = toolkit::Fill;
+  toolkit::Length height_ = toolkit::Shrink;
+  float min_height_ = 0;
+  float max_height_ = toolkit::kInfinity;
+  Padding padding_{};
+  toolkit::Wrapping wrapping_ = toolkit::Wrapping::Word;
+  bool rtl_ = false;
+  theme::InputStyleFn style_;
+  bool scripts_ = false;
+  std::function<std::optional<Binding>(const KeyPress&)> key_binding_;
+  OnEdit on_edit_;
+};
+
+}  // namespace vorlan::area

@@ -1,0 +1,216 @@
+#pragma once
+// The single-line text field of the panels: a widget of the toolkit, built
+// afresh with every view, whose state (cursor, focus, shaped text) the toolkit
+// keeps between frames. Its text is shaped in runs by script (Arabic script in
+// "Noto Sans Arabic", the rest in the interface font), a right-aligned field is
+// a right-to-left one (anchored right, arrows mirrored), and the caret is placed
+// from the shaped clusters.
+//
+// field.cpp holds the layout, shaping, measuring and drawing; field_events.cpp
+// the events, the input method and the operations.
+#include <any>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <toolkit/element.hpp>
+#include <toolkit/text.hpp>
+#include <toolkit/widget.hpp>
+
+#include "field/cursor.hpp"
+#include "field/value.hpp"
+#include "theme_styles.hpp"
+
+namespace vorlan::field {
+
+using toolkit::Instant;
+
+enum class Align : std::uint8_t { Left, Center, Right };
+
+struct LineHeight {
+  enum class Kind : std::uint8_t { Relative, Absolute } kind = Kind::Relative;
+  float value = 1.3f;  // a factor of the size, or pixels
+  float pixels(float size) const { return kind == Kind::Relative ? value * size : value; }
+  friend bool operator==(const LineHeight&, const LineHeight&) = default;
+};
+
+struct Padding {
+  float top = 5, right = 5, bottom = 5, left = 5;
+  friend bool operator==(const Padding&, const Padding&) = default;
+};
+
+struct Status {
+  theme::InputStatus kind = theme::InputStatus::Active;
+  bool over = false;  // focused with the pointer over the field
+  friend bool operator==(const Status&, const Status&) = default;
+};
+
+// What a paragraph was last shaped from; unset before the first shaping.
+struct Description {
+  std::string font;  // family
+  std::string text;
+  float size = 0;
+  float bounds_height = 0;
+  float line_height = 0;  // pixels
+  friend bool operator==(const Description&, const Description&) = default;
+};
+
+struct Shaped {
+  std::optional<Description> description;
+  std::shared_ptr<const toolkit::Paragraph> paragraph;
+  // Shapes again when the description differs from the last one.
+  void update(const Description& d);
+};
+
+struct Focus {
+  Instant updated_at{};  // the caret last moved or typed at
+  Instant now{};         // the latest redraw
+  bool is_window_focused = true;
+};
+
+struct Drag {
+  enum class Kind : std::uint8_t { Select, SelectWords } kind = Kind::Select;
+  std::size_t anchor = 0;  // grapheme index, for word drags
+};
+
+struct Preedit {
+  std::string text;
+  std::optional<std::pair<std::size_t, std::size_t>> selection;  // bytes in text
+  std::optional<float> size;
+  friend bool operator==(const Preedit&, const Preedit&) = default;
+};
+
+// The widget state the toolkit keeps while a field stays at its place.
+struct State {
+  cursor::Cursor cursor;
+  std::optional<Drag> is_dragging;
+  std::optional<Preedit> preedit;
+  Shaped value;
+  Shaped placeholder;
+  std::optional<value::Value> is_pasting;
+  std::optional<Focus> is_focused;
+  toolkit::Modifiers keyboard_modifiers;
+  Align alignment = Align::Left;
+  std::optional<Status> last_status;  // computed at the last redraw
+  // From the last layout, for the events that follow it.
+  toolkit::Rect text_box;  // relative to the field's top-left
+  std::string family;
+  float size = 16;
+  float line_height = 20.8f;
+};
+
+// The spans of a text cut into runs by script; Arabic-script runs are set in
+// "Noto Sans Arabic", 2 px larger up to size 12 and 1.5 px above.
+std::vector<toolkit::Span> spans_by_script(std::string_view text, float size);
+
+// The caret's x in the paragraph for a grapheme index, and the scroll offset
+// that keeps it 5 px inside the box (negative for a right-aligned overflow).
+std::pair<float, float> measure_cursor_and_scroll_offset(const toolkit::Paragraph* paragraph,
+                                                         std::size_t index, Align alignment,
+                                                         float width);
+// Where a paragraph of width P sits in a box of width W.
+float alignment_offset(float box_width, float paragraph_width, Align alignment);
+// The grapheme index under x, measured from the text box's left edge after the
+// alignment offset.
+std::optional<std::size_t> find_cursor_position(const State& state, float x);
+
+class Field final : public toolkit::Widget {
+ public:
+  using OnInput = std::function<std::any(std::string)>;
+
+  Field(std::string placeholder, std::string_view value);
+
+  template <class F>
+  Field& on_input(F f) {
+    on_input_ = [f = std::move(f)](std::string s) { return std::any(f(std::move(s))); };
+    return *this;
+  }
+  template <class M>
+  Field& on_submit(M message) {
+    on_submit_ = std::any(std::move(message));
+    return *this;
+  }
+  Field& id(std::string id) {
+    id_ = std::move(id);
+    return *this;
+  }
+  Field& secure(bool on) {
+    is_secure_ = on;
+    return *this;
+  }
+  Field& text_size(float px) {
+    size_ = px;
+    return *this;
+  }
+  Field& line_height(LineHeight h) {
+    line_height_ = h;
+    return *this;
+  }
+  Field& width(toolkit::Length w) {
+    width_ = w;
+    return *this;
+  }
+  Field& padding(Padding p) {
+    padding_ = p;
+    return *this;
+  }
+  Field& align_x(Align a) {
+    alignment_ = a;
+    return *this;
+  }
+  Field& style(theme::InputStyleFn f) {
+    class_ = std::move(f);
+    return *this;
+  }
+  // The element, under its id when it has one.
+  toolkit::Element into_element() const;
+
+  const value::Value& value() const { return value_; }
+
+  // The toolkit widget interface.
+  toolkit::Length width() const override { return width_; }
+  toolkit::Length height() const override { return toolkit::Shrink; }
+  std::any state() const override { return State{}; }
+  void diff(toolkit::Tree& tree) const override;
+  toolkit::LayoutNode layout(toolkit::LayoutArgs& args) const override;
+  void draw(toolkit::DrawArgs& args) const override;
+  toolkit::Status update(toolkit::UpdateArgs& args) const override;
+  toolkit::Interaction mouse_interaction(const toolkit::Tree& tree, toolkit::Rect bounds,
+                                         const toolkit::Cursor& cursor) const override;
+  void operate(toolkit::Tree& tree, toolkit::Rect bounds, toolkit::Operation& op) const override;
+
+  // The input-method request for a state at the field's window bounds.
+  toolkit::InputMethod input_method(const State& state, toolkit::Rect bounds) const;
+
+ private:
+  value::Value shown() const { return is_secure_ ? value_.secure() : value_; }
+  Status status(const State& state, toolkit::Rect bounds, const toolkit::Cursor& cursor) const;
+  void replace_paragraph(State& state, const value::Value& edited) const;
+  // After an edit: the input message, the caret shown solid, the paragraph rebuilt.
+  void edited(State& state, const value::Value& v, toolkit::Shell& shell) const;
+  // A key press of a focused field; none when the field leaves it to the status step.
+  std::optional<toolkit::Status> key(State& state, const toolkit::event::KeyPressed& k,
+                                     toolkit::Shell& shell) const;
+
+  std::string placeholder_;
+  value::Value value_;
+  std::string id_;
+  bool is_secure_ = false;
+  std::optional<float> size_;
+  LineHeight line_height_{};
+  toolkit::Length width_ = toolkit::Fill;
+  Padding padding_{};
+  Align alignment_ = Align::Left;
+  OnInput on_input_;
+  std::optional<std::any> on_submit_;
+  theme::InputStyleFn class_;
+};
+
+// The toolkit's default text-input look, as the application's input style.
+theme::InputStyle default_style(const toolkit::Theme& theme, theme::InputStatus status);
+
+}  // namespace vorlan::field
