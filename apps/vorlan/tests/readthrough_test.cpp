@@ -9,6 +9,7 @@
 #include <vorlan_core/text.hpp>
 
 #include "readthrough/store.hpp"
+#include "strings.hpp"
 #include "support/child.hpp"
 
 namespace vorlan::readthrough {
@@ -125,6 +126,14 @@ TEST(ReadThroughState, KeyIsReadOnceAndPlayerStartsWithTheClampedSpeed) {
   EXPECT_EQ(rt.player().speed->load(), 2.0f);
   EXPECT_EQ(&rt.player(), &*rt.playback);
   EXPECT_EQ(clamp_speed(0.1f), 0.5f);
+}
+
+TEST(ReadThroughState, ErrorTexts) {
+  EXPECT_EQ(error_text(i18n::EN, eleven::Quota{}), eleven::message(eleven::Quota{}));
+  EXPECT_EQ(error_text(i18n::EN, eleven::PaidPlan{"not shown"}),
+            eleven::message(eleven::PaidPlan{}));
+  EXPECT_EQ(error_text(i18n::UR, eleven::Other{"HTTP 418"}), "HTTP 418");
+  EXPECT_NE(error_text(i18n::UR, eleven::Busy{}), error_text(i18n::EN, eleven::Busy{}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vorlan_core/text.hpp>
 
 #include "readthrough/store.hpp"
+#include "strings.hpp"
 
 namespace vorlan::readthrough {
 namespace {
@@ -22,6 +23,15 @@ bool is_premium_category(std::string_view category) {
 std::ostream& operator<<(std::ostream& out, const Key& key) {
   if (!key.loaded) return out << "key not read";
   return out << (key.text ? "a key" : "no key");
+}
+
+std::string error_text(const i18n::Strings& strings, const eleven::Error& error) {
+  // The error's alternatives stand in the table's order.
+  static_assert(std::variant_size_v<eleven::Error> ==
+                static_cast<std::size_t>(i18n::SpeechError::Other) + 1);
+  std::string_view message;
+  if (const auto* other = std::get_if<eleven::Other>(&error)) message = other->message;
+  return strings.read_error(static_cast<i18n::SpeechError>(error.index()), message);
 }
 
 float clamp_speed(float speed) {

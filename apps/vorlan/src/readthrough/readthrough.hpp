@@ -21,6 +21,9 @@
 namespace vorlan_core::script {
 struct Script;
 }
+namespace vorlan::i18n {
+struct Strings;
+}
 
 namespace vorlan::readthrough {
 
@@ -93,6 +96,9 @@ std::ostream& operator<<(std::ostream& out, const Key& key);
 
 inline constexpr std::string_view kModelV4 = "eleven_v4";
 inline constexpr std::string_view kModelFast = "eleven_flash_v2_5";
+
+// The text of a speech-service failure in the interface language.
+std::string error_text(const i18n::Strings& strings, const eleven::Error& error);
 
 // Clamps a reading speed to what the player accepts: 0.5 through 2.0.
 float clamp_speed(float speed);
