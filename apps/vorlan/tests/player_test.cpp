@@ -161,6 +161,8 @@ TEST(Player, NewPlayAndStopEndTheRunWithoutAnEvent) {
   rig.play(2, {line("d")});  // replaces the run: its sound stops now
   rig.finish_line(2, 0);
   rig.until(Finished{2});
+  // The old run's fetch thread may still report lines it got ahead, under the old id only.
+  EXPECT_EQ(rig.count(Playing{1, 1}), 0u);
 
   rig.play(3, {line("e"), line("f")});
   rig.until(Playing{3, 0});
