@@ -10,6 +10,7 @@
 #include "platform/process.hpp"
 #include "readthrough/eleven.hpp"
 #include "support/child.hpp"
+#include "version.hpp"
 
 namespace vorlan::readthrough::eleven {
 namespace {
@@ -147,7 +148,7 @@ TEST(ElevenServer, VoicesReadEveryPageInOrder) {
   const auto log = server.log();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(header(log[0], "xi-api-key"), kKey);
-  EXPECT_EQ(header(log[0], "User-Agent"), "Vorlan/0.1.0");
+  EXPECT_EQ(header(log[0], "User-Agent"), "Vorlan/" + std::string(version()));
 }
 
 TEST(ElevenServer, VoicesStopAfterTenPagesAndFailOnAnyPage) {

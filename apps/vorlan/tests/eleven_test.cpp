@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "json.hpp"
+#include "version.hpp"
 
 namespace vorlan::readthrough::eleven {
 
@@ -37,8 +38,10 @@ TEST(ElevenConfig, Text) {
             "show-error\n"
             "proto = \"=https\"\n"
             "max-time = 20\n"
-            "user-agent = \"Vorlan/0.1.0\"\n"
-            "write-out = \"\\n%{http_code}\"\n");
+            "user-agent = \"Vorlan/" +
+                std::string(version()) +
+                "\"\n"
+                "write-out = \"\\n%{http_code}\"\n");
   const std::string with_body = curl_config(endpoint, key, "/p", std::string("{\"a\":1}"), 90);
   EXPECT_TRUE(
       with_body.ends_with("header = \"Content-Type: application/json\"\n"

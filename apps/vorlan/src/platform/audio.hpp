@@ -2,7 +2,6 @@
 // Sound: mono sources pulled by an output, the default ALSA output, a recording output for tests,
 // and MP3 decoding. The ALSA output plays on a thread of its own; every call on an output returns
 // at once.
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <expected>

@@ -3,6 +3,7 @@
 #include <alsa/asoundlib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <thread>
 
 #include "platform/audio.hpp"
@@ -80,6 +81,7 @@ class AlsaOutput final : public Output {
           current.reset();
           lock.unlock();
           snd_pcm_drop(pcm_.get());
+          snd_pcm_prepare(pcm_.get());  // ready for the next source
           held = false;
           continue;
         }
@@ -130,10 +132,17 @@ class AlsaOutput final : public Output {
   }
 
   void write(std::span<const float> samples) {
+    int failures = 0;
     while (!samples.empty()) {
       const snd_pcm_sframes_t n = snd_pcm_writei(pcm_.get(), samples.data(), samples.size());
       if (n < 0) {
-        if (snd_pcm_recover(pcm_.get(), static_cast<int>(n), 1) < 0) return;
+        // Under-runs and suspends recover, and an unprepared PCM is prepared; a device that
+        // keeps failing loses this chunk rather than hold the thread.
+        if (++failures > 3) return;
+        if (snd_pcm_recover(pcm_.get(), static_cast<int>(n), 1) < 0 &&
+            snd_pcm_prepare(pcm_.get()) < 0) {
+          return;
+        }
         continue;
       }
       samples = samples.subspan(static_cast<std::size_t>(n));

@@ -70,10 +70,13 @@ fs::path Cache::path(std::string_view model, std::string_view voice, bool urdu,
 
 std::optional<std::string> Cache::read(std::string_view model, std::string_view voice, bool urdu,
                                        std::string_view text) const {
-  std::ifstream in(path(model, voice, urdu, text), std::ios::binary);
+  std::ifstream in(path(model, voice, urdu, text), std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  const std::streamoff size = in.tellg();
+  if (size < 0) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  if (!in.read(bytes.data(), size)) return std::nullopt;
   return bytes;
 }
 
