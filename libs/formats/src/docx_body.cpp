@@ -102,11 +102,19 @@ struct RunStyle {
   Tw size = 0;       // half-points, non-Arabic script
   Tw urdu_size = 0;  // half-points, Arabic script
   Tw blank = 0;      // twips added to each blank of Arabic-script text
+  const LatinExtension* extension = nullptr;
 };
 
 void piece(std::string& out, std::string_view piece_text, const RunStyle& style, bool arabic,
-           bool spaced) {
+           bool spaced, bool extended = false) {
   out += "<w:r><w:rPr>";
+  if (extended) {
+    out += "<w:rFonts w:ascii=\"";
+    escape(out, style.extension->family);
+    out += "\" w:hAnsi=\"";
+    escape(out, style.extension->family);
+    out += "\"/>";
+  }
   if (style.emphasis.bold) out += "<w:b/><w:bCs/>";
   if (style.emphasis.italic) out += "<w:i/><w:iCs/>";
   if (spaced) {
@@ -126,8 +134,32 @@ void piece(std::string& out, std::string_view piece_text, const RunStyle& style,
   out += "</w:t></w:r>";
 }
 
+// Latin text: stretches of the letters that only the extended file has name it.
+void latin(std::string& out, std::string_view seg, const RunStyle& style) {
+  const LatinExtension* extension = style.extension;
+  if (extension == nullptr || extension->family.empty()) {
+    piece(out, seg, style, false, false);
+    return;
+  }
+  std::size_t start = 0;
+  bool extended = false;
+  for (std::size_t at = 0; at < seg.size();) {
+    const std::size_t here = at;
+    const bool supplied = extension->supplies(style.emphasis, text::next(seg, at));
+    if (supplied == extended) continue;
+    if (here > start) piece(out, seg.substr(start, here - start), style, false, false, extended);
+    start = here;
+    extended = supplied;
+  }
+  if (seg.size() > start) piece(out, seg.substr(start), style, false, false, extended);
+}
+
 void segment(std::string& out, std::string_view seg, const RunStyle& style, bool arabic) {
-  if (!arabic || style.blank <= 0) {
+  if (!arabic) {
+    latin(out, seg, style);
+    return;
+  }
+  if (style.blank <= 0) {
     piece(out, seg, style, arabic, false);
     return;
   }
@@ -170,7 +202,8 @@ void spacer_tw(std::string& out, Tw height, bool page_break) {
 
 // A row of items standing side by side: a one-row borderless table with one
 // cell per column. Returns the row's height.
-Tw table(std::string& out, std::vector<const Item*>& row, Tw top, Tw gap, Tw page_width) {
+Tw table(std::string& out, std::vector<const Item*>& row, Tw top, Tw gap, Tw page_width,
+         const LatinExtension& extension) {
   std::stable_sort(row.begin(), row.end(), before_by_left);
   // Columns as ranges of `row`.
   std::vector<std::size_t> starts{0};
@@ -246,7 +279,8 @@ Tw table(std::string& out, std::vector<const Item*>& row, Tw top, Tw gap, Tw pag
     Tw cursor = top;
     for (std::size_t i = starts[c]; i < starts[c + 1]; ++i) {
       const Tw before = std::max<Tw>(0, twips(row[i]->y) - cursor);
-      paragraph(out, *row[i], clamp32(before), clamp32(bounds[c]), clamp32(bounds[c + 1]));
+      paragraph(out, *row[i], clamp32(before), clamp32(bounds[c]), clamp32(bounds[c + 1]),
+                extension);
       cursor += before + height_of(*row[i]);
     }
     out += "</w:tc>";
@@ -255,7 +289,8 @@ Tw table(std::string& out, std::vector<const Item*>& row, Tw top, Tw gap, Tw pag
   return height;
 }
 
-void page(std::string& out, const Page& page, bool first, Tw page_width) {
+void page(std::string& out, const Page& page, bool first, Tw page_width,
+          const LatinExtension& extension) {
   std::vector<const Item*> items;
   items.reserve(page.items.size());
   for (const Item& item : page.items) {
@@ -280,12 +315,13 @@ void page(std::string& out, const Page& page, bool first, Tw page_width) {
     const Tw gap = std::max<Tw>(0, top - cursor);
     Tw height = 0;
     if (j - i == 1) {
-      paragraph(out, *items[i], clamp32(gap), kSideMargin, clamp32(page_width - kSideMargin));
+      paragraph(out, *items[i], clamp32(gap), kSideMargin, clamp32(page_width - kSideMargin),
+                extension);
       height = height_of(*items[i]);
     } else {
       row.assign(items.begin() + static_cast<std::ptrdiff_t>(i),
                  items.begin() + static_cast<std::ptrdiff_t>(j));
-      height = table(out, row, top, gap, page_width);
+      height = table(out, row, top, gap, page_width, extension);
     }
     cursor += gap + height;
     i = j;
@@ -309,16 +345,21 @@ std::string_view style_id(std::uint8_t kind) {
   return kind < std::size(kStyles) ? kStyles[kind] : "PageText";
 }
 
-void body(std::string& out, const Print& print) {
+bool LatinExtension::supplies(vorlan_core::emphasis::Emphasis style, char32_t c) const {
+  const std::size_t face = (style.bold ? 2 : 0) + (style.italic ? 1 : 0);
+  return !family.empty() && extended[face].covers(c) && !base[face].covers(c);
+}
+
+void body(std::string& out, const Print& print, const LatinExtension& extension) {
   const Tw page_width = twips(print.page_width);
   for (std::size_t p = 0; p < print.pages.size(); ++p) {
-    page(out, print.pages[p], p == 0, page_width);
+    page(out, print.pages[p], p == 0, page_width, extension);
   }
   spacer(out, 1, false);
 }
 
 void paragraph(std::string& out, const Item& item, std::int32_t before, std::int32_t left,
-               std::int32_t right) {
+               std::int32_t right, const LatinExtension& extension) {
   Tw left_indent = left_of(item) - left;
   Tw right_indent = static_cast<Tw>(right) - right_of(item);
   // Word keeps a sliver of the column free on the aligned side: without it
@@ -366,7 +407,8 @@ void paragraph(std::string& out, const Item& item, std::int32_t before, std::int
   out += justification;
   out += "\"/></w:pPr>";
 
-  RunStyle style{{}, half_points(item.size), half_points(item.urdu_size), twips(item.urdu_space)};
+  RunStyle style{
+      {}, half_points(item.size), half_points(item.urdu_size), twips(item.urdu_space), &extension};
   for (std::size_t k = 0; k < item.lines.size(); ++k) {
     if (k > 0) out += "<w:r><w:br/></w:r>";
     const auto& line = item.lines[k];

@@ -3,6 +3,7 @@
 #include <vorlan_formats/docx_body.hpp>
 
 #include <vorlan_core/emphasis.hpp>
+#include <vorlan_core/text.hpp>
 
 #include <algorithm>
 #include <array>
@@ -75,21 +76,49 @@ constexpr std::size_t face(bool bold, bool italic) {
   return (bold ? 2 : 0) + (italic ? 1 : 0);
 }
 
-// The (bold, italic) pairs of every run of every line; underline is drawn
-// by the word processor and needs no face.
-Faces faces_in_use(const Print& print) {
+// The (bold, italic) pairs of every run of every line, and those whose runs
+// hold letters that only the extended-Latin file of the face has; underline
+// is drawn by the word processor and needs no face.
+struct InUse {
   Faces faces{};
-  faces[face(false, false)] = true;
+  Faces extended{};
+};
+
+InUse faces_in_use(const Print& print, const LatinExtension& extension) {
+  InUse in_use;
+  in_use.faces[face(false, false)] = true;
   for (const auto& page : print.pages) {
     for (const auto& item : page.items) {
       for (const auto& line : item.lines) {
         for (const auto& run : vorlan_core::emphasis::runs(line.text.size(), line.runs)) {
-          faces[face(run.emphasis.bold, run.emphasis.italic)] = true;
+          const std::size_t f = face(run.emphasis.bold, run.emphasis.italic);
+          in_use.faces[f] = true;
+          if (in_use.extended[f]) continue;
+          const std::string_view text = std::string_view(line.text).substr(
+              std::min(run.range.start, line.text.size()), run.range.size());
+          for (std::size_t at = 0; at < text.size() && !in_use.extended[f];) {
+            in_use.extended[f] =
+                extension.supplies(run.emphasis, vorlan_core::text::next(text, at));
+          }
         }
       }
     }
   }
-  return faces;
+  return in_use;
+}
+
+// What each Courier Prime face and its extended-Latin file cover.
+LatinExtension latin_extension(const std::vector<Font>& offered) {
+  LatinExtension out;
+  for (const Font& font : offered) {
+    const std::size_t f = face(font.bold, font.italic);
+    if (font.family == kCourier) out.base[f] = fonts::coverage(font.bytes);
+    if (font.family == kLatinExtension) {
+      out.extended[f] = fonts::coverage(font.bytes);
+      out.family = kLatinExtension;
+    }
+  }
+  return out;
 }
 
 std::string styles(std::string_view urdu) {
@@ -173,7 +202,7 @@ FontTable font_table(std::string_view urdu, const std::vector<const Font*>& embe
   out.table += "\">";
   out.rels = kFontRelsOpen;
   for (std::string_view family : families) {
-    const bool courier = family == kCourier;
+    const bool courier = family.starts_with(kCourier);
     out.table += "<w:font w:name=\"";
     escape(out.table, family);
     out.table += courier ? "\"><w:charset w:val=\"00\"/><w:family w:val=\"modern\"/>"
@@ -202,14 +231,14 @@ FontTable font_table(std::string_view urdu, const std::vector<const Font*>& embe
   return out;
 }
 
-std::string document(const Print& print) {
+std::string document(const Print& print, const LatinExtension& extension) {
   std::string out(kDeclaration);
   out += "<w:document xmlns:w=\"";
   out += kW;
   out += "\" xmlns:r=\"";
   out += kR;
   out += "\"><w:body>";
-  body(out, print);
+  body(out, print, extension);
   out += "<w:sectPr><w:pgSz w:w=\"";
   out += std::to_string(twips(print.page_width));
   out += "\" w:h=\"";
@@ -244,12 +273,22 @@ std::string_view urdu_family_in_use(const vorlan_core::script::Script& script,
 Bytes write(const vorlan_core::script::Script& script, const Print& print,
             const std::vector<Font>& fonts) {
   const std::string_view urdu = urdu_family_in_use(script, fonts);
-  const Faces faces = faces_in_use(print);
+  LatinExtension extension = latin_extension(fonts);
+  const InUse in_use = faces_in_use(print, extension);
   std::vector<const Font*> embedded;
   for (const Font& font : fonts) {
-    const bool courier = font.family == kCourier && faces[face(font.bold, font.italic)];
+    const std::size_t f = face(font.bold, font.italic);
+    const bool courier = font.family == kCourier && in_use.faces[f];
+    const bool extended = font.family == kLatinExtension && in_use.extended[f];
     const bool nastaliq = font.family == urdu && !font.bold && !font.italic;
-    if (courier || nastaliq) embedded.push_back(&font);
+    if (courier || extended || nastaliq) embedded.push_back(&font);
+  }
+  // Runs name the extended file only where it is embedded.
+  for (std::size_t f = 0; f < 4; ++f) {
+    if (!in_use.extended[f]) extension.extended[f] = {};
+  }
+  if (std::none_of(in_use.extended.begin(), in_use.extended.end(), [](bool b) { return b; })) {
+    extension.family.clear();
   }
   const FontTable table = font_table(urdu, embedded);
 
@@ -266,7 +305,7 @@ Bytes write(const vorlan_core::script::Script& script, const Print& print,
     zip.add("word/fonts/font" + std::to_string(n + 1) + ".odttf",
             obfuscate(font.font->bytes, font.key));
   }
-  zip.add("word/document.xml", document(print));
+  zip.add("word/document.xml", document(print, extension));
   return zip.close();
 }
 

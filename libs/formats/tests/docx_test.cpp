@@ -322,10 +322,67 @@ TEST(DocxPackage, ReadsTheFontsFolder) {
     EXPECT_GT(font.bytes.size(), 1000u);
   }
   // Gulzar is not in the build's folder; it is simply absent.
-  EXPECT_EQ(found,
-            (std::vector<std::string>{"Courier Prime--", "Courier PrimeB-", "Courier Prime-I",
-                                      "Courier PrimeBI", "Noto Nastaliq Urdu--"}));
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "Courier Prime--", "Courier PrimeB-", "Courier Prime-I", "Courier PrimeBI",
+                       "Courier Prime Ext--", "Courier Prime ExtB-", "Courier Prime Ext-I",
+                       "Courier Prime ExtBI", "Noto Nastaliq Urdu--"}));
   EXPECT_TRUE(read_fonts("/nonexistent/fonts").empty());
+}
+
+// The folder keeps Courier Prime's extended Latin letters in files of their
+// own: those the text uses are embedded, and the runs of such letters name
+// them, so that the word processor does not substitute another face.
+TEST(DocxPackage, EmbedsTheExtendedLatinFilesInUse) {
+  const auto fonts = read_fonts(VORLAN_FONTS_DIR);
+  struct Case {
+    const char* name;
+    std::string text;
+    vorlan_core::emphasis::Marks runs;
+    std::vector<std::string> embedded;  // in font-table order
+    std::vector<std::string> named;     // the texts of runs that name the extended file
+  };
+  const Case cases[] = {
+      {"basic letters only",
+       "FADE IN: Caf\u00e9",
+       {},
+       {"Courier Prime--", "Noto Nastaliq Urdu--"},
+       {}},
+      {"an extended letter",
+       "\u0218tefan spoke",
+       {},
+       {"Courier Prime--", "Noto Nastaliq Urdu--", "Courier Prime Ext--"},
+       {"\u0218"}},
+      {"a bold extended letter",
+       "\u0103a \u0103",
+       {{{0, 2}, {true, false, false}}},
+       {"Courier Prime--", "Courier PrimeB-", "Noto Nastaliq Urdu--", "Courier Prime Ext--",
+        "Courier Prime ExtB-"},
+       {"\u0103", "\u0103"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Print print = page_with();
+    print.pages[0].items[0].lines[0] = Line{c.text, c.runs};
+    const Package package(write(with_face(UrduFace::NotoNastaliq), print, fonts));
+    std::vector<std::string> embedded;
+    const auto table = package.xml("word/fontTable.xml");
+    for (const auto& f : table.select_nodes("/w:fonts/w:font")) {
+      for (const auto& kind :
+           {std::pair{"w:embedRegular", "--"}, std::pair{"w:embedBold", "B-"},
+            std::pair{"w:embedItalic", "-I"}, std::pair{"w:embedBoldItalic", "BI"}}) {
+        if (f.node().child(kind.first)) {
+          embedded.push_back(std::string(f.node().attribute("w:name").value()) + kind.second);
+        }
+      }
+    }
+    EXPECT_EQ(embedded, c.embedded);
+    std::vector<std::string> named;
+    for (const auto& r : package.xml("word/document.xml")
+                             .select_nodes("//w:r[w:rPr/w:rFonts/@w:ascii='Courier Prime Ext']")) {
+      named.push_back(r.node().child("w:t").text().get());
+    }
+    EXPECT_EQ(named, c.named);
+  }
 }
 
 }  // namespace

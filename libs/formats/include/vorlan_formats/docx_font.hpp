@@ -10,8 +10,12 @@
 
 namespace vorlan_formats::docx {
 
+// The font-table name of the files that hold Courier Prime's extended Latin
+// letters, which the fonts folder keeps apart from its basic letters.
+inline constexpr std::string_view kLatinExtension = "Courier Prime Ext";
+
 struct Font {
-  std::string family;               // "Courier Prime", "Gulzar", "Noto Nastaliq Urdu"
+  std::string family;               // "Courier Prime", kLatinExtension, "Gulzar", ...
   std::vector<std::uint8_t> bytes;  // the font file
   bool bold = false;
   bool italic = false;
@@ -19,8 +23,8 @@ struct Font {
 };
 
 // The page fonts offered for embedding, read from the fonts folder: the four
-// Courier Prime faces, Gulzar and Noto Nastaliq Urdu (regular). A file that
-// cannot be read is left out.
+// Courier Prime faces and their extended-Latin files, Gulzar and Noto
+// Nastaliq Urdu (regular). A file that cannot be read is left out.
 std::vector<Font> read_fonts(const std::filesystem::path& folder);
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal, derived
