@@ -154,7 +154,24 @@ std::optional<ElementKind> kind_of_type(std::string_view type, ElementKind candi
   return std::nullopt;
 }
 
-void read_body(pugi::xml_node content, std::vector<Block>& blocks) {
+// The paragraph types whose element settings show them in capitals.
+std::vector<std::string> capital_types(pugi::xml_node root) {
+  std::vector<std::string> types;
+  for_each_child(root, "ElementSettings", [&](pugi::xml_node settings) {
+    const auto type = attribute(settings, "Type");
+    const auto style = attribute(child(settings, "FontSpec"), "Style");
+    if (type && style && style_of(*style).all_caps) types.emplace_back(*type);
+  });
+  return types;
+}
+
+void read_body(pugi::xml_node content, const std::vector<std::string>& capitals,
+               std::vector<Block>& blocks) {
+  const auto read = [&](pugi::xml_node p) {
+    const auto type = attribute(p, "Type");
+    const bool caps = type && std::find(capitals.begin(), capitals.end(), *type) != capitals.end();
+    return paragraph(p, caps);
+  };
   std::size_t paragraphs = 0;
   for_each_child(content, "Paragraph", [&](pugi::xml_node) { ++paragraphs; });
   blocks.reserve(paragraphs);
@@ -162,14 +179,14 @@ void read_body(pugi::xml_node content, std::vector<Block>& blocks) {
     if (const pugi::xml_node group = child(p, "DualDialogue")) {
       int cues = 0;
       for_each_child(group, "Paragraph", [&](pugi::xml_node inner) {
-        auto block = paragraph(inner);
+        auto block = read(inner);
         if (!block) return;
         if (block->kind == ElementKind::Character) block->dual = ++cues >= 2;
         blocks.push_back(std::move(*block));
       });
       return;
     }
-    if (auto block = paragraph(p)) blocks.push_back(std::move(*block));
+    if (auto block = read(p)) blocks.push_back(std::move(*block));
   });
 }
 
@@ -279,7 +296,7 @@ pugi::xml_node child(pugi::xml_node node, std::string_view name) {
   return {};
 }
 
-std::pair<std::string, Marks> runs(pugi::xml_node p) {
+std::pair<std::string, Marks> runs(pugi::xml_node p, bool all_caps) {
   std::string text;
   Marks marks;
   std::string run_text;
@@ -294,7 +311,8 @@ std::pair<std::string, Marks> runs(pugi::xml_node p) {
     const RunStyle style = style_of(attribute(run, "Style").value_or(""));
     // Final Draft keeps such text as typed and shows it in capitals; so does
     // the page here once the capitals are in the text.
-    text += style.all_caps ? core::text::to_upper(valid_text(run_text)) : valid_text(run_text);
+    text += all_caps || style.all_caps ? core::text::to_upper(valid_text(run_text))
+                                       : valid_text(run_text);
     if (!style.emphasis.plain() && text.size() > start) {
       marks.push_back({{start, text.size()}, style.emphasis});
     }
@@ -303,8 +321,8 @@ std::pair<std::string, Marks> runs(pugi::xml_node p) {
   return {std::move(text), std::move(marks)};
 }
 
-std::optional<Block> paragraph(pugi::xml_node p) {
-  auto [text, marks] = runs(p);
+std::optional<Block> paragraph(pugi::xml_node p, bool all_caps) {
+  auto [text, marks] = runs(p, all_caps);
   if (core::text::trim(text).empty()) return std::nullopt;
   const ElementKind candidate =
       attribute(p, "Alignment") == "Center" ? ElementKind::Centered : ElementKind::Action;
@@ -355,7 +373,7 @@ std::expected<Script, FdxError> parse(std::string_view text) {
   }
 
   Script script;
-  read_body(child(root, "Content"), script.blocks);
+  read_body(child(root, "Content"), capital_types(root), script.blocks);
   // Numbers in the file mean the writer prints them, sequential or not.
   script.settings.scene_numbers =
       std::any_of(script.blocks.begin(), script.blocks.end(), [](const Block& b) {

@@ -227,6 +227,18 @@ TEST(FdxRead, AllCapsRunsReadInCapitals) {
   EXPECT_EQ(script.blocks[0].marks, (Marks{{{13, 18}, core::emphasis::kBold}}));
   ASSERT_EQ(script.title_page.fields.size(), 1u);
   EXPECT_EQ(script.title_page.fields[0].value, "MY FILM");
+
+  // The element settings of a type make every paragraph of it capitals.
+  const Script set = parsed(
+      "<FinalDraft><Content><Paragraph Type=\"Scene Heading\"><Text>int. house</Text>"
+      "</Paragraph><Paragraph Type=\"Action\"><Text>he waits.</Text></Paragraph></Content>"
+      "<ElementSettings Type=\"Scene Heading\"><FontSpec Style=\"Bold+AllCaps\"/>"
+      "</ElementSettings><ElementSettings Type=\"Action\"><FontSpec Style=\"\"/>"
+      "</ElementSettings></FinalDraft>");
+  ASSERT_EQ(set.blocks.size(), 2u);
+  EXPECT_EQ(set.blocks[0].text, "INT. HOUSE");
+  EXPECT_TRUE(set.blocks[0].marks.empty());
+  EXPECT_EQ(set.blocks[1].text, "he waits.");
 }
 
 // References to surrogates or past U+10FFFF stand for no character: each

@@ -31,10 +31,13 @@ std::string message(const FdxError& error);
 // when there is none.
 pugi::xml_node child(pugi::xml_node node, std::string_view name);
 // The joined text of a paragraph's Text children and one mark per styled run,
-// carriage returns turned into line feeds.
-std::pair<std::string, vorlan_core::emphasis::Marks> runs(pugi::xml_node paragraph);
+// carriage returns turned into line feeds. Runs styled AllCaps, or every run
+// with `all_caps` (the paragraph's element settings), come in capitals.
+std::pair<std::string, vorlan_core::emphasis::Marks> runs(pugi::xml_node paragraph,
+                                                          bool all_caps = false);
 // A body paragraph as a block; nothing when its text is blank.
-std::optional<vorlan_core::script::Block> paragraph(pugi::xml_node paragraph);
+std::optional<vorlan_core::script::Block> paragraph(pugi::xml_node paragraph,
+                                                    bool all_caps = false);
 
 // Writing. The whole file as UTF-8.
 std::string write(const vorlan_core::script::Script& script);
