@@ -46,23 +46,22 @@ void BM_EmphasisRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_EmphasisRuns)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
-void BM_EmphasisFountainWrite(benchmark::State& state) {
+void write_with(benchmark::State& state, std::string (*write)(const vorlan_core::script::Script&)) {
   const auto script = marked_paragraph(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    const std::string text = vorlan_formats::fountain::write(script);
+    const std::string text = write(script);
     benchmark::DoNotOptimize(text.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+void BM_EmphasisFountainWrite(benchmark::State& state) {
+  write_with(state, vorlan_formats::fountain::write);
+}
 BENCHMARK(BM_EmphasisFountainWrite)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 
 void BM_EmphasisFdxWrite(benchmark::State& state) {
-  const auto script = marked_paragraph(static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    const std::string text = vorlan_formats::fdx::write(script);
-    benchmark::DoNotOptimize(text.data());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  write_with(state, vorlan_formats::fdx::write);
 }
 BENCHMARK(BM_EmphasisFdxWrite)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
 

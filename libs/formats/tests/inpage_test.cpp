@@ -162,44 +162,18 @@ TEST(InPage, Paragraph) {
       // Bytes outside a pair are Windows-1252: an ellipsis and two dashes,
       // not C1 controls; the code page's five holes keep their values.
       {{0x85, 0x96, 0x97, 0x81}, "\u2026\u2013\u2014\u0081"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.want);
-    EXPECT_EQ(paragraph(c.bytes), c.want);
-  }
-}
-
-// Digits are stored in drawing order; they read back in reading order, the
-// separators inside a number with them. Latin digits are stored as read.
-TEST(InPage, NumbersInReadingOrder) {
-  struct Case {
-    ByteList bytes;
-    std::string want;
-  };
-  const Case cases[] = {
+      // Digits are stored in drawing order; they read back in reading order,
+      // the separators inside a number with them. Latin digits are stored as read.
       {{0x04, 0xD6, 0x04, 0xD1, 0x04, 0xD9, 0x04, 0xD1}, "\u06F1\u06F9\u06F1\u06F6"},
       {{0x04, 0xD0, 0x04, 0xD3, 0x04, 0x20, 0x04, 0x8B}, "\u06F3\u06F0 \u062F"},
       {{0x04, 0xD0, 0x04, 0xD3, 0x04, 0xDF, 0x04, 0xD2, 0x04, 0xD1}, "\u06F1\u06F2/\u06F3\u06F0"},
+      {{0x04, 0xD1, 0x04, 0xD2, 0x04, 0xFC, 0x04, 0xD3}, "\u06F3.\u06F2\u06F1"},
       // A separator that ends the number stays where it is.
       {{0x04, 0xD1, 0x04, 0xD2, 0x04, 0xFC, 0x04, 0x20, 0x04, 0xD3}, "\u06F2\u06F1. \u06F3"},
-      {{0x04, 0xD1, 0x04, 0xD2, 0x04, 0xFC, 0x04, 0xD3}, "\u06F3.\u06F2\u06F1"},
       {{0x04, 0xD1, 0x04, 0xD2, 0x04, 0xFC}, "\u06F2\u06F1."},
       {{'1', '2'}, "12"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.want);
-    EXPECT_EQ(paragraph(c.bytes), c.want);
-  }
-}
-
-// One code serves hamza on its seat and standalone hamza: at the end of a
-// word it is the standalone one.
-TEST(InPage, HamzaAtTheEndOfAWord) {
-  struct Case {
-    ByteList bytes;
-    std::string want;
-  };
-  const Case cases[] = {
+      // One code serves hamza on its seat and standalone hamza: at the end of
+      // a word it is the standalone one.
       // ...عرائ and a space: the word ends.
       {{0x04, 0x98, 0x04, 0x8E, 0x04, 0x81, 0x04, 0xA3, 0x04, 0x20}, "\u0639\u0631\u0627\u0621 "},
       {{0x04, 0x81, 0x04, 0xA3}, "\u0627\u0621"},
