@@ -1,16 +1,19 @@
 #include <vorlan_layout/typeset.hpp>
 
+#include "hanging_space.hpp"
 #include "release_queue.hpp"
 #include "urdu_runs.hpp"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -183,6 +186,128 @@ void align_unwrapped(std::vector<Line>& lines, Side side) {
   }
 }
 
+// Pango appends an attribute that starts at or after the last one at once
+// but walks its list for any other; the order among equal starts holds, so a
+// later setting of one kind still wins over an earlier one.
+void sort_by_start(std::vector<PangoAttribute*>& attrs) {
+  std::stable_sort(attrs.begin(), attrs.end(),
+                   [](const PangoAttribute* a, const PangoAttribute* b) {
+                     return a->start_index < b->start_index;
+                   });
+}
+
+PangoAttrList* list_of(const std::vector<PangoAttribute*>& sorted, bool copies) {
+  PangoAttrList* list = pango_attr_list_new();
+  for (PangoAttribute* attr : sorted)
+    pango_attr_list_insert(list, copies ? pango_attribute_copy(attr) : attr);
+  return list;
+}
+
+// Two white characters in a row: a line may end in more white space than
+// Pango lets hang. A tab's width depends on where it stands, so a paragraph
+// holding one is left to Pango.
+bool may_hang(std::string_view laid) {
+  bool previous = false;
+  bool run = false;
+  for (std::size_t at = 0; at < laid.size();) {
+    const char32_t c = text::next(laid, at);
+    if (c == U'\t') return false;
+    const bool white =
+        text::is_white_space(c) && c != U'\n' && c != U'\r' && c != U'\u2028' && c != U'\u2029';
+    run = run || (white && previous);
+    previous = white;
+  }
+  return run;
+}
+
+std::int64_t hyphen_width(PangoFont* font) {
+  if (!font) return 0;
+  hb_font_t* hb = pango_font_get_hb_font(font);
+  hb_codepoint_t glyph = 0;
+  if (!hb_font_get_nominal_glyph(hb, 0x2010, &glyph) && !hb_font_get_nominal_glyph(hb, '-', &glyph))
+    return 0;
+  return hb_font_get_glyph_h_advance(hb, glyph);
+}
+
+// The white space to give no width (bytes) when the paragraph that `layout`
+// holds without a width is broken at `width` Pango units.
+// `widened` are the spaces between Urdu words, each an item with a letter
+// spacing, which Pango trims from a line's ends once the line is set: as the
+// breaking counts them, they all have the widest one's width.
+std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
+                                        const std::vector<text::Range>& widened) {
+  const char* chars_text = pango_layout_get_text(layout);
+  const auto bytes = static_cast<std::size_t>(std::strlen(chars_text));
+  int count = 0;
+  const PangoLogAttr* log = pango_layout_get_log_attrs_readonly(layout, &count);
+  const auto n = static_cast<std::size_t>(std::max(count - 1, 0));
+  std::vector<std::size_t> byte_of;
+  std::vector<std::uint32_t> char_of(bytes + 1, 0);
+  byte_of.reserve(n + 1);
+  for (const char* p = chars_text; static_cast<std::size_t>(p - chars_text) < bytes;
+       p = g_utf8_next_char(p)) {
+    char_of[static_cast<std::size_t>(p - chars_text)] = static_cast<std::uint32_t>(byte_of.size());
+    byte_of.push_back(static_cast<std::size_t>(p - chars_text));
+  }
+  char_of[bytes] = static_cast<std::uint32_t>(byte_of.size());
+  byte_of.push_back(bytes);
+  if (byte_of.size() != n + 1) return {};
+
+  std::vector<detail::BreakChar> chars(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    chars[c].white = log[c].is_white;
+    chars[c].line_break = log[c].is_line_break;
+    chars[c].char_break = log[c].is_char_break;
+    chars[c].inserts_hyphen = log[c].break_inserts_hyphen;
+  }
+  std::vector<int> widths;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+    for (GSList* r = line->runs; r; r = r->next) {
+      auto* run = static_cast<PangoGlyphItem*>(r->data);
+      const std::size_t first = char_of[static_cast<std::size_t>(run->item->offset)];
+      const auto k = static_cast<std::size_t>(run->item->num_chars);
+      if (first + k > n) return {};
+      widths.assign(k, 0);
+      pango_glyph_item_get_logical_widths(run, chars_text, widths.data());
+      const std::int64_t hyphen = hyphen_width(run->item->analysis.font);
+      for (std::size_t i = 0; i < k; ++i) {
+        chars[first + i].width = widths[i];
+        chars[first + i].hyphen = hyphen;
+      }
+    }
+  }
+
+  std::int64_t widest = 0;
+  for (const auto& r : widened) widest = std::max(widest, chars[char_of[r.start]].width);
+  for (const auto& r : widened) chars[char_of[r.start]].width = widest;
+
+  std::vector<text::Range> out;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+    const std::size_t a = char_of[static_cast<std::size_t>(line->start_index)];
+    const std::size_t b = char_of[static_cast<std::size_t>(line->start_index + line->length)];
+    for (const auto& r : detail::hanging_spaces(std::span(chars).subspan(a, b - a), width))
+      out.push_back({byte_of[a + r.start], byte_of[a + r.end]});
+  }
+  return out;
+}
+
+// Whether each stretch of hanging white space ends a line of the layout.
+bool all_end_lines(PangoLayout* layout, const std::vector<text::Range>& hanging) {
+  std::size_t next = 0;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l && next < hanging.size();
+       l = l->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+    const auto end = static_cast<std::size_t>(line->start_index + line->length);
+    while (next < hanging.size() && hanging[next].end <= end) {
+      if (hanging[next].end != end) return false;
+      ++next;
+    }
+  }
+  return next == hanging.size();
+}
+
 bool inside(const std::vector<text::Range>& sorted, std::size_t at) {
   auto it = std::upper_bound(sorted.begin(), sorted.end(), at,
                              [](std::size_t v, const text::Range& r) { return v < r.start; });
@@ -281,10 +406,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
   const float base_size = usable_size(size);
   const float urdu_size = usable_size(out.urdu_size);
 
-  // Gathered first, then inserted in order of their starts: Pango appends an
-  // attribute that starts after the last one at once but walks the list for
-  // any other. Among equal starts the order of adding holds, so a later
-  // setting of one kind still wins over an earlier one.
+  // Gathered first, then inserted in order of their starts (sort_by_start).
   std::vector<PangoAttribute*> gathered;
   auto add = [&gathered](PangoAttribute* attr, std::size_t start, std::size_t end) {
     attr->start_index = static_cast<guint>(start);
@@ -355,12 +477,8 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     if (run.emphasis.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
   }
 
-  std::stable_sort(gathered.begin(), gathered.end(),
-                   [](const PangoAttribute* a, const PangoAttribute* b) {
-                     return a->start_index < b->start_index;
-                   });
-  PangoAttrList* attrs = pango_attr_list_new();
-  for (PangoAttribute* attr : gathered) pango_attr_list_insert(attrs, attr);
+  sort_by_start(gathered);
+  PangoAttrList* natural = list_of(gathered, true);
 
   PangoLayout* layout = pango_layout_new(rtl ? layout_context.rtl.get() : layout_context.ltr.get());
   out.layout.pango =
@@ -368,8 +486,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
   pango_layout_set_auto_dir(layout, FALSE);
   const std::string pango_text = for_pango(laid);
   pango_layout_set_text(layout, pango_text.data(), static_cast<int>(n));
-  pango_layout_set_attributes(layout, attrs);
-  pango_attr_list_unref(attrs);
+  pango_layout_set_attributes(layout, natural);
 
   const Side side = physical(align, rtl);
   pango_layout_set_alignment(layout, side == Side::Left    ? PANGO_ALIGN_LEFT
@@ -386,6 +503,33 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     pango_layout_set_width(layout, -1);
   }
   out.layout.pango_dx = dx;
+
+  // White space that must hang at the end of lines: measured on the paragraph
+  // without a width, then given no width where it would pass the width.
+  std::vector<text::Range> hanging;
+  if (wraps && may_hang(laid)) {
+    const int wrap_width = pango_layout_get_width(layout);
+    pango_layout_set_width(layout, -1);
+    hanging = hanging_ranges(layout, wrap_width, urdu.spaces);
+    pango_layout_set_width(layout, wrap_width);
+  }
+  if (hanging.empty()) {
+    for (PangoAttribute* attr : gathered) pango_attribute_destroy(attr);
+  } else {
+    static const PangoRectangle kNothing{0, 0, 0, 0};
+    for (const auto& h : hanging) {
+      add(pango_attr_shape_new(&kNothing, &kNothing), h.start, h.end);
+      add(pango_attr_letter_spacing_new(0), h.start, h.end);
+    }
+    sort_by_start(gathered);
+    PangoAttrList* with_hanging = list_of(gathered, false);
+    pango_layout_set_attributes(layout, with_hanging);
+    pango_attr_list_unref(with_hanging);
+    // Should Pango break elsewhere after all, a space given no width in the
+    // middle of a line would show; the paragraph is then set as Pango breaks it.
+    if (!all_end_lines(layout, hanging)) pango_layout_set_attributes(layout, natural);
+  }
+  pango_attr_list_unref(natural);
 
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
   float y = 0;
