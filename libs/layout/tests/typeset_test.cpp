@@ -454,6 +454,57 @@ TEST_F(Shaping, CaretAndSelectionUseTheParagraphLines) {
   EXPECT_EQ(hit, (cursor::Cursor{6, true}));
 }
 
+// A paragraph of many lines is laid out in several Pango layouts; every
+// query answers across them as for one.
+TEST_F(Shaping, CursorQueriesAcrossAParagraphOfManyLines) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    std::string text;
+    // Right-to-left lines without digits, whose order would mix the motion.
+    const std::string word = rtl ? "\u0633\u0644\u0627\u0645" : "line";
+    auto line_text = [&](std::size_t i) {
+      if (!rtl) return word + " " + std::to_string(i);
+      std::string out = word + " ";
+      for (std::size_t k = 0; k <= i % 3; ++k) out += "\u0628";
+      return out;
+    };
+    for (std::size_t i = 0; i < 700; ++i) text += (i ? "\n" : "") + line_text(i);
+    const Shaped shaped = shape(text, {}, rtl);
+    ASSERT_GT(shaped.layout.pieces.size(), 1u);
+    const auto& lines = shaped.layout.lines;
+    ASSERT_EQ(lines.size(), 700u);
+    const auto boxes =
+        cursor::selection_boxes(shaped, {kMarkBytes, false}, {shaped.text.size(), false});
+    ASSERT_EQ(boxes.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Line& line = lines[i];
+      const std::size_t start = i == 0 ? kMarkBytes : line.range.start;
+      EXPECT_EQ(shaped.text.substr(start, line.range.end - start), line_text(i));
+      EXPECT_EQ(boxes[i].first, i);
+      // The queries, on the lines around each cut and on some others.
+      bool near_cut = i % 50 == 0;
+      for (const auto& piece : shaped.layout.pieces)
+        near_cut = near_cut || i + 1 == piece.first_line || i == piece.first_line;
+      if (!near_cut) continue;
+      EXPECT_EQ(cursor::line_of(shaped, {line.range.end, false}), i);
+      EXPECT_EQ(cursor::caret_box(shaped, {start, false}, 1).y0, line.top);
+      const float mid = (line.top + line.bottom) / 2;
+      const float word_x = rtl ? line.offset + line.advance - 1 : line.offset + 1;
+      EXPECT_EQ(cursor::word_at(shaped, word_x, mid), (Range{start, start + word.size()}));
+      const cursor::Cursor hit = cursor::from_point(shaped, word_x, mid);
+      EXPECT_LE(hit.index, start + word.size());
+      EXPECT_GE(hit.index, start);
+      EXPECT_EQ(cursor::line_of(shaped, {line.range.end + 1, true}), i);
+      if (rtl || i + 1 == lines.size()) continue;
+      // On past the end of a line to the start of the next, and back.
+      const cursor::Cursor end{line.range.end, false};
+      const cursor::Cursor next{lines[i + 1].range.start, false};
+      EXPECT_EQ(cursor::move_visually(shaped, end, !rtl), next);
+      EXPECT_EQ(cursor::move_visually(shaped, next, rtl), (cursor::Cursor{end.index, true}));
+    }
+  }
+}
+
 TEST_F(Shaping, VisualMotionInRightToLeftText) {
   const Shaped shaped = shape("\u0633\u0644\u0627\u0645", {}, true);
   // Right moves towards the start of right-to-left text.
@@ -516,7 +567,7 @@ TEST_F(Shaping, PassesReuseAndSweepTheCache) {
 
 TEST_F(Shaping, LayoutDroppedOnAnotherThreadIsFreedByTheOwner) {
   auto shaped = std::make_shared<const Shaped>(shape("Threads"));
-  gpointer layout = shaped->layout.pango.get();
+  gpointer layout = shaped->layout.pieces[0].pango.get();
   g_object_add_weak_pointer(G_OBJECT(layout), &layout);
   std::thread([held = std::move(shaped)]() mutable { held.reset(); }).join();
   EXPECT_NE(layout, nullptr);  // waiting for the owner
