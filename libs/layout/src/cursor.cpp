@@ -24,42 +24,68 @@ std::size_t clamp_index(const Shaped& shaped, std::size_t index) {
   return text::floor_boundary(shaped.text, index);
 }
 
-// The text Pango holds: the same bytes as Shaped::text except that a NUL or
-// an invalid byte became "?", so character counts must be taken from it.
-const char* pango_text(const Shaped& shaped) {
-  return pango_layout_get_text(shaped.layout.pango.get());
+using typeset::Piece;
+
+// The piece that holds a byte offset: the line break between two pieces
+// belongs to the end of the first.
+const Piece& piece_at(const Shaped& shaped, std::size_t index) {
+  const auto& pieces = shaped.layout.pieces;
+  auto it = std::upper_bound(pieces.begin(), pieces.end(), index,
+                             [](std::size_t v, const Piece& p) { return v < p.start; });
+  return it == pieces.begin() ? pieces.front() : *std::prev(it);
 }
 
-int char_offset(const Shaped& shaped, std::size_t index) {
-  return static_cast<int>(g_utf8_pointer_to_offset(pango_text(shaped), pango_text(shaped) + index));
+const Piece& piece_of_line(const Shaped& shaped, std::size_t line) {
+  const auto& pieces = shaped.layout.pieces;
+  auto it = std::upper_bound(pieces.begin(), pieces.end(), line,
+                             [](std::size_t v, const Piece& p) { return v < p.first_line; });
+  return it == pieces.begin() ? pieces.front() : *std::prev(it);
 }
 
-std::size_t byte_offset(const Shaped& shaped, int chars) {
-  const char* text = pango_text(shaped);
-  return static_cast<std::size_t>(g_utf8_offset_to_pointer(text, chars) - text);
+int local(const Piece& piece, std::size_t index) {
+  return static_cast<int>(std::clamp(index, piece.start, piece.end) - piece.start);
 }
 
-// Byte index of the grapheme that ends at `index`.
-std::size_t previous_cursor_position(const Shaped& shaped, std::size_t index) {
+PangoLayoutLine* pango_line(const Piece& piece, std::size_t line) {
+  return pango_layout_get_line_readonly(piece.pango.get(),
+                                        static_cast<int>(line - piece.first_line));
+}
+
+// The text Pango holds: the same bytes as the piece of Shaped::text except
+// that a NUL or an invalid byte became "?", so character counts must be
+// taken from it. Offsets here are the piece's own.
+int char_offset(const Piece& piece, int index) {
+  const char* text = pango_layout_get_text(piece.pango.get());
+  return static_cast<int>(g_utf8_pointer_to_offset(text, text + index));
+}
+
+int byte_offset(const Piece& piece, int chars) {
+  const char* text = pango_layout_get_text(piece.pango.get());
+  return static_cast<int>(g_utf8_offset_to_pointer(text, chars) - text);
+}
+
+// Byte index of the grapheme that ends at `index` (> 0).
+int previous_cursor_position(const Piece& piece, int index) {
   int n = 0;
-  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(shaped.layout.pango.get(), &n);
-  int at = char_offset(shaped, index);
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(piece.pango.get(), &n);
+  int at = char_offset(piece, index);
   do {
     --at;
   } while (at > 0 && at < n && !attrs[at].is_cursor_position);
-  return byte_offset(shaped, std::max(at, 0));
+  return byte_offset(piece, std::max(at, 0));
 }
 
-std::size_t advance_chars(const Shaped& shaped, std::size_t index, int chars) {
-  return byte_offset(shaped, char_offset(shaped, index) + chars);
+std::size_t advance_chars(const Piece& piece, int index, int chars) {
+  return piece.start +
+         static_cast<std::size_t>(byte_offset(piece, char_offset(piece, index) + chars));
 }
 
 // The line under y: the first whose bottom lies below y, else the last.
 std::size_t line_at_y(const Shaped& shaped, float y) {
   const auto& lines = shaped.layout.lines;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (y < lines[i].bottom) return i;
-  }
+  auto it = std::upper_bound(lines.begin(), lines.end(), y,
+                             [](float v, const Line& line) { return v < line.bottom; });
+  if (it != lines.end()) return static_cast<std::size_t>(it - lines.begin());
   return lines.empty() ? 0 : lines.size() - 1;
 }
 
@@ -70,21 +96,29 @@ struct LineX {
 
 LineX locate(const Shaped& shaped, Cursor cursor) {
   const std::size_t index = clamp_index(shaped, cursor.index);
+  const Piece* piece = &piece_at(shaped, index);
+  int at = local(*piece, index);
+  bool upstream = cursor.upstream && index > 0;
+  if (upstream && at == 0 && piece != &shaped.layout.pieces.front()) {
+    // Before the start of a piece: the end of the one before it.
+    --piece;
+    at = local(*piece, piece->end);
+    upstream = false;
+  }
   LineX out;
-  if (cursor.upstream && index > 0) {
-    pango_layout_index_to_line_x(shaped.layout.pango.get(),
-                                 static_cast<int>(previous_cursor_position(shaped, index)), TRUE,
+  if (upstream && at > 0) {
+    pango_layout_index_to_line_x(piece->pango.get(), previous_cursor_position(*piece, at), TRUE,
                                  &out.line, &out.x);
   } else {
-    pango_layout_index_to_line_x(shaped.layout.pango.get(), static_cast<int>(index), FALSE,
-                                 &out.line, &out.x);
+    pango_layout_index_to_line_x(piece->pango.get(), at, FALSE, &out.line, &out.x);
     // Past the last character of a line Pango answers with the line's right
     // end; the logical end of a right-to-left line is its left end.
-    PangoLayoutLine* line = pango_layout_get_line_readonly(shaped.layout.pango.get(), out.line);
-    if (line && static_cast<int>(index) >= line->start_index + line->length &&
+    PangoLayoutLine* line = pango_layout_get_line_readonly(piece->pango.get(), out.line);
+    if (line && at >= line->start_index + line->length &&
         pango_layout_line_get_resolved_direction(line) == PANGO_DIRECTION_RTL)
       out.x = 0;
   }
+  out.line += static_cast<int>(piece->first_line);
   const int last = static_cast<int>(shaped.layout.lines.size()) - 1;
   out.line = std::clamp(out.line, 0, std::max(last, 0));
   return out;
@@ -109,12 +143,11 @@ Cursor from_point(const Shaped& shaped, float x, float y) {
   if (shaped.layout.lines.empty()) return {};
   const std::size_t i = line_at_y(shaped, y);
   const Line& line = shaped.layout.lines[i];
-  PangoLayoutLine* pango_line =
-      pango_layout_get_line_readonly(shaped.layout.pango.get(), static_cast<int>(i));
+  const Piece& piece = piece_of_line(shaped, i);
   int index = 0, trailing = 0;
-  pango_layout_line_x_to_index(pango_line, units(x - line.offset), &index, &trailing);
-  if (trailing > 0) return {advance_chars(shaped, static_cast<std::size_t>(index), trailing), true};
-  return {static_cast<std::size_t>(index), false};
+  pango_layout_line_x_to_index(pango_line(piece, i), units(x - line.offset), &index, &trailing);
+  if (trailing > 0) return {advance_chars(piece, index, trailing), true};
+  return {piece.start + static_cast<std::size_t>(index), false};
 }
 
 std::vector<std::pair<std::size_t, Box>> selection_boxes(const Shaped& shaped, Cursor start,
@@ -124,29 +157,33 @@ std::vector<std::pair<std::size_t, Box>> selection_boxes(const Shaped& shaped, C
   const std::size_t e = clamp_index(shaped, end.index);
   if (s >= e) return out;
   const auto& lines = shaped.layout.lines;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Line& line = lines[i];
-    const std::size_t a = std::max(s, line.range.start);
-    const std::size_t b = std::min(e, line.range.end);
-    if (a >= b) continue;
-    PangoLayoutLine* pango_line =
-        pango_layout_get_line_readonly(shaped.layout.pango.get(), static_cast<int>(i));
-    int* ranges = nullptr;
-    int count = 0;
-    pango_layout_line_get_x_ranges(pango_line, static_cast<int>(a), static_cast<int>(b), &ranges,
-                                   &count);
-    std::size_t first = out.size();
-    for (int k = 0; k < count; ++k) {
-      const float x0 = points(ranges[2 * k]) + shaped.layout.pango_dx;
-      const float x1 = points(ranges[2 * k + 1]) + shaped.layout.pango_dx;
-      if (x1 <= x0) continue;
-      if (out.size() > first && x0 <= out.back().second.x1 + 0.001f) {
-        out.back().second.x1 = std::max(out.back().second.x1, x1);
-        continue;
+  for (const Piece& piece : shaped.layout.pieces) {
+    if (piece.end < s) continue;
+    if (piece.start > e) break;
+    std::size_t i = piece.first_line;
+    for (GSList* l = pango_layout_get_lines_readonly(piece.pango.get()); l && i < lines.size();
+         l = l->next, ++i) {
+      const Line& line = lines[i];
+      const std::size_t a = std::max(s, line.range.start);
+      const std::size_t b = std::min(e, line.range.end);
+      if (a >= b) continue;
+      int* ranges = nullptr;
+      int count = 0;
+      pango_layout_line_get_x_ranges(static_cast<PangoLayoutLine*>(l->data), local(piece, a),
+                                     local(piece, b), &ranges, &count);
+      std::size_t first = out.size();
+      for (int k = 0; k < count; ++k) {
+        const float x0 = points(ranges[2 * k]) + shaped.layout.pango_dx;
+        const float x1 = points(ranges[2 * k + 1]) + shaped.layout.pango_dx;
+        if (x1 <= x0) continue;
+        if (out.size() > first && x0 <= out.back().second.x1 + 0.001f) {
+          out.back().second.x1 = std::max(out.back().second.x1, x1);
+          continue;
+        }
+        out.push_back({i, Box{x0, line.top, x1, line.bottom}});
       }
-      out.push_back({i, Box{x0, line.top, x1, line.bottom}});
+      g_free(ranges);
     }
-    g_free(ranges);
   }
   return out;
 }
@@ -155,37 +192,50 @@ text::Range word_at(const Shaped& shaped, float x, float y) {
   if (shaped.layout.lines.empty()) return {};
   const std::size_t i = line_at_y(shaped, y);
   const Line& line = shaped.layout.lines[i];
-  PangoLayoutLine* pango_line =
-      pango_layout_get_line_readonly(shaped.layout.pango.get(), static_cast<int>(i));
+  const Piece& piece = piece_of_line(shaped, i);
   int index = 0, trailing = 0;
-  pango_layout_line_x_to_index(pango_line, units(x - line.offset), &index, &trailing);
+  pango_layout_line_x_to_index(pango_line(piece, i), units(x - line.offset), &index, &trailing);
   int n = 0;
-  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(shaped.layout.pango.get(), &n);
+  const PangoLogAttr* attrs = pango_layout_get_log_attrs_readonly(piece.pango.get(), &n);
   const int chars = n - 1;  // one attribute per position between characters
-  const int at = std::min(char_offset(shaped, static_cast<std::size_t>(index)), chars);
+  const int at = std::min(char_offset(piece, index), chars);
   int first = at;
   while (first > 0 && !attrs[first].is_word_boundary) --first;
   int last = std::min(at + 1, chars);
   while (last < chars && !attrs[last].is_word_boundary) ++last;
-  return {byte_offset(shaped, first), byte_offset(shaped, last)};
+  return {piece.start + static_cast<std::size_t>(byte_offset(piece, first)),
+          piece.start + static_cast<std::size_t>(byte_offset(piece, last))};
 }
 
 Cursor move_visually(const Shaped& shaped, Cursor cursor, bool right) {
   const std::size_t index = clamp_index(shaped, cursor.index);
-  int old_index = static_cast<int>(index);
+  const auto& pieces = shaped.layout.pieces;
+  const Piece* piece = &piece_at(shaped, index);
+  int old_index = local(*piece, index);
   int old_trailing = 0;
   if (cursor.upstream && index > 0) {
-    old_index = static_cast<int>(previous_cursor_position(shaped, index));
-    old_trailing = 1;
+    if (old_index == 0 && piece != &pieces.front()) {
+      --piece;
+      old_index = local(*piece, piece->end);
+    } else if (old_index > 0) {
+      old_index = previous_cursor_position(*piece, old_index);
+      old_trailing = 1;
+    }
   }
   int new_index = 0, new_trailing = 0;
-  pango_layout_move_cursor_visually(shaped.layout.pango.get(), TRUE, old_index, old_trailing,
+  pango_layout_move_cursor_visually(piece->pango.get(), TRUE, old_index, old_trailing,
                                     right ? 1 : -1, &new_index, &new_trailing);
-  if (new_index < 0 || new_index == G_MAXINT) return {index, cursor.upstream};
-  if (new_trailing > 0) {
-    return {advance_chars(shaped, static_cast<std::size_t>(new_index), new_trailing), true};
+  // Off either end of a piece: on into the next or the previous one.
+  if (new_index == G_MAXINT) {
+    if (piece + 1 != pieces.data() + pieces.size()) return {(piece + 1)->start, false};
+    return {index, cursor.upstream};
   }
-  return {static_cast<std::size_t>(new_index), false};
+  if (new_index < 0) {
+    if (piece != &pieces.front()) return {(piece - 1)->end, true};
+    return {index, cursor.upstream};
+  }
+  if (new_trailing > 0) return {advance_chars(*piece, new_index, new_trailing), true};
+  return {piece->start + static_cast<std::size_t>(new_index), false};
 }
 
 }  // namespace vorlan_layout::cursor

@@ -1,16 +1,19 @@
 #include <vorlan_layout/typeset.hpp>
 
+#include "hanging_space.hpp"
 #include "release_queue.hpp"
 #include "urdu_runs.hpp"
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -183,6 +186,168 @@ void align_unwrapped(std::vector<Line>& lines, Side side) {
   }
 }
 
+// Pango appends an attribute that starts at or after the last one at once
+// but walks its list for any other; the order among equal starts holds, so a
+// later setting of one kind still wins over an earlier one.
+void sort_by_start(std::vector<PangoAttribute*>& attrs) {
+  std::stable_sort(attrs.begin(), attrs.end(),
+                   [](const PangoAttribute* a, const PangoAttribute* b) {
+                     return a->start_index < b->start_index;
+                   });
+}
+
+PangoAttrList* list_of(const std::vector<PangoAttribute*>& sorted, bool copies) {
+  PangoAttrList* list = pango_attr_list_new();
+  for (PangoAttribute* attr : sorted)
+    pango_attr_list_insert(list, copies ? pango_attribute_copy(attr) : attr);
+  return list;
+}
+
+// Two white characters in a row: a line may end in more white space than
+// Pango lets hang. A tab's width depends on where it stands, so a paragraph
+// holding one is left to Pango.
+bool may_hang(std::string_view laid) {
+  bool previous = false;
+  bool run = false;
+  for (std::size_t at = 0; at < laid.size();) {
+    const char32_t c = text::next(laid, at);
+    if (c == U'\t') return false;
+    const bool white =
+        text::is_white_space(c) && c != U'\n' && c != U'\r' && c != U'\u2028' && c != U'\u2029';
+    run = run || (white && previous);
+    previous = white;
+  }
+  return run;
+}
+
+std::int64_t hyphen_width(PangoFont* font) {
+  if (!font) return 0;
+  hb_font_t* hb = pango_font_get_hb_font(font);
+  hb_codepoint_t glyph = 0;
+  if (!hb_font_get_nominal_glyph(hb, 0x2010, &glyph) && !hb_font_get_nominal_glyph(hb, '-', &glyph))
+    return 0;
+  return hb_font_get_glyph_h_advance(hb, glyph);
+}
+
+// The white space to give no width (bytes) when the paragraph that `layout`
+// holds without a width is broken at `width` Pango units.
+// `widened` are the spaces between Urdu words, each an item with a letter
+// spacing, which Pango trims from a line's ends once the line is set: as the
+// breaking counts them, they all have the widest one's width.
+std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
+                                        const std::vector<text::Range>& widened) {
+  const char* chars_text = pango_layout_get_text(layout);
+  const auto bytes = static_cast<std::size_t>(std::strlen(chars_text));
+  int count = 0;
+  const PangoLogAttr* log = pango_layout_get_log_attrs_readonly(layout, &count);
+  const auto n = static_cast<std::size_t>(std::max(count - 1, 0));
+  std::vector<std::size_t> byte_of;
+  std::vector<std::uint32_t> char_of(bytes + 1, 0);
+  byte_of.reserve(n + 1);
+  for (const char* p = chars_text; static_cast<std::size_t>(p - chars_text) < bytes;
+       p = g_utf8_next_char(p)) {
+    char_of[static_cast<std::size_t>(p - chars_text)] = static_cast<std::uint32_t>(byte_of.size());
+    byte_of.push_back(static_cast<std::size_t>(p - chars_text));
+  }
+  char_of[bytes] = static_cast<std::uint32_t>(byte_of.size());
+  byte_of.push_back(bytes);
+  if (byte_of.size() != n + 1) return {};
+
+  std::vector<detail::BreakChar> chars(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    chars[c].white = log[c].is_white;
+    chars[c].line_break = log[c].is_line_break;
+    chars[c].char_break = log[c].is_char_break;
+    chars[c].inserts_hyphen = log[c].break_inserts_hyphen;
+  }
+  std::vector<int> widths;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+    for (GSList* r = line->runs; r; r = r->next) {
+      auto* run = static_cast<PangoGlyphItem*>(r->data);
+      const std::size_t first = char_of[static_cast<std::size_t>(run->item->offset)];
+      const auto k = static_cast<std::size_t>(run->item->num_chars);
+      if (first + k > n) return {};
+      widths.assign(k, 0);
+      pango_glyph_item_get_logical_widths(run, chars_text, widths.data());
+      const std::int64_t hyphen = hyphen_width(run->item->analysis.font);
+      for (std::size_t i = 0; i < k; ++i) {
+        chars[first + i].width = widths[i];
+        chars[first + i].hyphen = hyphen;
+      }
+    }
+  }
+
+  std::int64_t widest = 0;
+  for (const auto& r : widened) widest = std::max(widest, chars[char_of[r.start]].width);
+  for (const auto& r : widened) chars[char_of[r.start]].width = widest;
+
+  std::vector<text::Range> out;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+    const std::size_t a = char_of[static_cast<std::size_t>(line->start_index)];
+    const std::size_t b = char_of[static_cast<std::size_t>(line->start_index + line->length)];
+    for (const auto& r : detail::hanging_spaces(std::span(chars).subspan(a, b - a), width))
+      out.push_back({byte_of[a + r.start], byte_of[a + r.end]});
+  }
+  return out;
+}
+
+// Whether each stretch of hanging white space ends a line of the layout.
+bool all_end_lines(PangoLayout* layout, const std::vector<text::Range>& hanging) {
+  std::size_t next = 0;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l && next < hanging.size();
+       l = l->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+    const auto end = static_cast<std::size_t>(line->start_index + line->length);
+    while (next < hanging.size() && hanging[next].end <= end) {
+      if (hanging[next].end != end) return false;
+      ++next;
+    }
+  }
+  return next == hanging.size();
+}
+
+// Where a paragraph is cut into pieces: at a U+000A (not after a U+000D,
+// whose pair Pango takes as one break) once a piece holds this many bytes.
+constexpr std::size_t kPieceBytes = 4096;
+
+std::vector<text::Range> piece_bounds(std::string_view laid) {
+  std::vector<text::Range> out;
+  std::size_t start = 0;
+  for (std::size_t at = laid.find('\n', kPieceBytes); at != std::string_view::npos;
+       at = laid.find('\n', at + 1)) {
+    if (at - start < kPieceBytes || laid[at - 1] == '\r') continue;
+    out.push_back({start, at});
+    start = at + 1;
+  }
+  out.push_back({start, laid.size()});
+  return out;
+}
+
+// Copies of the attributes (sorted by their starts) for each piece, clipped
+// to it and shifted to its own offsets, still sorted.
+std::vector<std::vector<PangoAttribute*>> split_attributes(
+    const std::vector<PangoAttribute*>& sorted, const std::vector<text::Range>& pieces) {
+  std::vector<std::vector<PangoAttribute*>> out(pieces.size());
+  for (PangoAttribute* attr : sorted) {
+    auto first = std::upper_bound(pieces.begin(), pieces.end(), std::size_t{attr->start_index},
+                                  [](std::size_t v, const text::Range& r) { return v < r.start; });
+    if (first != pieces.begin()) --first;
+    for (auto p = first; p != pieces.end() && p->start < attr->end_index; ++p) {
+      const std::size_t start = std::max<std::size_t>(attr->start_index, p->start);
+      const bool to_end = attr->end_index == PANGO_ATTR_INDEX_TO_TEXT_END;
+      const std::size_t end = to_end ? p->end : std::min<std::size_t>(attr->end_index, p->end);
+      if (start >= end && !to_end) continue;
+      PangoAttribute* copy = pango_attribute_copy(attr);
+      copy->start_index = static_cast<guint>(start - p->start);
+      copy->end_index = to_end ? PANGO_ATTR_INDEX_TO_TEXT_END : static_cast<guint>(end - p->start);
+      out[static_cast<std::size_t>(p - pieces.begin())].push_back(copy);
+    }
+  }
+  return out;
+}
+
 bool inside(const std::vector<text::Range>& sorted, std::size_t at) {
   auto it = std::upper_bound(sorted.begin(), sorted.end(), at,
                              [](std::size_t v, const text::Range& r) { return v < r.start; });
@@ -281,10 +446,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
   const float base_size = usable_size(size);
   const float urdu_size = usable_size(out.urdu_size);
 
-  // Gathered first, then inserted in order of their starts: Pango appends an
-  // attribute that starts after the last one at once but walks the list for
-  // any other. Among equal starts the order of adding holds, so a later
-  // setting of one kind still wins over an earlier one.
+  // Gathered first, then inserted in order of their starts (sort_by_start).
   std::vector<PangoAttribute*> gathered;
   auto add = [&gathered](PangoAttribute* attr, std::size_t start, std::size_t end) {
     attr->start_index = static_cast<guint>(start);
@@ -355,116 +517,163 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     if (run.emphasis.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
   }
 
-  std::stable_sort(gathered.begin(), gathered.end(),
-                   [](const PangoAttribute* a, const PangoAttribute* b) {
-                     return a->start_index < b->start_index;
-                   });
-  PangoAttrList* attrs = pango_attr_list_new();
-  for (PangoAttribute* attr : gathered) pango_attr_list_insert(attrs, attr);
-
-  PangoLayout* layout = pango_layout_new(rtl ? layout_context.rtl.get() : layout_context.ltr.get());
-  out.layout.pango =
-      std::unique_ptr<PangoLayout, LayoutRelease>(layout, LayoutRelease{releases.queue});
-  pango_layout_set_auto_dir(layout, FALSE);
-  const std::string pango_text = for_pango(laid);
-  pango_layout_set_text(layout, pango_text.data(), static_cast<int>(n));
-  pango_layout_set_attributes(layout, attrs);
-  pango_attr_list_unref(attrs);
+  sort_by_start(gathered);
 
   const Side side = physical(align, rtl);
-  pango_layout_set_alignment(layout, side == Side::Left    ? PANGO_ALIGN_LEFT
-                                     : side == Side::Right ? PANGO_ALIGN_RIGHT
-                                                           : PANGO_ALIGN_CENTER);
   const bool wraps = std::isfinite(width) && width * kUnits < 1e9;
   float dx = 0;
   if (wraps) {
-    pango_layout_set_width(layout, std::max(0, units(width)) + kBreakTolerance);
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     if (side == Side::Right) dx = -points(kBreakTolerance);
     if (side == Side::Center) dx = -points(kBreakTolerance) / 2;
-  } else {
-    pango_layout_set_width(layout, -1);
   }
   out.layout.pango_dx = dx;
 
-  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  const std::string pango_text = for_pango(laid);
+  const std::vector<text::Range> bounds = piece_bounds(laid);
+  std::vector<std::vector<PangoAttribute*>> piece_attrs = split_attributes(gathered, bounds);
+  for (PangoAttribute* attr : gathered) pango_attribute_destroy(attr);
+
   float y = 0;
   bool overflowed = false;  // a line too wide for Pango's own extents
-  do {
-    PangoLayoutLine* pango_line = pango_layout_iter_get_line_readonly(iter);
-    PangoRectangle logical;
-    pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-    Line line;
-    line.range = {static_cast<std::size_t>(pango_line->start_index),
-                  static_cast<std::size_t>(pango_line->start_index + pango_line->length)};
-    line.offset = points(logical.x) + dx;
-
-    float tallest = 0, ascent = 0, descent = 0;
-    std::int64_t x = logical.x;  // a line without wrapping may pass an int
-    for (GSList* l = pango_line->runs; l; l = l->next) {
-      const auto* item_run = static_cast<const PangoGlyphItem*>(l->data);
-      const PangoItem* item = item_run->item;
-      Run run;
-      run.range = {static_cast<std::size_t>(item->offset),
-                   static_cast<std::size_t>(item->offset + item->length)};
-      run.level = item->analysis.level;
-      run.colour = colour;
-      run.underline = has_underline(item->analysis.extra_attrs);
-      const float run_size = inside(stretches, run.range.start) ? out.urdu_size : out.size;
-      tallest = std::max(tallest, factor * run_size);
-      if (PangoFont* font = item->analysis.font) {
-        auto [it, fresh] = run_fonts.fonts.try_emplace(font, nullptr);
-        if (fresh) {
-          g_object_ref(font);
-          it->second = make_run_font(font);
-        }
-        run.font = it->second;
-        ascent = std::max(ascent, run.font->ascent);
-        descent = std::max(descent, run.font->descent);
-      } else {
-        ascent = std::max(ascent, 0.8f * run_size);
-        descent = std::max(descent, 0.2f * run_size);
-      }
-      const PangoGlyphString* glyphs = item_run->glyphs;
-      std::int64_t advance = 0;
-      for (int i = 0; i < glyphs->num_glyphs; ++i) {
-        const PangoGlyphInfo& info = glyphs->glyphs[i];
-        if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY) {
-          run.glyphs.push_back(
-              Glyph{info.glyph, points(x + advance + info.geometry.x_offset) + dx,
-                    points(info.geometry.y_offset), points(info.geometry.width),
-                    static_cast<std::uint32_t>(item->offset + glyphs->log_clusters[i])});
-        }
-        advance += info.geometry.width;
-      }
-      run.offset = points(x) + dx;
-      run.advance = points(advance);
-      x += advance;
-      line.runs.push_back(std::move(run));
-    }
-    const std::int64_t line_width = x - logical.x;
-    line.advance = points(line_width);
-    overflowed = overflowed || line_width > std::numeric_limits<int>::max() / 2;
-
-    line.top = y;
-    if (line.runs.empty()) {
-      // An empty line (after a final line break): Pango's box, which centres
-      // the font's height in the line height just as below.
-      line.bottom = y + points(logical.height);
-      line.baseline = y + points(pango_layout_iter_get_baseline(iter) - logical.y);
+  for (std::size_t p = 0; p < bounds.size(); ++p) {
+    const text::Range piece = bounds[p];
+    std::vector<PangoAttribute*>& attrs = piece_attrs[p];
+    PangoLayout* layout =
+        pango_layout_new(rtl ? layout_context.rtl.get() : layout_context.ltr.get());
+    out.layout.pieces.push_back(
+        Piece{std::unique_ptr<PangoLayout, LayoutRelease>(layout, LayoutRelease{releases.queue}),
+              piece.start, piece.end, out.layout.lines.size()});
+    pango_layout_set_auto_dir(layout, FALSE);
+    pango_layout_set_text(layout, pango_text.data() + piece.start,
+                          static_cast<int>(piece.end - piece.start));
+    PangoAttrList* natural = list_of(attrs, true);
+    pango_layout_set_attributes(layout, natural);
+    pango_layout_set_alignment(layout, side == Side::Left    ? PANGO_ALIGN_LEFT
+                                       : side == Side::Right ? PANGO_ALIGN_RIGHT
+                                                             : PANGO_ALIGN_CENTER);
+    if (wraps) {
+      pango_layout_set_width(layout, std::max(0, units(width)) + kBreakTolerance);
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     } else {
-      line.bottom = y + tallest;
-      line.baseline = y + (tallest + ascent - descent) / 2;
+      pango_layout_set_width(layout, -1);
     }
-    for (auto& run : line.runs) {
-      run.baseline = line.baseline;
-      for (auto& glyph : run.glyphs) glyph.y += line.baseline;
+
+    // White space that must hang at the end of lines: measured on the text
+    // without a width, then given no width where it would pass the width.
+    std::vector<text::Range> hanging;
+    const std::string_view piece_text = std::string_view(laid).substr(piece.start, piece.size());
+    if (wraps && may_hang(piece_text)) {
+      const int wrap_width = pango_layout_get_width(layout);
+      pango_layout_set_width(layout, -1);
+      std::vector<text::Range> widened;
+      for (const auto& r : urdu.spaces) {
+        if (r.start >= piece.start && r.end <= piece.end)
+          widened.push_back({r.start - piece.start, r.end - piece.start});
+      }
+      hanging = hanging_ranges(layout, wrap_width, widened);
+      pango_layout_set_width(layout, wrap_width);
     }
-    y = line.bottom;
-    out.layout.lines.push_back(std::move(line));
-  } while (pango_layout_iter_next_line(iter));
-  pango_layout_iter_free(iter);
-  if (overflowed) align_unwrapped(out.layout.lines, side);
+    if (hanging.empty()) {
+      for (PangoAttribute* attr : attrs) pango_attribute_destroy(attr);
+    } else {
+      static const PangoRectangle kNothing{0, 0, 0, 0};
+      for (const auto& h : hanging) {
+        for (PangoAttribute* attr :
+             {pango_attr_shape_new(&kNothing, &kNothing), pango_attr_letter_spacing_new(0)}) {
+          attr->start_index = static_cast<guint>(h.start);
+          attr->end_index = static_cast<guint>(h.end);
+          attrs.push_back(attr);
+        }
+      }
+      sort_by_start(attrs);
+      PangoAttrList* with_hanging = list_of(attrs, false);
+      pango_layout_set_attributes(layout, with_hanging);
+      pango_attr_list_unref(with_hanging);
+      // Should Pango break elsewhere after all, a space given no width in the
+      // middle of a line would show; the text is then set as Pango breaks it.
+      if (!all_end_lines(layout, hanging)) pango_layout_set_attributes(layout, natural);
+    }
+    pango_attr_list_unref(natural);
+
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    const std::size_t shift = piece.start;
+    do {
+      PangoLayoutLine* pango_line = pango_layout_iter_get_line_readonly(iter);
+      PangoRectangle logical;
+      pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+      Line line;
+      line.range = {shift + static_cast<std::size_t>(pango_line->start_index),
+                    shift + static_cast<std::size_t>(pango_line->start_index + pango_line->length)};
+      line.offset = points(logical.x) + dx;
+
+      float tallest = 0, ascent = 0, descent = 0;
+      std::int64_t x = logical.x;  // a line without wrapping may pass an int
+      for (GSList* l = pango_line->runs; l; l = l->next) {
+        const auto* item_run = static_cast<const PangoGlyphItem*>(l->data);
+        const PangoItem* item = item_run->item;
+        const std::size_t offset = shift + static_cast<std::size_t>(item->offset);
+        Run run;
+        run.range = {offset, offset + static_cast<std::size_t>(item->length)};
+        run.level = item->analysis.level;
+        run.colour = colour;
+        run.underline = has_underline(item->analysis.extra_attrs);
+        const float run_size = inside(stretches, run.range.start) ? out.urdu_size : out.size;
+        tallest = std::max(tallest, factor * run_size);
+        if (PangoFont* font = item->analysis.font) {
+          auto [it, fresh] = run_fonts.fonts.try_emplace(font, nullptr);
+          if (fresh) {
+            g_object_ref(font);
+            it->second = make_run_font(font);
+          }
+          run.font = it->second;
+          ascent = std::max(ascent, run.font->ascent);
+          descent = std::max(descent, run.font->descent);
+        } else {
+          ascent = std::max(ascent, 0.8f * run_size);
+          descent = std::max(descent, 0.2f * run_size);
+        }
+        const PangoGlyphString* glyphs = item_run->glyphs;
+        std::int64_t advance = 0;
+        for (int i = 0; i < glyphs->num_glyphs; ++i) {
+          const PangoGlyphInfo& info = glyphs->glyphs[i];
+          if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY) {
+            run.glyphs.push_back(
+                Glyph{info.glyph, points(x + advance + info.geometry.x_offset) + dx,
+                      points(info.geometry.y_offset), points(info.geometry.width),
+                      static_cast<std::uint32_t>(offset + glyphs->log_clusters[i])});
+          }
+          advance += info.geometry.width;
+        }
+        run.offset = points(x) + dx;
+        run.advance = points(advance);
+        x += advance;
+        line.runs.push_back(std::move(run));
+      }
+      const std::int64_t line_width = x - logical.x;
+      line.advance = points(line_width);
+      overflowed = overflowed || line_width > std::numeric_limits<int>::max() / 2;
+
+      line.top = y;
+      if (line.runs.empty()) {
+        // An empty line (after a final line break): Pango's box, which centres
+        // the font's height in the line height just as below.
+        line.bottom = y + points(logical.height);
+        line.baseline = y + points(pango_layout_iter_get_baseline(iter) - logical.y);
+      } else {
+        line.bottom = y + tallest;
+        line.baseline = y + (tallest + ascent - descent) / 2;
+      }
+      for (auto& run : line.runs) {
+        run.baseline = line.baseline;
+        for (auto& glyph : run.glyphs) glyph.y += line.baseline;
+      }
+      y = line.bottom;
+      out.layout.lines.push_back(std::move(line));
+    } while (pango_layout_iter_next_line(iter));
+    pango_layout_iter_free(iter);
+  }
+  // Without a width each piece aligns its lines to its own widest line.
+  if (overflowed || (!wraps && bounds.size() > 1)) align_unwrapped(out.layout.lines, side);
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include <vorlan_layout/cursor.hpp>
 #include <vorlan_layout/typeset.hpp>
 
+#include "../src/hanging_space.hpp"
 #include "../src/urdu_runs.hpp"
 #include "fonts_folder.hpp"
 
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <thread>
 
 namespace vorlan_layout::typeset {
@@ -104,6 +106,122 @@ TEST_F(Shaping, SixtyCourierCharactersFitTheActionWidth) {
   ASSERT_EQ(words.size(), 60u);
   EXPECT_EQ(shape(words).layout.lines.size(), 1u);
   EXPECT_EQ(shape(words + "s").layout.lines.size(), 2u);
+}
+
+// Characters of width 10 broken at 60: "." is white space, "|" a break
+// opportunity before the next character.
+std::vector<detail::BreakChar> break_chars(std::string_view text) {
+  std::vector<detail::BreakChar> out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '|') continue;
+    detail::BreakChar c;
+    c.width = 10;
+    c.white = text[i] == '.';
+    c.line_break = i > 0 && (text[i - 1] == '|' || (text[i - 1] == '.' && text[i] != '.'));
+    c.char_break = true;
+    out.push_back(c);
+  }
+  return out;
+}
+
+TEST(HangingSpaces, WhiteSpacePastTheWidthTakesNone) {
+  using R = detail::CharRange;
+  struct Case {
+    std::string_view text;
+    std::vector<R> expected;
+  };
+  const Case cases[] = {
+      {"abcdef.gh", {{6, 7}}},       // one space past the width
+      {"abcdef..gh", {{6, 8}}},      // two
+      {"abcdef....gh", {{6, 10}}},   // however many there are
+      {"abcde..gh", {{6, 7}}},       // the first fits and keeps its width
+      {"abcd..gh", {}},              // both fit
+      {"abcdef...", {{6, 9}}},       // at the end of the text too
+      {"ab..cd..ef..gh", {{6, 8}}},  // only at the end of a line
+      {"abcdefghij..k", {}},         // a word cut in two, then "ghij.." fits
+      {"abc|def..gh", {{6, 8}}},     // breaks other than after spaces count
+      {"abcdefg", {}},               // no white space at all
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(detail::hanging_spaces(break_chars(c.text), 60), c.expected);
+  }
+}
+
+// A line that fills its width exactly breaks after the white space that
+// follows it, however much there is; that space takes no width past the
+// width, and the caret and selection over it stay on the line and in order.
+TEST_F(Shaping, WhiteSpaceAtTheEndOfALineHangs) {
+  const std::string sixty = "Some action text that is exactly sixty characters long here.";
+  const std::string dialogue = "Thirty-five characters end here ok.";
+  ASSERT_EQ(sixty.size(), 60u);
+  ASSERT_EQ(dialogue.size(), 35u);
+  struct Case {
+    std::string text;
+    float width;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {sixty + " Next words.", 432, {sixty + " ", "Next words."}},
+      {sixty + "  Next words.", 432, {sixty + "  ", "Next words."}},
+      {sixty + "    Next words.", 432, {sixty + "    ", "Next words."}},
+      {sixty + "   ", 432, {sixty + "   "}},
+      {dialogue + "  Next.", 252, {dialogue + "  ", "Next."}},
+      {"Mid  line  spaces stay wide.", 432, {"Mid  line  spaces stay wide."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Shaped shaped = shape(c.text, {}, false, c.width);
+    std::vector<std::string> lines;
+    for (const auto& line : shaped.layout.lines) {
+      const std::size_t start = std::max(line.range.start, kMarkBytes);
+      lines.push_back(shaped.text.substr(start, line.range.end - start));
+    }
+    EXPECT_EQ(lines, c.lines);
+    const Line& first = shaped.layout.lines[0];
+    float x = -1;
+    for (std::size_t at = kMarkBytes; at <= first.range.end; ++at) {
+      const cursor::Box caret = cursor::caret_box(shaped, {at, true}, 1);
+      EXPECT_GE(caret.x0, x);
+      EXPECT_LE(caret.x0, c.width + 7.2f);
+      EXPECT_EQ(caret.y0, first.top);
+      x = caret.x0;
+    }
+    for (const auto& [line, box] :
+         cursor::selection_boxes(shaped, {kMarkBytes, false}, {first.range.end, true})) {
+      EXPECT_EQ(line, 0u);
+      EXPECT_LE(box.x1, c.width + 7.2f);
+    }
+  }
+  // Two spaces in the middle of a line keep their width.
+  const Shaped mid = shape("Mid  line");
+  EXPECT_NEAR(mid.layout.lines[0].advance, 9 * shape("x").layout.lines[0].advance, kEps);
+}
+
+// Random words and runs of spaces: no line holds more than 60 characters
+// before its white space, and none could have taken the next word.
+TEST_F(Shaping, EveryLineIsFilledWhateverTheSpaces) {
+  std::mt19937 random(18);
+  for (int paragraph = 0; paragraph < 40; ++paragraph) {
+    std::string text;
+    for (int word = 0; word < 60; ++word) {
+      if (word) text.append(1 + random() % 3, ' ');
+      text.append(1 + random() % 12, static_cast<char>('a' + random() % 26));
+    }
+    SCOPED_TRACE(text);
+    const Shaped shaped = shape(text);
+    const auto& lines = shaped.layout.lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const std::size_t start = std::max(lines[i].range.start, kMarkBytes) - kMarkBytes;
+      const std::string line = text.substr(start, lines[i].range.end - kMarkBytes - start);
+      const std::size_t content = line.find_last_not_of(' ') + 1;
+      EXPECT_LE(content, 60u) << line;
+      if (i + 1 == lines.size()) continue;
+      const std::size_t next_word = text.find(' ', lines[i + 1].range.start - kMarkBytes);
+      const std::size_t next = std::min(next_word, text.size()) - start;
+      EXPECT_GT(next, 60u) << line;
+    }
+  }
 }
 
 TEST_F(Shaping, RealBoldAndItalicFaces) {
@@ -336,6 +454,57 @@ TEST_F(Shaping, CaretAndSelectionUseTheParagraphLines) {
   EXPECT_EQ(hit, (cursor::Cursor{6, true}));
 }
 
+// A paragraph of many lines is laid out in several Pango layouts; every
+// query answers across them as for one.
+TEST_F(Shaping, CursorQueriesAcrossAParagraphOfManyLines) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    std::string text;
+    // Right-to-left lines without digits, whose order would mix the motion.
+    const std::string word = rtl ? "\u0633\u0644\u0627\u0645" : "line";
+    auto line_text = [&](std::size_t i) {
+      if (!rtl) return word + " " + std::to_string(i);
+      std::string out = word + " ";
+      for (std::size_t k = 0; k <= i % 3; ++k) out += "\u0628";
+      return out;
+    };
+    for (std::size_t i = 0; i < 700; ++i) text += (i ? "\n" : "") + line_text(i);
+    const Shaped shaped = shape(text, {}, rtl);
+    ASSERT_GT(shaped.layout.pieces.size(), 1u);
+    const auto& lines = shaped.layout.lines;
+    ASSERT_EQ(lines.size(), 700u);
+    const auto boxes =
+        cursor::selection_boxes(shaped, {kMarkBytes, false}, {shaped.text.size(), false});
+    ASSERT_EQ(boxes.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const Line& line = lines[i];
+      const std::size_t start = i == 0 ? kMarkBytes : line.range.start;
+      EXPECT_EQ(shaped.text.substr(start, line.range.end - start), line_text(i));
+      EXPECT_EQ(boxes[i].first, i);
+      // The queries, on the lines around each cut and on some others.
+      bool near_cut = i % 50 == 0;
+      for (const auto& piece : shaped.layout.pieces)
+        near_cut = near_cut || i + 1 == piece.first_line || i == piece.first_line;
+      if (!near_cut) continue;
+      EXPECT_EQ(cursor::line_of(shaped, {line.range.end, false}), i);
+      EXPECT_EQ(cursor::caret_box(shaped, {start, false}, 1).y0, line.top);
+      const float mid = (line.top + line.bottom) / 2;
+      const float word_x = rtl ? line.offset + line.advance - 1 : line.offset + 1;
+      EXPECT_EQ(cursor::word_at(shaped, word_x, mid), (Range{start, start + word.size()}));
+      const cursor::Cursor hit = cursor::from_point(shaped, word_x, mid);
+      EXPECT_LE(hit.index, start + word.size());
+      EXPECT_GE(hit.index, start);
+      EXPECT_EQ(cursor::line_of(shaped, {line.range.end + 1, true}), i);
+      if (rtl || i + 1 == lines.size()) continue;
+      // On past the end of a line to the start of the next, and back.
+      const cursor::Cursor end{line.range.end, false};
+      const cursor::Cursor next{lines[i + 1].range.start, false};
+      EXPECT_EQ(cursor::move_visually(shaped, end, !rtl), next);
+      EXPECT_EQ(cursor::move_visually(shaped, next, rtl), (cursor::Cursor{end.index, true}));
+    }
+  }
+}
+
 TEST_F(Shaping, VisualMotionInRightToLeftText) {
   const Shaped shaped = shape("\u0633\u0644\u0627\u0645", {}, true);
   // Right moves towards the start of right-to-left text.
@@ -398,7 +567,7 @@ TEST_F(Shaping, PassesReuseAndSweepTheCache) {
 
 TEST_F(Shaping, LayoutDroppedOnAnotherThreadIsFreedByTheOwner) {
   auto shaped = std::make_shared<const Shaped>(shape("Threads"));
-  gpointer layout = shaped->layout.pango.get();
+  gpointer layout = shaped->layout.pieces[0].pango.get();
   g_object_add_weak_pointer(G_OBJECT(layout), &layout);
   std::thread([held = std::move(shaped)]() mutable { held.reset(); }).join();
   EXPECT_NE(layout, nullptr);  // waiting for the owner

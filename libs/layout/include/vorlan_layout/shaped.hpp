@@ -108,10 +108,22 @@ struct LayoutRelease {
   void operator()(PangoLayout* layout) const;
 };
 
+// The Pango layout of one stretch of the text. A paragraph of many lines is
+// laid out in pieces cut at its line breaks (a piece's text ends before a
+// U+000A that the next one follows), since Pango's work on one layout grows
+// with its length times its number of line breaks.
+struct Piece {
+  std::unique_ptr<PangoLayout, LayoutRelease> pango;
+  std::size_t start = 0;  // bytes of Shaped::text that it holds
+  std::size_t end = 0;
+  std::size_t first_line = 0;  // index in Layout::lines of its first line
+};
+
 struct Layout {
   std::vector<Line> lines;
-  // The layout the copy was made from: owner thread only.
-  std::unique_ptr<PangoLayout, LayoutRelease> pango;
+  // The layouts the copy was made from, in text order, at least one: owner
+  // thread only.
+  std::vector<Piece> pieces;
   // Added to Pango's x positions to give paragraph x. Lines are broken at the
   // width plus a small tolerance; this takes the tolerance back out of the
   // alignment, so that an end-aligned line ends exactly at the width.
