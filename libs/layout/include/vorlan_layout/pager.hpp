@@ -45,8 +45,9 @@ struct Pager {
   float margin_top = 72;
   float margin_bottom = 72;
   float header_y = 36;
-  float cursor = 72;  // page y where the next row goes
-  float line_h = 12;  // height of one empty line
+  float cursor = 72;           // page y where the next row goes
+  float line_h = 12;           // height of one empty line
+  std::uint32_t numbered = 0;  // numbered pages opened so far
 
   // The drama geometry for a drama block, else block_style of its kind and
   // side; x for a left-to-right page.
