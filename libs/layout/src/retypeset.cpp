@@ -45,7 +45,7 @@ bool same_input(const script::Block& block, const KeptBlock& kept) {
 bool same_shaping(const Pager& pager, const Facts& facts, std::size_t i, const KeptBlock& kept) {
   return kept.side == static_cast<std::uint8_t>(pager.sides[i]) && kept.rtl == pager.rtl[i] &&
          kept.drama == pager.drama[i] && kept.continued == pager.continued[i] &&
-         kept.heading == facts.headings[i];
+         kept.heading == facts.heading(i);
 }
 
 // The facts that its placing reads besides its paragraph.
@@ -131,9 +131,87 @@ void splice(std::vector<T>& list, std::size_t at, std::size_t old_end, std::vect
   }
 }
 
+// The facts of a script in the screenplay form, worked out where the changed
+// window reaches them and taken from the kept blocks elsewhere: continued
+// cues from the scene heading before the window to the one after it, scene
+// labels again when a heading is in either window, sides from the units.
+// [from, to) becomes the stretch of blocks whose facts may differ.
+Facts local_facts(Pager& pager, const KeptLayout& kept, std::size_t p, std::size_t tail,
+                  std::size_t old_tail, std::size_t& from, std::size_t& to) {
+  using vorlan_core::element::ElementKind;
+  const script::Script& script = pager.script;
+  const auto& blocks = script.blocks;
+  const std::size_t n = blocks.size();
+  auto old = [&](std::size_t i) -> const KeptBlock& {
+    return i < p ? kept.blocks[i] : kept.blocks[i - tail + old_tail];
+  };
+  auto in_window = [&](std::size_t i) { return i >= p && i < tail; };
+
+  Facts out;
+  out.units = units(script);
+  pager.sides = sides(n, out.units);
+  const bool fallback = script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  pager.rtl.resize(n);
+  pager.continued.resize(n);
+  pager.drama.assign(n, false);
+  for (std::size_t i = 0; i < n; ++i) {
+    pager.rtl[i] = in_window(i) ? blocks[i].direction(fallback) : old(i).rtl;
+    pager.continued[i] = !in_window(i) && old(i).continued;
+  }
+
+  std::size_t h0 = std::min(p, n > 0 ? n - 1 : 0);
+  while (h0 > 0 && blocks[h0].kind != ElementKind::SceneHeading) --h0;
+  std::size_t h1 = tail;
+  while (h1 < n && blocks[h1].kind != ElementKind::SceneHeading) ++h1;
+  if (h1 > h0) {
+    script::Script scene;
+    scene.settings = script.settings;
+    scene.blocks.assign(blocks.begin() + std::ptrdiff_t(h0), blocks.begin() + std::ptrdiff_t(h1));
+    const auto flags = scene.continued_cues();
+    for (std::size_t j = 0; j < flags.size(); ++j) pager.continued[h0 + j] = flags[j];
+  }
+  from = std::min(h0, p);
+  to = std::max(h1, tail);
+
+  bool headings_moved = false;
+  for (std::size_t i = p; i < tail; ++i)
+    headings_moved = headings_moved || blocks[i].kind == ElementKind::SceneHeading;
+  for (std::size_t j = p; j < old_tail; ++j)
+    headings_moved = headings_moved || kept.blocks[j].kind == ElementKind::SceneHeading;
+  pager.scene_labels.resize(n);
+  if (headings_moved) {
+    const auto labels = script.scene_labels();
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n && k < labels.size(); ++i) {
+      if (blocks[i].kind == ElementKind::SceneHeading) pager.scene_labels[i] = labels[k++];
+    }
+    from = 0;
+    to = n;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!in_window(i) && old(i).scene_label) pager.scene_labels[i] = old(i).scene_label;
+    }
+  }
+
+  // Sides change only where the units do.
+  const auto& was = kept.units;
+  const std::size_t nu = out.units.size(), ou = was.size();
+  std::size_t k0 = 0;
+  while (k0 < nu && k0 < ou && out.units[k0] == was[k0]) ++k0;
+  std::size_t k1 = 0;
+  const std::ptrdiff_t dn = std::ptrdiff_t(n) - std::ptrdiff_t(kept.blocks.size());
+  while (k1 < nu - k0 && k1 < ou - k0 && out.units[nu - 1 - k1] == shifted(was[ou - 1 - k1], dn))
+    ++k1;
+  if (k0 < nu - k1) {
+    from = std::min<std::size_t>(from, out.units[k0].first);
+    to = std::max<std::size_t>(to, last_block(out.units[nu - 1 - k1]) + 1);
+  }
+  return out;
+}
+
 }  // namespace
 
-Document relayout(Pager& pager, Facts facts, Document& previous) {
+Document relayout(Pager& pager, Document& previous) {
   Typesetter& typesetter = pager.typesetter;
   KeptLayout& kept = typesetter.kept;
   const auto& blocks = pager.script.blocks;
@@ -148,31 +226,38 @@ Document relayout(Pager& pager, Facts facts, Document& previous) {
   std::size_t s = 0;
   while (s < common - p && same_input(blocks[n - 1 - s], kept.blocks[old_n - 1 - s])) ++s;
   const std::size_t tail = n - s, old_tail = old_n - s;
+  if (p == tail && p == old_tail) {
+    // No block changed, and nothing else the layout reads did either (the
+    // settings, vocabulary and title page are those of the kept layout).
+    typesetter.end_incremental_pass(ShapedList{});
+    return std::move(previous);
+  }
 
-  std::optional<std::size_t> first_changed, last_changed;
+  // The facts: outside the window they are those kept, but where the window
+  // reaches them; in the drama form, where a heading's cast and label hang
+  // on the whole scene, all of them are worked out again.
+  std::size_t from = 0, to = n;  // where facts may have changed
+  Facts facts = pager.script.settings.urdu_format == vorlan_core::lang::UrduFormat::Drama
+                    ? set_facts(pager)
+                    : local_facts(pager, kept, p, tail, old_tail, from, to);
+
+  std::optional<std::size_t> first_changed = p, last_changed;
+  if (p < tail) last_changed = tail - 1;
   auto note = [&](std::size_t i) {
-    first_changed = std::min(first_changed.value_or(i), i);
+    first_changed = std::min(*first_changed, i);
     last_changed = std::max(last_changed.value_or(i), i);
   };
-  if (p < tail || p < old_tail) first_changed = p;
-  if (p < tail) last_changed = tail - 1;
   std::vector<std::size_t> reshape;   // outside the window
   std::vector<std::size_t> refacted;  // outside the window, facts changed
-  auto check = [&](std::size_t i, const KeptBlock& old) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (i >= p && i < tail) continue;
+    const KeptBlock& old = i < p ? kept.blocks[i] : kept.blocks[i - tail + old_tail];
     const bool shaping = same_shaping(pager, facts, i, old);
     if (!shaping) reshape.push_back(i);
     if (!shaping || !same_placing(pager, i, old)) {
       note(i);
       refacted.push_back(i);
     }
-  };
-  for (std::size_t i = 0; i < p; ++i) check(i, kept.blocks[i]);
-  for (std::size_t i = tail; i < n; ++i) check(i, kept.blocks[i - tail + old_tail]);
-
-  if (!first_changed) {
-    // Nothing the layout reads changed: the document stands as it is.
-    typesetter.end_incremental_pass(ShapedList{});
-    return std::move(previous);
   }
 
   // 2. The window's paragraphs and maps, and the blocks whose facts changed.
@@ -187,11 +272,11 @@ Document relayout(Pager& pager, Facts facts, Document& previous) {
         window_shaped.push_back(previous.shaped[*j]);
         window_maps.push_back(previous.display_maps[*j]);
       } else {
-        auto [shaped, map] = shape_block(pager, i, facts.headings[i]);
+        auto [shaped, map] = shape_block(pager, i, facts.heading(i));
         window_shaped.push_back(std::move(shaped));
         window_maps.push_back(std::move(map));
       }
-      window_kept.push_back(kept_block(pager, i, facts.headings[i]));
+      window_kept.push_back(kept_block(pager, i, facts.heading(i)));
     }
     for (std::size_t j = p; j < old_tail; ++j) {
       if (!match.taken[j - p]) discarded.push_back(previous.shaped[j]);
@@ -202,11 +287,11 @@ Document relayout(Pager& pager, Facts facts, Document& previous) {
   splice(kept.blocks, p, old_tail, std::move(window_kept));
   for (const std::size_t i : reshape) {
     discarded.push_back(previous.shaped[i]);
-    auto [shaped, map] = shape_block(pager, i, facts.headings[i]);
+    auto [shaped, map] = shape_block(pager, i, facts.heading(i));
     previous.shaped[i] = std::move(shaped);
     previous.display_maps[i] = std::move(map);
   }
-  for (const std::size_t i : refacted) kept.blocks[i] = kept_block(pager, i, facts.headings[i]);
+  for (const std::size_t i : refacted) kept.blocks[i] = kept_block(pager, i, facts.heading(i));
   // From here on previous.shaped holds the new blocks' paragraphs, then the
   // old extras; an old extra e sits at n + e.
 

@@ -57,7 +57,10 @@ void revision_labels(Pager& pager);
 // headings are returned.
 struct Facts {
   std::vector<Unit> units;
+  // One per block; empty when no block is set in the drama form.
   std::vector<std::optional<vorlan_core::drama::Heading>> headings;
+
+  const std::optional<vorlan_core::drama::Heading>& heading(std::size_t i) const;
 };
 Facts set_facts(Pager& pager);
 // Block i's own paragraph, through the cache, with its display map.
@@ -78,7 +81,7 @@ void furnish(Pager& pager);
 // The Document of a finished pager; the kept layout learns which one it is.
 Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, KeptLayout& kept);
 
-// The incremental pass: `previous` is the Document `kept` describes.
-Document relayout(Pager& pager, Facts facts, Document& previous);
+// The incremental pass: `previous` is the Document the kept layout describes.
+Document relayout(Pager& pager, Document& previous);
 
 }  // namespace vorlan_layout::typeset::detail

@@ -18,6 +18,11 @@ namespace emphasis = vorlan_core::emphasis;
 
 namespace detail {
 
+const std::optional<vorlan_core::drama::Heading>& Facts::heading(std::size_t i) const {
+  static const std::optional<vorlan_core::drama::Heading> kNone;
+  return i < headings.size() ? headings[i] : kNone;
+}
+
 Facts set_facts(Pager& pager) {
   const script::Script& script = pager.script;
   const std::size_t n = script.blocks.size();
@@ -192,7 +197,7 @@ Document Typesetter::typeset(const script::Script& script) {
   display_maps.reserve(n);
   pager.shaped.reserve(n + 64);
   for (std::size_t i = 0; i < n; ++i) {
-    auto [shaped, map] = detail::shape_block(pager, i, facts.headings[i]);
+    auto [shaped, map] = detail::shape_block(pager, i, facts.heading(i));
     pager.shaped.push_back(std::move(shaped));
     display_maps.push_back(std::move(map));
   }
@@ -211,7 +216,7 @@ Document Typesetter::typeset(const script::Script& script) {
 
   fresh.blocks.reserve(n);
   for (std::size_t i = 0; i < n; ++i)
-    fresh.blocks.push_back(detail::kept_block(pager, i, facts.headings[i]));
+    fresh.blocks.push_back(detail::kept_block(pager, i, facts.heading(i)));
   fresh.units = facts.units;
   kept = std::move(fresh);
   return detail::assemble(pager, std::move(display_maps), kept);
@@ -222,8 +227,7 @@ Document Typesetter::retypeset(const script::Script& script, Document previous) 
   begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
   if (!kept.valid) return typeset(script);  // the fonts changed
   Pager pager = new_pager(*this, script);
-  detail::Facts facts = detail::set_facts(pager);
-  return detail::relayout(pager, std::move(facts), previous);
+  return detail::relayout(pager, previous);
 }
 
 void Typesetter::forget() {

@@ -65,11 +65,16 @@ void expect_same(const Document& got, const Document& want) {
 
 constexpr std::string_view kWords[] = {"rain",  "door",   "slowly", "she", "never", "the",
                                        "light", "across", "keys",   "why", "now",   "quiet"};
+constexpr std::string_view kUrduWords[] = {"بارش",  "دروازہ", "آہستہ",  "وہ",   "کبھی", "نہیں",
+                                           "روشنی", "پار",    "چابیاں", "کیوں", "ابھی", "خاموش"};
 
 struct Random {
   std::mt19937 engine;
+  bool urdu = false;
   std::size_t below(std::size_t n) { return n == 0 ? 0 : engine() % n; }
-  std::string_view word() { return kWords[below(std::size(kWords))]; }
+  std::string_view word() {
+    return urdu ? kUrduWords[below(std::size(kUrduWords))] : kWords[below(std::size(kWords))];
+  }
   std::string words(std::size_t min, std::size_t max) {
     std::string out;
     for (std::size_t k = 0, count = min + below(max - min + 1); k < count; ++k) {
@@ -81,14 +86,16 @@ struct Random {
 };
 
 // Some eight pages of scenes: headings, action, speeches with
-// parentheticals, a dual pair, transitions, an Urdu speech, a revised block.
+// parentheticals (the same speaker twice running now and then, for continued
+// cues), a dual pair, transitions, an Urdu speech, a revised block. With
+// `random.urdu` the words are Urdu and the script is set in the drama form.
 Script screenplay(Random& random) {
   std::vector<Block> blocks;
   for (int scene = 0; scene < 9; ++scene) {
     blocks.push_back(block(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(scene)));
     blocks.push_back(block(ElementKind::Action, random.words(10, 60)));
     for (int s = 0; s < 5; ++s) {
-      blocks.push_back(cue(s % 2 ? "MAYA" : "DANIEL"));
+      blocks.push_back(cue(random.below(2) ? "MAYA" : "DANIEL"));
       if (random.below(4) == 0) blocks.push_back(paren());
       blocks.push_back(block(ElementKind::Dialogue, random.words(3, 70)));
     }
@@ -106,6 +113,10 @@ Script screenplay(Random& random) {
   Script script = script_of(std::move(blocks));
   script.settings.scene_numbers = true;
   script.settings.revision = 1;
+  if (random.urdu) {
+    script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
+    script.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
+  }
   return script;
 }
 
@@ -200,9 +211,9 @@ void edit(Script& script, Random& random) {
 
 TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
   Typesetter& incremental = incremental_typesetter();
-  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
     SCOPED_TRACE(seed);
-    Random random{std::mt19937(seed)};
+    Random random{std::mt19937(seed), seed > 5};
     Script script = screenplay(random);
     Document doc = incremental.retypeset(script, Document{});
     for (int step = 0; step < 40; ++step) {
