@@ -115,6 +115,20 @@ struct WindowMatch {
   }
 };
 
+// The page-number paragraph an old page carried, before its furniture goes;
+// `shaped` is the spliced paragraph list, an old extra e at `n` + e.
+std::shared_ptr<const Shaped> page_number_of(const Page& page, std::uint64_t placed,
+                                             const ShapedList& shaped, std::size_t old_n,
+                                             std::size_t n) {
+  for (std::size_t i = placed; i < page.rows.size(); ++i) {
+    const PageRow& row = page.rows[i];
+    if (row.kind != RowKind::PageNumber || row.shaped < old_n) continue;
+    const std::size_t at = row.shaped - old_n + n;
+    return at < shaped.size() ? shaped[at] : nullptr;
+  }
+  return nullptr;
+}
+
 template <class T>
 void splice(std::vector<T>& list, std::size_t at, std::size_t old_end, std::vector<T> with) {
   const auto start = list.begin() + static_cast<std::ptrdiff_t>(at);
@@ -313,6 +327,8 @@ Document relayout(Pager& pager, Document& previous) {
   if (cp) {
     for (std::uint64_t q = 0; q <= cp->page; ++q) {
       Page page = std::move(old_pages[q]);
+      pager.page_numbers_before.push_back(
+          page_number_of(page, kept.placed[q], old_shaped, old_n, n));
       if (q == cp->page) {
         restart_rest.assign(page.rows.begin() + static_cast<std::ptrdiff_t>(cp->rows),
                             page.rows.begin() + static_cast<std::ptrdiff_t>(kept.placed[q]));
@@ -405,8 +421,11 @@ Document relayout(Pager& pager, Document& previous) {
         here.rows.push_back(row);
       }
     }
+    pager.page_numbers_before.resize(pager.pages.size());
     for (std::uint64_t q = oc.page + 1; q < kept.pages; ++q) {
       Page page = std::move(old_pages[q]);
+      pager.page_numbers_before.push_back(
+          page_number_of(page, kept.placed[q], old_shaped, old_n, n));
       page.rows.resize(kept.placed[q]);
       page.label.reset();
       page.number = std::uint32_t(std::int64_t(page.number) + dnum);
@@ -434,9 +453,9 @@ Document relayout(Pager& pager, Document& previous) {
   for (std::uint64_t e = restart_extras; e < taken_from; ++e) {
     if (n + e < old_shaped.size() && old_shaped[n + e]) discarded.push_back(old_shaped[n + e]);
   }
-  for (std::uint64_t e = kept.extras; n + e < old_shaped.size(); ++e) {
-    if (old_shaped[n + e]) discarded.push_back(old_shaped[n + e]);
-  }
+  // The old furniture (page numbers, header pieces, revision labels) stays
+  // in the cache: the pages keep most of it, and what they lost is bounded
+  // by the pages there were; the next whole pass sweeps it.
 
   kept.checkpoints.resize(r);
   kept.checkpoints.insert(kept.checkpoints.end(), placed_checkpoints.begin(),
