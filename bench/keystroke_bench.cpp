@@ -5,6 +5,7 @@
 // changed drawn again at the page view's scale (one of eight bands of a page,
 // 8/3 device pixels per point).
 #include "support/feature_script.hpp"
+#include "support/typesetter.hpp"
 
 #include <vorlan_editor/editor.hpp>
 #include <vorlan_layout/document.hpp>
@@ -26,13 +27,6 @@ constexpr float kScale = 4.0f / 3.0f * 2.0f;
 using vorlan_layout::typeset::Document;
 using vorlan_layout::typeset::Typesetter;
 
-Typesetter& typesetter() {
-  static Typesetter instance(
-      vorlan_layout::fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR)),
-      vorlan_layout::fonts::FontSet{});
-  return instance;
-}
-
 struct Keystroke {
   vorlan_editor::Editor editor;
   std::size_t middle;
@@ -51,14 +45,14 @@ struct Keystroke {
       *now += std::chrono::seconds(2);  // every keystroke a history entry of its own
       return *now;
     };
-    typesetter().forget();
+    vorlan_bench::typesetter().forget();
     reset();
   }
   // Puts the typed-into block back, so that its text stays paragraph-sized.
   void reset() {
     editor.script.blocks[middle] = original;
     editor.set_focus(middle, original.text.size() / 2, false);
-    document = typesetter().retypeset(editor.script, std::move(document));
+    document = vorlan_bench::typesetter().retypeset(editor.script, std::move(document));
   }
   // The band of the caret's page that holds the caret's line.
   void render_caret_band() {
@@ -80,7 +74,7 @@ void BM_Keystroke(benchmark::State& state) {
   std::size_t typed = 0;
   for (auto _ : state) {
     k.editor.insert_text("a");
-    k.document = typesetter().retypeset(k.editor.script, std::move(k.document));
+    k.document = vorlan_bench::typesetter().retypeset(k.editor.script, std::move(k.document));
     k.render_caret_band();
     if (++typed % 256 == 0) {
       state.PauseTiming();

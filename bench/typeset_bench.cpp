@@ -4,6 +4,7 @@
 // retypeset after a one-character edit in the middle, through the kept
 // layout (what every keystroke costs) and through a pass without it.
 #include "support/feature_script.hpp"
+#include "support/typesetter.hpp"
 
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/script.hpp>
@@ -25,13 +26,6 @@ using vorlan_core::script::ElementKind;
 using vorlan_core::script::Script;
 using vorlan_layout::typeset::Document;
 using vorlan_layout::typeset::Typesetter;
-
-Typesetter& typesetter() {
-  static Typesetter instance(
-      vorlan_layout::fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR)),
-      vorlan_layout::fonts::FontSet{});
-  return instance;
-}
 
 // `copies` features of kFeatureBlocks paragraphs each, made once.
 const Script& feature(std::int64_t copies) {
@@ -98,7 +92,7 @@ Script urdu_drama() {
 
 // A pass from an empty cache and no kept layout; emptying them is not timed.
 void cold(benchmark::State& state, const Script& script) {
-  Typesetter& t = typesetter();
+  Typesetter& t = vorlan_bench::typesetter();
   std::size_t pages = t.typeset(script).pages.size();  // fonts met once, as after start-up
   for (auto _ : state) {
     state.PauseTiming();
@@ -145,7 +139,7 @@ void after_one_character(benchmark::State& state, bool kept) {
   const std::string before = script.blocks[middle].text;
   std::string after = before;
   after.insert(after.size() / 2, "x");
-  Typesetter& t = typesetter();
+  Typesetter& t = vorlan_bench::typesetter();
   t.forget();
   Document doc = t.typeset(script);
   const std::uint64_t shaped = t.shaped_count;
