@@ -1,7 +1,10 @@
-// Typesetting a whole script: a feature-length English screenplay and an
-// Urdu drama script from an empty shape cache, and the retypeset after a
-// one-word edit in the middle of the feature (what every keystroke costs).
+// Typesetting a whole script: a feature-length English screenplay, ten
+// different features one after the other (a season typeset together) and an
+// Urdu drama script of varied text, each from an empty shape cache; the
+// retypeset after a one-character edit in the middle, through the kept
+// layout (what every keystroke costs) and through a pass without it.
 #include "support/feature_script.hpp"
+#include "support/typesetter.hpp"
 
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/script.hpp>
@@ -10,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -20,62 +24,80 @@ constexpr std::size_t kFeatureBlocks = 2100;
 
 using vorlan_core::script::ElementKind;
 using vorlan_core::script::Script;
+using vorlan_layout::typeset::Document;
 using vorlan_layout::typeset::Typesetter;
 
-Typesetter& typesetter() {
-  static Typesetter instance(
-      vorlan_layout::fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR)),
-      vorlan_layout::fonts::FontSet{});
-  return instance;
+// `copies` features of kFeatureBlocks paragraphs each, made once.
+const Script& feature(std::int64_t copies) {
+  static std::array<Script, 11> made;
+  Script& out = made.at(static_cast<std::size_t>(copies));
+  if (out.blocks.empty()) out = vorlan_bench::season_script(copies, kFeatureBlocks);
+  return out;
+}
+
+constexpr std::array<std::string_view, 64> kUrduWords = {
+    "میں",   "تم",   "وہ",    "ہم",  "یہ",   "کیا",   "کب",     "کہاں", "کیوں", "گھر",  "دروازہ",
+    "کھڑکی", "بارش", "رات",   "دن",  "صبح",  "شام",   "بازار",  "دفتر", "سڑک",  "گاڑی", "چائے",
+    "پانی",  "کتاب", "خط",    "فون", "آواز", "خاموش", "آہستہ",  "جلدی", "ابھی", "کل",   "آج",
+    "پھر",   "کبھی", "نہیں",  "ہاں", "بہت",  "تھوڑا", "سب",     "لوگ",  "دوست", "ماں",  "باپ",
+    "بھائی", "بہن",  "دل",    "بات", "سچ",   "جھوٹ",  "انتظار", "واپس", "آیا",  "گیا",  "دیکھو",
+    "سنو",   "چلو",  "بیٹھو", "ہے",  "تھا",  "ہوگا",  "کر",     "رہا",  "رہی"};
+constexpr std::array<std::string_view, 6> kUrduPlaces = {"گھر", "بازار",  "دفتر",
+                                                         "سڑک", "ہسپتال", "چھت"};
+constexpr std::array<std::string_view, 4> kUrduTimes = {"رات", "دن", "صبح", "شام"};
+constexpr std::array<std::string_view, 5> kCast = {"احمد", "سارہ", "بلال", "نادیہ", "دادی"};
+
+// Sentences of random words, each ended by a full stop or a question mark.
+std::string urdu_text(std::mt19937& random, std::size_t words) {
+  std::string out;
+  for (std::size_t k = 0; k < words; ++k) {
+    if (k) out += (random() % 9 == 0) ? "، " : " ";
+    out += kUrduWords[random() % kUrduWords.size()];
+    if (k + 1 == words || random() % 8 == 0) out += random() % 4 == 0 ? "؟" : "۔";
+  }
+  return out;
 }
 
 // The feature's structure in Urdu, set in the drama form: Urdu headings,
-// cues, speeches and action.
+// cues, speeches and action, every paragraph of its own words.
 Script urdu_drama() {
-  constexpr std::array<std::string_view, 4> kHeadings = {
-      "اندرونی۔ گھر - رات", "بیرونی۔ بازار - دن", "اندرونی۔ دفتر - صبح", "بیرونی۔ سڑک - شام"};
-  constexpr std::array<std::string_view, 5> kCast = {"احمد", "سارہ", "بلال", "نادیہ", "دادی"};
-  constexpr std::array<std::string_view, 6> kLines = {
-      "کیا حال ہے؟ میں تو کب سے تمہارا انتظار کر رہا تھا۔",
-      "وہ آہستہ سے دروازہ کھولتی ہے اور کمرے میں داخل ہوتی ہے۔ کھڑکی کے باہر بارش ہو رہی ہے۔",
-      "مجھے نہیں معلوم، شاید وہ کل واپس آئے گا۔",
-      "بس، اب اور نہیں۔ ہمیں یہاں سے فوراً نکلنا ہوگا۔",
-      "چلو، دیر ہو رہی ہے۔ سب لوگ انتظار کر رہے ہیں اور ابھی بہت کام باقی ہے۔",
-      "گاڑی کا انجن خاموش ہے۔ سڑک پر کوئی نہیں۔ صرف ہوا کی آواز۔"};
   Script script = vorlan_bench::feature_script(kFeatureBlocks, 11);
   script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
   script.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
-  std::size_t k = 0;
+  std::mt19937 random(7);
   for (auto& block : script.blocks) {
-    ++k;
     block.marks.clear();
     switch (block.kind) {
       case ElementKind::SceneHeading:
-        block.text = kHeadings[k % kHeadings.size()];
+        block.text = std::string(random() % 2 ? "اندرونی۔ " : "بیرونی۔ ") +
+                     std::string(kUrduPlaces[random() % kUrduPlaces.size()]) + " - " +
+                     std::string(kUrduTimes[random() % kUrduTimes.size()]);
         break;
       case ElementKind::Character:
-        block.text = kCast[(k * 3) % kCast.size()];
+        block.text = kCast[random() % kCast.size()];
         break;
       case ElementKind::Transition:
         block.text = "کٹ";
         break;
       case ElementKind::Parenthetical:
-        block.text = "(آہستہ سے)";
+        block.text = "(" + urdu_text(random, 1 + random() % 2) + ")";
         break;
       default:
-        block.text = std::string(kLines[k % kLines.size()]) + " " +
-                     std::string(kLines[(k * 5) % kLines.size()]);
+        block.text = urdu_text(random, 6 + random() % 30);
         break;
     }
   }
   return script;
 }
 
+// A pass from an empty cache and no kept layout; emptying them is not timed.
 void cold(benchmark::State& state, const Script& script) {
-  Typesetter& t = typesetter();
+  Typesetter& t = vorlan_bench::typesetter();
   std::size_t pages = t.typeset(script).pages.size();  // fonts met once, as after start-up
   for (auto _ : state) {
-    t.cache.clear();
+    state.PauseTiming();
+    t.forget();
+    state.ResumeTiming();
     auto doc = t.typeset(script);
     pages = doc.pages.size();
     benchmark::DoNotOptimize(doc);
@@ -85,10 +107,13 @@ void cold(benchmark::State& state, const Script& script) {
 }
 
 void BM_TypesetFeatureEnglishCold(benchmark::State& state) {
-  static const Script script = vorlan_bench::feature_script(kFeatureBlocks);
-  cold(state, script);
+  cold(state, feature(state.range(0)));
 }
-BENCHMARK(BM_TypesetFeatureEnglishCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TypesetFeatureEnglishCold)
+    ->Arg(1)
+    ->Arg(10)
+    ->ArgName("copies")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TypesetUrduDramaCold(benchmark::State& state) {
   static const Script script = urdu_drama();
@@ -96,29 +121,56 @@ void BM_TypesetUrduDramaCold(benchmark::State& state) {
 }
 BENCHMARK(BM_TypesetUrduDramaCold)->Unit(benchmark::kMillisecond);
 
-// Each pass follows a one-word edit in a dialogue block in the middle of the
-// script, alternating between two versions so that the block is shaped again
-// every time, as while typing.
-void BM_TypesetFeatureAfterOneWordEdit(benchmark::State& state) {
-  Script script = vorlan_bench::feature_script(kFeatureBlocks);
+// The dialogue block nearest the middle of the script.
+std::size_t middle_dialogue(const Script& script) {
   std::size_t middle = script.blocks.size() / 2;
   while (script.blocks[middle].kind != ElementKind::Dialogue) ++middle;
+  return middle;
+}
+
+// Each pass follows a one-character edit in the middle of a dialogue block in
+// the middle of the script, alternating between two versions so that the
+// block is shaped again every time, as while typing. `kept`: through the kept
+// layout of the document before (the page view's path); otherwise a pass
+// that only reuses the shape cache.
+void after_one_character(benchmark::State& state, bool kept) {
+  Script script = feature(state.range(0));
+  const std::size_t middle = middle_dialogue(script);
   const std::string before = script.blocks[middle].text;
-  const std::string after = "Really " + before;
-  Typesetter& t = typesetter();
-  t.cache.clear();
-  t.typeset(script);
+  std::string after = before;
+  after.insert(after.size() / 2, "x");
+  Typesetter& t = vorlan_bench::typesetter();
+  t.forget();
+  Document doc = t.typeset(script);
   const std::uint64_t shaped = t.shaped_count;
   bool edited = false;
   for (auto _ : state) {
     edited = !edited;
     script.blocks[middle].text = edited ? after : before;
-    auto doc = t.typeset(script);
+    doc = kept ? t.retypeset(script, std::move(doc)) : t.typeset(script);
     benchmark::DoNotOptimize(doc);
   }
   state.counters["shaped_per_pass"] =
       static_cast<double>(t.shaped_count - shaped) / static_cast<double>(state.iterations());
+  state.counters["pages"] = static_cast<double>(doc.pages.size());
 }
-BENCHMARK(BM_TypesetFeatureAfterOneWordEdit)->Unit(benchmark::kMillisecond);
+
+void BM_RetypesetAfterOneCharacter(benchmark::State& state) {
+  after_one_character(state, true);
+}
+BENCHMARK(BM_RetypesetAfterOneCharacter)
+    ->Arg(1)
+    ->Arg(10)
+    ->ArgName("copies")
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_TypesetAfterOneCharacterWithoutKeptLayout(benchmark::State& state) {
+  after_one_character(state, false);
+}
+BENCHMARK(BM_TypesetAfterOneCharacterWithoutKeptLayout)
+    ->Arg(1)
+    ->Arg(10)
+    ->ArgName("copies")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "support/feature_script.hpp"
 
 #include <array>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -129,6 +130,16 @@ vorlan_core::script::Script feature_script(std::size_t blocks, std::uint32_t see
     if (scene == 1) out.front().story_day = 1;
   }
   out.resize(blocks);
+  return script;
+}
+
+vorlan_core::script::Script season_script(std::size_t copies, std::size_t blocks) {
+  vorlan_core::script::Script script = feature_script(blocks, 1);
+  script.blocks.reserve(copies * blocks);
+  for (std::size_t k = 1; k < copies; ++k) {
+    auto more = feature_script(blocks, static_cast<std::uint32_t>(k + 1)).blocks;
+    std::move(more.begin(), more.end(), std::back_inserter(script.blocks));
+  }
   return script;
 }
 

@@ -14,6 +14,10 @@ namespace vorlan_bench {
 // the odd transition, and a few Urdu lines.
 vorlan_core::script::Script feature_script(std::size_t blocks = 3000, std::uint32_t seed = 1);
 
+// `copies` different feature scripts of `blocks` paragraphs each, one after
+// the other, as a season of episodes typeset together.
+vorlan_core::script::Script season_script(std::size_t copies, std::size_t blocks = 3000);
+
 // `blocks` after `edits` edits spread over the whole list: words changed in a
 // line, a paragraph added, one removed, one moved, one split in two.
 std::vector<vorlan_core::script::Block> scattered_edits(

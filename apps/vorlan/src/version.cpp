@@ -2,5 +2,7 @@
 #include "version.hpp"
 
 namespace vorlan {
-std::string_view version() { return "0.1.0"; }
+std::string_view version() {
+  return "0.14.1";
+}
 }  // namespace vorlan

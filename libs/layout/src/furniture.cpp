@@ -75,8 +75,15 @@ void page_numbers(Pager& pager) {
   for (std::uint64_t i = 0; i < pager.pages.size(); ++i) {
     const Page& page = pager.pages[i];
     if (!page.numbered || page.printed() == "1") continue;
-    const std::uint64_t number = pager.add(pager.typesetter.shape_sized(
-        pager.page_number_text(i), {}, urdu, 72, pager.typesetter.fonts.size, Alignment::End));
+    const std::string text = pager.page_number_text(i);
+    std::shared_ptr<const Shaped> before =
+        i < pager.page_numbers_before.size() ? pager.page_numbers_before[i] : nullptr;
+    const bool same =
+        before && before->rtl == urdu && std::string_view(before->text).substr(kMarkBytes) == text;
+    const std::uint64_t number =
+        pager.add(same ? std::move(before)
+                       : pager.typesetter.shape_sized(text, {}, urdu, 72,
+                                                      pager.typesetter.fonts.size, Alignment::End));
     pager.put_on(i, number, RowKind::PageNumber, kNoOwner, 0, 1, x, pager.header_y);
   }
 }

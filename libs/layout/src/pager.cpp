@@ -59,9 +59,8 @@ float Pager::block_x(std::uint64_t block) const {
 }
 
 void Pager::open_page() {
-  std::uint32_t numbered = 0;
-  for (const Page& page : pages) numbered += page.numbered ? 1 : 0;
-  pages.push_back(Page{{}, std::nullopt, numbered + 1, true});
+  ++numbered;
+  pages.push_back(Page{{}, std::nullopt, numbered, true});
   cursor = margin_top;
 }
 

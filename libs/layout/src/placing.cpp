@@ -333,38 +333,39 @@ std::size_t body_fitting(const Pager& pager, std::span<const BodyEntry> entries,
   return entries.size();
 }
 
-void place_units(Pager& pager, const std::vector<Unit>& all) {
-  const auto& blocks = pager.script.blocks;
-  for (std::size_t k = 0; k < all.size(); ++k) {
-    const Unit& unit = all[k];
-    const Unit* next = k + 1 < all.size() ? &all[k + 1] : nullptr;
-    const script::Block& first = blocks[unit.first];
-    const bool after_break = k > 0 && all[k - 1].kind == Unit::Kind::Single &&
-                             vorlan_core::drama::is_break(blocks[all[k - 1].first]);
-    const bool forced =
-        first.page_break_before || after_break ||
-        (first.kind == ElementKind::SceneHeading && pager.script.settings.scene_per_page);
-    if (forced && pager.pages.back().holds_block_lines()) pager.open_page();
-    if (first.page_lock && !first.page_lock->continued && pager.pages.back().holds_block_lines())
-      pager.open_page();
+bool after_break(const Pager& pager, const std::vector<Unit>& all, std::size_t k) {
+  return k > 0 && all[k - 1].kind == Unit::Kind::Single &&
+         vorlan_core::drama::is_break(pager.script.blocks[all[k - 1].first]);
+}
 
-    const float keep_next = keep_measure(pager, next);
-    const bool next_is_transition = is_single_transition(pager, next);
-    switch (unit.kind) {
-      case Unit::Kind::Single:
-        place_single(pager, unit.first, next_is_transition, keep_next);
-        break;
-      case Unit::Kind::Speech:
-        if (pager.drama[unit.first]) {
-          place_drama_speech(pager, unit, next, keep_next);
-        } else {
-          place_speech(pager, unit, next_is_transition, keep_next);
-        }
-        break;
-      case Unit::Kind::DualSpeech:
-        place_dual(pager, unit);
-        break;
-    }
+void place_unit(Pager& pager, const std::vector<Unit>& all, std::size_t k) {
+  const auto& blocks = pager.script.blocks;
+  const Unit& unit = all[k];
+  const Unit* next = k + 1 < all.size() ? &all[k + 1] : nullptr;
+  const script::Block& first = blocks[unit.first];
+  const bool forced =
+      first.page_break_before || after_break(pager, all, k) ||
+      (first.kind == ElementKind::SceneHeading && pager.script.settings.scene_per_page);
+  if (forced && pager.pages.back().holds_block_lines()) pager.open_page();
+  if (first.page_lock && !first.page_lock->continued && pager.pages.back().holds_block_lines())
+    pager.open_page();
+
+  const float keep_next = keep_measure(pager, next);
+  const bool next_is_transition = is_single_transition(pager, next);
+  switch (unit.kind) {
+    case Unit::Kind::Single:
+      place_single(pager, unit.first, next_is_transition, keep_next);
+      break;
+    case Unit::Kind::Speech:
+      if (pager.drama[unit.first]) {
+        place_drama_speech(pager, unit, next, keep_next);
+      } else {
+        place_speech(pager, unit, next_is_transition, keep_next);
+      }
+      break;
+    case Unit::Kind::DualSpeech:
+      place_dual(pager, unit);
+      break;
   }
 }
 

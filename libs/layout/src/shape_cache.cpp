@@ -82,6 +82,19 @@ void ShapeCache::insert(ShapeKey key, std::shared_ptr<const Shaped> shaped,
   entries.insert_or_assign(std::move(key), Entry{std::move(shaped), generation});
 }
 
+void ShapeCache::drop(const Shaped& shaped, std::uint64_t generation) {
+  if (shaped.text.size() < kMarkBytes) return;
+  const ShapeKeyView key{std::string_view(shaped.text).substr(kMarkBytes),
+                         shaped.marks,
+                         shaped.width,
+                         shaped.size,
+                         shaped.rtl,
+                         shaped.align};
+  const auto it = entries.find(key);
+  if (it != entries.end() && it->second.shaped.get() == &shaped && it->second.stamp != generation)
+    entries.erase(it);
+}
+
 void ShapeCache::sweep(std::uint64_t generation) {
   std::erase_if(entries,
                 [generation](const auto& entry) { return entry.second.stamp != generation; });

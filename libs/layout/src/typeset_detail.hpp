@@ -2,24 +2,22 @@
 // The steps of Typesetter::typeset, shared by its source files.
 #include <vorlan_core/script.hpp>
 #include <vorlan_layout/block_style.hpp>
+#include <vorlan_layout/kept_layout.hpp>
 #include <vorlan_layout/pager.hpp>
 
+#include <vorlan_core/drama.hpp>
+#include <vorlan_layout/display.hpp>
+
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vorlan_layout::typeset::detail {
 
-// A group of blocks placed as a whole or split by the placing rules.
-struct Unit {
-  enum class Kind : std::uint8_t { Single, Speech, DualSpeech };
-  Kind kind = Kind::Single;
-  std::uint64_t first = 0;   // the block of a Single; the (left) cue of a speech
-  std::uint64_t end = 0;     // the index after the (left) speech
-  std::uint64_t second = 0;  // the right cue of a dual pair
-  std::uint64_t second_end = 0;
-  friend bool operator==(const Unit&, const Unit&) = default;
-};
+using typeset::Unit;
 
 // The blocks grouped into units, in order.
 std::vector<Unit> units(const vorlan_core::script::Script& script);
@@ -28,8 +26,9 @@ std::vector<Side> sides(std::size_t blocks, const std::vector<Unit>& units);
 
 // The title page, when some field is not hidden.
 void title_page(Pager& pager);
-// Places every unit on the pages, opening pages as they fill.
-void place_units(Pager& pager, const std::vector<Unit>& units);
+// Places unit k of `units` on the pages, opening pages as it needs, with its
+// forced page break before it.
+void place_unit(Pager& pager, const std::vector<Unit>& units, std::size_t k);
 // The body of a speech: every line of every follower block.
 std::vector<BodyEntry> body(const Pager& pager, std::uint64_t cue, std::uint64_t end);
 // Pager::entries_height of a stretch of a body, in time that grows with the
@@ -50,5 +49,39 @@ void page_labels(Pager& pager);
 void page_numbers(Pager& pager);
 void episode_header(Pager& pager);
 void revision_labels(Pager& pager);
+
+// ---- The steps of a pass, shared by the whole and the incremental one ----
+
+// The per-block facts of a script, set on a new pager: sides, continued
+// cues, directions, drama flags and scene labels; the units and the drama
+// headings are returned.
+struct Facts {
+  std::vector<Unit> units;
+  // One per block; empty when no block is set in the drama form.
+  std::vector<std::optional<vorlan_core::drama::Heading>> headings;
+
+  const std::optional<vorlan_core::drama::Heading>& heading(std::size_t i) const;
+};
+Facts set_facts(Pager& pager);
+// Block i's own paragraph, through the cache, with its display map.
+std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
+    Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading);
+// The record of block i for the kept layout.
+KeptBlock kept_block(const Pager& pager, std::size_t i,
+                     const std::optional<vorlan_core::drama::Heading>& heading);
+// Whether unit k follows a commercial break, which starts a page.
+bool after_break(const Pager& pager, const std::vector<Unit>& units, std::size_t k);
+// The pager's state as unit k's placing begins.
+Checkpoint checkpoint(const Pager& pager, const std::vector<Unit>& units, std::size_t k);
+// Notes in `kept` what the placing made: rows per page, pages, extras, the
+// numbered pages, the "*" and the cursor.
+void keep_placing(const Pager& pager, KeptLayout& kept);
+// The end mark, the page labels, the page numbers or header, the revision labels.
+void furnish(Pager& pager);
+// The Document of a finished pager; the kept layout learns which one it is.
+Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, KeptLayout& kept);
+
+// The incremental pass: `previous` is the Document the kept layout describes.
+Document relayout(Pager& pager, Document& previous);
 
 }  // namespace vorlan_layout::typeset::detail

@@ -1,5 +1,6 @@
-// Typesetter::typeset: the steps of one layout pass, from the per-block
-// facts and the shaping of every block to the assembled Document.
+// Typesetter::typeset: the steps of one whole layout pass, from the per-block
+// facts and the shaping of every block to the assembled Document, and the
+// record of it that a later incremental pass starts from (retypeset.cpp).
 #include <vorlan_layout/typeset.hpp>
 
 #include "typeset_detail.hpp"
@@ -15,48 +16,19 @@ using vorlan_core::lang::Keyword;
 namespace script = vorlan_core::script;
 namespace emphasis = vorlan_core::emphasis;
 
-namespace {
+namespace detail {
 
-// Shapes block i into entry i of the pager's paragraphs and returns its map.
-display::DisplayMap shape_block(Pager& pager, std::size_t i,
-                                const std::optional<vorlan_core::drama::Heading>& heading) {
-  const script::Block& block = pager.script.blocks[i];
-  const BlockStyle style = pager.style(i);
-  const float size = pager.typesetter.fonts.size;
-  if (pager.drama[i]) {
-    auto shown = display::display_pieces(block.text, block.marks,
-                                         vorlan_core::drama::pieces(pager.script, i, heading));
-    const auto extra = drama::form_emphasis(block.kind, shown.text);
-    shown.marks.insert(shown.marks.end(), extra.begin(), extra.end());
-    pager.shaped.push_back(pager.typesetter.shape_sized(shown.text, shown.marks, true, style.width,
-                                                        size, style.align));
-    return std::move(shown.map);
-  }
-  const bool rtl = pager.rtl[i];
-  std::optional<std::string_view> suffix;
-  if (pager.continued[i]) suffix = pager.script.vocabulary.word(rtl, Keyword::Continued);
-  auto shown = display::display_text(block.text, block.marks, is_upper_kind(block.kind), suffix);
-  if (rtl && (block.kind == ElementKind::SceneHeading || block.kind == ElementKind::Character))
-    shown.marks.push_back({{0, shown.text.size()}, emphasis::kBold});
-  pager.shaped.push_back(
-      pager.typesetter.shape_sized(shown.text, shown.marks, rtl, style.width, size, style.align));
-  return std::move(shown.map);
+const std::optional<vorlan_core::drama::Heading>& Facts::heading(std::size_t i) const {
+  static const std::optional<vorlan_core::drama::Heading> kNone;
+  return i < headings.size() ? headings[i] : kNone;
 }
 
-}  // namespace
-
-Document Typesetter::typeset(const script::Script& script) {
-  const auto& settings = script.settings;
-  begin_pass(settings.urdu_face, settings.urdu_spacing);
-
-  const bool a4 = settings.paper == script::Paper::A4;
-  Pager pager{.typesetter = *this, .script = script};
-  pager.page_width = a4 ? 595 : 612;
-  pager.page_height = a4 ? 842 : 792;
-
+Facts set_facts(Pager& pager) {
+  const script::Script& script = pager.script;
   const std::size_t n = script.blocks.size();
-  const auto units = detail::units(script);
-  pager.sides = detail::sides(n, units);
+  Facts out;
+  out.units = units(script);
+  pager.sides = sides(n, out.units);
   pager.continued = script.continued_cues();
   pager.rtl = vorlan_core::drama::directions(script);
   std::vector<bool> dual(n);
@@ -66,38 +38,100 @@ Document Typesetter::typeset(const script::Script& script) {
   for (std::size_t i = 0; i < n; ++i) {
     if (pager.drama[i]) pager.continued[i] = false;
   }
-  const auto headings = vorlan_core::drama::headings(script, pager.drama);
-
-  std::vector<display::DisplayMap> display_maps;
-  display_maps.reserve(n);
-  pager.shaped.reserve(n + 64);
-  for (std::size_t i = 0; i < n; ++i) display_maps.push_back(shape_block(pager, i, headings[i]));
-
-  pager.line_h = fonts.size * fonts.latin_line;
+  out.headings = vorlan_core::drama::headings(script, pager.drama);
 
   pager.scene_labels.resize(n);
-  {
-    const auto labels = script.scene_labels();
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < n && k < labels.size(); ++i) {
-      if (script.blocks[i].kind == ElementKind::SceneHeading) pager.scene_labels[i] = labels[k++];
-    }
+  const auto labels = script.scene_labels();
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n && k < labels.size(); ++i) {
+    if (script.blocks[i].kind == ElementKind::SceneHeading) pager.scene_labels[i] = labels[k++];
   }
+  return out;
+}
 
-  detail::title_page(pager);
-  pager.open_page();
-  detail::place_units(pager, units);
-  detail::end_mark(pager);
-  if (script.pages_locked()) detail::page_labels(pager);
+std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
+    Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading) {
+  const script::Block& block = pager.script.blocks[i];
+  const BlockStyle style = pager.style(i);
+  const float size = pager.typesetter.fonts.size;
+  if (pager.drama[i]) {
+    auto shown = display::display_pieces(block.text, block.marks,
+                                         vorlan_core::drama::pieces(pager.script, i, heading));
+    const auto extra = drama::form_emphasis(block.kind, shown.text);
+    shown.marks.insert(shown.marks.end(), extra.begin(), extra.end());
+    return {
+        pager.typesetter.shape_sized(shown.text, shown.marks, true, style.width, size, style.align),
+        std::move(shown.map)};
+  }
+  const bool rtl = pager.rtl[i];
+  std::optional<std::string_view> suffix;
+  if (pager.continued[i]) suffix = pager.script.vocabulary.word(rtl, Keyword::Continued);
+  auto shown = display::display_text(block.text, block.marks, is_upper_kind(block.kind), suffix);
+  if (rtl && (block.kind == ElementKind::SceneHeading || block.kind == ElementKind::Character))
+    shown.marks.push_back({{0, shown.text.size()}, emphasis::kBold});
+  return {
+      pager.typesetter.shape_sized(shown.text, shown.marks, rtl, style.width, size, style.align),
+      std::move(shown.map)};
+}
+
+KeptBlock kept_block(const Pager& pager, std::size_t i,
+                     const std::optional<vorlan_core::drama::Heading>& heading) {
+  const script::Block& block = pager.script.blocks[i];
+  return KeptBlock{block.kind,
+                   block.dual,
+                   block.page_break_before,
+                   block.revision,
+                   block.text,
+                   block.marks,
+                   block.page_lock,
+                   block.scene_number,
+                   static_cast<std::uint8_t>(pager.sides[i]),
+                   pager.rtl[i],
+                   pager.drama[i],
+                   pager.continued[i],
+                   heading,
+                   pager.scene_labels[i],
+                   vorlan_core::drama::is_break(block)};
+}
+
+Checkpoint checkpoint(const Pager& pager, const std::vector<Unit>& units, std::size_t k) {
+  const Page& open = pager.pages.back();
+  return Checkpoint{pager.pages.size() - 1,
+                    open.rows.size(),
+                    pager.shaped.size() - pager.script.blocks.size(),
+                    pager.numbered,
+                    pager.cursor,
+                    open.holds_block_lines(),
+                    pager.star.has_value(),
+                    after_break(pager, units, k)};
+}
+
+void keep_placing(const Pager& pager, KeptLayout& kept) {
+  const std::size_t n = pager.script.blocks.size();
+  kept.placed.resize(pager.pages.size());
+  for (std::size_t q = 0; q < pager.pages.size(); ++q) kept.placed[q] = pager.pages[q].rows.size();
+  kept.pages = pager.pages.size();
+  kept.extras = pager.shaped.size() - n;
+  kept.numbered = pager.numbered;
+  kept.star = pager.star ? std::optional<std::uint64_t>(*pager.star - n) : std::nullopt;
+  kept.cursor = pager.cursor;
+}
+
+void furnish(Pager& pager) {
+  const auto& settings = pager.script.settings;
+  end_mark(pager);
+  if (pager.script.pages_locked()) page_labels(pager);
   if (settings.episode_header) {
-    detail::episode_header(pager);
+    episode_header(pager);
   } else {
-    detail::page_numbers(pager);
+    page_numbers(pager);
   }
-  if (settings.revision != 0) detail::revision_labels(pager);
+  if (settings.revision != 0) revision_labels(pager);
+}
 
-  end_pass();
-
+Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, KeptLayout& kept) {
+  const script::Script& script = pager.script;
+  const std::size_t n = script.blocks.size();
   Document out;
   out.first_pages.assign(n, kNoPage);
   for (std::uint64_t p = 0; p < pager.pages.size(); ++p) {
@@ -117,7 +151,88 @@ Document Typesetter::typeset(const script::Script& script) {
   out.margin_top = pager.margin_top;
   out.margin_bottom = pager.margin_bottom;
   out.header_y = pager.header_y;
+
+  kept.valid = true;
+  kept.settings = script.settings;
+  kept.vocabulary = script.vocabulary;
+  kept.title_page = script.title_page;
+  kept.pages_data = out.pages.data();
+  kept.shaped_data = out.shaped.data();
+  kept.page_count = out.pages.size();
+  kept.shaped_count = out.shaped.size();
   return out;
+}
+
+}  // namespace detail
+
+namespace {
+
+Pager new_pager(Typesetter& typesetter, const script::Script& script) {
+  const bool a4 = script.settings.paper == script::Paper::A4;
+  Pager pager{.typesetter = typesetter, .script = script};
+  pager.page_width = a4 ? 595 : 612;
+  pager.page_height = a4 ? 842 : 792;
+  pager.line_h = typesetter.fonts.size * typesetter.fonts.latin_line;
+  return pager;
+}
+
+bool is_kept_document(const KeptLayout& kept, const script::Script& script,
+                      const Document& previous) {
+  return kept.valid && previous.pages.data() == kept.pages_data &&
+         previous.pages.size() == kept.page_count && previous.shaped.data() == kept.shaped_data &&
+         previous.shaped.size() == kept.shaped_count &&
+         previous.display_maps.size() == kept.blocks.size() && kept.settings == script.settings &&
+         kept.vocabulary == script.vocabulary && kept.title_page == script.title_page;
+}
+
+}  // namespace
+
+Document Typesetter::typeset(const script::Script& script) {
+  begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
+  Pager pager = new_pager(*this, script);
+  const std::size_t n = script.blocks.size();
+  const detail::Facts facts = detail::set_facts(pager);
+
+  std::vector<display::DisplayMap> display_maps;
+  display_maps.reserve(n);
+  pager.shaped.reserve(n + 64);
+  for (std::size_t i = 0; i < n; ++i) {
+    auto [shaped, map] = detail::shape_block(pager, i, facts.heading(i));
+    pager.shaped.push_back(std::move(shaped));
+    display_maps.push_back(std::move(map));
+  }
+
+  KeptLayout fresh;
+  detail::title_page(pager);
+  pager.open_page();
+  fresh.checkpoints.reserve(facts.units.size());
+  for (std::size_t k = 0; k < facts.units.size(); ++k) {
+    fresh.checkpoints.push_back(detail::checkpoint(pager, facts.units, k));
+    detail::place_unit(pager, facts.units, k);
+  }
+  detail::keep_placing(pager, fresh);
+  detail::furnish(pager);
+  end_pass();
+
+  fresh.blocks.reserve(n);
+  for (std::size_t i = 0; i < n; ++i)
+    fresh.blocks.push_back(detail::kept_block(pager, i, facts.heading(i)));
+  fresh.units = facts.units;
+  kept = std::move(fresh);
+  return detail::assemble(pager, std::move(display_maps), kept);
+}
+
+Document Typesetter::retypeset(const script::Script& script, Document previous) {
+  if (!is_kept_document(kept, script, previous)) return typeset(script);
+  begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
+  if (!kept.valid) return typeset(script);  // the fonts changed
+  Pager pager = new_pager(*this, script);
+  return detail::relayout(pager, previous);
+}
+
+void Typesetter::forget() {
+  cache.clear();
+  kept = KeptLayout{};
 }
 
 }  // namespace vorlan_layout::typeset

@@ -403,12 +403,20 @@ void Typesetter::begin_pass(UrduFace face, UrduSpacing spacing) {
     urdu_spacing = spacing;
     fonts = base_fonts.for_urdu_in(face, spacing, urdu_present);
     cache.clear();
+    kept = KeptLayout{};  // its paragraphs were shaped with the old fonts
   }
   ++generation;
 }
 
 void Typesetter::end_pass() {
   cache.sweep(generation);
+  releases.queue->claim();
+}
+
+void Typesetter::end_incremental_pass(const std::vector<std::shared_ptr<const Shaped>>& replaced) {
+  for (const auto& shaped : replaced) {
+    if (shaped) cache.drop(*shaped, generation);
+  }
   releases.queue->claim();
 }
 

@@ -2,7 +2,8 @@
 // The typeset script: its shaped paragraphs, its fixed pages of placed rows,
 // the display maps of its blocks and title fields, and the page geometry.
 // Part of the typeset module; made whole by Typesetter::typeset, never
-// changed afterwards.
+// changed afterwards (Typesetter::retypeset may take one back, by value, and
+// build the next from its lists).
 //
 // Geometry is in points, 72 to the inch, origin at the top left of the page,
 // y growing downwards. A Document may be read on any thread; its paragraphs

@@ -45,8 +45,12 @@ struct Pager {
   float margin_top = 72;
   float margin_bottom = 72;
   float header_y = 36;
-  float cursor = 72;  // page y where the next row goes
-  float line_h = 12;  // height of one empty line
+  float cursor = 72;           // page y where the next row goes
+  float line_h = 12;           // height of one empty line
+  std::uint32_t numbered = 0;  // numbered pages opened so far
+  // Per page, the page-number paragraph it carried in the layout before, if
+  // any: set again unasked when its text is still the same.
+  std::vector<std::shared_ptr<const Shaped>> page_numbers_before{};
 
   // The drama geometry for a drama block, else block_style of its kind and
   // side; x for a left-to-right page.

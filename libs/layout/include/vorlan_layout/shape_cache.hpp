@@ -77,6 +77,8 @@ struct ShapeCache {
   void insert(ShapeKey key, std::shared_ptr<const Shaped> shaped, std::uint64_t generation);
   // Drops every entry whose stamp is not `generation`.
   void sweep(std::uint64_t generation);
+  // Drops the entry that holds `shaped`, unless `generation` used it.
+  void drop(const Shaped& shaped, std::uint64_t generation);
   void clear() { entries.clear(); }
   std::size_t size() const { return entries.size(); }
 };

@@ -10,12 +10,15 @@
 //
 // A typeset pass brackets its shaping with `begin_pass` (font set check and
 // generation step) and `end_pass` (cache sweep): a paragraph unchanged since
-// the last pass is then never shaped again.
+// the last pass is then never shaped again. The typesetter also keeps its last
+// layout (<vorlan_layout/kept_layout.hpp>): `retypeset`, given the Document it
+// made last, redoes only what the script's changes reach.
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/script.hpp>
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/fonts.hpp>
+#include <vorlan_layout/kept_layout.hpp>
 #include <vorlan_layout/shape_cache.hpp>
 #include <vorlan_layout/shaped.hpp>
 
@@ -23,6 +26,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 extern "C" {
 typedef struct _PangoContext PangoContext;
@@ -76,6 +80,7 @@ struct Typesetter {
   bool urdu_present = false;       // whether base_fonts.urdu is in the collection
   std::uint64_t shaped_count = 0;  // paragraphs shaped (cache misses included), ever
   RunFonts run_fonts;
+  KeptLayout kept;  // of the last Document handed out
 
   Typesetter(fonts::FontContext collection, fonts::FontSet fonts);
 
@@ -94,10 +99,24 @@ struct Typesetter {
   void begin_pass(vorlan_core::lang::UrduFace face, vorlan_core::lang::UrduSpacing spacing);
   // End of a typeset pass: drops every cache entry the pass did not use.
   void end_pass();
+  // End of an incremental pass: drops the cache entries of the `replaced`
+  // paragraphs, unless this pass used them too.
+  void end_incremental_pass(const std::vector<std::shared_ptr<const Shaped>>& replaced);
 
   // The whole layout of a script: every paragraph shaped through the cache,
   // the pages filled, and the page furniture set. One pass of the cache.
   Document typeset(const vorlan_core::script::Script& script);
+  // The same layout, made from `previous` when it is the Document this
+  // typesetter handed out last: the blocks whose text, fields or facts
+  // changed are shaped again, the pages are filled again from the unit
+  // before the first change until the pager stands where it stood before
+  // with nothing changed after it, and the rest of the pages are taken over.
+  // The result equals what `typeset` gives. Any other `previous` (an empty
+  // one, a copy, an older one) gives a whole layout. An incremental pass
+  // drops from the cache only the entries of the paragraphs it replaced.
+  Document retypeset(const vorlan_core::script::Script& script, Document previous);
+  // Empties the shape cache and the kept layout: the next pass shapes all.
+  void forget();
   // The diagonal watermark's paragraph: the trimmed text at 72 points in
   // faint black, never wrapped, not cached.
   Shaped watermark(std::string_view text);

@@ -1,0 +1,294 @@
+#pragma once
+// The application object: everything the running program knows, owned by the toolkit's runner
+// for the life of the process, and the functions the runner calls. Its behaviour is spread over
+// one file per feature; update.cpp dispatches each message to the feature that owns it.
+//
+//   boot.cpp          start-up, installing documents, title, theme, scale factor
+//   update.cpp        update (dispatch plus bookkeeping) and handle (one arm per tag)
+//   shell.cpp         the shell's own arms: overlays, window, timers, preferences
+//   subscription.cpp  timers and listeners
+//   view/             the window's element tree
+#include <vorlan_core/script.hpp>
+#include <vorlan_editor/complete.hpp>
+#include <vorlan_editor/editor.hpp>
+#include <vorlan_layout/document.hpp>
+#include <vorlan_layout/typeset.hpp>
+#include <vorlan_render/page_renderer.hpp>
+#include <vorlan_store/serial.hpp>
+
+#include <toolkit/element.hpp>
+#include <toolkit/subscription.hpp>
+#include <toolkit/task.hpp>
+#include <toolkit/theme.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clock.hpp"
+#include "comments.hpp"
+#include "compare.hpp"
+#include "find.hpp"
+#include "home.hpp"
+#include "message.hpp"
+#include "page_slot.hpp"
+#include "prefs.hpp"
+#include "qa.hpp"
+#include "serial.hpp"
+#include "toast.hpp"
+#include "ui_lang.hpp"
+#include "updates.hpp"
+#include "versions.hpp"
+
+namespace vorlan {
+
+using Task = toolkit::Task<Message>;
+using Subscription = toolkit::Subscription<Message>;
+using Element = toolkit::Element;
+
+// What the process hands to boot: its arguments and where its files are. Tests give their own.
+struct Startup {
+  std::vector<std::filesystem::path> args;             // after the program name
+  std::optional<std::filesystem::path> prefs_path;     // none: no preferences are used
+  std::optional<std::filesystem::path> fonts_dir;      // none: no font files
+  std::optional<std::filesystem::path> recovery_path;  // this run's recovery file
+  Clock clock;
+
+  // From the command line, the environment and the executable's folder.
+  static Startup from_process(int argc, char** argv);
+};
+
+// The update check's progress, as the About popover and the toast read it.
+struct UpdateStatus {
+  enum class Kind : std::uint8_t { Idle, Checking, UpToDate, Offered, Downloading, Failed };
+  Kind kind = Kind::Idle;
+  std::optional<updates::Release> release;  // Offered and Downloading
+};
+
+struct RenamePanel {
+  std::string old_name;
+  std::string name;  // the field's text, a copy of the old name at first
+};
+
+struct CommandBar {
+  std::string query;
+  std::size_t row = 0;
+};
+
+struct TitleEdit {
+  std::size_t field = 0;
+  std::size_t anchor = 0;  // byte offsets in the field's value
+  std::size_t cursor = 0;
+};
+
+struct ContextMenu {
+  std::size_t page = 0;
+  float x = 0;  // points on the page
+  float y = 0;
+};
+
+struct Sprint {
+  std::uint64_t baseline = 0;  // words when it started
+  toolkit::Instant ends{};
+};
+
+// A rail resize in progress.
+struct RailDrag {
+  float start_width = 288;
+};
+
+// The press and drag of a scene row or card.
+struct SceneDrag {
+  enum class Kind : std::uint8_t { Pressed, Dragging } kind = Kind::Pressed;
+  std::size_t scene = 0;
+  std::optional<std::size_t> slot;  // drop slot while dragging
+};
+
+// The page text gesture: pressed, not yet moved far enough to count as a drag, or dragging.
+struct PageDrag {
+  bool dragging = false;
+};
+
+// What the shell keeps of the read-through between runs.
+struct ReadThroughState {
+  std::optional<std::string> narrator;  // voice id
+  bool fast = false;
+  float speed = 1.0f;
+  bool session = false;  // a reading run exists
+  bool playing = false;
+  bool chooser_open = false;
+};
+
+// The last automatic copy of the document.
+struct AutoCopy {
+  std::optional<std::uint64_t> revision;  // the change counter copied last
+  bool running = false;
+  bool error_shown = false;
+};
+
+struct App {
+  // ---- Document and layout ----
+  std::unique_ptr<vorlan_layout::typeset::Typesetter> typesetter;
+  vorlan_editor::Editor editor;
+  vorlan_layout::typeset::Document document;
+  std::unique_ptr<vorlan_render::PageRenderer> page_renderer;
+  std::vector<PageSlot> page_slots;
+  std::vector<std::vector<toolkit::Rect>> page_line_boxes;
+  std::vector<float> scene_tops;
+  std::uint64_t render_counter = 0;
+  std::optional<float> view_position;  // restored at the next scroll report
+  std::optional<vorlan_editor::Position> writing_place;
+  std::optional<std::filesystem::path> path;
+  std::uint64_t document_count = 0;
+  std::optional<vorlan_editor::complete::Completion> completion;
+
+  // ---- Serial, versions and comparison ----
+  std::optional<serial::Episodes> serial;
+  std::vector<std::pair<std::size_t, vorlan_core::script::Script>> episodes;
+  std::optional<std::pair<vorlan_store::StoredEpisode, std::size_t>> cut_episode;
+  std::optional<versions::VersionsPanel> versions;
+  std::optional<compare::Compare> compare;
+  std::optional<home::Home> home;
+  bool deleted_version = false;  // a version row is kept for its undo
+  std::uint8_t main_view = 2;    // 0 board of this episode, 1 board of every episode, 2 pages
+
+  // ---- Shell ----
+  Clock clock;
+  std::optional<Toast> toast_shown;
+  std::optional<std::filesystem::path> recovery_path;
+  std::optional<qa::Qa> qa;
+  std::optional<std::filesystem::path> prefs_path;
+  std::optional<prefs::Prefs> saved_prefs;
+  std::vector<std::filesystem::path> recents;
+  std::vector<prefs::Place> places;
+  std::vector<prefs::Opened> opened;
+  std::vector<std::string> tried;
+  std::string skipped_update;
+  UpdateStatus update_status;
+  std::optional<updates::Staged> staged;
+  std::uint64_t last_update_check = 0;  // Unix seconds
+  toolkit::Instant last_input{};
+  toolkit::Instant last_place_note{};
+  std::optional<prefs::WindowSize> kept_window_size;
+  std::optional<toolkit::Size> window_size;  // as last reported
+  AutoCopy auto_copy;
+  bool window_focused = true;
+  bool caret_blink = true;  // the caret is drawn
+  std::uint32_t modifiers = 0;
+
+  // ---- View and preference mirrors ----
+  float zoom = 1.0f;
+  float rail_width = 288.0f;
+  std::uint32_t daily_goal = 0;
+  float scroll_y = 0;
+  float viewport_height = 800;
+  float viewport_width = 1000;
+  std::uint16_t ui_scale = 100;
+  i18n::UiLang ui_language = i18n::UiLang::English;
+  bool rail_shown = true;
+  bool night_page = false;
+  bool contrast = false;
+  bool check_updates = true;
+  std::optional<vorlan_render::Look> paper_colours;
+  bool typewriter = false;
+  bool system_light = false;
+  bool urdu_keys = false;
+  std::uint8_t urdu_layout = 0;  // 0 CRULP, 1 InPage
+  bool tutorial_seen = false;
+  std::uint8_t rail_tab = 0;    // 0 scenes, 1 characters, 2 places
+  std::uint8_t appearance = 0;  // 0 system, 1 light, 2 dark, 3 sepia
+
+  // ---- Export ----
+  std::string watermark;
+  std::optional<std::string> highlight;  // the character whose speeches are shaded
+  bool preview_highlight_shown = false;
+  std::uint8_t export_format = 0;  // PDF, Word, Final Draft, Fountain, plain text
+  bool export_every_episode = false;
+  bool export_one_pdf = false;
+
+  // ---- Open and closed state of popovers, sheets and screens ----
+  std::optional<TitleEdit> title_edit;
+  bool element_menu_open = false;
+  bool rail_edge_hover = false;
+  bool contents_hover = false;
+  float rail_scroll_offset = 0;
+  float rail_scroll_height = 0;
+  bool focus_mode = false;
+  bool settings_open = false;
+  std::uint8_t settings_tab = 0;  // 0 this script, 1 preferences
+  bool ai_settings_open = false;
+  bool about_open = false;
+  bool title_options_open = false;
+  bool keywords_open = false;
+  bool keywords_from_settings = false;
+  bool export_open = false;
+  bool report_open = false;
+  bool checks_open = false;
+  bool shortcuts_open = false;
+  bool new_script_open = false;
+  std::uint8_t template_focus = 0;
+  bool episodes_open = false;
+  std::uint8_t tray_hover = 6;  // 6: no colour
+  std::optional<std::size_t> tag_tray;
+  std::optional<find::FindBar> find;
+  std::optional<ContextMenu> context_menu;
+  std::optional<comments::Panel> comments;
+  std::optional<RenamePanel> rename;
+  std::optional<std::size_t> note_scene;
+  std::optional<std::size_t> alternates_line;
+  std::optional<std::string> profile;
+  std::string note_area;
+  std::string comment_area;
+  std::string profile_area;
+  std::optional<std::size_t> tutorial;  // the chapter shown while the sheet is open
+  std::optional<CommandBar> command_bar;
+  std::optional<std::size_t> rail_hover;
+  std::optional<std::size_t> board_hover;
+  std::optional<std::string> hovered_character;
+  std::optional<RailDrag> rail_drag;
+  std::optional<SceneDrag> scene_drag;
+  std::optional<PageDrag> page_drag;
+  std::optional<std::string> preedit;
+  std::optional<std::string> pending_text;  // waiting to be typed into a text area
+  std::optional<Sprint> sprint;
+  ReadThroughState read_through;
+
+  // ---- The runner's functions ----
+  static std::pair<App, Task> boot(Startup startup);
+  Task update(Message message);
+  Element view() const;
+  std::string title() const;
+  toolkit::Theme theme() const;
+  float scale_factor() const { return float(ui_scale) / 100.0f; }
+  Subscription subscription() const;
+
+  // ---- Installing documents ----
+  void set_document(vorlan_core::script::Script script, std::optional<vorlan_store::Serial> serial,
+                    std::optional<std::filesystem::path> from);
+  void new_from(std::uint8_t template_code);
+  void fresh_script();
+  std::string document_name() const;
+
+  // ---- Shared by the features ----
+  // Replaces any notice; it expires kToastLife later.
+  void toast(std::string message, std::optional<ToastAction> action, bool ok);
+  // Closes every popover, sheet, menu and side panel.
+  void close_overlays();
+  // The preferences record of the mirrored values.
+  prefs::Prefs prefs_record() const;
+  void invalidate_pages();
+  void sync_paper();
+  void render_visible();
+  void retypeset();
+  Task set_zoom(float zoom);
+  bool is_urdu() const { return ui_language == i18n::UiLang::Urdu; }
+
+ private:
+  Task handle(Message message);
+};
+
+}  // namespace vorlan

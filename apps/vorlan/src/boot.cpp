@@ -1,0 +1,205 @@
+// Start-up and the operations that install a document: boot, set_document, new_from,
+// fresh_script, and the names the window shows.
+#include <unistd.h>
+#include <vorlan_formats/fountain.hpp>
+#include <vorlan_formats/templates.hpp>
+#include <vorlan_layout/fonts.hpp>
+
+#include <algorithm>
+#include <string>
+
+#include "app.hpp"
+#include "files.hpp"
+#include "startup.hpp"
+#include "view/labels.hpp"
+
+namespace vorlan {
+namespace {
+
+using vorlan_core::element::ElementKind;
+
+std::optional<std::size_t> first_heading(const vorlan_core::script::Script& script) {
+  for (std::size_t i = 0; i < script.blocks.size(); ++i)
+    if (script.blocks[i].kind == ElementKind::SceneHeading) return i;
+  return std::nullopt;
+}
+
+bool same_document_path(const std::optional<std::filesystem::path>& a,
+                        const std::optional<std::filesystem::path>& b) {
+  if (!a || !b) return !a && !b;
+  return prefs::same_path(*a, *b);
+}
+
+// Copies the preferences into the application in the order the mirrors depend on.
+void install_prefs(App& app, const prefs::Prefs& p) {
+  app.ui_language = p.ui;
+  app.rail_shown = p.rail;
+  app.zoom = p.zoom;
+  app.rail_width = std::clamp(p.rail_width, 232.0f, 440.0f);
+  app.rail_tab = p.rail_tab;
+  app.appearance = p.appearance;
+  app.sync_paper();
+  app.typewriter = p.typewriter;
+  app.daily_goal = p.daily_goal;
+  app.night_page = p.night_page;
+  app.ui_scale = p.ui_scale;
+  app.tried = p.tried;
+  app.read_through.narrator = p.read_narrator;
+  app.read_through.fast = p.read_fast;
+  app.read_through.speed = p.read_speed;
+  app.tutorial_seen = p.tutorial_seen;
+  app.contrast = p.contrast;
+  app.urdu_keys = p.urdu_keys;
+  app.urdu_layout = p.urdu_layout;
+  app.check_updates = p.check_updates;
+  app.last_update_check = p.last_update_check;
+  app.skipped_update = p.skipped_update;
+  app.recents = p.recent;
+  app.places = p.places;
+  app.opened = p.opened;
+  app.kept_window_size = p.window;
+}
+
+}  // namespace
+
+Startup Startup::from_process(int argc, char** argv) {
+  Startup s;
+  for (int i = 1; i < argc; ++i) s.args.emplace_back(argv[i]);
+  s.prefs_path = prefs::path();
+  s.fonts_dir = vorlan::fonts_dir();
+  s.recovery_path = files::session_recovery_path();
+  return s;
+}
+
+std::pair<App, Task> App::boot(Startup startup) {
+  namespace fonts = vorlan_layout::fonts;
+  App app;
+  app.clock = startup.clock;
+  app.typesetter = std::make_unique<vorlan_layout::typeset::Typesetter>(
+      fonts::font_context(startup.fonts_dir), fonts::FontSet{});
+  app.document = app.typesetter->typeset(vorlan_core::script::Script{});
+  app.editor = vorlan_editor::Editor(vorlan_core::script::Script{});
+  app.page_renderer = std::make_unique<vorlan_render::PageRenderer>();
+
+  const auto now = app.clock.now();
+  app.last_input = now;
+  app.recovery_path = startup.recovery_path;
+  app.qa = qa::Qa::from_env();
+  app.ui_language = i18n::from_system();
+  app.last_place_note = now;
+
+  app.set_document(vorlan_formats::fountain::parse(sample_script()), std::nullopt, std::nullopt);
+
+  std::vector<Task> tasks;
+  if (!app.qa) {
+    if (startup.prefs_path) {
+      const prefs::Prefs loaded = prefs::load(*startup.prefs_path, app.ui_language);
+      install_prefs(app, loaded);
+      app.invalidate_pages();
+      app.prefs_path = startup.prefs_path;
+      app.saved_prefs = loaded;
+
+      if (const auto first = choose_document(startup.args, app.recents)) {
+        tasks.push_back(files::open_path(app, *first));
+      } else {
+        const std::uint8_t kind = app.is_urdu() ? 3 : 0;
+        app.new_from(kind);
+        app.new_script_open = true;
+        app.template_focus = kind;
+      }
+    }
+    if (const auto leftover = files::leftover_recovery(app.recovery_path)) {
+      app.toast_shown =
+          Toast{app.is_urdu() ? "پچھلے سیشن کی غیر محفوظ تبدیلیاں مل گئیں۔"
+                              : "Vorlan found unsaved changes from your last session.",
+                ToastAction{ToastAction::RestoreRecovery{*leftover}}, std::nullopt, true, false};
+    }
+  }
+  tasks.push_back(Task::color_scheme([](toolkit::ColorScheme scheme) {
+    return Message::system_theme(scheme == toolkit::ColorScheme::Light ? 1 : 0);
+  }));
+  return {std::move(app), Task::batch(std::move(tasks))};
+}
+
+void App::set_document(vorlan_core::script::Script script,
+                       std::optional<vorlan_store::Serial> from_serial,
+                       std::optional<std::filesystem::path> from) {
+  files::note_place(*this);
+  view_position.reset();
+
+  const bool guess = !from || files::format_of(*from) != files::Format::Vorlan;
+  if (!same_document_path(from, path)) deleted_version = false;
+  if (guess) {
+    script.settings = editor.script.settings;
+    script.settings.language = guess_language(script);
+    if (from && files::format_of(*from) == files::Format::InPage &&
+        script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu) {
+      script.settings.numerals = vorlan_core::lang::NumeralStyle::Urdu;
+      script.settings.paper = vorlan_core::script::Paper::A4;
+    }
+  }
+
+  compare.reset();
+  report_open = false;
+  home.reset();
+  if (from_serial)
+    serial = serial::Episodes::from(std::move(*from_serial));
+  else
+    serial.reset();
+  cut_episode.reset();
+
+  const auto heading = first_heading(script);
+  editor = vorlan_editor::Editor(std::move(script));
+  title_edit.reset();
+  title_options_open = false;
+  ++document_count;
+  if (heading) editor.set_focus(*heading, 0, false);
+
+  path = std::move(from);
+  scroll_y = 0;
+  auto_copy.revision.reset();
+  completion.reset();
+  document = typesetter->typeset(editor.script);
+  invalidate_pages();
+}
+
+void App::new_from(std::uint8_t template_code) {
+  using vorlan_formats::templates::Template;
+  const auto kind = static_cast<Template>(std::min<std::uint8_t>(template_code, 5));
+  auto script = vorlan_formats::templates::script(kind);
+  const std::size_t caret = vorlan_formats::templates::caret_block(script);
+  editor = vorlan_editor::Editor(std::move(script));
+  title_edit.reset();
+  title_options_open = false;
+  editor.set_focus(caret, 0, false);
+  fresh_script();
+  if (vorlan_formats::templates::starts_serial(kind)) serial = serial::Episodes{{}, {}, 0, 1};
+}
+
+void App::fresh_script() {
+  deleted_version = false;
+  compare.reset();
+  report_open = false;
+  home.reset();
+  serial.reset();
+  cut_episode.reset();
+  ++document_count;
+  path.reset();
+  scroll_y = 0;
+  document = typesetter->typeset(editor.script);
+  invalidate_pages();
+}
+
+std::string App::document_name() const {
+  if (const auto title = editor.script.title()) return std::string(*title);
+  if (path) return path->stem().string();
+  return is_urdu() ? "بے عنوان" : "Untitled";
+}
+
+std::string App::title() const {
+  std::string out = document_name();
+  if (serial) out += " · " + view::episode_label(ui_language, serial->open_number());
+  return out + " — Vorlan";
+}
+
+}  // namespace vorlan

@@ -1,0 +1,172 @@
+#pragma once
+// The payloads of messages that carry more than one plain value, each a small aggregate so that
+// the message table names it in one token.
+#include <vorlan_core/emphasis.hpp>
+#include <vorlan_core/lang.hpp>
+
+#include <toolkit/element.hpp>
+#include <toolkit/event.hpp>
+#include <toolkit/picture.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "board.hpp"
+#include "editing/pending.hpp"
+#include "home.hpp"
+#include "updates.hpp"
+
+namespace vorlan {
+
+using Unit = std::monostate;
+using Path = std::filesystem::path;
+using OptPath = std::optional<std::filesystem::path>;
+using OptIndex = std::optional<std::size_t>;
+using OptText = std::optional<std::string>;
+using PathOrError = std::expected<std::filesystem::path, std::string>;
+using HomeCards = std::vector<home::Card>;
+using UpdateCheck = std::expected<std::optional<updates::Release>, std::string>;
+using UpdateDownload = std::expected<updates::Staged, std::string>;
+// A tutorial lesson's identifier: static text of the lesson table.
+using LessonId = std::string_view;
+// An application-menu action by its code.
+using MenuCode = std::uint8_t;
+
+struct SerialExport {
+  std::filesystem::path path;
+  std::optional<std::string> error;
+};
+struct EpisodesExport {
+  std::filesystem::path folder;
+  std::expected<std::size_t, std::string> files;  // how many files were written
+};
+struct HomeCardAction {
+  std::uint8_t action = 0;  // 0 remove from recent, 1 show in folder, 2 duplicate
+  std::filesystem::path path;
+};
+struct SceneColour {
+  std::size_t scene = 0;
+  std::uint8_t colour = 0;
+};
+struct Bookmark {
+  std::size_t heading = 0;  // block index
+  bool on = false;
+};
+struct StoryDay {
+  std::size_t scene = 0;
+  std::optional<std::uint16_t> day;
+};
+struct KeywordWord {
+  vorlan_core::lang::Keyword keyword{};
+  bool rtl = false;
+  std::string word;
+};
+// An edit of a multi-line text area: what the area's widget reports.
+struct TextAction {
+  enum class Kind : std::uint8_t { Move, Select, Edit, Click, Drag, Scroll } kind = Kind::Edit;
+  std::string text;       // inserted text, for edits
+  std::int32_t step = 0;  // motion or scroll amount
+  toolkit::Point point;   // for clicks and drags
+};
+struct CommentRef {
+  std::size_t block = 0;
+  std::size_t comment = 0;
+};
+struct CommentResolved {
+  std::size_t block = 0;
+  std::size_t comment = 0;
+  bool resolved = false;
+};
+struct AlternateRef {
+  std::size_t block = 0;
+  std::size_t alternate = 0;
+};
+struct NameLink {
+  std::string character;
+  std::string other;
+};
+struct CharacterHover {
+  bool entered = false;
+  std::string name;
+};
+struct EpisodeCard {
+  std::size_t episode = 0;
+  std::size_t scene = 0;
+};
+struct CardDrag {
+  toolkit::Point point;
+  board::Grid grid;
+};
+struct SceneMove {
+  std::uint8_t direction = 0;  // 0 up, 1 down
+  std::size_t row = 0;
+};
+struct TitleText {
+  std::size_t field = 0;
+  std::string text;
+};
+struct TitleStyle {
+  std::optional<std::uint8_t> size;
+  std::uint8_t align = 0;  // start, center, end
+};
+struct TitleShown {
+  std::size_t field = 0;
+  bool shown = false;
+};
+// What an automatic copy reports: the document generation and change counter it copied, and
+// its failure if any.
+struct AutosaveResult {
+  std::uint64_t document = 0;
+  std::uint64_t revision = 0;
+  std::optional<std::string> error;
+};
+struct ExportTarget {
+  std::uint8_t format = 0;
+  std::optional<std::filesystem::path> path;
+};
+struct FindOptions {
+  bool match_case = false;
+  bool whole_words = false;
+  std::uint8_t scope = 0;  // all, dialogue, action, headings, names
+};
+// A web service's answer as the requesting feature reads it: the body on success.
+using ServiceReply = std::expected<std::string, std::string>;
+struct SaveForPending {
+  std::optional<editing::Pending> pending;
+  std::optional<std::filesystem::path> path;
+};
+struct UnsavedChoice {
+  editing::Pending pending;
+  editing::Answer answer = editing::Answer::Cancel;
+};
+struct PagePoint {
+  toolkit::Point point;  // points on the page
+  std::size_t page = 0;
+};
+// The voice chooser: closed, open for the narrator, or open for a character.
+struct VoiceChoice {
+  enum class For : std::uint8_t { Nobody, Narrator, Character } target = For::Nobody;
+  std::string character;
+};
+struct CharacterVoice {
+  std::optional<std::string> voice;
+  std::string character;
+};
+struct VoiceAdded {
+  std::optional<std::string> character;  // none: the narrator
+  std::string library_voice;
+  std::expected<std::string, std::string> added;  // the new voice id
+};
+struct Screenshot {
+  toolkit::Picture picture;
+  std::string step;
+};
+
+}  // namespace vorlan

@@ -1,0 +1,61 @@
+#include "start_window.hpp"
+
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+#include <vorlan_render/icon.hpp>
+
+#include <cmath>
+
+#include <toolkit/run.hpp>
+
+#include "app.hpp"
+#include "chrome_fonts.hpp"
+
+namespace vorlan {
+
+toolkit::Size window_size_from(const std::optional<prefs::WindowSize>& kept) {
+  if (!kept) return {1360, 880};
+  const auto side = [](float v, float least) {
+    return std::isfinite(v) ? std::max(v, least) : least;
+  };
+  return {side(kept->width, 880), side(kept->height, 560)};
+}
+
+toolkit::Settings window_settings(const std::optional<std::filesystem::path>& prefs_path,
+                                  const std::optional<std::filesystem::path>& fonts) {
+  toolkit::Settings s;
+  s.id = "vorlan";
+  if (fonts) {
+    if (chrome_fonts(*fonts, kUrduInterfaceFont))
+      s.font_files.push_back((*fonts / kUrduInterfaceFont).string());
+    for (const auto name : kToolkitFonts)
+      if (chrome_fonts(*fonts, name)) s.font_files.push_back((*fonts / name).string());
+  }
+  s.default_font = "Figtree";
+  s.default_text_size = 16;
+  std::optional<prefs::WindowSize> kept;
+  if (prefs_path) kept = prefs::load(*prefs_path).window;
+  s.size = window_size_from(kept);
+  s.min_size = toolkit::Size{880, 560};
+  auto icon = vorlan_render::icon::app_icon_rgba(64);
+  if (icon.size() == 64u * 64u * 4u) s.icon = toolkit::Picture::from_rgba(64, 64, std::move(icon));
+  return s;
+}
+
+void set_up_logging() {
+  auto logger = spdlog::stdout_logger_mt("vorlan");
+  logger->set_pattern("%Y-%m-%d %H:%M:%S %l %v");
+  logger->set_level(spdlog::level::info);
+  spdlog::set_default_logger(std::move(logger));
+}
+
+int run_window(int argc, char** argv) {
+  set_up_logging();
+  Startup startup = Startup::from_process(argc, argv);
+  toolkit::Settings settings = window_settings(startup.prefs_path, startup.fonts_dir);
+  return toolkit::run(argc, argv, std::move(settings), [startup = std::move(startup)]() mutable {
+    return App::boot(std::move(startup));
+  });
+}
+
+}  // namespace vorlan

@@ -1,0 +1,26 @@
+#pragma once
+// The program's start: logging, the toolkit's fonts and window settings, and the run.
+#include <filesystem>
+#include <optional>
+
+#include <toolkit/runtime.hpp>
+
+#include "prefs.hpp"
+
+namespace vorlan {
+
+// The window's size from the kept one: each side raised to 880 × 560; 1360 × 880 without one.
+toolkit::Size window_size_from(const std::optional<prefs::WindowSize>& kept);
+
+// The toolkit settings: fonts from the folder, the window size kept in the preferences file (when
+// there is one), the minimum size, the icon and the application id.
+toolkit::Settings window_settings(const std::optional<std::filesystem::path>& prefs_path,
+                                  const std::optional<std::filesystem::path>& fonts);
+
+// Plain lines on standard output, INFO and above.
+void set_up_logging();
+
+// Runs the application until its window closes; the toolkit's exit code.
+int run_window(int argc, char** argv);
+
+}  // namespace vorlan

@@ -1,0 +1,32 @@
+#pragma once
+// The pure decisions of start-up and of installing a document, apart so that tests can table
+// them.
+#include <vorlan_core/lang.hpp>
+#include <vorlan_core/script.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace vorlan {
+
+// The built-in sample script, Fountain text in English and Urdu.
+std::string_view sample_script();
+
+// The document to open first: the first argument that names an existing regular file, else the
+// first recent document when it names one; none otherwise (later recent entries are not tried).
+std::optional<std::filesystem::path> choose_document(
+    const std::vector<std::filesystem::path>& args,
+    const std::vector<std::filesystem::path>& recents);
+
+// English when at least 85 % of the blocks with a strong character read left to right, Urdu
+// when at least 85 % read right to left, else Bilingual; English when none has one.
+vorlan_core::lang::ScriptLanguage guess_language(const vorlan_core::script::Script& script);
+
+// The process-wide theme mode of an appearance: 0 dark, 1 light, 2 sepia. The system appearance
+// follows the desktop.
+std::uint8_t theme_mode(std::uint8_t appearance, bool system_light);
+
+}  // namespace vorlan

@@ -1,0 +1,485 @@
+// The update loop: update() runs every message through handle() and then keeps the caret place
+// and the preferences file up to date. handle() has one arm per message tag; each arm calls the
+// feature that owns the message.
+#include <chrono>
+
+#include "app.hpp"
+#include "editing/guard.hpp"
+#include "files.hpp"
+#include "shell.hpp"
+
+namespace vorlan {
+namespace {
+
+using Tag = Message::Tag;
+
+template <Tag T>
+Message::PayloadOf<T> take(Message& m) {
+  return std::move(m.get<T>());
+}
+
+// The input that shows the caret and restarts the blink's idle clock.
+bool is_input(Tag tag) {
+  return tag == Tag::KeyPressed || tag == Tag::PagePress || tag == Tag::PageDrag ||
+         tag == Tag::PageDoubleClick || tag == Tag::PageTripleClick;
+}
+
+}  // namespace
+
+Task App::update(Message message) {
+  Task task = handle(std::move(message));
+  if (std::chrono::duration_cast<std::chrono::seconds>(clock.now() - last_place_note).count() > 4)
+    files::note_place(*this);
+  if (prefs_path) {
+    prefs::Prefs record = prefs_record();
+    if (!saved_prefs || *saved_prefs != record) {
+      prefs::save(*prefs_path, record);
+      saved_prefs = std::move(record);
+    }
+  }
+  return task;
+}
+
+Task App::handle(Message m) {
+  using editing::Pending;
+  if (is_input(m.tag)) {
+    caret_blink = true;
+    last_input = clock.now();
+  }
+  switch (m.tag) {
+    // ---- Documents and the unsaved-changes guard ----
+    case Tag::Open:
+      close_overlays();
+      return editing::guard_unsaved(*this, {Pending::OpenDialog{}});
+    case Tag::Opened:
+      if (auto chosen = take<Tag::Opened>(m)) return files::open_path(*this, *chosen);
+      return Task::none();
+    case Tag::OpenRecent:
+      close_overlays();
+      return editing::guard_unsaved(*this, {Pending::Open{take<Tag::OpenRecent>(m)}});
+    case Tag::NewFromTemplate:
+      close_overlays();
+      return editing::guard_unsaved(*this,
+                                    {Pending::NewFromTemplate{take<Tag::NewFromTemplate>(m)}});
+    case Tag::NewScript:
+      close_overlays();
+      return editing::guard_unsaved(*this, {Pending::New{}});
+    case Tag::CloseRequested:
+      return editing::guard_unsaved(*this, {Pending::Close{take<Tag::CloseRequested>(m)}});
+    case Tag::RestartToUpdate:
+      if (!staged) return Task::none();
+      return editing::guard_unsaved(*this, {Pending::ApplyUpdate{}});
+    case Tag::SaveForPending:
+      return shell::save_for_pending(*this, take<Tag::SaveForPending>(m));
+    case Tag::UnsavedChoice:
+      return editing::on_unsaved(*this, take<Tag::UnsavedChoice>(m));
+    case Tag::ShowNewScript:
+      return shell::show_new_script(*this);
+
+    // ---- Overlays, sheets and panels ----
+    case Tag::ToggleChecks:
+      return shell::close_then_toggle(*this, &App::checks_open);
+    case Tag::ToggleShortcuts:
+      return shell::close_then_toggle(*this, &App::shortcuts_open);
+    case Tag::ToggleEpisodes:
+      return shell::close_then_toggle(*this, &App::episodes_open);
+    case Tag::ToggleAiSettings:
+      return shell::toggle_ai_settings(*this);
+    case Tag::ToggleAbout:
+      return shell::toggle_about(*this);
+    case Tag::ShowAbout:
+      if (about_open) return Task::none();
+      return update(Message::toggle_about());
+    case Tag::ToggleSettings:
+      return shell::toggle_settings(*this);
+    case Tag::SetSettingsTab:
+      settings_tab = take<Tag::SetSettingsTab>(m);
+      return Task::none();
+    case Tag::OpenScriptSettings:
+      return shell::open_script_settings(*this);
+    case Tag::OpenPreferences:
+      return shell::open_preferences(*this);
+    case Tag::CloseOverlays:
+      close_overlays();
+      return Task::none();
+    case Tag::OpenTutorial:
+      return shell::open_tutorial(*this);
+    case Tag::TutorialChapter:
+      tutorial = take<Tag::TutorialChapter>(m);
+      return Task::none();
+    case Tag::ToggleTitleOptions:
+      return shell::toggle_title_options(*this);
+    case Tag::ToggleElementMenu:
+      return shell::toggle_element_menu(*this);
+    case Tag::OpenCommandBar:
+      return shell::open_command_bar(*this);
+    case Tag::CommandInput:
+      return shell::command_input(*this, take<Tag::CommandInput>(m));
+    case Tag::HomeHover:
+      return shell::home_hover(*this, take<Tag::HomeHover>(m));
+    case Tag::HomeMenu:
+      return shell::home_menu(*this, take<Tag::HomeMenu>(m));
+    case Tag::VersionNameInput:
+      return shell::version_name_input(*this, take<Tag::VersionNameInput>(m));
+    case Tag::OpenSceneNote:
+      return shell::open_scene_note(*this, take<Tag::OpenSceneNote>(m));
+    case Tag::ContextAction:
+      context_menu.reset();
+      return update(take<Tag::ContextAction>(m).take());
+    case Tag::DismissToast:
+      toast_shown.reset();
+      return Task::none();
+
+    // ---- Export choices ----
+    case Tag::SetExportEveryEpisode:
+      export_every_episode = take<Tag::SetExportEveryEpisode>(m);
+      return Task::none();
+    case Tag::SetExportOnePdf:
+      export_one_pdf = take<Tag::SetExportOnePdf>(m);
+      return Task::none();
+    case Tag::WatermarkInput:
+      watermark = take<Tag::WatermarkInput>(m);
+      return Task::none();
+    case Tag::SetHighlight:
+      highlight = take<Tag::SetHighlight>(m);
+      return Task::none();
+
+    // ---- Preferences ----
+    case Tag::SetDailyGoal:
+      daily_goal = take<Tag::SetDailyGoal>(m);
+      return Task::none();
+    case Tag::SetUrduLayout:
+      urdu_layout = take<Tag::SetUrduLayout>(m);
+      return Task::none();
+    case Tag::ToggleUrduKeyboard:
+      urdu_keys = !urdu_keys;
+      return Task::none();
+    case Tag::SetNightPage:
+      night_page = take<Tag::SetNightPage>(m);
+      sync_paper();
+      return Task::none();
+    case Tag::SetAppearance:
+      appearance = take<Tag::SetAppearance>(m);
+      sync_paper();
+      return Task::none();
+    case Tag::SystemTheme:
+      system_light = take<Tag::SystemTheme>(m) == 1;
+      sync_paper();
+      return Task::none();
+    case Tag::SetUiScale:
+      ui_scale = take<Tag::SetUiScale>(m);
+      render_visible();
+      return Task::none();
+    case Tag::SetContrast:
+      return shell::set_contrast(*this, take<Tag::SetContrast>(m));
+    case Tag::ToggleTypewriter:
+      typewriter = !typewriter;
+      return Task::none();
+    case Tag::SetUiLanguage:
+      return shell::set_ui_language(*this, take<Tag::SetUiLanguage>(m));
+    case Tag::ModifiersChanged:
+      modifiers = take<Tag::ModifiersChanged>(m);
+      return Task::none();
+
+    // ---- Script settings ----
+    case Tag::SetPaper:
+      return shell::script_setting(*this, [v = take<Tag::SetPaper>(m)](auto& s) {
+        s.paper = v ? vorlan_core::script::Paper::A4 : vorlan_core::script::Paper::UsLetter;
+      });
+    case Tag::SetSceneNumbers:
+      return shell::script_setting(
+          *this, [v = take<Tag::SetSceneNumbers>(m)](auto& s) { s.scene_numbers = v; });
+    case Tag::SetEpisodeHeader:
+      return shell::script_setting(
+          *this, [v = take<Tag::SetEpisodeHeader>(m)](auto& s) { s.episode_header = v; });
+    case Tag::SetScenePerPage:
+      return shell::script_setting(
+          *this, [v = take<Tag::SetScenePerPage>(m)](auto& s) { s.scene_per_page = v; });
+    case Tag::SetNumerals:
+      return shell::script_setting(*this, [v = take<Tag::SetNumerals>(m)](auto& s) {
+        s.numerals =
+            v ? vorlan_core::lang::NumeralStyle::Urdu : vorlan_core::lang::NumeralStyle::Western;
+      });
+    case Tag::SetUrduFace:
+      return shell::script_setting(*this, [v = take<Tag::SetUrduFace>(m)](auto& s) {
+        s.urdu_face =
+            v ? vorlan_core::lang::UrduFace::NotoNastaliq : vorlan_core::lang::UrduFace::Gulzar;
+      });
+    case Tag::SetUrduFormat:
+      return shell::script_setting(*this, [v = take<Tag::SetUrduFormat>(m)](auto& s) {
+        s.urdu_format =
+            v ? vorlan_core::lang::UrduFormat::Drama : vorlan_core::lang::UrduFormat::Screenplay;
+      });
+    case Tag::SetUrduSpacing:
+      return shell::script_setting(*this, [v = take<Tag::SetUrduSpacing>(m)](auto& s) {
+        s.urdu_spacing = static_cast<vorlan_core::lang::UrduSpacing>(std::min<std::uint8_t>(v, 3));
+      });
+    case Tag::SetScriptLanguage:
+      return shell::script_setting(*this, [v = take<Tag::SetScriptLanguage>(m)](auto& s) {
+        s.language = static_cast<vorlan_core::lang::ScriptLanguage>(std::min<std::uint8_t>(v, 2));
+      });
+
+    // ---- Window and timers ----
+    case Tag::WindowFocus:
+      return shell::window_focus(*this, take<Tag::WindowFocus>(m));
+    case Tag::WindowResized:
+      window_size = take<Tag::WindowResized>(m);
+      return Task::none();
+    case Tag::CaretBlink:
+      return shell::caret_blink(*this);
+    case Tag::ToastTick:
+      return shell::toast_tick(*this);
+    case Tag::ToggleFocus:
+      return shell::toggle_focus(*this);
+    case Tag::WindowDrag:
+      return Task::window(toolkit::WindowOp::StartMove);
+    case Tag::WindowToggleMaximize:
+      return Task::window(toolkit::WindowOp::ToggleMaximize);
+    case Tag::FitWidth:
+      return shell::fit_width(*this);
+    case Tag::ZoomReset:
+      return set_zoom(1.0f);
+
+    // ---- Rail resize ----
+    case Tag::ToggleRail:
+      return shell::toggle_rail(*this);
+    case Tag::RailDragStart:
+      return shell::rail_drag_start(*this);
+    case Tag::RailDragMove:
+      return shell::rail_drag_move(*this, take<Tag::RailDragMove>(m));
+    case Tag::RailDragEnd:
+      rail_drag.reset();
+      return Task::none();
+    case Tag::RailWidthReset:
+      rail_width = 288;
+      return Task::none();
+    case Tag::RailEdgeHover:
+      rail_edge_hover = take<Tag::RailEdgeHover>(m);
+      return Task::none();
+    case Tag::ContentsHover:
+      contents_hover = take<Tag::ContentsHover>(m);
+      return Task::none();
+
+    // ---- Arms of features still to come: each does nothing until its feature moves it out ----
+    // Page view, scrolling and printing
+    case Tag::PagesScrolled:
+    case Tag::ZoomBy:
+    case Tag::GoToPage:
+    case Tag::Print:
+    // Typing, pointer and inline editing
+    case Tag::KeyPressed:
+    case Tag::PagePress:
+    case Tag::PageDrag:
+    case Tag::PageDoubleClick:
+    case Tag::PageTripleClick:
+    case Tag::ImeCommit:
+    case Tag::ImePreedit:
+    case Tag::Pasted:
+    case Tag::Undo:
+    case Tag::Redo:
+    case Tag::SetElement:
+    case Tag::ToggleEmphasis:
+    case Tag::AcceptCompletion:
+    case Tag::PendingTextFrame:
+    case Tag::BackToCaret:
+    case Tag::ToggleDual:
+    case Tag::InsertBreak:
+    case Tag::MoveScene:
+    case Tag::MoveSceneAt:
+    case Tag::SetMarkChanges:
+    case Tag::StartRevision:
+    case Tag::LockSceneNumbers:
+    case Tag::ClearRevisionMarks:
+    case Tag::LockPages:
+    case Tag::OmitScene:
+    case Tag::EditTitlePage:
+    case Tag::SetTitleField:
+    case Tag::SetTitleStyle:
+    case Tag::ShowTitleField:
+    case Tag::OpenContextMenu:
+    case Tag::Clip:
+    case Tag::MenuAction:
+    case Tag::OpenKeywords:
+    case Tag::SetKeyword:
+    case Tag::ResetKeywords:
+    case Tag::StartRename:
+    case Tag::RenameInput:
+    case Tag::RenameCharacter:
+    // Command bar
+    case Tag::CommandMove:
+    case Tag::CommandRun:
+    // Files, export and versions
+    case Tag::Save:
+    case Tag::SaveAs:
+    case Tag::AutosaveTick:
+    case Tag::Autosaved:
+    case Tag::RestoreRecovery:
+    case Tag::ExportAs:
+    case Tag::ExportAsTo:
+    case Tag::ExportNow:
+    case Tag::ExportTo:
+    case Tag::RevealFile:
+    case Tag::ToggleExport:
+    case Tag::SetExportFormat:
+    case Tag::ToggleVersions:
+    case Tag::SaveVersion:
+    case Tag::StartRenameVersion:
+    case Tag::CommitVersionRename:
+    case Tag::DeleteVersion:
+    case Tag::UndoDeleteVersion:
+    case Tag::SaveAsVorlan:
+    case Tag::RestoreVersion:
+    case Tag::MarkSinceVersion:
+    // Find and replace
+    case Tag::SetFindScope:
+    case Tag::OpenFind:
+    case Tag::FindInput:
+    case Tag::FindOption:
+    case Tag::ReplaceInput:
+    case Tag::StepMatch:
+    case Tag::ReplaceOne:
+    case Tag::ReplaceAll:
+    case Tag::CloseFind:
+    // Rail, scene navigation and board
+    case Tag::GoToScene:
+    case Tag::GoToPlace:
+    case Tag::NextCue:
+    case Tag::SetSceneColour:
+    case Tag::SetBookmark:
+    case Tag::SetStoryDay:
+    case Tag::ToggleBookmark:
+    case Tag::StepBookmark:
+    case Tag::OpenTagTray:
+    case Tag::TagTrayHover:
+    case Tag::SetRailTab:
+    case Tag::RailHover:
+    case Tag::CharacterHover:
+    case Tag::ContentsScrolled:
+    case Tag::RailPress:
+    case Tag::RailDrag:
+    case Tag::DragLeave:
+    case Tag::DragRelease:
+    case Tag::ToggleBoard:
+    case Tag::BoardHover:
+    case Tag::CardPress:
+    case Tag::OpenCard:
+    case Tag::CardDrag:
+    case Tag::BoardScrolled:
+    case Tag::ShowPages:
+    // Annotations: comments, notes, alternates, profiles, writing and the tutorial
+    case Tag::AddComment:
+    case Tag::OpenComments:
+    case Tag::CommentEdit:
+    case Tag::PostComment:
+    case Tag::EditComment:
+    case Tag::ToggleResolved:
+    case Tag::DeleteComment:
+    case Tag::GoToComment:
+    case Tag::ShowResolved:
+    case Tag::AddAlternate:
+    case Tag::StepAlternate:
+    case Tag::OpenAlternates:
+    case Tag::UseAlternate:
+    case Tag::RemoveAlternate:
+    case Tag::NoteEdit:
+    case Tag::OpenProfile:
+    case Tag::ProfileEdit:
+    case Tag::LinkName:
+    case Tag::UnlinkName:
+    case Tag::StartSprint:
+    case Tag::StopSprint:
+    case Tag::SprintTick:
+    case Tag::TryLesson:
+    // Serial episodes
+    case Tag::ExportSerialTo:
+    case Tag::SerialExported:
+    case Tag::ExportEpisodesTo:
+    case Tag::EpisodesExported:
+    case Tag::GoToEpisode:
+    case Tag::StepEpisode:
+    case Tag::NewEpisode:
+    case Tag::CutEpisode:
+    case Tag::RestoreEpisode:
+    case Tag::MoveEpisode:
+    case Tag::SetBoardScope:
+    case Tag::OpenEpisodeCard:
+    // Screens: start, report and compare
+    case Tag::ToggleHome:
+    case Tag::CloseHome:
+    case Tag::HomeRead:
+    case Tag::HomeOpen:
+    case Tag::HomeAction:
+    case Tag::HomeDuplicated:
+    case Tag::ToggleReport:
+    case Tag::CloseReport:
+    case Tag::ReportGoToScene:
+    case Tag::ReportNextCue:
+    case Tag::ReportNote:
+    case Tag::ExportBreakdown:
+    case Tag::ExportBreakdownTo:
+    case Tag::OpenCompare:
+    case Tag::CloseCompare:
+    case Tag::CompareJump:
+    case Tag::PanelJump:
+    case Tag::JumpToParagraph:
+    // Updates
+    case Tag::CheckForUpdates:
+    case Tag::UpdateChecked:
+    case Tag::UpdateTick:
+    case Tag::SetCheckUpdates:
+    case Tag::OpenDownload:
+    case Tag::InstallUpdate:
+    case Tag::UpdateDownloaded:
+    case Tag::OpenUrl:
+    // Automation
+    case Tag::QaTick:
+    case Tag::QaShot:
+    // Assistant (its whole range)
+    case Tag::AiKeyInput:
+    case Tag::AiSaveKey:
+    case Tag::AiRemoveKey:
+    case Tag::AiOpenKeyPage:
+    case Tag::AiModels:
+    case Tag::AiSetModel:
+    case Tag::AiRun:
+    case Tag::AiDone:
+    // Read-through (its whole range)
+    case Tag::ReadAloud:
+    case Tag::ReadStart:
+    case Tag::ReadPause:
+    case Tag::ReadStop:
+    case Tag::ReadPoll:
+    case Tag::ReadKeyInput:
+    case Tag::ReadSaveKey:
+    case Tag::ReadRemoveKey:
+    case Tag::ReadVoices:
+    case Tag::ReadCredits:
+    case Tag::ReadChooseVoice:
+    case Tag::ReadSetNarrator:
+    case Tag::ReadSetVoice:
+    case Tag::ReadSetFast:
+    case Tag::ReadSetSpeed:
+    case Tag::ReadTest:
+    case Tag::ReadOpenKeyPage:
+    case Tag::ReadLibrary:
+    case Tag::ReadVoiceSearch:
+    case Tag::ReadVoiceFilter:
+    case Tag::ReadPreviewVoice:
+    case Tag::ReadAddVoice:
+    case Tag::ReadVoiceAdded:
+    case Tag::ReadFromHere:
+    case Tag::ReadStepLine:
+    case Tag::ReadOnToEnd:
+    case Tag::ReadNextScene:
+    case Tag::ReadFromSceneTop:
+    case Tag::ReadScene:
+    case Tag::ReadPlayAgain:
+    case Tag::ReadJumpToLine:
+    case Tag::ReadRetry:
+    case Tag::ReadOpenPlans:
+      return Task::none();
+  }
+  return Task::none();
+}
+
+}  // namespace vorlan

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app_support.hpp"
+
+namespace vorlan {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool has_timer(const App& app, std::chrono::nanoseconds period) {
+  const auto subs = app.subscription();
+  return std::ranges::any_of(subs.sources, [&](const Subscription::Source& s) {
+    const auto* t = std::get_if<Subscription::Timer>(&s);
+    return t && t->period == period;
+  });
+}
+
+std::size_t listeners(const App& app) {
+  const auto subs = app.subscription();
+  return std::ranges::count_if(subs.sources, [](const Subscription::Source& s) {
+    return std::holds_alternative<Subscription::Listener>(s);
+  });
+}
+
+TEST(Subscription, AutosaveTimerRunsWhileSomethingIsUnsaved) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  EXPECT_FALSE(has_timer(app, 2s));
+  app.editor.revision += 1;
+  EXPECT_TRUE(has_timer(app, 2s));
+  app.editor.saved_revision = app.editor.revision;
+  EXPECT_FALSE(has_timer(app, 2s));
+}
+
+TEST(Subscription, CaretBlinksOnlyWhenNothingElseHasTheKeyboard) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  ASSERT_TRUE(has_timer(app, 530ms));
+  struct Case {
+    const char* name;
+    void (*make)(App&);
+  };
+  const Case stoppers[] = {
+      {"unfocused window", [](App& a) { a.window_focused = false; }},
+      {"command bar", [](App& a) { a.command_bar = CommandBar{}; }},
+      {"versions", [](App& a) { a.versions = versions::VersionsPanel{}; }},
+      {"keywords", [](App& a) { a.keywords_open = true; }},
+      {"scene note", [](App& a) { a.note_scene = 0; }},
+      {"profile", [](App& a) { a.profile = "RAVI"; }},
+      {"export", [](App& a) { a.export_open = true; }},
+      {"shortcuts", [](App& a) { a.shortcuts_open = true; }},
+      {"tutorial", [](App& a) { a.tutorial = 0; }},
+      {"new script", [](App& a) { a.new_script_open = true; }},
+      {"rename", [](App& a) { a.rename = RenamePanel{}; }},
+      {"active find bar",
+       [](App& a) {
+         a.find = find::FindBar{};
+         a.find->active = true;
+       }},
+      {"a selection",
+       [](App& a) { a.editor.selection.anchor.offset = a.editor.selection.focus.offset + 1; }},
+      {"a minute idle", [](App& a) { a.clock.advance(60s); }},
+  };
+  for (const auto& c : stoppers) {
+    SCOPED_TRACE(c.name);
+    auto copy = test::boot_app();
+    copy->app.new_script_open = false;
+    c.make(copy->app);
+    EXPECT_FALSE(has_timer(copy->app, 530ms));
+  }
+  // An idle find bar leaves the caret blinking; 59 seconds idle still blink.
+  app.find = find::FindBar{};
+  app.clock.advance(59s);
+  EXPECT_TRUE(has_timer(app, 530ms));
+  app.clock.advance(1s);
+  EXPECT_FALSE(has_timer(app, 530ms));
+  app.update(Message::key_pressed({}));
+  EXPECT_TRUE(has_timer(app, 530ms));
+}
+
+TEST(Subscription, ConditionalTimersFollowTheirFeatures) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  EXPECT_TRUE(has_timer(app, 3600s));  // check updates on, a preferences path kept
+  app.check_updates = false;
+  EXPECT_FALSE(has_timer(app, 3600s));
+
+  EXPECT_FALSE(has_timer(app, 250ms));
+  app.toast("Saved", std::nullopt, true);
+  EXPECT_TRUE(has_timer(app, 250ms));
+  app.toast_shown->expires.reset();  // a notice that stays
+  EXPECT_FALSE(has_timer(app, 250ms));
+
+  EXPECT_FALSE(has_timer(app, 1s));
+  app.sprint = Sprint{};
+  EXPECT_TRUE(has_timer(app, 1s));
+
+  EXPECT_FALSE(has_timer(app, 80ms));
+  app.read_through.playing = true;
+  EXPECT_TRUE(has_timer(app, 80ms));
+
+  EXPECT_EQ(listeners(app), 1u);
+  app.update(Message::rail_drag_start());
+  EXPECT_EQ(listeners(app), 2u);
+
+  // An automation run steps instead of blinking, whatever the focus.
+  app.qa = qa::Qa{};
+  app.window_focused = true;
+  EXPECT_TRUE(has_timer(app, 220ms));
+  EXPECT_FALSE(has_timer(app, 530ms));
+}
+
+TEST(Subscription, WithoutAConfigurationFolderNoHourlyCheck) {
+  auto b = test::boot_app({}, std::nullopt, /*with_config=*/false);
+  EXPECT_FALSE(has_timer(b->app, 3600s));
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,275 @@
+// The kept layout: a retypeset from the document made last must give what a
+// whole typeset of the same script gives, through every kind of edit.
+#include "page_fixture.hpp"
+
+#include <vorlan_core/lang.hpp>
+#include <vorlan_layout/typeset.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vorlan_layout::typeset::testing {
+namespace {
+
+using vorlan_core::script::PageLock;
+
+// A typesetter of its own, so that its kept layout is never disturbed by the
+// whole typesets of the shared one.
+Typesetter& incremental_typesetter() {
+  static Typesetter typesetter(fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR), false),
+                               {});
+  return typesetter;
+}
+
+bool same_paragraph(const Shaped& a, const Shaped& b) {
+  if (a.text != b.text || a.marks != b.marks || a.rtl != b.rtl || a.align != b.align ||
+      std::bit_cast<std::uint32_t>(a.width) != std::bit_cast<std::uint32_t>(b.width) ||
+      a.size != b.size || a.layout.lines.size() != b.layout.lines.size())
+    return false;
+  for (std::size_t i = 0; i < a.layout.lines.size(); ++i) {
+    const Line& x = a.layout.lines[i];
+    const Line& y = b.layout.lines[i];
+    if (x.range != y.range || x.offset != y.offset || x.advance != y.advance || x.top != y.top ||
+        x.bottom != y.bottom || x.baseline != y.baseline || x.runs.size() != y.runs.size())
+      return false;
+  }
+  return true;
+}
+
+// Equal pages, rows, paragraphs and lines, maps and first pages.
+void expect_same(const Document& got, const Document& want) {
+  ASSERT_EQ(got.pages.size(), want.pages.size());
+  for (std::size_t p = 0; p < want.pages.size(); ++p) {
+    const Page& a = got.pages[p];
+    const Page& b = want.pages[p];
+    ASSERT_EQ(a.number, b.number) << "page " << p;
+    ASSERT_EQ(a.label, b.label) << "page " << p;
+    ASSERT_EQ(a.numbered, b.numbered) << "page " << p;
+    ASSERT_EQ(a.rows.size(), b.rows.size()) << "page " << p;
+    for (std::size_t r = 0; r < b.rows.size(); ++r) ASSERT_EQ(a.rows[r], b.rows[r]) << "page " << p;
+  }
+  ASSERT_EQ(got.shaped.size(), want.shaped.size());
+  for (std::size_t i = 0; i < want.shaped.size(); ++i)
+    ASSERT_TRUE(same_paragraph(*got.shaped[i], *want.shaped[i])) << "paragraph " << i;
+  EXPECT_EQ(got.display_maps, want.display_maps);
+  EXPECT_EQ(got.title_maps, want.title_maps);
+  EXPECT_EQ(got.first_pages, want.first_pages);
+  EXPECT_EQ(got.page_width, want.page_width);
+  EXPECT_EQ(got.page_height, want.page_height);
+}
+
+constexpr std::string_view kWords[] = {"rain",  "door",   "slowly", "she", "never", "the",
+                                       "light", "across", "keys",   "why", "now",   "quiet"};
+constexpr std::string_view kUrduWords[] = {"بارش",  "دروازہ", "آہستہ",  "وہ",   "کبھی", "نہیں",
+                                           "روشنی", "پار",    "چابیاں", "کیوں", "ابھی", "خاموش"};
+
+struct Random {
+  std::mt19937 engine;
+  bool urdu = false;
+  std::size_t below(std::size_t n) { return n == 0 ? 0 : engine() % n; }
+  std::string_view word() {
+    return urdu ? kUrduWords[below(std::size(kUrduWords))] : kWords[below(std::size(kWords))];
+  }
+  std::string words(std::size_t min, std::size_t max) {
+    std::string out;
+    for (std::size_t k = 0, count = min + below(max - min + 1); k < count; ++k) {
+      if (k) out += ' ';
+      out += word();
+    }
+    return out;
+  }
+};
+
+// Some eight pages of scenes: headings, action, speeches with
+// parentheticals (the same speaker twice running now and then, for continued
+// cues), a dual pair, transitions, an Urdu speech, a revised block. With
+// `random.urdu` the words are Urdu and the script is set in the drama form.
+Script screenplay(Random& random) {
+  std::vector<Block> blocks;
+  for (int scene = 0; scene < 9; ++scene) {
+    blocks.push_back(block(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(scene)));
+    blocks.push_back(block(ElementKind::Action, random.words(10, 60)));
+    for (int s = 0; s < 5; ++s) {
+      blocks.push_back(cue(random.below(2) ? "MAYA" : "DANIEL"));
+      if (random.below(4) == 0) blocks.push_back(paren());
+      blocks.push_back(block(ElementKind::Dialogue, random.words(3, 70)));
+    }
+    if (scene == 3) {
+      blocks.push_back(cue("SARA"));
+      blocks.push_back(dialogue(2));
+      Block right = cue("AHMED");
+      right.dual = true;
+      blocks.push_back(std::move(right));
+      blocks.push_back(block(ElementKind::Dialogue, "کیا حال ہے؟"));
+    }
+    if (scene % 3 == 2) blocks.push_back(block(ElementKind::Transition, "CUT TO:"));
+  }
+  blocks[5].revision = 1;
+  Script script = script_of(std::move(blocks));
+  script.settings.scene_numbers = true;
+  script.settings.revision = 1;
+  if (random.urdu) {
+    script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
+    script.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
+  }
+  return script;
+}
+
+// The byte at or before `at` that starts a character.
+std::size_t boundary(const std::string& text, std::size_t at) {
+  at = std::min(at, text.size());
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+// One edit of the kinds a writer makes, at a random place.
+void edit(Script& script, Random& random) {
+  auto& blocks = script.blocks;
+  const std::size_t at = random.below(blocks.size());
+  switch (random.below(9)) {
+    case 0:
+    case 1: {  // typing: a character or a word
+      std::string& text = blocks[at].text;
+      const std::size_t where = boundary(text, random.below(text.size() + 1));
+      text.insert(where, random.below(2) ? std::string(random.word()) + " " : "x");
+      break;
+    }
+    case 2: {  // Enter: the block split in two, or an empty block after it
+      Block& b = blocks[at];
+      const std::size_t where = boundary(b.text, random.below(b.text.size() + 1));
+      Block rest = Block::make(b.kind == ElementKind::SceneHeading ? ElementKind::Action : b.kind,
+                               b.text.substr(where));
+      b.text.resize(where);
+      blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::move(rest));
+      break;
+    }
+    case 3: {  // deleting across pages: the text between two blocks goes
+      const std::size_t end = std::min(blocks.size() - 1, at + 1 + random.below(40));
+      if (end <= at) break;
+      const Block& last = blocks[end];
+      blocks[at].text = blocks[at].text.substr(0, boundary(blocks[at].text, 4)) +
+                        last.text.substr(boundary(last.text, last.text.size() / 2));
+      blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                   blocks.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+      break;
+    }
+    case 4: {  // moving a scene before another
+      std::vector<std::size_t> heads;
+      for (std::size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i].kind == ElementKind::SceneHeading) heads.push_back(i);
+      if (heads.size() < 2) break;
+      heads.push_back(blocks.size());
+      const std::size_t s = random.below(heads.size() - 1), to = random.below(heads.size() - 1);
+      if (s == to) break;
+      std::vector<Block> scene(blocks.begin() + static_cast<std::ptrdiff_t>(heads[s]),
+                               blocks.begin() + static_cast<std::ptrdiff_t>(heads[s + 1]));
+      blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(heads[s]),
+                   blocks.begin() + static_cast<std::ptrdiff_t>(heads[s + 1]));
+      const std::size_t slot = to < s ? heads[to] : heads[to] - scene.size();
+      blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(std::min(slot, blocks.size())),
+                    scene.begin(), scene.end());
+      break;
+    }
+    case 5: {  // dual dialogue switched on or off at a cue
+      for (std::size_t i = at; i < blocks.size(); ++i) {
+        if (blocks[i].kind == ElementKind::Character) {
+          blocks[i].dual = !blocks[i].dual;
+          break;
+        }
+      }
+      break;
+    }
+    case 6: {  // a page lock set or taken off
+      Block& b = blocks[at];
+      b.page_lock = b.page_lock ? std::nullopt
+                                : std::optional(PageLock{std::to_string(1 + at % 7) + "A", false});
+      break;
+    }
+    case 7: {  // another element kind, or a revision
+      Block& b = blocks[at];
+      if (random.below(2)) {
+        b.revision = b.revision ? std::nullopt : std::optional<std::uint8_t>(1);
+      } else {
+        b.kind = static_cast<ElementKind>(random.below(9));
+      }
+      break;
+    }
+    case 8: {  // a word removed
+      std::string& text = blocks[at].text;
+      const std::size_t space = text.find(' ');
+      if (space != std::string::npos) text.erase(0, space + 1);
+      break;
+    }
+  }
+  if (blocks.empty()) blocks.push_back(block(ElementKind::SceneHeading, ""));
+}
+
+TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
+  Typesetter& incremental = incremental_typesetter();
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
+    SCOPED_TRACE(seed);
+    Random random{std::mt19937(seed), seed > 5};
+    Script script = screenplay(random);
+    Document doc = incremental.retypeset(script, Document{});
+    for (int step = 0; step < 40; ++step) {
+      SCOPED_TRACE(step);
+      edit(script, random);
+      doc = incremental.retypeset(script, std::move(doc));
+      const Document whole = shared_typesetter().typeset(script);
+      expect_same(doc, whole);
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+}
+
+// A one-character edit in the middle takes the pages after it over (their
+// row lists are the very ones of the document before) and shapes one
+// paragraph.
+TEST(Retypeset, ATypedCharacterTakesTheLaterPagesOver) {
+  Typesetter& incremental = incremental_typesetter();
+  Random random{std::mt19937(9)};
+  Script script = screenplay(random);
+  Document doc = incremental.typeset(script);
+  ASSERT_GT(doc.pages.size(), 4u);
+  const PageRow* last_rows = doc.pages.back().rows.data();
+  const std::uint64_t shaped = incremental.shaped_count;
+  std::size_t middle = script.blocks.size() / 2;
+  while (script.blocks[middle].kind != ElementKind::Dialogue) ++middle;
+  script.blocks[middle].text.insert(0, "x");
+  doc = incremental.retypeset(script, std::move(doc));
+  EXPECT_EQ(doc.pages.back().rows.data(), last_rows);
+  EXPECT_EQ(incremental.shaped_count, shaped + 1);
+  expect_same(doc, shared_typesetter().typeset(script));
+}
+
+// Only the document made last is taken over: a copy of it, an older one or
+// an empty one gives a whole layout, as does a change of a setting.
+TEST(Retypeset, AnyOtherDocumentGivesAWholeLayout) {
+  Typesetter& incremental = incremental_typesetter();
+  Random random{std::mt19937(11)};
+  Script script = screenplay(random);
+  const Document first = incremental.typeset(script);
+  Document copy = first;
+  script.blocks[3].text += " more words here";
+  expect_same(incremental.retypeset(script, copy), shared_typesetter().typeset(script));
+  script.blocks[4].text.insert(0, "Then ");
+  expect_same(incremental.retypeset(script, first), shared_typesetter().typeset(script));
+  Document doc = incremental.retypeset(script, Document{});
+  for (auto change :
+       {+[](Script& s) { s.settings.paper = vorlan_core::script::Paper::A4; },
+        +[](Script& s) { s.settings.urdu_spacing = vorlan_core::lang::UrduSpacing::Loose; },
+        +[](Script& s) { s.vocabulary.set(false, vorlan_core::lang::Keyword::More, "(MAS)"); },
+        +[](Script& s) { s.settings.episode_header = true; }}) {
+    change(script);
+    doc = incremental.retypeset(script, std::move(doc));
+    expect_same(doc, shared_typesetter().typeset(script));
+  }
+}
+
+}  // namespace
+}  // namespace vorlan_layout::typeset::testing
