@@ -51,13 +51,18 @@ void set_up_logging() {
   spdlog::set_default_logger(std::move(logger));
 }
 
-int run_window(int argc, char** argv) {
-  set_up_logging();
+Launch Launch::from_process(int argc, char** argv) {
   Startup startup = Startup::from_process(argc, argv);
   toolkit::Settings settings = window_settings(startup.prefs_path, startup.fonts_dir);
-  return toolkit::run(argc, argv, std::move(settings), [startup = std::move(startup)]() mutable {
-    return App::boot(std::move(startup));
-  });
+  return {std::move(startup), std::move(settings)};
+}
+
+int run_window(int argc, char** argv) {
+  set_up_logging();
+  Launch launch = Launch::from_process(argc, argv);
+  return toolkit::run(
+      argc, argv, std::move(launch.settings),
+      [startup = std::move(launch.startup)]() mutable { return App::boot(std::move(startup)); });
 }
 
 }  // namespace vorlan
