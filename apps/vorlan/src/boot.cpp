@@ -11,7 +11,8 @@
 #include "app.hpp"
 #include "files.hpp"
 #include "startup.hpp"
-#include "view/labels.hpp"
+#include "strings.hpp"
+#include "theme.hpp"
 
 namespace vorlan {
 namespace {
@@ -49,6 +50,7 @@ void install_prefs(App& app, const prefs::Prefs& p) {
   app.read_through.speed = p.read_speed;
   app.tutorial_seen = p.tutorial_seen;
   app.contrast = p.contrast;
+  theme::CONTRAST = p.contrast;
   app.urdu_keys = p.urdu_keys;
   app.urdu_layout = p.urdu_layout;
   app.check_updates = p.check_updates;
@@ -198,7 +200,8 @@ std::string App::document_name() const {
 
 std::string App::title() const {
   std::string out = document_name();
-  if (serial) out += " · " + view::episode_label(ui_language, serial->open_number());
+  if (serial)
+    out += " · " + i18n::strings_for(ui_language).episode(ui_language, serial->open_number());
   return out + " — Vorlan";
 }
 

@@ -7,6 +7,8 @@
 #include <vorlan_store/error.hpp>
 #include <vorlan_store/serial.hpp>
 
+#include "platform/folders.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -54,14 +56,6 @@ std::optional<std::string> read_bytes(const std::filesystem::path& path, std::st
   return std::move(out).str();
 }
 
-std::optional<std::filesystem::path> data_folder() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data && *data == '/') return std::filesystem::path(data);
-  const char* home = std::getenv("HOME");
-  if (home && *home == '/') return std::filesystem::path(home) / ".local" / "share";
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<Format> format_of(const std::filesystem::path& path) {
@@ -76,9 +70,9 @@ std::optional<Format> format_of(const std::filesystem::path& path) {
 }
 
 std::optional<std::filesystem::path> session_recovery_path() {
-  const auto data = data_folder();
+  const auto data = platform::folders::data();
   if (!data) return std::nullopt;
-  return *data / "vorlan" / "recovery" / ("session-" + std::to_string(::getpid()) + ".vorlan");
+  return *data / "recovery" / ("session-" + std::to_string(::getpid()) + ".vorlan");
 }
 
 std::optional<std::filesystem::path> leftover_recovery(

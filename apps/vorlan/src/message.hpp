@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -436,3 +437,9 @@ inline Message Boxed::take() {
 }
 
 }  // namespace vorlan
+
+// A message's kind for the toolkit, which tells timers of one period apart by it.
+template <>
+struct std::hash<vorlan::Message> {
+  std::size_t operator()(const vorlan::Message& m) const noexcept { return std::size_t(m.tag); }
+};

@@ -8,6 +8,7 @@
 #include "editing/guard.hpp"
 #include "files.hpp"
 #include "notes.hpp"
+#include "theme.hpp"
 
 namespace vorlan {
 
@@ -326,6 +327,7 @@ Task set_ui_language(App& app, std::uint8_t lang) {
 
 Task set_contrast(App& app, bool on) {
   app.contrast = on;
+  theme::CONTRAST = on;
   return Task::none();
 }
 

@@ -26,10 +26,12 @@ toolkit::Settings window_settings(const std::optional<std::filesystem::path>& pr
   toolkit::Settings s;
   s.id = "vorlan";
   if (fonts) {
-    if (chrome_fonts(*fonts, kUrduInterfaceFont))
-      s.font_files.push_back((*fonts / kUrduInterfaceFont).string());
+    if (auto urdu = chrome_fonts(*fonts, kUrduInterfaceFont)) {
+      rewrite_vertical_metrics(*urdu);
+      s.font_data.push_back(std::move(*urdu));
+    }
     for (const auto name : kToolkitFonts)
-      if (chrome_fonts(*fonts, name)) s.font_files.push_back((*fonts / name).string());
+      if (auto bytes = chrome_fonts(*fonts, name)) s.font_data.push_back(std::move(*bytes));
   }
   s.default_font = "Figtree";
   s.default_text_size = 16;
@@ -49,13 +51,18 @@ void set_up_logging() {
   spdlog::set_default_logger(std::move(logger));
 }
 
-int run_window(int argc, char** argv) {
-  set_up_logging();
+Launch Launch::from_process(int argc, char** argv) {
   Startup startup = Startup::from_process(argc, argv);
   toolkit::Settings settings = window_settings(startup.prefs_path, startup.fonts_dir);
-  return toolkit::run(argc, argv, std::move(settings), [startup = std::move(startup)]() mutable {
-    return App::boot(std::move(startup));
-  });
+  return {std::move(startup), std::move(settings)};
+}
+
+int run_window(int argc, char** argv) {
+  set_up_logging();
+  Launch launch = Launch::from_process(argc, argv);
+  return toolkit::run(
+      argc, argv, std::move(launch.settings),
+      [startup = std::move(launch.startup)]() mutable { return App::boot(std::move(startup)); });
 }
 
 }  // namespace vorlan

@@ -5,6 +5,7 @@
 
 #include <toolkit/runtime.hpp>
 
+#include "app.hpp"
 #include "prefs.hpp"
 
 namespace vorlan {
@@ -19,6 +20,13 @@ toolkit::Settings window_settings(const std::optional<std::filesystem::path>& pr
 
 // Plain lines on standard output, INFO and above.
 void set_up_logging();
+
+// What the process starts with: the boot's inputs and the window's settings.
+struct Launch {
+  Startup startup;
+  toolkit::Settings settings;
+  static Launch from_process(int argc, char** argv);
+};
 
 // Runs the application until its window closes; the toolkit's exit code.
 int run_window(int argc, char** argv);

@@ -65,17 +65,4 @@ vorlan_core::lang::ScriptLanguage guess_language(const vorlan_core::script::Scri
   return ScriptLanguage::Bilingual;
 }
 
-std::uint8_t theme_mode(std::uint8_t appearance, bool system_light) {
-  switch (appearance) {
-    case 1:
-      return 1;
-    case 2:
-      return 0;
-    case 3:
-      return 2;
-    default:
-      return system_light ? 1 : 0;
-  }
-}
-
 }  // namespace vorlan

@@ -25,8 +25,4 @@ std::optional<std::filesystem::path> choose_document(
 // when at least 85 % read right to left, else Bilingual; English when none has one.
 vorlan_core::lang::ScriptLanguage guess_language(const vorlan_core::script::Script& script);
 
-// The process-wide theme mode of an appearance: 0 dark, 1 light, 2 sepia. The system appearance
-// follows the desktop.
-std::uint8_t theme_mode(std::uint8_t appearance, bool system_light);
-
 }  // namespace vorlan

@@ -74,7 +74,7 @@ TEST(WindowSettings, KeptSizesAreRaisedToTheMinimum) {
   EXPECT_EQ(settings.min_size, (toolkit::Size{880, 560}));
   ASSERT_TRUE(settings.icon);
   EXPECT_EQ(settings.icon->pixels->width, 64u);
-  EXPECT_FALSE(settings.font_files.empty());
+  EXPECT_FALSE(settings.font_data.empty());
 }
 
 }  // namespace
