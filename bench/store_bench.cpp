@@ -71,6 +71,22 @@ void BM_SaveFeature(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveFeature)->ArgName("memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The first save of a new document: the same script as above, to a file the
+// save creates, with its schema, so the pair compares like with like.
+void BM_SaveNewFeature(benchmark::State& state) {
+  const Folder folder(state.range(0) == 1);
+  const auto path = folder.file("feature.vorlan");
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(path);
+    state.ResumeTiming();
+    auto saved = store::save_serial(path, feature(), nullptr);
+    if (!saved) state.SkipWithError(store::message(saved.error()).c_str());
+  }
+  state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
+}
+BENCHMARK(BM_SaveNewFeature)->ArgName("memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_OpenFeature(benchmark::State& state) {
   const Folder folder(false);
   const auto path = folder.file("feature.vorlan");
@@ -92,6 +108,14 @@ void BM_EpisodeImage(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EpisodeImage)->Unit(benchmark::kMillisecond);
+
+// The hash a stored episode is made with, over a feature's image.
+void BM_ImageHash(benchmark::State& state) {
+  const auto image = store::episode_bytes(feature());
+  for (auto _ : state) benchmark::DoNotOptimize(store::image_hash(*image));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image->size()));
+}
+BENCHMARK(BM_ImageHash)->Unit(benchmark::kMicrosecond);
 
 // The first save writes every episode's image; later saves only the open one.
 void BM_SaveSerial20(benchmark::State& state) {

@@ -27,14 +27,17 @@ Result<Connection> memory() {
 class SipHash13 {
  public:
   void write(std::span<const std::uint8_t> bytes) {
-    for (std::uint8_t byte : bytes) {
-      tail_ |= std::uint64_t{byte} << (8 * (length_ % 8));
-      ++length_;
-      if (length_ % 8 == 0) {
-        compress(tail_);
-        tail_ = 0;
-      }
+    std::size_t at = 0;
+    while (at < bytes.size() && length_ % 8 != 0) take(bytes[at++]);
+    // Whole words at once while no partial word is pending.
+    for (; bytes.size() - at >= 8; at += 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + at, 8);
+      if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+      compress(word);
+      length_ += 8;
     }
+    while (at < bytes.size()) take(bytes[at++]);
   }
   std::uint64_t finish() {
     compress(tail_ | (length_ << 56));
@@ -46,6 +49,14 @@ class SipHash13 {
   }
 
  private:
+  void take(std::uint8_t byte) {
+    tail_ |= std::uint64_t{byte} << (8 * (length_ % 8));
+    ++length_;
+    if (length_ % 8 == 0) {
+      compress(tail_);
+      tail_ = 0;
+    }
+  }
   void compress(std::uint64_t m) {
     v3_ ^= m;
     round();
