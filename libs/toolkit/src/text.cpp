@@ -241,8 +241,15 @@ std::size_t Paragraph::line_of(std::size_t byte) const {
 }
 
 std::vector<Cluster> Paragraph::clusters(std::size_t index) const {
+  if (index >= lines_.size()) return {};
+  auto& cache = impl_->clusters;
+  if (cache.size() < lines_.size()) cache.resize(lines_.size());
+  if (!cache[index]) cache[index] = find_clusters(index);
+  return *cache[index];
+}
+
+std::vector<Cluster> Paragraph::find_clusters(std::size_t index) const {
   std::vector<Cluster> out;
-  if (index >= lines_.size()) return out;
   const QTextLayout& layout = impl_->layout;
   const QTextLine line = layout.lineAt(int(index));
   const int from = line.textStart(), to = from + line.textLength();

@@ -168,6 +168,7 @@ class Paragraph {
 
  private:
   Paragraph();
+  std::vector<Cluster> find_clusters(std::size_t line) const;
   std::string text_{};
   Utf16Map map_{""};
   Size size_{};
