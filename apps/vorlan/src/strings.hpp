@@ -371,52 +371,52 @@ struct Strings {
   std::string_view voice_middle_aged;            // 326
   std::string_view voice_old;                    // 327
   std::string_view voices;                       // 328
-  std::string_view choose_a_voice;               // 329
-  std::string_view test_voice;                   // 330
-  std::string_view voice_sample;                 // 331
+  std::string_view any_gender;                   // 329
+  std::string_view adding_voice;                 // 330
+  std::string_view any_style;                    // 331
   std::string_view read_fast;                    // 332
-  std::string_view read_fast_note;               // 333
-  std::string_view read_from_caret;              // 334
-  std::string_view read_whole_script;            // 335
-  std::string_view read_this_scene;              // 336
-  std::string_view loading_voices;               // 337
-  std::string_view no_voices;                    // 338
-  std::string_view default_voice;                // 339
-  std::string_view reading_paused;               // 340
-  std::string_view reading_done;                 // 341
-  std::string_view audio_cached;                 // 342
+  std::string_view paid_plans_only;              // 333
+  std::string_view read_to_end;                  // 334
+  std::string_view read_on_to_end;               // 335
+  std::string_view read_next_scene;              // 336
+  std::string_view getting_voices;               // 337
+  std::string_view no_voices_match;              // 338
+  std::string_view chosen_for_them;              // 339
+  std::string_view finished_scene;               // 340
+  std::string_view finished_reading;             // 341
+  std::string_view free_already_heard;           // 342
   std::string_view read_line_one;                // 343
   std::string_view read_line_many;               // 344
-  std::string_view speaker_voices;               // 345
+  std::string_view read_through_settings;        // 345
   std::string_view playback;                     // 346
   std::string_view read_from_here;               // 347
   std::string_view read_selection;               // 348
   std::string_view read_key_note;                // 349
   std::string_view read_get_key_note;            // 350
-  std::string_view read_nothing;                 // 351
-  std::string_view voice_changed;                // 352
+  std::string_view nothing_to_read;              // 351
+  std::string_view click_to_change;              // 352
   std::string_view read_scene_aloud;             // 353
   std::string_view being_read;                   // 354
   std::string_view time_left;                    // 355
-  std::string_view listening_time;               // 356
+  std::string_view about_characters;             // 356
   std::string_view under_a_minute;               // 357
   std::string_view read_from_where;              // 358
   std::string_view about_minutes;                // 359
   std::string_view read_failed_at_text;          // 360
   std::string_view read_swapped_text;            // 361
-  std::string_view read_start;                   // 362
-  std::string_view read_caret;                   // 363
-  std::string_view read_scene;                   // 364
-  std::string_view fetching;                     // 365
+  std::string_view from_the_top;                 // 362
+  std::string_view starts_at_caret;              // 363
+  std::string_view read_the_scene;               // 364
+  std::string_view first_line_ready;             // 365
   std::string_view slower;                       // 366
   std::string_view faster;                       // 367
-  std::string_view characters_count_note;        // 368
-  std::string_view see_plans;                    // 369
-  std::string_view change_voice;                 // 370
+  std::string_view already_heard_free;           // 368
+  std::string_view elevenlabs_plans;             // 369
+  std::string_view change_this_voice;            // 370
   std::string_view narrator_note;                // 371
-  std::string_view voice_for;                    // 372
-  std::string_view read_again;                   // 373
-  std::string_view skip;                         // 374
+  std::string_view urdu_library_voices;          // 372
+  std::string_view play_again;                   // 373
+  std::string_view try_again;                    // 374
   std::string_view close;                        // 375
   std::string_view characters_left;              // 376
   std::string_view read_at_n;                    // 377
