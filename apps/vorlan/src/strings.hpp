@@ -272,10 +272,10 @@ struct Strings {
   std::string_view couldnt_duplicate;            // 227
   std::string_view duplicate;                    // 228
   std::string_view remove_from_recent;           // 229
-  std::string_view show_in_folder;               // 230
-  std::string_view template_screenplay;          // 231
+  std::string_view recent_hint;                  // 230
+  std::string_view format_text;                  // 231
   std::string_view template_urdu_drama;          // 232
-  std::string_view no_results;                   // 233
+  std::string_view open_now;                     // 233
   std::string_view save;                         // 234
   std::string_view save_as;                      // 235
   std::string_view edited;                       // 236
@@ -587,7 +587,7 @@ struct Strings {
   std::string_view new_serial;                   // 542
   std::string_view serial_note;                  // 543
   std::string_view episode_cut_undo;             // 544
-  std::string_view episode_list;                 // 545
+  std::string_view serial_cast;                  // 545
   std::string_view board_this_episode;           // 546
   std::string_view board_every_episode;          // 547
   std::string_view open_episode;                 // 548
@@ -611,7 +611,7 @@ struct Strings {
   std::string_view alternates;                   // 566
   std::string_view streaks;                      // 567
   std::string_view best_hours_title;             // 568
-  std::string_view sprints;                      // 569
+  std::string_view best_hours_hint;              // 569
   std::string_view days_in_a_row;                // 570
   std::string_view start_a_run;                  // 571
   std::string_view streak_tip_prefix;            // 572
@@ -685,17 +685,17 @@ struct Strings {
   std::string_view share_of_dialogue;            // 640
   std::string_view scene_breakdown;              // 641
   std::string_view scene_notes;                  // 642
-  std::string_view column_scene;                 // 643
-  std::string_view column_page;                  // 644
-  std::string_view column_length;                // 645
-  std::string_view column_place;                 // 646
-  std::string_view column_time;                  // 647
-  std::string_view column_characters;            // 648
-  std::string_view column_speeches;              // 649
-  std::string_view column_words;                 // 650
-  std::string_view column_episode;               // 651
-  std::string_view column_note;                  // 652
-  std::string_view column_scenes;                // 653
+  std::string_view column_number;                // 643
+  std::string_view column_set;                   // 644
+  std::string_view column_scene;                 // 645
+  std::string_view column_time;                  // 646
+  std::string_view column_page;                  // 647
+  std::string_view column_length;                // 648
+  std::string_view column_character;             // 649
+  std::string_view column_speeches;              // 650
+  std::string_view episode_by_episode;           // 651
+  std::string_view last_seen;                    // 652
+  std::string_view opens_on;                     // 653
   std::string_view export_breakdown;             // 654
   std::string_view breakdown;                    // 655
   std::string_view compare;                      // 656

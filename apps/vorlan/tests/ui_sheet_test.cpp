@@ -98,7 +98,7 @@ std::vector<Element> sheet_rows(bool urdu) {
              button_sample(s.search, theme::search_trigger),
              button_sample(s.voice_female, theme::filter_chip(false)),
              button_sample(s.voice_male, theme::filter_chip(true)),
-             button_sample(s.template_screenplay, theme::template_card(true)),
+             button_sample(s.template_urdu_drama, theme::template_card(true)),
              button_sample(s.scenes, theme::row_item(true)),
              button_sample(s.places, theme::row_item(false)),
              button_sample(s.pages, theme::segment(false))})));
