@@ -127,17 +127,6 @@ bool near(QColor a, Color b) {
          std::abs(a.blueF() - b.b) < 0.03;
 }
 
-Rect abs_rect(const LayoutNode& root, std::initializer_list<int> path) {
-  const LayoutNode* n = &root;
-  float x = n->bounds.x, y = n->bounds.y;
-  for (int i : path) {
-    n = &n->children.at(std::size_t(i));
-    x += n->bounds.x;
-    y += n->bounds.y;
-  }
-  return {x, y, n->bounds.width, n->bounds.height};
-}
-
 TEST(KitSheet, EveryControlInEveryTheme) {
   test::qt_app();
   const char* modes[] = {"dark", "light", "sepia"};
@@ -154,21 +143,21 @@ TEST(KitSheet, EveryControlInEveryTheme) {
       // Hover the tool of the first row so its tooltip shows.
       const LayoutNode& root = ui.layout();
       const int tool_index = urdu ? 0 : 7, primary_index = urdu ? 7 : 0;
-      const Rect tool_rect = abs_rect(root, {0, 0, tool_index});
+      const Rect tool_rect = test::rect_at(root, {0, 0, tool_index});
       ui.dispatch(event::PointerMoved{tool_rect.center()});
       const QImage img = test::to_qimage(ui.render(theme::theme()));
       test::save_screen(img, "kit-" + suffix);
 
-      const Rect primary = abs_rect(ui.layout(), {0, 0, primary_index});
+      const Rect primary = test::rect_at(ui.layout(), {0, 0, primary_index});
       EXPECT_EQ(primary.x > kW / 2, urdu) << "the first button at the reading start";
       EXPECT_TRUE(near(img.pixelColor(int(primary.x + 3), int(primary.center().y)), c.accent));
-      const Rect disabled = abs_rect(ui.layout(), {0, 0, urdu ? 3 : 4});
+      const Rect disabled = test::rect_at(ui.layout(), {0, 0, urdu ? 3 : 4});
       EXPECT_TRUE(near(img.pixelColor(int(disabled.x + 3), int(disabled.center().y)), c.hover));
       // The rose dot of row 2.
-      const Rect rose = abs_rect(ui.layout(), {0, 1, urdu ? 3 : 8});
+      const Rect rose = test::rect_at(ui.layout(), {0, 1, urdu ? 3 : 8});
       EXPECT_TRUE(near(img.pixelColor(int(rose.center().x), int(rose.center().y)), c.tag_rose));
       // The panel card's surface just inside its padding.
-      const Rect card = abs_rect(ui.layout(), {0, 3, urdu ? 1 : 0});
+      const Rect card = test::rect_at(ui.layout(), {0, 3, urdu ? 1 : 0});
       EXPECT_EQ(card.width, 380);
       EXPECT_TRUE(near(img.pixelColor(int(card.x + 8), int(card.y + 8)), c.surface));
       // The tooltip is drawn below the hovered tool, in the pill's surface colour.
@@ -183,13 +172,13 @@ TEST(KitSheet, EveryControlInEveryTheme) {
       over.rebuild(overlay_sheet(urdu));
       const QImage sheet_img = test::to_qimage(over.render(theme::theme()));
       test::save_screen(sheet_img, "kit-overlays-" + suffix);
-      const Rect sheet_card = abs_rect(over.layout(), {2, 1, 0});
+      const Rect sheet_card = test::rect_at(over.layout(), {2, 1, 0});
       EXPECT_NEAR(sheet_card.center().x, kW / 2, 1);
       EXPECT_EQ(sheet_card.y, 200);
       EXPECT_TRUE(
           near(sheet_img.pixelColor(int(sheet_card.x + 10), int(sheet_card.y + 10)), c.surface));
       // The popover card under the scrim sits at the reading start, 52 from the top.
-      const Rect pop = abs_rect(over.layout(), {1, 0});
+      const Rect pop = test::rect_at(over.layout(), {1, 0});
       EXPECT_EQ(pop.y, 52);
       EXPECT_EQ(pop.x, urdu ? kW - 12 - 380 : 12);
     }
