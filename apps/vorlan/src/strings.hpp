@@ -272,10 +272,10 @@ struct Strings {
   std::string_view couldnt_duplicate;            // 227
   std::string_view duplicate;                    // 228
   std::string_view remove_from_recent;           // 229
-  std::string_view show_in_folder;               // 230
-  std::string_view template_screenplay;          // 231
+  std::string_view recent_hint;                  // 230
+  std::string_view format_text;                  // 231
   std::string_view template_urdu_drama;          // 232
-  std::string_view no_results;                   // 233
+  std::string_view open_now;                     // 233
   std::string_view save;                         // 234
   std::string_view save_as;                      // 235
   std::string_view edited;                       // 236
@@ -371,52 +371,52 @@ struct Strings {
   std::string_view voice_middle_aged;            // 326
   std::string_view voice_old;                    // 327
   std::string_view voices;                       // 328
-  std::string_view choose_a_voice;               // 329
-  std::string_view test_voice;                   // 330
-  std::string_view voice_sample;                 // 331
+  std::string_view any_gender;                   // 329
+  std::string_view adding_voice;                 // 330
+  std::string_view any_style;                    // 331
   std::string_view read_fast;                    // 332
-  std::string_view read_fast_note;               // 333
-  std::string_view read_from_caret;              // 334
-  std::string_view read_whole_script;            // 335
-  std::string_view read_this_scene;              // 336
-  std::string_view loading_voices;               // 337
-  std::string_view no_voices;                    // 338
-  std::string_view default_voice;                // 339
-  std::string_view reading_paused;               // 340
-  std::string_view reading_done;                 // 341
-  std::string_view audio_cached;                 // 342
+  std::string_view paid_plans_only;              // 333
+  std::string_view read_to_end;                  // 334
+  std::string_view read_on_to_end;               // 335
+  std::string_view read_next_scene;              // 336
+  std::string_view getting_voices;               // 337
+  std::string_view no_voices_match;              // 338
+  std::string_view chosen_for_them;              // 339
+  std::string_view finished_scene;               // 340
+  std::string_view finished_reading;             // 341
+  std::string_view free_already_heard;           // 342
   std::string_view read_line_one;                // 343
   std::string_view read_line_many;               // 344
-  std::string_view speaker_voices;               // 345
+  std::string_view read_through_settings;        // 345
   std::string_view playback;                     // 346
   std::string_view read_from_here;               // 347
   std::string_view read_selection;               // 348
   std::string_view read_key_note;                // 349
   std::string_view read_get_key_note;            // 350
-  std::string_view read_nothing;                 // 351
-  std::string_view voice_changed;                // 352
+  std::string_view nothing_to_read;              // 351
+  std::string_view click_to_change;              // 352
   std::string_view read_scene_aloud;             // 353
   std::string_view being_read;                   // 354
   std::string_view time_left;                    // 355
-  std::string_view listening_time;               // 356
+  std::string_view about_characters;             // 356
   std::string_view under_a_minute;               // 357
   std::string_view read_from_where;              // 358
   std::string_view about_minutes;                // 359
   std::string_view read_failed_at_text;          // 360
   std::string_view read_swapped_text;            // 361
-  std::string_view read_start;                   // 362
-  std::string_view read_caret;                   // 363
-  std::string_view read_scene;                   // 364
-  std::string_view fetching;                     // 365
+  std::string_view from_the_top;                 // 362
+  std::string_view starts_at_caret;              // 363
+  std::string_view read_the_scene;               // 364
+  std::string_view first_line_ready;             // 365
   std::string_view slower;                       // 366
   std::string_view faster;                       // 367
-  std::string_view characters_count_note;        // 368
-  std::string_view see_plans;                    // 369
-  std::string_view change_voice;                 // 370
+  std::string_view already_heard_free;           // 368
+  std::string_view elevenlabs_plans;             // 369
+  std::string_view change_this_voice;            // 370
   std::string_view narrator_note;                // 371
-  std::string_view voice_for;                    // 372
-  std::string_view read_again;                   // 373
-  std::string_view skip;                         // 374
+  std::string_view urdu_library_voices;          // 372
+  std::string_view play_again;                   // 373
+  std::string_view try_again;                    // 374
   std::string_view close;                        // 375
   std::string_view characters_left;              // 376
   std::string_view read_at_n;                    // 377
@@ -587,7 +587,7 @@ struct Strings {
   std::string_view new_serial;                   // 542
   std::string_view serial_note;                  // 543
   std::string_view episode_cut_undo;             // 544
-  std::string_view episode_list;                 // 545
+  std::string_view serial_cast;                  // 545
   std::string_view board_this_episode;           // 546
   std::string_view board_every_episode;          // 547
   std::string_view open_episode;                 // 548
@@ -611,7 +611,7 @@ struct Strings {
   std::string_view alternates;                   // 566
   std::string_view streaks;                      // 567
   std::string_view best_hours_title;             // 568
-  std::string_view sprints;                      // 569
+  std::string_view best_hours_hint;              // 569
   std::string_view days_in_a_row;                // 570
   std::string_view start_a_run;                  // 571
   std::string_view streak_tip_prefix;            // 572
@@ -685,17 +685,17 @@ struct Strings {
   std::string_view share_of_dialogue;            // 640
   std::string_view scene_breakdown;              // 641
   std::string_view scene_notes;                  // 642
-  std::string_view column_scene;                 // 643
-  std::string_view column_page;                  // 644
-  std::string_view column_length;                // 645
-  std::string_view column_place;                 // 646
-  std::string_view column_time;                  // 647
-  std::string_view column_characters;            // 648
-  std::string_view column_speeches;              // 649
-  std::string_view column_words;                 // 650
-  std::string_view column_episode;               // 651
-  std::string_view column_note;                  // 652
-  std::string_view column_scenes;                // 653
+  std::string_view column_number;                // 643
+  std::string_view column_set;                   // 644
+  std::string_view column_scene;                 // 645
+  std::string_view column_time;                  // 646
+  std::string_view column_page;                  // 647
+  std::string_view column_length;                // 648
+  std::string_view column_character;             // 649
+  std::string_view column_speeches;              // 650
+  std::string_view episode_by_episode;           // 651
+  std::string_view last_seen;                    // 652
+  std::string_view opens_on;                     // 653
   std::string_view export_breakdown;             // 654
   std::string_view breakdown;                    // 655
   std::string_view compare;                      // 656

@@ -38,16 +38,8 @@ class Kit : public ::testing::Test {
   toolkit::UserInterface ui_{test::text_defaults()};
 };
 
-// The node at a path of child indexes, with its absolute bounds.
 Rect at(const LayoutNode& root, std::initializer_list<int> path) {
-  const LayoutNode* n = &root;
-  float x = n->bounds.x, y = n->bounds.y;
-  for (int i : path) {
-    n = &n->children.at(std::size_t(i));
-    x += n->bounds.x;
-    y += n->bounds.y;
-  }
-  return {x, y, n->bounds.width, n->bounds.height};
+  return test::rect_at(root, path);
 }
 
 // A button laid out alone in a row: its rect, and its parts (button > container > row > parts).

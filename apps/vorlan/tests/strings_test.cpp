@@ -323,10 +323,15 @@ const std::pair<const char*, const char*> kQuoted[] = {
     {"Couldn’t check for a new version", "نیا ورژن نہیں دیکھ سکے"},
     {"Couldn’t install the update", "اپ ڈیٹ نہیں ہو سکی"},
     {"Scene without a heading", "بغیر عنوان کا منظر"},
-    {"Export", "برآمد"},
+    {"Export", "برآمد کریں"},
     {"breakdown", "تفصیل"},
     {"Narrator", "راوی"},
     {"Paste your API key", "کلید چسپاں کریں"},
+    {"young", "جوان"},
+    {"old", "بزرگ"},
+    {"middle-aged", "درمیانی عمر"},
+    {"Female", "خاتون"},
+    {"Male", "مرد"},
     {"Back to the pages", "صفحوں پر واپس"},
     {"No matches", "کچھ نہیں ملا"},
     {"Every episode", "تمام اقساط"},
@@ -565,7 +570,7 @@ bool has_latin_letter(std::string_view text) {
 
 // Urdu fields written in Latin letters on purpose: format names and codes that
 // read the same in both languages.
-const std::set<std::size_t> kUrduInLatin = {32, 34, 36, 38, 173, 764};
+const std::set<std::size_t> kUrduInLatin = {32, 34, 36, 38, 764};
 
 TEST(Strings, UrduFieldsAreWrittenInUrdu) {
   const auto en = fields(EN), ur = fields(UR);

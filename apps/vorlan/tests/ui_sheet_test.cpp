@@ -20,6 +20,10 @@ constexpr float kRowHeight = 34;
 
 // Every row is one fixed-height band so the checks know where each sample is.
 Element band(Element content) {
+  if (auto* row = std::get_if<RowProps>(&content.props)) {
+    row->spacing = 6;
+    row->align_y = Align::Center;
+  }
   return container(
       std::move(content),
       {.width = Fill, .height = Fixed(kRowHeight), .align_y = Align::Center, .clip = true});
@@ -87,13 +91,51 @@ std::vector<Element> sheet_rows(bool urdu) {
                                     .style = theme::switch_}),
                            space(Fixed(12)), label(s.increase_contrast, c.text_secondary, 13)})));
   rows.push_back(container(rule_h(), {.padding = Padding(4, 0), .width = Fill}));
+  // The remaining button styles and every parameterised container style.
+  rows.push_back(band(mirrored(
+      urdu, {button_sample("▶", theme::round_accent), button_sample("✕", theme::icon_ghost),
+             button_sample("✕", theme::icon_danger), button_sample(s.website, theme::link_card),
+             button_sample(s.search, theme::search_trigger),
+             button_sample(s.voice_female, theme::filter_chip(false)),
+             button_sample(s.voice_male, theme::filter_chip(true)),
+             button_sample(s.template_urdu_drama, theme::template_card(true)),
+             button_sample(s.scenes, theme::row_item(true)),
+             button_sample(s.places, theme::row_item(false)),
+             button_sample(s.pages, theme::segment(false))})));
+  const auto swatchbox = [](ContainerStyleFn style, float w = 28, float h = 20) {
+    return container(space(Fixed(w), Fixed(h)), {.style = std::move(style)});
+  };
+  rows.push_back(band(mirrored(
+      urdu,
+      {swatchbox(theme::card(false, false, false)), swatchbox(theme::card(false, true, false)),
+       swatchbox(theme::card(true, true, true)), swatchbox(theme::row_box(true, false, false)),
+       swatchbox(theme::row_box(false, true, false)),
+       swatchbox(theme::row_fade(false, true, false, urdu), 60),
+       swatchbox(theme::radio(false), 18, 18), swatchbox(theme::radio(true), 18, 18),
+       swatchbox(theme::swatch(c.tag_blue), 12, 12), swatchbox(theme::groove(6), 60, 6),
+       swatchbox(theme::groove_fill(6, theme::Fill::Success), 40, 6),
+       swatchbox(theme::track_cell(0), 10), swatchbox(theme::track_cell(1), 10),
+       swatchbox(theme::track_cell(2), 10), swatchbox(theme::cast_cell(0), 16, 16),
+       swatchbox(theme::cast_cell(0.5f), 16, 16), swatchbox(theme::cast_cell(1), 16, 16),
+       swatchbox(theme::chart_bar(c.accent, 4, false), 12, 24)})));
+  rows.push_back(band(mirrored(
+      urdu,
+      {swatchbox(theme::diff_cell(0)), swatchbox(theme::diff_cell(1)),
+       swatchbox(theme::diff_cell(2)), swatchbox(theme::diff_cell(3)),
+       swatchbox(theme::drop_slot(true), 60, 4), box_sample(s.bold, theme::composer),
+       box_sample(s.new_script, theme::sheet), box_sample(s.filter_all, theme::badge(false)),
+       box_sample("3", theme::capsule(false)),
+       icon(
+           SvgSource::from_memory(
+               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20"><path d="M8 5L13 10L8 15" fill="none" stroke="#000" stroke-width="1.5"/></svg>)"),
+           c.accent, 16)})));
   return rows;
 }
 
 QImage render_sheet(bool urdu) {
   UI_RTL = urdu;
   toolkit::UserInterface ui(test::text_defaults());
-  ui.resize({kWidth, 560});
+  ui.resize({kWidth, 700});
   ui.rebuild(
       container(column(sheet_rows(urdu), {.spacing = 4, .padding = Padding(16)}),
                 {.width = Fill, .height = Fill, .style = [](const Theme&) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 #include <toolkit/text.hpp>
@@ -49,6 +50,18 @@ inline std::string save_screen(const QImage& image, const std::string& name) {
   const std::string path = (dir / (name + ".png")).string();
   image.save(QString::fromStdString(path));
   return path;
+}
+
+// The node at a path of child indexes from the root, with its absolute bounds.
+inline toolkit::Rect rect_at(const toolkit::LayoutNode& root, std::initializer_list<int> path) {
+  const toolkit::LayoutNode* n = &root;
+  float x = n->bounds.x, y = n->bounds.y;
+  for (int i : path) {
+    n = &n->children.at(std::size_t(i));
+    x += n->bounds.x;
+    y += n->bounds.y;
+  }
+  return {x, y, n->bounds.width, n->bounds.height};
 }
 
 // Pixels in the rectangle that differ from the background by more than a little.

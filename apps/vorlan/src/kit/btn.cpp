@@ -79,6 +79,8 @@ Element Btn::view() const {
       // No colour of its own: drawn in the text colour of the button's style.
       Element plain = ui::label_plain(label, m.text);
       set_latin_font(plain, label, weight);
+      // One line, like the mixed form: a fixed-height button has no room for two.
+      ui::text_data(plain).props.wrapping = toolkit::Wrapping::None;
       return plain;
     }();
     parts.push_back(ui::centred_in_control(label, std::move(text)));

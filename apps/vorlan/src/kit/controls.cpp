@@ -222,7 +222,11 @@ Element tip_at(bool rtl, Element content, std::string_view text_value,
   props.align_y = Align::Center;
   Element tip =
       toolkit::container(std::move(row), {.padding = Padding(4, 8), .style = theme::pill});
-  return toolkit::tooltip(std::move(content), std::move(tip), {.position = side, .gap = 6});
+  // The pill is the whole look: the tooltip's own box draws nothing.
+  return toolkit::tooltip(std::move(content), std::move(tip),
+                          {.position = side, .gap = 6, .style = [](const toolkit::Theme&) {
+                             return toolkit::ContainerStyle{};
+                           }});
 }
 
 std::string clock(bool urdu, std::int64_t seconds) {
