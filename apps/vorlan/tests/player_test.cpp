@@ -27,6 +27,19 @@ Job line(std::string text) {
   return Job{"voice1", "eleven_v4", std::move(text), std::nullopt, false};
 }
 
+// The world the player's threads see. Threads may outlive a test's last look, so they share it.
+struct World {
+  std::shared_ptr<Recording> recording = std::make_shared<Recording>();
+  std::atomic<int> opened = 0;
+  std::atomic<int> speak_calls = 0;
+  std::atomic<int> downloads = 0;
+  std::atomic<bool> refuse_output = false;
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  test::TempDir cache;
+};
+
 // A player on a recording output, with a stand-in for the speech service whose answer for a
 // line is chosen by its text: "quota", "busy", "busy once", "garbage", "throw", "wait"
 // (until `release` is called), anything else the tone.
@@ -35,41 +48,41 @@ class Rig {
   Rig() {
     Services s;
     s.open_output =
-        [this]() -> std::expected<std::unique_ptr<platform::audio::Output>, std::string> {
-      ++opened;
-      if (refuse_output) return std::unexpected(std::string("device busy"));
-      return std::make_unique<RecordingOutput>(recording);
+        [w = world]() -> std::expected<std::unique_ptr<platform::audio::Output>, std::string> {
+      ++w->opened;
+      if (w->refuse_output) return std::unexpected(std::string("device busy"));
+      return std::make_unique<RecordingOutput>(w->recording);
     };
-    s.speak = [this](std::string_view key, const Job& job) -> eleven::Result<std::string> {
+    s.speak = [w = world](std::string_view key, const Job& job) -> eleven::Result<std::string> {
       EXPECT_EQ(key, "the-key");
-      const int call = ++speak_calls;
+      const int call = ++w->speak_calls;
       if (job.text == "quota") return std::unexpected(eleven::Quota{});
       if (job.text == "busy") return std::unexpected(eleven::Busy{});
       if (job.text == "busy once" && call % 2 == 1) return std::unexpected(eleven::Busy{});
       if (job.text == "garbage") return std::string("not audio");
       if (job.text == "throw") throw std::runtime_error("out of cheese");
       if (job.text == "wait") {
-        std::unique_lock lock(mutex_);
-        released_.wait(lock, [this] { return release_; });
+        std::unique_lock lock(w->mutex);
+        w->released.wait(lock, [&] { return w->release; });
       }
       return tone();
     };
-    s.download = [this](std::string_view url) -> eleven::Result<std::string> {
-      ++downloads;
+    s.download = [w = world](std::string_view url) -> eleven::Result<std::string> {
+      ++w->downloads;
       EXPECT_EQ(url, "https://cdn.test/preview.mp3");
       return tone();
     };
-    s.cache = store::Cache{dir_.path()};
+    s.cache = store::Cache{world->cache.path()};
     s.busy_retry = 10ms;
     player.emplace(Player::start(std::move(s)));
   }
 
   void release() {
     {
-      std::lock_guard lock(mutex_);
-      release_ = true;
+      std::lock_guard lock(world->mutex);
+      world->release = true;
     }
-    released_.notify_all();
+    world->released.notify_all();
   }
 
   void play(std::uint64_t session, std::vector<Job> jobs) {
@@ -99,19 +112,14 @@ class Rig {
   }
   std::size_t count(const Event& e) const { return std::count(events.begin(), events.end(), e); }
 
-  std::shared_ptr<Recording> recording = std::make_shared<Recording>();
-  std::atomic<int> opened = 0;
-  std::atomic<int> speak_calls = 0;
-  std::atomic<int> downloads = 0;
-  std::atomic<bool> refuse_output = false;
+  std::shared_ptr<World> world = std::make_shared<World>();
+  std::shared_ptr<Recording>& recording = world->recording;
+  std::atomic<int>& opened = world->opened;
+  std::atomic<int>& speak_calls = world->speak_calls;
+  std::atomic<int>& downloads = world->downloads;
+  std::atomic<bool>& refuse_output = world->refuse_output;
   std::vector<Event> events;
   std::optional<Player> player;
-
- private:
-  test::TempDir dir_;
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool release_ = false;
 };
 
 TEST(Player, PlaysLinesInOrderAndCachesThem) {
