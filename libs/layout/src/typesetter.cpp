@@ -196,10 +196,17 @@ void sort_by_start(std::vector<PangoAttribute*>& attrs) {
                    });
 }
 
-PangoAttrList* list_of(const std::vector<PangoAttribute*>& sorted, bool copies) {
+// A list of the attributes, or of copies of them (`copies`), those of letter
+// spacing set to none (`no_spacing`, copies only).
+PangoAttrList* list_of(const std::vector<PangoAttribute*>& sorted, bool copies,
+                       bool no_spacing = false) {
   PangoAttrList* list = pango_attr_list_new();
-  for (PangoAttribute* attr : sorted)
-    pango_attr_list_insert(list, copies ? pango_attribute_copy(attr) : attr);
+  for (PangoAttribute* attr : sorted) {
+    PangoAttribute* added = copies ? pango_attribute_copy(attr) : attr;
+    if (no_spacing && copies && added->klass->type == PANGO_ATTR_LETTER_SPACING)
+      reinterpret_cast<PangoAttrInt*>(added)->value = 0;
+    pango_attr_list_insert(list, added);
+  }
   return list;
 }
 
@@ -231,11 +238,13 @@ std::int64_t hyphen_width(PangoFont* font) {
 
 // The white space to give no width (bytes) when the paragraph that `layout`
 // holds without a width is broken at `width` Pango units.
-// `widened` are the spaces between Urdu words, each an item with a letter
-// spacing, which Pango trims from a line's ends once the line is set: as the
-// breaking counts them, they all have the widest one's width.
+// The layout must hold the text without letter spacing: Pango trims and
+// moves letter spacing about a line's ends once the line is set, so widths
+// read from it would not be those its breaking counts. The spaces between
+// Urdu words (`widened`) then each have `spacing` added, as their items do
+// when they are shaped for breaking.
 std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
-                                        const std::vector<text::Range>& widened) {
+                                        const std::vector<text::Range>& widened, int spacing) {
   const char* chars_text = pango_layout_get_text(layout);
   const auto bytes = static_cast<std::size_t>(std::strlen(chars_text));
   int count = 0;
@@ -278,9 +287,7 @@ std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
     }
   }
 
-  std::int64_t widest = 0;
-  for (const auto& r : widened) widest = std::max(widest, chars[char_of[r.start]].width);
-  for (const auto& r : widened) chars[char_of[r.start]].width = widest;
+  for (const auto& r : widened) chars[char_of[r.start]].width += spacing;
 
   std::vector<text::Range> out;
   for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
@@ -572,14 +579,18 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     const std::string_view piece_text = std::string_view(laid).substr(piece.start, piece.size());
     if (wraps && may_hang(piece_text)) {
       const int wrap_width = pango_layout_get_width(layout);
+      PangoAttrList* measure = list_of(attrs, true, true);
+      pango_layout_set_attributes(layout, measure);
+      pango_attr_list_unref(measure);
       pango_layout_set_width(layout, -1);
       std::vector<text::Range> widened;
       for (const auto& r : urdu.spaces) {
         if (r.start >= piece.start && r.end <= piece.end)
           widened.push_back({r.start - piece.start, r.end - piece.start});
       }
-      hanging = hanging_ranges(layout, wrap_width, widened);
+      hanging = hanging_ranges(layout, wrap_width, widened, units(out.urdu_space));
       pango_layout_set_width(layout, wrap_width);
+      pango_layout_set_attributes(layout, natural);
     }
     if (hanging.empty()) {
       for (PangoAttribute* attr : attrs) pango_attribute_destroy(attr);
