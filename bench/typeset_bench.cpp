@@ -138,7 +138,9 @@ void after_one_character(benchmark::State& state, bool kept) {
   const std::size_t middle = middle_dialogue(script);
   const std::string before = script.blocks[middle].text;
   std::string after = before;
-  after.insert(after.size() / 2, "x");
+  std::size_t at = after.size() / 2;  // on a character boundary: the text may be Urdu
+  while (at > 0 && (static_cast<unsigned char>(after[at]) & 0xC0) == 0x80) --at;
+  after.insert(at, "x");
   Typesetter& t = vorlan_bench::typesetter();
   t.forget();
   Document doc = t.typeset(script);
