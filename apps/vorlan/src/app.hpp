@@ -261,6 +261,8 @@ struct App {
   static std::pair<App, Task> boot(Startup startup);
   Task update(Message message);
   Element view() const;
+  Element toast_view() const;  // the notice's layer
+  Element rail_edge() const;   // the rail's resize handle
   std::string title() const;
   toolkit::Theme theme() const;
   float scale_factor() const { return float(ui_scale) / 100.0f; }

@@ -146,7 +146,12 @@ bool write_to(App& app, const std::filesystem::path& path) {
       std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
       out.write(bytes.data(), std::streamsize(bytes.size()));
       out.flush();
-      if (!out) return false;
+      if (!out) {
+        out.close();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+      }
     }
     std::error_code error;
     std::filesystem::rename(temporary, path, error);

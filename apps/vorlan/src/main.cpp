@@ -1,14 +1,11 @@
-// Vorlan's entry point: logging, the interface fonts, the window settings, and the run.
-#include <csignal>
+// Vorlan's entry point: process settings, then the window until it closes.
 #include <cstdio>
 #include <exception>
 
-#include "app.hpp"
 #include "start_window.hpp"
 
 int main(int argc, char** argv) {
-  // A write past a file-size limit fails with EFBIG instead of killing the process mid-save.
-  std::signal(SIGXFSZ, SIG_IGN);
+  vorlan::prepare_process();
   try {
     return vorlan::run_window(argc, argv);
   } catch (const std::exception& e) {

@@ -115,20 +115,6 @@ Task close_then_toggle(App& app, bool App::*flag) {
   return Task::none();
 }
 
-Task toggle_ai_settings(App& app) {
-  const bool was = app.ai_settings_open;
-  app.close_overlays();
-  app.ai_settings_open = !was;
-  return Task::none();
-}
-
-Task toggle_about(App& app) {
-  const bool was = app.about_open;
-  app.close_overlays();
-  app.about_open = !was;
-  return Task::none();
-}
-
 Task toggle_settings(App& app) {
   app.command_bar.reset();
   app.ai_settings_open = false;

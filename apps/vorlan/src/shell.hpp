@@ -13,8 +13,6 @@ namespace vorlan::shell {
 // Reads the flag, closes every overlay, then stores the flag's negation: the control of an open
 // overlay closes it, and pressed while another is open switches to it.
 Task close_then_toggle(App& app, bool App::*flag);
-Task toggle_ai_settings(App& app);
-Task toggle_about(App& app);
 Task toggle_settings(App& app);
 Task open_script_settings(App& app);
 Task open_preferences(App& app);

@@ -5,6 +5,7 @@
 #include <vorlan_render/icon.hpp>
 
 #include <cmath>
+#include <csignal>
 
 #include <toolkit/run.hpp>
 
@@ -42,6 +43,10 @@ toolkit::Settings window_settings(const std::optional<std::filesystem::path>& pr
   auto icon = vorlan_render::icon::app_icon_rgba(64);
   if (icon.size() == 64u * 64u * 4u) s.icon = toolkit::Picture::from_rgba(64, 64, std::move(icon));
   return s;
+}
+
+void prepare_process() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void set_up_logging() {

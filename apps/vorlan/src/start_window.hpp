@@ -18,6 +18,10 @@ toolkit::Size window_size_from(const std::optional<prefs::WindowSize>& kept);
 toolkit::Settings window_settings(const std::optional<std::filesystem::path>& prefs_path,
                                   const std::optional<std::filesystem::path>& fonts);
 
+// Process settings made before anything else: a write past a file-size limit then fails with
+// EFBIG, as on a full disk, instead of the signal killing the process in the middle of a save.
+void prepare_process();
+
 // Plain lines on standard output, INFO and above.
 void set_up_logging();
 

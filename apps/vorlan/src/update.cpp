@@ -84,9 +84,9 @@ Task App::handle(Message m) {
     case Tag::ToggleEpisodes:
       return shell::close_then_toggle(*this, &App::episodes_open);
     case Tag::ToggleAiSettings:
-      return shell::toggle_ai_settings(*this);
+      return shell::close_then_toggle(*this, &App::ai_settings_open);
     case Tag::ToggleAbout:
-      return shell::toggle_about(*this);
+      return shell::close_then_toggle(*this, &App::about_open);
     case Tag::ShowAbout:
       if (about_open) return Task::none();
       return update(Message::toggle_about());

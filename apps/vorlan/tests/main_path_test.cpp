@@ -13,27 +13,17 @@
 
 #include "app_support.hpp"
 #include "start_window.hpp"
+#include "ui_support.hpp"
 
 namespace vorlan {
 namespace {
-
-QApplication& qt() {
-  static int argc = 1;
-  static char name[] = "vorlan";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *instance;
-}
 
 TEST(MainPath, OpensDrawsAndClosesOnACloseRequest) {
   test::plain_environment();
   test::TempDir dir;
   ::setenv("XDG_CONFIG_HOME", (dir.path / "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (dir.path / "data").c_str(), 1);
-  qt();
+  test::qt_app();
   char name[] = "vorlan";
   char* argv[] = {name, nullptr};
   Launch launch = Launch::from_process(1, argv);

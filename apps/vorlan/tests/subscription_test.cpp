@@ -113,6 +113,35 @@ TEST(Subscription, ConditionalTimersFollowTheirFeatures) {
   EXPECT_FALSE(has_timer(app, 530ms));
 }
 
+TEST(Subscription, TheGlobalListenerMapsWindowEventsWhateverTheirCapture) {
+  using namespace toolkit::event;
+  using Tag = Message::Tag;
+  auto b = test::boot_app();
+  const auto subs = b->app.subscription();
+  const auto* listener = std::get_if<Subscription::Listener>(&subs.sources.at(0));
+  ASSERT_TRUE(listener);
+  const auto tag_of = [&](const toolkit::Event& e) -> std::optional<Tag> {
+    auto m = listener->fn(e, toolkit::Status::Captured);
+    return m ? std::optional(m->tag) : std::nullopt;
+  };
+  EXPECT_EQ(tag_of(PointerReleased{toolkit::MouseButton::Left, {}}), Tag::DragRelease);
+  EXPECT_EQ(tag_of(PointerReleased{toolkit::MouseButton::Right, {}}), std::nullopt);
+  EXPECT_EQ(tag_of(WindowResized{{900, 600}}), Tag::WindowResized);
+  EXPECT_EQ(tag_of(WindowFocused{}), Tag::WindowFocus);
+  EXPECT_EQ(tag_of(PointerMoved{}), std::nullopt);
+  EXPECT_EQ(tag_of(ModifiersChanged{{.shift = true, .control = true}}), Tag::ModifiersChanged);
+  EXPECT_EQ(listener->fn(ModifiersChanged{{.shift = true, .control = true}}, {})
+                ->get<Tag::ModifiersChanged>(),
+            3u);
+  // With Ctrl held a letter is the physical key's Latin letter, on any layout.
+  const auto key =
+      listener->fn(KeyPressed{toolkit::Key::of("ک"), {.control = true}, "ک", 'k', false}, {});
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->get<Tag::KeyPressed>().key.character, "k");
+  const auto unfocused = listener->fn(WindowUnfocused{}, {});
+  EXPECT_FALSE(unfocused->get<Tag::WindowFocus>());
+}
+
 TEST(Subscription, WithoutAConfigurationFolderNoHourlyCheck) {
   auto b = test::boot_app({}, std::nullopt, /*with_config=*/false);
   EXPECT_FALSE(has_timer(b->app, 3600s));
