@@ -156,22 +156,29 @@ Facts local_facts(Pager& pager, const KeptLayout& kept, std::size_t p, std::size
   const script::Script& script = pager.script;
   const auto& blocks = script.blocks;
   const std::size_t n = blocks.size();
-  auto old = [&](std::size_t i) -> const KeptBlock& {
-    return i < p ? kept.blocks[i] : kept.blocks[i - tail + old_tail];
-  };
-  auto in_window = [&](std::size_t i) { return i >= p && i < tail; };
 
   Facts out;
   out.units = units(script);
   pager.sides = sides(n, out.units);
   const bool fallback = script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  bool headings_moved = false;
+  for (std::size_t i = p; i < tail; ++i)
+    headings_moved = headings_moved || blocks[i].kind == ElementKind::SceneHeading;
+  for (std::size_t j = p; j < old_tail; ++j)
+    headings_moved = headings_moved || kept.blocks[j].kind == ElementKind::SceneHeading;
+
   pager.rtl.resize(n);
   pager.continued.resize(n);
   pager.drama.assign(n, false);
-  for (std::size_t i = 0; i < n; ++i) {
-    pager.rtl[i] = in_window(i) ? blocks[i].direction(fallback) : old(i).rtl;
-    pager.continued[i] = !in_window(i) && old(i).continued;
-  }
+  pager.scene_labels.resize(n);
+  auto take_kept = [&](std::size_t i, const KeptBlock& was) {
+    pager.rtl[i] = was.rtl;
+    pager.continued[i] = was.continued;
+    if (!headings_moved && was.scene_label) pager.scene_labels[i] = was.scene_label;
+  };
+  for (std::size_t i = 0; i < p; ++i) take_kept(i, kept.blocks[i]);
+  for (std::size_t i = p; i < tail; ++i) pager.rtl[i] = blocks[i].direction(fallback);
+  for (std::size_t i = tail; i < n; ++i) take_kept(i, kept.blocks[i - tail + old_tail]);
 
   std::size_t h0 = std::min(p, n > 0 ? n - 1 : 0);
   while (h0 > 0 && blocks[h0].kind != ElementKind::SceneHeading) --h0;
@@ -187,12 +194,6 @@ Facts local_facts(Pager& pager, const KeptLayout& kept, std::size_t p, std::size
   from = std::min(h0, p);
   to = std::max(h1, tail);
 
-  bool headings_moved = false;
-  for (std::size_t i = p; i < tail; ++i)
-    headings_moved = headings_moved || blocks[i].kind == ElementKind::SceneHeading;
-  for (std::size_t j = p; j < old_tail; ++j)
-    headings_moved = headings_moved || kept.blocks[j].kind == ElementKind::SceneHeading;
-  pager.scene_labels.resize(n);
   if (headings_moved) {
     const auto labels = script.scene_labels();
     std::size_t k = 0;
@@ -201,10 +202,6 @@ Facts local_facts(Pager& pager, const KeptLayout& kept, std::size_t p, std::size
     }
     from = 0;
     to = n;
-  } else {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!in_window(i) && old(i).scene_label) pager.scene_labels[i] = old(i).scene_label;
-    }
   }
 
   // Sides change only where the units do.
