@@ -42,6 +42,11 @@ std::string lower_extension(const std::filesystem::path& path) {
 }
 
 std::optional<std::string> read_bytes(const std::filesystem::path& path, std::string& error) {
+  std::error_code kind;
+  if (!std::filesystem::is_regular_file(path, kind)) {
+    error = kind ? kind.message() : "not a file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = std::error_code(errno, std::generic_category()).message();

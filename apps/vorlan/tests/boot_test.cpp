@@ -62,6 +62,20 @@ TEST(Startup, GuessesTheLanguageOfImportedBlocks) {
   }
 }
 
+TEST(Startup, TheSampleHoldsWhatTheAutomationRunNeeds) {
+  using vorlan_core::element::ElementKind;
+  const auto script = vorlan_formats::fountain::parse(sample_script());
+  EXPECT_EQ(script.title(), "The Monsoon Letters");
+  EXPECT_EQ(script.title_page.fields.size(), 6u);
+  const auto count = [&](auto pred) { return std::ranges::count_if(script.blocks, pred); };
+  EXPECT_EQ(count([](const auto& b) { return b.kind == ElementKind::SceneHeading; }), 2);
+  EXPECT_EQ(count([](const auto& b) { return b.kind == ElementKind::Parenthetical; }), 1);
+  EXPECT_EQ(count([](const auto& b) { return b.kind == ElementKind::Transition; }), 1);
+  EXPECT_EQ(count([](const auto& b) { return b.dual; }), 1);
+  EXPECT_EQ(count([](const auto& b) { return !b.marks.empty(); }), 2);
+  EXPECT_EQ(guess_language(script), ScriptLanguage::Bilingual);
+}
+
 TEST(Boot, WithoutRecentsStartsAScreenplayWithTheNewScriptSheet) {
   auto b = test::boot_app();
   App& app = b->app;
@@ -111,6 +125,9 @@ TEST(Boot, AFirstDocumentThatFailsKeepsTheSampleAndLeavesTheRecentList) {
   test::write_file(broken, "not a database at all");
   auto b = test::boot_app({}, "recent=" + broken.string() + "\n");
   App& app = b->app;
+  // A name that became a folder fails the same way, and the open document stays.
+  std::filesystem::create_directory(docs.path / "folder.fountain");
+  app.update(Message::opened(docs.path / "folder.fountain"));
   EXPECT_FALSE(app.path);
   EXPECT_TRUE(app.recents.empty());
   ASSERT_TRUE(app.toast_shown);

@@ -140,6 +140,19 @@ TEST(Subscription, TheGlobalListenerMapsWindowEventsWhateverTheirCapture) {
   EXPECT_EQ(key->get<Tag::KeyPressed>().key.character, "k");
   const auto unfocused = listener->fn(WindowUnfocused{}, {});
   EXPECT_FALSE(unfocused->get<Tag::WindowFocus>());
+
+  // While the rail is resized a second listener follows the pointer.
+  b->app.update(Message::rail_drag_start());
+  const auto dragging = b->app.subscription();
+  const Subscription::Listener* drag = nullptr;
+  for (const auto& source : dragging.sources)
+    if (const auto* l = std::get_if<Subscription::Listener>(&source); l && l->fn != listener->fn)
+      drag = l;
+  ASSERT_TRUE(drag);
+  EXPECT_EQ(drag->fn(PointerMoved{{300, 5}}, {})->get<Tag::RailDragMove>(),
+            (toolkit::Point{300, 5}));
+  EXPECT_EQ(drag->fn(PointerReleased{toolkit::MouseButton::Left, {}}, {})->tag, Tag::RailDragEnd);
+  EXPECT_FALSE(drag->fn(WindowFocused{}, {}));
 }
 
 TEST(Subscription, WithoutAConfigurationFolderNoHourlyCheck) {
