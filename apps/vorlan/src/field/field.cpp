@@ -284,13 +284,16 @@ void Field::draw(toolkit::DrawArgs& args) const {
       const auto pre = Paragraph::shape({std::move(spans), toolkit::Font{state->family},
                                          state->size, 1.3f, toolkit::Wrapping::None},
                                         state->family);
-      const Rect at{caret->x, top, pre->size().width, p.size().height};
+      // Right to left, it grows leftwards from the caret.
+      const bool rtl = state->alignment == Align::Right;
+      const float w = pre->size().width;
+      const Rect at{rtl ? caret->x - w : caret->x, top, w, p.size().height};
       painter.fill_rect({at.x, box.y, at.width, box.height}, [&] {
         if (const auto* c = std::get_if<toolkit::Color>(&style.background)) return *c;
         return args.theme.palette.background;
       }());
       painter.draw_text(*pre, at, toolkit::TextAlign::Left, style.value);
-      caret->x += pre->size().width;
+      caret->x = rtl ? at.x : at.right();
     }
     painter.pop_clip();
   }
