@@ -1,30 +1,18 @@
 #pragma once
-// Driving the application's own widgets headless: one offscreen QApplication
-// with the interface fonts, and small helpers for keys and pointer presses.
-#include <QApplication>
-#include <cstdlib>
-#include <filesystem>
+// Driving the application's own widgets headless: keys and pointer presses.
 #include <string>
 
 #include <toolkit/event.hpp>
 #include <toolkit/text.hpp>
 #include <toolkit/ui.hpp>
 
+#include "ui_support.hpp"
+
 namespace vorlan::testing {
 
+// The process's one QApplication, with the interface fonts.
 inline QApplication& qt_app() {
-  static int argc = 1;
-  static char name[] = "vorlan_app_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    auto* a = new QApplication(argc, argv);
-    const std::filesystem::path fonts = VORLAN_FONTS_DIR;
-    for (const char* f : {"ui/Figtree-Regular.ttf", "ui/NotoSansArabic-Regular.ttf"})
-      toolkit::load_font((fonts / f).string());
-    return a;
-  }();
-  return *instance;
+  return test::qt_app();
 }
 
 inline toolkit::event::KeyPressed typed(std::string text) {

@@ -237,6 +237,15 @@ TEST(Runtime, TimersOfOnePeriodAreToldApartByTheirMessage) {
   EXPECT_NE(id(S::every(1s, Recorder::Msg{"a", 1})), id(S::every(1s, Recorder::Msg{"b", 2})));
   EXPECT_EQ(id(S::every(1s, Recorder::Msg{"a", 1})), id(S::every(1s, Recorder::Msg{"c", 1})));
   EXPECT_NE(id(S::every(1s, Recorder::Msg{"a", 1})), id(S::every(2s, Recorder::Msg{"a", 1})));
+  // A message whose kind is a data member.
+  struct Tagged {
+    int tag = 0;
+    std::string payload;
+  };
+  using T = Subscription<Tagged>;
+  const auto tagged = [](const T& t) { return T::identity(t.sources.front()); };
+  EXPECT_NE(tagged(T::every(1s, Tagged{1, "a"})), tagged(T::every(1s, Tagged{2, "a"})));
+  EXPECT_EQ(tagged(T::every(1s, Tagged{1, "a"})), tagged(T::every(1s, Tagged{1, "b"})));
 
   testing::app();
   Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);

@@ -83,6 +83,19 @@ void TextArea::draw(toolkit::DrawArgs& args) const {
       origin.x, origin.y, buffer_width(args.bounds),
       std::max(0.0f, args.bounds.height - padding_.top - padding_.bottom)};
   const toolkit::TextEditor& buffer = content_->buffer();
+  // The selection lies under the text, the caret over it.
+  std::optional<geometry::Geometry> g;
+  if (s->focus) g = geometry::selection_in(buffer, text_bounds.width, rtl_);
+  if (const auto* rects = g ? std::get_if<std::vector<toolkit::Rect>>(&*g) : nullptr) {
+    for (const toolkit::Rect& r : *rects) {
+      const toolkit::Rect moved = r.translated({origin.x, origin.y});
+      const float x0 = std::max(moved.x, text_bounds.x),
+                  x1 = std::min(moved.right(), text_bounds.right());
+      const float y0 = std::max(moved.y, text_bounds.y),
+                  y1 = std::min(moved.bottom(), text_bounds.bottom());
+      if (x1 > x0 && y1 > y0) painter.fill_rect({x0, y0, x1 - x0, y1 - y0}, style.selection);
+    }
+  }
   if (buffer.is_empty() && placeholder_) {
     toolkit::TextSpec spec{{toolkit::Span{*placeholder_}},
                            toolkit::Font{s->family},
@@ -102,20 +115,11 @@ void TextArea::draw(toolkit::DrawArgs& args) const {
   } else {
     buffer.draw(painter, origin, text_bounds, style.value);
   }
-  if (!s->focus) return;
-  const geometry::Geometry g = geometry::selection_in(buffer, text_bounds.width, rtl_);
+  const auto* caret_at = g ? std::get_if<geometry::Caret>(&*g) : nullptr;
+  if (!caret_at || !s->focus->window_focused) return;
   painter.push_clip(text_bounds);
-  if (const auto* rects = std::get_if<std::vector<toolkit::Rect>>(&g)) {
-    for (const toolkit::Rect& r : *rects) {
-      const toolkit::Rect moved = r.translated({origin.x, origin.y});
-      const float x0 = std::max(moved.x, text_bounds.x),
-                  x1 = std::min(moved.right(), text_bounds.right());
-      const float y0 = std::max(moved.y, text_bounds.y),
-                  y1 = std::min(moved.bottom(), text_bounds.bottom());
-      if (x1 > x0 && y1 > y0) painter.fill_rect({x0, y0, x1 - x0, y1 - y0}, style.selection);
-    }
-  } else if (s->focus->window_focused) {
-    const auto caret = std::get<geometry::Caret>(g);
+  {
+    const geometry::Caret caret = *caret_at;
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(s->focus->redrawn_at -
                                                                           s->focus->moved_at)
                         .count();
@@ -129,10 +133,11 @@ void TextArea::draw(toolkit::DrawArgs& args) const {
           1.3f,
           toolkit::Wrapping::None};
       const auto pre = toolkit::Paragraph::shape(spec, s->family);
-      const toolkit::Rect at{x, origin.y + caret.top, pre->size().width, s->line_height};
+      const float w = pre->size().width;
+      const toolkit::Rect at{rtl_ ? x - w : x, origin.y + caret.top, w, s->line_height};
       if (const auto* c = std::get_if<toolkit::Color>(&style.background)) painter.fill_rect(at, *c);
       painter.draw_text(*pre, at, toolkit::TextAlign::Left, style.value);
-      x += pre->size().width;
+      x = rtl_ ? at.x : at.right();
     }
     if ((ms / 500) % 2 == 0)
       painter.fill_rect({x, origin.y + caret.top, 1, s->line_height}, style.value);

@@ -21,6 +21,7 @@
 #include <toolkit/widget.hpp>
 
 #include "area/content.hpp"
+#include "text_input.hpp"
 #include "theme_styles.hpp"
 
 namespace vorlan::area {
@@ -78,15 +79,8 @@ struct KeyPress {
 // text, and the motions (Shift selects).
 std::optional<Binding> default_binding(const KeyPress& press);
 
-struct LineHeight {
-  enum class Kind : std::uint8_t { Relative, Absolute } kind = Kind::Relative;
-  float value = 1.3f;
-  float pixels(float size) const { return kind == Kind::Relative ? value * size : value; }
-};
-
-struct Padding {
-  float top = 5, right = 5, bottom = 5, left = 5;
-};
+using LineHeight = text_input::LineHeight;
+using Padding = text_input::Padding;
 
 enum class Click : std::uint8_t { Single, Double, Triple };
 

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "text_input.hpp"
+
 #include "area/geometry.hpp"
 #include "area/text_area.hpp"
 
@@ -15,10 +17,6 @@ namespace ev = toolkit::event;
 namespace act = toolkit::text_action;
 namespace edit = toolkit::text_edit;
 using toolkit::NamedKey;
-
-bool is_control(char32_t c) {
-  return c < 32 || (c >= 127 && c <= 159);
-}
 
 class FocusOf final : public toolkit::Focusable {
  public:
@@ -65,7 +63,8 @@ std::optional<Binding> default_binding(const KeyPress& k) {
     while (i < k.text.size()) {
       const std::size_t start = i;
       const char32_t c = vorlan_core::text::next(k.text, i);
-      if (!is_control(c)) return Binding{binding::Insert{k.text.substr(start, i - start)}};
+      if (!text_input::is_control(c))
+        return Binding{binding::Insert{k.text.substr(start, i - start)}};
     }
     return std::nullopt;
   }

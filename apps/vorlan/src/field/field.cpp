@@ -1,7 +1,6 @@
 // The single-line field: layout, shaping by script, caret measuring, drawing.
 #include "field/field.hpp"
 
-#include <unicode/uchar.h>
 #include <vorlan_core/text.hpp>
 
 #include <algorithm>
@@ -14,19 +13,6 @@ namespace {
 
 using toolkit::Paragraph;
 using toolkit::Rect;
-
-bool is_arabic(char32_t c) {
-  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
-         (c >= 0xFB50 && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
-}
-
-// A letter or a number decides the script of its run.
-bool is_strong(char32_t c) {
-  if (c < 0x80) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  const auto type = u_charType(UChar32(c));
-  return u_isUAlphabetic(UChar32(c)) || type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER ||
-         type == U_OTHER_NUMBER;
-}
 
 // Byte offsets of the graphemes of a text, with the text's size at the end.
 std::vector<std::size_t> grapheme_starts(const std::string& text) {
@@ -71,8 +57,8 @@ std::vector<toolkit::Span> spans_by_script(std::string_view text, float size) {
   while (i < text.size()) {
     const std::size_t start = i;
     const char32_t c = vorlan_core::text::next(text, i);
-    if (is_strong(c)) {
-      const bool a = is_arabic(c);
+    if (text_input::is_alphanumeric(c)) {
+      const bool a = text_input::is_arabic(c);
       if (arabic && *arabic != a) close();
       arabic = a;
     }
@@ -284,13 +270,16 @@ void Field::draw(toolkit::DrawArgs& args) const {
       const auto pre = Paragraph::shape({std::move(spans), toolkit::Font{state->family},
                                          state->size, 1.3f, toolkit::Wrapping::None},
                                         state->family);
-      const Rect at{caret->x, top, pre->size().width, p.size().height};
+      // Right to left, it grows leftwards from the caret.
+      const bool rtl = state->alignment == Align::Right;
+      const float w = pre->size().width;
+      const Rect at{rtl ? caret->x - w : caret->x, top, w, p.size().height};
       painter.fill_rect({at.x, box.y, at.width, box.height}, [&] {
         if (const auto* c = std::get_if<toolkit::Color>(&style.background)) return *c;
         return args.theme.palette.background;
       }());
       painter.draw_text(*pre, at, toolkit::TextAlign::Left, style.value);
-      caret->x += pre->size().width;
+      caret->x = rtl ? at.x : at.right();
     }
     painter.pop_clip();
   }

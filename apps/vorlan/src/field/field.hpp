@@ -23,6 +23,7 @@
 
 #include "field/cursor.hpp"
 #include "field/value.hpp"
+#include "text_input.hpp"
 #include "theme_styles.hpp"
 
 namespace vorlan::field {
@@ -31,17 +32,8 @@ using toolkit::Instant;
 
 enum class Align : std::uint8_t { Left, Center, Right };
 
-struct LineHeight {
-  enum class Kind : std::uint8_t { Relative, Absolute } kind = Kind::Relative;
-  float value = 1.3f;  // a factor of the size, or pixels
-  float pixels(float size) const { return kind == Kind::Relative ? value * size : value; }
-  friend bool operator==(const LineHeight&, const LineHeight&) = default;
-};
-
-struct Padding {
-  float top = 5, right = 5, bottom = 5, left = 5;
-  friend bool operator==(const Padding&, const Padding&) = default;
-};
+using LineHeight = text_input::LineHeight;
+using Padding = text_input::Padding;
 
 struct Status {
   theme::InputStatus kind = theme::InputStatus::Active;

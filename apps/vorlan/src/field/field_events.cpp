@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 
+#include "text_input.hpp"
+
 #include "field/editor.hpp"
 #include "field/field.hpp"
 
@@ -14,17 +16,13 @@ namespace {
 namespace ev = toolkit::event;
 using toolkit::NamedKey;
 
-bool is_control(char32_t c) {
-  return c < 32 || (c >= 127 && c <= 159);
-}
-
 std::string without_controls(std::string_view text) {
   std::string out;
   std::size_t i = 0;
   while (i < text.size()) {
     const std::size_t start = i;
     const char32_t c = vorlan_core::text::next(text, i);
-    if (!is_control(c)) out.append(text.substr(start, i - start));
+    if (!text_input::is_control(c)) out.append(text.substr(start, i - start));
   }
   return out;
 }
@@ -148,7 +146,7 @@ std::optional<toolkit::Status> Field::key(State& s, const ev::KeyPressed& k,
     s.is_pasting.reset();
     std::size_t i = 0;
     const char32_t c = vorlan_core::text::next(k.text, i);
-    if (!is_control(c)) {
+    if (!text_input::is_control(c)) {
       e.insert(std::string_view(k.text).substr(0, i));
       edited(s, v, shell);
       return Status::Captured;

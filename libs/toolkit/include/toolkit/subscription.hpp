@@ -29,13 +29,16 @@ struct Identity {
 // others: two timers of one period and different kinds both run, and a timer whose
 // message keeps its kind but changes its payload keeps running with the newest
 // payload. The kind is, in this order of preference, the value of a `tag()`
-// member (an enumeration or an integer), the alternative index of a std::variant,
+// member function or a `tag` data member (an enumeration or an integer), the
+// alternative index of a std::variant,
 // or std::hash<Message> where the application defines it (hash the kind, not the
 // payload).
 template <class Message>
 std::uint64_t message_kind(const Message& m) {
   if constexpr (requires { static_cast<std::uint64_t>(m.tag()); }) {
     return static_cast<std::uint64_t>(m.tag());
+  } else if constexpr (requires { static_cast<std::uint64_t>(m.tag); }) {
+    return static_cast<std::uint64_t>(m.tag);
   } else if constexpr (requires {
                          m.index();
                          std::variant_size<Message>::value;
@@ -45,7 +48,7 @@ std::uint64_t message_kind(const Message& m) {
     return static_cast<std::uint64_t>(std::hash<Message>{}(m));
   } else {
     static_assert(sizeof(Message) == 0,
-                  "a timer's message needs a kind: a tag() member, std::hash or a std::variant");
+                  "a timer's message needs a kind: a tag member, std::hash or a std::variant");
     return 0;
   }
 }
