@@ -1,8 +1,26 @@
 #include "hanging_space.hpp"
 
+#include <pango/pango.h>
+
+#include <hb.h>
+
+#include <algorithm>
+#include <cstring>
+
 namespace vorlan_layout::typeset::detail {
 
+namespace text = vorlan_core::text;
+
 namespace {
+
+std::int64_t hyphen_width(PangoFont* font) {
+  if (!font) return 0;
+  hb_font_t* hb = pango_font_get_hb_font(font);
+  hb_codepoint_t glyph = 0;
+  if (!hb_font_get_nominal_glyph(hb, 0x2010, &glyph) && !hb_font_get_nominal_glyph(hb, '-', &glyph))
+    return 0;
+  return hb_font_get_glyph_h_advance(hb, glyph);
+}
 
 // The end of the line that starts at `start`: the last break opportunity
 // whose text, less the white space before it, fits; when not even one word
@@ -49,6 +67,91 @@ std::vector<CharRange> hanging_spaces(std::span<const BreakChar> chars, std::int
     start = end;
   }
   return out;
+}
+
+bool may_hang(std::string_view laid) {
+  bool previous = false;
+  bool run = false;
+  for (std::size_t at = 0; at < laid.size();) {
+    const char32_t c = text::next(laid, at);
+    if (c == U'\t') return false;
+    const bool white =
+        text::is_white_space(c) && c != U'\n' && c != U'\r' && c != U'\u2028' && c != U'\u2029';
+    run = run || (white && previous);
+    previous = white;
+  }
+  return run;
+}
+
+std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
+                                        const std::vector<text::Range>& widened, int spacing) {
+  const char* chars_text = pango_layout_get_text(layout);
+  const auto bytes = static_cast<std::size_t>(std::strlen(chars_text));
+  int count = 0;
+  const PangoLogAttr* log = pango_layout_get_log_attrs_readonly(layout, &count);
+  const auto n = static_cast<std::size_t>(std::max(count - 1, 0));
+  std::vector<std::size_t> byte_of;
+  std::vector<std::uint32_t> char_of(bytes + 1, 0);
+  byte_of.reserve(n + 1);
+  for (const char* p = chars_text; static_cast<std::size_t>(p - chars_text) < bytes;
+       p = g_utf8_next_char(p)) {
+    char_of[static_cast<std::size_t>(p - chars_text)] = static_cast<std::uint32_t>(byte_of.size());
+    byte_of.push_back(static_cast<std::size_t>(p - chars_text));
+  }
+  char_of[bytes] = static_cast<std::uint32_t>(byte_of.size());
+  byte_of.push_back(bytes);
+  if (byte_of.size() != n + 1) return {};
+
+  std::vector<BreakChar> chars(n);
+  for (std::size_t c = 0; c < n; ++c) {
+    chars[c].white = log[c].is_white;
+    chars[c].line_break = log[c].is_line_break;
+    chars[c].char_break = log[c].is_char_break;
+    chars[c].inserts_hyphen = log[c].break_inserts_hyphen;
+  }
+  std::vector<int> widths;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+    for (GSList* r = line->runs; r; r = r->next) {
+      auto* run = static_cast<PangoGlyphItem*>(r->data);
+      const std::size_t first = char_of[static_cast<std::size_t>(run->item->offset)];
+      const auto k = static_cast<std::size_t>(run->item->num_chars);
+      if (first + k > n) return {};
+      widths.assign(k, 0);
+      pango_glyph_item_get_logical_widths(run, chars_text, widths.data());
+      const std::int64_t hyphen = hyphen_width(run->item->analysis.font);
+      for (std::size_t i = 0; i < k; ++i) {
+        chars[first + i].width = widths[i];
+        chars[first + i].hyphen = hyphen;
+      }
+    }
+  }
+
+  for (const auto& r : widened) chars[char_of[r.start]].width += spacing;
+
+  std::vector<text::Range> out;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+    const std::size_t a = char_of[static_cast<std::size_t>(line->start_index)];
+    const std::size_t b = char_of[static_cast<std::size_t>(line->start_index + line->length)];
+    for (const auto& r : hanging_spaces(std::span(chars).subspan(a, b - a), width))
+      out.push_back({byte_of[a + r.start], byte_of[a + r.end]});
+  }
+  return out;
+}
+
+bool all_end_lines(PangoLayout* layout, const std::vector<text::Range>& hanging) {
+  std::size_t next = 0;
+  for (GSList* l = pango_layout_get_lines_readonly(layout); l && next < hanging.size();
+       l = l->next) {
+    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
+    const auto end = static_cast<std::size_t>(line->start_index + line->length);
+    while (next < hanging.size() && hanging[next].end <= end) {
+      if (hanging[next].end != end) return false;
+      ++next;
+    }
+  }
+  return next == hanging.size();
 }
 
 }  // namespace vorlan_layout::typeset::detail

@@ -7,10 +7,17 @@
 // at the width with the white space at a line's end free; the white space
 // that would pass the width is given no width, after which Pango breaks the
 // same lines.
+#include <vorlan_core/text.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
+
+extern "C" {
+typedef struct _PangoLayout PangoLayout;
+}
 
 namespace vorlan_layout::typeset::detail {
 
@@ -34,5 +41,23 @@ struct CharRange {
 // The white space of the paragraph `chars` (a text that breaks only by
 // width) to set at zero width when it is broken at `width`.
 std::vector<CharRange> hanging_spaces(std::span<const BreakChar> chars, std::int64_t width);
+
+// Two white characters in a row: a line of `text` may end in more white
+// space than Pango lets hang. A text that holds a tab, whose width depends on
+// where it stands, is left to Pango.
+bool may_hang(std::string_view text);
+
+// The white space to give no width (byte ranges) when the text that `layout`
+// holds, with no width and no letter spacing, is broken at `width` Pango
+// units. `widened` are the spaces between Urdu words, which have `spacing`
+// added when they are shaped for breaking. Pango trims and moves letter
+// spacing about a line's ends once the line is set, so widths read from a
+// layout with letter spacing would not be those its breaking counts.
+std::vector<vorlan_core::text::Range> hanging_ranges(
+    PangoLayout* layout, int width, const std::vector<vorlan_core::text::Range>& widened,
+    int spacing);
+
+// Whether each stretch of hanging white space ends a line of the layout.
+bool all_end_lines(PangoLayout* layout, const std::vector<vorlan_core::text::Range>& hanging);
 
 }  // namespace vorlan_layout::typeset::detail

@@ -6,14 +6,12 @@
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
-#include <hb.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -167,9 +165,10 @@ Side physical(Alignment align, bool rtl) {
   return Side::Left;
 }
 
-// Pango aligns the lines of a paragraph without a width to its widest line,
-// in an int of 1/1024 pt; past that range its offsets are meaningless, so
-// they are set again from the lines' own advances.
+// Pango aligns the lines of a layout without a width to its widest line, in
+// an int of 1/1024 pt: past that range its offsets are meaningless, and a
+// paragraph laid out in pieces has each piece aligned on its own. The
+// offsets are then set again from the lines' own advances.
 void align_unwrapped(std::vector<Line>& lines, Side side) {
   float widest = 0;
   for (const Line& line : lines) widest = std::max(widest, line.advance);
@@ -208,111 +207,6 @@ PangoAttrList* list_of(const std::vector<PangoAttribute*>& sorted, bool copies,
     pango_attr_list_insert(list, added);
   }
   return list;
-}
-
-// Two white characters in a row: a line may end in more white space than
-// Pango lets hang. A tab's width depends on where it stands, so a paragraph
-// holding one is left to Pango.
-bool may_hang(std::string_view laid) {
-  bool previous = false;
-  bool run = false;
-  for (std::size_t at = 0; at < laid.size();) {
-    const char32_t c = text::next(laid, at);
-    if (c == U'\t') return false;
-    const bool white =
-        text::is_white_space(c) && c != U'\n' && c != U'\r' && c != U'\u2028' && c != U'\u2029';
-    run = run || (white && previous);
-    previous = white;
-  }
-  return run;
-}
-
-std::int64_t hyphen_width(PangoFont* font) {
-  if (!font) return 0;
-  hb_font_t* hb = pango_font_get_hb_font(font);
-  hb_codepoint_t glyph = 0;
-  if (!hb_font_get_nominal_glyph(hb, 0x2010, &glyph) && !hb_font_get_nominal_glyph(hb, '-', &glyph))
-    return 0;
-  return hb_font_get_glyph_h_advance(hb, glyph);
-}
-
-// The white space to give no width (bytes) when the paragraph that `layout`
-// holds without a width is broken at `width` Pango units.
-// The layout must hold the text without letter spacing: Pango trims and
-// moves letter spacing about a line's ends once the line is set, so widths
-// read from it would not be those its breaking counts. The spaces between
-// Urdu words (`widened`) then each have `spacing` added, as their items do
-// when they are shaped for breaking.
-std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
-                                        const std::vector<text::Range>& widened, int spacing) {
-  const char* chars_text = pango_layout_get_text(layout);
-  const auto bytes = static_cast<std::size_t>(std::strlen(chars_text));
-  int count = 0;
-  const PangoLogAttr* log = pango_layout_get_log_attrs_readonly(layout, &count);
-  const auto n = static_cast<std::size_t>(std::max(count - 1, 0));
-  std::vector<std::size_t> byte_of;
-  std::vector<std::uint32_t> char_of(bytes + 1, 0);
-  byte_of.reserve(n + 1);
-  for (const char* p = chars_text; static_cast<std::size_t>(p - chars_text) < bytes;
-       p = g_utf8_next_char(p)) {
-    char_of[static_cast<std::size_t>(p - chars_text)] = static_cast<std::uint32_t>(byte_of.size());
-    byte_of.push_back(static_cast<std::size_t>(p - chars_text));
-  }
-  char_of[bytes] = static_cast<std::uint32_t>(byte_of.size());
-  byte_of.push_back(bytes);
-  if (byte_of.size() != n + 1) return {};
-
-  std::vector<detail::BreakChar> chars(n);
-  for (std::size_t c = 0; c < n; ++c) {
-    chars[c].white = log[c].is_white;
-    chars[c].line_break = log[c].is_line_break;
-    chars[c].char_break = log[c].is_char_break;
-    chars[c].inserts_hyphen = log[c].break_inserts_hyphen;
-  }
-  std::vector<int> widths;
-  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
-    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
-    for (GSList* r = line->runs; r; r = r->next) {
-      auto* run = static_cast<PangoGlyphItem*>(r->data);
-      const std::size_t first = char_of[static_cast<std::size_t>(run->item->offset)];
-      const auto k = static_cast<std::size_t>(run->item->num_chars);
-      if (first + k > n) return {};
-      widths.assign(k, 0);
-      pango_glyph_item_get_logical_widths(run, chars_text, widths.data());
-      const std::int64_t hyphen = hyphen_width(run->item->analysis.font);
-      for (std::size_t i = 0; i < k; ++i) {
-        chars[first + i].width = widths[i];
-        chars[first + i].hyphen = hyphen;
-      }
-    }
-  }
-
-  for (const auto& r : widened) chars[char_of[r.start]].width += spacing;
-
-  std::vector<text::Range> out;
-  for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
-    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
-    const std::size_t a = char_of[static_cast<std::size_t>(line->start_index)];
-    const std::size_t b = char_of[static_cast<std::size_t>(line->start_index + line->length)];
-    for (const auto& r : detail::hanging_spaces(std::span(chars).subspan(a, b - a), width))
-      out.push_back({byte_of[a + r.start], byte_of[a + r.end]});
-  }
-  return out;
-}
-
-// Whether each stretch of hanging white space ends a line of the layout.
-bool all_end_lines(PangoLayout* layout, const std::vector<text::Range>& hanging) {
-  std::size_t next = 0;
-  for (GSList* l = pango_layout_get_lines_readonly(layout); l && next < hanging.size();
-       l = l->next) {
-    const auto* line = static_cast<const PangoLayoutLine*>(l->data);
-    const auto end = static_cast<std::size_t>(line->start_index + line->length);
-    while (next < hanging.size() && hanging[next].end <= end) {
-      if (hanging[next].end != end) return false;
-      ++next;
-    }
-  }
-  return next == hanging.size();
 }
 
 // Where a paragraph is cut into pieces: at a U+000A (not after a U+000D,
@@ -577,7 +471,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     // without a width, then given no width where it would pass the width.
     std::vector<text::Range> hanging;
     const std::string_view piece_text = std::string_view(laid).substr(piece.start, piece.size());
-    if (wraps && may_hang(piece_text)) {
+    if (wraps && detail::may_hang(piece_text)) {
       const int wrap_width = pango_layout_get_width(layout);
       PangoAttrList* measure = list_of(attrs, true, true);
       pango_layout_set_attributes(layout, measure);
@@ -588,7 +482,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
         if (r.start >= piece.start && r.end <= piece.end)
           widened.push_back({r.start - piece.start, r.end - piece.start});
       }
-      hanging = hanging_ranges(layout, wrap_width, widened, units(out.urdu_space));
+      hanging = detail::hanging_ranges(layout, wrap_width, widened, units(out.urdu_space));
       pango_layout_set_width(layout, wrap_width);
       pango_layout_set_attributes(layout, natural);
     }
@@ -610,7 +504,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
       pango_attr_list_unref(with_hanging);
       // Should Pango break elsewhere after all, a space given no width in the
       // middle of a line would show; the text is then set as Pango breaks it.
-      if (!all_end_lines(layout, hanging)) pango_layout_set_attributes(layout, natural);
+      if (!detail::all_end_lines(layout, hanging)) pango_layout_set_attributes(layout, natural);
     }
     pango_attr_list_unref(natural);
 
