@@ -9,6 +9,7 @@
 
 #include "i18n.hpp"
 #include "kit/btn.hpp"
+#include "platform/local_time.hpp"
 #include "strings.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -238,12 +239,8 @@ std::string clock(bool urdu, std::int64_t seconds) {
 }
 
 std::int64_t local_today() {
-  const std::time_t now = std::max<std::time_t>(std::time(nullptr), 0);
-  std::tm local{};
-  long offset = 0;
-  if (localtime_r(&now, &local)) offset = local.tm_gmtoff;
-  const std::int64_t seconds = std::int64_t(now) + offset;
-  return seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+  // A clock before 1970 counts as second 0.
+  return platform::local_day(std::max<std::int64_t>(std::int64_t(std::time(nullptr)), 0));
 }
 
 std::string date_on(bool urdu, std::string_view text_value, std::int64_t today) {
