@@ -133,14 +133,18 @@ Task open_path(App& app, const std::filesystem::path& path) {
   return Task::none();
 }
 
-bool write_to(App& app, const std::filesystem::path& path) {
+bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog) {
   const auto format = format_of(path);
   if (format == Format::Vorlan) {
     std::optional<vorlan_store::Serial> serial;
     if (app.serial)
       serial = vorlan_store::Serial{app.serial->before, app.serial->after, app.serial->open_id,
                                     app.serial->next_id};
-    if (!vorlan_store::save_serial(path, app.editor.script, serial ? &*serial : nullptr))
+    // A path chosen in a save dialog that is not this document's own file is
+    // replaced whole, so the new file keeps no other document's versions.
+    vorlan_store::WriteOptions options;
+    options.save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
+    if (!vorlan_store::save_serial(path, app.editor.script, serial ? &*serial : nullptr, options))
       return false;
   } else if (format == Format::Fountain || format == Format::FinalDraft) {
     std::string bytes = format == Format::FinalDraft

@@ -35,7 +35,8 @@ std::optional<std::filesystem::path> leftover_recovery(
 // leaves the recent list and an error notice shows.
 Task open_path(App& app, const std::filesystem::path& path);
 // Writes the open document there in the path's format; true on success.
-bool write_to(App& app, const std::filesystem::path& path);
+// `chosen_in_dialog`: the writer picked the path in a save dialog.
+bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog = false);
 // Restarts the place-note clock, keeps the reported window size for the preferences and
 // remembers the caret place of a document that has a file.
 void note_place(App& app);

@@ -215,7 +215,7 @@ std::filesystem::path with_save_extension(const App& app, std::filesystem::path 
 Task save_for_pending(App& app, SaveForPending save) {
   if (!save.path) return Task::none();
   const auto target = with_save_extension(app, std::move(*save.path));
-  if (!files::write_to(app, target) || !save.pending) return Task::none();
+  if (!files::write_to(app, target, true) || !save.pending) return Task::none();
   return editing::proceed(app, std::move(*save.pending));
 }
 
