@@ -62,7 +62,8 @@ std::vector<Element> sheet_rows(bool urdu) {
                                "نظر آئیں گے اور لمبی سطر ٹوٹ جائے گی۔"
                              : std::string(s.scenes_hint),
                         c.text_secondary, 12, 300)),
-      {.width = Fill, .height = Fixed(2 * kRowHeight), .clip = true}));
+      // Room for three lines: the Urdu sample wraps to three at this width.
+      {.width = Fill, .height = Fixed(3 * kRowHeight), .clip = true}));
   // Buttons in their styles, mirrored for Urdu.
   rows.push_back(band(mirrored(
       urdu, {button_sample(s.save, theme::primary), button_sample(s.cancel, theme::secondary),
