@@ -11,7 +11,9 @@
 #include <map>
 #include <numbers>
 #include <tuple>
+#include <unordered_map>
 
+#include "picture_detail.hpp"
 #include "text_detail.hpp"
 
 namespace toolkit {
@@ -105,6 +107,7 @@ struct DrawCaches::Impl {
   using IconKey = std::tuple<std::uint64_t, int, int, QRgb, bool>;
   std::map<IconKey, QImage> icons;
   std::map<std::uint64_t, std::unique_ptr<QSvgRenderer>> renderers;
+  std::unordered_map<std::uint64_t, std::uint64_t> refused;  // picture key -> version logged
 
   QSvgRenderer& renderer(const SvgSource& s) {
     auto& r = renderers[s.hash];
@@ -242,14 +245,39 @@ void Painter::draw_text(const Paragraph& paragraph, Rect box, TextAlign align, C
   }
 }
 
-void Painter::draw_picture(const Picture& picture, Rect b) {
-  if (!picture.is_valid()) return;
-  if (pictures_) {
-    const QRectF device = painter_.transform().mapRect(QRectF(b.x, b.y, b.width, b.height));
-    if (pictures_->draw(picture, {float(device.x()), float(device.y()), float(device.width()),
-                                  float(device.height())}))
-      return;
+namespace detail {
+bool refuse_picture(std::unordered_map<std::uint64_t, std::uint64_t>& warned,
+                    const Picture& picture) {
+  if (picture.is_valid()) return false;
+  const std::uint64_t version = picture.pixels ? picture.pixels->version : 0;
+  auto [it, added] = warned.try_emplace(picture.key, version);
+  if (added || it->second != version) {
+    it->second = version;
+    if (warned.size() > 4096) warned.clear();
+    if (picture.pixels)
+      qWarning("toolkit: picture %llu refused: %zu bytes for %u x %u pixels",
+               static_cast<unsigned long long>(picture.key), picture.pixels->rgba.size(),
+               picture.pixels->width, picture.pixels->height);
+    else
+      qWarning("toolkit: picture %llu refused: no pixels",
+               static_cast<unsigned long long>(picture.key));
   }
+  return true;
+}
+}  // namespace detail
+
+void Painter::draw_picture(const Picture& picture, Rect b) {
+  if (pictures_ && picture.pixels) {
+    auto rect = [](QRectF r) {
+      return Rect{float(r.x()), float(r.y()), float(r.width()), float(r.height())};
+    };
+    const QRectF device = painter_.transform().mapRect(QRectF(b.x, b.y, b.width, b.height));
+    const QRectF clip = painter_.hasClipping()
+                            ? painter_.transform().mapRect(painter_.clipBoundingRect())
+                            : QRectF(0, 0, painter_.device()->width(), painter_.device()->height());
+    if (pictures_->draw(picture, rect(device), rect(clip))) return;
+  }
+  if (detail::refuse_picture(caches_.impl().refused, picture)) return;
   const Pixels& px = *picture.pixels;
   // Wraps the shared rows without copying; they outlive this call.
   const QImage img(px.rgba.data(), int(px.width), int(px.height), int(px.width) * 4,

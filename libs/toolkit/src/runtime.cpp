@@ -7,18 +7,24 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include <toolkit/gl_pictures.hpp>
 
 #include "portal.hpp"
 #include "qt_input.hpp"
@@ -108,6 +114,7 @@ Picture picture_of(QImage img) {
 }
 
 class Host;
+class GlHost;
 
 }  // namespace
 
@@ -118,7 +125,8 @@ struct Runtime::Impl {
   std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
   UserInterface ui;
   QtClipboard clipboard;
-  std::unique_ptr<Host> host;
+  std::unique_ptr<QWidget> host;
+  GlHost* gl = nullptr;  // the host, when it paints through OpenGL
   Theme theme = Theme::light();
   float scale = 1;
   bool stale = true;
@@ -152,27 +160,25 @@ struct Runtime::Impl {
   void sync_subscriptions();
   void ensure_view();
   void handle(const Event& e);
-  void paint(QPainter& painter, float device_ratio);
+  void paint(QPainter& painter, float device_ratio, PictureRenderer* pictures);
   void schedule_redraw();
   Size logical_size() const;
 };
 
 namespace {
 
-class Host final : public QWidget {
+// The window's input, the same for both hosts; they differ in how they paint.
+template <class Base>
+class HostOf : public Base {
  public:
-  explicit Host(Runtime::Impl& rt) : rt_(rt) {
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_InputMethodEnabled);
+  explicit HostOf(Runtime::Impl& rt) : rt_(rt) {
+    this->setMouseTracking(true);
+    this->setFocusPolicy(Qt::StrongFocus);
+    this->setAttribute(Qt::WA_OpaquePaintEvent);
+    this->setAttribute(Qt::WA_InputMethodEnabled);
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    rt_.paint(painter, float(devicePixelRatioF()));
-  }
   void keyPressEvent(QKeyEvent* e) override {
     modifiers(e);
     rt_.handle(qt::key_pressed(*e));
@@ -194,9 +200,9 @@ class Host final : public QWidget {
   void resizeEvent(QResizeEvent*) override { rt_.handle(event::WindowResized{rt_.logical_size()}); }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::ActivationChange)
-      rt_.handle(isActiveWindow() ? Event(event::WindowFocused{})
-                                  : Event(event::WindowUnfocused{}));
-    QWidget::changeEvent(e);
+      rt_.handle(this->isActiveWindow() ? Event(event::WindowFocused{})
+                                        : Event(event::WindowUnfocused{}));
+    Base::changeEvent(e);
   }
   void closeEvent(QCloseEvent* e) override {
     if (rt_.closing) {
@@ -234,11 +240,11 @@ class Host final : public QWidget {
       case Qt::ImCurrentSelection:
         return qt::surrounding_query(q, im);
       default:
-        return QWidget::inputMethodQuery(q);
+        return Base::inputMethodQuery(q);
     }
   }
 
- private:
+ protected:
   Point pos(QMouseEvent* e) const {
     return {float(e->position().x()) / rt_.scale, float(e->position().y()) / rt_.scale};
   }
@@ -252,6 +258,71 @@ class Host final : public QWidget {
   Runtime::Impl& rt_;
   bool composing_ = false;  // an input-method composition is open
 };
+
+// Paints everything with QPainter, pictures as images.
+class Host final : public HostOf<QWidget> {
+ public:
+  using HostOf::HostOf;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    rt_.paint(painter, float(devicePixelRatioF()), nullptr);
+  }
+};
+
+// Paints with QPainter into a GL framebuffer; pictures are textures kept
+// between frames.
+class GlHost final : public HostOf<QOpenGLWidget> {
+ public:
+  using HostOf::HostOf;
+  ~GlHost() override {
+    QObject::disconnect(context_gone_);
+    release();
+  }
+  PictureStats stats() const { return renderer_.stats(); }
+
+ protected:
+  void initializeGL() override {
+    QObject::disconnect(context_gone_);
+    context_gone_ = QObject::connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
+                                     [this] { release(); });
+  }
+  void paintGL() override {
+    const float ratio = float(devicePixelRatioF());
+    QPainter painter(this);
+    renderer_.begin_frame(&painter, int(std::lround(width() * ratio)),
+                          int(std::lround(height() * ratio)), ratio);
+    rt_.paint(painter, ratio, &renderer_);
+    painter.end();
+    renderer_.end_frame();
+  }
+
+ private:
+  void release() {
+    if (!context()) return;
+    makeCurrent();
+    renderer_.release();
+    doneCurrent();
+  }
+  GlPictureRenderer renderer_;
+  QMetaObject::Connection context_gone_;
+};
+
+// A GL context can be made on this platform (a virtual or real display with a
+// GL driver); the offscreen and minimal platforms always paint in software.
+bool can_make_gl() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
+  QOpenGLContext context;
+  if (!context.create()) return false;
+  QOffscreenSurface surface;
+  surface.setFormat(context.format());
+  surface.create();
+  if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
+  context.doneCurrent();
+  return true;
+}
 
 }  // namespace
 
@@ -355,7 +426,7 @@ void Runtime::Impl::schedule_redraw() {
   }
 }
 
-void Runtime::Impl::paint(QPainter& painter, float device_ratio) {
+void Runtime::Impl::paint(QPainter& painter, float device_ratio, PictureRenderer* pictures) {
   ensure_view();
   const Instant now = Clock::now();
   ui.dispatch(event::RedrawRequested{now});
@@ -370,6 +441,7 @@ void Runtime::Impl::paint(QPainter& painter, float device_ratio) {
                    to_qcolor(theme.palette.background));
   painter.scale(scale, scale);
   Painter p(painter, ui.caches(), device_ratio * scale);
+  p.set_picture_renderer(pictures);
   ui.draw(p, theme);
   ++frames;
   for (auto& [id, r] : sources)
@@ -388,7 +460,13 @@ Runtime::Runtime(Settings settings, Hooks hooks)
     if (!load_font_data(bytes)) qWarning("toolkit: a font given as bytes could not be loaded");
   rt.mailbox->receiver = rt.receiver.get();
   rt.mailbox->drain = [&rt] { rt.drain(); };
-  rt.host = std::make_unique<Host>(rt);
+  if (rt.settings.renderer == Renderer::Automatic && can_make_gl()) {
+    auto gl = std::make_unique<GlHost>(rt);
+    rt.gl = gl.get();
+    rt.host = std::move(gl);
+  } else {
+    rt.host = std::make_unique<Host>(rt);
+  }
   rt.ui.set_clipboard(&rt.clipboard);
   if (!rt.settings.id.empty())
     QGuiApplication::setDesktopFileName(QString::fromStdString(rt.settings.id));
@@ -417,6 +495,7 @@ Runtime::~Runtime() {
   }
   impl_->sources.clear();
   impl_->closing = true;
+  impl_->gl = nullptr;
   impl_->host.reset();
 }
 
@@ -607,7 +686,15 @@ void Runtime::inject(const Event& event) {
 
 Picture Runtime::grab() {
   impl_->ensure_view();
+  if (impl_->gl) return picture_of(impl_->gl->grabFramebuffer());
   return picture_of(impl_->host->grab().toImage());
+}
+
+bool Runtime::uses_gpu() const {
+  return impl_->gl != nullptr;
+}
+PictureStats Runtime::picture_stats() const {
+  return impl_->gl ? impl_->gl->stats() : PictureStats{};
 }
 
 std::vector<Identity> Runtime::running_sources() const {

@@ -109,9 +109,9 @@ TEST(Painter, PicturesFromRgbaRowsAreScaledToTheirBounds) {
 class Recording final : public PictureRenderer {
  public:
   bool take = true;
-  std::vector<std::pair<std::uint64_t, Rect>> seen;
-  bool draw(const Picture& p, Rect device) override {
-    seen.emplace_back(p.key, device);
+  std::vector<std::tuple<std::uint64_t, Rect, Rect>> seen;
+  bool draw(const Picture& p, Rect device, Rect clip) override {
+    seen.emplace_back(p.key, device, clip);
     return take;
   }
 };
@@ -137,8 +137,9 @@ TEST(Painter, HostsMayDrawPicturesThemselvesOrLeaveThemToTheRasterPath) {
       ui.draw(painter, Theme::light());
     }
     ASSERT_EQ(host.seen.size(), 1u);
-    EXPECT_EQ(host.seen[0].first, 42u);
-    EXPECT_EQ(host.seen[0].second, (Rect{10, 10, 20, 20}));
+    EXPECT_EQ(std::get<0>(host.seen[0]), 42u);
+    EXPECT_EQ(std::get<1>(host.seen[0]), (Rect{10, 10, 20, 20}));
+    EXPECT_EQ(std::get<2>(host.seen[0]), (Rect{0, 0, 80, 80}));  // no clip: the whole target
     EXPECT_EQ(img.pixelColor(20, 20) == QColor(Qt::red), !take);
   }
 }

@@ -34,11 +34,14 @@ class DrawCaches {
 // A host that shows pictures its own way (a GPU host keeps a texture per picture
 // key and uploads only the rows changed since it last saw the picture). Returning
 // false leaves the picture to the raster path, so every host shows every picture.
+// A picture whose bytes do not match its size reaches draw too: it must be
+// refused (true, nothing drawn), never read.
 class PictureRenderer {
  public:
   virtual ~PictureRenderer() = default;
-  // device_bounds: where the picture lands, in device pixels of the target.
-  virtual bool draw(const Picture& picture, Rect device_bounds) = 0;
+  // device_bounds: where the picture lands, in device pixels of the target;
+  // device_clip: the part of the target it may touch (the painter's clip).
+  virtual bool draw(const Picture& picture, Rect device_bounds, Rect device_clip) = 0;
 };
 
 class Painter {

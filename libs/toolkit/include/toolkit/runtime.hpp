@@ -20,12 +20,17 @@
 #include <vector>
 
 #include <toolkit/element.hpp>
+#include <toolkit/gl_pictures.hpp>
 #include <toolkit/operation.hpp>
 #include <toolkit/subscription.hpp>
 #include <toolkit/theme.hpp>
 #include <toolkit/ui.hpp>
 
 namespace toolkit {
+
+// How the window paints. Automatic uses OpenGL when a context can be made and
+// paints in software otherwise; both show every picture.
+enum class Renderer : std::uint8_t { Automatic, Raster };
 
 struct Settings {
   std::string id;  // the application id, given to the window system
@@ -39,6 +44,7 @@ struct Settings {
   // loaded before the first frame.
   std::vector<std::vector<std::uint8_t>> font_data;
   bool show_window = true;  // false keeps the window hidden (tests)
+  Renderer renderer = Renderer::Automatic;
 };
 
 // A subscription source with its payload erased.
@@ -111,6 +117,10 @@ class Runtime {
   UserInterface& ui();
   bool is_closed() const;
   std::size_t frames_drawn() const;
+  // True when the window paints through OpenGL; chosen once, when it is made.
+  bool uses_gpu() const;
+  // The texture uploads of the OpenGL host; zero for the software host.
+  PictureStats picture_stats() const;
 
   struct Impl;
 

@@ -1,0 +1,134 @@
+// The OpenGL host, on a real X display (a virtual one with Mesa's software GL
+// in CI): pictures drawn as textures match their pixels, a changed band
+// uploads only its rows, a texture the history no longer covers is filled
+// again, and undrawn keys lose their textures. Without a display or a GL
+// context every test skips and says why.
+#include <toolkit/run.hpp>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+#include "picture_app.hpp"
+
+namespace toolkit {
+namespace {
+
+using testing::PictureApp;
+
+// The xcb platform when a display is named, else offscreen (which paints in software).
+QApplication& app() {
+  static int argc = 1;
+  static char name[] = "toolkit_gl_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication* instance = [] {
+    const char* display = std::getenv("DISPLAY");
+    setenv("QT_QPA_PLATFORM", display && *display ? "xcb;offscreen" : "offscreen", 1);
+    return new QApplication(argc, argv);
+  }();
+  return *instance;
+}
+
+class GlHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    Settings s;
+    s.size = {160, 120};
+    program_ = std::make_unique<Program<PictureApp, PictureApp::Msg>>(s, &PictureApp::boot);
+    if (!program_->runtime().uses_gpu())
+      GTEST_SKIP() << "no OpenGL context on platform \""
+                   << QGuiApplication::platformName().toStdString()
+                   << "\" (DISPLAY=" << (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
+                   << "): run under xvfb-run with Mesa installed";
+    // A hidden GL widget has no framebuffer to grab.
+    for (QWidget* w : QApplication::topLevelWidgets()) w->show();
+    rt().pump();
+  }
+  Runtime& rt() { return program_->runtime(); }
+  // Shows the message's picture and returns the next frame.
+  Picture frame(PictureApp::Msg m) {
+    rt().post(std::move(m));
+    rt().pump();
+    return rt().grab();
+  }
+  std::unique_ptr<Program<PictureApp, PictureApp::Msg>> program_;
+};
+
+TEST_F(GlHost, TexturesMatchThePixelsAndOnlyChangedRowsAreSent) {
+  const Picture page = testing::banded(1, 96, 64);
+  Picture shot = frame({page});
+  EXPECT_EQ(testing::mismatches(shot, *page.pixels, 64), 0);
+  PictureStats before = rt().picture_stats();
+  EXPECT_EQ(before.whole_uploads, 1u);
+  EXPECT_EQ(before.rows_uploaded, 64u);
+  EXPECT_EQ(before.textures, 1u);
+
+  // An unchanged picture sends nothing, however many frames draw it.
+  shot = frame({page});
+  EXPECT_EQ(rt().picture_stats().rows_uploaded, before.rows_uploaded);
+
+  // One eighth-band rewritten: exactly its 8 rows go up, and the frame shows them.
+  const Picture edited = testing::rewrite_rows(page, 16, 24, 2);
+  shot = frame({edited});
+  EXPECT_EQ(testing::mismatches(shot, *edited.pixels, 64), 0);
+  PictureStats after = rt().picture_stats();
+  EXPECT_EQ(after.rows_uploaded - before.rows_uploaded, 8u);
+  EXPECT_EQ(after.range_uploads - before.range_uploads, 1u);
+  EXPECT_EQ(after.whole_uploads, before.whole_uploads);
+
+  // The history dropped changes newer than the texture (floor above its version):
+  // every row goes up again, not just the ranges still logged.
+  Picture lost = testing::rewrite_rows(edited, 40, 48, 9);
+  std::const_pointer_cast<Pixels>(lost.pixels)->floor = 5;
+  before = after;
+  shot = frame({lost});
+  EXPECT_EQ(testing::mismatches(shot, *lost.pixels, 64), 0);
+  after = rt().picture_stats();
+  EXPECT_EQ(after.rows_uploaded - before.rows_uploaded, 64u);
+  EXPECT_EQ(after.whole_uploads - before.whole_uploads, 1u);
+
+  // A picture not drawn in a frame loses its texture; back in view it is sent whole.
+  frame({});
+  EXPECT_EQ(rt().picture_stats().textures, 0u);
+  before = rt().picture_stats();
+  shot = frame({lost});
+  EXPECT_EQ(testing::mismatches(shot, *lost.pixels, 64), 0);
+  EXPECT_EQ(rt().picture_stats().rows_uploaded - before.rows_uploaded, 64u);
+}
+
+TEST_F(GlHost, ResizedPicturesAreRefilledAndBadOnesRefused) {
+  const Picture small = testing::banded(7, 40, 30);
+  frame({small});
+  const PictureStats before = rt().picture_stats();
+  // Same key, another size (a new zoom): a new texture, filled whole.
+  const Picture large = testing::banded(7, 96, 64);
+  Picture shot = frame({large});
+  EXPECT_EQ(testing::mismatches(shot, *large.pixels, 64), 0);
+  EXPECT_EQ(rt().picture_stats().rows_uploaded - before.rows_uploaded, 64u);
+  EXPECT_EQ(rt().picture_stats().textures, 1u);
+
+  // Bytes short of width x height x 4: refused, logged, nothing drawn or read.
+  auto short_px = std::make_shared<Pixels>(*large.pixels);
+  short_px->rgba.resize(short_px->rgba.size() - 4);
+  short_px->version = 3;
+  shot = frame({Picture{7, short_px}});
+  EXPECT_EQ(testing::mismatches(shot, *large.pixels, 64), 96 * 64);
+  EXPECT_GE(rt().picture_stats().refused, 1u);
+}
+
+TEST_F(GlHost, PicturesStayInsideTheirClip) {
+  const Picture page = testing::banded(2, 96, 64);
+  const Picture shot = frame({page, 40});
+  // Inside the scrollable the rows show; below it lies the window's background.
+  // (The right-hand columns lie under the scrollbar.)
+  EXPECT_EQ(testing::mismatches(shot, *page.pixels, 40, 60), 0);
+  const auto& px = *shot.pixels;
+  const std::uint8_t* below = &px.rgba[(std::size_t(8 + 50) * px.width + 20) * 4];
+  EXPECT_NE(below[2], 200) << "the picture was drawn outside its clip";
+}
+
+}  // namespace
+}  // namespace toolkit

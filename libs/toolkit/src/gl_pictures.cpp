@@ -1,0 +1,257 @@
+// Pictures as OpenGL textures.
+//
+// Frame: begin_frame -> draw per picture (texture brought up to date by the
+// upload plan, then one four-vertex strip into the picture's bounds, cut by
+// the scissor to the clip) -> end_frame drops the textures of undrawn keys.
+#include <toolkit/gl_pictures.hpp>
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLVertexArrayObject>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <toolkit/picture_upload.hpp>
+
+#include "picture_detail.hpp"
+
+namespace toolkit {
+
+namespace {
+
+// The strip's corners come from the vertex index, so no vertex buffer is bound;
+// texture row 0 lands at the top of the viewport and the texture spans it once.
+constexpr const char* kVertex = R"(
+out vec2 uv;
+void main() {
+  vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
+  vec2 p = corners[gl_VertexID];
+  gl_Position = vec4(p, 0.0, 1.0);
+  uv = vec2((p.x + 1.0) * 0.5, (1.0 - p.y) * 0.5);
+}
+)";
+
+// The straight-alpha bytes are sampled as they are: no colour-space conversion.
+constexpr const char* kFragment = R"(
+in vec2 uv;
+out vec4 colour;
+uniform sampler2D page;
+void main() {
+  colour = texture(page, uv);
+}
+)";
+
+struct Texture {
+  GLuint id = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint64_t uploaded = 0;  // picture version last written; 0: nothing yet
+};
+
+}  // namespace
+
+struct GlPictureRenderer::Impl {
+  enum class State : std::uint8_t { Unbuilt, Ready, Broken };
+  State state = State::Unbuilt;
+  QOpenGLFunctions gl;
+  bool gles = false;
+  GLint max_size = 0;
+  std::unique_ptr<QOpenGLShaderProgram> program;
+  std::unique_ptr<QOpenGLVertexArrayObject> vao;
+  std::unordered_map<std::uint64_t, Texture> textures;
+  std::unordered_set<std::uint64_t> used;
+  std::unordered_map<std::uint64_t, std::uint64_t> refused;
+  PictureStats stats;
+
+  QPainter* painter = nullptr;
+  int target_width = 0;
+  int target_height = 0;
+  float ratio = 1;
+
+  bool build();
+  Texture* texture_for(const Picture& picture, bool& fresh);
+  void upload(Texture& t, const Pixels& px, bool fresh);
+  void drop(Texture& t) {
+    if (t.id) gl.glDeleteTextures(1, &t.id);
+    t.id = 0;
+  }
+};
+
+bool GlPictureRenderer::Impl::build() {
+  if (state != State::Unbuilt) return state == State::Ready;
+  state = State::Broken;
+  QOpenGLContext* context = QOpenGLContext::currentContext();
+  if (!context) return false;
+  gl.initializeOpenGLFunctions();
+  gles = context->isOpenGLES();
+  const QByteArray version =
+      gles ? "#version 300 es\nprecision mediump float;\n" : "#version 130\n";
+  program = std::make_unique<QOpenGLShaderProgram>();
+  if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, version + kVertex) ||
+      !program->addShaderFromSourceCode(QOpenGLShader::Fragment, version + kFragment) ||
+      !program->link()) {
+    qWarning("toolkit: the picture shaders did not build; pictures are painted in software: %s",
+             qPrintable(program->log()));
+    program.reset();
+    return false;
+  }
+  program->bind();
+  program->setUniformValue("page", 0);
+  program->release();
+  vao = std::make_unique<QOpenGLVertexArrayObject>();
+  vao->create();  // absent on old contexts, where attribute-less drawing needs none
+  gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+  state = State::Ready;
+  return true;
+}
+
+Texture* GlPictureRenderer::Impl::texture_for(const Picture& picture, bool& fresh) {
+  const Pixels& px = *picture.pixels;
+  Texture& t = textures[picture.key];
+  fresh = t.id == 0 || t.width != px.width || t.height != px.height;
+  if (!fresh) return &t;
+  drop(t);
+  gl.glGenTextures(1, &t.id);
+  gl.glBindTexture(GL_TEXTURE_2D, t.id);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Whole rows of four bytes: no row padding to undo.
+  gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl.glTexImage2D(GL_TEXTURE_2D, 0, gles ? GL_RGBA : GL_RGBA8, GLsizei(px.width),
+                  GLsizei(px.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  t.width = px.width;
+  t.height = px.height;
+  t.uploaded = 0;
+  return &t;
+}
+
+void GlPictureRenderer::Impl::upload(Texture& t, const Pixels& px, bool fresh) {
+  const UploadPlan plan = plan_upload(px, fresh, t.uploaded);
+  if (plan.rows.empty()) {
+    t.uploaded = px.version;
+    return;
+  }
+  gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (const RowSpan& r : plan.rows) {
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, GLint(r.start), GLsizei(px.width),
+                       GLsizei(r.end - r.start), GL_RGBA, GL_UNSIGNED_BYTE,
+                       px.rgba.data() + std::size_t(r.start) * px.width * 4);
+    stats.rows_uploaded += r.end - r.start;
+  }
+  if (plan.whole)
+    ++stats.whole_uploads;
+  else
+    stats.range_uploads += plan.rows.size();
+  t.uploaded = px.version;
+}
+
+GlPictureRenderer::GlPictureRenderer() : impl_(std::make_unique<Impl>()) {}
+GlPictureRenderer::~GlPictureRenderer() = default;
+
+void GlPictureRenderer::begin_frame(QPainter* painter, int target_width, int target_height,
+                                    float device_ratio) {
+  Impl& d = *impl_;
+  d.painter = painter;
+  d.target_width = target_width;
+  d.target_height = target_height;
+  d.ratio = device_ratio > 0 ? device_ratio : 1;
+}
+
+bool GlPictureRenderer::draw(const Picture& picture, Rect b, Rect clip) {
+  Impl& d = *impl_;
+  if (detail::refuse_picture(d.refused, picture)) {
+    ++d.stats.refused;
+    return true;  // nothing to show, and nothing for the raster path to read either
+  }
+  const Pixels& px = *picture.pixels;
+  if (px.width == 0 || px.height == 0) return true;
+  if (d.state == Impl::State::Broken) return false;
+
+  // Device pixels of the framebuffer, whose rows run bottom to top.
+  auto edge = [&](float v) { return int(std::lround(v * d.ratio)); };
+  const int x0 = edge(b.x), x1 = edge(b.x + b.width);
+  const int y0 = edge(b.y), y1 = edge(b.y + b.height);
+  const int cx0 = std::max(x0, edge(clip.x)), cx1 = std::min(x1, edge(clip.x + clip.width));
+  const int cy0 = std::max(y0, edge(clip.y)), cy1 = std::min(y1, edge(clip.y + clip.height));
+  // Outside the clip: not drawn, so its texture goes at the end of the frame.
+  if (x1 <= x0 || y1 <= y0 || cx1 <= cx0 || cy1 <= cy0) return true;
+
+  if (d.painter) d.painter->beginNativePainting();
+  bool drawn = false;
+  if (d.build() && px.width <= std::uint32_t(d.max_size) &&
+      px.height <= std::uint32_t(d.max_size)) {
+    d.used.insert(picture.key);
+    bool fresh = false;
+    Texture* t = d.texture_for(picture, fresh);
+    d.gl.glActiveTexture(GL_TEXTURE0);
+    d.gl.glBindTexture(GL_TEXTURE_2D, t->id);
+    d.upload(*t, px, fresh);
+
+    // The picture replaces what lies under it.
+    d.gl.glDisable(GL_BLEND);
+    d.gl.glDisable(GL_DEPTH_TEST);
+    d.gl.glDisable(GL_STENCIL_TEST);
+    d.gl.glDisable(GL_CULL_FACE);
+    d.gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    d.gl.glViewport(x0, d.target_height - y1, x1 - x0, y1 - y0);
+    d.gl.glEnable(GL_SCISSOR_TEST);
+    d.gl.glScissor(cx0, d.target_height - cy1, cx1 - cx0, cy1 - cy0);
+    d.program->bind();
+    if (d.vao->isCreated()) d.vao->bind();
+    d.gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    if (d.vao->isCreated()) d.vao->release();
+    d.program->release();
+    d.gl.glDisable(GL_SCISSOR_TEST);
+    d.gl.glBindTexture(GL_TEXTURE_2D, 0);
+    d.gl.glViewport(0, 0, d.target_width, d.target_height);
+    ++d.stats.drawn;
+    drawn = true;
+  }
+  if (d.painter) d.painter->endNativePainting();
+  return drawn;
+}
+
+void GlPictureRenderer::end_frame() {
+  Impl& d = *impl_;
+  std::unordered_set<std::uint64_t> used;
+  used.swap(d.used);
+  for (auto it = d.textures.begin(); it != d.textures.end();) {
+    if (used.contains(it->first)) {
+      ++it;
+      continue;
+    }
+    d.drop(it->second);
+    it = d.textures.erase(it);
+  }
+  d.painter = nullptr;
+}
+
+void GlPictureRenderer::release() {
+  Impl& d = *impl_;
+  if (d.state == Impl::State::Ready)
+    for (auto& [key, t] : d.textures) d.drop(t);
+  d.textures.clear();
+  d.used.clear();
+  d.program.reset();
+  if (d.vao) d.vao->destroy();
+  d.vao.reset();
+  d.state = Impl::State::Unbuilt;
+}
+
+PictureStats GlPictureRenderer::stats() const {
+  PictureStats s = impl_->stats;
+  s.textures = impl_->textures.size();
+  return s;
+}
+
+bool GlPictureRenderer::is_usable() const {
+  return impl_->state != Impl::State::Broken;
+}
+
+}  // namespace toolkit
