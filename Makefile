@@ -24,8 +24,12 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The page surface bench needs OpenGL: without a display it runs on a virtual one.
 bench: build
-	for b in $(BUILD)/bench/*_bench; do $$b; done
+	for b in $(BUILD)/bench/*_bench; do \
+	  if [ "$${b##*/}" = page_surface_bench ] && [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	    xvfb-run -a -s "-screen 0 1600x1200x24" $$b; else $$b; fi; \
+	done
 
 clean:
 	rm -rf $(BUILD)
