@@ -119,6 +119,13 @@ TEST_F(GlHost, ResizedPicturesAreRefilledAndBadOnesRefused) {
   EXPECT_GE(rt().picture_stats().refused, 1u);
 }
 
+TEST_F(GlHost, InterfaceScaleKeepsPicturesOnePixelPerPixel) {
+  // At scale 2 a 96 x 64 picture fills 48 x 32 logical pixels, 96 x 64 on screen.
+  const Picture page = testing::banded(5, 96, 64);
+  const Picture shot = frame({page, 0, 2});
+  EXPECT_EQ(testing::mismatches(shot, *page.pixels, 64, 0, 2), 0);
+}
+
 TEST_F(GlHost, PicturesStayInsideTheirClip) {
   const Picture page = testing::banded(2, 96, 64);
   const Picture shot = frame({page, 40});

@@ -14,22 +14,27 @@ inline constexpr float kPictureInset = 8;  // logical pixels from the window's t
 struct PictureApp {
   struct Msg {
     std::optional<Picture> picture;
-    float clip = 0;  // the height of a scrollable around the picture; 0: none
+    float clip = 0;   // the height of a scrollable around the picture; 0: none
+    float scale = 1;  // the interface scale; the picture still lands one pixel per pixel
   };
   std::optional<Picture> picture;
   float clip = 0;
+  float scale = 1;
+
+  float scale_factor() const { return scale; }
 
   static std::pair<PictureApp, Task<Msg>> boot() { return {PictureApp{}, Task<Msg>::none()}; }
   Task<Msg> update(Msg m) {
     picture = std::move(m.picture);
     clip = m.clip;
+    scale = m.scale;
     return Task<Msg>::none();
   }
   Element view() const {
     if (!picture) return space(Fill, Fill);
     const auto& px = *picture->pixels;
-    Element shown =
-        image(*picture, {.width = Fixed(float(px.width)), .height = Fixed(float(px.height))});
+    Element shown = image(*picture, {.width = Fixed(float(px.width) / scale),
+                                     .height = Fixed(float(px.height) / scale)});
     if (clip > 0) shown = scrollable(std::move(shown), {.height = Fixed(clip)});
     return container(std::move(shown), {.padding = Padding(kPictureInset)});
   }
@@ -69,13 +74,13 @@ inline Picture rewrite_rows(const Picture& p, std::uint32_t start, std::uint32_t
   return Picture{p.key, std::move(px)};
 }
 
-// Pixels of the shot (at device ratio 1) that differ from the picture placed at
-// the inset by more than `tolerance` in a channel, over rows 0..rows and
-// columns 0..columns (0: all).
+// Pixels of the shot that differ from the picture placed at the inset (in
+// logical pixels, times `scale` in the shot) by more than `tolerance` in a
+// channel, over rows 0..rows and columns 0..columns (0: all).
 inline int mismatches(const Picture& shot, const Pixels& px, std::uint32_t rows,
-                      std::uint32_t columns = 0, int tolerance = 2) {
+                      std::uint32_t columns = 0, float scale = 1, int tolerance = 2) {
   int bad = 0;
-  const auto inset = std::uint32_t(kPictureInset);
+  const auto inset = std::uint32_t(kPictureInset * scale);
   if (columns == 0) columns = px.width;
   for (std::uint32_t y = 0; y < rows; ++y)
     for (std::uint32_t x = 0; x < columns; ++x) {
