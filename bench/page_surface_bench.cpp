@@ -1,11 +1,19 @@
-// The page surface's frame over a 120-page document of Letter pages at zoom 1
-// (816 x 1056 pixels at device ratio 1), two pages in a 1360 x 880 view:
-// - after a one-band change: the band's 132 rows rewritten and logged, their
-//   upload, and the draw of the visible pages as GL textures;
-// - a full redraw, as at a new zoom: every visible texture made and filled;
+// The page surface's frame over a 120-page feature script of Letter pages at
+// zoom 1 (4/3 device pixels per point at device ratio 1: 816 x 1056 pixels),
+// the pages in a 1360 x 880 view scrolled to page 60:
+// - after a one-band change: the band's 132 rows uploaded and the visible
+//   pages drawn as GL textures; and the same with the band rendered first;
+// - a full redraw, as at a new zoom (1 and 1.1 in turn): every visible
+//   texture made and filled, and drawn; and the same with the pages rendered;
 // - the software path's frame: the visible pages painted as images.
 // The GL figures need a display with OpenGL (the Makefile's bench target runs
 // this program under xvfb-run); without one they are skipped with a note.
+#include "support/feature_script.hpp"
+
+#include <vorlan_layout/document.hpp>
+#include <vorlan_layout/typeset.hpp>
+#include <vorlan_render/page_renderer.hpp>
+
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -17,6 +25,7 @@
 #include <QPainter>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include <toolkit/gl_pictures.hpp>
@@ -44,27 +53,41 @@ QGuiApplication& qt() {
   return *app;
 }
 
-// A white page with grey lines of "ink" every 24 rows.
-std::shared_ptr<Pixels> page_pixels(std::uint32_t width, std::uint32_t height) {
+constexpr float kZoom1 = 4.0f / 3.0f;  // device pixels per point at zoom 1
+
+const vorlan_layout::typeset::Document& typeset() {
+  static const vorlan_layout::typeset::Document document = [] {
+    vorlan_layout::typeset::Typesetter typesetter(
+        vorlan_layout::fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR)),
+        vorlan_layout::fonts::FontSet{});
+    return typesetter.typeset(vorlan_bench::feature_script(2100));
+  }();
+  return document;
+}
+
+vorlan_render::PageRenderer& page_renderer() {
+  static vorlan_render::PageRenderer renderer;
+  return renderer;
+}
+
+std::shared_ptr<Pixels> render_page(std::uint64_t page, float scale) {
+  auto image = page_renderer().render(typeset(), page, scale);
   auto px = std::make_shared<Pixels>();
-  px->width = width;
-  px->height = height;
-  px->rgba.assign(std::size_t(width) * height * 4, 255);
-  for (std::uint32_t y = 96; y + 12 < height - 96; y += 24)
-    for (std::uint32_t r = y; r < y + 12; ++r)
-      std::memset(&px->rgba[(std::size_t(r) * width + 96) * 4], 60, std::size_t(width - 192) * 4);
+  px->width = image.width;
+  px->height = image.height;
+  px->rgba = std::move(image.rgba);
   px->version = px->floor = 1;
   return px;
 }
 
-// The document's pictures; unchanged pages share one set of pixels, as they
-// would share nothing in the application but cost the same to draw.
+// The document's pictures at one scale. The pages in view are rendered; the
+// others, never drawn here, share one rendered page.
 struct Document {
   std::vector<Picture> pages;
-  explicit Document(std::uint32_t width, std::uint32_t height) {
-    const auto shared = page_pixels(width, height);
+  explicit Document(float scale) {
+    const auto shared = render_page(0, scale);
     for (int i = 0; i < kPages; ++i) pages.push_back(Picture{std::uint64_t(i), shared});
-    pages[60].pixels = page_pixels(width, height);  // the page being typed on
+    for (int i = 59; i <= 62; ++i) pages[i].pixels = render_page(std::uint64_t(i), scale);
   }
 };
 
@@ -83,13 +106,20 @@ std::vector<std::pair<const Picture*, Rect>> visible(const Document& doc) {
   return out;
 }
 
-// One band render: rows rewritten in place, a new version and its history entry.
-void change_band(Picture& page, std::uint32_t band, std::uint64_t version) {
+// One band render: rows rewritten in place (rendered, or a plain fill), a new
+// version and its history entry.
+void change_band(Picture& page, std::uint32_t band, std::uint64_t version, bool render) {
   auto& px = *std::const_pointer_cast<Pixels>(page.pixels);
   const std::uint32_t b = px.height / kBands / 2 * 2;
   const std::uint32_t start = band * b, end = band == kBands - 1 ? px.height : start + b;
-  std::memset(&px.rgba[std::size_t(start) * px.width * 4], int(version % 200),
-              std::size_t(end - start) * px.width * 4);
+  std::uint8_t* rows = &px.rgba[std::size_t(start) * px.width * 4];
+  const std::size_t bytes = std::size_t(end - start) * px.width * 4;
+  if (render) {
+    const auto image = page_renderer().render_rows(typeset(), page.key, start, end, kZoom1);
+    std::memcpy(rows, image.rgba.data(), std::min(bytes, image.rgba.size()));
+  } else {
+    std::memset(rows, int(version % 200), bytes);
+  }
   px.version = version;
   px.history.push_back({version, start, end});
   if (px.history.size() > 64) {
@@ -136,52 +166,67 @@ Gl& gl() {
   return g;
 }
 
+// Arg 1: the band is rendered before its upload; 0: only uploaded and drawn.
 void BM_GlFrameAfterOneBand(benchmark::State& state) {
   Gl& g = gl();
   if (!g.ok) {
     state.SkipWithError("no OpenGL context: run under xvfb-run");
     return;
   }
-  Document doc(816, 1056);
+  Document doc(kZoom1);
   g.frame(doc);  // textures made and filled once
   const auto rows_before = g.renderer.stats().rows_uploaded;
   std::uint64_t version = 1;
   for (auto _ : state) {
     ++version;
-    change_band(doc.pages[60], std::uint32_t(version % kBands), version);
+    change_band(doc.pages[60], std::uint32_t(version % kBands), version, state.range(0) == 1);
     g.frame(doc);
   }
   state.counters["rows/frame"] = benchmark::Counter(
       double(g.renderer.stats().rows_uploaded - rows_before), benchmark::Counter::kAvgIterations);
+  state.counters["typeset pages"] = double(typeset().pages.size());
 }
-BENCHMARK(BM_GlFrameAfterOneBand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlFrameAfterOneBand)->Arg(0)->Arg(1)->ArgName("render")->Unit(benchmark::kMillisecond);
 
+// Zoom 1 and 1.1 in turn: every frame remakes and refills the visible textures.
+// Arg 1: the visible pages are rendered at the new zoom first.
 void BM_GlFullRedrawAtNewZoom(benchmark::State& state) {
   Gl& g = gl();
   if (!g.ok) {
     state.SkipWithError("no OpenGL context: run under xvfb-run");
     return;
   }
-  // Zoom 1 and 1.1 in turn: every frame remakes and refills the visible textures.
-  const Document zooms[2] = {Document(816, 1056), Document(898, 1162)};
+  Document zooms[2] = {Document(kZoom1), Document(kZoom1 * 1.1f)};
+  const float scales[2] = {kZoom1, kZoom1 * 1.1f};
   const auto rows_before = g.renderer.stats().rows_uploaded;
   int i = 0;
-  for (auto _ : state) g.frame(zooms[i++ % 2]);
+  for (auto _ : state) {
+    Document& doc = zooms[i % 2];
+    if (state.range(0) == 1)
+      for (const auto& [picture, bounds] : visible(doc))
+        doc.pages[picture->key].pixels = render_page(picture->key, scales[i % 2]);
+    g.frame(doc);
+    ++i;
+  }
   state.counters["rows/frame"] = benchmark::Counter(
       double(g.renderer.stats().rows_uploaded - rows_before), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_GlFullRedrawAtNewZoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlFullRedrawAtNewZoom)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("render")
+    ->Unit(benchmark::kMillisecond);
 
 // The software host paints every visible page as an image each frame, changed or not.
 void BM_SoftwareFrame(benchmark::State& state) {
   qt();
-  Document doc(816, 1056);
+  Document doc(kZoom1);
   QImage target(kViewWidth, kViewHeight, QImage::Format_ARGB32_Premultiplied);
   DrawCaches caches;
   std::uint64_t version = 1;
   for (auto _ : state) {
     ++version;
-    change_band(doc.pages[60], std::uint32_t(version % kBands), version);
+    change_band(doc.pages[60], std::uint32_t(version % kBands), version, false);
     QPainter qp(&target);
     Painter painter(qp, caches, 1);
     for (const auto& [picture, bounds] : visible(doc)) painter.draw_picture(*picture, bounds);
