@@ -263,6 +263,10 @@ struct App {
   Element view() const;
   Element toast_view() const;  // the notice's layer
   Element rail_edge() const;   // the rail's resize handle
+  Element settings_view() const;
+  Element about_view() const;
+  Element checks_view() const;
+  Element tutorial_view() const;
   std::string title() const;
   toolkit::Theme theme() const;
   float scale_factor() const { return float(ui_scale) / 100.0f; }

@@ -7,6 +7,7 @@
 #include "editing/guard.hpp"
 #include "files.hpp"
 #include "shell.hpp"
+#include "tutorial.hpp"
 
 namespace vorlan {
 namespace {
@@ -107,6 +108,8 @@ Task App::handle(Message m) {
     case Tag::TutorialChapter:
       tutorial = take<Tag::TutorialChapter>(m);
       return Task::none();
+    case Tag::TryLesson:
+      return tutorial::try_lesson(*this, take<Tag::TryLesson>(m));
     case Tag::ToggleTitleOptions:
       return shell::toggle_title_options(*this);
     case Tag::ToggleElementMenu:
@@ -389,7 +392,6 @@ Task App::handle(Message m) {
     case Tag::StartSprint:
     case Tag::StopSprint:
     case Tag::SprintTick:
-    case Tag::TryLesson:
     // Serial episodes
     case Tag::ExportSerialTo:
     case Tag::SerialExported:

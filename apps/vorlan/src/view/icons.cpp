@@ -52,5 +52,11 @@ const toolkit::SvgSource& warning() {
       stroked(R"(<circle cx="10" cy="10" r="7"/><path d="M10 6v4.5M10 13.5v.01"/>)");
   return svg;
 }
+const toolkit::SvgSource& external_link() {
+  static const auto svg =
+      stroked(R"(<path d="M9 4.5H5.5a1 1 0 0 0-1 1v9a1 1 0 0 0 1 1h9a1 1 0 0 0 1-1V11"/>)"
+              R"(<path d="M12 4.5h3.5V8M15.5 4.5L9.5 10.5"/>)");
+  return svg;
+}
 
 }  // namespace vorlan::view::icons

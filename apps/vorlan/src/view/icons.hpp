@@ -11,6 +11,7 @@ const toolkit::SvgSource& house();
 const toolkit::SvgSource& download();  // an arrow down into a tray
 const toolkit::SvgSource& info();      // a circled "i"
 const toolkit::SvgSource& check();
-const toolkit::SvgSource& warning();  // a circled "!"
+const toolkit::SvgSource& warning();        // a circled "!"
+const toolkit::SvgSource& external_link();  // a box open at its top right, an arrow leaving it
 
 }  // namespace vorlan::view::icons

@@ -174,9 +174,9 @@ Element App::view() const {
     Element (App::*build)() const;
   };
   const Overlay overlays[] = {
-      {settings_open, true, nullptr},
+      {settings_open, true, &App::settings_view},
       {ai_settings_open, true, nullptr},
-      {about_open, true, nullptr},
+      {about_open, true, &App::about_view},
       {versions.has_value(), true, nullptr},
       {title_options_open, true, nullptr},
       {keywords_open, true, nullptr},
@@ -186,12 +186,12 @@ Element App::view() const {
       {episodes_open, true, nullptr},
       {profile.has_value(), true, nullptr},
       {export_open, true, nullptr},
-      {checks_open, true, nullptr},
+      {checks_open, true, &App::checks_view},
       {rename.has_value(), true, nullptr},
       {new_script_open, true, nullptr},
       {toast_shown.has_value(), false, &App::toast_view},
       {shortcuts_open, false, nullptr},
-      {tutorial.has_value(), false, nullptr},
+      {tutorial.has_value(), false, &App::tutorial_view},
       {command_bar.has_value(), false, nullptr},
   };
   for (const auto& o : overlays) {
