@@ -86,14 +86,15 @@ TEST(WindowScreens, ToastKeepsClearOfAnEndSidePopover) {
   app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
   app.toast("Saved", std::nullopt, true);
   const QImage closed = render(app);
-  app.settings_open = true;  // its card is not drawn here, but the toast moves for it
+  app.settings_open = true;  // the toast moves out of its card's way
   const QImage open = render(app);
   const auto& p = theme::p();
   const int inset = int(view::rail_inset(app));
   const int y = kHeight - 84 - 16;
   const auto centre_of = [&](const QImage& image) {
     int first = -1, last = -1;
-    for (int x = inset + 2; x < kWidth; ++x)
+    // Left of the popover's column, which the card may fill at this height.
+    for (int x = inset + 2; x < kWidth - 444; ++x)
       if (!near(image.pixelColor(x, y), qcolor(p.background))) {
         if (first < 0) first = x;
         last = x;

@@ -1,0 +1,166 @@
+// The settings, About and Checks popovers and the tutorial sheet drawn in the whole window, in
+// English and Urdu and the three themes. Screenshots go to screens/.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <vorlan_core/script.hpp>
+
+#include "app_support.hpp"
+#include "theme.hpp"
+#include "ui_support.hpp"
+
+namespace vorlan {
+namespace {
+
+using vorlan_core::script::Block;
+using K = vorlan_core::element::ElementKind;
+
+constexpr int kWidth = 1360, kHeight = 880;
+
+QImage render(const App& app) {
+  toolkit::UserInterface ui(test::text_defaults());
+  ui.resize({float(kWidth), float(kHeight)});
+  ui.rebuild(app.view());
+  return test::to_qimage(ui.render(app.theme()));
+}
+
+QColor qcolor(const toolkit::Color& c) {
+  return QColor::fromRgbF(c.r, c.g, c.b);
+}
+
+bool near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+             std::abs(a.blue() - b.blue()) <=
+         12;
+}
+
+// A script with findings: a heading without a time, a cue without lines, two spellings of a name.
+void script_with_findings(App& app) {
+  vorlan_core::script::Script s;
+  s.blocks = {Block::make(K::Character, "SARA"),
+              Block::make(K::SceneHeading, "int. courtyard"),
+              Block::make(K::Character, "AHMED"),
+              Block::make(K::Dialogue, "The rain will not stop."),
+              Block::make(K::Character, "AHMAD"),
+              Block::make(K::Dialogue, "Then we wait."),
+              Block::make(K::SceneHeading, "EXT. ROOF - NIGHT"),
+              Block::make(K::Character, "AHMED")};
+  app.set_document(std::move(s), std::nullopt, std::nullopt);
+}
+
+struct Shot {
+  const char* name;
+  bool urdu;
+  std::uint8_t appearance;  // 1 light, 2 dark, 3 sepia
+  void (*open)(App&);
+  bool sheet = false;
+};
+
+const Shot kShots[] = {
+    {"settings-script", false, 2, [](App& a) { a.settings_open = true, a.settings_tab = 0; }},
+    {"settings-script", true, 1, [](App& a) { a.settings_open = true, a.settings_tab = 0; }},
+    {"settings-preferences", false, 1, [](App& a) { a.settings_open = true, a.settings_tab = 1; }},
+    {"settings-preferences", true, 3, [](App& a) { a.settings_open = true, a.settings_tab = 1; }},
+    {"about", false, 3, [](App& a) { a.about_open = true; }},
+    {"about", true, 2,
+     [](App& a) {
+       a.about_open = true;
+       a.update_status = {UpdateStatus::Kind::Offered,
+                          updates::Release{"0.15.0", "https://example.test/v", std::nullopt}};
+     }},
+    {"checks-findings", false, 1,
+     [](App& a) {
+       script_with_findings(a);
+       a.checks_open = true;
+     }},
+    {"checks-findings", true, 2,
+     [](App& a) {
+       script_with_findings(a);
+       a.checks_open = true;
+     }},
+    {"checks-none", false, 3,
+     [](App& a) {
+       vorlan_core::script::Script s;
+       s.blocks = {Block::make(K::SceneHeading, "INT. ROOM - DAY"),
+                   Block::make(K::Action, "Rain.")};
+       a.set_document(std::move(s), std::nullopt, std::nullopt);
+       a.checks_open = true;
+     }},
+    {"checks-none", true, 1,
+     [](App& a) {
+       vorlan_core::script::Script s;
+       s.blocks = {Block::make(K::SceneHeading, "INT. ROOM - DAY"),
+                   Block::make(K::Action, "Rain.")};
+       a.set_document(std::move(s), std::nullopt, std::nullopt);
+       a.checks_open = true;
+     }},
+    {"tutorial-write", false, 2, [](App& a) { a.tutorial = 0; }, true},
+    {"tutorial-write", true, 1, [](App& a) { a.tutorial = 0; }, true},
+    {"tutorial-revise", true, 3,
+     [](App& a) {
+       a.tried = {"find", "checks"};
+       a.tutorial = 2;
+     },
+     true},
+    {"tutorial-revise", false, 1,
+     [](App& a) {
+       a.tried = {"find", "checks"};
+       a.tutorial = 2;
+     },
+     true},
+    {"tutorial-yours", false, 3,
+     [](App& a) {
+       a.tried = {"home", "focus", "look", "shortcuts", "flow"};
+       a.tutorial = 4;
+     },
+     true},
+    {"tutorial-yours", true, 2,
+     [](App& a) {
+       a.tried = {"home", "focus", "look", "shortcuts", "flow"};
+       a.tutorial = 4;
+     },
+     true},
+};
+
+TEST(PopoverScreens, EachPopoverAndTheTutorialDrawOnTheirSide) {
+  test::qt_app();
+  const char* looks[] = {"", "light", "dark", "sepia"};
+  for (const auto& shot : kShots) {
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.new_script_open = false;
+    app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
+    app.viewport_height = kHeight - 44;
+    app.update(Message::set_ui_language(shot.urdu ? 1 : 0));
+    app.appearance = shot.appearance;
+    shot.open(app);
+    const std::string name =
+        std::string(shot.name) + (shot.urdu ? "-ur-" : "-en-") + looks[shot.appearance];
+    SCOPED_TRACE(name);
+    const QImage image = render(app);
+    test::save_screen(image, name);
+
+    const auto& p = theme::p();
+    const QColor surface = qcolor(p.surface);
+    if (!shot.sheet) {
+      // The card at the reading end, 12 from the edge and 52 from the top, 420 wide.
+      const int x0 = shot.urdu ? 12 : kWidth - 12 - 420;
+      EXPECT_TRUE(near(image.pixelColor(x0 + 8, 52 + 40), surface));
+      const int title = shot.urdu ? x0 + 420 - 18 - 200 : x0 + 18;  // at the reading start
+      EXPECT_GT(test::ink(image, title, 52 + 14, 200, 30, surface), 40) << "the title";
+      EXPECT_GT(test::ink(image, x0 + 18, 52 + 60, 384, 300, surface), 400) << "the content";
+    } else {
+      // The sheet, 900 wide, centred, 64 from the top; the chapters at the reading start.
+      const int x0 = (kWidth - 900) / 2;
+      EXPECT_TRUE(near(image.pixelColor(x0 + 10, 64 + 10), surface));
+      const int list = shot.urdu ? x0 + 900 - 32 - 210 : x0 + 32;
+      const int cards = shot.urdu ? x0 + 32 : x0 + 32 + 230;
+      EXPECT_GT(test::ink(image, list, 150, 210, 180, surface), 150) << "the chapter list";
+      EXPECT_GT(test::ink(image, cards + 20, 150, 560, 300, surface), 1500) << "the lessons";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlan
