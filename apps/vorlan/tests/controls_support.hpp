@@ -46,6 +46,8 @@ inline void collect(const toolkit::Element& e, std::string& last_text, std::vect
       out.push_back({text, std::any_cast<Message>(*b->on_press), true});
     else
       out.push_back({text, Message{}, false});
+    // A button may hold another (a row that jumps, with a button of its own).
+    for (const auto& child : e.children) collect(child, last_text, out);
     last_text = text;
     return;
   }
