@@ -25,15 +25,8 @@ QImage render(const App& app) {
   return test::to_qimage(ui.render(app.theme()));
 }
 
-QColor qcolor(const toolkit::Color& c) {
-  return QColor::fromRgbF(c.r, c.g, c.b);
-}
-
-bool near(QColor a, QColor b) {
-  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-             std::abs(a.blue() - b.blue()) <=
-         12;
-}
+using test::near;
+using test::qcolor;
 
 // A script with findings: a heading without a time, a cue without lines, two spellings of a name.
 void script_with_findings(App& app) {
@@ -47,6 +40,18 @@ void script_with_findings(App& app) {
               Block::make(K::SceneHeading, "EXT. ROOF - NIGHT"),
               Block::make(K::Character, "AHMED")};
   app.set_document(std::move(s), std::nullopt, std::nullopt);
+}
+
+void checks_with_findings(App& app) {
+  script_with_findings(app);
+  app.checks_open = true;
+}
+
+void checks_without_findings(App& app) {
+  vorlan_core::script::Script s;
+  s.blocks = {Block::make(K::SceneHeading, "INT. ROOM - DAY"), Block::make(K::Action, "Rain.")};
+  app.set_document(std::move(s), std::nullopt, std::nullopt);
+  app.checks_open = true;
 }
 
 struct Shot {
@@ -69,32 +74,10 @@ const Shot kShots[] = {
        a.update_status = {UpdateStatus::Kind::Offered,
                           updates::Release{"0.15.0", "https://example.test/v", std::nullopt}};
      }},
-    {"checks-findings", false, 1,
-     [](App& a) {
-       script_with_findings(a);
-       a.checks_open = true;
-     }},
-    {"checks-findings", true, 2,
-     [](App& a) {
-       script_with_findings(a);
-       a.checks_open = true;
-     }},
-    {"checks-none", false, 3,
-     [](App& a) {
-       vorlan_core::script::Script s;
-       s.blocks = {Block::make(K::SceneHeading, "INT. ROOM - DAY"),
-                   Block::make(K::Action, "Rain.")};
-       a.set_document(std::move(s), std::nullopt, std::nullopt);
-       a.checks_open = true;
-     }},
-    {"checks-none", true, 1,
-     [](App& a) {
-       vorlan_core::script::Script s;
-       s.blocks = {Block::make(K::SceneHeading, "INT. ROOM - DAY"),
-                   Block::make(K::Action, "Rain.")};
-       a.set_document(std::move(s), std::nullopt, std::nullopt);
-       a.checks_open = true;
-     }},
+    {"checks-findings", false, 1, checks_with_findings},
+    {"checks-findings", true, 2, checks_with_findings},
+    {"checks-none", false, 3, checks_without_findings},
+    {"checks-none", true, 1, checks_without_findings},
     {"tutorial-write", false, 2, [](App& a) { a.tutorial = 0; }, true},
     {"tutorial-write", true, 1, [](App& a) { a.tutorial = 0; }, true},
     {"tutorial-revise", true, 3,

@@ -64,6 +64,17 @@ inline toolkit::Rect rect_at(const toolkit::LayoutNode& root, std::initializer_l
   return {x, y, n->bounds.width, n->bounds.height};
 }
 
+inline QColor qcolor(const toolkit::Color& c) {
+  return QColor::fromRgbF(c.r, c.g, c.b);
+}
+
+// Within a little of each other, summed over the three channels.
+inline bool near(QColor a, QColor b) {
+  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+             std::abs(a.blue() - b.blue()) <=
+         12;
+}
+
 // Pixels in the rectangle that differ from the background by more than a little.
 inline int ink(const QImage& img, int x0, int y0, int w, int h, QColor bg) {
   int n = 0;

@@ -23,15 +23,8 @@ QImage render(const App& app) {
   return test::to_qimage(ui.render(theme));
 }
 
-QColor qcolor(const toolkit::Color& c) {
-  return QColor::fromRgbF(c.r, c.g, c.b);
-}
-
-bool near(QColor a, QColor b) {
-  return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
-             std::abs(a.blue() - b.blue()) <=
-         12;
-}
+using test::near;
+using test::qcolor;
 
 TEST(WindowScreens, MirroredFrameAndToastInEveryTheme) {
   test::qt_app();
