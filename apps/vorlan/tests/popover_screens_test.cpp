@@ -106,10 +106,12 @@ const Shot kShots[] = {
      true},
 };
 
-TEST(PopoverScreens, EachPopoverAndTheTutorialDrawOnTheirSide) {
+// Draws and checks every shot whose name starts with `prefix`.
+void draw_shots(std::string_view prefix) {
   test::qt_app();
   const char* looks[] = {"", "light", "dark", "sepia"};
   for (const auto& shot : kShots) {
+    if (!std::string_view(shot.name).starts_with(prefix)) continue;
     auto b = test::boot_app();
     App& app = b->app;
     app.new_script_open = false;
@@ -143,6 +145,22 @@ TEST(PopoverScreens, EachPopoverAndTheTutorialDrawOnTheirSide) {
       EXPECT_GT(test::ink(image, cards + 20, 150, 560, 300, surface), 1500) << "the lessons";
     }
   }
+}
+
+TEST(PopoverScreens, SettingsOnBothTabs) {
+  draw_shots("settings");
+}
+
+TEST(PopoverScreens, About) {
+  draw_shots("about");
+}
+
+TEST(PopoverScreens, ChecksWithFindingsAndWithNone) {
+  draw_shots("checks");
+}
+
+TEST(PopoverScreens, TutorialChapters) {
+  draw_shots("tutorial");
 }
 
 }  // namespace
