@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "clock.hpp"
+#include "commands.hpp"
 #include "comments.hpp"
 #include "compare.hpp"
 #include "find.hpp"
@@ -292,6 +293,15 @@ struct App {
   void retypeset();
   Task set_zoom(float zoom);
   bool is_urdu() const { return ui_language == i18n::UiLang::Urdu; }
+
+  // ---- The command bar (command_list.cpp, command_codes.cpp, command_bar.cpp) ----
+  std::vector<commands::Entry> command_entries_in(i18n::UiLang lang) const;
+  // The rows for the present query, with a go-to-page row first when the query names a page.
+  commands::Filtered filtered_commands() const;
+  // None when the code needs state that is missing (no scene at the caret, no such recent file).
+  std::optional<Message> command_message(const commands::Code& code) const;
+  Element command_bar_view() const;  // view/command_bar.cpp
+  Element shortcuts_sheet() const;   // view/shortcuts_sheet.cpp
 
  private:
   Task handle(Message message);

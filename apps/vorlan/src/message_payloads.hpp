@@ -21,6 +21,7 @@
 #include "board.hpp"
 #include "editing/pending.hpp"
 #include "home.hpp"
+#include "menu.hpp"
 #include "updates.hpp"
 
 namespace vorlan {
@@ -36,8 +37,8 @@ using UpdateCheck = std::expected<std::optional<updates::Release>, std::string>;
 using UpdateDownload = std::expected<updates::Staged, std::string>;
 // A tutorial lesson's identifier: static text of the lesson table.
 using LessonId = std::string_view;
-// An application-menu action by its code.
-using MenuCode = std::uint8_t;
+// An application-menu item.
+using MenuCode = menu::Action;
 
 struct SerialExport {
   std::filesystem::path path;

@@ -170,21 +170,6 @@ Task toggle_element_menu(App& app) {
   return Task::none();
 }
 
-Task open_command_bar(App& app) {
-  if (app.command_bar) {
-    app.command_bar.reset();
-    return Task::none();
-  }
-  app.settings_open = false;
-  app.command_bar = CommandBar{};
-  return Task::focus("command-input");
-}
-
-Task command_input(App& app, std::string query) {
-  if (app.command_bar) app.command_bar = CommandBar{std::move(query), 0};
-  return Task::none();
-}
-
 Task home_hover(App& app, std::optional<std::filesystem::path> card) {
   if (app.home) app.home->hovered = std::move(card);
   return Task::none();

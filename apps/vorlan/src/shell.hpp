@@ -20,8 +20,6 @@ Task open_tutorial(App& app);
 Task show_new_script(App& app);
 Task toggle_title_options(App& app);
 Task toggle_element_menu(App& app);
-Task open_command_bar(App& app);
-Task command_input(App& app, std::string query);
 Task home_hover(App& app, std::optional<std::filesystem::path> card);
 Task home_menu(App& app, std::optional<std::filesystem::path> card);
 Task version_name_input(App& app, std::string text);

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app.hpp"
+#include "command_bar.hpp"
 #include "editing/guard.hpp"
 #include "files.hpp"
 #include "shell.hpp"
@@ -101,8 +102,7 @@ Task App::handle(Message m) {
     case Tag::OpenPreferences:
       return shell::open_preferences(*this);
     case Tag::CloseOverlays:
-      close_overlays();
-      return Task::none();
+      return commands::close_overlays(*this);
     case Tag::OpenTutorial:
       return shell::open_tutorial(*this);
     case Tag::TutorialChapter:
@@ -115,9 +115,15 @@ Task App::handle(Message m) {
     case Tag::ToggleElementMenu:
       return shell::toggle_element_menu(*this);
     case Tag::OpenCommandBar:
-      return shell::open_command_bar(*this);
+      return commands::open(*this);
     case Tag::CommandInput:
-      return shell::command_input(*this, take<Tag::CommandInput>(m));
+      return commands::input(*this, take<Tag::CommandInput>(m));
+    case Tag::CommandMove:
+      return commands::move(*this, take<Tag::CommandMove>(m));
+    case Tag::CommandRun:
+      return commands::run(*this, take<Tag::CommandRun>(m));
+    case Tag::MenuAction:
+      return menu::menu_action(*this, take<Tag::MenuAction>(m));
     case Tag::HomeHover:
       return shell::home_hover(*this, take<Tag::HomeHover>(m));
     case Tag::HomeMenu:
@@ -301,16 +307,12 @@ Task App::handle(Message m) {
     case Tag::ShowTitleField:
     case Tag::OpenContextMenu:
     case Tag::Clip:
-    case Tag::MenuAction:
     case Tag::OpenKeywords:
     case Tag::SetKeyword:
     case Tag::ResetKeywords:
     case Tag::StartRename:
     case Tag::RenameInput:
     case Tag::RenameCharacter:
-    // Command bar
-    case Tag::CommandMove:
-    case Tag::CommandRun:
     // Files, export and versions
     case Tag::Save:
     case Tag::SaveAs:

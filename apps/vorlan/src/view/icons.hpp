@@ -4,6 +4,9 @@
 
 namespace vorlan::view::icons {
 
+// An icon of the 20 × 20 line-drawing style around the given SVG child elements.
+toolkit::SvgSource stroked(const char* body);
+
 const toolkit::SvgSource& sidebar();
 const toolkit::SvgSource& new_page();
 const toolkit::SvgSource& magnifier();

@@ -190,9 +190,9 @@ Element App::view() const {
       {rename.has_value(), true, nullptr},
       {new_script_open, true, nullptr},
       {toast_shown.has_value(), false, &App::toast_view},
-      {shortcuts_open, false, nullptr},
+      {shortcuts_open, false, &App::shortcuts_sheet},
       {tutorial.has_value(), false, &App::tutorial_view},
-      {command_bar.has_value(), false, nullptr},
+      {command_bar.has_value(), false, &App::command_bar_view},
   };
   for (const auto& o : overlays) {
     if (!o.open || !o.build) continue;
