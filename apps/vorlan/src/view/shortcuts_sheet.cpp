@@ -152,10 +152,9 @@ Element App::shortcuts_sheet() const {
                                     urdu ? "ورلن ماؤس کے بغیر لکھنے کے لیے بنا ہے۔"
                                          : "Vorlan is made to be written without the mouse.",
                                     std::any(Message::toggle_shortcuts()))),
-       toolkit::container(
-           toolkit::scrollable(std::move(grid),
-                               {.width = Fill, .height = Fill, .style = &theme::scrollbar}),
-           {.padding = Padding(0, 14, 0, 0), .width = Fill, .height = Fill}),
+       // The scroll bar runs in the right-hand gutter the other three keep free.
+       toolkit::scrollable(view::padded(std::move(grid)),
+                           {.width = Fill, .height = Fill, .style = &theme::scrollbar}),
        view::padded(ui::rule_h()),
        view::padded(ui::aligned(
            urdu, toolkit::row(std::move(footer), {.spacing = 8, .align_y = Align::Center})))},
