@@ -8,6 +8,7 @@
 #include "app_support.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
+#include "ui.hpp"
 #include "ui_support.hpp"
 #include "view/shortcuts_sheet.hpp"
 
@@ -15,6 +16,11 @@ namespace vorlan {
 namespace {
 
 constexpr int kWidth = 1360, kHeight = 880;
+
+// The view sets the process-wide direction flag; later tests expect it left to right.
+struct LeftToRightAfter {
+  ~LeftToRightAfter() { ui::UI_RTL = false; }
+};
 
 QImage render(const App& app) {
   const toolkit::Theme theme = app.theme();
@@ -62,6 +68,7 @@ std::unique_ptr<test::Booted> window() {
 
 TEST(CommandScreens, CommandBarEmptyWithAQueryAndNothingMatching) {
   test::qt_app();
+  const LeftToRightAfter reset;
   auto b = window();
   App& app = b->app;
   const int left = (kWidth - 640) / 2, right = left + 640;
@@ -110,6 +117,7 @@ TEST(CommandScreens, CommandBarEmptyWithAQueryAndNothingMatching) {
 
 TEST(CommandScreens, ShortcutsSheet) {
   test::qt_app();
+  const LeftToRightAfter reset;
   auto b = window();
   App& app = b->app;
   for (const bool urdu : {false, true}) {
