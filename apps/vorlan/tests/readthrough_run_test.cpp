@@ -96,9 +96,7 @@ TEST(ReadingRun, ReadsFromTheCaretInEachSpeakersVoiceAndFollowsTheLine) {
 
   // Read the scene only: from the heading, the first scene's three lines, all cached now.
   rig.run(app.update(Message::read_stop()));
-  app.editor.set_focus(0, 0, false);
-  rig.run(app.update(Message::read_aloud()));
-  rig.run(app.update(Message::read_start(0)));
+  rig.start(0, false);
   rig.poll_until([&] { return std::holds_alternative<Finished>(rig.session().state); });
   EXPECT_EQ(rig.session().end, 4u);
   EXPECT_EQ(rig.session().spent, 11u);  // only the heading was new
@@ -110,9 +108,7 @@ TEST(ReadingRun, PauseGoOnStepsJumpsSpeedAndStop) {
   test::ReadRig rig(server.endpoint());
   App& app = rig.app;
   rig.voices();
-  app.editor.set_focus(0, 0, false);
-  rig.run(app.update(Message::read_aloud()));
-  rig.run(app.update(Message::read_start(1)));
+  rig.start(0, true);
   rig.poll_until([&] { return rig.current() == 0u; }, false);
 
   // The read-aloud key pauses and goes on while playing.
@@ -167,9 +163,7 @@ TEST(ReadingRun, EventsOfAStoppedRunAreDropped) {
   test::ReadRig rig(server.endpoint());
   App& app = rig.app;
   rig.voices();
-  app.editor.set_focus(0, 0, false);
-  rig.run(app.update(Message::read_aloud()));
-  app.update(Message::read_start(0));
+  rig.start(0, false);
   app.update(Message::read_stop());
   app.editor.set_focus(2, 0, false);  // ALI's cue: his line and SARA's
   rig.run(app.update(Message::read_aloud()));
@@ -192,9 +186,7 @@ TEST(ReadingRun, APreviewTakesThePlayerAndTheRunStartsAgainAtItsLine) {
   test::ReadRig rig(server.endpoint());
   App& app = rig.app;
   rig.voices(server.endpoint().base + "/preview.mp3");
-  app.editor.set_focus(0, 0, false);
-  rig.run(app.update(Message::read_aloud()));
-  rig.run(app.update(Message::read_start(1)));
+  rig.start(0, true);
   rig.poll_until([&] { return rig.current() == 1u; });
 
   rig.run(app.update(Message::read_preview_voice(std::string("ali"))));
@@ -231,9 +223,7 @@ TEST(ReadingRun, APaidPlanRefusalSwapsTheVoiceOnceAndReadsOn) {
   test::ReadRig rig(server.endpoint());
   App& app = rig.app;
   rig.voices();
-  app.editor.set_focus(2, 0, false);
-  rig.run(app.update(Message::read_aloud()));
-  rig.run(app.update(Message::read_start(0)));
+  rig.start(2, false);
   rig.poll_until([&] { return std::holds_alternative<Finished>(rig.session().state); });
   EXPECT_EQ(app.read_through.paid_only, std::vector<std::string>{"ali"});
   ASSERT_TRUE(app.toast_shown);

@@ -97,7 +97,9 @@ TEST(SpeechKey, RemovingTheKeyStopsTheRunAndForgetsTheAccountButNotTheLibrary) {
   rig.voices();
   rt.credits = Loaded<readthrough::eleven::Credits>{};
   rt.library = Loaded<Voices>{{test::speech_voice("lib", "Lina")}};
-  rt.session = readthrough::Session{.state = readthrough::Playing{}};
+  readthrough::Session playing;
+  playing.state = readthrough::Playing{};
+  rt.session = std::move(playing);
   app.update(Message::read_remove_key());
   EXPECT_FALSE(rt.session);
   EXPECT_EQ(rt.key_state, (Key{true, std::nullopt}));
@@ -219,9 +221,7 @@ TEST(VoiceSettings, ALibraryVoiceAddedForTheNarratorReadsAtOnce) {
   auto libw = test::speech_voice("libw", "Warda");
   libw.public_owner_id = "owner";
   rt.library = Loaded<Voices>{{libv, libw}};
-  app.editor.set_focus(0, 0, false);
-  rig.run(app.update(Message::read_aloud()));
-  rig.run(app.update(Message::read_start(0)));
+  rig.start(0, false);
   rig.poll_until([&] { return rig.current() == 0u; }, false);
   const std::uint64_t before = rig.session().id;
 

@@ -84,6 +84,13 @@ struct ReadRig {
     app.update(Message::read_set_voice(CharacterVoice{"sara", "SARA"}));
   }
 
+  // Prepares a run at the block and starts it, to the end of its scene or of the script.
+  void start(std::size_t block, bool to_end) {
+    app.editor.set_focus(block, 0, false);
+    run(app.update(Message::read_aloud()));
+    run(app.update(Message::read_start(to_end ? 1 : 0)));
+  }
+
   // Performs a task here: background requests run on this thread and their messages go back
   // through update; scroll tasks are counted.
   void run(Task task) {

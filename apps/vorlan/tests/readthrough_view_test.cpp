@@ -9,6 +9,8 @@
 #include "readthrough_support.hpp"
 #include "strings.hpp"
 #include "theme.hpp"
+#include "theme_styles.hpp"
+#include "ui.hpp"
 #include "ui_support.hpp"
 #include "view/window.hpp"
 
@@ -61,8 +63,12 @@ struct Screens : ::testing::Test {
     app.editor.set_focus(block, 0, false);
     auto lines = rt::lines::lines(app.editor.script, block, app.editor.script.blocks.size());
     const std::size_t n = lines.size();
-    app.read_through.session = rt::Session{.lines = std::move(lines), .id = 1, .scene_end = 3};
-    app.read_through.session->end = n;
+    rt::Session s;
+    s.lines = std::move(lines);
+    s.id = 1;
+    s.scene_end = 3;
+    s.end = n;
+    app.read_through.session = std::move(s);
   }
   rt::Session& session() { return *app.read_through.session; }
   toolkit::Element panel() const { return *rt::view::read_player(app); }

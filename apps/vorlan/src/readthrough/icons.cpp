@@ -1,19 +1,10 @@
 #include "readthrough/icons.hpp"
 
-#include <string>
+#include "view/icons.hpp"
 
 namespace vorlan::readthrough::icons {
-namespace {
 
-toolkit::SvgSource stroked(const char* body) {
-  return toolkit::SvgSource::from_memory(
-      std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 20 20" width="20" )"
-                  R"(height="20" fill="none" stroke="#000" stroke-width="1.5" )"
-                  R"(stroke-linecap="round" stroke-linejoin="round">)") +
-      body + "</svg>");
-}
-
-}  // namespace
+using vorlan::view::icons::stroked;
 
 const toolkit::SvgSource& speaker() {
   static const auto svg =

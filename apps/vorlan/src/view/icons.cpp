@@ -3,7 +3,6 @@
 #include <string>
 
 namespace vorlan::view::icons {
-namespace {
 
 toolkit::SvgSource stroked(const char* body) {
   return toolkit::SvgSource::from_memory(
@@ -12,8 +11,6 @@ toolkit::SvgSource stroked(const char* body) {
                   R"(stroke-linecap="round" stroke-linejoin="round">)") +
       body + "</svg>");
 }
-
-}  // namespace
 
 const toolkit::SvgSource& sidebar() {
   static const auto svg =

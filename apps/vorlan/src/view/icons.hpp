@@ -4,6 +4,9 @@
 
 namespace vorlan::view::icons {
 
+// An icon of the window's style from the body of its SVG drawing.
+toolkit::SvgSource stroked(const char* body);
+
 const toolkit::SvgSource& sidebar();
 const toolkit::SvgSource& new_page();
 const toolkit::SvgSource& magnifier();

@@ -1,4 +1,4 @@
-#include "support/speech_server.hpp"
+#include "speech_server.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/process.hpp"
-#include "support/child.hpp"
+#include "child.hpp"
 
 namespace vorlan::test {
 namespace {
