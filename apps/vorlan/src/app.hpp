@@ -39,6 +39,7 @@
 #include "page_slot.hpp"
 #include "prefs.hpp"
 #include "qa.hpp"
+#include "readthrough/readthrough.hpp"
 #include "serial.hpp"
 #include "toast.hpp"
 #include "ui_lang.hpp"
@@ -112,16 +113,6 @@ struct SceneDrag {
 // The page text gesture: pressed, not yet moved far enough to count as a drag, or dragging.
 struct PageDrag {
   bool dragging = false;
-};
-
-// What the shell keeps of the read-through between runs.
-struct ReadThroughState {
-  std::optional<std::string> narrator;  // voice id
-  bool fast = false;
-  float speed = 1.0f;
-  bool session = false;  // a reading run exists
-  bool playing = false;
-  bool chooser_open = false;
 };
 
 // The last automatic copy of the document.
@@ -256,14 +247,15 @@ struct App {
   std::optional<std::string> preedit;
   std::optional<std::string> pending_text;  // waiting to be typed into a text area
   std::optional<Sprint> sprint;
-  ReadThroughState read_through;
+  readthrough::ReadThrough read_through;
 
   // ---- The runner's functions ----
   static std::pair<App, Task> boot(Startup startup);
   Task update(Message message);
   Element view() const;
-  Element toast_view() const;  // the notice's layer
-  Element rail_edge() const;   // the rail's resize handle
+  Element toast_view() const;        // the notice's layer
+  Element ai_settings_view() const;  // the assistant and voice keys popover
+  Element rail_edge() const;         // the rail's resize handle
   Element settings_view() const;
   Element about_view() const;
   Element checks_view() const;

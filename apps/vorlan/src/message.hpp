@@ -259,8 +259,8 @@
   X(237, ReadKeyInput, read_key_input, std::string) \
   X(238, ReadSaveKey, read_save_key, Unit) \
   X(239, ReadRemoveKey, read_remove_key, Unit) \
-  X(240, ReadVoices, read_voices, ServiceReply) \
-  X(241, ReadCredits, read_credits, ServiceReply) \
+  X(240, ReadVoices, read_voices, SpeechVoices) \
+  X(241, ReadCredits, read_credits, SpeechCredits) \
   X(242, ReadChooseVoice, read_choose_voice, VoiceChoice) \
   X(243, ReadSetNarrator, read_set_narrator, OptText) \
   X(244, ReadSetVoice, read_set_voice, CharacterVoice) \
@@ -268,11 +268,11 @@
   X(246, ReadSetSpeed, read_set_speed, float) \
   X(247, ReadTest, read_test, Unit) \
   X(248, ReadOpenKeyPage, read_open_key_page, Unit) \
-  X(249, ReadLibrary, read_library, ServiceReply) \
+  X(249, ReadLibrary, read_library, SpeechVoices) \
   X(250, ReadVoiceSearch, read_voice_search, OptText) \
   X(251, ReadVoiceFilter, read_voice_filter, OptText) \
   X(252, ReadPreviewVoice, read_preview_voice, std::string) \
-  X(253, ReadAddVoice, read_add_voice, std::string) \
+  X(253, ReadAddVoice, read_add_voice, AddVoice) \
   X(254, ReadVoiceAdded, read_voice_added, VoiceAdded) \
   X(255, ReadFromHere, read_from_here, Unit) \
   X(256, ReadStepLine, read_step_line, std::int32_t) \

@@ -22,6 +22,7 @@
 #include "editing/pending.hpp"
 #include "home.hpp"
 #include "menu.hpp"
+#include "readthrough/eleven.hpp"
 #include "updates.hpp"
 
 namespace vorlan {
@@ -160,10 +161,18 @@ struct CharacterVoice {
   std::optional<std::string> voice;
   std::string character;
 };
+// The speech service's answers as its background requests deliver them.
+using SpeechVoices = readthrough::eleven::Result<std::vector<readthrough::eleven::Voice>>;
+using SpeechCredits = readthrough::eleven::Result<readthrough::eleven::Credits>;
+// A library voice to add to the account for the narrator or a character.
+struct AddVoice {
+  std::optional<std::string> character;  // none: the narrator
+  std::string library_voice;
+};
 struct VoiceAdded {
   std::optional<std::string> character;  // none: the narrator
   std::string library_voice;
-  std::expected<std::string, std::string> added;  // the new voice id
+  readthrough::eleven::Result<std::string> added;  // the new voice id
 };
 struct Screenshot {
   toolkit::Picture picture;

@@ -69,7 +69,7 @@ void App::close_overlays() {
   about_open = false;
   element_menu_open = false;
   context_menu.reset();
-  read_through.chooser_open = false;
+  read_through.choosing.reset();
   preedit.reset();
 }
 

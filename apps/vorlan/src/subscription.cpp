@@ -69,7 +69,7 @@ Subscription App::subscription() const {
   if (check_updates && prefs_path)
     subs.push_back(Subscription::every(3600s, Message::update_tick()));
   if (sprint) subs.push_back(Subscription::every(1s, Message::sprint_tick()));
-  if (read_through.session || read_through.playing)
+  if (read_through.polling())
     subs.push_back(Subscription::every(80ms, Message::read_poll()));
   if (toast_shown && toast_shown->expires)
     subs.push_back(Subscription::every(250ms, Message::toast_tick()));

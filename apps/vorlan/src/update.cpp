@@ -7,6 +7,7 @@
 #include "command_bar.hpp"
 #include "editing/guard.hpp"
 #include "files.hpp"
+#include "readthrough/run.hpp"
 #include "shell.hpp"
 #include "tutorial.hpp"
 
@@ -85,8 +86,11 @@ Task App::handle(Message m) {
       return shell::close_then_toggle(*this, &App::shortcuts_open);
     case Tag::ToggleEpisodes:
       return shell::close_then_toggle(*this, &App::episodes_open);
-    case Tag::ToggleAiSettings:
-      return shell::close_then_toggle(*this, &App::ai_settings_open);
+    case Tag::ToggleAiSettings: {
+      Task toggled = shell::close_then_toggle(*this, &App::ai_settings_open);
+      if (!ai_settings_open) return toggled;
+      return Task::batch({std::move(toggled), readthrough::wake(*this)});
+    }
     case Tag::ToggleAbout:
       return shell::close_then_toggle(*this, &App::about_open);
     case Tag::ShowAbout:
@@ -269,6 +273,42 @@ Task App::handle(Message m) {
       contents_hover = take<Tag::ContentsHover>(m);
       return Task::none();
 
+    // ---- Read-through (its whole range) ----
+    case Tag::ReadAloud:
+    case Tag::ReadStart:
+    case Tag::ReadPause:
+    case Tag::ReadStop:
+    case Tag::ReadPoll:
+    case Tag::ReadKeyInput:
+    case Tag::ReadSaveKey:
+    case Tag::ReadRemoveKey:
+    case Tag::ReadVoices:
+    case Tag::ReadCredits:
+    case Tag::ReadChooseVoice:
+    case Tag::ReadSetNarrator:
+    case Tag::ReadSetVoice:
+    case Tag::ReadSetFast:
+    case Tag::ReadSetSpeed:
+    case Tag::ReadTest:
+    case Tag::ReadOpenKeyPage:
+    case Tag::ReadLibrary:
+    case Tag::ReadVoiceSearch:
+    case Tag::ReadVoiceFilter:
+    case Tag::ReadPreviewVoice:
+    case Tag::ReadAddVoice:
+    case Tag::ReadVoiceAdded:
+    case Tag::ReadFromHere:
+    case Tag::ReadStepLine:
+    case Tag::ReadOnToEnd:
+    case Tag::ReadNextScene:
+    case Tag::ReadFromSceneTop:
+    case Tag::ReadScene:
+    case Tag::ReadPlayAgain:
+    case Tag::ReadJumpToLine:
+    case Tag::ReadRetry:
+    case Tag::ReadOpenPlans:
+      return readthrough::handle(*this, std::move(m));
+
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Page view, scrolling and printing
     case Tag::PagesScrolled:
@@ -447,40 +487,6 @@ Task App::handle(Message m) {
     case Tag::AiSetModel:
     case Tag::AiRun:
     case Tag::AiDone:
-    // Read-through (its whole range)
-    case Tag::ReadAloud:
-    case Tag::ReadStart:
-    case Tag::ReadPause:
-    case Tag::ReadStop:
-    case Tag::ReadPoll:
-    case Tag::ReadKeyInput:
-    case Tag::ReadSaveKey:
-    case Tag::ReadRemoveKey:
-    case Tag::ReadVoices:
-    case Tag::ReadCredits:
-    case Tag::ReadChooseVoice:
-    case Tag::ReadSetNarrator:
-    case Tag::ReadSetVoice:
-    case Tag::ReadSetFast:
-    case Tag::ReadSetSpeed:
-    case Tag::ReadTest:
-    case Tag::ReadOpenKeyPage:
-    case Tag::ReadLibrary:
-    case Tag::ReadVoiceSearch:
-    case Tag::ReadVoiceFilter:
-    case Tag::ReadPreviewVoice:
-    case Tag::ReadAddVoice:
-    case Tag::ReadVoiceAdded:
-    case Tag::ReadFromHere:
-    case Tag::ReadStepLine:
-    case Tag::ReadOnToEnd:
-    case Tag::ReadNextScene:
-    case Tag::ReadFromSceneTop:
-    case Tag::ReadScene:
-    case Tag::ReadPlayAgain:
-    case Tag::ReadJumpToLine:
-    case Tag::ReadRetry:
-    case Tag::ReadOpenPlans:
       return Task::none();
   }
   return Task::none();

@@ -99,7 +99,7 @@ TEST(Subscription, ConditionalTimersFollowTheirFeatures) {
   EXPECT_TRUE(has_timer(app, 1s));
 
   EXPECT_FALSE(has_timer(app, 80ms));
-  app.read_through.playing = true;
+  app.read_through.preview = std::pair<std::uint64_t, std::string>{1, "voice"};
   EXPECT_TRUE(has_timer(app, 80ms));
 
   EXPECT_EQ(listeners(app), 1u);

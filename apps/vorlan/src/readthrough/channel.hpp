@@ -92,10 +92,10 @@ class Receiver {
   std::expected<T, RecvError> recv() { return take(std::chrono::nanoseconds(0), true); }
 
  private:
-  std::expected<T, RecvError> take(std::chrono::nanoseconds limit, bool forever) {
+  std::expected<T, RecvError> take(std::chrono::nanoseconds limit, bool no_limit) {
     std::unique_lock lock(state_->mutex);
     const auto ready = [&] { return !state_->queue.empty() || state_->senders == 0; };
-    if (forever) {
+    if (no_limit) {
       state_->items.wait(lock, ready);
     } else if (limit.count() > 0) {
       state_->items.wait_for(lock, limit, ready);

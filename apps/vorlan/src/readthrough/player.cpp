@@ -235,13 +235,13 @@ std::uint64_t characters(std::string_view text) {
   return n;
 }
 
-Services Services::system() {
+Services Services::system(const eleven::Endpoint& endpoint) {
   Services s;
   s.open_output = audio::open_default;
-  s.speak = [](std::string_view key, const Job& job) {
-    return eleven::speak(key, job.voice, job.model, job.text, job.urdu);
+  s.speak = [endpoint](std::string_view key, const Job& job) {
+    return eleven::speak(key, job.voice, job.model, job.text, job.urdu, endpoint);
   };
-  s.download = [](std::string_view url) { return eleven::download(url); };
+  s.download = [endpoint](std::string_view url) { return eleven::download(url, endpoint); };
   s.cache = store::user_cache();
   return s;
 }

@@ -92,8 +92,8 @@ struct Services {
   std::optional<store::Cache> cache;  // none: nothing is cached
   std::chrono::milliseconds busy_retry{2000};
 
-  // ALSA's default device, the service itself and the user's cache folder.
-  static Services system();
+  // ALSA's default device, the service at `endpoint` and the user's cache folder.
+  static Services system(const eleven::Endpoint& endpoint = {});
 };
 
 class Player {

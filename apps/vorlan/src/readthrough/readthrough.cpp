@@ -44,9 +44,14 @@ std::optional<std::string> ReadThrough::key() {
   return key_state.text;
 }
 
+bool ReadThrough::polling() const {
+  return preview.has_value() || (session && std::holds_alternative<Playing>(session->state));
+}
+
 player::Player& ReadThrough::player() {
   if (!playback) {
-    playback.emplace(player::Player::start());
+    playback.emplace(
+        player::Player::start(services ? *services : player::Services::system(endpoint)));
     playback->speed->store(clamp_speed(speed));
   }
   return *playback;

@@ -91,6 +91,7 @@ struct Session {
 struct Key {
   bool loaded = false;              // read from the keyring yet
   std::optional<std::string> text;  // none: there is no key
+  friend bool operator==(const Key&, const Key&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const Key& key);
 
@@ -121,7 +122,12 @@ struct ReadThrough {
   std::optional<player::Player> playback;  // started on first use
   std::uint64_t next_session = 0;          // the last session id handed out
   float speed = 1.0f;
-  bool fast = false;  // English lines with the fast, cheaper model
+  bool fast = false;                         // English lines with the fast, cheaper model
+  eleven::Endpoint endpoint;                 // where the voice, credit and library requests go
+  std::optional<player::Services> services;  // the player's world; none: the system's
+
+  // True while a preview or a reading run plays: the events are polled then.
+  bool polling() const;
 
   // The key, read from the keyring on first use (a missing key is remembered too).
   std::optional<std::string> key();

@@ -7,6 +7,7 @@
 
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
+#include "readthrough/view.hpp"
 #include "theme.hpp"
 #include "ui.hpp"
 #include "view/icons.hpp"
@@ -45,9 +46,10 @@ Element popover(const App& app, kit::Panel panel) {
 
 namespace {
 
-Element canvas_stack(const App&) {
+Element canvas_stack(const App& app) {
   // The page canvas fills the stack; the board, the scene strip and the screens lie over it.
   std::vector<Element> layers{toolkit::space(Fill, Fill)};
+  if (auto reading = readthrough::view::read_player(app)) layers.push_back(std::move(*reading));
   return toolkit::stack(std::move(layers), {.width = Fill, .height = Fill});
 }
 
@@ -175,7 +177,7 @@ Element App::view() const {
   };
   const Overlay overlays[] = {
       {settings_open, true, &App::settings_view},
-      {ai_settings_open, true, nullptr},
+      {ai_settings_open, true, &App::ai_settings_view},
       {about_open, true, &App::about_view},
       {versions.has_value(), true, nullptr},
       {title_options_open, true, nullptr},
