@@ -43,17 +43,22 @@ Element divider(float height) {
        }});
 }
 
+// A 28 px square control with its content centred both ways.
+Element square_toggle(Element content, Message message, bool on) {
+  return toolkit::button(
+      toolkit::container(std::move(content), {.width = Fill,
+                                              .height = Fill,
+                                              .align_x = toolkit::Align::Center,
+                                              .align_y = toolkit::Align::Center}),
+      {.on_press = std::any(std::move(message)),
+       .padding = {0},
+       .width = Fixed(28),
+       .height = Fixed(28),
+       .style = theme::format_toggle(on)});
+}
+
 Element pill_icon(const toolkit::SvgSource& icon, Message message) {
-  return toolkit::button(toolkit::container(ui::icon(icon, theme::p().text_secondary, 15),
-                                            {.width = Fill,
-                                             .height = Fill,
-                                             .align_x = toolkit::Align::Center,
-                                             .align_y = toolkit::Align::Center}),
-                         {.on_press = std::any(std::move(message)),
-                          .padding = {0},
-                          .width = Fixed(28),
-                          .height = Fixed(28),
-                          .style = theme::format_toggle(false)});
+  return square_toggle(ui::icon(icon, theme::p().text_secondary, 15), std::move(message), false);
 }
 
 bool popover_or_sheet_open(const App& app) {
@@ -99,16 +104,7 @@ Element format_toggle(bool urdu, int which, bool on) {
   span.size = 15;
   span.color = on ? p.accent_text : p.text_secondary;
   vorlan_core::emphasis::Emphasis flags{which == 0, which == 1, which == 2};
-  Element button = toolkit::button(
-      toolkit::container(toolkit::rich_text({span}), {.width = Fill,
-                                                      .height = Fill,
-                                                      .align_x = toolkit::Align::Center,
-                                                      .align_y = toolkit::Align::Center}),
-      {.on_press = std::any(Message::toggle_emphasis(flags)),
-       .padding = {0},
-       .width = Fixed(28),
-       .height = Fixed(28),
-       .style = theme::format_toggle(on)});
+  Element button = square_toggle(toolkit::rich_text({span}), Message::toggle_emphasis(flags), on);
   return kit::tip_at(urdu, toolkit::with_id(ids[which], toolkit::container(std::move(button))),
                      urdu ? ur[which] : en[which], std::string_view(glyphs[which]),
                      toolkit::TooltipPosition::Top);
