@@ -129,8 +129,7 @@ Task App::handle(Message m) {
       context_menu.reset();
       return update(take<Tag::ContextAction>(m).take());
     case Tag::DismissToast:
-      toast_shown.reset();
-      return Task::none();
+      return shell::dismiss_toast(*this);
 
     // ---- Export choices ----
     case Tag::SetExportEveryEpisode:

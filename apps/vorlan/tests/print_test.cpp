@@ -198,6 +198,33 @@ TEST(Export, ExportNowAsksForAPathWithTheSuggestedName) {
   EXPECT_EQ(pick->then(std::filesystem::path("/x.pdf")).tag, Message::Tag::ExportTo);
 }
 
+TEST(Toast, ReplacedExpiringAndDismissed) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.toast("first", std::nullopt, true);
+  app.clock.advance(std::chrono::seconds(1));
+  app.toast("second", std::nullopt, false);
+  app.clock.advance(std::chrono::milliseconds(3999));
+  app.update(Message::toast_tick());
+  ASSERT_TRUE(app.toast_shown);
+  EXPECT_EQ(app.toast_shown->message, "second");
+  app.clock.advance(std::chrono::milliseconds(1));
+  app.update(Message::toast_tick());
+  EXPECT_FALSE(app.toast_shown);
+
+  // Dismissing an update offer skips its version, unless it is being downloaded.
+  const updates::Release release{"9.9.9", "https://example.org/v", std::nullopt};
+  app.toast_shown = Toast{"new", ToastAction{ToastAction::Update{release}}, std::nullopt, true};
+  app.update_status.kind = UpdateStatus::Kind::Downloading;
+  app.update(Message::dismiss_toast());
+  EXPECT_FALSE(app.toast_shown);
+  EXPECT_NE(app.skipped_update, "9.9.9");
+  app.toast_shown = Toast{"new", ToastAction{ToastAction::Update{release}}, std::nullopt, true};
+  app.update_status.kind = UpdateStatus::Kind::Offered;
+  app.update(Message::dismiss_toast());
+  EXPECT_EQ(app.skipped_update, "9.9.9");
+}
+
 TEST(Export, SafeFileNames) {
   const struct {
     const char* in;
