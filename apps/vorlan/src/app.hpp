@@ -22,6 +22,7 @@
 #include <toolkit/theme.hpp>
 
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -201,6 +202,7 @@ struct App {
   std::uint8_t export_format = 0;  // PDF, Word, Final Draft, Fountain, plain text
   bool export_every_episode = false;
   bool export_one_pdf = false;
+  std::optional<std::filesystem::path> print_folder;  // the private folder of printed copies
 
   // ---- Open and closed state of popovers, sheets and screens ----
   std::optional<TitleEdit> title_edit;
@@ -260,6 +262,7 @@ struct App {
   Element about_view() const;
   Element checks_view() const;
   Element tutorial_view() const;
+  Element canvas() const;           // the page column and the controls over it
   std::string title() const;
   toolkit::Theme theme() const;
   float scale_factor() const { return float(ui_scale) / 100.0f; }
@@ -277,6 +280,8 @@ struct App {
   void toast(std::string message, std::optional<ToastAction> action, bool ok);
   // Closes every popover, sheet, menu and side panel.
   void close_overlays();
+  // Shades the export preview's highlight character on the pages while the PDF tab is open.
+  void preview_highlight();
   // The preferences record of the mirrored values.
   prefs::Prefs prefs_record() const;
   void invalidate_pages();
@@ -284,6 +289,21 @@ struct App {
   void render_visible();
   void retypeset();
   Task set_zoom(float zoom);
+  // ---- The page view (pages.cpp) ----
+  float shown_zoom() const;  // the zoom in effect: capped by the fit zoom, at least 0.5
+  float page_pitch() const;  // from one page's top to the next, in logical pixels
+  std::size_t current_page() const;
+  // After the canvas changed size: keeps the same content at the top when the zoom in effect moved.
+  Task rezoomed(float shown_before);
+  Task go_to_page(std::uint32_t number);
+  // Closes the start, report and compare screens; true when one was open.
+  bool uncover();
+  // ---- Printing and export (print.cpp) ----
+  // Writes the PDF of the open script to the path through a temporary file and a rename; the
+  // error text on failure, with any file at the path left as it was.
+  std::expected<void, std::string> export_pdf(const std::filesystem::path& path);
+  // Writes the PDF into a private folder and hands it to the desktop's opener.
+  std::optional<std::filesystem::path> print();
   bool is_urdu() const { return ui_language == i18n::UiLang::Urdu; }
 
   // ---- The command bar (command_list.cpp, command_codes.cpp, command_bar.cpp) ----

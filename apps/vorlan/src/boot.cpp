@@ -6,6 +6,7 @@
 #include <vorlan_layout/fonts.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app.hpp"
@@ -35,7 +36,7 @@ bool same_document_path(const std::optional<std::filesystem::path>& a,
 void install_prefs(App& app, const prefs::Prefs& p) {
   app.ui_language = p.ui;
   app.rail_shown = p.rail;
-  app.zoom = p.zoom;
+  app.zoom = std::isfinite(p.zoom) ? p.zoom : 1.0f;  // a bad value never reaches the pages
   app.rail_width = std::clamp(p.rail_width, 232.0f, 440.0f);
   app.rail_tab = p.rail_tab;
   app.appearance = p.appearance;

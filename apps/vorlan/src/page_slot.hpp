@@ -2,9 +2,22 @@
 // The render state of one laid-out page: which of its eight horizontal bands need drawing again,
 // and its last raster.
 #include <array>
-#include <optional>
+#include <cstdint>
+#include <memory>
 
 #include <toolkit/picture.hpp>
+
+namespace vorlan::gpu {
+
+// A rendered page as the hosts see it: RGBA rows, the version of the last change, the floor below
+// which the history no longer reaches, and the row ranges rewritten since the floor. Versions come
+// from the application's render counter, which starts above 0 and only grows.
+using PageRaster = toolkit::Pixels;
+
+// The history keeps at most this many row ranges; older ones raise the floor.
+inline constexpr std::size_t kHistoryLimit = 64;
+
+}  // namespace vorlan::gpu
 
 namespace vorlan {
 
@@ -12,7 +25,9 @@ inline constexpr std::size_t kPageBands = 8;
 
 struct PageSlot {
   std::array<bool, kPageBands> dirty{true, true, true, true, true, true, true, true};
-  std::optional<toolkit::Picture> raster;  // none until the page is first rendered
+  // None until the page is first rendered. Shared with the page pictures of the view; a band
+  // update copies it first when a picture still holds it.
+  std::shared_ptr<gpu::PageRaster> raster;
 };
 
 }  // namespace vorlan

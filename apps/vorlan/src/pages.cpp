@@ -1,14 +1,20 @@
-// The page view's state that follows every layout: the page look, the page slots and the zoom.
+// The page view's state that follows every layout: the page look, the page slots and their
+// rasters, the zoom and the scrolling of the "pages" column.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app.hpp"
+#include "page_geometry.hpp"
 
 namespace vorlan {
 namespace {
 
+namespace geo = page_geometry;
+
 constexpr vorlan_render::Look kDarkPage{{0x2A, 0x29, 0x27}, {0xE6, 0xE1, 0xD3}};
 constexpr vorlan_render::Look kSepiaPage{{0xF8, 0xF0, 0xDE}, {0x2E, 0x23, 0x17}};
+constexpr float kZoomEpsilon = 1.1920929e-7f;
 
 std::optional<vorlan_render::Look> page_look(std::uint8_t appearance, bool night_page,
                                              bool system_light) {
@@ -24,16 +30,47 @@ std::optional<vorlan_render::Look> page_look(std::uint8_t appearance, bool night
   }
 }
 
-// The zoom in effect: the asked zoom capped by the one that fits the canvas, at least 0.5.
-float shown_zoom_of(const App& app) {
-  float z = app.zoom;
-  const float page_px = app.document.page_width * 4.0f / 3.0f;
-  if (page_px > 0 && app.viewport_width - 96 > 0)
-    z = std::min(z, std::floor((app.viewport_width - 96) / page_px * 100) / 100);
-  return std::max(z, 0.5f);
+std::shared_ptr<gpu::PageRaster> whole_page(vorlan_render::PageImage image, std::uint64_t version) {
+  auto raster = std::make_shared<gpu::PageRaster>();
+  raster->width = image.width;
+  raster->height = image.height;
+  raster->rgba = std::move(image.rgba);
+  raster->version = raster->floor = version;
+  return raster;
+}
+
+// Copies the band's rows into the raster, which the caller owns alone.
+void copy_band(gpu::PageRaster& raster, const vorlan_render::PageImage& band, std::uint32_t start,
+               std::uint32_t end) {
+  if (band.width != raster.width || start >= raster.height) return;
+  const std::uint32_t rows = std::min({end - start, band.height, raster.height - start});
+  const std::size_t stride = std::size_t(raster.width) * 4;
+  std::memcpy(raster.rgba.data() + start * stride, band.rgba.data(), rows * stride);
 }
 
 }  // namespace
+
+float App::shown_zoom() const {
+  return geo::shown_zoom(zoom, viewport_width, document.page_width);
+}
+
+float App::page_pitch() const {
+  return geo::pitch(shown_zoom(), document.page_height);
+}
+
+std::size_t App::current_page() const {
+  if (document.pages.empty()) return 0;
+  const float z = shown_zoom(), p = page_pitch();
+  const auto focus = editor.selection.focus;
+  if (auto caret = document.caret(focus.block, focus.offset)) {
+    const float y = geo::kGap + float(caret->page) * p + caret->top * z * geo::kPxPerPt;
+    if (y >= scroll_y && y < scroll_y + viewport_height)
+      return std::min<std::size_t>(caret->page, document.pages.size() - 1);
+  }
+  const float at = std::floor((viewport_height / 3 + scroll_y - geo::kGap) / p);
+  if (!(at > 0)) return 0;
+  return std::min(std::size_t(std::min(at, 1e9f)), document.pages.size() - 1);
+}
 
 void App::sync_paper() {
   const auto look = page_look(appearance, night_page, system_light);
@@ -46,11 +83,59 @@ void App::sync_paper() {
 void App::invalidate_pages() {
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
+
+  const float z = shown_zoom(), p = page_pitch();
+  scene_tops.clear();
+  const auto& blocks = editor.script.blocks;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    if (blocks[b].kind != vorlan_core::script::ElementKind::SceneHeading) continue;
+    float top = 0;
+    if (auto page = document.first_page_of(b)) {
+      for (const auto& line : document.lines_on_page(*page)) {
+        if (line.block != b) continue;
+        top = geo::kGap + float(*page) * p + line.top * z * geo::kPxPerPt;
+        break;
+      }
+    }
+    scene_tops.push_back(top);
+  }
   render_visible();
 }
 
-// The page rasters are drawn by the page view; until it shows pages nothing is drawn here.
-void App::render_visible() {}
+void App::render_visible() {
+  if (!page_renderer || page_slots.empty()) return;
+  const float z = shown_zoom();
+  const auto visible =
+      geo::visible_pages(scroll_y, viewport_height, geo::pitch(z, document.page_height));
+  const float scale = geo::render_scale(z, ui_scale);
+  auto [width, height] = geo::raster_size(document.page_width, document.page_height, scale);
+  width = std::min(width, vorlan_render::kMaxBandSide);
+  height = std::min(height, vorlan_render::kMaxBandSide);
+  const auto bands = geo::bands(height);
+
+  for (std::size_t v = visible.first; v <= visible.last && v < page_slots.size(); ++v) {
+    PageSlot& slot = page_slots[v];
+    if (slot.raster && slot.raster->width == width && slot.raster->height == height) {
+      for (std::size_t k = 0; k < kPageBands; ++k) {
+        if (!slot.dirty[k]) continue;
+        const auto band =
+            page_renderer->render_rows(document, v, bands[k].start, bands[k].end, scale);
+        ++render_counter;
+        // A picture of an earlier frame may still show the raster: never write under it.
+        if (slot.raster.use_count() > 1)
+          slot.raster = std::make_shared<gpu::PageRaster>(*slot.raster);
+        copy_band(*slot.raster, band, bands[k].start, bands[k].end);
+        geo::log_rows(*slot.raster, render_counter, bands[k].start, bands[k].end);
+        slot.dirty[k] = false;
+      }
+    } else {
+      auto image = page_renderer->render(document, v, scale);
+      ++render_counter;
+      slot.raster = whole_page(std::move(image), render_counter);
+      slot.dirty.fill(false);
+    }
+  }
+}
 
 void App::retypeset() {
   document = typesetter->typeset(editor.script);
@@ -58,13 +143,71 @@ void App::retypeset() {
 }
 
 Task App::set_zoom(float z) {
-  const float before = shown_zoom_of(*this);
-  zoom = std::clamp(z, 0.5f, 3.0f);
-  const float after = shown_zoom_of(*this);
-  if (std::abs(after - before) < 1.1920929e-7f) return Task::none();
+  const float before = shown_zoom();
+  zoom = std::isfinite(z) ? std::clamp(z, 0.5f, 3.0f) : 1.0f;
+  return rezoomed(before);
+}
+
+Task App::rezoomed(float before) {
+  const float after = shown_zoom();
+  if (std::abs(after - before) < kZoomEpsilon) return Task::none();
   scroll_y = after * (scroll_y / before);
   invalidate_pages();
   return Task::scroll_to("pages", std::nullopt, std::max(scroll_y, 0.0f));
 }
 
+Task App::go_to_page(std::uint32_t number) {
+  close_overlays();
+  const auto& pages = document.pages;
+  const auto found = std::ranges::find_if(
+      pages, [&](const auto& page) { return page.numbered && page.number == number; });
+  if (found == pages.end()) return Task::none();
+  const auto index = std::size_t(found - pages.begin());
+  const auto lines = document.lines_on_page(index);
+  if (!lines.empty()) {
+    const auto at = document.position_in_line(lines.front(), lines.front().x);
+    editor.set_focus(at.block, at.offset, false);
+  }
+  scroll_y = std::max(float(index) * page_pitch(), 0.0f);
+  render_visible();
+  return Task::scroll_to("pages", std::nullopt, scroll_y);
+}
+
+bool App::uncover() {
+  const bool covered = home.has_value() || report_open || compare.has_value();
+  home.reset();
+  report_open = false;
+  compare.reset();
+  if (covered) render_visible();
+  return covered;
+}
+
 }  // namespace vorlan
+
+namespace vorlan::pages {
+Task pages_scrolled(App& app, const toolkit::Viewport& vp) {
+  const float before = app.shown_zoom();
+  const float offset = std::min(vp.offset.y, std::max(vp.content.height - vp.bounds.height, 0.0f));
+  if (std::abs(offset - app.scroll_y) > 0.5f) app.context_menu.reset();
+  app.scroll_y = offset;
+  app.viewport_height = vp.bounds.height;
+  app.viewport_width = vp.bounds.width;
+  Task task = app.rezoomed(before);
+  app.render_visible();
+  return task;
+}
+
+Task show_pages(App& app) {
+  const bool was_pages = app.main_view == 2;
+  app.main_view = 2;
+  app.board_hover.reset();
+  if (!app.uncover() && was_pages) return Task::none();
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, std::max(app.scroll_y, 0.0f));
+}
+
+Task zoom_by(App& app, float factor) {
+  return app.set_zoom(app.shown_zoom() * factor);
+}
+
+}  // namespace vorlan::pages

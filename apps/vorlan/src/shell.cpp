@@ -16,29 +16,25 @@ void App::toast(std::string message, std::optional<ToastAction> action, bool ok)
   toast_shown = Toast{std::move(message), std::move(action), clock.now() + kToastLife, ok, false};
 }
 
-namespace {
-
 // The shading of the previewed character's speeches in the export popover.
-void preview_highlight(App& app) {
-  if (app.export_open && app.export_format == 0 && app.highlight) {
-    const auto blocks = vorlan_core::stats::speech_blocks(app.editor.script, *app.highlight);
+void App::preview_highlight() {
+  if (export_open && export_format == 0 && highlight) {
+    const auto blocks = vorlan_core::stats::speech_blocks(editor.script, *highlight);
     std::vector<vorlan_render::Highlight> marks;
-    for (const auto& r : app.document.block_rects(blocks))
+    for (const auto& r : document.block_rects(blocks))
       marks.push_back({r.page, r.rect.x0, r.rect.y0, r.rect.x1, r.rect.y1});
     if (!marks.empty()) {
-      app.preview_highlight_shown = true;
-      app.page_renderer->set_highlights(std::move(marks));
-      app.invalidate_pages();
+      preview_highlight_shown = true;
+      page_renderer->set_highlights(std::move(marks));
+      invalidate_pages();
       return;
     }
   }
-  if (!app.preview_highlight_shown) return;
-  app.preview_highlight_shown = false;
-  app.page_renderer->set_highlights({});
-  app.invalidate_pages();
+  if (!preview_highlight_shown) return;
+  preview_highlight_shown = false;
+  page_renderer->set_highlights({});
+  invalidate_pages();
 }
-
-}  // namespace
 
 void App::close_overlays() {
   keywords_from_settings = false;
@@ -60,7 +56,7 @@ void App::close_overlays() {
   tag_tray.reset();
   tray_hover = 6;
   export_open = false;
-  preview_highlight(*this);
+  preview_highlight();
   shortcuts_open = false;
   new_script_open = false;
   rename.reset();
@@ -223,6 +219,15 @@ Task caret_blink(App& app) {
 Task toast_tick(App& app) {
   if (app.toast_shown && app.toast_shown->expires && app.clock.now() >= *app.toast_shown->expires)
     app.toast_shown.reset();
+  return Task::none();
+}
+
+Task dismiss_toast(App& app) {
+  if (app.toast_shown && app.toast_shown->action &&
+      app.update_status.kind != UpdateStatus::Kind::Downloading)
+    if (const auto* offer = std::get_if<ToastAction::Update>(&app.toast_shown->action->value))
+      app.skipped_update = offer->release.version;
+  app.toast_shown.reset();
   return Task::none();
 }
 

@@ -7,6 +7,8 @@
 #include "command_bar.hpp"
 #include "editing/guard.hpp"
 #include "files.hpp"
+#include "pages.hpp"
+#include "print.hpp"
 #include "readthrough/run.hpp"
 #include "shell.hpp"
 #include "tutorial.hpp"
@@ -140,8 +142,7 @@ Task App::handle(Message m) {
       context_menu.reset();
       return update(take<Tag::ContextAction>(m).take());
     case Tag::DismissToast:
-      toast_shown.reset();
-      return Task::none();
+      return shell::dismiss_toast(*this);
 
     // ---- Export choices ----
     case Tag::SetExportEveryEpisode:
@@ -154,8 +155,29 @@ Task App::handle(Message m) {
       watermark = take<Tag::WatermarkInput>(m);
       return Task::none();
     case Tag::SetHighlight:
-      highlight = take<Tag::SetHighlight>(m);
-      return Task::none();
+      return print::set_highlight(*this, take<Tag::SetHighlight>(m));
+
+    // ---- Page view, printing and export ----
+    case Tag::PagesScrolled:
+      return pages::pages_scrolled(*this, take<Tag::PagesScrolled>(m));
+    case Tag::ZoomBy:
+      return pages::zoom_by(*this, take<Tag::ZoomBy>(m));
+    case Tag::GoToPage:
+      return go_to_page(take<Tag::GoToPage>(m));
+    case Tag::ShowPages:
+      return pages::show_pages(*this);
+    case Tag::Print:
+      return print::print(*this);
+    case Tag::ToggleExport:
+      return print::toggle_export(*this);
+    case Tag::SetExportFormat:
+      return print::set_export_format(*this, take<Tag::SetExportFormat>(m));
+    case Tag::ExportNow:
+      return print::export_now(*this);
+    case Tag::ExportTo:
+      return print::export_to(*this, take<Tag::ExportTo>(m));
+    case Tag::RevealFile:
+      return print::reveal_file(*this, take<Tag::RevealFile>(m));
 
     // ---- Preferences ----
     case Tag::SetDailyGoal:
@@ -310,11 +332,6 @@ Task App::handle(Message m) {
       return readthrough::handle(*this, std::move(m));
 
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
-    // Page view, scrolling and printing
-    case Tag::PagesScrolled:
-    case Tag::ZoomBy:
-    case Tag::GoToPage:
-    case Tag::Print:
     // Typing, pointer and inline editing
     case Tag::KeyPressed:
     case Tag::PagePress:
@@ -361,11 +378,6 @@ Task App::handle(Message m) {
     case Tag::RestoreRecovery:
     case Tag::ExportAs:
     case Tag::ExportAsTo:
-    case Tag::ExportNow:
-    case Tag::ExportTo:
-    case Tag::RevealFile:
-    case Tag::ToggleExport:
-    case Tag::SetExportFormat:
     case Tag::ToggleVersions:
     case Tag::SaveVersion:
     case Tag::StartRenameVersion:
@@ -410,7 +422,6 @@ Task App::handle(Message m) {
     case Tag::OpenCard:
     case Tag::CardDrag:
     case Tag::BoardScrolled:
-    case Tag::ShowPages:
     // Annotations: comments, notes, alternates, profiles, writing and the tutorial
     case Tag::AddComment:
     case Tag::OpenComments:

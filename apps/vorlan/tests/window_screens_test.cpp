@@ -31,6 +31,10 @@ TEST(WindowScreens, MirroredFrameAndToastInEveryTheme) {
   auto b = test::boot_app();
   App& app = b->app;
   app.new_script_open = false;
+  // The frame alone: no pages, and a sheet without a body of its own here keeps the canvas's
+  // bottom bar away.
+  app.page_slots.clear();
+  app.shortcuts_open = true;
   app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
   app.toast("Exported The Monsoon Letters.pdf", ToastAction{ToastAction::Reveal{"/tmp/x.pdf"}},
             true);
@@ -75,6 +79,8 @@ TEST(WindowScreens, ToastKeepsClearOfAnEndSidePopover) {
   auto b = test::boot_app();
   App& app = b->app;
   app.new_script_open = false;
+  app.page_slots.clear();
+  app.shortcuts_open = true;
   app.appearance = 2;
   app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
   app.toast("Saved", std::nullopt, true);

@@ -36,6 +36,12 @@ bool is_left_release(const Event& e) {
   return p && p->button == MouseButton::Left;
 }
 
+// A left press the widget captured holds the pointer for it until the left button is released.
+void hold_pointer(Tree& tree, const Event& event, bool captured, UpdateContext& cx) {
+  if (is_left_press(event) && captured) tree.holds_pointer = cx.took_hold = true;
+  if (is_left_release(event)) tree.holds_pointer = false;
+}
+
 Status update_mouse_area(const MouseAreaProps& p, MouseAreaState& s, Rect b, const Event& event,
                          Cursor cursor, Shell& shell) {
   const bool over = cursor.is_over(b);
@@ -215,10 +221,12 @@ Status update(const Element& e, Tree& tree, const LayoutNode& node, Point origin
           [&](const OpaqueProps&) {
             const Status s = update_children(e, tree, node, at, event, cursor, cx);
             if (s == Status::Captured) return s;
-            const bool pointer = std::holds_alternative<event::PointerPressed>(event) ||
-                                 std::holds_alternative<event::PointerReleased>(event) ||
-                                 std::holds_alternative<event::PointerMoved>(event) ||
-                                 std::holds_alternative<event::WheelScrolled>(event);
+            // While a widget below holds the pointer its drag and release pass through.
+            const bool pointer =
+                std::holds_alternative<event::PointerPressed>(event) ||
+                std::holds_alternative<event::WheelScrolled>(event) ||
+                (!cx.held && (std::holds_alternative<event::PointerReleased>(event) ||
+                              std::holds_alternative<event::PointerMoved>(event)));
             return pointer && cursor.is_over(b) ? Status::Captured : Status::Ignored;
           },
           [&](const HoverProps&) {
@@ -246,16 +254,22 @@ Status update(const Element& e, Tree& tree, const LayoutNode& node, Point origin
           [&](const SvgData&) { return Status::Ignored; },
           [&](const ImageData&) { return Status::Ignored; },
           [&](const CanvasData& d) {
-            auto action = d.program->update(tree.state, event, b, cursor);
+            const Cursor seen = tree.holds_pointer ? cx.pointer : cursor;
+            auto action = d.program->update_at(tree.state, event, b, seen, shell.now());
+            const bool captured = action && action->capture;
+            hold_pointer(tree, event, captured, cx);
             if (!action) return Status::Ignored;
             if (action->message) shell.publish(std::move(*action->message));
-            return action->capture ? Status::Captured : Status::Ignored;
+            return captured ? Status::Captured : Status::Ignored;
           },
           [&](const CustomData& d) {
-            if (update_children(e, tree, node, at, event, cursor, cx) == Status::Captured)
+            const Cursor seen = tree.holds_pointer ? cx.pointer : cursor;
+            if (update_children(e, tree, node, at, event, seen, cx) == Status::Captured)
               return Status::Captured;
-            UpdateArgs args{tree, event, b, cursor, shell};
-            return d.widget->update(args);
+            UpdateArgs args{tree, event, b, seen, shell};
+            const Status status = d.widget->update(args);
+            hold_pointer(tree, event, status == Status::Captured, cx);
+            return status;
           },
           [&](const ResponsiveData&) {
             const Element* content = responsive_content(tree);

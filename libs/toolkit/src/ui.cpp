@@ -16,6 +16,7 @@ struct UserInterface::State {
   LayoutNode layout;
   Size viewport;
   Cursor cursor;
+  bool pointer_held = false;  // a canvas or custom widget holds the pointer
   std::optional<Click> last_click;
   std::vector<std::any> messages;
   std::optional<InputMethod> input_method;
@@ -69,7 +70,7 @@ void UserInterface::collect(Shell& shell) {
 
 void UserInterface::refresh_hover() {
   Shell shell(*s_->clipboard, s_->clock());
-  detail::UpdateContext cx{&shell};
+  detail::UpdateContext cx{&shell, false, s_->cursor, s_->pointer_held};
   detail::update(s_->root, s_->tree, s_->layout, {}, event::HoverRefresh{}, s_->cursor, cx);
   collect(shell);
 }
@@ -94,8 +95,11 @@ Status UserInterface::dispatch(const Event& incoming) {
   if (std::holds_alternative<event::WindowResized>(ev)) relayout();
 
   Shell shell(*s_->clipboard, now);
-  detail::UpdateContext cx{&shell};
+  detail::UpdateContext cx{&shell, false, s_->cursor, s_->pointer_held};
   const Status status = detail::update(s_->root, s_->tree, s_->layout, {}, ev, s_->cursor, cx);
+  if (cx.took_hold) s_->pointer_held = true;
+  if (auto* r = std::get_if<event::PointerReleased>(&ev); r && r->button == MouseButton::Left)
+    s_->pointer_held = false;
   if (std::holds_alternative<event::RedrawRequested>(ev)) s_->input_method = shell.input_method();
   collect(shell);
   if (shell.layout_invalidated()) relayout();

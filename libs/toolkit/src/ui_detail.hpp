@@ -89,7 +89,10 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
 
 struct UpdateContext {
   Shell* shell = nullptr;
-  bool scrolled = false;  // a scroll offset changed: hover must be recomputed
+  bool scrolled = false;   // a scroll offset changed: hover must be recomputed
+  Cursor pointer{};        // the window's pointer, for widgets that hold it
+  bool held = false;       // a widget holds the pointer: opaque layers let its drag through
+  bool took_hold = false;  // set when a widget takes hold with this event
 };
 
 Status update(const Element& e, Tree& tree, const LayoutNode& node, Point origin,

@@ -399,5 +399,51 @@ TEST(Keys, PhysicalKeyCodesMapToTheirUsLetters) {
   }
 }
 
+// A canvas that reports what it sees: the instant of each press, and every move as a point,
+// or nothing when it sees no pointer.
+class Tracker final : public CanvasProgram {
+ public:
+  void draw(const std::any&, Painter&, const Theme&, Rect, const Cursor&) const override {}
+  std::optional<CanvasAction> update_at(std::any&, const Event& e, Rect b, const Cursor& c,
+                                        Instant now) const override {
+    if (std::holds_alternative<event::PointerPressed>(e) && c.is_over(b))
+      return CanvasAction::publish(now);
+    if (std::holds_alternative<event::PointerMoved>(e) && c.position)
+      return CanvasAction::publish(*c.position);
+    return std::nullopt;
+  }
+};
+
+TEST(CustomWidgets, CanvasHoldsThePointerWhileItsPressLastsAndSeesTheClock) {
+  UserInterface ui;
+  Instant now{};
+  now += 7s;
+  ui.set_clock([&] { return now; });
+  ui.resize({200, 200});
+  // A canvas taller than its scrollable's 100 px viewport, under an opaque layer below it.
+  ui.rebuild(stack({column({scrollable(canvas(std::make_shared<Tracker>(),
+                                              {.width = Fixed(100), .height = Fixed(300)}),
+                                       {.width = Fixed(100), .height = Fixed(100)}),
+                            space(Fill, Fill)},
+                           {.width = Fill, .height = Fill}),
+                    column({space(Fill, Fixed(150)), opaque(box(200, 50))})}));
+  ui.dispatch(event::PointerMoved{{150, 150}});  // outside the viewport: the canvas sees nothing
+  EXPECT_TRUE(ui.take_messages().empty());
+  ui.dispatch(event::PointerMoved{{10, 10}});
+  ui.dispatch(event::PointerPressed{MouseButton::Left, {10, 10}, 1});
+  auto ms = ui.take_messages();
+  ASSERT_EQ(ms.size(), 2u);
+  EXPECT_EQ(std::any_cast<Instant>(ms[1]), now);
+  // Held: the drag goes on below the viewport and over the opaque layer.
+  ui.dispatch(event::PointerMoved{{20, 170}});
+  ms = ui.take_messages();
+  ASSERT_EQ(ms.size(), 1u);
+  EXPECT_EQ(std::any_cast<Point>(ms[0]), (Point{20, 170}));
+  // Released: it lets go.
+  ui.dispatch(event::PointerReleased{MouseButton::Left, {20, 170}});
+  ui.dispatch(event::PointerMoved{{30, 170}});
+  EXPECT_TRUE(ui.take_messages().empty());
+}
+
 }  // namespace
 }  // namespace toolkit

@@ -45,6 +45,10 @@ std::string message(const Error& error);
 // Runs the request to its end. Blocks up to the request's limit.
 [[nodiscard]] std::expected<Output, Error> run(const Request& request);
 
+// Starts the program without waiting for it: its standard streams go to /dev/null and a
+// background thread reaps it when it ends. Only a failure to start is reported.
+[[nodiscard]] std::expected<void, Error> start(const std::vector<std::string>& argv);
+
 // The argument vector of a `curl` run: "curl" and "-q" first, so that no personal .curlrc
 // changes the request, then `args`.
 std::vector<std::string> curl_argv(std::vector<std::string> args);

@@ -10,6 +10,7 @@
 #include "readthrough/view.hpp"
 #include "theme.hpp"
 #include "ui.hpp"
+#include "view/canvas.hpp"
 #include "view/icons.hpp"
 #include "view/pieces.hpp"
 
@@ -48,14 +49,16 @@ namespace {
 
 Element canvas_stack(const App& app) {
   // The page canvas fills the stack; the board, the scene strip and the screens lie over it.
-  std::vector<Element> layers{toolkit::space(Fill, Fill)};
+  std::vector<Element> layers{app.canvas()};
   if (auto reading = readthrough::view::read_player(app)) layers.push_back(std::move(*reading));
   return toolkit::stack(std::move(layers), {.width = Fill, .height = Fill});
 }
 
 Element top_bar_slot(const App& app) {
   if (app.focus_mode) return toolkit::space(Shrink, Shrink);
-  return toolkit::container(toolkit::space(Fill, Fixed(44)), {.width = Fill, .height = Fixed(44)});
+  return toolkit::container(
+      toolkit::responsive([&app](toolkit::Size size) { return top_bar(app, size.width); }),
+      {.width = Fill, .height = Fixed(44)});
 }
 
 Element main_column(const App& app) {

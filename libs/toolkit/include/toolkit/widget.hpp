@@ -34,6 +34,9 @@ struct Tree {
   std::string id{};  // the element's explicit id, if any
   std::any state{};
   std::vector<Tree> children{};
+  // A canvas or custom widget took a left press and the button is still down: it keeps seeing
+  // the pointer wherever it goes, even outside a scrollable's viewport or under another layer.
+  bool holds_pointer = false;
 };
 
 enum class InputPurpose : std::uint8_t { Normal, Secure };
@@ -215,6 +218,12 @@ class CanvasProgram {
   virtual std::optional<CanvasAction> update(std::any& /*state*/, const Event& /*event*/,
                                              Rect /*bounds*/, const Cursor& /*cursor*/) const {
     return std::nullopt;
+  }
+  // The same with the current instant of the interface's clock, for programs that time the
+  // pointer (click counting); by default the instant is not needed.
+  virtual std::optional<CanvasAction> update_at(std::any& state, const Event& event, Rect bounds,
+                                                const Cursor& cursor, Instant /*now*/) const {
+    return update(state, event, bounds, cursor);
   }
   virtual Interaction mouse_interaction(const std::any& /*state*/, Rect /*bounds*/,
                                         const Cursor& /*cursor*/) const {

@@ -1,0 +1,196 @@
+// The page canvas: the page column inside the "pages" scrollable, each page card a stack of its
+// picture and its overlay, with the canvas controls layered above.
+#include "view/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "page_geometry.hpp"
+#include "theme.hpp"
+#include "theme_styles.hpp"
+
+namespace vorlan::view {
+namespace {
+
+using toolkit::Fill;
+using toolkit::Fixed;
+namespace geo = page_geometry;
+
+// One page above the viewport and two below it.
+std::pair<std::size_t, std::size_t> overlay_window(const App& app, float pitch) {
+  const std::size_t count = app.page_slots.size();
+  if (!(pitch > 0)) return {0, 0};
+  float first = std::max(std::floor((app.scroll_y - 32) / pitch), 0.0f);
+  first = std::max(first - 1, 0.0f);
+  float end = std::max(std::ceil((app.scroll_y + app.viewport_height) / pitch), 0.0f) + 2;
+  return {std::min(std::size_t(std::min(first, 1e9f)), count),
+          std::min(std::size_t(std::min(end, 1e9f)), count)};
+}
+
+bool caret_hidden_by_overlay(const App& app) {
+  return app.command_bar || app.versions || app.keywords_open || app.note_scene || app.profile ||
+         app.export_open || app.shortcuts_open || app.tutorial || app.new_script_open || app.rename;
+}
+
+bool caret_drawn(const App& app) {
+  if (!app.window_focused || caret_hidden_by_overlay(app)) return false;
+  const bool idle = app.clock.now() - app.last_input >= std::chrono::seconds(60);
+  return app.caret_blink || !app.editor.selection.is_collapsed() || idle;
+}
+
+page::Rect rect_of(const vorlan_layout::locate::Rect& r) {
+  return {r.x0, r.y0, r.x1, r.y1};
+}
+
+}  // namespace
+
+Element page_picture(std::uint64_t key, std::shared_ptr<const gpu::PageRaster> raster, float width,
+                     float height) {
+  return toolkit::image(toolkit::Picture{key, std::move(raster)},
+                        {.width = Fixed(width), .height = Fixed(height)});
+}
+
+std::vector<page::PageOverlay> page_overlays(const App& app) {
+  const auto& doc = app.document;
+  const float z = app.shown_zoom();
+  const float s = z * geo::kPxPerPt;
+  std::vector<page::PageOverlay> out(app.page_slots.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i].page = i;
+    out[i].zoom = s;
+    if (app.paper_colours) {
+      const auto& ink = app.paper_colours->ink;
+      out[i].caret_color = page::OverlayColor{ink.r / 255.0f, ink.g / 255.0f, ink.b / 255.0f, 1};
+    }
+  }
+  const auto put = [&](std::uint64_t page, auto fn) {
+    if (page < out.size()) fn(out[page]);
+  };
+
+  // Caret or selection in the script, or in the title field being edited.
+  const auto& sel = app.editor.selection;
+  const auto& fields = app.editor.script.title_page.fields;
+  if (app.title_edit && app.title_edit->field < fields.size()) {
+    const auto& value = fields[app.title_edit->field].value;
+    const auto back = [&](std::size_t at) {
+      at = std::min(at, value.size());
+      while (at > 0 && (static_cast<unsigned char>(value[at]) & 0xC0) == 0x80) --at;
+      return at;
+    };
+    const std::size_t a = back(app.title_edit->anchor), c = back(app.title_edit->cursor);
+    if (a != c) {
+      for (const auto& r :
+           doc.title_selection_rects(app.title_edit->field, std::min(a, c), std::max(a, c)))
+        put(r.page, [&](auto& o) { o.selection.push_back(rect_of(r.rect)); });
+    } else if (caret_drawn(app)) {
+      if (auto caret = doc.title_caret(app.title_edit->field, c))
+        put(caret->page, [&](auto& o) {
+          o.caret = true;
+          o.caret_x = caret->x, o.caret_top = caret->top, o.caret_bottom = caret->bottom;
+        });
+    }
+  } else if (!sel.is_collapsed()) {
+    const auto start = sel.start(), end = sel.end();
+    for (const auto& r : doc.selection_rects(start.block, start.offset, end.block, end.offset))
+      put(r.page, [&](auto& o) { o.selection.push_back(rect_of(r.rect)); });
+  } else if (caret_drawn(app)) {
+    if (auto caret = doc.caret(sel.focus.block, sel.focus.offset))
+      put(caret->page, [&](auto& o) {
+        o.caret = true;
+        o.caret_x = caret->x, o.caret_top = caret->top, o.caret_bottom = caret->bottom;
+      });
+  }
+
+  // Markers of the blocks that start in the window (or the page before it).
+  const auto [first, end] = overlay_window(app, app.page_pitch());
+  const auto in_window = [&, first = first, end = end](std::uint64_t block) {
+    const auto page = doc.first_page_of(block);
+    return page && ((*page >= first && *page < end) || (*page + 1 >= first && *page + 1 < end));
+  };
+  const auto& script = app.editor.script;
+  const bool urdu = script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  const float gap = script.settings.scene_numbers ? 54.0f : 20.0f;
+  for (std::size_t b = 0; b < script.blocks.size(); ++b) {
+    const auto& block = script.blocks[b];
+    if (!in_window(b)) continue;
+    const auto caret = doc.caret(b, 0);
+    if (!caret) continue;
+    const float mid = (caret->top + caret->bottom) / 2;
+    const bool has_note = block.kind == vorlan_core::script::ElementKind::SceneHeading &&
+                          block.note.find_first_not_of(" \t\r\n") != std::string::npos;
+    if (has_note) {
+      // The caret at the heading's start stands at its first line's leading edge.
+      const float x = block.direction(urdu) ? caret->x + gap : caret->x - gap;
+      put(caret->page, [&](auto& o) { o.notes.push_back({x, mid, b}); });
+    }
+    if (std::ranges::any_of(block.comments, [](const auto& c) { return !c.resolved; }))
+      put(caret->page, [&](auto& o) {
+        o.comments.push_back({urdu ? 30.0f : doc.page_width - 30, mid, b});
+      });
+    if (!block.alternates.empty())
+      put(caret->page, [&](auto& o) {
+        o.groups.push_back({b, block.alternates.size() + 1, block.alternate_at,
+                            urdu ? 52.0f : doc.page_width - 52, mid, urdu});
+      });
+  }
+  return out;
+}
+
+}  // namespace vorlan::view
+
+namespace vorlan {
+
+using toolkit::Fill;
+using toolkit::Fixed;
+
+Element App::canvas() const {
+  namespace geo = page_geometry;
+  const float s = shown_zoom() * geo::kPxPerPt;
+  const float pw = document.page_width * s, ph = document.page_height * s;
+  auto overlays = view::page_overlays(*this);
+  const auto& shadow = theme::p().page_shadow;
+
+  std::vector<Element> cards;
+  cards.reserve(page_slots.size());
+  for (std::size_t i = 0; i < page_slots.size(); ++i) {
+    Element picture = page_slots[i].raster ? view::page_picture(i, page_slots[i].raster, pw, ph)
+                                           : toolkit::space(Fixed(pw), Fixed(ph));
+    Element overlay = toolkit::canvas(std::make_shared<page::PageOverlay>(std::move(overlays[i])),
+                                      {.width = Fixed(pw), .height = Fixed(ph)});
+    cards.push_back(toolkit::container(
+        toolkit::stack({std::move(picture), std::move(overlay)}), {.style = [shadow](const auto&) {
+          return toolkit::ContainerStyle{
+              .background = toolkit::Background{toolkit::Color{1, 1, 1, 1}},
+              .shadow = {shadow.color, {shadow.x, shadow.y}, shadow.blur}};
+        }}));
+  }
+  const float bottom = typewriter ? std::max(viewport_height * 0.5f, 32.0f) : 32.0f;
+  const bool urdu_script =
+      editor.script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  auto column = std::make_shared<Element>(toolkit::column(
+      std::move(cards),
+      {.spacing = 32, .padding = {32, 32, bottom, 32}, .align_x = toolkit::Align::Center}));
+  Element pages = toolkit::responsive([column, pw, urdu_script](toolkit::Size size) {
+    const float width = std::isnan(size.width) ? pw + 64 : std::max(pw + 64, size.width);
+    return toolkit::scrollable(
+        toolkit::container(*column, {.width = Fixed(width), .align_x = toolkit::Align::Center}),
+        {.id = "pages",
+         .direction = toolkit::ScrollDirection::Both,
+         .scrollbar = {6, 3, 6},
+         .anchor_x = urdu_script ? toolkit::Anchor::End : toolkit::Anchor::Start,
+         .on_scroll =
+             [](const toolkit::Viewport& vp) { return std::any(Message::pages_scrolled(vp)); },
+         .width = Fill,
+         .height = Fill,
+         .style = theme::scrollbar});
+  });
+
+  std::vector<Element> layers{std::move(pages)};
+  for (auto& layer : view::canvas_controls(*this)) layers.push_back(std::move(layer));
+  return toolkit::container(toolkit::stack(std::move(layers), {.width = Fill, .height = Fill}),
+                            {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {
+                               return toolkit::ContainerStyle{.background = theme::p().background};
+                             }});
+}
+
+}  // namespace vorlan
