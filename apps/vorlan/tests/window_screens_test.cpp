@@ -34,7 +34,7 @@ TEST(WindowScreens, MirroredFrameAndToastInEveryTheme) {
   // The frame alone: no pages, and a sheet without a body of its own here keeps the canvas's
   // bottom bar away.
   app.page_slots.clear();
-  app.shortcuts_open = true;
+  app.rename = RenamePanel{};
   app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
   app.toast("Exported The Monsoon Letters.pdf", ToastAction{ToastAction::Reveal{"/tmp/x.pdf"}},
             true);
@@ -80,7 +80,7 @@ TEST(WindowScreens, ToastKeepsClearOfAnEndSidePopover) {
   App& app = b->app;
   app.new_script_open = false;
   app.page_slots.clear();
-  app.shortcuts_open = true;
+  app.rename = RenamePanel{};
   app.appearance = 2;
   app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
   app.toast("Saved", std::nullopt, true);
