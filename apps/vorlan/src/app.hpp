@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai/ai.hpp"
 #include "clock.hpp"
 #include "comments.hpp"
 #include "compare.hpp"
@@ -256,6 +257,7 @@ struct App {
   std::optional<std::string> pending_text;  // waiting to be typed into a text area
   std::optional<Sprint> sprint;
   ReadThroughState read_through;
+  ai::Ai ai;
 
   // ---- The runner's functions ----
   static std::pair<App, Task> boot(Startup startup);

@@ -3,6 +3,7 @@
 // feature that owns the message.
 #include <chrono>
 
+#include "ai/assistant.hpp"
 #include "app.hpp"
 #include "editing/guard.hpp"
 #include "files.hpp"
@@ -83,8 +84,11 @@ Task App::handle(Message m) {
       return shell::close_then_toggle(*this, &App::shortcuts_open);
     case Tag::ToggleEpisodes:
       return shell::close_then_toggle(*this, &App::episodes_open);
-    case Tag::ToggleAiSettings:
-      return shell::close_then_toggle(*this, &App::ai_settings_open);
+    case Tag::ToggleAiSettings: {
+      auto toggled = shell::close_then_toggle(*this, &App::ai_settings_open);
+      if (!ai_settings_open) return toggled;
+      return Task::batch({std::move(toggled), ai::ai_wake(*this)});
+    }
     case Tag::ToggleAbout:
       return shell::close_then_toggle(*this, &App::about_open);
     case Tag::ShowAbout:
@@ -260,6 +264,17 @@ Task App::handle(Message m) {
       contents_hover = take<Tag::ContentsHover>(m);
       return Task::none();
 
+    // ---- Writing assistant (its whole range) ----
+    case Tag::AiKeyInput:
+    case Tag::AiSaveKey:
+    case Tag::AiRemoveKey:
+    case Tag::AiOpenKeyPage:
+    case Tag::AiModels:
+    case Tag::AiSetModel:
+    case Tag::AiRun:
+    case Tag::AiDone:
+      return ai::ai_run(*this, std::move(m));
+
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Page view, scrolling and printing
     case Tag::PagesScrolled:
@@ -434,15 +449,6 @@ Task App::handle(Message m) {
     // Automation
     case Tag::QaTick:
     case Tag::QaShot:
-    // Assistant (its whole range)
-    case Tag::AiKeyInput:
-    case Tag::AiSaveKey:
-    case Tag::AiRemoveKey:
-    case Tag::AiOpenKeyPage:
-    case Tag::AiModels:
-    case Tag::AiSetModel:
-    case Tag::AiRun:
-    case Tag::AiDone:
     // Read-through (its whole range)
     case Tag::ReadAloud:
     case Tag::ReadStart:
