@@ -418,6 +418,7 @@ TEST(AssistantKey, SavingAndRemoving) {
   EXPECT_EQ(app.ai.key_error, said_en(said::kNotKept) + ": not kept in a QA run");
   EXPECT_EQ(app.ai.key(), std::nullopt);
   EXPECT_EQ(store::load_key(), std::nullopt);
+  ::unsetenv("VORLAN_QA");
 
   ready(app);
   app.ai.pending = Pending{"x", 1, 0, 1, Task::Improve};
