@@ -30,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai/ai.hpp"
 #include "clock.hpp"
 #include "commands.hpp"
 #include "comments.hpp"
@@ -250,6 +251,7 @@ struct App {
   std::optional<std::string> pending_text;  // waiting to be typed into a text area
   std::optional<Sprint> sprint;
   readthrough::ReadThrough read_through;
+  ai::Ai ai;
 
   // ---- The runner's functions ----
   static std::pair<App, Task> boot(Startup startup);

@@ -208,10 +208,10 @@
   X(186, AiSaveKey, ai_save_key, Unit) \
   X(187, AiRemoveKey, ai_remove_key, Unit) \
   X(188, AiOpenKeyPage, ai_open_key_page, Unit) \
-  X(189, AiModels, ai_models, ServiceReply) \
+  X(189, AiModels, ai_models, AiModelList) \
   X(190, AiSetModel, ai_set_model, std::uint8_t) \
   X(191, AiRun, ai_run, std::uint8_t) \
-  X(192, AiDone, ai_done, ServiceReply) \
+  X(192, AiDone, ai_done, AiAnswer) \
   X(193, ToggleAbout, toggle_about, Unit) \
   X(194, SetSettingsTab, set_settings_tab, std::uint8_t) \
   X(195, OpenPreferences, open_preferences, Unit) \

@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "ai/gemini.hpp"
 #include "board.hpp"
 #include "editing/pending.hpp"
 #include "home.hpp"
@@ -140,6 +141,9 @@ struct FindOptions {
 };
 // A web service's answer as the requesting feature reads it: the body on success.
 using ServiceReply = std::expected<std::string, std::string>;
+// The writing assistant's model list and answer text.
+using AiModelList = ai::gemini::Result<std::vector<ai::gemini::Model>>;
+using AiAnswer = ai::gemini::Result<std::string>;
 struct SaveForPending {
   std::optional<editing::Pending> pending;
   std::optional<std::filesystem::path> path;

@@ -3,6 +3,7 @@
 // feature that owns the message.
 #include <chrono>
 
+#include "ai/assistant.hpp"
 #include "app.hpp"
 #include "command_bar.hpp"
 #include "editing/guard.hpp"
@@ -91,7 +92,7 @@ Task App::handle(Message m) {
     case Tag::ToggleAiSettings: {
       Task toggled = shell::close_then_toggle(*this, &App::ai_settings_open);
       if (!ai_settings_open) return toggled;
-      return Task::batch({std::move(toggled), readthrough::wake(*this)});
+      return Task::batch({std::move(toggled), readthrough::wake(*this), ai::ai_wake(*this)});
     }
     case Tag::ToggleAbout:
       return shell::close_then_toggle(*this, &App::about_open);
@@ -331,6 +332,17 @@ Task App::handle(Message m) {
     case Tag::ReadOpenPlans:
       return readthrough::handle(*this, std::move(m));
 
+    // ---- Writing assistant (its whole range) ----
+    case Tag::AiKeyInput:
+    case Tag::AiSaveKey:
+    case Tag::AiRemoveKey:
+    case Tag::AiOpenKeyPage:
+    case Tag::AiModels:
+    case Tag::AiSetModel:
+    case Tag::AiRun:
+    case Tag::AiDone:
+      return ai::ai_run(*this, std::move(m));
+
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Typing, pointer and inline editing
     case Tag::KeyPressed:
@@ -489,15 +501,6 @@ Task App::handle(Message m) {
     // Automation
     case Tag::QaTick:
     case Tag::QaShot:
-    // Assistant (its whole range)
-    case Tag::AiKeyInput:
-    case Tag::AiSaveKey:
-    case Tag::AiRemoveKey:
-    case Tag::AiOpenKeyPage:
-    case Tag::AiModels:
-    case Tag::AiSetModel:
-    case Tag::AiRun:
-    case Tag::AiDone:
       return Task::none();
   }
   return Task::none();

@@ -1,5 +1,6 @@
 #pragma once
-// The assistant's group of the assistant and voice keys popover.
+// The Google AI group of the keys popover: the key entry row while no key is stored, otherwise
+// the model setting with its status, "Remove key" and the service's description.
 #include <toolkit/element.hpp>
 
 namespace vorlan {
@@ -9,5 +10,7 @@ struct App;
 namespace vorlan::ai::view {
 
 toolkit::Element key_group(const App& app);
+// The description of the service, with the "Get a key" link when `link` is set.
+toolkit::Element gemini_about(const App& app, bool urdu, bool link);
 
 }  // namespace vorlan::ai::view

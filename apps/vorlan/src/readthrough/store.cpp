@@ -11,24 +11,13 @@
 #include <system_error>
 #include <vector>
 
-#include <vorlan_core/text.hpp>
-
 #include "platform/folders.hpp"
-#include "platform/keyring.hpp"
+#include "service_key.hpp"
 
 namespace vorlan::readthrough::store {
 namespace {
 
 namespace fs = std::filesystem;
-namespace keyring = platform::keyring;
-
-bool is_automation_run() {
-  return std::getenv("VORLAN_QA") != nullptr;
-}
-
-keyring::Entry key_entry() {
-  return {std::string(kKeyService), std::string(kKeyUser)};
-}
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -125,23 +114,15 @@ void keep(std::string_view model, std::string_view voice, bool urdu, std::string
 }
 
 std::optional<std::string> load_key() {
-  if (is_automation_run()) return std::nullopt;
-  const auto secret = keyring::read(key_entry());
-  if (!secret || !*secret) return std::nullopt;
-  if (vorlan_core::text::trim(**secret).empty()) return std::nullopt;
-  return **secret;
+  return service_key::load(kKeyService, kKeyUser);
 }
 
 std::expected<void, std::string> save_key(std::string_view key) {
-  if (is_automation_run()) return std::unexpected(std::string("not kept in a QA run"));
-  const auto stored = keyring::write(key_entry(), key);
-  if (!stored) return std::unexpected(keyring::message(stored.error()));
-  return {};
+  return service_key::save(kKeyService, kKeyUser, key);
 }
 
 void remove_key() {
-  if (is_automation_run()) return;
-  (void)keyring::remove(key_entry());
+  service_key::remove(kKeyService, kKeyUser);
 }
 
 }  // namespace vorlan::readthrough::store
