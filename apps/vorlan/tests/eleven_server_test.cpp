@@ -10,6 +10,7 @@
 #include "platform/process.hpp"
 #include "readthrough/eleven.hpp"
 #include "support/child.hpp"
+#include "support/https_server.hpp"
 #include "version.hpp"
 
 namespace vorlan::readthrough::eleven {
@@ -20,6 +21,8 @@ using namespace std::chrono_literals;
 
 const std::string kKey = "sk_test_0123456789abcdef";
 
+using test::Route;
+
 std::string slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream text;
@@ -27,101 +30,13 @@ std::string slurp(const fs::path& file) {
   return text.str();
 }
 
-// One answer of the server.
-struct Route {
-  std::string request;  // "GET /path?query"
-  int status = 200;
-  std::string body;
-  double delay = 0;
-  bool close = false;
-};
-
 // The HTTPS stand-in of the service, with a certificate made for this test.
-class Server {
- public:
-  explicit Server(const std::vector<Route>& routes) {
-    if (!test::has_program("openssl") || !test::has_program("python3")) return;
-    const auto cert = dir_.path() / "cert.pem";
-    const auto key = dir_.path() / "key.pem";
-    const auto made = platform::process::run(
-        {{"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-          "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-          "subjectAltName=IP:127.0.0.1", "-keyout", key.string(), "-out", cert.string()},
-         std::nullopt,
-         20s});
-    if (!made || made->exit_code != 0) return;
-    // Routes of the same request are answered in turn.
-    json::Json::Object table;
-    for (const auto& r : routes) {
-      json::Json answer{json::Json::Object{
-          {"status", json::Json{double(r.status)}},
-          {"body", json::Json{r.body}},
-          {"delay", json::Json{r.delay}},
-          {"close", json::Json{r.close}},
-      }};
-      auto same = std::find_if(table.begin(), table.end(),
-                               [&](const json::Member& m) { return m.name == r.request; });
-      if (same == table.end()) {
-        table.push_back({r.request, json::Json{json::Json::Array{}}});
-        same = table.end() - 1;
-      }
-      std::get<json::Json::Array>(same->value.value).push_back(std::move(answer));
-    }
-    std::ofstream(dir_.path() / "routes.json") << write(json::Json{table});
-    auto started = test::Child::start(
-        {"python3", VORLAN_TEST_DATA "/readthrough/speech_server.py", cert.string(), key.string(),
-         (dir_.path() / "routes.json").string(), (dir_.path() / "log.jsonl").string()});
-    if (!started) return;
-    child_.emplace(std::move(*started));
-    const auto port = child_->line();
-    if (!port) return;
-    endpoint_ = Endpoint{"https://127.0.0.1:" + *port, cert.string(), std::nullopt};
-  }
-
-  // Skips the test when the server could not start.
-  bool ready() const { return endpoint_.has_value(); }
+struct Server : test::HttpsServer {
+  using HttpsServer::HttpsServer;
   Endpoint endpoint(std::optional<int> seconds = std::nullopt) const {
-    Endpoint e = *endpoint_;
-    e.seconds = seconds;
-    return e;
+    return Endpoint{base(), ca_file(), seconds};
   }
-  // The requests received, in order.
-  std::vector<json::Json> log() const {
-    std::vector<json::Json> out;
-    std::istringstream lines(slurp(dir_.path() / "log.jsonl"));
-    for (std::string line; std::getline(lines, line);) out.push_back(*json::parse(line));
-    return out;
-  }
-
- private:
-  static std::string write(const json::Json& value) {
-    if (const auto* s = value.as_string()) return json::quote(*s);
-    if (const auto* n = value.as_number()) {
-      std::ostringstream out;
-      out << *n;
-      return out.str();
-    }
-    if (const auto* b = value.as_bool()) return *b ? "true" : "false";
-    if (const auto* a = value.as_array()) {
-      std::string out = "[";
-      for (const auto& item : *a) out += (out.size() > 1 ? "," : "") + write(item);
-      return out + "]";
-    }
-    std::string out = "{";
-    for (const auto& m : *value.as_object()) {
-      if (out.size() > 1) out += ",";
-      out += json::quote(m.name) + ":" + write(m.value);
-    }
-    return out + "}";
-  }
-
-  test::TempDir dir_;
-  std::optional<test::Child> child_;
-  std::optional<Endpoint> endpoint_;
 };
-
-#define REQUIRE_SERVER(server) \
-  if (!(server).ready()) GTEST_SKIP() << "no local HTTPS server (python3 and openssl needed)"
 
 std::string header(const json::Json& request, std::string_view name) {
   const json::Json* value = request.get("headers")->get(name);
@@ -251,7 +166,7 @@ TEST(ElevenServer, NoUsableAnswerIsNetwork) {
 }
 
 TEST(ElevenServer, ImplausibleKeyStartsNothing) {
-  Server server({});
+  Server server(std::vector<Route>{});
   REQUIRE_SERVER(server);
   EXPECT_EQ(credits("short", server.endpoint()), std::unexpected(Error{BadKey{}}));
   EXPECT_TRUE(server.log().empty());
