@@ -323,32 +323,38 @@ TEST(Updater, UnsavedWorkIsAskedAboutFirstAndCancelKeepsTheReadyNotice) {
 }
 
 TEST(Updater, FailedDownloadsInstallNothingAndSaySo) {
+  const std::string body = "#!/bin/sh\nexit 0\n";
+  const std::string whole = "/d/Vorlan-0.15.0.AppImage";
+  const std::string cut = "/cut/Vorlan-0.15.0.AppImage";
+  test::TempDir scratch;
+  test::write_file(scratch.path / "body", body);
+  const std::string sum = sha256(scratch.path / "body");
   struct Case {
     std::string name;
-    bool wrong_sum = false;
-    bool cut = false;
+    std::string path;
+    std::string sum;
     bool planted = false;
     std::string toast;
   };
   const Case cases[] = {
-      {"wrong checksum", true, false, false,
+      {"wrong checksum", whole, std::string(64, 'f'), false,
        "Couldn’t install the update. The download didn’t match its checksum, so nothing was "
        "changed."},
-      {"interrupted", false, true, false, "Couldn’t install the update"},
-      {"planted link", false, false, true, "Couldn’t install the update"},
+      {"interrupted", cut, sum, false, "Couldn’t install the update"},
+      {"planted link", whole, sum, true, "Couldn’t install the update"},
   };
+  // The feed answers each case in turn.
+  std::vector<test::Route> routes;
+  for (const auto& c : cases)
+    routes.emplace_back("GET /downloads/vorlan/latest.json", 200, feed_for(c.path, c.sum));
+  routes.emplace_back("GET " + whole, 200, body);
+  routes.emplace_back("GET " + cut, 200, body, 0, false, 4);
+  test::HttpsServer server(routes);
+  REQUIRE_SERVER(server);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Served s;
     App& app = s.b->app;
-    const fs::path body_file = s.installed.dir.path / "body";
-    test::write_file(body_file, s.body);
-    const std::string sum = c.wrong_sum ? std::string(64, 'f') : sha256(body_file);
-    fs::remove(body_file);
-    test::HttpsServer server({{"GET /downloads/vorlan/latest.json", 200, feed_for(s.path, sum)},
-                              {"GET " + s.path, 200, s.body, 0, false,
-                               c.cut ? std::optional<std::size_t>(4) : std::nullopt}});
-    REQUIRE_SERVER(server);
     const auto release = s.offer(server);
     ASSERT_TRUE(release);
     const fs::path victim = s.installed.dir.path / "victim";

@@ -192,53 +192,54 @@ auto without_permission_override(F work) {
 }
 
 TEST(UpdatesServer, FailedStagingInstallsNothingAndLeavesNoFile) {
-  const std::string path = "/d/" + std::string(kName);
+  const std::string whole = "/d/" + std::string(kName);
+  const std::string cut = "/cut/" + std::string(kName);
+  const std::string body = "#!/bin/sh\nexit 0\n";
+  test::HttpsServer server(
+      {{"GET " + whole, 200, body}, {"GET " + cut, 200, body, 0, false, body.size() / 2}});
+  REQUIRE_SERVER(server);
   struct Case {
     std::string name;
+    std::string path;
     std::function<void(Installed&)> prepare;
-    std::string sum;  // empty: the download's own
-    std::string error;
+    bool has_sum = true;
+    bool right_sum = true;
+    std::string error;  // empty: curl's own words, whatever they are
   };
   const Case cases[] = {
       {"a wrong checksum",
+       whole,
        {},
-       std::string(64, '0'),
+       true,
+       false,
        std::string(kName) + " does not match its checksum"},
-      {"an interrupted download", {}, "", "curl"},
-      {"a link planted at the staging name",
+      {"an interrupted download", cut, {}, true, true, ""},
+      {"a link planted at the staging name", whole,
        [](Installed& i) {
          spit(i.dir.path() / "victim", "keep me");
          fs::create_symlink(i.dir.path() / "victim", staging_path(i.folder, kName));
        },
-       "", "File exists"},
-      {"a folder that cannot be written",
-       [](Installed& i) { fs::permissions(i.folder, fs::perms(0555)); }, "",
+       true, true, "File exists"},
+      {"a folder that cannot be written", whole,
+       [](Installed& i) { fs::permissions(i.folder, fs::perms(0555)); }, true, true,
        "this copy cannot update itself"},
-      {"no checksum", {}, "-", "no checksum"},
+      {"no checksum", whole, {}, false, true, "no checksum"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Installed installed;
-    const std::string body = slurp(installed.download);
-    const bool cut = c.name == "an interrupted download";
-    test::HttpsServer server({{"GET " + path, 200, body, 0, false,
-                               cut ? std::optional<std::size_t>(body.size() / 2) : std::nullopt}});
-    REQUIRE_SERVER(server);
+    spit(installed.download, body);
     if (c.prepare) c.prepare(installed);
-    Release release{"0.15.0", server.base() + path,
-                    c.sum.empty() ? sha256_of(installed.download) : c.sum};
-    if (c.sum == "-") release.sha256.reset();
+    Release release{"0.15.0", server.base() + c.path, std::nullopt};
+    if (c.has_sum)
+      release.sha256 = c.right_sum ? sha256_of(installed.download) : std::string(64, '0');
     const auto staged =
         without_permission_override([&] { return stage(endpoint_of(server), release); });
     fs::permissions(installed.folder, fs::perms(0755));
     ASSERT_FALSE(staged.has_value());
-    // An interrupted download gives curl's own words, whatever they are.
-    if (c.error == "curl") {
-      EXPECT_FALSE(staged.error().empty());
-    } else {
-      EXPECT_NE(staged.error().find(c.error), std::string::npos) << staged.error();
-    }
-    if (c.name == "a link planted at the staging name") {
+    EXPECT_FALSE(staged.error().empty());
+    EXPECT_NE(staged.error().find(c.error), std::string::npos) << staged.error();
+    if (c.prepare && c.error == "File exists") {
       EXPECT_EQ(slurp(installed.dir.path() / "victim"), "keep me");
       fs::remove(staging_path(installed.folder, kName));
     }
