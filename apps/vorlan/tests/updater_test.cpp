@@ -235,13 +235,33 @@ TEST(Updater, ToastDrawsWithoutTouchingTheDisk) {
   ::close(watch);
 }
 
+// The SHA-256 of a text, as sha256sum gives it.
+std::string sha256(std::string_view text) {
+  test::TempDir scratch;
+  test::write_file(scratch.path / "text", text);
+  const auto ran =
+      platform::process::run({{"sha256sum", (scratch.path / "text").string()}, std::nullopt, 10s});
+  return ran && ran->exit_code == 0 ? ran->out.substr(0, 64) : "";
+}
+
+std::string feed_for(const std::string& path, const std::string& sum) {
+  return R"({"version":"v0.15.0","linux":"@BASE@)" + path + R"(","sha256":{"linux":")" + sum +
+         "\"}}";
+}
+
 // The whole path against the local server: the check, the offer, the download and its outcome.
 struct Served {
   Installed installed;
   std::string body = "#!/bin/sh\nexit 0\n";
   std::string path = "/d/Vorlan-0.15.0.AppImage";
+  std::string sum = sha256(body);
   std::unique_ptr<test::Booted> b = quiet_app();
 
+  // A feed offering the body with its own checksum, and the body.
+  std::vector<test::Route> routes() const {
+    return {{"GET /downloads/vorlan/latest.json", 200, feed_for(path, sum)},
+            {"GET " + path, 200, body}};
+  }
   // Checks against a feed at the server and takes its offer.
   std::optional<updates::Release> offer(const test::HttpsServer& server) {
     App& app = b->app;
@@ -251,29 +271,14 @@ struct Served {
   }
 };
 
-std::string sha256(const fs::path& file) {
-  const auto ran = platform::process::run({{"sha256sum", file.string()}, std::nullopt, 10s});
-  return ran && ran->exit_code == 0 ? ran->out.substr(0, 64) : "";
-}
-
-std::string feed_for(const std::string& path, const std::string& sum) {
-  return R"({"version":"v0.15.0","linux":"@BASE@)" + path + R"(","sha256":{"linux":")" + sum +
-         "\"}}";
-}
-
 TEST(Updater, MatchingDownloadInstallsAndExitsForTheRelaunch) {
   Served s;
   App& app = s.b->app;
-  const fs::path body_file = s.installed.dir.path / "body";
-  test::write_file(body_file, s.body);
-  const std::string sum = sha256(body_file);
-  fs::remove(body_file);
-  test::HttpsServer server({{"GET /downloads/vorlan/latest.json", 200, feed_for(s.path, sum)},
-                            {"GET " + s.path, 200, s.body}});
+  test::HttpsServer server(s.routes());
   REQUIRE_SERVER(server);
   const auto release = s.offer(server);
   ASSERT_TRUE(release);
-  EXPECT_EQ(*release, (updates::Release{"0.15.0", server.base() + s.path, sum}));
+  EXPECT_EQ(*release, (updates::Release{"0.15.0", server.base() + s.path, s.sum}));
   ASSERT_TRUE(app.recovery_path);
   test::write_file(*app.recovery_path, "recovered");
 
@@ -292,12 +297,7 @@ TEST(Updater, MatchingDownloadInstallsAndExitsForTheRelaunch) {
 TEST(Updater, UnsavedWorkIsAskedAboutFirstAndCancelKeepsTheReadyNotice) {
   Served s;
   App& app = s.b->app;
-  const fs::path body_file = s.installed.dir.path / "body";
-  test::write_file(body_file, s.body);
-  const std::string sum = sha256(body_file);
-  fs::remove(body_file);
-  test::HttpsServer server({{"GET /downloads/vorlan/latest.json", 200, feed_for(s.path, sum)},
-                            {"GET " + s.path, 200, s.body}});
+  test::HttpsServer server(s.routes());
   REQUIRE_SERVER(server);
   const auto release = s.offer(server);
   ASSERT_TRUE(release);
@@ -326,9 +326,7 @@ TEST(Updater, FailedDownloadsInstallNothingAndSaySo) {
   const std::string body = "#!/bin/sh\nexit 0\n";
   const std::string whole = "/d/Vorlan-0.15.0.AppImage";
   const std::string cut = "/cut/Vorlan-0.15.0.AppImage";
-  test::TempDir scratch;
-  test::write_file(scratch.path / "body", body);
-  const std::string sum = sha256(scratch.path / "body");
+  const std::string sum = sha256(body);
   struct Case {
     std::string name;
     std::string path;
