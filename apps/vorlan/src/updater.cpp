@@ -156,6 +156,11 @@ Task restart_to_update(App& app) {
   return Task::none();
 }
 
+void drop_staged(App& app) {
+  if (app.staged) updates::discard(*app.staged);
+  app.staged.reset();
+}
+
 Task toggle_about(App& app) {
   Task toggled = shell::close_then_toggle(app, &App::about_open);
   const auto kind = app.update_status.kind;

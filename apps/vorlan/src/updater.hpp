@@ -25,6 +25,8 @@ Task install_update(App& app, updates::Release release);
 Task update_downloaded(App& app, UpdateDownload outcome);
 // Run by the unsaved-changes guard: installs the staged update and exits for the relaunch.
 Task restart_to_update(App& app);
+// Removes a staged update that will not be installed (the window is closing).
+void drop_staged(App& app);
 
 // The About popover's button: opening it starts a check when none has reached a verdict.
 Task toggle_about(App& app);

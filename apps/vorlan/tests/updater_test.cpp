@@ -206,6 +206,15 @@ TEST(Updater, OfferButtonInstallsOnlyWhatThisCopyCanReplace) {
   EXPECT_FALSE(app.staged);
   EXPECT_FALSE(fs::exists(part));
   EXPECT_TRUE(app.update(Message::restart_to_update()).is_none());
+
+  // A staged update that the writer never installs goes when the window closes.
+  test::write_file(part, "downloaded");
+  ::stat(part.c_str(), &made);
+  staged.inode = made.st_ino;
+  app.staged = staged;
+  EXPECT_TRUE(app.update(Message::close_requested({})).get<Task::Window>());
+  EXPECT_FALSE(app.staged);
+  EXPECT_FALSE(fs::exists(part));
 }
 
 TEST(Updater, ToastDrawsWithoutTouchingTheDisk) {
