@@ -61,6 +61,7 @@ struct Startup {
   std::optional<std::filesystem::path> fonts_dir;      // none: no font files
   std::optional<std::filesystem::path> recovery_path;  // this run's recovery file
   Clock clock;
+  updates::Endpoint update_endpoint = updates::build_endpoint();
 
   // From the command line, the environment and the executable's folder.
   static Startup from_process(int argc, char** argv);
@@ -71,6 +72,10 @@ struct UpdateStatus {
   enum class Kind : std::uint8_t { Idle, Checking, UpToDate, Offered, Downloading, Failed };
   Kind kind = Kind::Idle;
   std::optional<updates::Release> release;  // Offered and Downloading
+  // Whether this copy could replace itself, asked once when the release was offered (the answer
+  // touches the disk, so drawing never asks it).
+  std::optional<updates::Target> target;
+  friend bool operator==(const UpdateStatus&, const UpdateStatus&) = default;
 };
 
 struct RenamePanel {
@@ -165,6 +170,7 @@ struct App {
   UpdateStatus update_status;
   std::optional<updates::Staged> staged;
   std::uint64_t last_update_check = 0;  // Unix seconds
+  updates::Endpoint update_endpoint = updates::build_endpoint();
   toolkit::Instant last_input{};
   toolkit::Instant last_place_note{};
   std::optional<prefs::WindowSize> kept_window_size;

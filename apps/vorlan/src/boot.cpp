@@ -14,6 +14,7 @@
 #include "startup.hpp"
 #include "strings.hpp"
 #include "theme.hpp"
+#include "updater.hpp"
 
 namespace vorlan {
 namespace {
@@ -78,6 +79,7 @@ std::pair<App, Task> App::boot(Startup startup) {
   namespace fonts = vorlan_layout::fonts;
   App app;
   app.clock = startup.clock;
+  app.update_endpoint = startup.update_endpoint;
   app.typesetter = std::make_unique<vorlan_layout::typeset::Typesetter>(
       fonts::font_context(startup.fonts_dir), fonts::FontSet{});
   app.document = app.typesetter->typeset(vorlan_core::script::Script{});
@@ -118,6 +120,7 @@ std::pair<App, Task> App::boot(Startup startup) {
                 ToastAction{ToastAction::RestoreRecovery{*leftover}}, std::nullopt, true, false};
     }
   }
+  if (updater::update_due(app)) tasks.push_back(updater::check_for_updates(app, false));
   tasks.push_back(Task::color_scheme([](toolkit::ColorScheme scheme) {
     return Message::system_theme(scheme == toolkit::ColorScheme::Light ? 1 : 0);
   }));

@@ -97,6 +97,13 @@ std::optional<std::filesystem::path> leftover_recovery(
   return newest;
 }
 
+void remove_recovery(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::remove(path, error);
+  std::filesystem::path side = path;
+  std::filesystem::remove(side.replace_extension("origin"), error);
+}
+
 Task open_path(App& app, const std::filesystem::path& path) {
   std::string error;
   std::optional<vorlan_store::Document> loaded;

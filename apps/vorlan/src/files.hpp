@@ -30,6 +30,8 @@ std::optional<std::filesystem::path> session_recovery_path();
 // offered.
 std::optional<std::filesystem::path> leftover_recovery(
     const std::optional<std::filesystem::path>& own);
+// Deletes a recovery file and its ".origin" side file; errors are ignored.
+void remove_recovery(const std::filesystem::path& path);
 
 // Reads the file by its format and installs it; on failure the open document stays, the path
 // leaves the recent list and an error notice shows.

@@ -35,13 +35,19 @@ using OptIndex = std::optional<std::size_t>;
 using OptText = std::optional<std::string>;
 using PathOrError = std::expected<std::filesystem::path, std::string>;
 using HomeCards = std::vector<home::Card>;
-using UpdateCheck = std::expected<std::optional<updates::Release>, std::string>;
 using UpdateDownload = std::expected<updates::Staged, std::string>;
 // A tutorial lesson's identifier: static text of the lesson table.
 using LessonId = std::string_view;
 // An application-menu item.
 using MenuCode = menu::Action;
 
+// A finished update check: whether to announce it, and a newer release, none or the failure.
+struct UpdateCheck {
+  using Outcome = std::expected<std::optional<updates::Release>, std::string>;
+  bool announce = false;
+  Outcome outcome;
+  friend bool operator==(const UpdateCheck&, const UpdateCheck&) = default;
+};
 struct SerialExport {
   std::filesystem::path path;
   std::optional<std::string> error;

@@ -222,15 +222,6 @@ Task toast_tick(App& app) {
   return Task::none();
 }
 
-Task dismiss_toast(App& app) {
-  if (app.toast_shown && app.toast_shown->action &&
-      app.update_status.kind != UpdateStatus::Kind::Downloading)
-    if (const auto* offer = std::get_if<ToastAction::Update>(&app.toast_shown->action->value))
-      app.skipped_update = offer->release.version;
-  app.toast_shown.reset();
-  return Task::none();
-}
-
 namespace {
 std::string focus_notice(bool urdu) {
   return urdu ? "صرف صفحہ۔ Esc یا ⇧⌘F سے سب واپس آ جائے گا۔"

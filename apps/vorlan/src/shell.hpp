@@ -34,8 +34,6 @@ Task save_for_pending(App& app, SaveForPending save);
 Task window_focus(App& app, bool focused);
 Task caret_blink(App& app);
 Task toast_tick(App& app);
-// A dismissed update offer, while nothing is downloading, skips that version from then on.
-Task dismiss_toast(App& app);
 Task toggle_focus(App& app);
 Task fit_width(App& app);
 

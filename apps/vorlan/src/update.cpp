@@ -13,6 +13,7 @@
 #include "readthrough/run.hpp"
 #include "shell.hpp"
 #include "tutorial.hpp"
+#include "updater.hpp"
 
 namespace vorlan {
 namespace {
@@ -95,7 +96,7 @@ Task App::handle(Message m) {
       return Task::batch({std::move(toggled), readthrough::wake(*this), ai::ai_wake(*this)});
     }
     case Tag::ToggleAbout:
-      return shell::close_then_toggle(*this, &App::about_open);
+      return updater::toggle_about(*this);
     case Tag::ShowAbout:
       if (about_open) return Task::none();
       return update(Message::toggle_about());
@@ -143,7 +144,29 @@ Task App::handle(Message m) {
       context_menu.reset();
       return update(take<Tag::ContextAction>(m).take());
     case Tag::DismissToast:
-      return shell::dismiss_toast(*this);
+      updater::dismiss_toast(*this);
+      return Task::none();
+
+    // ---- Updates ----
+    case Tag::CheckForUpdates:
+      return updater::check_for_updates(*this, take<Tag::CheckForUpdates>(m));
+    case Tag::UpdateChecked:
+      updater::update_checked(*this, take<Tag::UpdateChecked>(m));
+      return Task::none();
+    case Tag::UpdateTick:
+      return updater::update_tick(*this);
+    case Tag::SetCheckUpdates:
+      return updater::set_check_updates(*this, take<Tag::SetCheckUpdates>(m));
+    case Tag::OpenDownload:
+      updater::open_download(*this, take<Tag::OpenDownload>(m));
+      return Task::none();
+    case Tag::OpenUrl:
+      updates::open(take<Tag::OpenUrl>(m));
+      return Task::none();
+    case Tag::InstallUpdate:
+      return updater::install_update(*this, take<Tag::InstallUpdate>(m));
+    case Tag::UpdateDownloaded:
+      return updater::update_downloaded(*this, take<Tag::UpdateDownloaded>(m));
 
     // ---- Export choices ----
     case Tag::SetExportEveryEpisode:
@@ -489,15 +512,6 @@ Task App::handle(Message m) {
     case Tag::CompareJump:
     case Tag::PanelJump:
     case Tag::JumpToParagraph:
-    // Updates
-    case Tag::CheckForUpdates:
-    case Tag::UpdateChecked:
-    case Tag::UpdateTick:
-    case Tag::SetCheckUpdates:
-    case Tag::OpenDownload:
-    case Tag::InstallUpdate:
-    case Tag::UpdateDownloaded:
-    case Tag::OpenUrl:
     // Automation
     case Tag::QaTick:
     case Tag::QaShot:

@@ -66,6 +66,8 @@ inline std::unique_ptr<Booted> boot_app(std::vector<std::filesystem::path> args 
   s.recovery_path = booted->dir.path / "data" / "recovery" / "session-1.vorlan";
   s.clock.pinned = toolkit::Instant{} + std::chrono::hours(1000);
   s.clock.pinned_unix = 1'800'000'000;
+  // A start-up update check goes nowhere: nothing listens on the discard port.
+  s.update_endpoint.feed = "https://127.0.0.1:9/downloads/vorlan/latest.json";
   auto [app, task] = App::boot(std::move(s));
   booted->app = std::move(app);
   booted->first = std::move(task);

@@ -84,8 +84,14 @@ TEST(Boot, WithoutRecentsStartsAScreenplayWithTheNewScriptSheet) {
   EXPECT_FALSE(app.path);
   ASSERT_TRUE(app.saved_prefs);
   EXPECT_EQ(app.prefs_path, b->prefs_file());
-  // The first task asks the desktop for its colour scheme.
-  EXPECT_TRUE(b->first.get<Task::QueryColorScheme>());
+  // The first tasks check for a new version (none has ever been checked) and ask the desktop for
+  // its colour scheme.
+  const auto* tasks = b->first.get<Task::Batch>();
+  ASSERT_TRUE(tasks);
+  ASSERT_EQ(tasks->tasks.size(), 2u);
+  EXPECT_TRUE(tasks->tasks[0].get<Task::Thread>());
+  EXPECT_EQ(b->app.update_status.kind, UpdateStatus::Kind::Checking);
+  EXPECT_TRUE(tasks->tasks[1].get<Task::QueryColorScheme>());
 }
 
 TEST(Boot, UrduInterfaceStartsTheUrduTemplate) {

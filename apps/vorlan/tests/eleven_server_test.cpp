@@ -16,8 +16,8 @@
 namespace vorlan::readthrough::eleven {
 namespace {
 
-using test::Route;
-using test::Server;
+using test::speech::Route;
+using test::speech::Server;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -17,10 +17,10 @@ using namespace std::chrono_literals;
 using readthrough::Failed;
 using readthrough::Finished;
 using readthrough::Ready;
-using test::Route;
-using test::Server;
+using test::speech::Route;
+using test::speech::Server;
 
-const std::string kTone = test::hex_of_file(VORLAN_TEST_DATA "/readthrough/tone.mp3");
+const std::string kTone = test::speech::hex_of_file(VORLAN_TEST_DATA "/readthrough/tone.mp3");
 
 Route speak(std::string voice, double delay = 0) {
   return Route{"POST /v1/text-to-speech/" + voice + "?output_format=mp3_44100_128",

@@ -18,8 +18,8 @@ using readthrough::Loaded;
 using readthrough::LoadFailed;
 using readthrough::NotYet;
 using readthrough::eleven::Voice;
-using test::Route;
-using test::Server;
+using test::speech::Route;
+using test::speech::Server;
 using Voices = std::vector<Voice>;
 
 const Route kVoices{"GET /v2/voices?page_size=100&include_total_count=false", 200,
@@ -195,7 +195,7 @@ TEST(VoiceSettings, TheChooserOpensSwitchesAndCloses) {
 }
 
 TEST(VoiceSettings, ALibraryVoiceAddedForTheNarratorReadsAtOnce) {
-  const std::string tone = test::hex_of_file(VORLAN_TEST_DATA "/readthrough/tone.mp3");
+  const std::string tone = test::speech::hex_of_file(VORLAN_TEST_DATA "/readthrough/tone.mp3");
   const auto speak = [&](std::string voice) {
     return Route{"POST /v1/text-to-speech/" + voice + "?output_format=mp3_44100_128",
                  200,

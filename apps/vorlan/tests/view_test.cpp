@@ -40,7 +40,7 @@ TEST(ViewPieces, UpdateActionInstallsOnlyAVerifiedReleaseThatCanReplaceThisCopy)
     EXPECT_EQ(label, c.label);
     EXPECT_EQ(message.tag, c.tag);
   }
-  EXPECT_EQ(view::update_action(i18n::UR, without_sum).first, i18n::UR.download);
+  EXPECT_EQ(view::update_action(i18n::UR, without_sum, true).first, i18n::UR.download);
   const auto install = view::update_action(i18n::EN, with_sum, true).second;
   EXPECT_EQ(install.get<Tag::InstallUpdate>(), with_sum);
 }

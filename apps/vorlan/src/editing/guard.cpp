@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "files.hpp"
+#include "updater.hpp"
 
 namespace vorlan::editing {
 namespace {
@@ -31,8 +32,11 @@ struct Proceed {
     app.new_from(t.kind);
     return Task::none();
   }
-  Task operator()(const Pending::Close&) const { return Task::window(toolkit::WindowOp::Close); }
-  Task operator()(const Pending::ApplyUpdate&) const { return Task::none(); }
+  Task operator()(const Pending::Close&) const {
+    updater::drop_staged(app);
+    return Task::window(toolkit::WindowOp::Close);
+  }
+  Task operator()(const Pending::ApplyUpdate&) const { return updater::restart_to_update(app); }
   Task operator()(const Pending::SaveVersion&) const { return Task::none(); }
 };
 

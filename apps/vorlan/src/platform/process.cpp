@@ -5,13 +5,16 @@
 #include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <ctime>
 #include <utility>
 
 extern char** environ;
@@ -152,7 +155,9 @@ std::expected<void, Error> start(const std::vector<std::string>& argv_in) {
   return {};
 }
 
-std::expected<Output, Error> run(const Request& request) {
+namespace {
+
+std::expected<Output, Error> run_with(const Request& request, std::optional<int> output_fd) {
   if (request.argv.empty()) return std::unexpected(Error{ErrorKind::Start, "no program"});
   auto in = make_pipe();
   auto out = make_pipe();
@@ -162,7 +167,7 @@ std::expected<Output, Error> run(const Request& request) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in->read.fd, 0);
-  posix_spawn_file_actions_adddup2(&actions, out->write.fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, output_fd.value_or(out->write.fd), 1);
   posix_spawn_file_actions_adddup2(&actions, err->write.fd, 2);
   std::vector<char*> argv;
   for (const auto& a : request.argv) argv.push_back(const_cast<char*>(a.c_str()));
@@ -175,6 +180,7 @@ std::expected<Output, Error> run(const Request& request) {
   in->read.reset();
   out->write.reset();
   err->write.reset();
+  if (output_fd) out->read.reset();
 
   // Writing and reading interleave so that a child that answers before it has read all of
   // its input cannot block on a full pipe.
@@ -245,6 +251,101 @@ std::expected<Output, Error> run(const Request& request) {
   if (!code) return std::unexpected(code.error());
   result.exit_code = *code;
   return result;
+}
+
+}  // namespace
+
+std::expected<Output, Error> run(const Request& request) {
+  return run_with(request, std::nullopt);
+}
+
+std::expected<Output, Error> run_into(const Request& request, int output) {
+  return run_with(request, output);
+}
+
+namespace {
+
+// Null-terminated pointer arrays over strings that outlive them.
+std::vector<char*> pointers(const std::vector<std::string>& texts) {
+  std::vector<char*> out;
+  for (const auto& t : texts) out.push_back(const_cast<char*>(t.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+// The program's path: as given when it holds a "/", else the first executable on PATH.
+std::optional<std::string> program_path(const std::string& program) {
+  if (program.find('/') != std::string::npos) return program;
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const std::size_t colon = dirs.find(':');
+    std::string candidate(dirs.substr(0, colon));
+    candidate = (candidate.empty() ? std::string(".") : candidate) + "/" + program;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (colon == std::string_view::npos) return std::nullopt;
+    dirs.remove_prefix(colon + 1);
+  }
+}
+
+// In the forked child of a threaded process only async-signal-safe calls are allowed, so
+// everything it needs is prepared before the fork and it never returns.
+[[noreturn]] void detached_child(const Detached& d, int ended, const char* program,
+                                 char* const* argv, char* const* envp) {
+  if (d.apart) {
+    ::setsid();
+    const int null = ::open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      ::dup2(null, 0);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+    }
+  }
+  // The second fork leaves the program to init, so nobody has to reap it.
+  const pid_t grandchild = ::fork();
+  if (grandchild != 0) ::_exit(grandchild < 0 ? 1 : 0);
+  if (ended >= 0) {
+    pollfd fd{ended, POLLIN, 0};
+    while (::poll(&fd, 1, -1) < 0 && errno == EINTR) {
+    }
+  } else if (d.after) {
+    const timespec step{0, 200'000'000};
+    while (::kill(*d.after, 0) == 0 || errno == EPERM) ::nanosleep(&step, nullptr);
+  }
+  if (d.apart) ::syscall(SYS_close_range, 3u, ~0u, 0u);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &plain, nullptr);
+  ::execve(program, argv, envp);
+  ::_exit(127);
+}
+
+}  // namespace
+
+std::expected<void, Error> start_detached(const Detached& detached) {
+  if (detached.argv.empty()) return std::unexpected(Error{ErrorKind::Start, "no program"});
+  const auto program = program_path(detached.argv.front());
+  if (!program || ::access(program->c_str(), X_OK) != 0)
+    return std::unexpected(Error{ErrorKind::Start, system_text(program ? errno : ENOENT)});
+  const std::vector<char*> args = pointers(detached.argv);
+  std::vector<char*> envp;
+  if (detached.env) envp = pointers(*detached.env);
+  // A descriptor that becomes readable when `after` ends, zombie or not; without one (an old
+  // kernel, or `after` already gone) the child polls.
+  const Fd ended(detached.after ? static_cast<int>(::syscall(SYS_pidfd_open, *detached.after, 0))
+                                : -1);
+  const pid_t child = ::fork();
+  if (child < 0) return std::unexpected(Error{ErrorKind::Start, system_text(errno)});
+  if (child == 0)
+    detached_child(detached, ended.fd, program->c_str(), args.data(),
+                   detached.env ? envp.data() : environ);
+  auto code = reap(child, false);
+  if (!code) return std::unexpected(code.error());
+  if (*code != 0) return std::unexpected(Error{ErrorKind::Start, "no process for the program"});
+  return {};
 }
 
 }  // namespace vorlan::platform::process

@@ -2,6 +2,8 @@
 // Child processes: a program started by argument vector (never through a shell), an optional
 // text written to its standard input, standard output and error captured whole, and a time
 // limit after which the child is killed.
+#include <sys/types.h>
+
 #include <chrono>
 #include <expected>
 #include <optional>
@@ -44,6 +46,27 @@ std::string message(const Error& error);
 
 // Runs the request to its end. Blocks up to the request's limit.
 [[nodiscard]] std::expected<Output, Error> run(const Request& request);
+// The same, with the child writing its standard output straight into the open file `output`
+// (which the caller keeps owning); Output::out stays empty.
+[[nodiscard]] std::expected<Output, Error> run_into(const Request& request, int output);
+
+// A program started to outlive this process: not waited for, and left to init to reap.
+struct Detached {
+  // argv[0] is the program, looked up on PATH when it holds no "/".
+  std::vector<std::string> argv;
+  // Exactly these "NAME=value" entries; none: this process's environment.
+  std::optional<std::vector<std::string>> env;
+  // Standard streams on the null device, a session of its own and no other inherited
+  // descriptors; otherwise the standard streams are this process's.
+  bool apart = false;
+  // Started only once this process has ended (polled every 0.2 s where the system cannot
+  // signal the end).
+  std::optional<pid_t> after;
+};
+
+// Only a failure to set the start up is reported (the program not found, no process); the
+// program's own start happens later, unseen.
+[[nodiscard]] std::expected<void, Error> start_detached(const Detached& detached);
 
 // Starts the program without waiting for it: its standard streams go to /dev/null and a
 // background thread reaps it when it ends. Only a failure to start is reported.

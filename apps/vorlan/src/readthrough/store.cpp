@@ -13,6 +13,8 @@
 
 #include "platform/folders.hpp"
 #include "service_key.hpp"
+#include "platform/keyring.hpp"
+#include "updates.hpp"
 
 namespace vorlan::readthrough::store {
 namespace {
@@ -43,13 +45,7 @@ std::string cache_key(std::string_view model, std::string_view voice, bool urdu,
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(message.data(), message.size(), digest, &length, EVP_sha256(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 15];
-  }
-  return hex;
+  return updates::lower_hex({reinterpret_cast<const char*>(digest), length});
 }
 
 fs::path Cache::path(std::string_view model, std::string_view voice, bool urdu,

@@ -74,10 +74,4 @@ std::pair<std::string, Message> update_action(const i18n::Strings& strings,
   return {std::string(strings.update), Message::install_update(release)};
 }
 
-std::pair<std::string, Message> update_action(const i18n::Strings& strings,
-                                              const updates::Release& release) {
-  // Without a checksum the answer is the same whatever the target, so the probe is skipped.
-  return update_action(strings, release, release.sha256 && updates::Target::here());
-}
-
 }  // namespace vorlan::view

@@ -28,10 +28,8 @@ Element capsule(bool urdu_digits, std::string_view label, bool active);
 // The application icon at 216 × 216, drawn once per process.
 toolkit::Picture app_icon_image();
 // The update offer's button: install when the release has a checksum and this copy can replace
-// itself, else download.
-std::pair<std::string, Message> update_action(const i18n::Strings& strings,
-                                              const updates::Release& release);
-// The same, with the answer of whether this copy can update itself given.
+// itself (`can_update`: the answer kept in the update status when the release was offered; the
+// view never probes the disk), else download.
 std::pair<std::string, Message> update_action(const i18n::Strings& strings,
                                               const updates::Release& release, bool can_update);
 

@@ -31,7 +31,7 @@ struct ActionButton {
   }
   std::optional<std::pair<std::string, Message>> operator()(const ToastAction::Update& a) const {
     if (app.update_status.kind == UpdateStatus::Kind::Downloading) return std::nullopt;
-    return view::update_action(s, a.release);
+    return view::update_action(s, a.release, app.update_status.target.has_value());
   }
   std::optional<std::pair<std::string, Message>> operator()(const ToastAction::Restart&) const {
     return std::pair{std::string(s.restart_to_update), Message::restart_to_update()};

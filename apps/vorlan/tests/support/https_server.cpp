@@ -1,12 +1,14 @@
 #include "https_server.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
+#include <vorlan_core/utf8.hpp>
+
 #include "child.hpp"
 #include "platform/process.hpp"
+#include "updates.hpp"
 
 namespace vorlan::test {
 namespace {
@@ -50,11 +52,15 @@ struct HttpsServer::Running {
 
 HttpsServer::~HttpsServer() = default;
 
-HttpsServer::HttpsServer(const std::vector<Route>& routes)
-    : running_(std::make_unique<Running>()), dir_(running_->dir.path()) {
+std::string HttpsServer::ca_file() const {
+  return (running_->dir.path() / "cert.pem").string();
+}
+
+HttpsServer::HttpsServer(const std::vector<Route>& routes) : running_(std::make_unique<Running>()) {
+  const auto& dir = running_->dir;
   if (!has_program("openssl") || !has_program("python3")) return;
-  const auto cert = dir_ / "cert.pem";
-  const auto key = dir_ / "key.pem";
+  const auto cert = dir.path() / "cert.pem";
+  const auto key = dir.path() / "key.pem";
   const auto made = platform::process::run(
       {{"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
         "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
@@ -62,27 +68,29 @@ HttpsServer::HttpsServer(const std::vector<Route>& routes)
        std::nullopt,
        20s});
   if (!made || made->exit_code != 0) return;
-  // Routes of the same request are answered in turn.
   json::Json::Object table;
   for (const auto& r : routes) {
-    json::Json answer{json::Json::Object{
+    // A body that is not UTF-8 travels as hex, which JSON can carry.
+    const bool text = vorlan_core::utf8::is_valid(r.body);
+    json::Json::Object answer{
         {"status", json::Json{double(r.status)}},
-        {"body", json::Json{r.body}},
+        {text ? "body" : "body_hex", json::Json{text ? r.body : updates::lower_hex(r.body)}},
         {"delay", json::Json{r.delay}},
         {"close", json::Json{r.close}},
-    }};
+    };
+    if (r.cut) answer.push_back({"cut", json::Json{double(*r.cut)}});
     auto same = std::find_if(table.begin(), table.end(),
                              [&](const json::Member& m) { return m.name == r.request; });
     if (same == table.end()) {
       table.push_back({r.request, json::Json{json::Json::Array{}}});
       same = table.end() - 1;
     }
-    std::get<json::Json::Array>(same->value.value).push_back(std::move(answer));
+    std::get<json::Json::Array>(same->value.value).push_back(json::Json{std::move(answer)});
   }
-  std::ofstream(dir_ / "routes.json") << write(json::Json{table});
-  auto started =
-      Child::start({"python3", VORLAN_TEST_DATA "/readthrough/speech_server.py", cert.string(),
-                    key.string(), (dir_ / "routes.json").string(), (dir_ / "log.jsonl").string()});
+  std::ofstream(dir.path() / "routes.json") << write(json::Json{table});
+  auto started = Child::start({"python3", VORLAN_TEST_DATA "/readthrough/speech_server.py",
+                               cert.string(), key.string(), (dir.path() / "routes.json").string(),
+                               (dir.path() / "log.jsonl").string()});
   if (!started) return;
   running_->child.emplace(std::move(*started));
   const auto port = running_->child->line();
@@ -90,13 +98,9 @@ HttpsServer::HttpsServer(const std::vector<Route>& routes)
   base_ = "https://127.0.0.1:" + *port;
 }
 
-std::string HttpsServer::ca_file() const {
-  return (dir_ / "cert.pem").string();
-}
-
 std::vector<json::Json> HttpsServer::log() const {
   std::vector<json::Json> out;
-  std::istringstream lines(slurp(dir_ / "log.jsonl"));
+  std::istringstream lines(slurp(running_->dir.path() / "log.jsonl"));
   for (std::string line; std::getline(lines, line);) out.push_back(*json::parse(line));
   return out;
 }

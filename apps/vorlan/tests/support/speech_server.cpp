@@ -8,7 +8,7 @@
 #include "platform/process.hpp"
 #include "child.hpp"
 
-namespace vorlan::test {
+namespace vorlan::test::speech {
 namespace {
 
 std::string slurp(const std::filesystem::path& file) {
@@ -117,4 +117,4 @@ std::string hex_of_file(const std::filesystem::path& file) {
   return out;
 }
 
-}  // namespace vorlan::test
+}  // namespace vorlan::test::speech

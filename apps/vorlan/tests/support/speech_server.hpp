@@ -10,7 +10,7 @@
 #include "json.hpp"
 #include "readthrough/eleven.hpp"
 
-namespace vorlan::test {
+namespace vorlan::test::speech {
 
 // One answer of the server.
 struct Route {
@@ -47,4 +47,4 @@ class Server {
 // The bytes of a file as hex digits, for a binary route.
 std::string hex_of_file(const std::filesystem::path& file);
 
-}  // namespace vorlan::test
+}  // namespace vorlan::test::speech

@@ -7,7 +7,9 @@ ROUTES is a JSON object mapping "METHOD /path?query" to a list of answers, given
 last one again once the list is used up):
   {"status": 200, "body": "text", "delay": 0.0, "close": false}
 "body_hex" gives a binary body instead of "body"; "close" drops the connection without an answer;
-"delay" waits that many seconds first. A request with no route gets 404.
+"delay" waits that many seconds first; "cut" announces the whole body but sends only that many
+bytes of it before dropping the connection. "@BASE@" in a body stands for the server's own origin,
+"https://127.0.0.1:{port}". A request with no route gets 404.
 Each request is appended to LOG as one JSON line: method, path, headers, body.
 The port is printed on the first line of standard output once the server listens.
 """
@@ -46,9 +48,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         data = bytes.fromhex(route["body_hex"]) if "body_hex" in route else \
             route.get("body", "").encode("utf-8")
+        data = data.replace(b"@BASE@", ("https://127.0.0.1:%d" % server.server_address[1]).encode())
         self.send_response(route.get("status", 200))
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
+        if "cut" in route:
+            self.wfile.write(data[:int(route["cut"])])
+            self.wfile.flush()
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
         self.wfile.write(data)
 
     do_GET = answer
