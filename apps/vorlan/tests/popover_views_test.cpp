@@ -105,7 +105,7 @@ TEST(AboutView, TheVersionRowFollowsTheUpdateCheck) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.status);
-    app.update_status = {c.kind, release};
+    app.update_status = {c.kind, release, std::nullopt};
     app.staged.reset();
     if (c.staged) app.staged = updates::Staged{};
     const auto tree = app.about_view();

@@ -30,6 +30,9 @@ TEST(UpdaterScreens, UpdateNoticesInBothLanguages) {
   auto b = test::boot_app();
   App& app = b->app;
   app.new_script_open = false;
+  // The frame alone: no pages, and a sheet without a body keeps the page controls away.
+  app.page_slots.clear();
+  app.rename = RenamePanel{};
   app.appearance = 2;
   app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
   const updates::Release release{"0.15.0", "https://vorlan.test/d/Vorlan-0.15.0.AppImage",

@@ -60,7 +60,8 @@ StatusLine status_line(const App& app) {
                           Message::restart_to_update()}};
       if (app.update_status.release)
         return {std::pair{strings.new_version(app.update_status.release->version), p.accent_text},
-                view::update_action(strings, *app.update_status.release), true};
+                view::update_action(strings, *app.update_status.release,
+                                   app.update_status.target.has_value()), true};
       return {std::nullopt, check_now};
     case Kind::Downloading:
       return {std::pair{std::string(pick(urdu, "Downloading…", "ڈاؤن لوڈ ہو رہا ہے…")),
