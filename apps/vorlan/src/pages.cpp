@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app.hpp"
+#include "editing/aftermath.hpp"
 
 namespace vorlan {
 namespace {
@@ -46,6 +47,8 @@ void App::sync_paper() {
 void App::invalidate_pages() {
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
+  page_lines = page_line_spans(document);
+  scene_tops = editing::scene_positions(*this);
   render_visible();
 }
 
