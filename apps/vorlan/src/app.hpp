@@ -143,7 +143,7 @@ struct App {
   vorlan_layout::typeset::Document document;
   std::unique_ptr<vorlan_render::PageRenderer> page_renderer;
   std::vector<PageSlot> page_slots;
-  std::vector<PageBands> page_lines;  // what each band of each page shows
+  PageLines page_lines;  // what each band of each page shows
   std::vector<float> scene_tops;
   std::uint64_t render_counter = 0;
   std::optional<float> view_position;  // restored at the next scroll report

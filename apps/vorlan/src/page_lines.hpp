@@ -16,7 +16,7 @@ namespace vorlan {
 // One line of a placed row: the shaped paragraph object itself (the typesetter hands the same
 // object out again for an unchanged paragraph), the line's number in it and the row's place.
 struct LineRef {
-  std::shared_ptr<const vorlan_layout::typeset::Shaped> shaped;
+  const vorlan_layout::typeset::Shaped* shaped = nullptr;
   std::uint64_t line = 0;
   float x = 0;
   float y = 0;
@@ -29,15 +29,27 @@ struct LineRef {
 
 using PageBands = std::array<std::vector<LineRef>, kPageBands>;
 
+// The band lists of every page of one layout. The layout's paragraphs are held as long as the
+// lists are, so that no paragraph named here can be freed and its address given to another
+// before the next layout is compared with these lists.
+struct PageLines {
+  std::vector<PageBands> pages;
+  std::vector<std::shared_ptr<const vorlan_layout::typeset::Shaped>> held;
+  std::size_t size() const { return pages.size(); }
+  const PageBands& operator[](std::size_t page) const { return pages[page]; }
+};
+
 // How far each band reaches beyond its eighth of the page, above and below, in points.
 inline constexpr float kBandOverlap = 28;
 
-// For every page, the lines of its rows that meet each widened band, in row then line order.
-std::vector<PageBands> page_line_spans(const vorlan_layout::typeset::Document& document);
+// The lines of the page's rows that meet each widened band, in row then line order.
+void page_bands(const vorlan_layout::typeset::Document& document, std::size_t page, PageBands& out);
+PageLines page_line_spans(const vorlan_layout::typeset::Document& document);
 
-// Marks dirty every band of `slots` whose list in `now` differs from `before` (a page that did
-// not exist before counts as changed). Flags already set stay set.
-void mark_changed_bands(const std::vector<PageBands>& before, const std::vector<PageBands>& now,
-                        std::vector<PageSlot>& slots);
+// Replaces `lines` by those of `document`, marking dirty in `slots` (resized to the new page
+// count) every band whose list changed; a page that did not exist before counts as changed.
+// Flags already set stay set.
+void follow_layout(PageLines& lines, const vorlan_layout::typeset::Document& document,
+                   std::vector<PageSlot>& slots);
 
 }  // namespace vorlan

@@ -105,14 +105,14 @@ TEST_F(LongScript, AnExtraLineMarksEverythingBelowIt) {
 
 TEST_F(LongScript, CaretMovesDoNotTypeset) {
   const auto* first_line =
-      app().page_lines[page][0].empty() ? nullptr : app().page_lines[page][0].front().shaped.get();
+      app().page_lines[page][0].empty() ? nullptr : app().page_lines[page][0].front().shaped;
   const auto caret = *app().document.caret(block, app().editor.selection.focus.offset);
   app().scroll_y = editing::page_geometry(app()).y_of(caret.page, caret.top) - 300;
   const Task task = app().update(test::named(NamedKey::ArrowLeft));
   EXPECT_TRUE(task.is_none());
   EXPECT_TRUE(dirty_pages(app()).empty());
   if (first_line) {
-    EXPECT_EQ(app().page_lines[page][0].front().shaped.get(), first_line);
+    EXPECT_EQ(app().page_lines[page][0].front().shaped, first_line);
   }
 }
 

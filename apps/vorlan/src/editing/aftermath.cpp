@@ -53,9 +53,7 @@ PageGeometry page_geometry(const App& app) {
 
 void relayout(App& app) {
   app.document = app.typesetter->retypeset(app.editor.script, std::move(app.document));
-  auto lines = page_line_spans(app.document);
-  mark_changed_bands(app.page_lines, lines, app.page_slots);
-  app.page_lines = std::move(lines);
+  follow_layout(app.page_lines, app.document, app.page_slots);
   app.scene_tops = scene_positions(app);
   app.render_visible();
 }
