@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editing/pointer.hpp"
+#include "ime.hpp"
 #include "page_input_support.hpp"
 
 namespace vorlan {
@@ -71,6 +72,62 @@ TEST_F(PageIme, TheCaretRectangleFollowsZoomAndScroll) {
   }
   app().command_bar = CommandBar{};
   EXPECT_FALSE(editing::ime_caret_rect(app())) << "the command bar's field has the input method";
+}
+
+}  // namespace
+}  // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+struct NoClipboard : toolkit::Clipboard {
+  std::optional<std::string> read() override { return std::nullopt; }
+  void write(std::string) override {}
+};
+
+// The layer's messages for one event, in order.
+std::vector<Message> layer_messages(const ime::Ime& layer, const toolkit::Event& event,
+                                    toolkit::Status& status,
+                                    std::optional<toolkit::InputMethod>* asked = nullptr) {
+  NoClipboard clipboard;
+  toolkit::Shell shell(clipboard, toolkit::Instant{});
+  toolkit::Tree tree;
+  toolkit::UpdateArgs args{tree, event, {100, 50, 800, 600}, {}, shell};
+  status = layer.update(args);
+  if (asked) *asked = shell.input_method();
+  std::vector<Message> out;
+  for (auto& m : shell.messages()) out.push_back(std::any_cast<Message>(m));
+  return out;
+}
+
+TEST(ImeLayer, CommitEndsTheCompositionFirstAndRedrawsAskAtTheCaret) {
+  ime::Ime layer;
+  layer.on_commit = [](std::string t) { return Message::ime_commit(std::move(t)); };
+  layer.on_preedit = [](std::string t) { return Message::ime_preedit(std::move(t)); };
+  layer.preedit = "سل";
+  layer.caret = {12, 30, 1, 20};
+  toolkit::Status status{};
+
+  auto out = layer_messages(layer, toolkit::event::ImeCommit{"سلام"}, status);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].get<Message::Tag::ImePreedit>(), "");
+  EXPECT_EQ(out[1].get<Message::Tag::ImeCommit>(), "سلام");
+  EXPECT_EQ(status, toolkit::Status::Captured);
+
+  out = layer_messages(layer, toolkit::event::ImeClosed{}, status);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(status, toolkit::Status::Ignored);
+
+  std::optional<toolkit::InputMethod> asked;
+  out = layer_messages(layer, toolkit::event::RedrawRequested{}, status, &asked);
+  EXPECT_TRUE(out.empty());
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(asked->caret, (toolkit::Rect{112, 80, 1, 20}));
+  EXPECT_EQ(asked->preedit, "سل");
+
+  layer.active = false;
+  out = layer_messages(layer, toolkit::event::ImeCommit{"x"}, status);
+  EXPECT_TRUE(out.empty()) << "an inactive layer types nothing";
 }
 
 }  // namespace
