@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,7 @@
 #include "find.hpp"
 #include "home.hpp"
 #include "message.hpp"
+#include "page_lines.hpp"
 #include "page_slot.hpp"
 #include "prefs.hpp"
 #include "qa.hpp"
@@ -95,6 +97,7 @@ struct TitleEdit {
 };
 
 struct ContextMenu {
+  std::optional<std::size_t> highlight;  // the row chosen from the keyboard
   std::size_t page = 0;
   float x = 0;  // points on the page
   float y = 0;
@@ -117,9 +120,12 @@ struct SceneDrag {
   std::optional<std::size_t> slot;  // drop slot while dragging
 };
 
-// The page text gesture: pressed, not yet moved far enough to count as a drag, or dragging.
+// The page text gesture: pressed, not yet moved far enough to count as a drag, or dragging;
+// with the page and point (in points) of the press.
 struct PageDrag {
   bool dragging = false;
+  std::uint64_t page = 0;
+  toolkit::Point point;
 };
 
 // The last automatic copy of the document.
@@ -136,7 +142,7 @@ struct App {
   vorlan_layout::typeset::Document document;
   std::unique_ptr<vorlan_render::PageRenderer> page_renderer;
   std::vector<PageSlot> page_slots;
-  std::vector<std::vector<toolkit::Rect>> page_line_boxes;
+  PageLines page_lines;  // what each band of each page shows
   std::vector<float> scene_tops;
   std::uint64_t render_counter = 0;
   std::optional<float> view_position;  // restored at the next scroll report
@@ -144,6 +150,7 @@ struct App {
   std::optional<std::filesystem::path> path;
   std::uint64_t document_count = 0;
   std::optional<vorlan_editor::complete::Completion> completion;
+  std::size_t completion_row = 0;  // the highlighted suggestion
 
   // ---- Serial, versions and comparison ----
   std::optional<serial::Episodes> serial;
@@ -226,6 +233,7 @@ struct App {
   bool title_options_open = false;
   bool keywords_open = false;
   bool keywords_from_settings = false;
+  std::map<std::pair<vorlan_core::lang::Keyword, bool>, std::string> keyword_fields;  // as typed
   bool export_open = false;
   bool report_open = false;
   bool checks_open = false;

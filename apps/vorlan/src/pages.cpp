@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app.hpp"
+#include "editing/aftermath.hpp"
 #include "page_geometry.hpp"
 
 namespace vorlan {
@@ -83,22 +84,8 @@ void App::sync_paper() {
 void App::invalidate_pages() {
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
-
-  const float z = shown_zoom(), p = page_pitch();
-  scene_tops.clear();
-  const auto& blocks = editor.script.blocks;
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    if (blocks[b].kind != vorlan_core::script::ElementKind::SceneHeading) continue;
-    float top = 0;
-    if (auto page = document.first_page_of(b)) {
-      for (const auto& line : document.lines_on_page(*page)) {
-        if (line.block != b) continue;
-        top = geo::kGap + float(*page) * p + line.top * z * geo::kPxPerPt;
-        break;
-      }
-    }
-    scene_tops.push_back(top);
-  }
+  page_lines = page_line_spans(document);
+  scene_tops = editing::scene_positions(*this);
   render_visible();
 }
 

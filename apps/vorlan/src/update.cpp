@@ -6,12 +6,17 @@
 #include "ai/assistant.hpp"
 #include "app.hpp"
 #include "command_bar.hpp"
+#include "editing/aftermath.hpp"
+#include "editing/commands.hpp"
 #include "editing/guard.hpp"
+#include "editing/keys.hpp"
+#include "editing/pointer.hpp"
 #include "files.hpp"
 #include "pages.hpp"
 #include "print.hpp"
 #include "readthrough/run.hpp"
 #include "shell.hpp"
+#include "title_page.hpp"
 #include "tutorial.hpp"
 #include "updater.hpp"
 
@@ -366,45 +371,87 @@ Task App::handle(Message m) {
     case Tag::AiDone:
       return ai::ai_run(*this, std::move(m));
 
-    // ---- Arms of features still to come: each does nothing until its feature moves it out ----
-    // Typing, pointer and inline editing
+    // ---- Writing on the page ----
     case Tag::KeyPressed:
+      return editing::on_key(*this, take<Tag::KeyPressed>(m));
     case Tag::PagePress:
-    case Tag::PageDrag:
+      return editing::on_pointer(*this, editing::PointerKind::Press, take<Tag::PagePress>(m));
     case Tag::PageDoubleClick:
+      return editing::on_pointer(*this, editing::PointerKind::DoubleClick,
+                                 take<Tag::PageDoubleClick>(m));
     case Tag::PageTripleClick:
+      return editing::on_pointer(*this, editing::PointerKind::TripleClick,
+                                 take<Tag::PageTripleClick>(m));
+    case Tag::PageDrag:
+      return editing::on_pointer(*this, editing::PointerKind::Drag, take<Tag::PageDrag>(m));
+    case Tag::DragRelease:
+      page_drag.reset();
+      return Task::none();
     case Tag::ImeCommit:
+      return editing::type_committed(*this, take<Tag::ImeCommit>(m));
     case Tag::ImePreedit:
+      editing::set_preedit(*this, take<Tag::ImePreedit>(m));
+      return Task::none();
     case Tag::Pasted:
-    case Tag::Undo:
-    case Tag::Redo:
-    case Tag::SetElement:
-    case Tag::ToggleEmphasis:
+      return editing::pasted(*this, take<Tag::Pasted>(m));
     case Tag::AcceptCompletion:
-    case Tag::PendingTextFrame:
+      return editing::accept_completion(*this, take<Tag::AcceptCompletion>(m));
     case Tag::BackToCaret:
+      return editing::back_to_caret(*this);
+    case Tag::Undo:
+      return editing::undo(*this, false);
+    case Tag::Redo:
+      return editing::undo(*this, true);
+    case Tag::SetElement:
+      return editing::set_element(*this, take<Tag::SetElement>(m));
+    case Tag::ToggleEmphasis:
+      return editing::toggle_emphasis(*this, take<Tag::ToggleEmphasis>(m));
     case Tag::ToggleDual:
+      return editing::toggle_dual(*this);
     case Tag::InsertBreak:
+      return editing::insert_break(*this);
     case Tag::MoveScene:
-    case Tag::MoveSceneAt:
+      return editing::move_scene(*this, take<Tag::MoveScene>(m) != 0);
     case Tag::SetMarkChanges:
+      return editing::set_mark_changes(*this, take<Tag::SetMarkChanges>(m));
     case Tag::StartRevision:
+      return editing::start_revision(*this);
     case Tag::LockSceneNumbers:
-    case Tag::ClearRevisionMarks:
+      return editing::lock_scene_numbers(*this, take<Tag::LockSceneNumbers>(m));
     case Tag::LockPages:
+      return editing::lock_pages(*this, take<Tag::LockPages>(m));
+    case Tag::ClearRevisionMarks:
+      return editing::clear_revision_marks(*this);
     case Tag::OmitScene:
+      return editing::omit_scene(*this, take<Tag::OmitScene>(m));
+    case Tag::StartRename:
+      return editing::start_rename(*this, take<Tag::StartRename>(m));
+    case Tag::RenameInput:
+      editing::rename_input(*this, take<Tag::RenameInput>(m));
+      return Task::none();
+    case Tag::RenameCharacter:
+      return editing::rename_character(*this);
+    case Tag::OpenKeywords:
+      return editing::open_keywords(*this);
+    case Tag::SetKeyword:
+      return editing::set_keyword(*this, take<Tag::SetKeyword>(m));
+    case Tag::ResetKeywords:
+      return editing::reset_keywords(*this);
     case Tag::EditTitlePage:
+      return title_page::open_title_page(*this);
     case Tag::SetTitleField:
+      return title_page::set_title_field(*this, take<Tag::SetTitleField>(m));
     case Tag::SetTitleStyle:
+      return title_page::set_title_style(*this, take<Tag::SetTitleStyle>(m));
     case Tag::ShowTitleField:
+      return title_page::show_title_field(*this, take<Tag::ShowTitleField>(m));
+
+    // ---- Arms of features still to come: each does nothing until its feature moves it out ----
+    // Pointer menus
+    case Tag::PendingTextFrame:
+    case Tag::MoveSceneAt:
     case Tag::OpenContextMenu:
     case Tag::Clip:
-    case Tag::OpenKeywords:
-    case Tag::SetKeyword:
-    case Tag::ResetKeywords:
-    case Tag::StartRename:
-    case Tag::RenameInput:
-    case Tag::RenameCharacter:
     // Files, export and versions
     case Tag::Save:
     case Tag::SaveAs:
@@ -450,7 +497,6 @@ Task App::handle(Message m) {
     case Tag::RailPress:
     case Tag::RailDrag:
     case Tag::DragLeave:
-    case Tag::DragRelease:
     case Tag::ToggleBoard:
     case Tag::BoardHover:
     case Tag::CardPress:

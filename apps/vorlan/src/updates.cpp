@@ -225,8 +225,19 @@ std::expected<std::optional<Release>, std::string> check(const Endpoint& endpoin
   return newest(*body, version(), endpoint.feed, kPlatform);
 }
 
+bool openable(std::string_view url) {
+  constexpr std::string_view kScheme = "https://";
+  if (url.size() <= kScheme.size() ||
+      !vorlan_core::text::equals_ignore_ascii_case(url.substr(0, kScheme.size()), kScheme))
+    return false;
+  const char first = url[kScheme.size()];
+  if (first == '/' || first == '@' || first == ':') return false;
+  return std::ranges::none_of(
+      url, [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; });
+}
+
 void open(std::string_view url) {
-  if (!url.starts_with("https://")) return;
+  if (!openable(url)) return;
   // Standard streams and environment inherited, not waited for: the browser may run for as long
   // as it likes.
   const auto started =

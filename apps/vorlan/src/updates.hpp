@@ -80,7 +80,10 @@ std::string lower_hex(std::string_view bytes);
 // Reads the feed and gives its verdict for this build. Blocks up to kFeedSeconds.
 [[nodiscard]] std::expected<std::optional<Release>, std::string> check(const Endpoint& endpoint);
 
-// Opens an https address in the desktop's browser; anything else is ignored.
+// Whether the desktop may be asked to open the address: https with a host, and no spaces or
+// control characters that could end the argument early.
+[[nodiscard]] bool openable(std::string_view url);
+// Opens an openable address in the desktop's browser; anything else is ignored.
 void open(std::string_view url);
 
 // The application image this copy runs from, when it can be replaced.

@@ -241,7 +241,8 @@ TEST(Update, CloseRequestClosesAtOnceWhenNothingIsUnsavedElseAsks) {
   const Task ask = app.update(Message::close_requested({}));
   const auto* question = ask.get<Task::Ask>();
   ASSERT_TRUE(question);
-  EXPECT_EQ(question->question.text, "Save changes to “Untitled”?");
+  EXPECT_EQ(question->question.title, "Save changes to “Untitled”?");
+  EXPECT_EQ(question->question.text, "Your changes will be lost if you don’t save them.");
   // Cancel keeps the window; Don't Save closes it.
   EXPECT_TRUE(app.update(question->then(2)).is_none());
   const Task closed = app.update(question->then(1));

@@ -93,6 +93,16 @@ TEST(UpdatesFeed, SameSiteComparesHostAndPortOfHttpsAddresses) {
   }
 }
 
+TEST(UpdatesOpen, OnlyWholeHttpsAddressesReachTheBrowser) {
+  for (const char* good :
+       {"https://downloads.example.org/vorlan-0.15.0.AppImage", "HTTPS://Example.org/x"})
+    EXPECT_TRUE(openable(good)) << good;
+  for (const char* bad : {"http://example.org/x", "file:///etc/passwd", "javascript:alert(1)",
+                          "https://", "https:///etc", "https://@host", "-https://example.org",
+                          "https://example.org/a b", "https://example.org/\n--help", ""})
+    EXPECT_FALSE(openable(bad)) << bad;
+}
+
 TEST(UpdatesFeed, NewestGivesTheVerdictOfTheFeed) {
   const std::string app = "https://vorlan.test/d/Vorlan-0.14.2.AppImage";
   const auto feed = [&](std::string_view version, std::string_view rest = "") {

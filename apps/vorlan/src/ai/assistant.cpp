@@ -9,6 +9,7 @@
 #include "ai/background.hpp"
 #include "ai/texts.hpp"
 #include "app.hpp"
+#include "editing/aftermath.hpp"
 #include "strings.hpp"
 
 namespace vorlan::ai {
@@ -27,11 +28,6 @@ void notice(App& app, std::string_view message, bool ok) {
 
 void notice(App& app, const Said& said, bool ok) {
   notice(app, said.in(app.is_urdu()), ok);
-}
-
-// The common step after the script changed.
-void after_edit(App& app) {
-  app.retypeset();
 }
 
 vorlan::Task fetch_models(App& app, std::string key) {
@@ -131,6 +127,7 @@ vorlan::Task done(App& app, AiAnswer answer) {
     notice(app, said::kTextChanged, false);
     return vorlan::Task::none();
   }
+  const auto was = editing::before(app);
   if (pending.task == Task::Continue) {
     auto paragraphs = beats(written);
     if (paragraphs.empty()) {
@@ -142,8 +139,7 @@ vorlan::Task done(App& app, AiAnswer answer) {
     editor.replace_text(pending.block, pending.start, pending.end, written);
   }
   notice(app, strings_of(app).ai_done, true);
-  after_edit(app);
-  return vorlan::Task::none();
+  return editing::after_change(app, was);
 }
 
 vorlan::Task save_key(App& app) {

@@ -8,13 +8,28 @@
 namespace vorlan::editing {
 namespace {
 
+Task pages_to_top(App& app) {
+  app.scroll_y = 0;
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, 0.0f);
+}
+
+void remove_recovery(const App& app) {
+  if (!app.recovery_path) return;
+  std::error_code error;
+  std::filesystem::remove(*app.recovery_path, error);
+}
+
 struct Proceed {
   App& app;
   Task operator()(const Pending::New&) const {
-    app.editor = vorlan_editor::Editor(vorlan_core::script::Script{});
     app.title_edit.reset();
+    app.title_options_open = false;
+    vorlan_core::script::Script blank;
+    blank.settings = app.editor.script.settings;
+    app.editor = vorlan_editor::Editor(std::move(blank));
     app.fresh_script();
-    return Task::none();
+    return pages_to_top(app);
   }
   Task operator()(const Pending::OpenDialog&) const {
     toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Open,
@@ -30,27 +45,49 @@ struct Proceed {
   Task operator()(const Pending::NewFromTemplate& t) const {
     app.close_overlays();
     app.new_from(t.kind);
-    return Task::none();
+    return pages_to_top(app);
   }
   Task operator()(const Pending::Close&) const {
+    remove_recovery(app);
     updater::drop_staged(app);
     return Task::window(toolkit::WindowOp::Close);
   }
   Task operator()(const Pending::ApplyUpdate&) const { return updater::restart_to_update(app); }
-  Task operator()(const Pending::SaveVersion&) const { return Task::none(); }
+  Task operator()(const Pending::SaveVersion&) const { return app.update(Message::save_version()); }
 };
 
 }  // namespace
 
+std::optional<std::filesystem::path> save_path(const App& app) {
+  if (!app.path) return std::nullopt;
+  const auto format = files::format_of(*app.path);
+  if (!format) return std::nullopt;
+  if (app.serial && app.serial->count() > 1)
+    return *format == files::Format::Vorlan ? app.path : std::nullopt;
+  switch (*format) {
+    case files::Format::Vorlan:
+    case files::Format::Fountain:
+    case files::Format::FinalDraft:
+      return app.path;
+    default:
+      return std::nullopt;
+  }
+}
+
+toolkit::Question unsaved_question(const App& app) {
+  const std::string name = app.document_name();
+  if (app.is_urdu())
+    return {"«" + name + "» میں تبدیلیاں محفوظ کریں؟",
+            "محفوظ نہ کرنے پر آپ کی تبدیلیاں ضائع ہو جائیں گی۔",
+            {"محفوظ کریں", "محفوظ نہ کریں", "منسوخ"}};
+  return {"Save changes to “" + name + "”?",
+          "Your changes will be lost if you don’t save them.",
+          {"Save", "Don’t Save", "Cancel"}};
+}
+
 Task guard_unsaved(App& app, Pending pending) {
   if (app.editor.revision == app.editor.saved_revision) return proceed(app, std::move(pending));
-  const bool urdu = app.is_urdu();
-  toolkit::Question question{"Vorlan",
-                             urdu ? "“" + app.document_name() + "” میں تبدیلیاں محفوظ کریں؟"
-                                  : "Save changes to “" + app.document_name() + "”?",
-                             {urdu ? "محفوظ کریں" : "Save", urdu ? "محفوظ نہ کریں" : "Don’t Save",
-                              urdu ? "منسوخ" : "Cancel"}};
-  return Task::ask(std::move(question), [pending](std::optional<std::size_t> answer) {
+  return Task::ask(unsaved_question(app), [pending](std::optional<std::size_t> answer) {
     const auto a = answer && *answer <= 2 ? static_cast<Answer>(*answer) : Answer::Cancel;
     return Message::unsaved_choice(UnsavedChoice{pending, a});
   });
@@ -68,8 +105,10 @@ Task on_unsaved(App& app, UnsavedChoice choice) {
     case Answer::DontSave:
       return proceed(app, std::move(choice.pending));
     case Answer::Save:
-      if (app.path && files::format_of(*app.path) && files::write_to(app, *app.path))
-        return proceed(app, std::move(choice.pending));
+      if (const auto in_place = save_path(app)) {
+        if (files::write_to(app, *in_place)) return proceed(app, std::move(choice.pending));
+        return Task::none();
+      }
       return Task::pick_file(
           {toolkit::FileDialog::Kind::Save,
            app.is_urdu() ? "محفوظ کریں" : "Save",

@@ -1,5 +1,9 @@
 #pragma once
 // The unsaved-changes guard: actions that would discard the open script ask first.
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "app.hpp"
 #include "editing/pending.hpp"
 
@@ -12,5 +16,10 @@ Task guard_unsaved(App& app, Pending pending);
 Task proceed(App& app, Pending pending);
 // The writer's answer to the question.
 Task on_unsaved(App& app, UnsavedChoice choice);
+// The question in the interface language: the title names the document.
+toolkit::Question unsaved_question(const App& app);
+// Where the document is saved without asking: its own path when its format is written in place
+// (.vorlan, Fountain, Final Draft; only .vorlan for a serial of several episodes).
+std::optional<std::filesystem::path> save_path(const App& app);
 
 }  // namespace vorlan::editing

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editing/pointer.hpp"
+#include "ime.hpp"
 #include "page_geometry.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
@@ -185,7 +187,17 @@ Element App::canvas() const {
          .style = theme::scrollbar});
   });
 
-  std::vector<Element> layers{std::move(pages)};
+  // The input method composes at the page caret; with the caret elsewhere (a field of a panel
+  // has the text) the layer stands aside.
+  ime::Ime input;
+  const auto caret = editing::ime_caret_rect(*this);
+  input.active = caret.has_value();
+  input.caret = caret.value_or(toolkit::Rect{});
+  input.preedit = preedit;
+  input.on_commit = [](std::string text) { return Message::ime_commit(std::move(text)); };
+  input.on_preedit = [](std::string text) { return Message::ime_preedit(std::move(text)); };
+
+  std::vector<Element> layers{std::move(pages), ime::layer(std::move(input))};
   for (auto& layer : view::canvas_controls(*this)) layers.push_back(std::move(layer));
   return toolkit::container(toolkit::stack(std::move(layers), {.width = Fill, .height = Fill}),
                             {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {

@@ -1,0 +1,220 @@
+#include "editing/commands.hpp"
+
+#include <vorlan_core/lang.hpp>
+#include <vorlan_core/text.hpp>
+#include <vorlan_editor/structure.hpp>
+#include <vorlan_formats/inpage.hpp>
+
+#include "editing/aftermath.hpp"
+#include "editing/keys.hpp"
+#include "strings.hpp"
+#include "title_page.hpp"
+
+namespace vorlan::editing {
+namespace {
+
+using vorlan_core::element::ElementKind;
+using vorlan_core::lang::ScriptLanguage;
+
+const i18n::Strings& text_of(const App& app) {
+  return i18n::strings_for(app.ui_language);
+}
+
+std::string pick(const App& app, std::string_view english, std::string_view urdu) {
+  return std::string(app.is_urdu() ? urdu : english);
+}
+
+template <class Op>
+Task edit(App& app, Op op) {
+  const auto was = before(app);
+  op(app.editor);
+  return after_change(app, was);
+}
+
+bool rtl_text(std::string_view text) {
+  return vorlan_core::lang::detect_direction(text) == vorlan_core::lang::Direction::RightToLeft;
+}
+
+}  // namespace
+
+Task toggle_dual(App& app) {
+  const auto was = before(app);
+  if (!app.editor.toggle_dual())
+    app.toast(pick(app,
+                   "Put the caret in a speech that follows another speech to set them side by "
+                   "side.",
+                   "دونوں مکالمے ساتھ ساتھ لانے کے لیے کرسر کو ایسے مکالمے میں رکھیں جو کسی دوسرے "
+                   "مکالمے کے فوراً بعد ہو۔"),
+              std::nullopt, false);
+  return after_change(app, was);
+}
+
+Task move_scene(App& app, bool down) {
+  return edit(app, [down](auto& ed) { ed.move_scene(down); });
+}
+
+Task set_element(App& app, std::uint8_t kind) {
+  app.element_menu_open = false;
+  if (kind > std::uint8_t(ElementKind::Lyric)) return Task::none();
+  return edit(app, [kind](auto& ed) { ed.set_kind(static_cast<ElementKind>(kind)); });
+}
+
+Task toggle_emphasis(App& app, vorlan_core::emphasis::Emphasis emphasis) {
+  return edit(app, [emphasis](auto& ed) { ed.toggle_emphasis(emphasis); });
+}
+
+Task insert_break(App& app) {
+  const auto& script = app.editor.script;
+  const auto block = app.editor.selection.focus.block;
+  const bool urdu = script.settings.language == ScriptLanguage::Urdu;
+  const bool rtl = urdu || (block < script.blocks.size() && script.blocks[block].direction(urdu));
+  return edit(app, [rtl](auto& ed) {
+    ed.insert_break(rtl ? vorlan_editor::structure::kBreakRtl : vorlan_editor::structure::kBreak);
+  });
+}
+
+Task undo(App& app, bool redo) {
+  if (typing_panel(app)) return Task::none();
+  return edit(app, [redo](auto& ed) { redo ? ed.redo() : ed.undo(); });
+}
+
+Task start_rename(App& app, std::string name) {
+  app.close_overlays();
+  app.rename = RenamePanel{name, name};
+  return Task::batch({Task::focus("rename"), Task::select_all("rename")});
+}
+
+void rename_input(App& app, std::string text) {
+  if (app.rename) app.rename->name = std::move(text);
+}
+
+Task rename_character(App& app) {
+  auto panel = std::move(app.rename);
+  app.rename.reset();
+  if (!panel) return Task::none();
+  const auto was = before(app);
+  const auto n = app.editor.rename_character(panel->old_name, panel->name);
+  if (n > 0)
+    app.toast(text_of(app).renamed(app.ui_language, panel->old_name,
+                                   vorlan_core::text::trim(panel->name), n),
+              std::nullopt, true);
+  return after_change(app, was);
+}
+
+Task set_mark_changes(App& app, bool on) {
+  auto& settings = app.editor.script.settings;
+  ++app.editor.revision;
+  if (on && settings.revision == 0) settings.revision = 1;
+  settings.mark_revisions = on;
+  app.retypeset();
+  if (on)
+    app.toast(text_of(app).marking_as(app.ui_language, settings.revision), std::nullopt, true);
+  return Task::none();
+}
+
+Task start_revision(App& app) {
+  auto& settings = app.editor.script.settings;
+  ++app.editor.revision;
+  if (settings.revision < 255) ++settings.revision;
+  settings.mark_revisions = true;
+  app.retypeset();
+  app.toast(text_of(app).marking_as(app.ui_language, settings.revision), std::nullopt, true);
+  return Task::none();
+}
+
+Task lock_scene_numbers(App& app, bool lock) {
+  auto& settings = app.editor.script.settings;
+  if (lock && !settings.scene_numbers) {
+    ++app.editor.revision;
+    settings.scene_numbers = true;
+  }
+  const bool changed = lock ? app.editor.lock_scene_numbers() : app.editor.unlock_scene_numbers();
+  relayout(app);
+  if (changed)
+    app.toast(lock ? pick(app, "Scene numbers locked. A scene added after 12 becomes 12A.",
+                          "منظر نمبر مقفل ہو گئے۔ ۱۲ کے بعد آنے والا نیا منظر ۱۲A ہو گا۔")
+                   : pick(app, "Scene numbers unlocked: scenes count from 1 again.",
+                          "منظر نمبر کھل گئے: مناظر پھر ۱ سے گنے جائیں گے۔"),
+              std::nullopt, true);
+  return Task::none();
+}
+
+Task lock_pages(App& app, bool lock) {
+  const bool changed =
+      lock ? app.editor.lock_pages(app.document.page_anchors()) : app.editor.unlock_pages();
+  relayout(app);
+  if (changed)
+    app.toast(lock ? pick(app,
+                          "Pages locked. Anything that grows past a page goes onto A pages (12A), "
+                          "and nothing after it moves.",
+                          "صفحات مقفل ہو گئے۔ جو صفحے سے بڑھے وہ اگلے A صفحے (۱۲A) پر جائے گا، "
+                          "بعد کا کچھ نہیں ہلے گا۔")
+                   : pick(app, "Pages unlocked: they flow and number freely again.",
+                          "صفحات کھل گئے: اب وہ پھر آزادی سے بہیں گے اور گنے جائیں گے۔"),
+              std::nullopt, true);
+  return Task::none();
+}
+
+Task clear_revision_marks(App& app) {
+  if (!app.editor.clear_revisions()) return Task::none();
+  relayout(app);
+  app.toast(pick(app, "Revision marks cleared. Changes from now on are marked again.",
+                 "ترمیم کے نشان ہٹا دیے گئے۔ اب سے تبدیلیوں پر پھر نشان لگے گا۔"),
+            std::nullopt, true);
+  return Task::none();
+}
+
+Task omit_scene(App& app, std::size_t scene) {
+  const auto ranges = app.editor.scene_ranges();
+  if (scene >= ranges.size()) return Task::none();
+  const auto& script = app.editor.script;
+  const bool rtl = rtl_text(script.blocks[ranges[scene].start].text);
+  const bool locked = script.numbers_locked();
+  const auto labels = script.scene_labels();
+  const std::string label = scene < labels.size() ? labels[scene] : std::string();
+  const auto was = before(app);
+  if (!app.editor.omit_scene(
+          scene, rtl ? vorlan_editor::structure::kOmittedRtl : vorlan_editor::structure::kOmitted))
+    return Task::none();
+  Task task = after_change(app, was);
+  app.toast(text_of(app).scene_omitted(app.ui_language, label, locked), std::nullopt, true);
+  return task;
+}
+
+Task pasted(App& app, std::optional<std::string> text) {
+  if (text)
+    if (auto decoded = vorlan_formats::inpage::decode_text(*text)) text = std::move(decoded);
+  if (app.title_edit) {
+    title_page::title_typed(app, text.value_or(""));
+    return Task::none();
+  }
+  if (!text) return Task::none();
+  return edit(app, [&](auto& ed) { ed.paste(*text); });
+}
+
+Task open_keywords(App& app) {
+  const bool from_settings = app.settings_open;
+  app.close_overlays();
+  app.keywords_open = true;
+  app.keywords_from_settings = from_settings;
+  app.keyword_fields.clear();
+  return Task::focus("keyword-interior-en");
+}
+
+Task set_keyword(App& app, KeywordWord word) {
+  ++app.editor.revision;
+  app.editor.script.vocabulary.set(word.rtl, word.keyword, word.word);
+  app.keyword_fields[{word.keyword, word.rtl}] = std::move(word.word);
+  relayout(app);
+  return Task::none();
+}
+
+Task reset_keywords(App& app) {
+  ++app.editor.revision;
+  app.editor.script.vocabulary.words.clear();
+  app.keyword_fields.clear();
+  relayout(app);
+  return Task::none();
+}
+
+}  // namespace vorlan::editing
