@@ -14,6 +14,7 @@
 #include "files.hpp"
 #include "pages.hpp"
 #include "print.hpp"
+#include "qa_tour.hpp"
 #include "readthrough/run.hpp"
 #include "shell.hpp"
 #include "title_page.hpp"
@@ -371,6 +372,12 @@ Task App::handle(Message m) {
     case Tag::AiDone:
       return ai::ai_run(*this, std::move(m));
 
+    // ---- Automation ----
+    case Tag::QaTick:
+      return qa::qa_tick(*this);
+    case Tag::QaShot:
+      return qa::qa_save(*this, take<Tag::QaShot>(m));
+
     // ---- Writing on the page ----
     case Tag::KeyPressed:
       return editing::on_key(*this, take<Tag::KeyPressed>(m));
@@ -558,9 +565,6 @@ Task App::handle(Message m) {
     case Tag::CompareJump:
     case Tag::PanelJump:
     case Tag::JumpToParagraph:
-    // Automation
-    case Tag::QaTick:
-    case Tag::QaShot:
       return Task::none();
   }
   return Task::none();

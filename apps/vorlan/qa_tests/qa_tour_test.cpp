@@ -1,0 +1,74 @@
+// The automation tour, run for real: the built application under the platform this test runs
+// on, with a fresh configuration folder, ending by itself after its last step.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "platform/process.hpp"
+#include "qa.hpp"
+#include "qa_tour.hpp"
+
+namespace vorlan {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> tour_names() {
+  std::vector<std::string> names;
+  for (std::uint64_t step = 0; step <= qa::kLastStep; ++step)
+    if (auto name = qa::step_shot(step)) names.push_back(*name);
+  return names;
+}
+
+// Distinct colours in a sparse grid over the image.
+std::size_t colours(const QImage& image) {
+  std::set<QRgb> seen;
+  for (int y = 0; y < image.height(); y += 7)
+    for (int x = 0; x < image.width(); x += 7) seen.insert(image.pixel(x, y));
+  return seen.size();
+}
+
+TEST(QaTour, RunsToItsEndAndLeavesEveryScreenshot) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const fs::path dir = fs::path(VORLAN_QA_OUTPUT) /
+                       (platform && std::string(platform) == "offscreen" ? "qa" : "qa-gl");
+  const fs::path config = fs::path(VORLAN_QA_OUTPUT) / "qa-config" / (platform ? platform : "x");
+  std::error_code error;
+  fs::remove_all(dir, error);
+  fs::remove_all(config, error);
+  fs::create_directories(config);
+  ::setenv("VORLAN_QA", dir.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+  const auto run = platform::process::run({{VORLAN_BINARY}, std::nullopt, std::chrono::minutes(3)});
+  ASSERT_TRUE(run) << platform::process::message(run.error());
+  EXPECT_EQ(run->exit_code, 0) << run->err;
+  EXPECT_NE(run->out.find("QA screenshots in " + dir.string()), std::string::npos) << run->out;
+  EXPECT_FALSE(fs::exists(config / "vorlan" / "prefs.txt"))
+      << "an automation run keeps no preferences";
+
+  const auto names = tour_names();
+  ASSERT_EQ(names.size(), 73u);
+  ASSERT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  QSize size;
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const QImage image(QString::fromStdString((dir / (name + ".png")).string()));
+    ASSERT_FALSE(image.isNull());
+    if (size.isEmpty()) size = image.size();
+    // Focus mode is full screen: only that screenshot may have another size.
+    if (name != "31-focus-mode") {
+      EXPECT_EQ(image.size(), size) << "the window size";
+    }
+    EXPECT_GE(image.width(), 800);
+    EXPECT_GT(colours(image), 8u) << "a drawn window, not a blank one";
+  }
+}
+
+}  // namespace
+}  // namespace vorlan
