@@ -95,7 +95,9 @@ TEST_F(SerialExport, EveryTextFormatWritesOneFilePerEpisode) {
     for (int k = 1; k <= 5; ++k) {
       const auto path = out / ("Pilot - Episode 0" + std::to_string(k) + "." + c.ext);
       ASSERT_TRUE(std::filesystem::exists(path)) << path;
-      if (k == 2) EXPECT_NE(test::read_file(path).find(c.holds), std::string::npos);
+      if (k == 2) {
+        EXPECT_NE(test::read_file(path).find(c.holds), std::string::npos);
+      }
     }
   }
   // Nothing half-written is left beside the files.

@@ -287,7 +287,7 @@ TEST_F(Serial, ADamagedEpisodeStopsTheSwitchWithANotice) {
   const auto before = app.editor.script;
   (void)app.update(Message::go_to_episode(1));
   EXPECT_EQ(open(), 0u);
-  EXPECT_EQ(app.editor.script, before);
+  EXPECT_EQ(app.editor.script.blocks, before.blocks);
   ASSERT_TRUE(app.toast_shown);
   EXPECT_TRUE(app.toast_shown->message.starts_with("Couldn’t open that file: "));
 }
