@@ -179,7 +179,7 @@ void App::new_from(std::uint8_t template_code) {
   title_options_open = false;
   editor.set_focus(caret, 0, false);
   fresh_script();
-  if (vorlan_formats::templates::starts_serial(kind)) serial = serial::Episodes{{}, {}, 0, 1};
+  if (vorlan_formats::templates::starts_serial(kind)) serial = serial::Episodes{};  // open id 0, next id 1
 }
 
 void App::fresh_script() {

@@ -51,10 +51,12 @@ struct UpdateCheck {
 struct SerialExport {
   std::filesystem::path path;
   std::optional<std::string> error;
+  std::vector<std::size_t> unreadable;  // numbers of the episodes left out, unreadable
 };
 struct EpisodesExport {
   std::filesystem::path folder;
   std::expected<std::size_t, std::string> files;  // how many files were written
+  std::vector<std::size_t> unreadable;            // numbers of the episodes left out, unreadable
 };
 struct HomeCardAction {
   std::uint8_t action = 0;  // 0 remove from recent, 1 show in folder, 2 duplicate

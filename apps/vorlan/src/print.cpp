@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/process.hpp"
+#include "serial_export.hpp"
 #include "strings.hpp"
 
 namespace vorlan {
@@ -263,9 +264,7 @@ Task set_highlight(App& app, std::optional<std::string> name) {
 }
 
 Task export_now(App& app) {
-  // The serial exports have their own arms; their switches take the press.
-  if (app.serial && app.serial->count() >= 2 && (app.export_every_episode || app.export_one_pdf))
-    return Task::none();
+  if (auto serial_export = serial::start_export(app)) return std::move(*serial_export);
   if (app.export_format != 0) return app.update(Message::export_as(app.export_format));
   app.close_overlays();
   std::string stem = app.path ? app.path->stem().string() : app.document_name();

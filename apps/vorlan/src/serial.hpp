@@ -1,24 +1,98 @@
 #pragma once
-// The open serial: the stored episodes around the open one.
+// The open serial: the stored episodes around the open one, the summaries the switcher, the
+// report and the board read without decoding an image, and the carets and undo histories of
+// the episodes that are not open. Only the open episode is a live script in the editor.
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include <vorlan_core/lang.hpp>
+#include <vorlan_core/script.hpp>
+#include <vorlan_editor/history.hpp>
 #include <vorlan_store/serial.hpp>
 
 namespace vorlan::serial {
+
+// The summary of one episode's script.
+struct EpisodeInfo {
+  struct Cast {
+    std::string name;
+    std::uint64_t words = 0;  // the words the character speaks
+    std::uint64_t speeches = 0;
+    friend bool operator==(const Cast&, const Cast&) = default;
+  };
+  std::vector<std::string> scenes;  // every scene heading's text, in order
+  std::vector<Cast> cast;           // in the cast report's order
+  std::uint64_t words = 0;
+
+  static EpisodeInfo of(const vorlan_core::script::Script& script);
+  // An image that does not decode gives the empty summary.
+  static EpisodeInfo of_bytes(std::span<const std::uint8_t> image);
+  friend bool operator==(const EpisodeInfo&, const EpisodeInfo&) = default;
+};
+using SharedInfo = std::shared_ptr<const EpisodeInfo>;
+
+// One row of the episode switcher.
+struct EpisodeRow {
+  SharedInfo info;
+  std::size_t position = 0;
+  std::int64_t id = 0;
+  bool open = false;
+};
+
+// The serial-wide data that travels with the open episode: stored images hold none of it.
+struct Shared {
+  std::vector<vorlan_core::script::Profile> profiles;
+  std::vector<vorlan_core::script::WritingDay> writing;
+  vorlan_core::lang::Vocabulary vocabulary;
+
+  static Shared of(const vorlan_core::script::Script& script);
+  // Replaces the script's own profiles, log and vocabulary.
+  void give(vorlan_core::script::Script& script) const;
+};
+
+// Where the caret was in an episode when it was left: block index, byte offset.
+using Caret = std::pair<std::size_t, std::size_t>;
 
 struct Episodes {
   std::vector<vorlan_store::StoredEpisode> before;  // in serial order
   std::vector<vorlan_store::StoredEpisode> after;
   std::int64_t open_id = 0;
   std::int64_t next_id = 1;
+  // Summaries of every stored episode (never of the open one), by id.
+  std::unordered_map<std::int64_t, SharedInfo> infos;
+  std::unordered_map<std::int64_t, Caret> carets;
+  std::unordered_map<std::int64_t, vorlan_editor::history::History> histories;
+  // Serial-wide undo steps: by step number, the images the step replaced (or, after an undo,
+  // the images a redo puts back).
+  std::unordered_map<std::uint64_t, std::vector<vorlan_store::StoredEpisode>> steps;
+  // The open episode's summary for (position, editor revision); only open_episode_info reads
+  // and writes it, on the interface thread.
+  struct OpenInfo {
+    std::size_t position = 0;
+    std::uint64_t revision = 0;
+    SharedInfo info;
+  };
+  mutable std::optional<OpenInfo> open_info;
 
-  static Episodes from(vorlan_store::Serial serial) {
-    return {std::move(serial.before), std::move(serial.after), serial.open_id, serial.next_id};
-  }
+  // Takes the stored episodes over and summarises each of them.
+  static Episodes from(vorlan_store::Serial serial);
+  // The same four fields as the store saves them.
+  vorlan_store::Serial stored() const { return {before, after, open_id, next_id}; }
   // The open episode's number as the writer counts: 1 for the first.
   std::size_t open_number() const { return before.size() + 1; }
+  std::size_t open_position() const { return before.size(); }
   std::size_t count() const { return before.size() + after.size() + 1; }
+  // The summed words of the stored episodes.
+  std::uint64_t stored_words() const;
 };
+
+// A stored episode's image; empty when it has none.
+std::span<const std::uint8_t> image_of(const vorlan_store::StoredEpisode& episode);
 
 }  // namespace vorlan::serial

@@ -16,6 +16,9 @@
 #include "print.hpp"
 #include "qa_tour.hpp"
 #include "readthrough/run.hpp"
+#include "serial_episodes.hpp"
+#include "serial_export.hpp"
+#include "serial_switch.hpp"
 #include "shell.hpp"
 #include "title_page.hpp"
 #include "tutorial.hpp"
@@ -453,6 +456,32 @@ Task App::handle(Message m) {
     case Tag::ShowTitleField:
       return title_page::show_title_field(*this, take<Tag::ShowTitleField>(m));
 
+    // ---- Serial episodes ----
+    case Tag::GoToEpisode:
+      return serial::go_to_episode(*this, take<Tag::GoToEpisode>(m));
+    case Tag::StepEpisode:
+      return serial::step_episode(*this, take<Tag::StepEpisode>(m));
+    case Tag::SetBoardScope:
+      return serial::set_board_scope(*this, take<Tag::SetBoardScope>(m));
+    case Tag::OpenEpisodeCard:
+      return serial::open_episode_card(*this, take<Tag::OpenEpisodeCard>(m));
+    case Tag::NewEpisode:
+      return serial::new_episode(*this);
+    case Tag::CutEpisode:
+      return serial::cut_episode(*this);
+    case Tag::RestoreEpisode:
+      return serial::restore_episode(*this);
+    case Tag::MoveEpisode:
+      return serial::move_episode(*this, take<Tag::MoveEpisode>(m));
+    case Tag::ExportSerialTo:
+      return serial::export_serial_to(*this, take<Tag::ExportSerialTo>(m));
+    case Tag::SerialExported:
+      return serial::serial_exported(*this, take<Tag::SerialExported>(m));
+    case Tag::ExportEpisodesTo:
+      return serial::export_episodes_to(*this, take<Tag::ExportEpisodesTo>(m));
+    case Tag::EpisodesExported:
+      return serial::episodes_exported(*this, take<Tag::EpisodesExported>(m));
+
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Pointer menus
     case Tag::PendingTextFrame:
@@ -533,19 +562,6 @@ Task App::handle(Message m) {
     case Tag::StartSprint:
     case Tag::StopSprint:
     case Tag::SprintTick:
-    // Serial episodes
-    case Tag::ExportSerialTo:
-    case Tag::SerialExported:
-    case Tag::ExportEpisodesTo:
-    case Tag::EpisodesExported:
-    case Tag::GoToEpisode:
-    case Tag::StepEpisode:
-    case Tag::NewEpisode:
-    case Tag::CutEpisode:
-    case Tag::RestoreEpisode:
-    case Tag::MoveEpisode:
-    case Tag::SetBoardScope:
-    case Tag::OpenEpisodeCard:
     // Screens: start, report and compare
     case Tag::ToggleHome:
     case Tag::CloseHome:

@@ -7,6 +7,7 @@
 
 #include "editing/aftermath.hpp"
 #include "editing/keys.hpp"
+#include "serial_steps.hpp"
 #include "strings.hpp"
 #include "title_page.hpp"
 
@@ -75,7 +76,11 @@ Task insert_break(App& app) {
 
 Task undo(App& app, bool redo) {
   if (typing_panel(app)) return Task::none();
-  return edit(app, [redo](auto& ed) { redo ? ed.redo() : ed.undo(); });
+  const auto was = before(app);
+  // A tagged change also rewrote other episodes of the serial: their images swap with it.
+  const std::uint64_t tag = redo ? app.editor.redo_tag() : app.editor.undo_tag();
+  if (redo ? app.editor.redo() : app.editor.undo()) serial::swap_serial_step(app, tag);
+  return after_change(app, was);
 }
 
 Task start_rename(App& app, std::string name) {
@@ -93,11 +98,22 @@ Task rename_character(App& app) {
   app.rename.reset();
   if (!panel) return Task::none();
   const auto was = before(app);
-  const auto n = app.editor.rename_character(panel->old_name, panel->name);
-  if (n > 0)
-    app.toast(text_of(app).renamed(app.ui_language, panel->old_name,
-                                   vorlan_core::text::trim(panel->name), n),
-              std::nullopt, true);
+  const std::uint64_t total = serial::total_words(app);
+  const auto here = app.editor.rename_character(panel->old_name, panel->name);
+  // A renamed name is not written text: in a serial the day's log keeps its count of written
+  // words, here and (below) in the other episodes.
+  if (app.serial) serial::rebase_log(app, total);
+  const auto elsewhere =
+      serial::rename_in_other_episodes(app, panel->old_name, panel->name, was.revision);
+  if (here + elsewhere > 0) {
+    std::string notice = text_of(app).renamed(app.ui_language, panel->old_name,
+                                              vorlan_core::text::trim(panel->name),
+                                              here + elsewhere);
+    if (elsewhere > 0)
+      notice += pick(app, ", across the serial. ⌘Z undoes it in this episode only.",
+                     "، پورے ڈرامے میں۔ ⌘Z صرف اس قسط میں واپس کرتا ہے۔");
+    app.toast(std::move(notice), std::nullopt, true);
+  }
   return after_change(app, was);
 }
 

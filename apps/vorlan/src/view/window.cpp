@@ -188,7 +188,7 @@ Element App::view() const {
       {note_scene.has_value(), true, nullptr},
       {comments.has_value(), true, nullptr},
       {alternates_line.has_value(), true, nullptr},
-      {episodes_open, true, nullptr},
+      {episodes_open, true, &App::episodes_view},
       {profile.has_value(), true, nullptr},
       {export_open, true, nullptr},
       {checks_open, true, &App::checks_view},

@@ -1,0 +1,213 @@
+#include "serial_switch.hpp"
+
+#include <vorlan_core/element.hpp>
+#include <vorlan_store/error.hpp>
+#include <vorlan_store/image.hpp>
+
+#include "editing/aftermath.hpp"
+#include "serial_detail.hpp"
+#include "serial_steps.hpp"
+#include "strings.hpp"
+
+namespace vorlan::serial {
+namespace {
+
+std::optional<std::size_t> first_heading(const vorlan_core::script::Script& script) {
+  for (std::size_t i = 0; i < script.blocks.size(); ++i)
+    if (script.blocks[i].kind == vorlan_core::element::ElementKind::SceneHeading) return i;
+  return std::nullopt;
+}
+
+}  // namespace
+
+SharedInfo open_episode_info(const App& app) {
+  if (!app.serial) return std::make_shared<const EpisodeInfo>();
+  auto& cache = app.serial->open_info;
+  const std::size_t position = app.serial->open_position();
+  const std::uint64_t revision = app.editor.revision;
+  if (cache && cache->position == position && cache->revision == revision) return cache->info;
+  auto info = detail::share(EpisodeInfo::of(app.editor.script));
+  cache = Episodes::OpenInfo{position, revision, info};
+  return info;
+}
+
+std::vector<EpisodeRow> episode_rows(const App& app) {
+  std::vector<EpisodeRow> rows;
+  if (!app.serial) return rows;
+  const auto& serial = *app.serial;
+  rows.reserve(serial.count());
+  const auto stored = [&](const vorlan_store::StoredEpisode& e, std::size_t position) {
+    const auto found = serial.infos.find(e.id);
+    SharedInfo info = found != serial.infos.end() && found->second
+                          ? found->second
+                          : std::make_shared<const EpisodeInfo>();
+    rows.push_back({std::move(info), position, e.id, false});
+  };
+  for (std::size_t i = 0; i < serial.before.size(); ++i) stored(serial.before[i], i);
+  rows.push_back({open_episode_info(app), serial.open_position(), serial.open_id, true});
+  for (std::size_t j = 0; j < serial.after.size(); ++j)
+    stored(serial.after[j], serial.open_position() + 1 + j);
+  return rows;
+}
+
+Gathered episode_scripts(const App& app) {
+  Gathered out;
+  const auto& open = app.editor.script;
+  if (!app.serial) {
+    out.scripts.emplace_back(1, open);
+    return out;
+  }
+  const auto& serial = *app.serial;
+  const auto stored = [&](const vorlan_store::StoredEpisode& e, std::size_t number) {
+    auto script = vorlan_store::episode_script(image_of(e));
+    if (!script) {
+      out.unreadable.push_back(number);
+      return;
+    }
+    script->profiles = open.profiles;
+    script->vocabulary = open.vocabulary;
+    out.scripts.emplace_back(number, std::move(*script));
+  };
+  std::size_t number = 1;
+  for (const auto& e : serial.before) stored(e, number++);
+  out.scripts.emplace_back(number++, open);
+  for (const auto& e : serial.after) stored(e, number++);
+  return out;
+}
+
+std::optional<vorlan_core::script::Script> decode(App& app,
+                                                  const vorlan_store::StoredEpisode& episode) {
+  auto script = vorlan_store::episode_script(image_of(episode));
+  if (script) return std::move(*script);
+  const auto& s = i18n::strings_for(app.ui_language);
+  app.toast(std::string(s.couldnt_open_prefix) + vorlan_store::message(script.error()),
+            std::nullopt, false);
+  return std::nullopt;
+}
+
+std::optional<Stashed> stash_open(App& app) {
+  if (!app.serial) return std::nullopt;
+  detail::log_writing(app);
+  auto image = vorlan_store::episode_bytes(app.editor.script);
+  if (!image) {
+    const auto& s = i18n::strings_for(app.ui_language);
+    app.toast(std::string(s.couldnt_save_prefix) + vorlan_store::message(image.error()) +
+                  std::string(s.check_folder_suffix),
+              std::nullopt, false);
+    return std::nullopt;
+  }
+  auto info = open_episode_info(app);
+  Shared shared = Shared::of(app.editor.script);
+  const auto focus = app.editor.selection.focus;
+  auto history = std::exchange(app.editor.history, {});
+  // A serial step cannot be undone once its episode is left: its images are gone with `steps`.
+  history.forget_crossings();
+  auto& serial = *app.serial;
+  const auto id = serial.open_id;
+  serial.infos[id] = std::move(info);
+  serial.carets[id] = {focus.block, focus.offset};
+  serial.histories[id] = std::move(history);
+  return Stashed{vorlan_store::StoredEpisode::make(id, std::move(*image)), std::move(shared)};
+}
+
+void open_episode(App& app, std::int64_t id, vorlan_core::script::Script script,
+                  const Shared& shared, bool unsaved) {
+  shared.give(script);
+  std::optional<Caret> caret;
+  if (app.serial) {
+    app.serial->open_id = id;
+    app.serial->infos.erase(id);
+    if (const auto found = app.serial->carets.find(id); found != app.serial->carets.end())
+      caret = found->second;
+  }
+  show_episode(app, std::move(script), caret, unsaved);
+  if (!app.serial) return;
+  if (auto kept = app.serial->histories.extract(id)) app.editor.restore_history(std::move(kept.mapped()));
+}
+
+void show_episode(App& app, vorlan_core::script::Script script, std::optional<Caret> caret,
+                  bool unsaved) {
+  const bool pages = app.main_view == 2;
+  app.close_overlays();
+  app.uncover();
+
+  const auto heading = first_heading(script);
+  app.editor = vorlan_editor::Editor(std::move(script));
+  app.title_edit.reset();
+  app.title_options_open = false;
+  detail::bump_document(app);
+  if (app.serial) {
+    app.serial->steps.clear();
+    // The cached summary was of the editor just replaced, whose revisions the new one repeats.
+    app.serial->open_info.reset();
+  }
+
+  if (caret)
+    app.editor.set_focus(caret->first, caret->second, false);
+  else if (heading)
+    app.editor.set_focus(*heading, 0, false);
+  if (unsaved) detail::mark_unsaved(app);
+
+  app.completion.reset();
+  app.scroll_y = 0;
+  app.view_position.reset();
+  app.document = app.typesetter->typeset(app.editor.script);
+  app.invalidate_pages();
+
+  app.main_view = pages ? 2 : 0;
+  find_episodes_again(app);
+}
+
+Task go_to_episode(App& app, std::size_t position) {
+  if (!app.serial) return Task::none();
+  auto& serial = *app.serial;
+  const std::size_t open = serial.open_position();
+  if (position == open || position >= serial.count()) return Task::none();
+  const auto& target = position < open ? serial.before[position] : serial.after[position - open - 1];
+  const std::int64_t target_id = target.id;
+  auto script = decode(app, target);
+  if (!script) return Task::none();
+
+  const bool unsaved = app.editor.revision != app.editor.saved_revision;
+  const std::uint64_t previous = total_words(app);
+  auto stashed = stash_open(app);
+  if (!stashed) return Task::none();
+
+  std::vector<vorlan_store::StoredEpisode> all = std::move(serial.before);
+  all.push_back(std::move(stashed->episode));
+  std::ranges::move(serial.after, std::back_inserter(all));
+  all.erase(all.begin() + std::ptrdiff_t(position));
+  serial.after.assign(std::make_move_iterator(all.begin() + std::ptrdiff_t(position)),
+                      std::make_move_iterator(all.end()));
+  all.resize(position);
+  serial.before = std::move(all);
+
+  open_episode(app, target_id, std::move(*script), stashed->shared, unsaved);
+  rebase_log(app, previous);
+  return editing::caret_into_view(app);
+}
+
+Task step_episode(App& app, std::ptrdiff_t delta) {
+  if (!app.serial) return Task::none();
+  const std::size_t target = app.serial->open_position() + std::size_t(delta);
+  if (target >= app.serial->count()) return Task::none();
+  return go_to_episode(app, target);
+}
+
+Task set_board_scope(App& app, bool every_episode) {
+  app.episodes = every_episode ? other_episode_scripts(app)
+                               : std::vector<std::pair<std::size_t, vorlan_core::script::Script>>{};
+  if (app.main_view != 2) app.main_view = every_episode ? 1 : 0;
+  return Task::scroll_to("board", std::nullopt, 0.0f);
+}
+
+Task open_episode_card(App& app, EpisodeCard card) {
+  app.main_view = 2;
+  app.episodes.clear();
+  const std::size_t open = app.serial ? app.serial->open_position() : 0;
+  Task switched = card.episode != open ? go_to_episode(app, card.episode) : Task::none();
+  Task scene = app.update(Message::go_to_scene(card.scene));
+  return Task::batch({std::move(switched), std::move(scene)});
+}
+
+}  // namespace vorlan::serial
