@@ -279,6 +279,7 @@ struct App {
   Element checks_view() const;
   Element tutorial_view() const;
   Element canvas() const;           // the page column and the controls over it
+  Element rename_view() const;      // view/rename_popover.cpp
   std::string title() const;
   toolkit::Theme theme() const;
   float scale_factor() const { return float(ui_scale) / 100.0f; }

@@ -7,6 +7,8 @@
 
 #include "editing/pointer.hpp"
 #include "ime.hpp"
+#include "view/find_views.hpp"
+#include "view/pieces.hpp"
 #include "page_geometry.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
@@ -31,7 +33,8 @@ std::pair<std::size_t, std::size_t> overlay_window(const App& app, float pitch) 
 
 bool caret_hidden_by_overlay(const App& app) {
   return app.command_bar || app.versions || app.keywords_open || app.note_scene || app.profile ||
-         app.export_open || app.shortcuts_open || app.tutorial || app.new_script_open || app.rename;
+         app.export_open || app.shortcuts_open || app.tutorial || app.new_script_open || app.rename ||
+         (app.find && app.find->has_keyboard);
 }
 
 bool caret_drawn(const App& app) {
@@ -199,6 +202,12 @@ Element App::canvas() const {
 
   std::vector<Element> layers{std::move(pages), ime::layer(std::move(input))};
   for (auto& layer : view::canvas_controls(*this)) layers.push_back(std::move(layer));
+  for (auto layer : {view::completion_popover(*this), view::find_bar(*this)})
+    if (layer) layers.push_back(std::move(*layer));
+  if (auto menu = view::context_menu_layer(*this)) {
+    layers.push_back(view::click_away());
+    layers.push_back(std::move(*menu));
+  }
   return toolkit::container(toolkit::stack(std::move(layers), {.width = Fill, .height = Fill}),
                             {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {
                                return toolkit::ContainerStyle{.background = theme::p().background};
