@@ -241,8 +241,9 @@ std::vector<ElementKind> suggested_kinds(const vorlan_core::script::Script& scri
   const auto t = vorlan_core::text::trim(script.blocks[i].text);
   if (t.empty()) return kinds;
   const ElementKind k = script.blocks[i].kind;
-  const std::optional<ElementKind> p =
-      i > 0 ? std::optional(script.blocks[i - 1].kind) : std::nullopt;
+  // The kind of the paragraph before (none for the first).
+  const bool after_one = i > 0;
+  const ElementKind p = after_one ? script.blocks[i - 1].kind : ElementKind::Action;
   const auto add = [&](ElementKind kind) {
     if (std::ranges::find(kinds, kind) == kinds.end()) kinds.push_back(kind);
   };
@@ -269,11 +270,11 @@ std::vector<ElementKind> suggested_kinds(const vorlan_core::script::Script& scri
       add(ElementKind::Character);
   }
   if ((k == ElementKind::Parenthetical || k == ElementKind::Dialogue) &&
-      (!p || *p == ElementKind::SceneHeading || *p == ElementKind::Action ||
-       *p == ElementKind::Transition))
+      (!after_one || p == ElementKind::SceneHeading || p == ElementKind::Action ||
+       p == ElementKind::Transition))
     add(ElementKind::Action);
-  if (k == ElementKind::Action && p &&
-      (*p == ElementKind::Character || *p == ElementKind::Parenthetical))
+  if (k == ElementKind::Action && after_one &&
+      (p == ElementKind::Character || p == ElementKind::Parenthetical))
     add(ElementKind::Dialogue);
   if (kinds.size() > 2) kinds.resize(2);
   return kinds;

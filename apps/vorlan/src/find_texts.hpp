@@ -1,6 +1,5 @@
 #pragma once
-// Texts of the find bar, the rename card and the right-click menu that the interface table does
-// not hold, each in English and Urdu.
+// Texts of find and replace that the interface table does not hold, each in English and Urdu.
 #include <string_view>
 
 namespace vorlan::find {
@@ -12,14 +11,6 @@ struct Said {
 };
 
 namespace said {
-inline constexpr Said kFind{"Find", "تلاش کریں"};
-inline constexpr Said kReplaceWith{"Replace with", "اس سے بدلیں"};
-inline constexpr Said kNoMatches{"No matches", "کچھ نہیں ملا"};
-inline constexpr Said kMatchCase{"Match case", "بڑے چھوٹے حروف الگ"};
-inline constexpr Said kWholeWords{"Whole words", "پورے الفاظ"};
-inline constexpr Said kEveryEpisode{"Every episode", "تمام اقساط"};
-inline constexpr Said kReplace{"Replace", "بدلیں"};
-inline constexpr Said kReplaceAll{"Replace all", "سب بدلیں"};
 // After a replace-all toast, for episodes that could not be read or written back.
 inline constexpr Said kOneLeft{" One episode could not be changed and was left as it was.",
                                " ایک قسط بدلی نہ جا سکی اور جوں کی توں رہی۔"};
