@@ -138,8 +138,10 @@ Element styles_row(bool urdu, const context::row::Styles& on) {
 }
 
 Element context_panel(const App& app, const std::vector<context::Row>& rows) {
-  const std::optional<std::size_t> highlight =
-      app.context_menu ? app.context_menu->highlight : std::nullopt;
+  // The keyboard's row among the enabled ones; past every row when none is marked.
+  const std::size_t highlight =
+      app.context_menu && app.context_menu->highlight ? *app.context_menu->highlight
+                                                      : std::size_t(-1);
   std::vector<Element> column;
   std::size_t enabled = 0;
   for (const auto& r : rows) {
