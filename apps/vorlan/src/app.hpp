@@ -280,6 +280,7 @@ struct App {
   Element tutorial_view() const;
   Element canvas() const;           // the page column and the controls over it
   Element episodes_view() const;    // view/episodes_popover.cpp
+  Element rename_view() const;      // view/rename_popover.cpp
   std::string title() const;
   toolkit::Theme theme() const;
   float scale_factor() const { return float(ui_scale) / 100.0f; }

@@ -40,7 +40,7 @@ bool caret_blinks(const App& app) {
   if (app.command_bar || app.versions || app.keywords_open || app.note_scene || app.profile ||
       app.export_open || app.shortcuts_open || app.tutorial || app.new_script_open || app.rename)
     return false;
-  if (app.find && app.find->active) return false;
+  if (app.find && app.find->has_keyboard) return false;
   if (!app.editor.selection.is_collapsed()) return false;
   return std::chrono::duration_cast<std::chrono::seconds>(app.clock.now() - app.last_input)
              .count() <= 59;

@@ -11,7 +11,9 @@
 #include "editing/guard.hpp"
 #include "editing/keys.hpp"
 #include "editing/pointer.hpp"
+#include "context_menu.hpp"
 #include "files.hpp"
+#include "find_commands.hpp"
 #include "pages.hpp"
 #include "print.hpp"
 #include "qa_tour.hpp"
@@ -482,12 +484,37 @@ Task App::handle(Message m) {
     case Tag::EpisodesExported:
       return serial::episodes_exported(*this, take<Tag::EpisodesExported>(m));
 
+    // ---- Find and replace, and the right-click menu ----
+    case Tag::OpenFind: {
+      Task shown = pages::show_pages(*this);
+      return Task::batch({std::move(shown), find::open_find(*this, take<Tag::OpenFind>(m))});
+    }
+    case Tag::FindInput:
+      return find::find_input(*this, take<Tag::FindInput>(m));
+    case Tag::FindOption:
+      return find::find_option(*this, take<Tag::FindOption>(m));
+    case Tag::SetFindScope:
+      return find::set_find_scope(*this, take<Tag::SetFindScope>(m));
+    case Tag::ReplaceInput:
+      find::replace_input(*this, take<Tag::ReplaceInput>(m));
+      return Task::none();
+    case Tag::StepMatch:
+      return find::step_match(*this, take<Tag::StepMatch>(m));
+    case Tag::ReplaceOne:
+      return find::replace_current(*this);
+    case Tag::ReplaceAll:
+      return find::replace_all(*this);
+    case Tag::CloseFind:
+      return find::close_find(*this);
+    case Tag::OpenContextMenu:
+      return context::open_context_menu(*this, take<Tag::OpenContextMenu>(m));
+    case Tag::Clip:
+      return context::clip(*this, take<Tag::Clip>(m));
+
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Pointer menus
     case Tag::PendingTextFrame:
     case Tag::MoveSceneAt:
-    case Tag::OpenContextMenu:
-    case Tag::Clip:
     // Files, export and versions
     case Tag::Save:
     case Tag::SaveAs:
@@ -505,16 +532,6 @@ Task App::handle(Message m) {
     case Tag::SaveAsVorlan:
     case Tag::RestoreVersion:
     case Tag::MarkSinceVersion:
-    // Find and replace
-    case Tag::SetFindScope:
-    case Tag::OpenFind:
-    case Tag::FindInput:
-    case Tag::FindOption:
-    case Tag::ReplaceInput:
-    case Tag::StepMatch:
-    case Tag::ReplaceOne:
-    case Tag::ReplaceAll:
-    case Tag::CloseFind:
     // Rail, scene navigation and board
     case Tag::GoToScene:
     case Tag::GoToPlace:

@@ -58,7 +58,7 @@ TEST(Subscription, CaretBlinksOnlyWhenNothingElseHasTheKeyboard) {
       {"active find bar",
        [](App& a) {
          a.find = find::FindBar{};
-         a.find->active = true;
+         a.find->has_keyboard = true;
        }},
       {"a selection",
        [](App& a) { a.editor.selection.anchor.offset = a.editor.selection.focus.offset + 1; }},

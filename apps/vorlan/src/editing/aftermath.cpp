@@ -5,6 +5,7 @@
 
 #include <vorlan_editor/complete.hpp>
 
+#include "find_commands.hpp"
 #include "page_geometry.hpp"
 #include "page_lines.hpp"
 
@@ -83,6 +84,7 @@ Task after_change(App& app, Before was) {
       app.tray_hover = 6;
     }
     if (app.read_through.session) (void)app.update(Message::read_stop());
+    (void)find::refresh_matches(app, false);
   } else if (app.editor.selection != was.selection) {
     app.completion.reset();
   } else {
@@ -155,6 +157,7 @@ Task page_jump(App& app, bool down, bool extend) {
 
 void after_reorder(App& app) {
   relayout(app);
+  (void)find::refresh_matches(app, false);
   app.note_scene.reset();
   app.tag_tray.reset();
   app.tray_hover = 6;

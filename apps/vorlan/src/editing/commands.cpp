@@ -94,6 +94,8 @@ void rename_input(App& app, std::string text) {
 }
 
 Task rename_character(App& app) {
+  // A blank name would wipe the character out of every cue: the card stays open unchanged.
+  if (app.rename && vorlan_core::text::trim(app.rename->name).empty()) return Task::none();
   auto panel = std::move(app.rename);
   app.rename.reset();
   if (!panel) return Task::none();

@@ -320,7 +320,7 @@ bool typing_panel(const App& app) {
 bool text_taken_elsewhere(const App& app) {
   return app.command_bar || app.versions || app.keywords_open || app.note_scene || app.profile ||
          app.export_open || app.tutorial || app.shortcuts_open || app.new_script_open ||
-         app.rename || (app.find && app.find->active);
+         app.rename || (app.find && app.find->has_keyboard);
 }
 
 bool has_control(std::string_view text) {
@@ -376,7 +376,7 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
     if (p.is(NamedKey::ArrowUp)) return app.update(Message::command_move(-1));
     return Task::none();
   }
-  if (app.find && app.find->active && !p.ctrl()) {
+  if (app.find && app.find->has_keyboard && !p.ctrl()) {
     if (p.is(NamedKey::Enter)) return app.update(Message::step_match(p.shift() ? -1 : 1));
     if (p.is(NamedKey::Tab)) return p.shift() ? Task::focus_previous() : Task::focus_next();
     if (p.is(NamedKey::Escape)) return app.update(Message::close_find());

@@ -108,7 +108,7 @@ Task on_pointer(App& app, PointerKind kind, const PagePoint& at) {
     }
   }
   app.completion.reset();
-  if (app.find) app.find->active = false;
+  if (app.find) app.find->has_keyboard = false;
   return kind == PointerKind::Drag ? drag(app, at) : press(app, kind, at);
 }
 

@@ -10,6 +10,8 @@
 #include "page_geometry.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
+#include "view/find_views.hpp"
+#include "view/pieces.hpp"
 
 namespace vorlan::view {
 namespace {
@@ -31,7 +33,8 @@ std::pair<std::size_t, std::size_t> overlay_window(const App& app, float pitch) 
 
 bool caret_hidden_by_overlay(const App& app) {
   return app.command_bar || app.versions || app.keywords_open || app.note_scene || app.profile ||
-         app.export_open || app.shortcuts_open || app.tutorial || app.new_script_open || app.rename;
+         app.export_open || app.shortcuts_open || app.tutorial || app.new_script_open ||
+         app.rename || (app.find && app.find->has_keyboard);
 }
 
 bool caret_drawn(const App& app) {
@@ -102,6 +105,12 @@ std::vector<page::PageOverlay> page_overlays(const App& app) {
         o.caret_x = caret->x, o.caret_top = caret->top, o.caret_bottom = caret->bottom;
       });
   }
+
+  // Every find match, the current one among them.
+  if (app.find)
+    for (const auto& m : app.find->matches)
+      for (const auto& r : doc.selection_rects(m.block, m.start, m.block, m.end))
+        put(r.page, [&](auto& o) { o.find.push_back(rect_of(r.rect)); });
 
   // Markers of the blocks that start in the window (or the page before it).
   const auto [first, end] = overlay_window(app, app.page_pitch());
@@ -199,6 +208,12 @@ Element App::canvas() const {
 
   std::vector<Element> layers{std::move(pages), ime::layer(std::move(input))};
   for (auto& layer : view::canvas_controls(*this)) layers.push_back(std::move(layer));
+  for (auto layer : {view::completion_popover(*this), view::find_bar(*this)})
+    if (layer) layers.push_back(std::move(*layer));
+  if (auto menu = view::context_menu_layer(*this)) {
+    layers.push_back(view::click_away());
+    layers.push_back(std::move(*menu));
+  }
   return toolkit::container(toolkit::stack(std::move(layers), {.width = Fill, .height = Fill}),
                             {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {
                                return toolkit::ContainerStyle{.background = theme::p().background};

@@ -192,7 +192,7 @@ Element App::view() const {
       {profile.has_value(), true, nullptr},
       {export_open, true, nullptr},
       {checks_open, true, &App::checks_view},
-      {rename.has_value(), true, nullptr},
+      {rename.has_value(), true, &App::rename_view},
       {new_script_open, true, nullptr},
       {toast_shown.has_value(), false, &App::toast_view},
       {shortcuts_open, false, &App::shortcuts_sheet},
