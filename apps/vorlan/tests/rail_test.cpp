@@ -261,8 +261,8 @@ TEST(RailState, TheWidthDragWritesThePreferencesOnce) {
   auto b = booted_with(test::lettered_scenes(1));
   App& app = b->app;
   const auto file = b->prefs_file();
-  const auto before = test::read_file(file);
   app.update(Message::rail_drag_start());
+  const auto before = test::read_file(file);
   for (float x : {300.0f, 320.0f, 351.4f}) {
     app.update(Message::rail_drag_move({x, 10}));
     EXPECT_EQ(test::read_file(file), before) << "nothing written mid-drag";

@@ -4,7 +4,7 @@
 
 #include "app_support.hpp"
 #include "rail_support.hpp"
-#include "view/rail.hpp"
+#include "view/rail_parts.hpp"
 
 namespace vorlan {
 namespace {
@@ -51,9 +51,9 @@ TEST(RailLists, TheCueBeingTypedIsListedOnceTheCaretLeavesIt) {
   EXPECT_EQ(names(), (std::vector<std::string>{"OMAR", "NADIA"})) << "caret inside the block";
   app.editor.set_selection(3, 0, 3, 5);
   EXPECT_EQ(names().size(), 2u) << "a selection drops nothing";
-  // A cue that also occurs elsewhere stays listed while it is typed.
+  // At the end of another cue block, that one gives way instead.
   app.editor.set_focus(1, 4, false);
-  EXPECT_EQ(names().size(), 2u);
+  EXPECT_EQ(names(), (std::vector<std::string>{"NADIA"}));
   // The shared list is handed on when nothing drops.
   app.editor.set_focus(0, 0, false);
   EXPECT_EQ(view::rail_frame(app).characters.get(), app.editor.characters().get());

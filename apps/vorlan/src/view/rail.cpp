@@ -1,6 +1,6 @@
 // The rail's body: the episode switcher of a serial, the tab strip, the list of the chosen tab,
 // a rule and the progress block.
-#include "view/rail.hpp"
+#include "view/rail_parts.hpp"
 
 #include <vorlan_core/text.hpp>
 

@@ -10,7 +10,7 @@
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
-#include "view/rail.hpp"
+#include "view/rail_parts.hpp"
 #include "view/rail_icons.hpp"
 
 namespace vorlan::view {

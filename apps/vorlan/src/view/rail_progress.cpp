@@ -15,7 +15,7 @@
 #include "ui.hpp"
 #include "view/canvas.hpp"
 #include "view/icons.hpp"
-#include "view/rail.hpp"
+#include "view/rail_parts.hpp"
 #include "view/rail_icons.hpp"
 
 namespace vorlan::view {

@@ -16,8 +16,8 @@
 #include "ui.hpp"
 #include "view/icons.hpp"
 #include "view/pieces.hpp"
-#include "view/rail.hpp"
 #include "view/rail_icons.hpp"
+#include "view/rail_parts.hpp"
 
 namespace vorlan::view {
 
@@ -270,7 +270,9 @@ Element scene_list(const App& app, const RailFrame& f) {
   const auto active = app.active_scene();
   const auto reading = read_block(app, f);
   const bool dragging = rail_drag_on(app) && app.scene_drag->kind == SceneDrag::Kind::Dragging;
-  const auto slot = dragging ? app.scene_drag->slot : std::nullopt;
+  // The lit drop slot; past every slot when none is.
+  const std::size_t slot =
+      dragging && app.scene_drag->slot ? *app.scene_drag->slot : f.scenes.size() + 1;
 
   const float visible = app.rail_scroll_height > 0 ? app.rail_scroll_height : app.viewport_height;
   const float from = app.rail_scroll_offset - 600;
