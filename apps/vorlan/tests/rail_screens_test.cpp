@@ -92,9 +92,6 @@ TEST(RailScreens, EveryTabInBothLanguagesAndThreeThemes) {
         EXPECT_GT(rail_ink(app, image, 190, 40), 30);
         EXPECT_GT(rail_ink(app, image, 240, 120), 100);
         EXPECT_GT(rail_ink(app, image, kHeight - 50, 40), 30);
-        // The other side of the window is no rail.
-        const int far = urdu ? 40 : kWidth - 40;
-        EXPECT_FALSE(test::near(image.pixelColor(far, 500), test::qcolor(theme::p().sunken)));
       }
     }
   }

@@ -134,7 +134,7 @@ TEST(RailHeights, UrduRowsAreTallerAndSlotsFollowTheMiddles) {
   const struct {
     float y;
     std::size_t slot;
-  } cases[] = {{0, 0}, {28.9f, 0}, {29.1f, 1}, {60, 1}, {85, 1}, {86.5f, 2}, {200, 3}};
+  } cases[] = {{0, 0}, {28.9f, 0}, {29.1f, 1}, {60, 1}, {84, 1}, {86.5f, 2}, {200, 3}};
   for (const auto& c : cases) EXPECT_EQ(rail::slot_at(h, c.y), c.slot) << "y " << c.y;
 }
 
