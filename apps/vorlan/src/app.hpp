@@ -117,7 +117,10 @@ struct RailDrag {
 struct SceneDrag {
   enum class Kind : std::uint8_t { Pressed, Dragging } kind = Kind::Pressed;
   std::size_t scene = 0;
-  std::optional<std::size_t> slot;  // drop slot while dragging
+  std::optional<std::size_t> slot;       // drop slot while dragging
+  std::optional<toolkit::Point> origin;  // where the pointer was first seen moving
+  bool card = false;                     // a board card rather than a rail row
+  bool moved = false;                    // past the threshold from the origin
 };
 
 // The page text gesture: pressed, not yet moved far enough to count as a drag, or dragging;
@@ -274,6 +277,11 @@ struct App {
   Element toast_view() const;        // the notice's layer
   Element ai_settings_view() const;  // the assistant and voice keys popover
   Element rail_edge() const;         // the rail's resize handle
+  Element rail() const;              // the rail's tabs, lists and progress (view/rail.cpp)
+  // Each scene row's height in the rail, in script order; a 4 px drop slot stands above each.
+  std::vector<float> rail_heights() const;
+  // The scene the writer is in, as an ordinal among the scene headings (rail.cpp).
+  std::optional<std::size_t> active_scene() const;
   Element settings_view() const;
   Element about_view() const;
   Element checks_view() const;

@@ -17,6 +17,7 @@
 #include "pages.hpp"
 #include "print.hpp"
 #include "qa_tour.hpp"
+#include "rail.hpp"
 #include "readthrough/run.hpp"
 #include "serial_episodes.hpp"
 #include "serial_export.hpp"
@@ -398,7 +399,7 @@ Task App::handle(Message m) {
       return editing::on_pointer(*this, editing::PointerKind::Drag, take<Tag::PageDrag>(m));
     case Tag::DragRelease:
       page_drag.reset();
-      return Task::none();
+      return rail::release(*this);
     case Tag::ImeCommit:
       return editing::type_committed(*this, take<Tag::ImeCommit>(m));
     case Tag::ImePreedit:
@@ -511,10 +512,59 @@ Task App::handle(Message m) {
     case Tag::Clip:
       return context::clip(*this, take<Tag::Clip>(m));
 
+    // ---- Rail and scene navigation ----
+    case Tag::GoToScene:
+      return rail::go_to_scene(*this, take<Tag::GoToScene>(m));
+    case Tag::GoToPlace:
+      return rail::go_to_place(*this, take<Tag::GoToPlace>(m));
+    case Tag::NextCue:
+      return rail::next_cue_from_rail(*this, take<Tag::NextCue>(m));
+    case Tag::SetSceneColour:
+      rail::set_scene_colour(*this, take<Tag::SetSceneColour>(m));
+      return Task::none();
+    case Tag::SetBookmark:
+      rail::set_bookmark(*this, take<Tag::SetBookmark>(m));
+      return Task::none();
+    case Tag::SetStoryDay:
+      rail::set_story_day(*this, take<Tag::SetStoryDay>(m));
+      return Task::none();
+    case Tag::ToggleBookmark:
+      return rail::toggle_bookmark(*this);
+    case Tag::StepBookmark:
+      return rail::step_bookmark(*this, take<Tag::StepBookmark>(m));
+    case Tag::OpenTagTray:
+      rail::open_tag_tray(*this, take<Tag::OpenTagTray>(m));
+      return Task::none();
+    case Tag::TagTrayHover:
+      tray_hover = take<Tag::TagTrayHover>(m);
+      return Task::none();
+    case Tag::MoveSceneAt:
+      return rail::move_scene_at(*this, take<Tag::MoveSceneAt>(m));
+    case Tag::SetRailTab:
+      rail::set_tab(*this, take<Tag::SetRailTab>(m));
+      return Task::none();
+    case Tag::RailHover:
+      rail_hover = take<Tag::RailHover>(m);
+      return Task::none();
+    case Tag::CharacterHover:
+      rail::character_hover(*this, take<Tag::CharacterHover>(m));
+      return Task::none();
+    case Tag::ContentsScrolled:
+      rail::contents_scrolled(*this, take<Tag::ContentsScrolled>(m));
+      return Task::none();
+    case Tag::RailPress:
+      rail::press(*this, take<Tag::RailPress>(m));
+      return Task::none();
+    case Tag::RailDrag:
+      rail::drag(*this, take<Tag::RailDrag>(m));
+      return Task::none();
+    case Tag::DragLeave:
+      rail::drag_leave(*this);
+      return Task::none();
+
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Pointer menus
     case Tag::PendingTextFrame:
-    case Tag::MoveSceneAt:
     // Files, export and versions
     case Tag::Save:
     case Tag::SaveAs:
@@ -533,23 +583,8 @@ Task App::handle(Message m) {
     case Tag::RestoreVersion:
     case Tag::MarkSinceVersion:
     // Rail, scene navigation and board
-    case Tag::GoToScene:
-    case Tag::GoToPlace:
-    case Tag::NextCue:
-    case Tag::SetSceneColour:
-    case Tag::SetBookmark:
-    case Tag::SetStoryDay:
-    case Tag::ToggleBookmark:
-    case Tag::StepBookmark:
-    case Tag::OpenTagTray:
-    case Tag::TagTrayHover:
-    case Tag::SetRailTab:
-    case Tag::RailHover:
-    case Tag::CharacterHover:
-    case Tag::ContentsScrolled:
-    case Tag::RailPress:
-    case Tag::RailDrag:
-    case Tag::DragLeave:
+    // Find and replace
+    // Board
     case Tag::ToggleBoard:
     case Tag::BoardHover:
     case Tag::CardPress:

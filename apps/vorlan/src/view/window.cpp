@@ -109,9 +109,8 @@ Element rail_navigation(const App& app) {
 
 Element rail_column(const App& app) {
   // The rail's own lists fill what the head and the navigation leave.
-  Element column =
-      toolkit::column({rail_head(app), rail_navigation(app), toolkit::space(Fill, Fill)},
-                      {.width = Fill, .height = Fill});
+  Element column = toolkit::column({rail_head(app), rail_navigation(app), app.rail()},
+                                   {.width = Fill, .height = Fill});
   Element rail = toolkit::container(
       std::move(column),
       {.width = Fixed(app.rail_width), .height = Fill, .style = [](const toolkit::Theme&) {

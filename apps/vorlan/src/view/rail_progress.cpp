@@ -1,0 +1,217 @@
+// The foot and head of the rail: the progress block (page, words, running time, a bar and the
+// writing streak, all one button to the report) and, in a serial, the episode switcher.
+#include <vorlan_core/text.hpp>
+#include <vorlan_core/writing.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+
+#include "i18n.hpp"
+#include "kit/controls.hpp"
+#include "theme.hpp"
+#include "theme_styles.hpp"
+#include "ui.hpp"
+#include "view/canvas.hpp"
+#include "view/icons.hpp"
+#include "view/rail_parts.hpp"
+#include "view/rail_icons.hpp"
+
+namespace vorlan::view {
+
+using toolkit::Fill;
+using toolkit::Fixed;
+using toolkit::Shrink;
+
+namespace {
+
+struct Today {
+  std::int64_t day = 0;  // local days since the epoch
+  std::string date;      // year-month-day, as the writing log keys its entries
+};
+
+Today local_today(const App& app) {
+  const std::time_t now = std::time_t(app.clock.unix_seconds());
+  std::tm local{};
+  if (!::localtime_r(&now, &local)) return {std::int64_t(now) / 86400, {}};
+  char date[16];
+  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
+  return {(std::int64_t(now) + local.tm_gmtoff) / 86400, date};
+}
+
+// Today's words: the count now minus the start of today's log entry; 0 without one.
+std::int64_t written_today(const App& app, const Today& today) {
+  const auto& log = app.editor.script.writing;
+  for (auto it = log.rbegin(); it != log.rend(); ++it)
+    if (it->day == today.date)
+      return std::int64_t(app.editor.word_count()) - std::int64_t(it->start);
+  return 0;
+}
+
+std::uint64_t running_pages(const App& app) {
+  const float length = app.document.length_in_pages();
+  if (app.editor.word_count() == 0 || !(length > 0)) return 0;
+  return std::max<std::uint64_t>(std::uint64_t(std::lround(length)), 1);
+}
+
+std::string clock_text(std::int64_t seconds) {
+  seconds = std::max<std::int64_t>(seconds, 0);
+  const auto s = seconds % 60;
+  return std::to_string(seconds / 60) + ":" + (s < 10 ? "0" : "") + std::to_string(s);
+}
+
+}  // namespace
+
+std::string progress_line(const App& app) {
+  const auto& s = i18n::strings_for(app.ui_language);
+  const auto lang = app.ui_language;
+  const auto& pages = app.document.pages;
+  const std::size_t at = std::min(app.current_page(), pages.empty() ? 0 : pages.size() - 1);
+  std::vector<std::string> texts;
+  if (app.editor.script.pages_locked()) {
+    const auto last = std::ranges::find_if(pages.rbegin(), pages.rend(),
+                                           [](const auto& p) { return p.numbered; });
+    texts.push_back(s.page_of_label(lang, pages.empty() ? "1" : pages[at].printed(),
+                                    last == pages.rend() ? "1" : last->printed()));
+  } else {
+    const std::uint32_t n = pages.empty() || pages[at].number == 0 ? 1 : pages[at].number;
+    const auto numbered = std::ranges::count_if(pages, [](const auto& p) { return p.numbered; });
+    texts.push_back(s.page_of(lang, n, std::uint64_t(numbered)));
+  }
+  const std::int64_t written = std::max<std::int64_t>(written_today(app, local_today(app)), 0);
+  if (app.sprint) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::seconds>(app.sprint->ends - app.clock.now());
+    const auto words = std::int64_t(app.editor.word_count()) - std::int64_t(app.sprint->baseline);
+    texts.push_back(s.sprint_running(lang, clock_text(left.count()), words));
+  } else if (app.daily_goal > 0) {
+    texts.push_back(s.today_of(lang, std::uint64_t(written), app.daily_goal));
+  } else {
+    texts.push_back(words_label(app));
+  }
+  const auto running = running_pages(app);
+  if (running > 0 && app.daily_goal == 0 && app.editor.selection.is_collapsed() && !app.sprint)
+    texts.push_back(s.runtime(lang, running));
+  const std::string separator =
+      app.daily_goal == 0 && !app.sprint
+          ? std::string(s.wide_separator)
+          : "  " + std::string(vorlan_core::text::trim(s.wide_separator)) + "  ";
+  std::string line;
+  for (const auto& text : texts) {
+    if (text.empty()) continue;
+    if (!line.empty()) line += separator;
+    line += text;
+  }
+  return line;
+}
+
+Element progress_block(const App& app) {
+  const auto& p = theme::p();
+  const auto& s = i18n::strings_for(app.ui_language);
+  const bool rtl = app.is_urdu();
+  // The info line, one button to the report.
+  std::vector<Element> info{
+      toolkit::container(ui::label(progress_line(app), p.text_tertiary, 12),
+                         {.padding = {0, rtl ? 3.0f : 0.0f, 0, 0},
+                          .width = Fill,
+                          .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start}),
+      toolkit::container(ui::icon(rail_icons::bar_chart(), p.text_tertiary, 14),
+                         {.width = Fixed(14)})};
+  if (rtl) std::ranges::reverse(info);
+  Element report = kit::tip_at(
+      rtl,
+      toolkit::button(
+          toolkit::row(std::move(info),
+                       {.spacing = 6, .width = Fill, .align_y = toolkit::Align::Center}),
+          {.on_press = std::any(Message::toggle_report()),
+           .padding = {4, 8, 4, 8},
+           .width = Fill,
+           .style = theme::ghost}),
+      s.report, "⇧R", toolkit::TooltipPosition::Top);
+
+  // The bar: today's words against the goal, or the page against the pages.
+  const Today today = local_today(app);
+  const std::int64_t written = std::max<std::int64_t>(written_today(app, today), 0);
+  float fraction = 0;
+  theme::Fill fill = theme::Fill::Muted;
+  if (app.daily_goal > 0) {
+    fraction = float(written) / float(app.daily_goal);
+    if (written >= std::int64_t(app.daily_goal)) fill = theme::Fill::Accent;
+  } else {
+    const auto& pages = app.document.pages;
+    const std::size_t at = std::min(app.current_page(), pages.empty() ? 0 : pages.size() - 1);
+    const float n = pages.empty() || pages[at].number == 0 ? 1.0f : float(pages[at].number);
+    const auto numbered = std::ranges::count_if(pages, [](const auto& pg) { return pg.numbered; });
+    fraction = n / float(std::max<std::int64_t>(numbered, 1));
+  }
+  std::vector<Element> bar{kit::meter(rtl, fill, std::clamp(fraction, 0.001f, 1.0f), 3)};
+  const auto streak =
+      vorlan_core::writing::streak(app.editor.script.writing, today.day, written, app.daily_goal)
+          .current;
+  if (streak >= 2) {
+    const bool met = app.daily_goal > 0 ? written >= std::int64_t(app.daily_goal) : written > 0;
+    std::string count = i18n::number(app.ui_language, streak);
+    if (rtl) count += " دن";
+    Element flame =
+        toolkit::row({ui::icon(rail_icons::flame(), met ? p.accent : p.text_tertiary, 12),
+                      ui::label(count, p.text_tertiary, 11)},
+                     {.spacing = 3, .align_y = toolkit::Align::Center});
+    bar.push_back(kit::tip_at(rtl, std::move(flame), s.streak_tip(app.ui_language, streak),
+                              std::nullopt, toolkit::TooltipPosition::Top));
+    if (rtl) std::ranges::reverse(bar);
+  }
+  Element bar_line = toolkit::container(
+      toolkit::row(std::move(bar),
+                   {.spacing = 8, .width = Fill, .align_y = toolkit::Align::Center}),
+      {.padding = {0, 8, 0, 8}, .width = Fill});
+  return toolkit::container(
+      toolkit::column({std::move(report), std::move(bar_line)}, {.spacing = 6, .width = Fill}),
+      {.padding = {8, 10, 8, 10}, .width = Fill});
+}
+
+namespace {
+
+Element step_button(const App& app, std::ptrdiff_t step, bool enabled) {
+  const bool rtl = app.is_urdu();
+  const auto& s = i18n::strings_for(app.ui_language);
+  const bool left = (step < 0) != rtl;
+  Element icon = ui::icon(left ? rail_icons::chevron_left() : rail_icons::chevron_right(),
+                          enabled ? theme::p().text_secondary : theme::p().border_strong, 14);
+  toolkit::ButtonProps props{.padding = {6}, .style = theme::icon_ghost};
+  if (enabled) props.on_press = std::any(Message::step_episode(step));
+  return kit::tip_at(rtl, toolkit::button(std::move(icon), std::move(props)),
+                     step < 0 ? s.previous_episode : s.next_episode, step < 0 ? "⌥[" : "⌥]",
+                     toolkit::TooltipPosition::Bottom);
+}
+
+}  // namespace
+
+Element episode_switcher(const App& app) {
+  const auto& p = theme::p();
+  const auto& s = i18n::strings_for(app.ui_language);
+  const bool rtl = app.is_urdu();
+  const auto before = app.serial->before.size();
+  const auto after = app.serial->after.size();
+  std::vector<Element> inner{
+      ui::icon(rail_icons::stack(), p.text_tertiary, 14),
+      ui::strong(s.episode_of(app.ui_language, before + 1, before + after + 1), p.text, 13),
+      toolkit::space(Fill, Shrink), ui::icon(icons::chevron_down(), p.text_tertiary, 12)};
+  if (rtl) std::ranges::reverse(inner);
+  Element list = toolkit::button(
+      toolkit::row(std::move(inner),
+                   {.spacing = 8, .width = Fill, .align_y = toolkit::Align::Center}),
+      {.on_press = std::any(Message::toggle_episodes()),
+       .padding = {6, 10, 6, 10},
+       .width = Fill,
+       .style = theme::choice(app.episodes_open)});
+  std::vector<Element> row{step_button(app, -1, before > 0), std::move(list),
+                           step_button(app, 1, after > 0)};
+  if (rtl) std::ranges::reverse(row);
+  return toolkit::container(
+      toolkit::row(std::move(row),
+                   {.spacing = 4, .width = Fill, .align_y = toolkit::Align::Center}),
+      {.padding = {0, 12, 10, 12}, .width = Fill});
+}
+
+}  // namespace vorlan::view

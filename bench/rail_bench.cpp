@@ -1,0 +1,81 @@
+// The rail of a 300-scene script: building and laying out its element tree as every frame does,
+// and one frame of a scene drag (the drag message handled, then the rail built and laid out).
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+
+#include <toolkit/ui.hpp>
+
+#include "app.hpp"
+
+namespace {
+
+QApplication& qt() {
+  static int argc = 1;
+  static char name[] = "rail_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+vorlan_core::script::Script scenes(std::size_t n) {
+  using vorlan_core::script::Block;
+  using vorlan_core::script::ElementKind;
+  vorlan_core::script::Script s;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto k = std::to_string(i + 1);
+    s.blocks.push_back(Block::make(ElementKind::SceneHeading,
+                                   (i % 3 ? "INT. HOUSE " : "EXT. ROAD ") + k + " - NIGHT"));
+    s.blocks.push_back(Block::make(ElementKind::Action, "Rain on the roof, a fan turning."));
+    s.blocks.push_back(Block::make(ElementKind::Character, i % 2 ? "ASIF" : "SARA"));
+    s.blocks.push_back(Block::make(ElementKind::Dialogue, "Then start with letter " + k + "."));
+    if (i % 4 == 0) s.blocks[s.blocks.size() - 4].note = "A note.";
+  }
+  return s;
+}
+
+vorlan::App booted() {
+  qt();
+  ::unsetenv("VORLAN_QA");
+  vorlan::Startup startup;
+  startup.fonts_dir = std::filesystem::path(VORLAN_FONTS_DIR);
+  auto [app, task] = vorlan::App::boot(std::move(startup));
+  app.set_document(scenes(300), std::nullopt, std::nullopt);
+  app.new_script_open = false;
+  app.rail_tab = 0;
+  return std::move(app);
+}
+
+void BM_RailBuild300Scenes(benchmark::State& state) {
+  vorlan::App app = booted();
+  toolkit::UserInterface ui({"Figtree", 16});
+  ui.resize({288, 800});
+  for (auto _ : state) {
+    ui.rebuild(app.rail());
+    benchmark::DoNotOptimize(ui.layout());
+  }
+}
+BENCHMARK(BM_RailBuild300Scenes)->Unit(benchmark::kMicrosecond);
+
+void BM_RailDragFrame(benchmark::State& state) {
+  vorlan::App app = booted();
+  toolkit::UserInterface ui({"Figtree", 16});
+  ui.resize({288, 800});
+  app.update(vorlan::Message::rail_press(3));
+  app.update(vorlan::Message::rail_drag({20, 100}));
+  float y = 110;
+  for (auto _ : state) {
+    y = y > 700 ? 110 : y + 7;
+    app.update(vorlan::Message::rail_drag({20, y}));
+    ui.rebuild(app.rail());
+    benchmark::DoNotOptimize(ui.layout());
+  }
+}
+BENCHMARK(BM_RailDragFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
