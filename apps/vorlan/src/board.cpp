@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text_cut.hpp"
+
 namespace vorlan::board {
 
 std::size_t columns_for(float width) {
@@ -57,18 +59,12 @@ std::optional<BoardKey> key(const toolkit::Key& key, toolkit::Modifiers modifier
 }
 
 std::size_t char_count(std::string_view text) {
-  return std::size_t(std::ranges::count_if(text, [](char c) { return (c & 0xC0) != 0x80; }));
+  return text_cut::char_count(text);
 }
 
 std::string clip_chars(std::string_view text, std::size_t n) {
   if (char_count(text) <= n) return std::string(text);
-  std::size_t end = 0;
-  for (std::size_t seen = 0; end < text.size(); ++end) {
-    if ((text[end] & 0xC0) != 0x80 && seen++ == n) break;
-  }
-  std::string_view head = text.substr(0, end);
-  if (const auto space = head.rfind(' '); space != std::string_view::npos)
-    head = head.substr(0, space);
+  const auto head = text_cut::before_last_space(text_cut::first_chars(text, n));
   std::string out(vorlan_core::text::trim_end(head));
   out += "…";
   return out;

@@ -20,6 +20,7 @@
 
 #include "files.hpp"
 #include "prefs.hpp"
+#include "text_cut.hpp"
 
 namespace vorlan::home {
 namespace {
@@ -77,10 +78,6 @@ std::optional<std::string> copy_new(const fs::path& from, const fs::path& to) {
   if (::close(out) != 0 && !error) error = errno_text(errno);
   if (error) ::unlink(to.c_str());  // no half copy stays behind
   return error;
-}
-
-std::size_t char_count(std::string_view text) {
-  return std::size_t(std::ranges::count_if(text, [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 }  // namespace
@@ -242,7 +239,7 @@ std::string folder_label(const fs::path& path, const char* home_env) {
     }
   }
   if (!done) label = folder.string();
-  if (char_count(label) >= 27) {
+  if (text_cut::char_count(label) >= 27) {
     std::vector<std::string> parts;
     for (const auto& part : folder)
       if (!part.empty()) parts.push_back(part == folder.root_directory() ? "/" : part.string());

@@ -114,7 +114,7 @@ TEST_F(Screen, ThirtyRecentFilesOfEveryFormatBecomeCardsAndPruneTheList) {
   EXPECT_TRUE(std::holds_alternative<home::UnreadableSheet>(cards[3].sheet));
   EXPECT_EQ(cards[3].words, 0u);
   EXPECT_EQ(cards[3].name, "s3");
-  EXPECT_FALSE(cards[6].episodes) << "one episode shows words, not an episode count";
+  EXPECT_FALSE(cards[4].episodes) << "a single script shows words, not an episode count";
 }
 
 TEST_F(Screen, EmptyRecentListAndCardsArrivingAfterTheScreenClosed) {
@@ -267,8 +267,8 @@ TEST(HomeFolderLabel, HomeFolderAndLongFolders) {
       {"/home/sara/a.vorlan", "/home/sara", "~"},
       {"/home/sara/Drama/Ep/a.vorlan", "/home/sara", "~/Drama/Ep"},
       {"/home/sara/Drama/a.vorlan", "/home/sara/", "~/Drama"},
-      {"/srv/abcdefghij/klmnopqrstu/a.vorlan", nullptr, "/srv/abcdefghij/klmnopqrstu"},  // 26
-      {"/srv/abcdefghij/klmnopqrstuv/a.vorlan", nullptr, "…/abcdefghij/klmnopqrstuv"},   // 27
+      {"/srv/abcdefghij/klmnopqrst/a.vorlan", nullptr, "/srv/abcdefghij/klmnopqrst"},  // 26
+      {"/srv/abcdefghij/klmnopqrstu/a.vorlan", nullptr, "…/abcdefghij/klmnopqrstu"},   // 27
       {"/home/sara/Scripts/Long folder name here/a.vorlan", "/home/sara",
        "…/Scripts/Long folder name here"},
       {"a.vorlan", nullptr, "a.vorlan"},

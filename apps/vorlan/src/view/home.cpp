@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "board.hpp"
 #include "files.hpp"
 #include "home_screen.hpp"
 #include "i18n.hpp"
@@ -17,6 +16,7 @@
 #include "kit/panel.hpp"
 #include "prefs.hpp"
 #include "strings.hpp"
+#include "text_cut.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -147,13 +147,8 @@ std::size_t columns(float width) {
 std::string fit(std::string_view text, std::size_t lines, float width) {
   const float per = is_rtl(text) ? 3.36f : 3.9f;
   const std::size_t limit = std::max<std::size_t>(std::size_t(std::floor(width / per)), 1) * lines;
-  if (board::char_count(text) <= limit) return std::string(text);
-  std::size_t end = 0;
-  for (std::size_t seen = 0; end < text.size(); ++end)
-    if ((text[end] & 0xC0) != 0x80 && seen++ == limit - 1) break;
-  std::string_view head = text.substr(0, end);
-  if (const auto space = head.rfind(' '); space != std::string_view::npos)
-    head = head.substr(0, space);
+  if (text_cut::char_count(text) <= limit) return std::string(text);
+  std::string_view head = text_cut::before_last_space(text_cut::first_chars(text, limit - 1));
   static constexpr std::string_view kTrailing[] = {" ", ",", ".", ":", ";", "،", "۔"};
   for (bool cut = true; cut && !head.empty();) {
     cut = false;
