@@ -310,8 +310,10 @@ Element board_grid(const App& app, const Grid& grid, const std::vector<float>& l
   const auto days = script.story_days();
   const std::size_t n = outline.size();
   const auto& drag = app.scene_drag;
-  const std::optional<std::size_t> lit =
-      drag && drag->card && drag->kind == SceneDrag::Kind::Dragging ? drag->slot : std::nullopt;
+  // The lit drop place; past every place when no drag shows one.
+  std::size_t lit = n + 1;
+  if (drag && drag->card && drag->kind == SceneDrag::Kind::Dragging && drag->slot)
+    lit = *drag->slot;
   std::vector<Element> rows;
   for (std::size_t at = 0; at < n; at += grid.columns) {
     const std::size_t end = std::min(at + grid.columns, n);
