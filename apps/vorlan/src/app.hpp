@@ -164,6 +164,11 @@ struct App {
   std::optional<home::Home> home;
   bool deleted_version = false;  // a version row is kept for its undo
   std::uint8_t main_view = 2;    // 0 board of this episode, 1 board of every episode, 2 pages
+  bool board_picked = false;     // a card was picked since the board opened
+  // Columns of the board as its layout last found them (the one field a view writes); 0 before.
+  mutable std::size_t board_columns = 0;
+  float board_scroll = 0;
+  float board_viewport = 0;
 
   // ---- Shell ----
   Clock clock;

@@ -59,7 +59,7 @@ struct EpisodesExport {
   std::vector<std::size_t> unreadable;            // numbers of the episodes left out, unreadable
 };
 struct HomeCardAction {
-  std::uint8_t action = 0;  // 0 remove from recent, 1 show in folder, 2 duplicate
+  std::uint8_t action = 0;  // home::CardAction: 0 show in folder, 1 duplicate, 2 remove from recent
   std::filesystem::path path;
 };
 struct SceneColour {

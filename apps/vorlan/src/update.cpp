@@ -5,6 +5,7 @@
 
 #include "ai/assistant.hpp"
 #include "app.hpp"
+#include "board_screen.hpp"
 #include "command_bar.hpp"
 #include "editing/aftermath.hpp"
 #include "editing/commands.hpp"
@@ -14,6 +15,7 @@
 #include "context_menu.hpp"
 #include "files.hpp"
 #include "find_commands.hpp"
+#include "home_screen.hpp"
 #include "pages.hpp"
 #include "print.hpp"
 #include "qa_tour.hpp"
@@ -399,6 +401,7 @@ Task App::handle(Message m) {
       return editing::on_pointer(*this, editing::PointerKind::Drag, take<Tag::PageDrag>(m));
     case Tag::DragRelease:
       page_drag.reset();
+      if (scene_drag && scene_drag->card) return board::release(*this);
       return rail::release(*this);
     case Tag::ImeCommit:
       return editing::type_committed(*this, take<Tag::ImeCommit>(m));
@@ -562,6 +565,40 @@ Task App::handle(Message m) {
       rail::drag_leave(*this);
       return Task::none();
 
+    // ---- The start screen and the board ----
+    case Tag::ToggleHome:
+      return home::toggle_home(*this);
+    case Tag::CloseHome:
+      return home::close_home(*this);
+    case Tag::HomeRead:
+      return home::home_read(*this, take<Tag::HomeRead>(m));
+    case Tag::HomeOpen:
+      return home::home_open(*this, take<Tag::HomeOpen>(m));
+    case Tag::HomeAction: {
+      auto chosen = take<Tag::HomeAction>(m);
+      if (chosen.action > 2) return Task::none();
+      return home::home_action(*this, home::CardAction(chosen.action), chosen.path);
+    }
+    case Tag::HomeDuplicated:
+      return home::home_duplicated(*this, take<Tag::HomeDuplicated>(m));
+    case Tag::ToggleBoard:
+      return board::toggle_board(*this);
+    case Tag::BoardHover:
+      return board::board_hover(*this, take<Tag::BoardHover>(m));
+    case Tag::CardPress:
+      return board::card_press(*this, take<Tag::CardPress>(m));
+    case Tag::OpenCard:
+      return board::open_card(*this, take<Tag::OpenCard>(m));
+    case Tag::CardDrag: {
+      const auto drag = take<Tag::CardDrag>(m);
+      return board::card_drag(*this, drag.point, drag.grid);
+    }
+    case Tag::BoardScrolled:
+      return board::board_scrolled(*this, take<Tag::BoardScrolled>(m));
+    case Tag::SetBoardScope:
+      return board::set_board_scope(*this, take<Tag::SetBoardScope>(m));
+    case Tag::OpenEpisodeCard:
+      return board::open_episode_card(*this, take<Tag::OpenEpisodeCard>(m));
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Pointer menus
     case Tag::PendingTextFrame:
@@ -585,12 +622,6 @@ Task App::handle(Message m) {
     // Rail, scene navigation and board
     // Find and replace
     // Board
-    case Tag::ToggleBoard:
-    case Tag::BoardHover:
-    case Tag::CardPress:
-    case Tag::OpenCard:
-    case Tag::CardDrag:
-    case Tag::BoardScrolled:
     // Annotations: comments, notes, alternates, profiles, writing and the tutorial
     case Tag::AddComment:
     case Tag::OpenComments:
@@ -614,13 +645,8 @@ Task App::handle(Message m) {
     case Tag::StartSprint:
     case Tag::StopSprint:
     case Tag::SprintTick:
+    // Serial episodes
     // Screens: start, report and compare
-    case Tag::ToggleHome:
-    case Tag::CloseHome:
-    case Tag::HomeRead:
-    case Tag::HomeOpen:
-    case Tag::HomeAction:
-    case Tag::HomeDuplicated:
     case Tag::ToggleReport:
     case Tag::CloseReport:
     case Tag::ReportGoToScene:

@@ -4,6 +4,7 @@
 
 #include <vorlan_core/keyboard.hpp>
 
+#include "board_screen.hpp"
 #include "editing/aftermath.hpp"
 #include "title_page.hpp"
 
@@ -127,8 +128,10 @@ std::optional<Task> screen_key(App& app, const Press& p) {
   return Task::none();
 }
 
-std::optional<Task> board_key(const Press& p) {
+std::optional<Task> board_key(App& app, const Press& p) {
   // The board takes every key without Ctrl for its own moves.
+  if (auto key = board::key(p.event.key, p.event.modifiers, app.is_urdu()))
+    return board::board_key(app, *key);
   if (!p.ctrl()) return Task::none();
   static constexpr std::string_view kPass[] = {"/", "\\", "e", "f", "k", "n", "o", "s", "y", "z"};
   const auto c = p.character();
@@ -391,7 +394,7 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
   if (app.compare || app.report_open || app.home)
     if (auto t = screen_key(app, p)) return std::move(*t);
   if (app.main_view != 2)
-    if (auto t = board_key(p)) return std::move(*t);
+    if (auto t = board_key(app, p)) return std::move(*t);
   if (app.completion && !p.ctrl())
     if (auto t = completion_key(app, p)) return std::move(*t);
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "board_screen.hpp"
+#include "home_screen.hpp"
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
 #include "readthrough/view.hpp"
@@ -50,6 +52,8 @@ namespace {
 Element canvas_stack(const App& app) {
   // The page canvas fills the stack; the board, the scene strip and the screens lie over it.
   std::vector<Element> layers{app.canvas()};
+  if (app.main_view != 2 && !app.focus_mode) layers.push_back(board::layer(app));
+  if (app.home && !app.compare && !app.report_open) layers.push_back(home::screen(app));
   if (auto reading = readthrough::view::read_player(app)) layers.push_back(std::move(*reading));
   return toolkit::stack(std::move(layers), {.width = Fill, .height = Fill});
 }

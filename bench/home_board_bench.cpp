@@ -1,0 +1,118 @@
+// The start screen and the board: reading 30 recent files into cards off the interface thread,
+// what the interface thread then spends on them (receiving the cards and drawing the screen),
+// and building the board of a 150-scene script.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+
+#include <toolkit/ui.hpp>
+
+#include <vorlan_formats/fountain.hpp>
+#include <vorlan_store/serial.hpp>
+
+#include "app.hpp"
+#include "board_screen.hpp"
+#include "home_screen.hpp"
+#include "support/feature_script.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QApplication& qt() {
+  static int argc = 1;
+  static char name[] = "home_board_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+vorlan::App booted() {
+  qt();
+  ::unsetenv("VORLAN_QA");
+  vorlan::Startup startup;
+  startup.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+  auto [app, task] = vorlan::App::boot(std::move(startup));
+  app.window_size = toolkit::Size{1360, 880};
+  return std::move(app);
+}
+
+// 30 recent files of a feature of some 300 paragraphs: half .vorlan documents, half Fountain.
+const std::vector<fs::path>& recent_files() {
+  static const std::vector<fs::path> files = [] {
+    const fs::path dir = fs::temp_directory_path() / "vorlan-home-bench";
+    fs::create_directories(dir);
+    std::vector<fs::path> out;
+    const auto script = vorlan_bench::feature_script(300);
+    const std::string fountain = vorlan_formats::fountain::write(script);
+    for (int i = 0; i < 30; ++i) {
+      const fs::path path =
+          dir / ("script-" + std::to_string(i) + (i % 2 ? ".fountain" : ".vorlan"));
+      if (i % 2) {
+        std::ofstream(path, std::ios::binary) << fountain;
+      } else if (!fs::exists(path)) {
+        (void)vorlan_store::save_serial(path, script, nullptr);
+      }
+      out.push_back(path);
+    }
+    return out;
+  }();
+  return files;
+}
+
+// Wall time of the background task that reads the 30 files into cards.
+void BM_LoadThirtyCards(benchmark::State& state) {
+  const auto& files = recent_files();
+  for (auto _ : state) {
+    auto cards =
+        std::async(std::launch::async, [&] { return vorlan::home::load_cards(files, {}); });
+    benchmark::DoNotOptimize(cards.get());
+  }
+}
+BENCHMARK(BM_LoadThirtyCards)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The interface thread's share: starting the task, receiving the cards and drawing the screen
+// with their miniatures.
+void BM_ThirtyCardsOnTheInterfaceThread(benchmark::State& state) {
+  auto app = booted();
+  app.recents = recent_files();
+  const auto cards = vorlan::home::load_cards(app.recents, {});
+  toolkit::UserInterface ui({"Figtree", 16});
+  ui.resize({1360, 880});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(app.update(vorlan::Message::toggle_home()));
+    benchmark::DoNotOptimize(app.update(vorlan::Message::home_read(cards)));
+    ui.rebuild(app.view());
+    benchmark::DoNotOptimize(ui.layout());
+    app.home.reset();
+  }
+}
+BENCHMARK(BM_ThirtyCardsOnTheInterfaceThread)->Unit(benchmark::kMillisecond);
+
+// The board of 150 scenes: its element tree and layout.
+void BM_BoardOf150Scenes(benchmark::State& state) {
+  auto app = booted();
+  auto script = vorlan_bench::feature_script(12000);
+  const auto scenes = script.scenes();
+  if (scenes.size() > 150) script.blocks.resize(scenes[150].index);
+  app.set_document(std::move(script), std::nullopt, std::nullopt);
+  (void)app.update(vorlan::Message::toggle_board());
+  toolkit::UserInterface ui({"Figtree", 16});
+  ui.resize({1360, 880});
+  for (auto _ : state) {
+    ui.rebuild(app.view());
+    benchmark::DoNotOptimize(ui.layout());
+  }
+  state.counters["scenes"] = double(app.editor.script.scenes().size());
+}
+BENCHMARK(BM_BoardOf150Scenes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
