@@ -89,8 +89,9 @@ Element App::title_options_view() const {
   }};
   Element align_control =
       ui::segmented(urdu, std::span<const std::pair<std::uint8_t, std::string_view>>(align_options),
-                    align, [size](std::uint8_t a) {
-                      return Message::set_title_style({size, a});
+                    align, [has_size = size.has_value(), value = size.value_or(0)](std::uint8_t a) {
+                      return Message::set_title_style(
+                          {has_size ? std::optional<std::uint8_t>(value) : std::nullopt, a});
                     });
 
   Element style = kit::group(
