@@ -21,6 +21,7 @@
 #include <toolkit/task.hpp>
 #include <toolkit/theme.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "ai/ai.hpp"
+#include "area/content.hpp"
 #include "clock.hpp"
 #include "commands.hpp"
 #include "comments.hpp"
@@ -106,6 +108,7 @@ struct ContextMenu {
 struct Sprint {
   std::uint64_t baseline = 0;  // words when it started
   toolkit::Instant ends{};
+  std::chrono::seconds length{};
 };
 
 // A rail resize in progress.
@@ -258,9 +261,9 @@ struct App {
   std::optional<std::size_t> note_scene;
   std::optional<std::size_t> alternates_line;
   std::optional<std::string> profile;
-  std::string note_area;
-  std::string comment_area;
-  std::string profile_area;
+  area::Content note_area;
+  area::Content comment_area;
+  area::Content profile_area;
   std::optional<std::size_t> tutorial;  // the chapter shown while the sheet is open
   std::optional<CommandBar> command_bar;
   std::optional<std::size_t> rail_hover;
@@ -290,6 +293,12 @@ struct App {
   Element settings_view() const;
   Element about_view() const;
   Element checks_view() const;
+  Element title_options_view() const;
+  Element keywords_view() const;
+  Element note_view() const;
+  Element comments_view() const;
+  Element alternates_view() const;
+  Element profile_view() const;
   Element tutorial_view() const;
   Element canvas() const;           // the page column and the controls over it
   Element episodes_view() const;    // view/episodes_popover.cpp

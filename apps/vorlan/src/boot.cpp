@@ -15,6 +15,7 @@
 #include "strings.hpp"
 #include "theme.hpp"
 #include "updater.hpp"
+#include "writing.hpp"
 
 namespace vorlan {
 namespace {
@@ -156,6 +157,7 @@ void App::set_document(vorlan_core::script::Script script,
 
   const auto heading = first_heading(script);
   editor = vorlan_editor::Editor(std::move(script));
+  writing::log_writing(*this);
   title_edit.reset();
   title_options_open = false;
   ++document_count;
@@ -190,6 +192,7 @@ void App::fresh_script() {
   serial.reset();
   cut_episode.reset();
   ++document_count;
+  writing::log_writing(*this);
   path.reset();
   scroll_y = 0;
   document = typesetter->typeset(editor.script);

@@ -7,6 +7,7 @@
 #include <toolkit/element.hpp>
 #include <toolkit/event.hpp>
 #include <toolkit/picture.hpp>
+#include <toolkit/text_editor.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -80,12 +81,8 @@ struct KeywordWord {
   std::string word;
 };
 // An edit of a multi-line text area: what the area's widget reports.
-struct TextAction {
-  enum class Kind : std::uint8_t { Move, Select, Edit, Click, Drag, Scroll } kind = Kind::Edit;
-  std::string text;       // inserted text, for edits
-  std::int32_t step = 0;  // motion or scroll amount
-  toolkit::Point point;   // for clicks and drags
-};
+// An edit, motion or click in a multi-line text area.
+using TextAction = toolkit::TextAction;
 struct CommentRef {
   std::size_t block = 0;
   std::size_t comment = 0;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "annotations.hpp"
+#include "editing/aftermath.hpp"
+
 namespace vorlan::notes {
 
 std::optional<std::size_t> current_heading(const App& app) {
@@ -33,8 +36,59 @@ Task open_note(App& app, std::size_t block) {
       blocks[block].kind != vorlan_core::element::ElementKind::SceneHeading)
     return Task::none();
   app.note_scene = block;
-  app.note_area = blocks[block].note;
+  app.note_area = annotations::filled(blocks[block].note);
   return Task::focus("scene-note");
+}
+
+Task edit_note(App& app, const TextAction& action) {
+  if (!app.note_scene) return Task::none();
+  app.note_area.perform(action);
+  if (!annotations::is_edit(action)) return Task::none();
+  const auto was = editing::before(app);
+  app.editor.set_note(*app.note_scene, annotations::without_trailing_breaks(app.note_area.text()));
+  return editing::after_change(app, was);
+}
+
+Task set_story_day(App& app, std::size_t block, std::optional<std::uint16_t> day) {
+  const auto was = editing::before(app);
+  app.editor.set_story_day(block, day);
+  return editing::after_change(app, was);
+}
+
+Task open_profile(App& app, std::string name) {
+  app.close_overlays();
+  const auto& script = app.editor.script;
+  std::string canonical(script.who(name));
+  const auto* profile = script.profile(canonical);
+  app.profile_area = annotations::filled(profile ? std::string_view(profile->note) : "");
+  app.profile = std::move(canonical);
+  return Task::focus("character-profile");
+}
+
+Task edit_profile(App& app, const TextAction& action) {
+  if (!app.profile) return Task::none();
+  app.profile_area.perform(action);
+  if (!annotations::is_edit(action)) return Task::none();
+  app.editor.set_profile(*app.profile,
+                         annotations::without_trailing_breaks(app.profile_area.text()));
+  return Task::none();
+}
+
+Task reload_profile(App& app) {
+  if (!app.profile) return Task::none();
+  return open_profile(app, *app.profile);
+}
+
+Task link_name(App& app, const std::string& character, const std::string& other) {
+  app.editor.link_name(character, other);
+  app.retypeset();
+  return reload_profile(app);
+}
+
+Task unlink_name(App& app, const std::string& character, const std::string& other) {
+  app.editor.unlink_name(character, other);
+  app.retypeset();
+  return reload_profile(app);
 }
 
 }  // namespace vorlan::notes

@@ -4,9 +4,11 @@
 #include <chrono>
 
 #include "ai/assistant.hpp"
+#include "alternates.hpp"
 #include "app.hpp"
 #include "board_screen.hpp"
 #include "command_bar.hpp"
+#include "comments_handlers.hpp"
 #include "editing/aftermath.hpp"
 #include "editing/commands.hpp"
 #include "editing/guard.hpp"
@@ -16,6 +18,7 @@
 #include "files.hpp"
 #include "find_commands.hpp"
 #include "home_screen.hpp"
+#include "notes.hpp"
 #include "pages.hpp"
 #include "print.hpp"
 #include "qa_tour.hpp"
@@ -28,6 +31,7 @@
 #include "title_page.hpp"
 #include "tutorial.hpp"
 #include "updater.hpp"
+#include "writing.hpp"
 
 namespace vorlan {
 namespace {
@@ -599,6 +603,74 @@ Task App::handle(Message m) {
       return board::set_board_scope(*this, take<Tag::SetBoardScope>(m));
     case Tag::OpenEpisodeCard:
       return board::open_episode_card(*this, take<Tag::OpenEpisodeCard>(m));
+
+    // ---- Comments, scene notes, profiles, story days, alternates and sprints ----
+    case Tag::AddComment:
+      return comments::add_comment(*this);
+    case Tag::OpenComments:
+      if (const auto line = take<Tag::OpenComments>(m))
+        return comments::open_comments(*this, std::pair{*line, std::string()});
+      return comments::open_comments(*this, std::nullopt);
+    case Tag::CommentEdit:
+      return comments::edit_comment_text(*this, take<Tag::CommentEdit>(m));
+    case Tag::PostComment:
+      return comments::post_comment(*this);
+    case Tag::EditComment: {
+      const auto ref = take<Tag::EditComment>(m);
+      return comments::edit_comment(*this, ref.block, ref.comment);
+    }
+    case Tag::ToggleResolved: {
+      const auto ref = take<Tag::ToggleResolved>(m);
+      return comments::toggle_resolved(*this, ref.block, ref.comment, ref.resolved);
+    }
+    case Tag::DeleteComment: {
+      const auto ref = take<Tag::DeleteComment>(m);
+      return comments::delete_comment(*this, ref.block, ref.comment);
+    }
+    case Tag::GoToComment:
+      return comments::go_to_comment(*this, take<Tag::GoToComment>(m));
+    case Tag::ShowResolved:
+      return comments::show_resolved(*this, take<Tag::ShowResolved>(m));
+    case Tag::NoteEdit:
+      return notes::edit_note(*this, take<Tag::NoteEdit>(m));
+    case Tag::SetStoryDay: {
+      const auto day = take<Tag::SetStoryDay>(m);
+      return notes::set_story_day(*this, day.scene, day.day);
+    }
+    case Tag::OpenProfile:
+      return notes::open_profile(*this, take<Tag::OpenProfile>(m));
+    case Tag::ProfileEdit:
+      return notes::edit_profile(*this, take<Tag::ProfileEdit>(m));
+    case Tag::LinkName: {
+      const auto link = take<Tag::LinkName>(m);
+      return notes::link_name(*this, link.character, link.other);
+    }
+    case Tag::UnlinkName: {
+      const auto link = take<Tag::UnlinkName>(m);
+      return notes::unlink_name(*this, link.character, link.other);
+    }
+    case Tag::AddAlternate:
+      return alternates::add_alternate(*this);
+    case Tag::StepAlternate:
+      return alternates::step_version(*this, take<Tag::StepAlternate>(m)).value_or(Task::none());
+    case Tag::OpenAlternates:
+      return alternates::open_alternates(*this, take<Tag::OpenAlternates>(m));
+    case Tag::UseAlternate: {
+      const auto ref = take<Tag::UseAlternate>(m);
+      return alternates::use_version(*this, ref.block, ref.alternate);
+    }
+    case Tag::RemoveAlternate: {
+      const auto ref = take<Tag::RemoveAlternate>(m);
+      return alternates::remove_version(*this, ref.block, ref.alternate);
+    }
+    case Tag::StartSprint:
+      return writing::start_sprint(*this, take<Tag::StartSprint>(m));
+    case Tag::StopSprint:
+      return writing::stop_sprint(*this);
+    case Tag::SprintTick:
+      writing::sprint_tick(*this);
+      return Task::none();
+
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Pointer menus
     case Tag::PendingTextFrame:
@@ -623,28 +695,6 @@ Task App::handle(Message m) {
     // Find and replace
     // Board
     // Annotations: comments, notes, alternates, profiles, writing and the tutorial
-    case Tag::AddComment:
-    case Tag::OpenComments:
-    case Tag::CommentEdit:
-    case Tag::PostComment:
-    case Tag::EditComment:
-    case Tag::ToggleResolved:
-    case Tag::DeleteComment:
-    case Tag::GoToComment:
-    case Tag::ShowResolved:
-    case Tag::AddAlternate:
-    case Tag::StepAlternate:
-    case Tag::OpenAlternates:
-    case Tag::UseAlternate:
-    case Tag::RemoveAlternate:
-    case Tag::NoteEdit:
-    case Tag::OpenProfile:
-    case Tag::ProfileEdit:
-    case Tag::LinkName:
-    case Tag::UnlinkName:
-    case Tag::StartSprint:
-    case Tag::StopSprint:
-    case Tag::SprintTick:
     // Serial episodes
     // Screens: start, report and compare
     case Tag::ToggleReport:

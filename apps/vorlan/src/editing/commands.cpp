@@ -215,7 +215,6 @@ Task open_keywords(App& app) {
   app.close_overlays();
   app.keywords_open = true;
   app.keywords_from_settings = from_settings;
-  app.keyword_fields.clear();
   return Task::focus("keyword-interior-en");
 }
 

@@ -1,0 +1,155 @@
+// The comments popover: the memo card in which a comment is written or rewritten, with the
+// actions under it and the list of the script's comments.
+#include "view/comments_popover.hpp"
+
+#include <algorithm>
+
+#include "kit/btn.hpp"
+#include "kit/controls.hpp"
+#include "strings.hpp"
+#include "theme.hpp"
+#include "theme_styles.hpp"
+#include "ui.hpp"
+#include "view/annotation_pieces.hpp"
+#include "view/memo_panel.hpp"
+#include "view/mirror.hpp"
+
+namespace vorlan::view {
+
+using toolkit::Align;
+using toolkit::Fill;
+
+std::string compose_heading(bool urdu, const comments::Panel& panel) {
+  if (panel.editing) return std::string(pick(urdu, "Edit comment", "تبصرے میں ترمیم"));
+  if (panel.quote && !panel.quote->empty())
+    return urdu ? "“" + *panel.quote + "” پر" : "On “" + *panel.quote + "”";
+  return std::string(pick(urdu, "On this paragraph", "اس پیراگراف پر"));
+}
+
+std::vector<comments::Located> visible_comments(std::vector<comments::Located> all,
+                                                const comments::Panel& panel) {
+  if (!panel.show_resolved)
+    std::erase_if(all, [](const comments::Located& c) { return c.comment->resolved; });
+  return all;
+}
+
+float comment_list_cap(float viewport_height) {
+  return std::max(viewport_height - 420.0f, 160.0f);
+}
+
+namespace {
+
+Element comment_card(const App& app, const comments::Located& at) {
+  const bool urdu = app.is_urdu();
+  const auto& p = theme::p();
+  const auto& c = *at.comment;
+  std::vector<Element> lines;
+  lines.push_back(
+      ui::aligned(urdu, ui::any_script(annotation::place_of(app.editor.script, at.block),
+                                       p.text_tertiary, true, 11)));
+  if (!c.quote.empty()) {
+    const std::string quoted = "“" + c.quote + "”";
+    lines.push_back(annotation::by_direction(urdu, c.quote,
+                                             ui::any_script(quoted, p.text_tertiary, false, 12)));
+  }
+  lines.push_back(annotation::by_direction(
+      urdu, c.text, ui::any_script(c.text, c.resolved ? p.text_tertiary : p.text, false, 13)));
+
+  const auto ref = CommentRef{at.block, at.index};
+  std::vector<Element> meta{
+      annotation::figure(kit::day(urdu, c.day), 11, p.text_tertiary), toolkit::space(Fill),
+      c.resolved ? kit::tool(urdu, annotation::reopen(), pick(urdu, "Reopen", "دوبارہ کھولیں"),
+                             false, Message::toggle_resolved({at.block, at.index, false}))
+                 : kit::tool(urdu, annotation::tick(), pick(urdu, "Resolve", "حل شدہ"), false,
+                             Message::toggle_resolved({at.block, at.index, true})),
+      kit::tool(urdu, annotation::pencil(), pick(urdu, "Edit", "ترمیم"), false,
+                Message::edit_comment(ref)),
+      kit::tool(urdu, annotation::bin(), pick(urdu, "Delete", "حذف"), true,
+                Message::delete_comment(ref))};
+  lines.push_back(
+      reading_row(urdu, std::move(meta), {.spacing = 2, .width = Fill, .align_y = Align::Center}));
+
+  return toolkit::mouse_area(
+      toolkit::container(toolkit::column(std::move(lines), {.spacing = 4, .width = Fill}),
+                         {.padding = {10, 12}, .width = Fill, .style = theme::tile}),
+      {.on_press = std::any(Message::go_to_comment(at.block)),
+       .interaction = toolkit::Interaction::Pointer});
+}
+
+Element compose_actions(const App& app) {
+  const bool urdu = app.is_urdu();
+  std::vector<Element> row{toolkit::space(Fill)};
+  if (app.comments->editing) {
+    auto cancel = kit::btn(urdu, kit::BtnKind::Ghost, pick(urdu, "Cancel", "منسوخ"));
+    cancel.size = kit::BtnSize::Small;
+    row.push_back(std::move(cancel).with_press(Message::open_comments(std::nullopt)));
+  }
+  auto post = kit::btn(urdu, kit::BtnKind::Primary, pick(urdu, "Comment", "تبصرہ"));
+  post.size = kit::BtnSize::Small;
+  row.push_back(std::move(post).with_press(Message::post_comment()).with_key("Ctrl ↩"));
+  return reading_row(urdu, std::move(row), {.spacing = 8, .width = Fill, .align_y = Align::Center});
+}
+
+Element comment_list(const App& app) {
+  const bool urdu = app.is_urdu();
+  const auto& p = theme::p();
+  const auto& s = i18n::strings_for(app.ui_language);
+  auto all = comments::collect_comments(app.editor.script.blocks);
+  const auto open = std::ranges::count_if(all, [](const auto& c) { return !c.comment->resolved; });
+  const auto shown = visible_comments(std::move(all), *app.comments);
+
+  Element body = toolkit::space();
+  if (shown.empty()) {
+    body = kit::empty(annotation::bubble(),
+                      pick(urdu,
+                           "No comments yet. Select some words, or put the caret in a line, and "
+                           "press ⌥⌘M.",
+                           "ابھی کوئی تبصرہ نہیں۔ کچھ الفاظ چنیں، یا کرسر کسی سطر میں رکھیں، اور "
+                           "⌥⌘M دبائیں۔"));
+  } else {
+    std::vector<Element> cards;
+    for (const auto& c : shown) cards.push_back(comment_card(app, c));
+    body = toolkit::scrollable(toolkit::column(std::move(cards), {.spacing = 8, .width = Fill}),
+                               {.scrollbar = {6, 3, 6}, .width = Fill, .style = theme::scrollbar});
+  }
+
+  const std::string head = std::string(pick(urdu, "Comments", "تبصرے")) + (urdu ? "، " : "  ·  ") +
+                           s.open_comments(app.ui_language, std::uint64_t(open));
+  Element toggle =
+      reading_row(urdu,
+                  {kit::text(kit::TextStyle::Caption, pick(urdu, "Show resolved", "حل شدہ دکھائیں"),
+                             p.text_tertiary),
+                   kit::switch_(app.comments->show_resolved,
+                                [](bool on) { return std::any(Message::show_resolved(on)); })},
+                  {.spacing = 8, .align_y = Align::Center});
+  return toolkit::column(
+      {kit::section(urdu, head, std::move(toggle)),
+       toolkit::container(std::move(body),
+                          {.width = Fill, .max_height = comment_list_cap(app.viewport_height)})},
+      {.spacing = 12, .width = Fill});
+}
+
+}  // namespace
+}  // namespace vorlan::view
+
+namespace vorlan {
+
+Element App::comments_view() const {
+  const bool urdu = is_urdu();
+  Element extra =
+      toolkit::column({view::compose_actions(*this), ui::rule_h(), view::comment_list(*this)},
+                      {.spacing = 12, .width = toolkit::Fill});
+  return view::memo_panel(*this,
+                          {.title = view::compose_heading(urdu, *comments),
+                           .icon = view::annotation::bubble(),
+                           .content = &comment_area,
+                           .id = "comment",
+                           .placeholder = view::pick(urdu, "Write a comment…", "تبصرہ لکھیں…"),
+                           .on_edit = &Message::comment_edit,
+                           .hint = view::pick(urdu, "Comments stay in Vorlan. They never print.",
+                                              "تبصرے ورلان ہی میں رہتے ہیں۔ یہ کبھی چھپتے نہیں۔"),
+                           .extra = std::move(extra),
+                           .beside_rail = false});
+}
+
+}  // namespace vorlan

@@ -1,0 +1,98 @@
+// The scene note popover: the memo card of a scene heading's note, with the story-day block
+// under it.
+#include <vorlan_core/text.hpp>
+
+#include "app.hpp"
+#include "kit/btn.hpp"
+#include "kit/controls.hpp"
+#include "notes.hpp"
+#include "strings.hpp"
+#include "theme.hpp"
+#include "ui.hpp"
+#include "view/annotation_pieces.hpp"
+#include "view/memo_panel.hpp"
+#include "view/mirror.hpp"
+#include "view/note_popover.hpp"
+
+namespace vorlan::view {
+
+using toolkit::Align;
+using vorlan_core::element::ElementKind;
+
+std::optional<std::uint16_t> inherited_day(const vorlan_core::script::Script& script,
+                                           std::size_t block) {
+  if (block >= script.blocks.size() || script.blocks[block].kind != ElementKind::SceneHeading)
+    return std::nullopt;
+  std::size_t position = 0;
+  for (std::size_t i = 0; i < block; ++i)
+    if (script.blocks[i].kind == ElementKind::SceneHeading) ++position;
+  const auto days = script.story_days();
+  return position < days.size() ? days[position] : std::nullopt;
+}
+
+Element story_day_block(const App& app, std::size_t block) {
+  const bool urdu = app.is_urdu();
+  const auto& p = theme::p();
+  const auto& s = i18n::strings_for(app.ui_language);
+  const auto& heading = app.editor.script.blocks[block];
+  std::vector<Element> row;
+  if (const auto d = heading.story_day) {
+    const auto set = [block](std::optional<std::uint16_t> day) {
+      return std::any(Message::set_story_day({block, day}));
+    };
+    row.push_back(kit::icon_btn(annotation::minus(), kit::IconBtnSize::Small,
+                                set(std::max<std::uint16_t>(*d - 1, 1))));
+    row.push_back(annotation::plain(s.day_n(app.ui_language, *d), 13, p.text));
+    row.push_back(kit::icon_btn(annotation::add(), kit::IconBtnSize::Small,
+                                set(*d == 65535 ? std::uint16_t(65535) : std::uint16_t(*d + 1))));
+    row.push_back(kit::tip_at(
+        urdu, kit::icon_btn(annotation::cross(), kit::IconBtnSize::Small, set(std::nullopt)),
+        pick(urdu, "Same day as the scene before", "پچھلے منظر والا دن"), std::nullopt,
+        toolkit::TooltipPosition::Bottom));
+  } else {
+    const auto inherited = inherited_day(app.editor.script, block);
+    row.push_back(annotation::plain(inherited ? s.day_n(app.ui_language, *inherited) : "", 13,
+                                    p.text_tertiary));
+    auto button =
+        kit::btn(urdu, kit::BtnKind::Secondary, pick(urdu, "New story day here", "یہاں سے نیا دن"));
+    button.size = kit::BtnSize::Small;
+    row.push_back(std::move(button).with_press(
+        Message::set_story_day({block, notes::next_story_day(app, block)})));
+  }
+  Element line = reading_row(
+      urdu, std::move(row), {.spacing = heading.story_day ? 4.0f : 8.0f, .align_y = Align::Center});
+  Element hint = annotation::plain(pick(urdu,
+                                        "Mark where a new day of the story begins; the scenes "
+                                        "after it follow.",
+                                        "جہاں کہانی کا نیا دن شروع ہو، نشان لگائیں؛ بعد کے مناظر "
+                                        "اسی کے ساتھ چلیں گے۔"),
+                                   11, p.text_tertiary);
+  return toolkit::column(
+      {kit::setting(urdu, pick(urdu, "Story day", "کہانی کا دن"), std::move(line)),
+       ui::aligned(urdu, std::move(hint))},
+      {.spacing = 4, .width = toolkit::Fill});
+}
+
+}  // namespace vorlan::view
+
+namespace vorlan {
+
+Element App::note_view() const {
+  const std::size_t i = *note_scene;
+  if (i >= editor.script.blocks.size()) return toolkit::space(toolkit::Fixed(0), toolkit::Fixed(0));
+  const bool urdu = is_urdu();
+  return view::memo_panel(*this,
+                          {.title = vorlan_core::text::to_upper(editor.script.blocks[i].text),
+                           .icon = view::annotation::note(),
+                           .content = &note_area,
+                           .id = "scene-note",
+                           .placeholder = view::pick(urdu, "Anything to remember about this scene",
+                                                     "اس منظر کے بارے میں یاد رکھنے کی کوئی بات"),
+                           .on_edit = &Message::note_edit,
+                           .hint = view::pick(urdu, "Notes stay in Vorlan. They never print.",
+                                              "نوٹ ورلان ہی میں رہتے ہیں۔ یہ کبھی چھپتے نہیں۔"),
+                           .extra = view::story_day_block(*this, i),
+                           .beside_rail = false});
+}
+
+}  // namespace vorlan

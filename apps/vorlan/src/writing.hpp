@@ -1,0 +1,22 @@
+#pragma once
+// The writing log and sprints. Every count is of the whole document: for a serial, the open
+// episode's words plus those of the other episodes.
+#include <cstdint>
+
+#include "app.hpp"
+
+namespace vorlan::writing {
+
+// The words of the open script plus those of a serial's other episodes.
+std::uint64_t serial_words(const App& app);
+// Records the count for now in the writing log: the local day and hour.
+void log_writing(App& app);
+// Starts a sprint of that many minutes from the present count, replacing one that runs.
+Task start_sprint(App& app, std::uint32_t minutes);
+Task stop_sprint(App& app);
+// Once the sprint's time is up: ends it and announces the words written.
+void sprint_tick(App& app);
+// The words written today: the count now less today's starting count; 0 without an entry.
+std::int64_t written_today(const App& app);
+
+}  // namespace vorlan::writing

@@ -1,0 +1,88 @@
+// Sprints on an injected clock and the writing log's day and hour.
+#include <gtest/gtest.h>
+
+#include "annotation_support.hpp"
+#include "writing.hpp"
+
+namespace vorlan {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Writing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    booted = test::boot_app();
+    test::install(app(), test::two_scenes());
+  }
+  App& app() { return booted->app; }
+  std::string toast() { return app().toast_shown ? app().toast_shown->message : ""; }
+  // Adds words to the action line, "w w w …".
+  void add_words(std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += " w";
+    test::caret_at(app(), 5, app().editor.script.blocks[5].text.size());
+    test::type(app(), text);
+  }
+  // Backspaces from the end of the block.
+  void erase_end(std::size_t block, std::size_t chars) {
+    test::caret_at(app(), block, app().editor.script.blocks[block].text.size());
+    for (std::size_t i = 0; i < chars; ++i)
+      (void)app().update(test::named(toolkit::NamedKey::Backspace));
+  }
+  std::unique_ptr<test::Booted> booted;
+};
+
+TEST_F(Writing, ASprintReportsTheWordsWrittenWhenTimeIsUp) {
+  (void)app().update(Message::start_sprint(25));
+  ASSERT_TRUE(app().sprint);
+  add_words(30);
+  erase_end(5, 10);  // five of them again
+  app().clock.advance(25min - 1s);
+  (void)app().update(Message::sprint_tick());
+  EXPECT_TRUE(app().sprint) << "still running a second before the end";
+  app().clock.advance(1s);
+  (void)app().update(Message::sprint_tick());
+  EXPECT_FALSE(app().sprint);
+  EXPECT_EQ(toast(), "Sprint done: 25 words in 25 minutes.");
+}
+
+TEST_F(Writing, MoreDeletedThanWrittenReportsNoWords) {
+  (void)app().update(Message::start_sprint(10));
+  add_words(1);
+  erase_end(1, 12);  // "Rain against the window." loses two words
+  app().clock.advance(10min);
+  (void)app().update(Message::sprint_tick());
+  EXPECT_EQ(toast(), "Sprint done: 0 words in 10 minutes.");
+}
+
+TEST_F(Writing, StoppingIsSilentAndRestartingCountsFromNow) {
+  (void)app().update(Message::start_sprint(25));
+  add_words(4);
+  (void)app().update(Message::start_sprint(5));
+  EXPECT_EQ(app().sprint->baseline, app().editor.word_count());
+  (void)app().update(Message::stop_sprint());
+  EXPECT_FALSE(app().sprint);
+  app().clock.advance(30min);
+  (void)app().update(Message::sprint_tick());
+  EXPECT_FALSE(app().toast_shown);
+}
+
+TEST_F(Writing, TheLogKeepsTheLocalDayAndHour) {
+  const test::TimeZone east("PKT-5");
+  EXPECT_EQ(writing::written_today(app()), 0) << "no entry for today yet";
+  app().clock.pinned_unix = test::kHalfPastMidnightEast;
+  writing::log_writing(app());
+  ASSERT_EQ(app().editor.script.writing.size(), 1u);
+  EXPECT_EQ(app().editor.script.writing[0].day, "2027-01-15");
+  add_words(7);
+  writing::log_writing(app());
+  EXPECT_EQ(app().editor.script.writing[0].hours[0], 7u);
+  EXPECT_EQ(writing::written_today(app()), 7);
+  erase_end(5, 14);
+  erase_end(1, 12);
+  EXPECT_EQ(writing::written_today(app()), -2) << "below the day's start";
+}
+
+}  // namespace
+}  // namespace vorlan
