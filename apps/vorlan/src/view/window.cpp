@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "compare_screen.hpp"
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
 #include "readthrough/view.hpp"
+#include "report.hpp"
 #include "theme.hpp"
 #include "ui.hpp"
 #include "view/canvas.hpp"
@@ -51,6 +53,10 @@ Element canvas_stack(const App& app) {
   // The page canvas fills the stack; the board, the scene strip and the screens lie over it.
   std::vector<Element> layers{app.canvas()};
   if (auto reading = readthrough::view::read_player(app)) layers.push_back(std::move(*reading));
+  if (app.compare)
+    layers.push_back(compare::screen(app));
+  else if (app.report_open)
+    layers.push_back(report::screen(app));
   return toolkit::stack(std::move(layers), {.width = Fill, .height = Fill});
 }
 
