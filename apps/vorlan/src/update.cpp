@@ -9,6 +9,7 @@
 #include "board_screen.hpp"
 #include "command_bar.hpp"
 #include "comments_handlers.hpp"
+#include "compare_screen.hpp"
 #include "editing/aftermath.hpp"
 #include "editing/commands.hpp"
 #include "editing/guard.hpp"
@@ -24,6 +25,7 @@
 #include "qa_tour.hpp"
 #include "rail.hpp"
 #include "readthrough/run.hpp"
+#include "report.hpp"
 #include "serial_episodes.hpp"
 #include "serial_export.hpp"
 #include "serial_switch.hpp"
@@ -671,6 +673,32 @@ Task App::handle(Message m) {
       writing::sprint_tick(*this);
       return Task::none();
 
+    // ---- Report and compare screens ----
+    case Tag::ToggleReport:
+      return report::toggle_report(*this);
+    case Tag::CloseReport:
+      return report::close_report(*this);
+    case Tag::ReportGoToScene:
+      return report::report_go_to_scene(*this, take<Tag::ReportGoToScene>(m));
+    case Tag::ReportNextCue:
+      return report::report_next_cue(*this, take<Tag::ReportNextCue>(m));
+    case Tag::ReportNote:
+      return report::report_note(*this, take<Tag::ReportNote>(m));
+    case Tag::ExportBreakdown:
+      return report::export_breakdown(*this);
+    case Tag::ExportBreakdownTo:
+      return report::export_breakdown_to(*this, take<Tag::ExportBreakdownTo>(m));
+    case Tag::OpenCompare:
+      return compare::open_compare(*this, take<Tag::OpenCompare>(m));
+    case Tag::CloseCompare:
+      return compare::close_compare(*this);
+    case Tag::CompareJump:
+      return compare::compare_jump(*this, take<Tag::CompareJump>(m));
+    case Tag::PanelJump:
+      return compare::panel_jump(*this, take<Tag::PanelJump>(m));
+    case Tag::JumpToParagraph:
+      return compare::jump_to_paragraph(*this, take<Tag::JumpToParagraph>(m));
+
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Pointer menus
     case Tag::PendingTextFrame:
@@ -697,18 +725,7 @@ Task App::handle(Message m) {
     // Annotations: comments, notes, alternates, profiles, writing and the tutorial
     // Serial episodes
     // Screens: start, report and compare
-    case Tag::ToggleReport:
-    case Tag::CloseReport:
-    case Tag::ReportGoToScene:
-    case Tag::ReportNextCue:
-    case Tag::ReportNote:
-    case Tag::ExportBreakdown:
-    case Tag::ExportBreakdownTo:
-    case Tag::OpenCompare:
-    case Tag::CloseCompare:
-    case Tag::CompareJump:
-    case Tag::PanelJump:
-    case Tag::JumpToParagraph:
+    // Automation
       return Task::none();
   }
   return Task::none();

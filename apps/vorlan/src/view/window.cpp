@@ -7,9 +7,11 @@
 
 #include "board_screen.hpp"
 #include "home_screen.hpp"
+#include "compare_screen.hpp"
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
 #include "readthrough/view.hpp"
+#include "report.hpp"
 #include "theme.hpp"
 #include "ui.hpp"
 #include "view/canvas.hpp"
@@ -55,6 +57,10 @@ Element canvas_stack(const App& app) {
   if (app.main_view != 2 && !app.focus_mode) layers.push_back(board::layer(app));
   if (app.home && !app.compare && !app.report_open) layers.push_back(home::screen(app));
   if (auto reading = readthrough::view::read_player(app)) layers.push_back(std::move(*reading));
+  if (app.compare)
+    layers.push_back(compare::screen(app));
+  else if (app.report_open)
+    layers.push_back(report::screen(app));
   return toolkit::stack(std::move(layers), {.width = Fill, .height = Fill});
 }
 
