@@ -44,6 +44,7 @@
 #include "prefs.hpp"
 #include "qa.hpp"
 #include "readthrough/readthrough.hpp"
+#include "recovery_lock.hpp"
 #include "serial.hpp"
 #include "toast.hpp"
 #include "ui_lang.hpp"
@@ -159,13 +160,15 @@ struct App {
   std::optional<versions::VersionsPanel> versions;
   std::optional<compare::Compare> compare;
   std::optional<home::Home> home;
-  bool deleted_version = false;  // a version row is kept for its undo
+  std::optional<versions::Deleted> deleted_version;  // kept for one undo
+  std::optional<versions::DailyKey> last_daily;      // the daily version last found due
   std::uint8_t main_view = 2;    // 0 board of this episode, 1 board of every episode, 2 pages
 
   // ---- Shell ----
   Clock clock;
   std::optional<Toast> toast_shown;
   std::optional<std::filesystem::path> recovery_path;
+  files::RecoveryLock recovery_lock;  // held on this run's recovery file while it runs
   std::optional<qa::Qa> qa;
   std::optional<std::filesystem::path> prefs_path;
   std::optional<prefs::Prefs> saved_prefs;
@@ -279,6 +282,9 @@ struct App {
   Element checks_view() const;
   Element tutorial_view() const;
   Element canvas() const;           // the page column and the controls over it
+  Element versions_view() const;    // view/versions_popover.cpp
+  Element export_view() const;      // view/export_popover.cpp
+  Element new_script_view() const;  // view/new_script_sheet.cpp
   std::string title() const;
   toolkit::Theme theme() const;
   float scale_factor() const { return float(ui_scale) / 100.0f; }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files.hpp"
 #include "platform/process.hpp"
 #include "strings.hpp"
 
@@ -266,7 +267,8 @@ Task export_now(App& app) {
   // The serial exports have their own arms; their switches take the press.
   if (app.serial && app.serial->count() >= 2 && (app.export_every_episode || app.export_one_pdf))
     return Task::none();
-  if (app.export_format != 0) return app.update(Message::export_as(app.export_format));
+  if (const auto format = files::popover_format(app.export_format))
+    return app.update(Message::export_as(std::uint8_t(*format)));
   app.close_overlays();
   std::string stem = app.path ? app.path->stem().string() : app.document_name();
   if (app.highlight) stem += " - " + *app.highlight;

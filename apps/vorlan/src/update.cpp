@@ -12,6 +12,8 @@
 #include "editing/keys.hpp"
 #include "editing/pointer.hpp"
 #include "files.hpp"
+#include "recovery.hpp"
+#include "versions_panel.hpp"
 #include "pages.hpp"
 #include "print.hpp"
 #include "readthrough/run.hpp"
@@ -446,29 +448,50 @@ Task App::handle(Message m) {
     case Tag::ShowTitleField:
       return title_page::show_title_field(*this, take<Tag::ShowTitleField>(m));
 
+    // ---- Files, automatic copies and versions ----
+    case Tag::Save:
+      return files::save(*this);
+    case Tag::SaveAs:
+      return files::save_dialog(*this, std::nullopt);
+    case Tag::AutosaveTick:
+      return files::autosave(*this);
+    case Tag::Autosaved:
+      files::autosaved(*this, take<Tag::Autosaved>(m));
+      return Task::none();
+    case Tag::RestoreRecovery:
+      return files::restore(*this, take<Tag::RestoreRecovery>(m));
+    case Tag::ExportAs:
+      return files::export_as(*this, files::format_code(take<Tag::ExportAs>(m)));
+    case Tag::ExportAsTo: {
+      auto target = take<Tag::ExportAsTo>(m);
+      if (target.path) files::export_as_to(*this, files::format_code(target.format), *target.path);
+      return Task::none();
+    }
+    case Tag::ToggleVersions:
+      return versions::toggle_versions(*this);
+    case Tag::SaveVersion:
+      return versions::save_version(*this);
+    case Tag::StartRenameVersion:
+      return versions::start_rename_version(*this, take<Tag::StartRenameVersion>(m));
+    case Tag::CommitVersionRename:
+      return versions::commit_version_rename(*this);
+    case Tag::DeleteVersion:
+      return versions::delete_version(*this, take<Tag::DeleteVersion>(m));
+    case Tag::UndoDeleteVersion:
+      return versions::undo_delete_version(*this);
+    case Tag::SaveAsVorlan:
+      return versions::save_as_vorlan(*this);
+    case Tag::RestoreVersion:
+      return versions::restore_version(*this, take<Tag::RestoreVersion>(m));
+    case Tag::MarkSinceVersion:
+      return versions::mark_since_version(*this, take<Tag::MarkSinceVersion>(m));
+
     // ---- Arms of features still to come: each does nothing until its feature moves it out ----
     // Pointer menus
     case Tag::PendingTextFrame:
     case Tag::MoveSceneAt:
     case Tag::OpenContextMenu:
     case Tag::Clip:
-    // Files, export and versions
-    case Tag::Save:
-    case Tag::SaveAs:
-    case Tag::AutosaveTick:
-    case Tag::Autosaved:
-    case Tag::RestoreRecovery:
-    case Tag::ExportAs:
-    case Tag::ExportAsTo:
-    case Tag::ToggleVersions:
-    case Tag::SaveVersion:
-    case Tag::StartRenameVersion:
-    case Tag::CommitVersionRename:
-    case Tag::DeleteVersion:
-    case Tag::UndoDeleteVersion:
-    case Tag::SaveAsVorlan:
-    case Tag::RestoreVersion:
-    case Tag::MarkSinceVersion:
     // Find and replace
     case Tag::SetFindScope:
     case Tag::OpenFind:
