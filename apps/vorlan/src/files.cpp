@@ -88,7 +88,8 @@ Task open_path(App& app, const std::filesystem::path& path) {
   prefs::remember(app.recents, path);
   prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
   app.set_document(std::move(read->script), std::move(read->serial), path);
-  if (inpage) app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
+  if (inpage)
+    app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
 
   const auto place = std::ranges::find_if(
       app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, path); });
@@ -112,10 +113,11 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   const std::string name = display_name(path);
   const auto format = format_of(path);
   if (app.serial && app.serial->count() > 1 && format != Format::Vorlan) {
-    app.toast(app.is_urdu() ? "ڈرامے کی اقساط صرف ورلن فائل میں محفوظ ہوتی ہیں۔ ورلن فائل کے طور پر "
-                              "محفوظ کریں؛ فائنل ڈرافٹ یا فاؤنٹین کاپی برآمد سے بنتی ہے۔"
-                            : "A serial's episodes are kept only in a Vorlan file. Save as .vorlan; "
-                              "Export makes Final Draft or Fountain copies.",
+    app.toast(app.is_urdu()
+                  ? "ڈرامے کی اقساط صرف ورلن فائل میں محفوظ ہوتی ہیں۔ ورلن فائل کے طور پر "
+                    "محفوظ کریں؛ فائنل ڈرافٹ یا فاؤنٹین کاپی برآمد سے بنتی ہے۔"
+                  : "A serial's episodes are kept only in a Vorlan file. Save as .vorlan; "
+                    "Export makes Final Draft or Fountain copies.",
               std::nullopt, false);
     return false;
   }
@@ -153,11 +155,10 @@ Task save(App& app) {
 }
 
 Task save_dialog(App& app, std::optional<editing::Pending> pending) {
-  return Task::pick_file(save_dialog_of(app),
-                         [pending = std::move(pending)](std::optional<std::filesystem::path> chosen) {
-                           return Message::save_for_pending(
-                               SaveForPending{pending, std::move(chosen)});
-                         });
+  return Task::pick_file(save_dialog_of(app), [pending = std::move(pending)](
+                                                  std::optional<std::filesystem::path> chosen) {
+    return Message::save_for_pending(SaveForPending{pending, std::move(chosen)});
+  });
 }
 
 Task export_as(App& app, Format format) {

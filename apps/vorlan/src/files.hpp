@@ -44,9 +44,9 @@ using FileBytes = std::vector<std::uint8_t>;
 
 // The file contents of the script in the format. Word is written from the laid-out pages, so it
 // fails without `document`; the formats without a writer of their own give Fountain.
-std::expected<FileBytes, std::string> format_bytes(Format format,
-                                                   const vorlan_core::script::Script& script,
-                                                   const vorlan_layout::typeset::Document* document);
+std::expected<FileBytes, std::string> format_bytes(
+    Format format, const vorlan_core::script::Script& script,
+    const vorlan_layout::typeset::Document* document);
 // The script as exports write it: hidden title-page fields left out.
 vorlan_core::script::Script printed(const vorlan_core::script::Script& script);
 // Reads a document by its path's format; the error text on failure. Only a .vorlan file gives a

@@ -60,34 +60,51 @@ Format format_code(std::uint8_t code) {
 
 std::optional<Format> popover_format(std::uint8_t tab) {
   switch (tab) {
-    case 1: return Format::Word;
-    case 2: return Format::FinalDraft;
-    case 3: return Format::Fountain;
-    case 4: return Format::PlainText;
-    default: return std::nullopt;
+    case 1:
+      return Format::Word;
+    case 2:
+      return Format::FinalDraft;
+    case 3:
+      return Format::Fountain;
+    case 4:
+      return Format::PlainText;
+    default:
+      return std::nullopt;
   }
 }
 
 std::string_view filter_name(Format format) {
   switch (format) {
-    case Format::Vorlan: return "Vorlan";
-    case Format::Fountain: return "Fountain";
-    case Format::FinalDraft: return "Final Draft";
-    case Format::Word: return "Word";
-    case Format::PlainText: return "Plain text";
-    case Format::InPage: return "InPage";
+    case Format::Vorlan:
+      return "Vorlan";
+    case Format::Fountain:
+      return "Fountain";
+    case Format::FinalDraft:
+      return "Final Draft";
+    case Format::Word:
+      return "Word";
+    case Format::PlainText:
+      return "Plain text";
+    case Format::InPage:
+      return "InPage";
   }
   return "";
 }
 
 std::string_view extension(Format format) {
   switch (format) {
-    case Format::Vorlan: return "vorlan";
-    case Format::Fountain: return "fountain";
-    case Format::FinalDraft: return "fdx";
-    case Format::Word: return "docx";
-    case Format::PlainText: return "txt";
-    case Format::InPage: return "inp";
+    case Format::Vorlan:
+      return "vorlan";
+    case Format::Fountain:
+      return "fountain";
+    case Format::FinalDraft:
+      return "fdx";
+    case Format::Word:
+      return "docx";
+    case Format::PlainText:
+      return "txt";
+    case Format::InPage:
+      return "inp";
   }
   return "";
 }

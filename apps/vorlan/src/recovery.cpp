@@ -59,7 +59,8 @@ void RecoveryLock::renew() {
   if (file_.empty()) return;
   if (fd_ >= 0) {
     // Still the file at that name?
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::fstat(fd_, &held) == 0 && ::stat(file_.c_str(), &named) == 0 &&
         held.st_ino == named.st_ino && held.st_dev == named.st_dev)
       return;
@@ -198,14 +199,13 @@ Task autosave(App& app) {
   auto serial = store_serial(app);
   const std::uint64_t generation = app.document_count;
   return Task::perform([target = std::move(target), script = std::move(script),
-                        serial = std::move(serial), daily = std::move(daily), generation,
-                        revision, recovery = !in_place]() -> std::optional<Message> {
+                        serial = std::move(serial), daily = std::move(daily), generation, revision,
+                        recovery = !in_place]() -> std::optional<Message> {
     if (daily)
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
     AutosaveResult result{generation, revision, std::nullopt, recovery};
-    if (auto saved = vorlan_store::save_serial(target, script, serial ? &*serial : nullptr);
-        !saved)
+    if (auto saved = vorlan_store::save_serial(target, script, serial ? &*serial : nullptr); !saved)
       result.error = vorlan_store::message(saved.error());
     return Message::autosaved(std::move(result));
   });
@@ -218,8 +218,9 @@ void autosaved(App& app, const AutosaveResult& result) {
     if (copy.error_shown) return;
     copy.error_shown = true;
     const auto& s = i18n::strings_for(app.ui_language);
-    app.toast(std::string(s.couldnt_save_prefix) + *result.error + std::string(s.check_folder_suffix),
-              std::nullopt, false);
+    app.toast(
+        std::string(s.couldnt_save_prefix) + *result.error + std::string(s.check_folder_suffix),
+        std::nullopt, false);
     return;
   }
   if (result.document != app.document_count) return;

@@ -122,7 +122,8 @@ Task save_version(App& app) {
   const auto& s = texts(app);
   const auto file = versions_file(app);
   if (!file) {
-    lasting_toast(app, std::string(s.versions_need_vorlan), ToastAction{ToastAction::SaveAsVorlan{}});
+    lasting_toast(app, std::string(s.versions_need_vorlan),
+                  ToastAction{ToastAction::SaveAsVorlan{}});
     return Task::none();
   }
   std::uint64_t n = 1;
@@ -161,9 +162,9 @@ Task delete_version(App& app, std::int64_t id) {
   const std::string label = row->label;
   app.deleted_version = Deleted{*file, std::move(*row)};
   refresh_versions(app, *file);
-  lasting_toast(app,
-                std::string(s.deleted_version_prefix) + label + std::string(s.deleted_version_suffix),
-                ToastAction{ToastAction::UndoDeleteVersion{}});
+  lasting_toast(
+      app, std::string(s.deleted_version_prefix) + label + std::string(s.deleted_version_suffix),
+      ToastAction{ToastAction::UndoDeleteVersion{}});
   return closed;
 }
 
@@ -284,9 +285,8 @@ void keep_exported_version(App& app, std::string_view format) {
   const auto file = versions_file(app);
   if (!file) return;
   const std::string date = today_date(app);
-  const std::string label = app.is_urdu()
-                                ? "\u200F" + std::string(format) + " برآمد · " + date
-                                : "Exported " + std::string(format) + " · " + date;
+  const std::string label = app.is_urdu() ? "\u200F" + std::string(format) + " برآمد · " + date
+                                          : "Exported " + std::string(format) + " · " + date;
   (void)vorlan_store::snapshot_as(*file, app.editor.script, label, episode_id(app),
                                   vorlan_store::SnapshotKind::Export,
                                   {.at = app.clock.unix_seconds()});
@@ -300,8 +300,7 @@ std::string ago(i18n::UiLang lang, std::int64_t then, std::int64_t now) {
   if (age < 3600) return s.ago(lang, std::uint64_t(age / 60), s.unit_min, s.unit_min);
   if (age < 86400) return s.ago(lang, std::uint64_t(age / 3600), s.unit_hour, s.unit_hours);
   if (age < 2592000) return s.ago(lang, std::uint64_t(age / 86400), s.unit_day, s.unit_days);
-  if (age < 31536000)
-    return s.ago(lang, std::uint64_t(age / 2592000), s.unit_month, s.unit_months);
+  if (age < 31536000) return s.ago(lang, std::uint64_t(age / 2592000), s.unit_month, s.unit_months);
   return s.ago(lang, std::uint64_t(age / 31536000), s.unit_year, s.unit_years);
 }
 

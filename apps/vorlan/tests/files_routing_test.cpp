@@ -5,6 +5,7 @@
 #include <vorlan_core/script.hpp>
 
 #include "app_support.hpp"
+#include "editing/guard.hpp"
 #include "files.hpp"
 #include "page_input_support.hpp"
 
@@ -135,7 +136,8 @@ TEST(FilesRouting, FailedSaveKeepsTargetAndState) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(files::write_to(app, blocker / name, true));
     EXPECT_TRUE(toast_starts(app, "Couldn’t save: ", false));
-    EXPECT_TRUE(app.toast_shown->message.ends_with("Check that the folder is writable and try again."));
+    EXPECT_TRUE(
+        app.toast_shown->message.ends_with("Check that the folder is writable and try again."));
     EXPECT_NE(app.editor.saved_revision, app.editor.revision);
     EXPECT_FALSE(app.path);
   }
@@ -195,8 +197,8 @@ TEST(FilesRouting, ExportsWriteThePrintedScript) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "Word is written from the laid-out pages");
 
-  app.update(Message::export_as_to({std::uint8_t(files::Format::Fountain),
-                                    b->dir.path / "no-such-folder" / "x.fountain"}));
+  app.update(Message::export_as_to(
+      {std::uint8_t(files::Format::Fountain), b->dir.path / "no-such-folder" / "x.fountain"}));
   EXPECT_TRUE(toast_starts(app, "Couldn’t export: ", false));
   // Without a path nothing happens.
   app.toast_shown.reset();

@@ -74,8 +74,8 @@ TEST(Recovery, OtherDocumentsGoToTheRecoveryFileWithTheirOrigin) {
 
   // The next document has no path: the earlier side file must not name it.
   f.app.update(Message::new_script());
-  f.app.update(Message::unsaved_choice({editing::Pending{editing::Pending::New{}},
-                                        editing::Answer::DontSave}));
+  f.app.update(Message::unsaved_choice(
+      {editing::Pending{editing::Pending::New{}}, editing::Answer::DontSave}));
   test::type(f.app, "untitled words");
   finish(f.app, f.app.update(Message::autosave_tick()));
   EXPECT_FALSE(fs::exists(files::origin_file(f.recovery())));
@@ -169,7 +169,10 @@ TEST(Recovery, SessionPathNamesStartAndProcess) {
   const std::string kept = old ? old : "";
   ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
   const auto path = files::session_recovery_path();
-  if (old) ::setenv("XDG_DATA_HOME", kept.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+  if (old)
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
   ASSERT_TRUE(path);
   EXPECT_TRUE(fs::is_directory(path->parent_path()));
   const std::string name = path->filename().string();

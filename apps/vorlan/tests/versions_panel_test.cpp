@@ -48,7 +48,8 @@ TEST(VersionsPanel, KeepRenameDeleteUndo) {
   const auto first = app.versions->rows[0];
   EXPECT_TRUE(first.label.starts_with("Draft 1 · "));
   ASSERT_TRUE(app.toast_shown && app.toast_shown->action);
-  EXPECT_EQ(app.toast_shown->action->value, ToastAction{ToastAction::RenameVersion{first.id}}.value);
+  EXPECT_EQ(app.toast_shown->action->value,
+            ToastAction{ToastAction::RenameVersion{first.id}}.value);
 
   // A rename of blanks changes nothing; a real one sticks.
   Task focus = app.update(Message::start_rename_version(first.id));
@@ -189,11 +190,15 @@ TEST(VersionsPanel, Ago) {
     std::int64_t age;
     const char* text;
   };
-  const Case cases[] = {{-5, "just now"},           {59, "just now"},
-                        {60, "1 min ago"},          {3599, "59 min ago"},
-                        {3600, "1 hour ago"},       {7200, "2 hours ago"},
+  const Case cases[] = {{-5, "just now"},
+                        {59, "just now"},
+                        {60, "1 min ago"},
+                        {3599, "59 min ago"},
+                        {3600, "1 hour ago"},
+                        {7200, "2 hours ago"},
                         {29 * 86400 + 23 * 3600, "29 days ago"},
-                        {364 * 86400, "12 months ago"}, {365 * 86400, "1 year ago"}};
+                        {364 * 86400, "12 months ago"},
+                        {365 * 86400, "1 year ago"}};
   for (const auto& c : cases)
     EXPECT_EQ(versions::ago(UiLang::English, 1000000 - c.age, 1000000), c.text) << c.age;
   EXPECT_EQ(versions::ago(UiLang::Urdu, 0, 300), "۵ منٹ پہلے");

@@ -15,8 +15,8 @@
 #include "theme_styles.hpp"
 #include "ui.hpp"
 #include "view/command_bar.hpp"
-#include "view/field_align.hpp"
 #include "view/command_icons.hpp"
+#include "view/field_align.hpp"
 #include "view/icons.hpp"
 #include "view/pieces.hpp"
 

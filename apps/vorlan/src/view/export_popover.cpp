@@ -36,11 +36,16 @@ struct FormatRow {
 
 FormatRow format_row(const i18n::Strings& s, std::uint8_t value) {
   switch (value) {
-    case 1: return {s.format_word, s.format_word_note};
-    case 2: return {s.format_final_draft, s.format_final_draft_note};
-    case 3: return {s.format_fountain, s.format_fountain_note};
-    case 4: return {s.format_plain_text, s.format_plain_text_note};
-    default: return {s.format_pdf, s.format_pdf_note};
+    case 1:
+      return {s.format_word, s.format_word_note};
+    case 2:
+      return {s.format_final_draft, s.format_final_draft_note};
+    case 3:
+      return {s.format_fountain, s.format_fountain_note};
+    case 4:
+      return {s.format_plain_text, s.format_plain_text_note};
+    default:
+      return {s.format_pdf, s.format_pdf_note};
   }
 }
 
@@ -50,8 +55,8 @@ std::string head_meta(const App& app) {
   const bool urdu = app.is_urdu();
   if (app.serial && app.serial->count() >= 2 && app.export_every_episode)
     return s.episodes_count(app.ui_language, app.serial->count());
-  const auto counted = std::uint64_t(std::ranges::count_if(
-      app.document.pages, [](const auto& page) { return page.numbered; }));
+  const auto counted = std::uint64_t(
+      std::ranges::count_if(app.document.pages, [](const auto& page) { return page.numbered; }));
   const float length = app.document.length_in_pages();
   std::uint64_t minutes = 0;
   if (app.editor.word_count() > 0 && length > 0) {
@@ -70,30 +75,29 @@ Element format_button(const App& app, std::uint8_t value) {
   const auto& p = theme::p();
   const bool chosen = app.export_format == value;
   const auto row = format_row(i18n::strings_for(app.ui_language), value);
-  Element dot = toolkit::container(toolkit::space(),
-                                   {.width = toolkit::Fixed(14), .height = toolkit::Fixed(14),
-                                    .style = theme::radio(chosen)});
+  Element dot = toolkit::container(
+      toolkit::space(),
+      {.width = toolkit::Fixed(14), .height = toolkit::Fixed(14), .style = theme::radio(chosen)});
   std::vector<Element> content{reading_row(
-      urdu, {std::move(dot), ui::any_script(row.name, chosen ? p.text : p.text_secondary, chosen, 13)},
+      urdu,
+      {std::move(dot), ui::any_script(row.name, chosen ? p.text : p.text_secondary, chosen, 13)},
       {.spacing = 12, .align_y = Align::Center})};
   if (chosen)
     content.push_back(toolkit::container(
         ui::aligned(urdu, ui::label(row.note, p.text_tertiary, 11)),
         {.padding = {0, urdu ? 26.0f : 0.0f, 0, urdu ? 0.0f : 26.0f}, .width = Fill}));
-  return toolkit::button(
-      toolkit::column(std::move(content), {.spacing = 2, .width = Fill}),
-      {.on_press = std::any(Message::set_export_format(value)),
-       .padding = {7, 10, 7, 10},
-       .width = Fill,
-       .style = theme::row_item(chosen)});
+  return toolkit::button(toolkit::column(std::move(content), {.spacing = 2, .width = Fill}),
+                         {.on_press = std::any(Message::set_export_format(value)),
+                          .padding = {7, 10, 7, 10},
+                          .width = Fill,
+                          .style = theme::row_item(chosen)});
 }
 
 Element watermark_group(const App& app) {
   const bool urdu = app.is_urdu();
   const auto& s = i18n::strings_for(app.ui_language);
   std::string placeholder(s.watermark_placeholder);
-  if (vorlan_core::lang::detect_direction(placeholder) ==
-      vorlan_core::lang::Direction::RightToLeft)
+  if (vorlan_core::lang::detect_direction(placeholder) == vorlan_core::lang::Direction::RightToLeft)
     placeholder = "\u2009\u2009\u2009" + placeholder;
   field::Field f(placeholder, app.watermark);
   f.id("watermark")
@@ -103,9 +107,10 @@ Element watermark_group(const App& app) {
       .padding({2, 12, 2, 12})
       .style(&theme::form_input)
       .align_x(text_alignment(app.watermark, urdu));
-  return toolkit::column({kit::section(urdu, s.watermark), f.into_element(),
-                          ui::aligned(urdu, ui::label(s.watermark_note, theme::p().text_tertiary, 11))},
-                         {.spacing = 6, .width = Fill});
+  return toolkit::column(
+      {kit::section(urdu, s.watermark), f.into_element(),
+       ui::aligned(urdu, ui::label(s.watermark_note, theme::p().text_tertiary, 11))},
+      {.spacing = 6, .width = Fill});
 }
 
 std::optional<Element> highlight_group(const App& app) {
@@ -114,8 +119,8 @@ std::optional<Element> highlight_group(const App& app) {
   const auto characters = app.editor.characters();
   if (!characters || characters->empty()) return std::nullopt;
   const auto upper = [](std::string_view t) { return vorlan_core::text::to_upper(t); };
-  std::vector<Element> chips{kit::chip(s.no_one, !app.highlight,
-                                       std::any(Message::set_highlight(std::nullopt)))};
+  std::vector<Element> chips{
+      kit::chip(s.no_one, !app.highlight, std::any(Message::set_highlight(std::nullopt)))};
   for (std::size_t i = 0; i < std::min<std::size_t>(5, characters->size()); ++i) {
     const auto& name = (*characters)[i].name;
     const bool on = app.highlight && upper(*app.highlight) == upper(name);
@@ -127,10 +132,11 @@ std::optional<Element> highlight_group(const App& app) {
     for (std::size_t k = at; k < std::min(at + 3, chips.size()); ++k) row.push_back(chips[k]);
     rows.push_back(ui::aligned(urdu, reading_row(urdu, std::move(row), {.spacing = 6})));
   }
-  return toolkit::column({kit::section(urdu, s.highlight_lines_for),
-                          toolkit::column(std::move(rows), {.spacing = 6, .width = Fill}),
-                          ui::aligned(urdu, ui::label(s.highlight_note, theme::p().text_tertiary, 11))},
-                         {.spacing = 6, .width = Fill});
+  return toolkit::column(
+      {kit::section(urdu, s.highlight_lines_for),
+       toolkit::column(std::move(rows), {.spacing = 6, .width = Fill}),
+       ui::aligned(urdu, ui::label(s.highlight_note, theme::p().text_tertiary, 11))},
+      {.spacing = 6, .width = Fill});
 }
 
 }  // namespace
@@ -155,13 +161,14 @@ Element App::export_view() const {
     panel.items.push_back(
         kit::tabs(urdu, scopes, export_every_episode, &Message::set_export_every_episode));
     if (export_every_episode && export_format == 0)
-      panel.items.push_back(
-          kit::setting(urdu, s.as_one_pdf, kit::switch_(export_one_pdf, &Message::set_export_one_pdf)));
+      panel.items.push_back(kit::setting(
+          urdu, s.as_one_pdf, kit::switch_(export_one_pdf, &Message::set_export_one_pdf)));
   }
   std::vector<Element> formats;
   for (std::uint8_t value = 0; value < 5; ++value)
     formats.push_back(view::format_button(*this, value));
-  panel.items.push_back(toolkit::column(std::move(formats), {.spacing = 2, .width = toolkit::Fill}));
+  panel.items.push_back(
+      toolkit::column(std::move(formats), {.spacing = 2, .width = toolkit::Fill}));
   if (export_format == 0) panel.items.push_back(view::watermark_group(*this));
   if (auto group = view::highlight_group(*this))
     panel.items.push_back(std::move(*group));

@@ -92,8 +92,7 @@ Element title_line(const App& app, const vorlan_store::SnapshotInfo& row) {
 Element rename_field(const App& app, const vorlan_store::SnapshotInfo& row,
                      const std::string& edited) {
   std::string placeholder = row.label;
-  if (vorlan_core::lang::detect_direction(placeholder) ==
-      vorlan_core::lang::Direction::RightToLeft)
+  if (vorlan_core::lang::detect_direction(placeholder) == vorlan_core::lang::Direction::RightToLeft)
     placeholder = "\u2009\u2009\u2009" + placeholder;
   field::Field f(placeholder, edited);
   f.id("version-name")
@@ -200,9 +199,9 @@ Element App::versions_view() const {
     panel.items.push_back(kit::empty(view::icons::history(), s.no_versions_yet));
   else
     panel.items.push_back(view::version_list(*this, state));
-  panel.items.push_back(ui::aligned(
-      urdu, ui::label(state.read_only ? s.versions_read_only : s.versions_kept_note,
-                      p.text_tertiary, 11)));
+  panel.items.push_back(
+      ui::aligned(urdu, ui::label(state.read_only ? s.versions_read_only : s.versions_kept_note,
+                                  p.text_tertiary, 11)));
   return view::popover(*this, std::move(panel));
 }
 
