@@ -46,6 +46,7 @@
 #include "prefs.hpp"
 #include "qa.hpp"
 #include "readthrough/readthrough.hpp"
+#include "recovery_lock.hpp"
 #include "serial.hpp"
 #include "toast.hpp"
 #include "ui_lang.hpp"
@@ -165,7 +166,8 @@ struct App {
   std::optional<versions::VersionsPanel> versions;
   std::optional<compare::Compare> compare;
   std::optional<home::Home> home;
-  bool deleted_version = false;  // a version row is kept for its undo
+  std::optional<versions::Deleted> deleted_version;  // kept for one undo
+  std::optional<versions::DailyKey> last_daily;      // the daily version last found due
   std::uint8_t main_view = 2;    // 0 board of this episode, 1 board of every episode, 2 pages
   bool board_picked = false;     // a card was picked since the board opened
   // Columns of the board as its layout last found them (the one field a view writes); 0 before.
@@ -177,6 +179,7 @@ struct App {
   Clock clock;
   std::optional<Toast> toast_shown;
   std::optional<std::filesystem::path> recovery_path;
+  files::RecoveryLock recovery_lock;  // held on this run's recovery file while it runs
   std::optional<qa::Qa> qa;
   std::optional<std::filesystem::path> prefs_path;
   std::optional<prefs::Prefs> saved_prefs;
@@ -303,6 +306,9 @@ struct App {
   Element canvas() const;           // the page column and the controls over it
   Element episodes_view() const;    // view/episodes_popover.cpp
   Element rename_view() const;      // view/rename_popover.cpp
+  Element versions_view() const;    // view/versions_popover.cpp
+  Element export_view() const;      // view/export_popover.cpp
+  Element new_script_view() const;  // view/new_script_sheet.cpp
   std::string title() const;
   toolkit::Theme theme() const;
   float scale_factor() const { return float(ui_scale) / 100.0f; }

@@ -11,6 +11,7 @@
 
 #include "app.hpp"
 #include "files.hpp"
+#include "recovery.hpp"
 #include "startup.hpp"
 #include "strings.hpp"
 #include "theme.hpp"
@@ -90,6 +91,7 @@ std::pair<App, Task> App::boot(Startup startup) {
   const auto now = app.clock.now();
   app.last_input = now;
   app.recovery_path = startup.recovery_path;
+  if (app.recovery_path) app.recovery_lock = files::RecoveryLock::take(*app.recovery_path);
   app.qa = qa::Qa::from_env();
   app.ui_language = i18n::from_system();
   app.last_place_note = now;
@@ -135,7 +137,7 @@ void App::set_document(vorlan_core::script::Script script,
   view_position.reset();
 
   const bool guess = !from || files::format_of(*from) != files::Format::Vorlan;
-  if (!same_document_path(from, path)) deleted_version = false;
+  if (!same_document_path(from, path)) deleted_version.reset();
   if (guess) {
     script.settings = editor.script.settings;
     script.settings.language = guess_language(script);
@@ -185,7 +187,8 @@ void App::new_from(std::uint8_t template_code) {
 }
 
 void App::fresh_script() {
-  deleted_version = false;
+  deleted_version.reset();
+  auto_copy.revision.reset();
   compare.reset();
   report_open = false;
   home.reset();

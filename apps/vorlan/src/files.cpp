@@ -1,20 +1,19 @@
+// Opening, saving and exporting the open document, and remembering where the writer was.
 #include "files.hpp"
 
-#include <unistd.h>
 #include <vorlan_core/utf8.hpp>
-#include <vorlan_formats/fdx.hpp>
-#include <vorlan_formats/fountain.hpp>
-#include <vorlan_store/error.hpp>
-#include <vorlan_store/serial.hpp>
-
-#include "platform/folders.hpp"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cmath>
 #include <system_error>
+
+#include "editing/aftermath.hpp"
+#include "editing/guard.hpp"
+#include "platform/local_time.hpp"
+#include "print.hpp"
+#include "recovery.hpp"
+#include "strings.hpp"
+#include "versions_panel.hpp"
 
 namespace vorlan {
 
@@ -22,7 +21,10 @@ std::optional<std::filesystem::path> fonts_dir() {
   std::error_code error;
   const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
   std::vector<std::filesystem::path> candidates;
-  if (!error) candidates.push_back(exe.parent_path() / "fonts");
+  if (!error) {
+    candidates.push_back(exe.parent_path() / "../Resources/fonts");
+    candidates.push_back(exe.parent_path() / "fonts");
+  }
   candidates.emplace_back("/usr/share/vorlan/fonts");
   for (const auto& folder : candidates)
     if (std::filesystem::is_directory(folder, error)) return folder;
@@ -34,155 +36,159 @@ std::optional<std::filesystem::path> fonts_dir() {
 namespace vorlan::files {
 namespace {
 
-std::string lower_extension(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  if (!ext.empty()) ext.erase(0, 1);
-  std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  return ext;
+std::string display_name(const std::filesystem::path& path) {
+  return vorlan_core::utf8::lossy(path.filename().string());
 }
 
-std::optional<std::string> read_bytes(const std::filesystem::path& path, std::string& error) {
-  std::error_code kind;
-  if (!std::filesystem::is_regular_file(path, kind)) {
-    error = kind ? kind.message() : "not a file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = std::error_code(errno, std::generic_category()).message();
-    return std::nullopt;
-  }
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) {
-    error = "read failed";
-    return std::nullopt;
-  }
-  return std::move(out).str();
+const i18n::Strings& texts(const App& app) {
+  return i18n::strings_for(app.ui_language);
+}
+
+std::string save_failed(const App& app, std::string_view error) {
+  const auto& s = texts(app);
+  return std::string(s.couldnt_save_prefix) + std::string(error) +
+         std::string(s.check_folder_suffix);
+}
+
+std::uint64_t replacement_count(const vorlan_core::script::Script& script) {
+  std::uint64_t n = 0;
+  for (const auto& block : script.blocks)
+    for (std::size_t at = block.text.find("\xEF\xBF\xBD"); at != std::string::npos;
+         at = block.text.find("\xEF\xBF\xBD", at + 3))
+      ++n;
+  return n;
+}
+
+toolkit::FileDialog save_dialog_of(const App& app) {
+  return {toolkit::FileDialog::Kind::Save,
+          app.is_urdu() ? "محفوظ کریں" : "Save",
+          {{"Vorlan", {"vorlan"}}, {"Final Draft", {"fdx"}}, {"Fountain", {"fountain"}}},
+          sanitize_file_name(app.document_name()) + ".vorlan",
+          app.path ? std::optional(app.path->parent_path()) : std::nullopt};
 }
 
 }  // namespace
 
-std::optional<Format> format_of(const std::filesystem::path& path) {
-  const std::string ext = lower_extension(path);
-  if (ext == "vorlan") return Format::Vorlan;
-  if (ext == "fountain" || ext == "txt" || ext == "spmd") return Format::Fountain;
-  if (ext == "fdx") return Format::FinalDraft;
-  if (ext == "docx") return Format::Word;
-  if (ext == "text") return Format::PlainText;
-  if (ext == "inp") return Format::InPage;
-  return std::nullopt;
-}
-
-std::optional<std::filesystem::path> session_recovery_path() {
-  const auto data = platform::folders::data();
-  if (!data) return std::nullopt;
-  return *data / "recovery" / ("session-" + std::to_string(::getpid()) + ".vorlan");
-}
-
-std::optional<std::filesystem::path> leftover_recovery(
-    const std::optional<std::filesystem::path>& own) {
-  if (!own) return std::nullopt;
-  std::error_code error;
-  std::optional<std::filesystem::path> newest;
-  std::filesystem::file_time_type newest_time{};
-  for (const auto& entry : std::filesystem::directory_iterator(own->parent_path(), error)) {
-    const auto& p = entry.path();
-    if (p.extension() != ".vorlan" || prefs::same_path(p, *own)) continue;
-    if (!entry.is_regular_file(error)) continue;
-    const auto time = entry.last_write_time(error);
-    if (error) continue;
-    if (!newest || time > newest_time) newest = p, newest_time = time;
-  }
-  return newest;
-}
-
-void remove_recovery(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::remove(path, error);
-  std::filesystem::path side = path;
-  std::filesystem::remove(side.replace_extension("origin"), error);
+void log_writing(App& app) {
+  // A serial's words elsewhere are counted by the serial's own logging; a single script has none.
+  if (app.serial && app.serial->count() > 1) return;
+  const auto local = platform::local_time(app.clock.unix_seconds());
+  app.editor.log_writing(vorlan_core::script::day_string(local.day), local.hour, 0);
 }
 
 Task open_path(App& app, const std::filesystem::path& path) {
-  std::string error;
-  std::optional<vorlan_store::Document> loaded;
-  const auto format = format_of(path);
-  if (format == Format::Vorlan) {
-    auto read = vorlan_store::load_serial(path);
-    if (read)
-      loaded = std::move(*read);
-    else
-      error = vorlan_store::message(read.error());
-  } else if (format == Format::Fountain || format == Format::FinalDraft) {
-    if (auto bytes = read_bytes(path, error)) {
-      const std::string text = vorlan_core::utf8::lossy(*bytes);
-      if (format == Format::Fountain) {
-        loaded = vorlan_store::Document{vorlan_formats::fountain::parse(text), std::nullopt};
-      } else if (auto script = vorlan_formats::fdx::parse(text)) {
-        loaded = vorlan_store::Document{std::move(*script), std::nullopt};
-      } else {
-        error = vorlan_formats::fdx::message(script.error());
-      }
-    }
-  } else {
-    error = "this kind of file cannot be opened";
-  }
-  if (!loaded) {
+  auto read = read_serial(path);
+  if (!read) {
     std::erase_if(app.recents, [&](const auto& p) { return prefs::same_path(p, path); });
-    app.toast((app.is_urdu() ? "فائل نہیں کھل سکی: " : "Couldn’t open that file: ") + error,
-              std::nullopt, false);
+    app.toast(std::string(texts(app).couldnt_open_prefix) + read.error(), std::nullopt, false);
     return Task::none();
   }
-  app.set_document(std::move(loaded->script), std::move(loaded->serial), path);
+  const bool inpage = format_of(path) == Format::InPage;
+  const std::uint64_t unknown = inpage ? replacement_count(read->script) : 0;
   prefs::remember(app.recents, path);
   prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
-  return Task::none();
+  app.set_document(std::move(read->script), std::move(read->serial), path);
+  if (inpage)
+    app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
+
+  const auto place = std::ranges::find_if(
+      app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, path); });
+  if (place == app.places.end()) {
+    app.scroll_y = 0;
+    app.render_visible();
+    return Task::scroll_to("pages", std::nullopt, 0.0f);
+  }
+  // Switching to the remembered episode belongs to the serial's own handlers; the caret goes to
+  // the remembered block of the open episode.
+  const auto& blocks = app.editor.script.blocks;
+  if (!blocks.empty()) {
+    const std::size_t block = std::min<std::size_t>(place->block, blocks.size() - 1);
+    app.editor.set_focus(block, std::min(place->offset, blocks[block].text.size()), false);
+  }
+  app.view_position = place->fraction;
+  return show_caret_at(app, place->fraction);
 }
 
 bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog) {
+  const std::string name = display_name(path);
   const auto format = format_of(path);
-  if (format == Format::Vorlan) {
-    std::optional<vorlan_store::Serial> serial;
-    if (app.serial)
-      serial = vorlan_store::Serial{app.serial->before, app.serial->after, app.serial->open_id,
-                                    app.serial->next_id};
-    // A path chosen in a save dialog that is not this document's own file is
-    // replaced whole, so the new file keeps no other document's versions.
-    vorlan_store::WriteOptions options;
-    options.save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
-    if (!vorlan_store::save_serial(path, app.editor.script, serial ? &*serial : nullptr, options))
-      return false;
-  } else if (format == Format::Fountain || format == Format::FinalDraft) {
-    std::string bytes = format == Format::FinalDraft
-                            ? vorlan_formats::fdx::write(app.editor.script)
-                            : vorlan_formats::fountain::write(app.editor.script);
-    const auto temporary = std::filesystem::path(path).concat(".part");
-    {
-      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-      out.write(bytes.data(), std::streamsize(bytes.size()));
-      out.flush();
-      if (!out) {
-        out.close();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return false;
-      }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-      std::filesystem::remove(temporary, error);
-      return false;
-    }
-  } else {
+  if (app.serial && app.serial->count() > 1 && format != Format::Vorlan) {
+    app.toast(app.is_urdu()
+                  ? "ڈرامے کی اقساط صرف ورلن فائل میں محفوظ ہوتی ہیں۔ ورلن فائل کے طور پر "
+                    "محفوظ کریں؛ فائنل ڈرافٹ یا فاؤنٹین کاپی برآمد سے بنتی ہے۔"
+                  : "A serial's episodes are kept only in a Vorlan file. Save as .vorlan; "
+                    "Export makes Final Draft or Fountain copies.",
+              std::nullopt, false);
     return false;
   }
-  app.path = path;
+  log_writing(app);
+  if (format == Format::Vorlan) {
+    if (const auto daily = versions::daily_version_due(app, path))
+      (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
+                                              daily->since);
+  }
+  // A path chosen in a save dialog that is not this document's own file is replaced whole, so
+  // the new file keeps no other document's versions.
+  const bool save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
+  const auto serial = store_serial(app);
+  if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as);
+      !written) {
+    app.toast(save_failed(app, written.error()), std::nullopt, false);
+    return false;
+  }
   app.editor.saved_revision = app.editor.revision;
+  app.path = path;
   prefs::remember(app.recents, path);
   prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
+  if (app.recovery_path) remove_recovery(*app.recovery_path);
+  const auto& s = texts(app);
+  app.toast(std::string(s.saved_prefix) + name + std::string(s.saved_suffix), std::nullopt, true);
   return true;
+}
+
+Task save(App& app) {
+  if (const auto in_place = editing::save_path(app)) {
+    (void)write_to(app, *in_place);
+    return Task::none();
+  }
+  return save_dialog(app, std::nullopt);
+}
+
+Task save_dialog(App& app, std::optional<editing::Pending> pending) {
+  return Task::pick_file(save_dialog_of(app), [pending = std::move(pending)](
+                                                  std::optional<std::filesystem::path> chosen) {
+    return Message::save_for_pending(SaveForPending{pending, std::move(chosen)});
+  });
+}
+
+Task export_as(App& app, Format format) {
+  app.close_overlays();
+  const std::string ext(extension(format));
+  toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
+                             app.is_urdu() ? "برآمد کریں" : "Export",
+                             {{std::string(filter_name(format)), {ext}}},
+                             sanitize_file_name(app.document_name()) + "." + ext,
+                             app.path ? std::optional(app.path->parent_path()) : std::nullopt};
+  const auto code = static_cast<std::uint8_t>(format);
+  return Task::pick_file(std::move(dialog), [code](std::optional<std::filesystem::path> chosen) {
+    return Message::export_as_to(ExportTarget{code, std::move(chosen)});
+  });
+}
+
+void export_as_to(App& app, Format format, const std::filesystem::path& path) {
+  const std::string name = display_name(path);
+  const auto& s = texts(app);
+  auto bytes = format_bytes(format, printed(app.editor.script), &app.document);
+  std::expected<void, std::string> written =
+      bytes ? write_bytes(path, *bytes) : std::unexpected(bytes.error());
+  if (!written) {
+    app.toast(std::string(s.couldnt_export_prefix) + written.error() +
+                  std::string(s.couldnt_export_suffix),
+              std::nullopt, false);
+    return;
+  }
+  versions::keep_exported_version(app, export_label(format));
+  app.toast(s.exported(name), ToastAction{ToastAction::Reveal{path}}, true);
 }
 
 void note_place(App& app) {
@@ -191,14 +197,35 @@ void note_place(App& app) {
     app.kept_window_size = prefs::WindowSize{app.window_size->width, app.window_size->height};
   if (!app.path) return;
   const auto focus = app.editor.selection.focus;
+  float fraction = 0.5f;
+  if (const auto caret = app.document.caret(focus.block, focus.offset);
+      caret && app.viewport_height > 0) {
+    const auto g = editing::page_geometry(app);
+    const float middle = g.y_of(caret->page, (caret->top + caret->bottom) / 2);
+    fraction = std::clamp((middle - app.scroll_y) / app.viewport_height, 0.0f, 1.0f);
+    fraction = std::round(fraction * 1000.0f) / 1000.0f;
+  }
   prefs::Place place{app.serial ? std::optional(app.serial->open_id) : std::nullopt, *app.path,
-                     focus.block, focus.offset, 0.0f};
-  const auto same = std::ranges::find_if(app.places, [&](const prefs::Place& p) {
-    return prefs::same_path(p.path, place.path) && p.episode == place.episode;
-  });
-  if (same != app.places.end() && same->block == place.block && same->offset == place.offset)
-    return;
+                     focus.block, focus.offset, fraction};
+  if (!app.places.empty()) {
+    const auto& newest = app.places.front();
+    if (newest.fraction == place.fraction && prefs::same_path(newest.path, place.path) &&
+        newest.episode == place.episode && newest.block == place.block &&
+        newest.offset == place.offset)
+      return;
+  }
   prefs::note_place(app.places, app.recents, std::move(place));
+}
+
+Task show_caret_at(App& app, float fraction) {
+  const auto focus = app.editor.selection.focus;
+  const auto caret = app.document.caret(focus.block, focus.offset);
+  if (!caret) return Task::none();
+  const auto g = editing::page_geometry(app);
+  const float middle = g.y_of(caret->page, (caret->top + caret->bottom) / 2);
+  app.scroll_y = std::max(0.0f, middle - fraction * app.viewport_height);
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, app.scroll_y);
 }
 
 }  // namespace vorlan::files

@@ -134,6 +134,7 @@ struct AutosaveResult {
   std::uint64_t document = 0;
   std::uint64_t revision = 0;
   std::optional<std::string> error;
+  bool recovery = false;  // the copy went to the recovery file, not the document's own
 };
 struct ExportTarget {
   std::uint8_t format = 0;

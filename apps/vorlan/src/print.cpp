@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files.hpp"
 #include "platform/process.hpp"
 #include "serial_export.hpp"
 #include "strings.hpp"
@@ -265,7 +266,8 @@ Task set_highlight(App& app, std::optional<std::string> name) {
 
 Task export_now(App& app) {
   if (auto serial_export = serial::start_export(app)) return std::move(*serial_export);
-  if (app.export_format != 0) return app.update(Message::export_as(app.export_format));
+  if (const auto format = files::popover_format(app.export_format))
+    return app.update(Message::export_as(std::uint8_t(*format)));
   app.close_overlays();
   std::string stem = app.path ? app.path->stem().string() : app.document_name();
   if (app.highlight) stem += " - " + *app.highlight;

@@ -187,15 +187,20 @@ Task open_scene_note(App& app, std::optional<std::size_t> heading) {
   return notes::open_note(app, *heading);
 }
 
-std::filesystem::path with_save_extension(const App& app, std::filesystem::path path) {
+// A name typed without an extension: .vorlan where only that format will do (a serial of several
+// episodes, or a save made to keep a version), else .fountain.
+std::filesystem::path with_save_extension(const App& app, std::filesystem::path path,
+                                          const std::optional<editing::Pending>& pending) {
   if (path.has_extension()) return path;
   const bool many = app.serial && app.serial->count() >= 2;
-  return path.replace_extension(many ? "vorlan" : "fountain");
+  const bool for_version =
+      pending && std::holds_alternative<editing::Pending::SaveVersion>(pending->action);
+  return path.replace_extension(many || for_version ? "vorlan" : "fountain");
 }
 
 Task save_for_pending(App& app, SaveForPending save) {
   if (!save.path) return Task::none();
-  const auto target = with_save_extension(app, std::move(*save.path));
+  const auto target = with_save_extension(app, std::move(*save.path), save.pending);
   if (!files::write_to(app, target, true) || !save.pending) return Task::none();
   return editing::proceed(app, std::move(*save.pending));
 }

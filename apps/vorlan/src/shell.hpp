@@ -27,7 +27,8 @@ Task open_scene_note(App& app, std::optional<std::size_t> heading);
 
 // ---- Documents ----
 // The path the save dialog chose, with an extension added when it has none.
-std::filesystem::path with_save_extension(const App& app, std::filesystem::path path);
+std::filesystem::path with_save_extension(const App& app, std::filesystem::path path,
+                                          const std::optional<editing::Pending>& pending = {});
 Task save_for_pending(App& app, SaveForPending save);
 
 // ---- Window and timers ----

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 
 #include <toolkit/run.hpp>
 
@@ -62,12 +63,36 @@ Launch Launch::from_process(int argc, char** argv) {
   return {std::move(startup), std::move(settings)};
 }
 
+namespace {
+
+// A hook for tests that drive the built program while the automation mode cannot: with
+// VORLAN_TEST_TYPE set, its text is typed into the opened document (overlays closed first); with
+// VORLAN_TEST_RESTORE set, a restore offered at start-up is taken. Both go through App::update
+// as messages, as a writer's input would.
+Task test_hook(const App& app) {
+  std::vector<Task> steps;
+  if (std::getenv("VORLAN_TEST_RESTORE") && app.toast_shown && app.toast_shown->action)
+    if (const auto* offer =
+            std::get_if<ToastAction::RestoreRecovery>(&app.toast_shown->action->value))
+      steps.push_back(Task::send(Message::restore_recovery(offer->path)));
+  if (const char* text = std::getenv("VORLAN_TEST_TYPE"); text && *text) {
+    steps.push_back(Task::send(Message::close_overlays()));
+    steps.push_back(Task::send(Message::ime_commit(text)));
+  }
+  return Task::batch(std::move(steps));
+}
+
+}  // namespace
+
 int run_window(int argc, char** argv) {
   set_up_logging();
   Launch launch = Launch::from_process(argc, argv);
   return toolkit::run(
-      argc, argv, std::move(launch.settings),
-      [startup = std::move(launch.startup)]() mutable { return App::boot(std::move(startup)); });
+      argc, argv, std::move(launch.settings), [startup = std::move(launch.startup)]() mutable {
+        auto [app, task] = App::boot(std::move(startup));
+        Task hook = test_hook(app);
+        return std::pair{std::move(app), Task::batch({std::move(task), std::move(hook)})};
+      });
 }
 
 }  // namespace vorlan

@@ -20,6 +20,8 @@
 #include "find_commands.hpp"
 #include "home_screen.hpp"
 #include "notes.hpp"
+#include "recovery.hpp"
+#include "versions_panel.hpp"
 #include "pages.hpp"
 #include "print.hpp"
 #include "qa_tour.hpp"
@@ -699,33 +701,47 @@ Task App::handle(Message m) {
     case Tag::JumpToParagraph:
       return compare::jump_to_paragraph(*this, take<Tag::JumpToParagraph>(m));
 
-    // ---- Arms of features still to come: each does nothing until its feature moves it out ----
-    // Pointer menus
-    case Tag::PendingTextFrame:
-    // Files, export and versions
+    // ---- Files, automatic copies and versions ----
     case Tag::Save:
+      return files::save(*this);
     case Tag::SaveAs:
+      return files::save_dialog(*this, std::nullopt);
     case Tag::AutosaveTick:
+      return files::autosave(*this);
     case Tag::Autosaved:
+      files::autosaved(*this, take<Tag::Autosaved>(m));
+      return Task::none();
     case Tag::RestoreRecovery:
+      return files::restore(*this, take<Tag::RestoreRecovery>(m));
     case Tag::ExportAs:
-    case Tag::ExportAsTo:
+      return files::export_as(*this, files::format_code(take<Tag::ExportAs>(m)));
+    case Tag::ExportAsTo: {
+      auto target = take<Tag::ExportAsTo>(m);
+      if (target.path) files::export_as_to(*this, files::format_code(target.format), *target.path);
+      return Task::none();
+    }
     case Tag::ToggleVersions:
+      return versions::toggle_versions(*this);
     case Tag::SaveVersion:
+      return versions::save_version(*this);
     case Tag::StartRenameVersion:
+      return versions::start_rename_version(*this, take<Tag::StartRenameVersion>(m));
     case Tag::CommitVersionRename:
+      return versions::commit_version_rename(*this);
     case Tag::DeleteVersion:
+      return versions::delete_version(*this, take<Tag::DeleteVersion>(m));
     case Tag::UndoDeleteVersion:
+      return versions::undo_delete_version(*this);
     case Tag::SaveAsVorlan:
+      return versions::save_as_vorlan(*this);
     case Tag::RestoreVersion:
+      return versions::restore_version(*this, take<Tag::RestoreVersion>(m));
     case Tag::MarkSinceVersion:
-    // Rail, scene navigation and board
-    // Find and replace
-    // Board
-    // Annotations: comments, notes, alternates, profiles, writing and the tutorial
-    // Serial episodes
-    // Screens: start, report and compare
-    // Automation
+      return versions::mark_since_version(*this, take<Tag::MarkSinceVersion>(m));
+
+    // ---- Arms of features still to come: each does nothing until its feature moves it out ----
+    // The text areas' typing spread over frames
+    case Tag::PendingTextFrame:
       return Task::none();
   }
   return Task::none();

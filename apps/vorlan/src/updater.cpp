@@ -5,6 +5,7 @@
 
 #include "editing/guard.hpp"
 #include "files.hpp"
+#include "recovery.hpp"
 #include "shell.hpp"
 #include "strings.hpp"
 #include "version.hpp"

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "files.hpp"
+#include "recovery.hpp"
 #include "updater.hpp"
 
 namespace vorlan::editing {
@@ -14,10 +15,10 @@ Task pages_to_top(App& app) {
   return Task::scroll_to("pages", std::nullopt, 0.0f);
 }
 
-void remove_recovery(const App& app) {
-  if (!app.recovery_path) return;
-  std::error_code error;
-  std::filesystem::remove(*app.recovery_path, error);
+// The run ends: its recovery file, side file and lock go.
+void remove_recovery(App& app) {
+  if (app.recovery_path) files::remove_recovery(*app.recovery_path);
+  app.recovery_lock.release();
 }
 
 struct Proceed {
@@ -109,15 +110,7 @@ Task on_unsaved(App& app, UnsavedChoice choice) {
         if (files::write_to(app, *in_place)) return proceed(app, std::move(choice.pending));
         return Task::none();
       }
-      return Task::pick_file(
-          {toolkit::FileDialog::Kind::Save,
-           app.is_urdu() ? "محفوظ کریں" : "Save",
-           {{"Vorlan", {"vorlan"}}, {"Final Draft", {"fdx"}}, {"Fountain", {"fountain"}}},
-           app.document_name(),
-           std::nullopt},
-          [pending = std::move(choice.pending)](std::optional<std::filesystem::path> chosen) {
-            return Message::save_for_pending(SaveForPending{pending, std::move(chosen)});
-          });
+      return files::save_dialog(app, std::move(choice.pending));
   }
   return Task::none();
 }

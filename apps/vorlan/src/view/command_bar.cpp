@@ -16,6 +16,7 @@
 #include "ui.hpp"
 #include "view/command_bar.hpp"
 #include "view/command_icons.hpp"
+#include "view/field_align.hpp"
 #include "view/icons.hpp"
 #include "view/pieces.hpp"
 
@@ -31,20 +32,6 @@ namespace {
 
 constexpr std::size_t kMaxRows = 60;
 
-field::Align query_alignment(std::string_view query, bool urdu) {
-  switch (vorlan_core::lang::detect_direction(query)) {
-    case vorlan_core::lang::Direction::LeftToRight:
-      return field::Align::Left;
-    case vorlan_core::lang::Direction::RightToLeft:
-      return field::Align::Right;
-    case vorlan_core::lang::Direction::None:
-      break;
-  }
-  if (std::ranges::any_of(query, [](char c) { return c >= '0' && c <= '9'; }))
-    return field::Align::Left;
-  return urdu ? field::Align::Right : field::Align::Left;
-}
-
 Element input_row(const App& app) {
   const bool urdu = app.is_urdu();
   const std::string query = app.command_bar ? app.command_bar->query : "";
@@ -59,7 +46,7 @@ Element input_row(const App& app) {
       .line_height({field::LineHeight::Kind::Relative, 2.2f})
       .padding({3, 12, 3, 12})
       .style(&theme::search_input)
-      .align_x(query_alignment(query, urdu));
+      .align_x(text_alignment(query, urdu));
   std::vector<Element> children{ui::icon(icons::magnifier(), theme::p().text_tertiary, 18),
                                 f.into_element(), ui::keycap("Esc")};
   if (urdu) std::swap(children.front(), children.back());
