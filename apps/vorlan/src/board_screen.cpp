@@ -1,6 +1,8 @@
 // The board's handlers.
 #include "board_screen.hpp"
 
+#include "serial_steps.hpp"
+
 #include <vorlan_store/image.hpp>
 
 #include <algorithm>
@@ -199,20 +201,6 @@ std::size_t open_position(const App& app) {
   return app.serial ? app.serial->before.size() : 0;
 }
 
-std::vector<std::pair<std::size_t, vorlan_core::script::Script>> other_episodes(const App& app) {
-  std::vector<std::pair<std::size_t, vorlan_core::script::Script>> out;
-  if (!app.serial) return out;
-  const auto& s = *app.serial;
-  const auto add = [&](const vorlan_store::StoredEpisode& e, std::size_t position) {
-    if (!e.image) return;
-    if (auto script = vorlan_store::episode_script(*e.image))
-      out.emplace_back(position, std::move(*script));
-  };
-  for (std::size_t i = 0; i < s.before.size(); ++i) add(s.before[i], i);
-  for (std::size_t j = 0; j < s.after.size(); ++j) add(s.after[j], s.before.size() + 1 + j);
-  return out;
-}
-
 std::vector<std::pair<std::size_t, const vorlan_core::script::Script*>> every_episode(
     const App& app) {
   std::vector<std::pair<std::size_t, const vorlan_core::script::Script*>> out;
@@ -225,7 +213,7 @@ std::vector<std::pair<std::size_t, const vorlan_core::script::Script*>> every_ep
 
 Task set_board_scope(App& app, bool every) {
   if (every)
-    app.episodes = other_episodes(app);
+    app.episodes = serial::other_episode_scripts(app);
   else
     app.episodes.clear();
   if (shown(app)) app.main_view = every ? 1 : 0;

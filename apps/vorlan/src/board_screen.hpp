@@ -27,9 +27,6 @@ Task open_card(App& app, std::size_t card);
 Task set_board_scope(App& app, bool every);
 Task open_episode_card(App& app, EpisodeCard card);
 
-// The scripts of the serial's other episodes with their positions, decoded from the stored
-// images; an episode that cannot be decoded is left out.
-std::vector<std::pair<std::size_t, vorlan_core::script::Script>> other_episodes(const App& app);
 // Every episode of the serial with its position, the open one with its live script; the open
 // script alone at position 0 without a serial.
 std::vector<std::pair<std::size_t, const vorlan_core::script::Script*>> every_episode(

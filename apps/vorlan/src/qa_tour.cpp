@@ -44,10 +44,8 @@ void area_typing(std::vector<Message>& out, std::string_view text, Message (*mak
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t from = i;
     vorlan_core::text::next(text, i);
-    TextAction edit;
-    edit.kind = TextAction::Kind::Edit;
-    edit.text = std::string(text.substr(from, i - from));
-    out.push_back(make(std::move(edit)));
+    out.push_back(make(toolkit::text_action::Edit{
+        toolkit::text_edit::Insert{std::string(text.substr(from, i - from))}}));
   }
 }
 

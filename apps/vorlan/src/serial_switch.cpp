@@ -194,20 +194,4 @@ Task step_episode(App& app, std::ptrdiff_t delta) {
   return go_to_episode(app, target);
 }
 
-Task set_board_scope(App& app, bool every_episode) {
-  app.episodes = every_episode ? other_episode_scripts(app)
-                               : std::vector<std::pair<std::size_t, vorlan_core::script::Script>>{};
-  if (app.main_view != 2) app.main_view = every_episode ? 1 : 0;
-  return Task::scroll_to("board", std::nullopt, 0.0f);
-}
-
-Task open_episode_card(App& app, EpisodeCard card) {
-  app.main_view = 2;
-  app.episodes.clear();
-  const std::size_t open = app.serial ? app.serial->open_position() : 0;
-  Task switched = card.episode != open ? go_to_episode(app, card.episode) : Task::none();
-  Task scene = app.update(Message::go_to_scene(card.scene));
-  return Task::batch({std::move(switched), std::move(scene)});
-}
-
 }  // namespace vorlan::serial

@@ -54,7 +54,5 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
 // ---- Arms ----
 Task go_to_episode(App& app, std::size_t position);
 Task step_episode(App& app, std::ptrdiff_t delta);
-Task set_board_scope(App& app, bool every_episode);
-Task open_episode_card(App& app, EpisodeCard card);
 
 }  // namespace vorlan::serial

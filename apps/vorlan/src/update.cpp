@@ -475,10 +475,6 @@ Task App::handle(Message m) {
       return serial::go_to_episode(*this, take<Tag::GoToEpisode>(m));
     case Tag::StepEpisode:
       return serial::step_episode(*this, take<Tag::StepEpisode>(m));
-    case Tag::SetBoardScope:
-      return serial::set_board_scope(*this, take<Tag::SetBoardScope>(m));
-    case Tag::OpenEpisodeCard:
-      return serial::open_episode_card(*this, take<Tag::OpenEpisodeCard>(m));
     case Tag::NewEpisode:
       return serial::new_episode(*this);
     case Tag::CutEpisode:
@@ -535,9 +531,6 @@ Task App::handle(Message m) {
       return Task::none();
     case Tag::SetBookmark:
       rail::set_bookmark(*this, take<Tag::SetBookmark>(m));
-      return Task::none();
-    case Tag::SetStoryDay:
-      rail::set_story_day(*this, take<Tag::SetStoryDay>(m));
       return Task::none();
     case Tag::ToggleBookmark:
       return rail::toggle_bookmark(*this);

@@ -1,5 +1,7 @@
 #include "versions_panel.hpp"
 
+#include "compare_screen.hpp"
+
 #include <sys/stat.h>
 #include <vorlan_core/text.hpp>
 #include <vorlan_store/error.hpp>
@@ -56,19 +58,10 @@ std::string label_of(const App& app, std::int64_t id) {
     const auto row = std::ranges::find(app.versions->rows, id, &vorlan_store::SnapshotInfo::id);
     if (row != app.versions->rows.end()) return row->label;
   }
-  if (app.compare && app.compare->version == id) return app.compare->title;
+  if (app.compare && app.compare->id == id) return app.compare->label;
   return {};
 }
 
-// Closes the comparison screen as its own close does: the pages come back at their offset.
-Task close_compare(App& app) {
-  if (!app.compare) return Task::none();
-  const float offset = app.compare->kept_offset;
-  app.compare.reset();
-  app.scroll_y = offset;
-  app.render_visible();
-  return Task::scroll_to("pages", std::nullopt, offset);
-}
 
 bool nobody_writes(const std::filesystem::path& path) {
   struct stat st {};
@@ -152,7 +145,7 @@ Task delete_version(App& app, std::int64_t id) {
   const auto file = versions_file(app);
   if (!file) return Task::none();
   Task closed = Task::none();
-  if (app.compare && app.compare->version == id) closed = close_compare(app);
+  if (app.compare && app.compare->id == id) closed = compare::close_compare(app);
   auto row = vorlan_store::take_snapshot(*file, id);
   if (!row) {
     write_failed(app, row.error());
@@ -219,7 +212,7 @@ Task restore_version(App& app, std::int64_t id) {
     write_failed(app, kept.error());
     return Task::none();
   }
-  (void)close_compare(app);
+  (void)compare::close_compare(app);
 
   const auto& open = app.editor.script;
   const auto delta = std::int64_t(restored->word_count()) - std::int64_t(app.editor.word_count());
@@ -253,7 +246,7 @@ Task mark_since_version(App& app, std::int64_t id) {
     read_failed(app, version.error());
     return Task::none();
   }
-  Task closed = close_compare(app);
+  Task closed = compare::close_compare(app);
   const auto changes = app.editor.mark_changes_since(version->blocks);
   app.editor.script.settings.mark_revisions = true;
   const auto n = std::uint64_t(std::ranges::count(changes.changed, true));

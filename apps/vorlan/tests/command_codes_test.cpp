@@ -24,6 +24,10 @@ bool same(const T& a, const T& b) {
   else
     return false;
 }
+// Text-area edits are never what a command sends.
+bool same(const TextAction&, const TextAction&) {
+  return false;
+}
 bool same(const StoryDay& a, const StoryDay& b) {
   return a.scene == b.scene && a.day == b.day;
 }

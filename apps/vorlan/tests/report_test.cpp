@@ -139,7 +139,7 @@ TEST(ReportScreen, OpensClosesAndLeavesForANote) {
   app.update(Message::report_note(21));
   EXPECT_FALSE(app.report_open);
   EXPECT_EQ(app.note_scene, 21u);
-  EXPECT_EQ(app.note_area, "Rewrite the ending.");
+  EXPECT_EQ(app.note_area.text(), "Rewrite the ending.");
   // A block that is no heading opens nothing.
   app.note_scene.reset();
   app.report_open = true;

@@ -74,20 +74,6 @@ Element small_label(std::string_view text, toolkit::Color colour) {
 
 }  // namespace
 
-field::Align text_alignment(std::string_view text, bool urdu) {
-  switch (vorlan_core::lang::detect_direction(text)) {
-    case vorlan_core::lang::Direction::LeftToRight:
-      return field::Align::Left;
-    case vorlan_core::lang::Direction::RightToLeft:
-      return field::Align::Right;
-    case vorlan_core::lang::Direction::None:
-      break;
-  }
-  if (std::ranges::any_of(text, [](char c) { return c >= '0' && c <= '9'; }))
-    return field::Align::Left;
-  return urdu ? field::Align::Right : field::Align::Left;
-}
-
 std::string placeholder_text(std::string_view text) {
   if (vorlan_core::lang::detect_direction(text) == vorlan_core::lang::Direction::RightToLeft)
     return "\u2009\u2009\u2009" + std::string(text);

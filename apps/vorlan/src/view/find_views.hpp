@@ -12,11 +12,13 @@
 #include "app.hpp"
 #include "field/field.hpp"
 
+#include "view/field_align.hpp"
+
 namespace vorlan::view {
 
 // A field's alignment from its text: by the text's direction; without a strong character, left
 // when it holds an ASCII digit, else the interface's reading side.
-field::Align text_alignment(std::string_view text, bool urdu);
+
 // A right-to-left placeholder gets three thin spaces before it.
 std::string placeholder_text(std::string_view text);
 // Episode numbers as runs: "2–4, 7", in the interface language's digits.

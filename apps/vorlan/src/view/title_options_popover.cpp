@@ -65,6 +65,10 @@ std::string title_options_heading(const App& app) {
 
 namespace vorlan {
 
+// GCC 12 sees the optional size of the segmented control as maybe uninitialised when it compares
+// the choices inline; it is always set.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 Element App::title_options_view() const {
   using view::pick;
   const bool urdu = is_urdu();
@@ -119,5 +123,7 @@ Element App::title_options_view() const {
                                         {.spacing = 18, .width = toolkit::Fill}));
   return view::popover(*this, std::move(panel));
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace vorlan
