@@ -45,7 +45,8 @@ TEST(QaTour, RunsToItsEndAndLeavesEveryScreenshot) {
   ::setenv("VORLAN_QA", dir.c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 
-  const auto run = platform::process::run({{VORLAN_BINARY}, std::nullopt, std::chrono::minutes(3)});
+  const auto run =
+      platform::process::run({{VORLAN_BINARY}, std::nullopt, std::chrono::minutes(3), {}});
   ASSERT_TRUE(run) << platform::process::message(run.error());
   EXPECT_EQ(run->exit_code, 0) << run->err;
   EXPECT_NE(run->out.find("QA screenshots in " + dir.string()), std::string::npos) << run->out;

@@ -6,6 +6,7 @@
 
 #include <vorlan_core/text.hpp>
 
+#include "files.hpp"
 #include "platform/png.hpp"
 #include "prefs.hpp"
 
@@ -608,11 +609,7 @@ Task qa_tick(App& app) {
   if (step > kLastStep) {
     std::printf("QA screenshots in %s\n", app.qa->dir.c_str());
     std::fflush(stdout);
-    if (app.recovery_path) {
-      std::error_code error;
-      std::filesystem::remove(*app.recovery_path, error);
-      std::filesystem::remove(app.recovery_path->string() + ".origin", error);
-    }
+    if (app.recovery_path) files::remove_recovery(*app.recovery_path);
     return Task::window(toolkit::WindowOp::Close);
   }
 

@@ -195,8 +195,10 @@ std::expected<std::string, std::string> curl(const Endpoint& endpoint, std::stri
     args.push_back(*endpoint.ca_file);
   }
   args.emplace_back(url);
-  const process::Request request{process::curl_argv(std::move(args)), std::nullopt,
-                                 std::chrono::seconds(max_seconds + kGraceSeconds)};
+  const process::Request request{process::curl_argv(std::move(args)),
+                                 std::nullopt,
+                                 std::chrono::seconds(max_seconds + kGraceSeconds),
+                                 {}};
   auto ran = output ? process::run_into(request, *output) : process::run(request);
   if (!ran) return std::unexpected(process::message(ran.error()));
   if (ran->exit_code != 0) {

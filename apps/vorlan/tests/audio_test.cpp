@@ -47,7 +47,8 @@ TEST(Mp3, DecodesStereoMadeNow) {
   const auto made = process::run({{"lame", "--quiet", "-r", "-s", "44.1", "--bitwidth", "16",
                                    "--signed", "--little-endian", "-m", "s", "-", mp3.string()},
                                   raw,
-                                  20s});
+                                  20s,
+                                  {}});
   ASSERT_TRUE(made && made->exit_code == 0);
   const auto clip = decode_mp3(slurp(mp3));
   ASSERT_TRUE(clip.has_value()) << clip.error();

@@ -53,7 +53,8 @@ class Rig {
       if (w->refuse_output) return std::unexpected(std::string("device busy"));
       return std::make_unique<RecordingOutput>(w->recording);
     };
-    s.speak = [w = world](std::string_view key, const Job& job) -> eleven::Result<std::string> {
+    s.speak = [w = world](std::string_view key, const Job& job,
+                          const eleven::Cancel& stop) -> eleven::Result<std::string> {
       EXPECT_EQ(key, "the-key");
       const int call = ++w->speak_calls;
       if (job.text == "quota") return std::unexpected(eleven::Quota{});
@@ -63,11 +64,13 @@ class Rig {
       if (job.text == "throw") throw std::runtime_error("out of cheese");
       if (job.text == "wait") {
         std::unique_lock lock(w->mutex);
-        w->released.wait(lock, [&] { return w->release; });
+        while (!w->release && !stop->load()) w->released.wait_for(lock, 5ms);
+        if (!w->release) return std::unexpected(eleven::Network{});
       }
       return tone();
     };
-    s.download = [w = world](std::string_view url) -> eleven::Result<std::string> {
+    s.download = [w = world](std::string_view url,
+                             const eleven::Cancel&) -> eleven::Result<std::string> {
       ++w->downloads;
       EXPECT_EQ(url, "https://cdn.test/preview.mp3");
       return tone();

@@ -248,8 +248,8 @@ TEST(Updater, ToastDrawsWithoutTouchingTheDisk) {
 std::string sha256(std::string_view text) {
   test::TempDir scratch;
   test::write_file(scratch.path / "text", text);
-  const auto ran =
-      platform::process::run({{"sha256sum", (scratch.path / "text").string()}, std::nullopt, 10s});
+  const auto ran = platform::process::run(
+      {{"sha256sum", (scratch.path / "text").string()}, std::nullopt, 10s, {}});
   return ran && ran->exit_code == 0 ? ran->out.substr(0, 64) : "";
 }
 

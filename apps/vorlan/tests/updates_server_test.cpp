@@ -40,7 +40,7 @@ void spit(const fs::path& file, std::string_view text) {
 }
 
 std::string sha256_of(const fs::path& file) {
-  const auto ran = platform::process::run({{"sha256sum", file.string()}, std::nullopt, 10s});
+  const auto ran = platform::process::run({{"sha256sum", file.string()}, std::nullopt, 10s, {}});
   return ran && ran->exit_code == 0 ? ran->out.substr(0, 64) : "";
 }
 

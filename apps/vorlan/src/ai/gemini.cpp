@@ -52,10 +52,12 @@ Result<std::string> request(const Endpoint& endpoint, std::string_view key, std:
   const int limit_s = limit(endpoint, seconds);
   const auto ran = process::run({process::curl_argv({"--config", "-"}),
                                  curl_config(endpoint, key, path, body, limit_s),
-                                 std::chrono::seconds(limit_s + kGraceSeconds)});
+                                 std::chrono::seconds(limit_s + kGraceSeconds),
+                                 {}});
   if (!ran) {
     switch (ran.error().kind) {
       case process::ErrorKind::TimedOut:
+      case process::ErrorKind::Cancelled:
         return std::unexpected(Network{});
       case process::ErrorKind::Input:
       case process::ErrorKind::Start:

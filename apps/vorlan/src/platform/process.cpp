@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <ctime>
+#include <thread>
 #include <utility>
 
 extern char** environ;
@@ -122,6 +122,8 @@ std::string message(const Error& error) {
       return "couldn't wait for the program: " + error.detail;
     case ErrorKind::TimedOut:
       return "the program took too long";
+    case ErrorKind::Cancelled:
+      return "the program was stopped";
   }
   return error.detail;
 }
@@ -209,7 +211,12 @@ std::expected<Output, Error> run_with(const Request& request, std::optional<int>
       (void)reap(pid, true);
       return std::unexpected(Error{ErrorKind::TimedOut, {}});
     }
-    if (::poll(fds.data(), n, static_cast<int>(std::min<long long>(left, 1000))) < 0) {
+    if (request.cancel && request.cancel->load()) {
+      (void)reap(pid, true);
+      return std::unexpected(Error{ErrorKind::Cancelled, {}});
+    }
+    const long long step = request.cancel ? 50 : 1000;
+    if (::poll(fds.data(), n, static_cast<int>(std::min<long long>(left, step))) < 0) {
       if (errno == EINTR) continue;
       const int code = errno;
       (void)reap(pid, true);

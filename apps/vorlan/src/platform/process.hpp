@@ -4,8 +4,10 @@
 // limit after which the child is killed.
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,9 @@ struct Request {
   // reads an empty input.
   std::optional<std::string> input;
   std::chrono::milliseconds limit{60'000};
+  // When it turns true the child is killed within a twentieth of a second and the run ends
+  // as cancelled.
+  std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 struct Output {
@@ -30,10 +35,11 @@ struct Output {
 };
 
 enum class ErrorKind : unsigned char {
-  Start,     // the program could not be started (not found, not executable, no pipes)
-  Input,     // standard input could not be written
-  Wait,      // waiting for the child failed
-  TimedOut,  // the limit passed; the child was killed
+  Start,      // the program could not be started (not found, not executable, no pipes)
+  Input,      // standard input could not be written
+  Wait,       // waiting for the child failed
+  TimedOut,   // the limit passed; the child was killed
+  Cancelled,  // the request's cancel flag was set; the child was killed
 };
 
 struct Error {

@@ -182,6 +182,7 @@ Result<std::string> finish(const std::expected<process::Output, process::Error>&
   if (!ran) {
     switch (ran.error().kind) {
       case process::ErrorKind::TimedOut:
+      case process::ErrorKind::Cancelled:
         return std::unexpected(Network{});
       case process::ErrorKind::Input:
       case process::ErrorKind::Start:
@@ -197,12 +198,13 @@ Result<std::string> finish(const std::expected<process::Output, process::Error>&
 }
 
 Result<std::string> request(const Endpoint& endpoint, std::string_view key, std::string_view path,
-                            const std::optional<std::string>& body, int seconds) {
+                            const std::optional<std::string>& body, int seconds,
+                            const Cancel& cancel) {
   if (!plausible_key(key)) return std::unexpected(BadKey{});
   const int limit_s = limit(endpoint, seconds);
   const process::Request run{process::curl_argv({"--config", "-"}),
                              curl_config(endpoint, key, path, body, limit_s),
-                             std::chrono::seconds(limit_s + kGraceSeconds)};
+                             std::chrono::seconds(limit_s + kGraceSeconds), cancel};
   return finish(process::run(run));
 }
 
@@ -220,16 +222,16 @@ std::string path_id(std::string_view id, bool token) {
 
 Result<std::string> speak(std::string_view key, std::string_view voice_id,
                           std::string_view model_id, std::string_view text, bool urdu,
-                          const Endpoint& endpoint) {
+                          const Endpoint& endpoint, const Cancel& cancel) {
   const std::string path =
       "/v1/text-to-speech/" + detail::path_id(voice_id, false) + "?output_format=mp3_44100_128";
   const std::string body = "{\"text\":" + json::quote(text) +
                            ",\"model_id\":" + json::quote(model_id) +
                            ",\"language_code\":" + json::quote(urdu ? "ur" : "en") + "}";
-  return detail::request(endpoint, key, path, body, 90);
+  return detail::request(endpoint, key, path, body, 90, cancel);
 }
 
-Result<std::string> download(std::string_view url, const Endpoint& endpoint) {
+Result<std::string> download(std::string_view url, const Endpoint& endpoint, const Cancel& cancel) {
   const bool safe = url.size() > 7 && url.starts_with("https://") &&
                     url.find_first_of("\n\"\\") == std::string_view::npos;
   if (!safe) return std::unexpected(Network{});
@@ -244,7 +246,7 @@ Result<std::string> download(std::string_view url, const Endpoint& endpoint) {
   args.emplace_back(url);
   const auto ran =
       platform::process::run({platform::process::curl_argv(std::move(args)), std::nullopt,
-                              std::chrono::seconds(seconds + detail::kGraceSeconds)});
+                              std::chrono::seconds(seconds + detail::kGraceSeconds), cancel});
   if (!ran || ran->exit_code != 0 || ran->out.empty()) return std::unexpected(Network{});
   return ran->out;
 }

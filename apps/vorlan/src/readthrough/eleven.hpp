@@ -4,8 +4,10 @@
 // its time limit and runs `curl` as a child process; the key and request bodies travel in a
 // configuration text on curl's standard input, never on its command line. Stateless: call from
 // worker threads only.
+#include <atomic>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -90,10 +92,13 @@ struct Endpoint {
 // 16 to 200 ASCII letters, digits, "-" and "_".
 bool plausible_key(std::string_view key);
 
+// Set to stop a request under way: its curl is killed and the request fails.
+using Cancel = std::shared_ptr<const std::atomic<bool>>;
+
 // MP3 bytes of `text`.
 [[nodiscard]] Result<std::string> speak(std::string_view key, std::string_view voice_id,
                                         std::string_view model_id, std::string_view text, bool urdu,
-                                        const Endpoint& endpoint = {});
+                                        const Endpoint& endpoint = {}, const Cancel& cancel = {});
 // The account's voices, in the voice order.
 [[nodiscard]] Result<std::vector<Voice>> voices(std::string_view key,
                                                 const Endpoint& endpoint = {});
@@ -108,7 +113,8 @@ bool plausible_key(std::string_view key);
                                                     const Endpoint& endpoint = {});
 [[nodiscard]] Result<Credits> credits(std::string_view key, const Endpoint& endpoint = {});
 // The bytes of a preview clip at a public https address.
-[[nodiscard]] Result<std::string> download(std::string_view url, const Endpoint& endpoint = {});
+[[nodiscard]] Result<std::string> download(std::string_view url, const Endpoint& endpoint = {},
+                                           const Cancel& cancel = {});
 
 // Stable: higher rank first, then voices that are not "premade", then by lower-cased name.
 void sort_voices(std::vector<Voice>& voices);

@@ -30,17 +30,26 @@ using Fetched = eleven::Result<std::string>;  // the MP3 bytes of one job, or wh
 
 // ---- Fetch thread --------------------------------------------------------------------------
 
+// Waits out `wait`, or less once the run is over.
+void pause_unless_stopped(std::chrono::milliseconds wait, const std::atomic<bool>& stop) {
+  const auto until = std::chrono::steady_clock::now() + wait;
+  while (!stop.load() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(wait, 20ms));
+  }
+}
+
 Fetched get_line(const Job& job, std::string_view key, std::uint64_t session,
-                 const channel::Sender<Event>& events, const Services& services) {
+                 const channel::Sender<Event>& events, const Services& services,
+                 const std::shared_ptr<const std::atomic<bool>>& stop) {
   if (services.cache) {
     if (auto bytes = services.cache->read(job.model, job.voice, job.urdu, job.text)) {
       return *std::move(bytes);
     }
   }
-  auto spoken = services.speak(key, job);
-  if (!spoken && std::holds_alternative<eleven::Busy>(spoken.error())) {
-    std::this_thread::sleep_for(services.busy_retry);
-    spoken = services.speak(key, job);
+  auto spoken = services.speak(key, job, stop);
+  if (!spoken && std::holds_alternative<eleven::Busy>(spoken.error()) && !stop->load()) {
+    pause_unless_stopped(services.busy_retry, *stop);
+    if (!stop->load()) spoken = services.speak(key, job, stop);
   }
   if (!spoken) return spoken;
   if (services.cache) services.cache->keep(job.model, job.voice, job.urdu, job.text, *spoken);
@@ -48,11 +57,12 @@ Fetched get_line(const Job& job, std::string_view key, std::uint64_t session,
   return spoken;
 }
 
-Fetched get_preview(const std::string& url, const Services& services) {
+Fetched get_preview(const std::string& url, const Services& services,
+                    const std::shared_ptr<const std::atomic<bool>>& stop) {
   if (services.cache) {
     if (auto bytes = services.cache->read("sample", "", false, url)) return *std::move(bytes);
   }
-  auto clip = services.download(url);
+  auto clip = services.download(url, stop);
   if (clip && services.cache) services.cache->keep("sample", "", false, url, *clip);
   return clip;
 }
@@ -65,8 +75,8 @@ void fetch(std::uint64_t session, std::string key, std::vector<Job> jobs,
   try {
     for (const Job& job : jobs) {
       if (stop->load()) return;
-      Fetched result = job.preview ? get_preview(*job.preview, services)
-                                   : get_line(job, key, session, events, services);
+      Fetched result = job.preview ? get_preview(*job.preview, services, stop)
+                                   : get_line(job, key, session, events, services, stop);
       const bool failed = !result.has_value();
       if (!audio.send(std::move(result)) || failed) return;
     }
@@ -79,6 +89,25 @@ void fetch(std::uint64_t session, std::string key, std::vector<Job> jobs,
 }
 
 // ---- Playback thread -----------------------------------------------------------------------
+
+// The fetch thread of one run, owned by the run's scope: leaving it stops the thread, killing a
+// request under way, and waits for it, so that no thread of a run outlives the run. Declared
+// before the run's audio receiver, which goes first and so frees a thread waiting to hand over.
+class Fetcher {
+ public:
+  explicit Fetcher(std::shared_ptr<std::atomic<bool>> stop) : stop_(std::move(stop)) {}
+  Fetcher(const Fetcher&) = delete;
+  Fetcher& operator=(const Fetcher&) = delete;
+  ~Fetcher() {
+    stop_->store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+  void start(std::thread thread) { thread_ = std::move(thread); }
+
+ private:
+  std::shared_ptr<std::atomic<bool>> stop_;
+  std::thread thread_;
+};
 
 // How a run ended, and what the loop does next.
 struct Idle {};
@@ -143,16 +172,22 @@ class Reader {
     output_->resume();
 
     stop = std::make_shared<std::atomic<bool>>(false);
+    Fetcher fetcher(stop);
     auto [audio_in, audio] = channel::bounded<Fetched>(kAhead);
     try {
-      std::thread(fetch, s, play.key, play.jobs, stop, std::move(audio_in), events_, services_)
-          .detach();
+      fetcher.start(std::thread(fetch, s, play.key, play.jobs, stop, std::move(audio_in), events_,
+                                services_));
     } catch (const std::system_error& e) {
       fail(s, 0, std::string("couldn't start fetching (") + e.what() + ")");
       return Idle{};
     }
 
     for (job = 0; job < play.jobs.size(); ++job) {
+      // Commands that came while the last line finished come before the next line starts.
+      if (auto end = commands()) {
+        end_run(stop);
+        return *std::move(end);
+      }
       std::optional<Fetched> fetched;
       while (!fetched) {
         auto got = audio.recv_for(kStep);
@@ -238,10 +273,12 @@ std::uint64_t characters(std::string_view text) {
 Services Services::system(const eleven::Endpoint& endpoint) {
   Services s;
   s.open_output = audio::open_default;
-  s.speak = [endpoint](std::string_view key, const Job& job) {
-    return eleven::speak(key, job.voice, job.model, job.text, job.urdu, endpoint);
+  s.speak = [endpoint](std::string_view key, const Job& job, const eleven::Cancel& stop) {
+    return eleven::speak(key, job.voice, job.model, job.text, job.urdu, endpoint, stop);
   };
-  s.download = [endpoint](std::string_view url) { return eleven::download(url, endpoint); };
+  s.download = [endpoint](std::string_view url, const eleven::Cancel& stop) {
+    return eleven::download(url, endpoint, stop);
+  };
   s.cache = store::user_cache();
   return s;
 }
@@ -255,16 +292,32 @@ Player Player::start(Services services) {
         [reader = std::make_shared<Reader>(std::move(commands_out), std::move(events_in), speed,
                                            std::move(services))] { reader->loop(); });
     pthread_setname_np(thread.native_handle(), "read-through");
-    thread.detach();
+    return Player(std::move(thread), std::move(commands), std::move(events), std::move(speed));
   } catch (const std::system_error&) {
     std::fputs("start the read-through thread\n", stderr);
     std::abort();
   }
-  return Player(std::move(commands), std::move(events), std::move(speed));
+}
+
+// Closing the command channel ends the run under way and then the playback loop.
+void Player::shut() {
+  commands_.reset();
+  if (thread_.joinable()) thread_.join();
+}
+
+Player& Player::operator=(Player&& other) noexcept {
+  if (this == &other) return *this;
+  shut();
+  speed = std::move(other.speed);
+  thread_ = std::move(other.thread_);
+  commands_ = std::move(other.commands_);
+  other.commands_.reset();
+  events_ = std::move(other.events_);
+  return *this;
 }
 
 void Player::send(Command command) const {
-  (void)commands_.send(std::move(command));
+  if (commands_) (void)commands_->send(std::move(command));
 }
 
 std::vector<Event> Player::drain() {

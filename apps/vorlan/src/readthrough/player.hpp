@@ -1,6 +1,7 @@
 #pragma once
 // The player of a reading run. The interface thread holds a `Player`: a handle on one playback
-// thread, "read-through", that lives as long as the handle. Each run gets a fetch-ahead thread
+// thread, "read-through", that lives as long as the handle: dropping it stops the run, kills a
+// request under way and waits for both threads to end. Each run gets a fetch-ahead thread
 // that takes the audio of its lines in order from the cache or the speech service, at most three
 // ahead, while the playback thread decodes, time-stretches and plays each line in turn and
 // reports what happens as events. The interface thread never waits on either: it sends commands
@@ -19,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -87,8 +89,12 @@ std::ostream& operator<<(std::ostream& out, const Event& event);
 // What the threads use of the world. The defaults are the real ones; tests replace them.
 struct Services {
   std::function<std::expected<std::unique_ptr<platform::audio::Output>, std::string>()> open_output;
-  std::function<eleven::Result<std::string>(std::string_view key, const Job& job)> speak;
-  std::function<eleven::Result<std::string>(std::string_view url)> download;
+  // `stop` turns true when the run is over; a request under way may then give up.
+  std::function<eleven::Result<std::string>(std::string_view key, const Job& job,
+                                            const eleven::Cancel& stop)>
+      speak;
+  std::function<eleven::Result<std::string>(std::string_view url, const eleven::Cancel& stop)>
+      download;
   std::optional<store::Cache> cache;  // none: nothing is cached
   std::chrono::milliseconds busy_retry{2000};
 
@@ -100,6 +106,9 @@ class Player {
  public:
   // Starts the playback thread; the program stops when it cannot be started.
   static Player start(Services services = Services::system());
+  Player(Player&&) noexcept = default;
+  Player& operator=(Player&& other) noexcept;
+  ~Player() { shut(); }
 
   // Fire and forget; dropped when the playback thread is gone.
   void send(Command command) const;
@@ -110,11 +119,18 @@ class Player {
   std::shared_ptr<std::atomic<float>> speed;
 
  private:
-  Player(channel::Sender<Command> commands, channel::Receiver<Event> events,
+  Player(std::thread thread, channel::Sender<Command> commands, channel::Receiver<Event> events,
          std::shared_ptr<std::atomic<float>> speed)
-      : speed(std::move(speed)), commands_(std::move(commands)), events_(std::move(events)) {}
+      : speed(std::move(speed)),
+        thread_(std::move(thread)),
+        commands_(std::move(commands)),
+        events_(std::move(events)) {}
 
-  channel::Sender<Command> commands_;
+  // Ends the playback thread and waits for it.
+  void shut();
+
+  std::thread thread_;
+  std::optional<channel::Sender<Command>> commands_;
   channel::Receiver<Event> events_;
 };
 

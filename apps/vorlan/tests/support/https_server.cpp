@@ -66,7 +66,8 @@ HttpsServer::HttpsServer(const std::vector<Route>& routes) : running_(std::make_
         "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
         "-keyout", key.string(), "-out", cert.string()},
        std::nullopt,
-       20s});
+       20s,
+       {}});
   if (!made || made->exit_code != 0) return;
   json::Json::Object table;
   for (const auto& r : routes) {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/process.hpp"
 #include "child.hpp"
+#include "platform/process.hpp"
 
 namespace vorlan::test::speech {
 namespace {
@@ -57,7 +57,8 @@ Server::Server(const std::vector<Route>& routes) : running_(std::make_unique<Run
         "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
         "-keyout", key.string(), "-out", cert.string()},
        std::nullopt,
-       std::chrono::seconds(20)});
+       std::chrono::seconds(20),
+       {}});
   if (!made || made->exit_code != 0) return;
   // Routes of the same request are answered in turn.
   json::Json::Object table;
