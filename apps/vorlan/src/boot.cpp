@@ -151,6 +151,7 @@ void App::set_document(vorlan_core::script::Script script,
   compare.reset();
   report_open = false;
   home.reset();
+  new_script_open = false;  // a document is in place: the sheet offering one has done its work
   if (from_serial)
     serial = serial::Episodes::from(std::move(*from_serial));
   else

@@ -178,6 +178,21 @@ std::expected<void, std::string> write_bytes(const std::filesystem::path& path,
   return {};
 }
 
+namespace {
+
+// Whether the file is missing or begins as an SQLite database does.
+bool is_database(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  std::ifstream in(path, std::ios::binary);
+  char head[16] = {};
+  in.read(head, sizeof head);
+  return in.gcount() == 16 &&
+         std::string_view(head, 16) == std::string_view("SQLite format 3\0", 16);
+}
+
+}  // namespace
+
 std::expected<void, std::string> write_serial(const std::filesystem::path& path,
                                               const vorlan_core::script::Script& script,
                                               const vorlan_store::Serial* serial, bool save_as) {
@@ -188,7 +203,10 @@ std::expected<void, std::string> write_serial(const std::filesystem::path& path,
     return write_bytes(path, *bytes);
   }
   vorlan_store::WriteOptions options;
-  options.save_as = save_as;
+  // A text file at a path of no known kind (a Fountain script without an extension, say) becomes
+  // a database: the store cannot update it in place, so it is replaced whole. A damaged .vorlan
+  // is never replaced without the dialog's say-so.
+  options.save_as = save_as || (format != Format::Vorlan && !is_database(path));
   if (auto saved = vorlan_store::save_serial(path, script, serial, options); !saved)
     return std::unexpected(vorlan_store::message(saved.error()));
   return {};

@@ -7,6 +7,7 @@
 #include <vorlan_core/text.hpp>
 
 #include "files.hpp"
+#include "recovery.hpp"
 #include "platform/png.hpp"
 #include "prefs.hpp"
 
@@ -610,6 +611,7 @@ Task qa_tick(App& app) {
     std::printf("QA screenshots in %s\n", app.qa->dir.c_str());
     std::fflush(stdout);
     if (app.recovery_path) files::remove_recovery(*app.recovery_path);
+    app.recovery_lock.release();
     return Task::window(toolkit::WindowOp::Close);
   }
 

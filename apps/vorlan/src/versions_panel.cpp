@@ -53,15 +53,6 @@ void dismiss_toast(App& app) {
 }
 
 // The label of a version: as the panel lists it, else as the comparison screen shows it.
-std::string label_of(const App& app, std::int64_t id) {
-  if (app.versions) {
-    const auto row = std::ranges::find(app.versions->rows, id, &vorlan_store::SnapshotInfo::id);
-    if (row != app.versions->rows.end()) return row->label;
-  }
-  if (app.compare && app.compare->id == id) return app.compare->label;
-  return {};
-}
-
 
 bool nobody_writes(const std::filesystem::path& path) {
   struct stat st {};
@@ -80,6 +71,20 @@ std::optional<std::filesystem::path> versions_file(const App& app) {
 
 std::int64_t episode_id(const App& app) {
   return app.serial ? app.serial->open_id : 0;
+}
+
+// The version's label from the open panel, the open comparison or else the file's list.
+std::string label_of(const App& app, std::int64_t id, const std::filesystem::path& file) {
+  if (app.versions) {
+    const auto row = std::ranges::find(app.versions->rows, id, &vorlan_store::SnapshotInfo::id);
+    if (row != app.versions->rows.end()) return row->label;
+  }
+  if (app.compare && app.compare->id == id) return app.compare->label;
+  if (auto rows = vorlan_store::snapshots_of(file, episode_id(app))) {
+    const auto row = std::ranges::find(*rows, id, &vorlan_store::SnapshotInfo::id);
+    if (row != rows->end()) return row->label;
+  }
+  return {};
 }
 
 Task toggle_versions(App& app) {
@@ -197,7 +202,7 @@ Task commit_version_rename(App& app) {
 Task restore_version(App& app, std::int64_t id) {
   const auto file = versions_file(app);
   if (!file) return Task::none();
-  const std::string label = label_of(app, id);
+  const std::string label = label_of(app, id, *file);
   auto restored = vorlan_store::load_snapshot(*file, id);
   if (!restored) {
     read_failed(app, restored.error());
@@ -240,7 +245,7 @@ Task restore_version(App& app, std::int64_t id) {
 Task mark_since_version(App& app, std::int64_t id) {
   const auto file = versions_file(app);
   if (!file) return Task::none();
-  const std::string label = label_of(app, id);
+  const std::string label = label_of(app, id, *file);
   auto version = vorlan_store::load_snapshot(*file, id);
   if (!version) {
     read_failed(app, version.error());

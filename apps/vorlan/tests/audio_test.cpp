@@ -34,7 +34,7 @@ TEST(Mp3, DecodesTheFixture) {
 
 TEST(Mp3, DecodesStereoMadeNow) {
   if (!test::has_program("lame")) GTEST_SKIP() << "lame is needed to make the clip";
-  test::TempDir dir;
+  test::TempFolder dir;
   // A raw stereo stream: 440 Hz left, silence right, 0.5 s at 44.1 kHz.
   std::string raw;
   for (int i = 0; i < 22050; ++i) {

@@ -99,6 +99,10 @@ TEST_F(Comments, PostReplyEditResolveAndDelete) {
   (void)app().update(Message::toggle_resolved({1, 0, false}));
   EXPECT_FALSE(comments_of(1)[0].resolved);
 
+  // While the popover's field has the keyboard, undo belongs to the field.
+  (void)app().update(Message::undo());
+  EXPECT_FALSE(comments_of(1)[0].resolved);
+  (void)app().update(Message::close_overlays());
   (void)app().update(Message::undo());
   EXPECT_TRUE(comments_of(1)[0].resolved) << "each change is one undo step";
 }
@@ -150,8 +154,10 @@ TEST_F(Comments, DeletingTheEditedOrAnEarlierCommentEndsEditing) {
     ASSERT_TRUE(app().comments->editing);
     (void)app().update(Message::delete_comment({1, c.deleted}));
     EXPECT_EQ(app().comments->editing.has_value(), c.still_editing) << c.deleted;
+    (void)app().update(Message::close_overlays());
     (void)app().update(Message::undo());
     ASSERT_EQ(comments_of(1).size(), 3u);
+    (void)app().update(Message::open_comments(1));
   }
 }
 
@@ -192,6 +198,7 @@ TEST_F(Comments, TheMarkerFollowsItsLineThroughEdits) {
   };
   EXPECT_EQ(marker_blocks(), std::vector<std::uint64_t>{3});
   // A new line above moves the comment, and its marker, one block down.
+  (void)app().update(Message::close_overlays());
   test::caret_at(app(), 1, app().editor.script.blocks[1].text.size());
   (void)app().update(test::named(toolkit::NamedKey::Enter));
   ASSERT_EQ(comments_of(4).size(), 1u);

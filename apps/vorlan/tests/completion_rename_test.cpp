@@ -77,7 +77,9 @@ TEST_F(CompletionTest, AHeadingOffersItsPlacesAndThenTheTimes) {
   ASSERT_TRUE(app.completion);
   EXPECT_EQ(app.completion->suggestions.front().rfind("KITCHEN", 0), 0u);
   key(NamedKey::Enter);
-  test::type(app, " - N");
+  EXPECT_EQ(app.editor.script.blocks[5].text, "INT. KITCHEN - ");
+  ASSERT_TRUE(app.completion) << "the times follow the place at once";
+  test::type(app, "N");
   ASSERT_TRUE(app.completion);
   EXPECT_EQ(app.completion->suggestions.front(), "NIGHT");
 }
@@ -121,7 +123,7 @@ TEST_F(RenameTest, EveryOccurrenceKeepsItsCaseAndTheProfileFollowsInOneStep) {
   EXPECT_EQ(app.editor.script.blocks[2].text, "Lena is tired.");
   EXPECT_EQ(app.editor.script.blocks[4].text, "So is LENA.");
   ASSERT_EQ(app.editor.script.profiles.size(), 1u);
-  EXPECT_EQ(app.editor.script.profiles[0].name, "LENA");
+  EXPECT_EQ(app.editor.script.profiles[0].name, "Lena") << "the profile takes the name as typed";
 
   (void)app.update(Message::undo());
   EXPECT_EQ(app.editor.script.blocks[1].text, "MAYA");

@@ -181,7 +181,7 @@ TEST(ElevenServer, PreviewDownload) {
 
 // A curl on PATH that records what it was given and answers like the real one.
 TEST(ElevenCurl, KeyTravelsOnlyOnStandardInput) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path stub = dir.path() / "curl";
   std::ofstream(stub) << "#!/bin/sh\n"
                          "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"\n"

@@ -75,6 +75,8 @@ TEST(FilesRouting, RoundTripsThroughSaveAndOpen) {
     // The hidden field is saved with the document.
     EXPECT_TRUE(app.editor.script.title_page.get("Contact").has_value());
 
+    const std::size_t last = app.editor.script.blocks.size() - 1;
+    app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
     test::type(app, "!");
     app.update(Message::save());
     (void)files::open_path(app, file);
@@ -250,7 +252,10 @@ TEST(FilesRouting, OpenReturnsToTheRememberedPlace) {
   ASSERT_TRUE(files::write_to(app, file, true));
   Task top = files::open_path(app, file);
   ASSERT_NE(top.get<Task::Widget>(), nullptr);
+  // As left by an earlier run: the open document is another one, so leaving it notes nothing
+  // for this file.
   app.places.insert(app.places.begin(), prefs::Place{std::nullopt, file, 3, 4, 0.25f});
+  app.path.reset();
   (void)files::open_path(app, file);
   EXPECT_EQ(app.editor.selection.focus.block, 3u);
   EXPECT_EQ(app.editor.selection.focus.offset, 4u);

@@ -29,7 +29,7 @@ TEST(Folders, BaseFoldersFollowXdgThenHome) {
 }
 
 TEST(Folders, RuntimeIsPrivate) {
-  test::TempDir dir;
+  test::TempFolder dir;
   ::chmod(dir.path().c_str(), 0700);
   Env env;
   env.runtime_dir = dir.path().string();

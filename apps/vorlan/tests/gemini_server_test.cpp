@@ -116,7 +116,7 @@ std::string slurp(const fs::path& file) {
 
 // A curl on PATH that records what it was given and answers like the real one.
 TEST(GeminiCurl, KeyAndTextTravelOnlyOnStandardInput) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const fs::path stub = dir.path() / "curl";
   std::ofstream(stub)
       << "#!/bin/sh\n"

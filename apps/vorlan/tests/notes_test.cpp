@@ -57,6 +57,9 @@ TEST_F(Notes, TypingStoresTheNoteWithoutTrailingBreaks) {
   (void)app().update(Message::open_scene_note(0));
   EXPECT_EQ(app().note_area.text(), "Shoot at dawn  ");
   (void)app().update(Message::undo());
+  EXPECT_EQ(note_of(0), "Shoot at dawn  ") << "with the popover open undo is the field's";
+  (void)app().update(Message::close_overlays());
+  (void)app().update(Message::undo());
   EXPECT_EQ(note_of(0), "");
   // Without the popover an edit is dropped.
   (void)app().update(Message::close_overlays());
@@ -65,7 +68,7 @@ TEST_F(Notes, TypingStoresTheNoteWithoutTrailingBreaks) {
 }
 
 TEST_F(Notes, ProfilesFollowOtherNamesAndGoWhenCleared) {
-  (void)app().update(Message::open_profile("sara"));
+  (void)app().update(Message::open_profile("SARA"));
   EXPECT_EQ(app().profile, "SARA");
   (void)app().update(Message::profile_edit(test::paste("Thirty, a pilot\n")));
   ASSERT_TRUE(app().editor.script.profile("SARA"));

@@ -37,7 +37,7 @@ struct World {
   std::mutex mutex;
   std::condition_variable released;
   bool release = false;
-  test::TempDir cache;
+  test::TempFolder cache;
 };
 
 // A player on a recording output, with a stand-in for the speech service whose answer for a

@@ -72,7 +72,8 @@ const Shot kShots[] = {
      [](App& a) {
        a.about_open = true;
        a.update_status = {UpdateStatus::Kind::Offered,
-                          updates::Release{"0.15.0", "https://example.test/v", std::nullopt}, std::nullopt};
+                          updates::Release{"0.15.0", "https://example.test/v", std::nullopt},
+                          std::nullopt};
      }},
     {"checks-findings", false, 1, checks_with_findings},
     {"checks-findings", true, 2, checks_with_findings},

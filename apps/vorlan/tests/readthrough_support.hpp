@@ -22,7 +22,7 @@ inline const std::string kSpeechKey = "sk_test_0123456789abcdef";
 // Blocks 0 to 7: a heading, an action, ALI and his line, SARA and hers, a second heading and
 // its action. Spoken from block 0: HOUSE. DAY., Rain falls., Hello there., Hi., ROAD. NIGHT.,
 // Cars pass.
-inline vorlan_core::script::Script two_scenes() {
+inline vorlan_core::script::Script spoken_scenes() {
   using K = vorlan_core::element::ElementKind;
   vorlan_core::script::Script s;
   const std::pair<K, const char*> blocks[] = {
@@ -60,7 +60,7 @@ struct ReadRig {
   std::size_t scrolls = 0;  // scroll tasks on "pages" seen while polling
 
   explicit ReadRig(const readthrough::eleven::Endpoint& endpoint) {
-    app.set_document(two_scenes(), std::nullopt, std::nullopt);
+    app.set_document(spoken_scenes(), std::nullopt, std::nullopt);
     auto& rt = app.read_through;
     rt.endpoint = endpoint;
     auto services = readthrough::player::Services::system(endpoint);

@@ -88,7 +88,7 @@ TEST(Voices, ProfileVoices) {
 }
 
 TEST(Voices, JobsAndCost) {
-  test::TempDir dir;
+  test::TempFolder dir;
   ::setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
   vorlan_core::script::Script script;
   auto rt = with_voices({voice("n")});

@@ -35,12 +35,12 @@ QColor qcolor(const toolkit::Color& c) {
   return QColor::fromRgbF(c.r, c.g, c.b);
 }
 
-struct Screens : ::testing::Test {
+struct ReadScreens : ::testing::Test {
   void SetUp() override {
     test::qt_app();
     app.new_script_open = false;
     app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
-    app.set_document(test::two_scenes(), std::nullopt, std::nullopt);
+    app.set_document(test::spoken_scenes(), std::nullopt, std::nullopt);
     auto& r = app.read_through;
     r.key_state = rt::Key{true, test::kSpeechKey};
     Voice warm = test::speech_voice("narr", "Nadia", "https://cdn.test/n.mp3");
@@ -104,7 +104,7 @@ QRect panel_area(const App& app, int height) {
   return QRect(centre - 230, kHeight - 72 - height, 460, height);
 }
 
-TEST_F(Screens, ThePanelInEachState) {
+TEST_F(ReadScreens, ThePanelInEachState) {
   prepare(1);  // partway into the first scene
   EXPECT_TRUE(test::shows(panel(), "Starts at the caret, partway into the scene."));
   EXPECT_TRUE(test::shows(panel(), "Read from the caret"));
@@ -128,7 +128,7 @@ TEST_F(Screens, ThePanelInEachState) {
   EXPECT_FALSE(rt::view::read_player(app));
 }
 
-TEST_F(Screens, TheVoiceChooserUnderTheReadyPanel) {
+TEST_F(ReadScreens, TheVoiceChooserUnderTheReadyPanel) {
   prepare(0);
   app.read_through.choosing = rt::Choosing{rt::lines::Character{"ALI"}};
   const auto tree = panel();
@@ -146,7 +146,7 @@ TEST_F(Screens, TheVoiceChooserUnderTheReadyPanel) {
   EXPECT_TRUE(test::shows(panel(), i18n::EN.no_voices_match));
 }
 
-TEST_F(Screens, TheKeysPopoverWithAndWithoutAKey) {
+TEST_F(ReadScreens, TheKeysPopoverWithAndWithoutAKey) {
   app.ai_settings_open = true;
   const int right = kWidth - 12;
   const QRect card(right - 420, 60, 420, 300);
@@ -170,7 +170,7 @@ TEST_F(Screens, TheKeysPopoverWithAndWithoutAKey) {
   EXPECT_EQ(test::count_tag(test::presses(app.ai_settings_view()), Tag::ReadTest), 0u);
 }
 
-TEST_F(Screens, TheKeyCardAndTheVoiceButton) {
+TEST_F(ReadScreens, TheKeyCardAndTheVoiceButton) {
   // Without the link the card is the paragraph alone.
   const auto bare = rt::view::about(false, false);
   EXPECT_EQ(bare.children.at(0).children.size(), 1u);
@@ -213,7 +213,7 @@ TEST_F(Screens, TheKeyCardAndTheVoiceButton) {
   }
 }
 
-TEST_F(Screens, PanelControlsFollowTheRun) {
+TEST_F(ReadScreens, PanelControlsFollowTheRun) {
   prepare(0);
   const auto speed_step = [&](float speed) {
     app.read_through.speed = speed;

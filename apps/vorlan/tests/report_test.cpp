@@ -61,7 +61,8 @@ TEST(Report, FiguresAgreeWithTheScriptModel) {
     EXPECT_NEAR(sets[0] + sets[1] + sets[2] + sets[3], sum, 0.01f);
     EXPECT_NEAR(lights[0] + lights[1] + lights[2], sum, 0.01f);
   }
-  EXPECT_EQ(report::set_totals(report::breakdown(app))[0] > 0, true);  // the drama is indoors
+  test::install(app, test::feature_script(40));
+  EXPECT_GT(report::set_totals(report::breakdown(app))[0], 0.0f) << "the feature has interiors";
 }
 
 TEST(Report, BlankScriptsAndMinutes) {

@@ -167,12 +167,15 @@ TEST_F(Serial, RenameAcrossTheSerialIsOneStepForUndoAndRedo) {
   (void)app.update(Message::rename_character());
   EXPECT_EQ(serial::NEXT_STEP.load(), first_step + 1);
   EXPECT_EQ(text(2), "NOOR JAHAN");
-  for (std::size_t p = 1; p < 5; ++p) EXPECT_EQ(test::stored_at(app, p).blocks[2].text, "NOOR JAHAN");
-  EXPECT_EQ(test::stored_at(app, 1).blocks[5].text, "Noor Jahan, look.");
+  for (std::size_t p = 1; p < 5; ++p)
+    EXPECT_EQ(test::stored_at(app, p).blocks[2].text, "NOOR JAHAN");
+  EXPECT_EQ(test::stored_at(app, 1).blocks[5].text, "Noor jahan, look.")
+      << "capitalised, as the match was";
   ASSERT_TRUE(app.toast_shown);
-  EXPECT_EQ(app.toast_shown->message,
-            "Renamed MAYA to NOOR JAHAN in 10 places, across the serial. ⌘Z undoes it in this episode "
-            "only.");
+  EXPECT_EQ(
+      app.toast_shown->message,
+      "Renamed MAYA to NOOR JAHAN in 10 places, across the serial. ⌘Z undoes it in this episode "
+      "only.");
   EXPECT_EQ(app.serial->infos.at(2)->cast[0].name, "NOOR JAHAN");
   EXPECT_NE(serial::total_words(app), total_before);
   EXPECT_EQ(written(), written_before) << "renamed words are not written words";
@@ -320,16 +323,13 @@ TEST_F(Serial, SavingAndReopeningGivesEveryEpisodeBackInItsBlocks) {
 
 Script with_acts() {
   Script s;
-  s.title_page.fields = {TitleField::make("Title", "Monsoon"),
-                         TitleField::make("Episode", "  Episode 7  "),
-                         TitleField::make("Episode title", "The Flood"),
-                         TitleField::make("Credit", "قسط ۷")};
+  s.title_page.fields = {
+      TitleField::make("Title", "Monsoon"), TitleField::make("Episode", "  Episode 7  "),
+      TitleField::make("Episode title", "The Flood"), TitleField::make("Credit", "قسط ۷")};
   s.title_page.fields[1].marks.push_back({{0, 3}, {true, false, false}});
   Block act = Block::make(K::Centered, "ACT ONE");
   act.note = "a note";
-  s.blocks = {act,
-              Block::make(K::SceneHeading, "INT. HALL - DAY"),
-              Block::make(K::Action, "Rain."),
+  s.blocks = {act, Block::make(K::SceneHeading, "INT. HALL - DAY"), Block::make(K::Action, "Rain."),
               Block::make(K::Centered, "ACT TWO"),
               Block::make(K::SceneHeading, "EXT. ROOF - NIGHT")};
   s.settings.mark_revisions = true;

@@ -24,7 +24,7 @@ TEST(AudioCache, KeyIsTheHashOfItsParts) {
 }
 
 TEST(AudioCache, KeepAndRead) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const Cache cache{dir.path() / "deep" / "read-through"};
   EXPECT_EQ(cache.read("eleven_v4", "v", false, "Hi."), std::nullopt);
   cache.keep("eleven_v4", "v", false, "Hi.", std::string("ID3\0bytes", 9));
@@ -38,7 +38,7 @@ TEST(AudioCache, KeepAndRead) {
 }
 
 TEST(AudioCache, StalePartFilesAreIgnoredAndWritersNeverShareAFile) {
-  test::TempDir dir;
+  test::TempFolder dir;
   const Cache cache{dir.path()};
   const std::string stem = cache_key("m", "v", false, "line");
   std::ofstream(dir.path() / (stem + ".part")) << "half";
@@ -61,7 +61,7 @@ TEST(AudioCache, StalePartFilesAreIgnoredAndWritersNeverShareAFile) {
 }
 
 TEST(AudioCache, UserCacheFollowsTheCacheFolder) {
-  test::TempDir dir;
+  test::TempFolder dir;
   ::setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
   EXPECT_EQ(cache_path("m", "v", true, "t"),
             dir.path() / "vorlan" / "read-through" / (cache_key("m", "v", true, "t") + ".mp3"));
@@ -156,7 +156,7 @@ class SecretService {
   const std::string& why() const { return why_; }
 
  private:
-  test::TempDir dir_;
+  test::TempFolder dir_;
   std::optional<test::Child> bus_;
   std::optional<Env> env_;
   std::optional<test::Child> keyring_;

@@ -114,7 +114,11 @@ TEST(UnsavedGuard, EveryAnswerForEveryStateAndAction) {
           EXPECT_EQ(app.editor.script.blocks[1].text, "xThe kettle sings.") << where;
           continue;
         }
-        EXPECT_EQ(test::read_file(file) != saved_bytes, saves_in_place) << where;
+        // Keeping a version writes it into the document file too.
+        const bool keeps_version =
+            proceeds && std::holds_alternative<Pending::SaveVersion>(action.pending.action) &&
+            state != State::NeverSaved;
+        EXPECT_EQ(test::read_file(file) != saved_bytes, saves_in_place || keeps_version) << where;
         if (!action.observable) continue;
         EXPECT_EQ(action.done(app, task, other), proceeds) << where;
         if (!proceeds) {

@@ -57,7 +57,7 @@ std::string recording_image(const fs::path& record) {
 
 // A folder holding the installed image, named by APPIMAGE for the length of a test.
 struct Installed {
-  test::TempDir dir;
+  test::TempFolder dir;
   fs::path folder = dir.path() / "apps";
   fs::path image = folder / "Vorlan.AppImage";
   fs::path record = dir.path() / "relaunched";

@@ -24,6 +24,12 @@ vorlan_core::script::Script sample() {
   return s;
 }
 
+// The caret at the end of the last line.
+void to_end(App& app) {
+  const std::size_t last = app.editor.script.blocks.size() - 1;
+  app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
+}
+
 struct Fixture {
   std::unique_ptr<test::Booted> b = test::boot_app();
   App& app = b->app;
@@ -85,8 +91,9 @@ TEST(VersionsPanel, RestoreKeepsTheReplacedTextFirst) {
   App& app = f.app;
   app.update(Message::save_version());
   const auto id = f.rows()[0].id;
-  app.update(Message::toggle_versions());
+  to_end(app);
   test::type(app, " and thunder");
+  app.update(Message::toggle_versions());
   const std::string changed = app.editor.script.blocks.back().text;
   Task task = app.update(Message::restore_version(id));
   EXPECT_NE(task.get<Task::Widget>(), nullptr);
@@ -110,8 +117,10 @@ TEST(VersionsPanel, MarkChangesSince) {
   app.update(Message::save_version());
   const auto id = f.rows()[0].id;
   app.update(Message::mark_since_version(id));
-  EXPECT_TRUE(app.toast_shown->message.starts_with("Nothing has changed since “Draft 1"));
+  EXPECT_TRUE(app.toast_shown->message.starts_with("Nothing has changed since “Draft 1"))
+      << app.toast_shown->message;
   EXPECT_TRUE(app.editor.script.settings.mark_revisions);
+  to_end(app);
   test::type(app, "!");
   app.update(Message::mark_since_version(id));
   EXPECT_TRUE(app.toast_shown->message.starts_with("1 paragraph changed since"));

@@ -102,12 +102,12 @@ std::optional<std::string> Child::line(std::chrono::milliseconds wait) {
   }
 }
 
-TempDir::TempDir() {
+TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vorlan-test-XXXXXX").string();
   path_ = ::mkdtemp(pattern.data()) ? pattern : std::string();
 }
 
-TempDir::~TempDir() {
+TempFolder::~TempFolder() {
   std::error_code ignored;
   if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }

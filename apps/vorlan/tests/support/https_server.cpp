@@ -46,7 +46,7 @@ std::string write(const json::Json& value) {
 }  // namespace
 
 struct HttpsServer::Running {
-  TempDir dir;
+  TempFolder dir;
   std::optional<Child> child;
 };
 

@@ -42,7 +42,7 @@ std::string write(const json::Json& value) {
 }  // namespace
 
 struct Server::Running {
-  TempDir dir;
+  TempFolder dir;
   std::optional<Child> child;
   std::optional<readthrough::eleven::Endpoint> endpoint;
 };
