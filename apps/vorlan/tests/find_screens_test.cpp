@@ -104,7 +104,8 @@ const Shot kShots[] = {
      {kWidth - 16 - 420, 44 + 16, 420, 100}},
     {"completion",
      [](App& a, bool) {
-       a.editor.set_selection(5, 0, 5, 0);
+       const std::size_t end = a.editor.script.blocks[5].text.size();
+       a.editor.set_selection(5, end, 5, end);  // a new cue after the last line
        a.editor.enter();
        a.editor.set_kind(K::Character);
        const auto was = editing::before(a);

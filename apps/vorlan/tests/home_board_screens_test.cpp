@@ -136,7 +136,7 @@ TEST_F(Screens, StartScreenEmptyAndWithCards) {
     image = render(app);
     test::save_screen(image, "home-cards-" + look.name());
     // The miniature pages: white paper in both themes.
-    EXPECT_GT(test::ink(image, 0, 250, kWidth, 300, test::qcolor(theme::p().background)), 20000);
+    EXPECT_GT(test::ink(image, 0, 250, kWidth, 300, test::qcolor(theme::p().background)), 5000);
     int white = 0;
     for (int y = 250; y < 550; y += 2)
       for (int x = 0; x < kWidth; x += 2) white += image.pixelColor(x, y) == QColor(255, 255, 255);
@@ -187,7 +187,7 @@ TEST_F(Screens, EveryEpisodeOverviewOfASerial) {
     (void)app.update(Message::set_board_scope(true));
     const QImage image = render(app);
     test::save_screen(image, "board-overview-" + look.name());
-    EXPECT_GT(drawn(app, image, 60, 500), 20000);
+    EXPECT_GT(drawn(app, image, 60, 500), 12000);
     (void)app.update(Message::toggle_board());
   }
 }

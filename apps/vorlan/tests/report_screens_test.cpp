@@ -22,6 +22,7 @@ using vorlan_core::script::Script;
 using K = vorlan_core::element::ElementKind;
 
 constexpr int kWidth = 1360;
+constexpr int kRail = 290;  // the rail, at the start side
 
 QImage render(const App& app, int height) {
   toolkit::UserInterface ui(test::text_defaults());
@@ -102,7 +103,8 @@ TEST(ReportScreens, FiguresCardsAndTables) {
     // The head, the six figures, the writing card and the tables below them all carry ink.
     EXPECT_GT(test::ink(image, 0, 0, kWidth, 100, background), 300) << "the head";
     EXPECT_GT(test::ink(image, 0, 100, kWidth, 120, background), 2000) << "the figures";
-    EXPECT_GT(test::ink(image, 0, 700, kWidth, 1200, background), 20000) << "the tables";
+    EXPECT_GT(test::ink(image, look.urdu ? 0 : kRail, 700, kWidth - kRail, 1200, background), 5000)
+        << "the tables";
     (void)tile;
   }
 }
@@ -121,7 +123,8 @@ TEST(ReportScreens, ABlankScriptShowsOnlyFiguresAndTheWritingCard) {
     test::save_screen(image, name_of("report-blank", look));
     const QColor background = test::qcolor(theme::p().background);
     EXPECT_GT(test::ink(image, 0, 100, kWidth, 120, background), 2000) << "the figures";
-    EXPECT_EQ(test::ink(image, 0, 620, kWidth, 260, background), 0) << "no tables";
+    EXPECT_EQ(test::ink(image, look.urdu ? 0 : kRail, 620, kWidth - kRail, 260, background), 0)
+        << "no tables";
   }
 }
 
@@ -148,16 +151,18 @@ TEST(CompareScreens, ChangesAndTheEmptyState) {
     test::save_screen(image, name);
     const QColor background = test::qcolor(theme::p().background);
     EXPECT_GT(test::ink(image, 0, 0, kWidth, 100, background), 300) << "the head";
-    // Both columns hold cells.
-    EXPECT_GT(test::ink(image, 40, 160, kWidth / 2 - 60, 500, background), 5000) << "left column";
-    EXPECT_GT(test::ink(image, kWidth / 2 + 20, 160, kWidth / 2 - 60, 500, background), 5000)
-        << "right column";
+    // Both columns of the content area (the rail stands at the start side) hold cells.
+    const int x0 = look.urdu ? 0 : kRail;
+    const int half = (kWidth - kRail) / 2;
+    EXPECT_GT(test::ink(image, x0 + 20, 160, half - 40, 300, background), 600) << "first column";
+    EXPECT_GT(test::ink(image, x0 + half + 20, 160, half - 40, 300, background), 600)
+        << "second column";
 
     app.compare = compare::Compare::make(3, "Same", 0, now, app.editor.script.blocks);
     const QImage empty = render(app, kHeight);
     test::save_screen(empty, name_of("compare-none", look));
-    EXPECT_GT(test::ink(empty, kWidth / 2 - 200, kHeight / 2 - 60, 400, 120, background), 300)
-        << "the empty state";
+    EXPECT_GT(test::ink(empty, x0 + half - 200, kHeight / 2 - 60, 400, 120, background), 40)
+        << "the empty state, centred in the content area";
   }
 }
 

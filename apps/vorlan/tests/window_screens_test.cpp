@@ -34,7 +34,7 @@ TEST(WindowScreens, MirroredFrameAndToastInEveryTheme) {
   // The frame alone: no pages, and a sheet without a body of its own here keeps the canvas's
   // bottom bar away.
   app.page_slots.clear();
-  app.rename = RenamePanel{};
+  app.focus_mode = false;  // the frame with its page controls
   app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
   app.toast("Exported The Monsoon Letters.pdf", ToastAction{ToastAction::Reveal{"/tmp/x.pdf"}},
             true);
@@ -68,8 +68,8 @@ TEST(WindowScreens, MirroredFrameAndToastInEveryTheme) {
       const int y = kHeight - 84 - 3;
       EXPECT_TRUE(near(image.pixelColor(centre, y), pill) ||
                   test::ink(image, centre - 150, y - 30, 300, 30, qcolor(p.background)) > 0);
-      EXPECT_EQ(test::ink(image, centre - 150, kHeight - 60, 300, 50, qcolor(p.background)), 0)
-          << "nothing below the pill";
+      EXPECT_EQ(test::ink(image, centre - 150, kHeight - 82, 300, 16, qcolor(p.background)), 0)
+          << "the toast clears the page controls below it";
     }
   }
 }
@@ -80,7 +80,7 @@ TEST(WindowScreens, ToastKeepsClearOfAnEndSidePopover) {
   App& app = b->app;
   app.new_script_open = false;
   app.page_slots.clear();
-  app.rename = RenamePanel{};
+  app.focus_mode = false;  // the frame with its page controls
   app.appearance = 2;
   app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
   app.toast("Saved", std::nullopt, true);

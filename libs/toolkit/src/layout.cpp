@@ -396,7 +396,13 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
             return node;
           },
           [&](const ResponsiveData& d) {
-            const Size size = limits.resolve(Fill, Fill, {});
+            // Along an unbounded axis (a scrolled column, say) the content is offered all the
+            // room it wants and the node takes the content's size.
+            const bool open_w = !std::isfinite(limits.max.width);
+            const bool open_h = !std::isfinite(limits.max.height);
+            Size size = limits.resolve(Fill, Fill, {});
+            if (open_w) size.width = kInfinity;
+            if (open_h) size.height = kInfinity;
             auto built = std::make_shared<Element>(d.view(size));
             if (tree.children.size() != 1)
               tree.children = {make_tree(*built)};
@@ -404,6 +410,9 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
               reconcile(tree.children[0], *built);
             LayoutNode node;
             node.children.push_back(layout(*built, tree.children[0], Limits::up_to(size), cx));
+            const Rect& content = node.children.back().bounds;
+            if (open_w) size.width = std::max(limits.min.width, content.width);
+            if (open_h) size.height = std::max(limits.min.height, content.height);
             node.bounds = {0, 0, size.width, size.height};
             tree.state = std::shared_ptr<const Element>(std::move(built));
             return node;
