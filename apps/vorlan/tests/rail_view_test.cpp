@@ -33,7 +33,7 @@ TEST(RailFigures, NameLinesGrowForArabicScriptAndNotesShowTheirFirstLine) {
   EXPECT_EQ(view::first_note_line("one"), "one");
 }
 
-TEST(RailLists, DISABLED_TheCueBeingTypedIsListedOnceTheCaretLeavesIt) {
+TEST(RailLists, TheCueBeingTypedIsListedOnceTheCaretLeavesIt) {
   auto b = test::boot_app();
   App& app = b->app;
   test::install(app, test::script_of({{ElementKind::SceneHeading, "INT. HOUSE - DAY"},
@@ -42,7 +42,8 @@ TEST(RailLists, DISABLED_TheCueBeingTypedIsListedOnceTheCaretLeavesIt) {
                                       {ElementKind::Character, "NADIA"}}));
   const auto names = [&] {
     std::vector<std::string> out;
-    for (const auto& c : *view::rail_frame(app).characters) out.push_back(c.name);
+    const auto frame = view::rail_frame(app);  // holds the list it may have made
+    for (const auto& c : *frame.characters) out.push_back(c.name);
     return out;
   };
   app.editor.set_focus(3, 5, false);
