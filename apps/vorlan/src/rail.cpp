@@ -1,5 +1,7 @@
 #include "rail.hpp"
 
+#include "board_screen.hpp"
+
 #include <vorlan_core/heading.hpp>
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
@@ -94,6 +96,10 @@ std::size_t slot_at(std::span<const float> heights, float y) {
 
 Task go_to_scene(App& app, std::size_t ordinal) {
   app.close_overlays();
+  // On the board in sight the card is picked there; a screen over the board gives way to the
+  // pages.
+  const bool covered = app.home || app.report_open || app.compare;
+  if (app.main_view != 2 && !covered) return board::pick_card(app, ordinal);
   const bool board = app.main_view != 2;
   app.main_view = 2;
   app.board_hover.reset();

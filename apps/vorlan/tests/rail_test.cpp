@@ -47,6 +47,16 @@ TEST(RailNavigation, GoToSceneMovesTheCaretAndScrollsToTheHeading) {
   EXPECT_EQ(app.scroll_y, y);
 }
 
+TEST(RailNavigation, OnTheBoardTheSceneIsPickedThere) {
+  auto b = booted_with(test::lettered_scenes(12));
+  App& app = b->app;
+  app.main_view = 0;
+  (void)app.update(Message::go_to_scene(9));
+  EXPECT_EQ(app.main_view, 0) << "the board stays";
+  EXPECT_EQ(app.editor.selection.focus, (vorlan_editor::Position{18, 0}));
+  EXPECT_TRUE(app.board_picked);
+}
+
 TEST(RailNavigation, PlacesCuesAndBookmarksWrapRound) {
   auto b = booted_with(test::script_of({{ElementKind::SceneHeading, "INT. HOUSE - DAY"},
                                         {ElementKind::Character, "NADIA"},
