@@ -12,8 +12,14 @@ deps:
 fonts: deps
 	scripts/make-fonts
 
+# Under CI the objects carry no debug information: with it the build takes
+# many gigabytes, more than a CI machine's disk may hold.
+ifeq ($(CI),true)
+CONFIGURE_FLAGS ?= -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+endif
+
 configure: fonts
-	cmake --preset default -B $(BUILD)
+	cmake --preset default -B $(BUILD) $(CONFIGURE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
