@@ -28,6 +28,28 @@ area::Content filled(std::string_view text) {
   return content;
 }
 
+void type_pending(App& app) {
+  if (!app.pending_text) return;
+  const App::PendingText pending = std::move(*app.pending_text);
+  app.pending_text.reset();
+  area::Content* target = pending.area == 0   ? &app.note_area
+                          : pending.area == 1 ? &app.profile_area
+                          : pending.area == 2 ? &app.comment_area
+                                              : nullptr;
+  if (!target) return;
+  const std::string_view text = pending.text;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i + 1;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    if (text[i] == '\n')
+      target->perform(toolkit::text_action::Edit{toolkit::text_edit::Enter{}});
+    else
+      target->perform(toolkit::text_action::Edit{
+          toolkit::text_edit::Insert{std::string(text.substr(i, end - i))}});
+    i = end;
+  }
+}
+
 Task jump_to(App& app, std::size_t block) {
   const auto& blocks = app.editor.script.blocks;
   if (block >= blocks.size()) return Task::none();

@@ -16,6 +16,8 @@ bool is_edit(const TextAction& action);
 std::string without_trailing_breaks(std::string text);
 // A fresh area holding `text` with the caret after it.
 area::Content filled(std::string_view text);
+// Types the pending text into its area, a line feed as Enter, and clears it.
+void type_pending(App& app);
 // The caret to the start of the block, scrolled into view.
 Task jump_to(App& app, std::size_t block);
 

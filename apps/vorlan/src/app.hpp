@@ -168,8 +168,8 @@ struct App {
   std::optional<home::Home> home;
   std::optional<versions::Deleted> deleted_version;  // kept for one undo
   std::optional<versions::DailyKey> last_daily;      // the daily version last found due
-  std::uint8_t main_view = 2;    // 0 board of this episode, 1 board of every episode, 2 pages
-  bool board_picked = false;     // a card was picked since the board opened
+  std::uint8_t main_view = 2;  // 0 board of this episode, 1 board of every episode, 2 pages
+  bool board_picked = false;   // a card was picked since the board opened
   // Columns of the board as its layout last found them (the one field a view writes); 0 before.
   mutable std::size_t board_columns = 0;
   float board_scroll = 0;
@@ -276,7 +276,13 @@ struct App {
   std::optional<SceneDrag> scene_drag;
   std::optional<PageDrag> page_drag;
   std::optional<std::string> preedit;
-  std::optional<std::string> pending_text;  // waiting to be typed into a text area
+  // Text waiting to be typed into a memo area at the next frame: area 0 the scene note, 1 the
+  // profile, 2 the comment.
+  struct PendingText {
+    std::uint8_t area = 0;
+    std::string text;
+  };
+  std::optional<PendingText> pending_text;
   std::optional<Sprint> sprint;
   readthrough::ReadThrough read_through;
   ai::Ai ai;

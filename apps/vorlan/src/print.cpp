@@ -106,7 +106,12 @@ vorlan_pdf::ExportOptions pdf_options(const vorlan_core::script::Script& script,
 }
 
 void reveal(const std::filesystem::path& path) {
-  const auto folder = path.has_parent_path() ? path.parent_path() : path;
+  if (path.empty()) return;
+  std::error_code error;
+  // A folder is shown itself; a file by the folder that holds it.
+  const auto folder = std::filesystem::is_directory(path, error) || !path.has_parent_path()
+                          ? path
+                          : path.parent_path();
   if (auto started = platform::process::start({"xdg-open", folder.string()}); !started)
     spdlog::warn("could not reveal {}: {}", path.string(),
                  platform::process::message(started.error()));

@@ -14,6 +14,7 @@
 #include <vorlan_core/report.hpp>
 
 #include "app.hpp"
+#include "serial.hpp"
 
 namespace vorlan::report {
 
@@ -93,6 +94,19 @@ Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
 std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script);
 Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
                         const Breakdown& data);
+// For a serial: one row per episode, and each character's words across the episodes.
+Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows);
+struct SerialCast {
+  std::string name;                   // as the open script's profiles spell it
+  std::uint64_t words = 0;            // over the whole serial
+  std::vector<std::uint64_t> counts;  // per episode: its words, 1 for a silent appearance
+  friend bool operator==(const SerialCast&, const SerialCast&) = default;
+};
+// Most words first, equal words by name.
+std::vector<SerialCast> serial_cast(const vorlan_core::script::Script& script,
+                                    std::span<const serial::EpisodeRow> rows);
+Element serial_cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                          std::span<const serial::EpisodeRow> rows);
 // The share of all dialogue words in whole percent, half rounding up.
 std::uint64_t dialogue_percent(std::uint64_t words, std::uint64_t total);
 // Sorted numbers as runs: "1–3, 5" ("۱–۳، ۵" in Urdu).

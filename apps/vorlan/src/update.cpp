@@ -5,28 +5,28 @@
 
 #include "ai/assistant.hpp"
 #include "alternates.hpp"
+#include "annotations.hpp"
 #include "app.hpp"
 #include "board_screen.hpp"
 #include "command_bar.hpp"
 #include "comments_handlers.hpp"
 #include "compare_screen.hpp"
+#include "context_menu.hpp"
 #include "editing/aftermath.hpp"
 #include "editing/commands.hpp"
 #include "editing/guard.hpp"
 #include "editing/keys.hpp"
 #include "editing/pointer.hpp"
-#include "context_menu.hpp"
 #include "files.hpp"
 #include "find_commands.hpp"
 #include "home_screen.hpp"
 #include "notes.hpp"
-#include "recovery.hpp"
-#include "versions_panel.hpp"
 #include "pages.hpp"
 #include "print.hpp"
 #include "qa_tour.hpp"
 #include "rail.hpp"
 #include "readthrough/run.hpp"
+#include "recovery.hpp"
 #include "report.hpp"
 #include "serial_episodes.hpp"
 #include "serial_export.hpp"
@@ -35,6 +35,7 @@
 #include "title_page.hpp"
 #include "tutorial.hpp"
 #include "updater.hpp"
+#include "versions_panel.hpp"
 #include "writing.hpp"
 
 namespace vorlan {
@@ -732,9 +733,9 @@ Task App::handle(Message m) {
     case Tag::MarkSinceVersion:
       return versions::mark_since_version(*this, take<Tag::MarkSinceVersion>(m));
 
-    // ---- Arms of features still to come: each does nothing until its feature moves it out ----
-    // The text areas' typing spread over frames
+    // ---- Memo areas ----
     case Tag::PendingTextFrame:
+      annotations::type_pending(*this);
       return Task::none();
   }
   return Task::none();

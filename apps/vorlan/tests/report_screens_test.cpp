@@ -11,6 +11,7 @@
 #include "page_fixtures.hpp"
 #include "page_input_support.hpp"
 #include "platform/local_time.hpp"
+#include "serial_support.hpp"
 #include "theme.hpp"
 #include "ui_support.hpp"
 
@@ -125,6 +126,27 @@ TEST(ReportScreens, ABlankScriptShowsOnlyFiguresAndTheWritingCard) {
     EXPECT_GT(test::ink(image, 0, 100, kWidth, 120, background), 2000) << "the figures";
     EXPECT_EQ(test::ink(image, look.urdu ? 0 : kRail, 620, kWidth - kRail, 260, background), 0)
         << "no tables";
+  }
+}
+
+TEST(ReportScreens, ASerialsEpisodesAndCastAcrossIt) {
+  test::qt_app();
+  constexpr int kHeight = 1500;
+  for (const Look& look : kLooks) {
+    const std::string name = name_of("report-serial", look);
+    SCOPED_TRACE(name);
+    auto b = boot(look, kHeight);
+    App& app = b->app;
+    test::open_serial(app, b->dir.path, 5);
+    app.update(Message::set_ui_language(look.urdu ? 1 : 0));
+    app.update(Message::toggle_report());
+    ASSERT_TRUE(app.report_open);
+    const QImage image = render(app, kHeight);
+    test::save_screen(image, name);
+    const QColor background = test::qcolor(theme::p().background);
+    // Below the figures and the writing card: the episodes and the serial's cast.
+    EXPECT_GT(test::ink(image, look.urdu ? 0 : kRail, 560, kWidth - kRail, 500, background), 4000)
+        << "the serial's tables";
   }
 }
 

@@ -12,7 +12,9 @@
 #include "page_fixtures.hpp"
 #include "page_input_support.hpp"
 #include "platform/local_time.hpp"
+#include "readthrough_support.hpp"
 #include "report.hpp"
+#include "serial_support.hpp"
 
 namespace vorlan {
 namespace {
@@ -112,6 +114,50 @@ TEST(Report, EpisodeRanges) {
       {{1, 2, 3, 5}, L::Urdu, "۱–۳، ۵"},
   };
   for (const Case& c : cases) EXPECT_EQ(report::episode_ranges(c.lang, c.numbers), c.text);
+}
+
+serial::EpisodeRow episode_row(std::size_t position, std::vector<serial::EpisodeInfo::Cast> cast) {
+  auto info = std::make_shared<serial::EpisodeInfo>();
+  for (const auto& c : cast) info->words += c.words;
+  info->cast = std::move(cast);
+  return {std::move(info), position, std::int64_t(position), position == 0};
+}
+
+TEST(Report, CastAcrossTheSerial) {
+  Script open;
+  open.profiles.push_back({"MAYA", "", {"MAYA JI"}, std::nullopt});
+  const std::vector<serial::EpisodeRow> rows = {
+      episode_row(0, {{"MAYA", 40, 3}, {"SAMI", 10, 1}}),
+      episode_row(1, {{"Maya ji", 5, 1}, {"ZARA", 0, 0}, {"SAMI", 35, 2}}),
+      episode_row(2, {}),
+      episode_row(3, {{"ZARA", 45, 4}}),
+      episode_row(4, {}),
+  };
+  const auto cast = report::serial_cast(open, rows);
+  // The second spelling is MAYA's through her profile; a silent appearance counts one; ties
+  // go by name.
+  const std::vector<report::SerialCast> expected = {
+      {"MAYA", 45, {40, 5, 0, 0, 0}},
+      {"SAMI", 45, {10, 35, 0, 0, 0}},
+      {"ZARA", 45, {0, 1, 0, 45, 0}},
+  };
+  EXPECT_EQ(cast, expected);
+  // Without the profile the two spellings stay apart.
+  EXPECT_EQ(report::serial_cast(Script{}, rows).size(), 4u);
+}
+
+TEST(ReportScreen, ASerialShowsItsEpisodesAndCastTables) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  const auto find_text = [&](std::string_view text) { return test::shows(app.view(), text); };
+  app.update(Message::toggle_report());
+  EXPECT_FALSE(find_text("Cast across the serial"));
+  test::open_serial(app, b->dir.path, 3);
+  app.update(Message::toggle_report());
+  ASSERT_TRUE(app.report_open);
+  EXPECT_TRUE(find_text("Cast across the serial"));
+  EXPECT_TRUE(find_text("Opens on"));
+  EXPECT_TRUE(find_text("HOUSE 2"));
 }
 
 TEST(ReportScreen, OpensClosesAndLeavesForANote) {

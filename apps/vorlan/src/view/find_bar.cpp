@@ -9,6 +9,7 @@
 #include "i18n.hpp"
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
+#include "report.hpp"
 #include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
@@ -80,19 +81,6 @@ std::string placeholder_text(std::string_view text) {
   return std::string(text);
 }
 
-std::string episode_ranges(i18n::UiLang lang, const std::vector<std::uint64_t>& numbers) {
-  std::string out;
-  for (std::size_t i = 0; i < numbers.size();) {
-    std::size_t j = i;
-    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
-    if (!out.empty()) out += lang == i18n::UiLang::Urdu ? "، " : ", ";
-    out += i18n::number(lang, numbers[i]);
-    if (j > i) out += "–" + i18n::number(lang, numbers[j]);
-    i = j + 1;
-  }
-  return out;
-}
-
 std::string match_count(const App& app) {
   if (!app.find) return {};
   const auto& bar = *app.find;
@@ -156,7 +144,7 @@ std::optional<Element> find_bar(const App& app) {
                      [](bool on) { return std::any(Message::set_find_scope(on)); }),
         small_label(s.every_episode, p.text_secondary), toolkit::space(Fill, toolkit::Shrink),
         total > 0 ? small_label(s.found_elsewhere(app.ui_language, total,
-                                                  episode_ranges(app.ui_language, numbers),
+                                                  report::episode_ranges(app.ui_language, numbers),
                                                   bar.elsewhere.size() >= 2),
                                 p.text_tertiary)
                   : toolkit::space(Fixed(0), toolkit::Shrink)};

@@ -16,13 +16,8 @@
 
 namespace vorlan::view {
 
-// A field's alignment from its text: by the text's direction; without a strong character, left
-// when it holds an ASCII digit, else the interface's reading side.
-
 // A right-to-left placeholder gets three thin spaces before it.
 std::string placeholder_text(std::string_view text);
-// Episode numbers as runs: "2–4, 7", in the interface language's digits.
-std::string episode_ranges(i18n::UiLang lang, const std::vector<std::uint64_t>& numbers);
 // The match count: "3 of 12", "12", "No matches" or nothing.
 std::string match_count(const App& app);
 

@@ -11,6 +11,7 @@
 #include "kit/controls.hpp"
 #include "kit/panel.hpp"
 #include "report.hpp"
+#include "serial_switch.hpp"
 #include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
@@ -197,6 +198,11 @@ Element screen(const App& app) {
   const Breakdown data = breakdown(app);
   const bool tables = has_content(script) && !data.scenes.empty();
   std::vector<Element> body{figures_row(app, data), writing_card(app)};
+  if (app.serial && app.serial->count() > 1) {
+    const auto rows = serial::episode_rows(app);
+    body.push_back(episodes_table(app.ui_language, rows));
+    body.push_back(serial_cast_table(app.ui_language, script, rows));
+  }
   if (tables) {
     body.push_back(split_row(app, data));
     if (!data.cast.empty()) body.push_back(cast_table(app.ui_language, script, data.cast));

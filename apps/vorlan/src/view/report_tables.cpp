@@ -1,5 +1,6 @@
 // The report's tables: the speaking parts with their share of the dialogue, the scenes that
-// carry a note, and the breakdown of every scene; each row leaves the report for its place.
+// carry a note, the breakdown of every scene, and for a serial its episodes and its cast across
+// the episodes; each row but the serial cast's leaves the report for its place.
 #include <vorlan_core/heading.hpp>
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <variant>
 
 #include "i18n.hpp"
@@ -75,11 +77,15 @@ Element row_button(Element content, toolkit::Padding padding, Message message,
 }
 
 // The heading's place when it parses with one, else the whole heading; trimmed.
-std::string shown_heading(const vorlan_core::script::Script& script, std::string_view heading) {
-  if (auto parts = vorlan_core::heading::parts_in(heading, script.vocabulary);
-      parts && !text::trim(parts->location).empty())
+std::string shown_heading(const std::optional<vorlan_core::heading::Parts>& parts,
+                          std::string_view heading) {
+  if (parts && !text::trim(parts->location).empty())
     return std::string(text::trim(parts->location));
   return std::string(text::trim(heading));
+}
+
+std::string shown_heading(const vorlan_core::script::Script& script, std::string_view heading) {
+  return shown_heading(vorlan_core::heading::parts_in(heading, script.vocabulary), heading);
 }
 
 }  // namespace
@@ -210,6 +216,111 @@ Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& sc
                                Message::report_go_to_scene(i)));
   }
   return section(lang, s.scene_breakdown, toolkit::column(std::move(lines), {.width = Fill}));
+}
+
+Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows) {
+  const auto& s = i18n::strings_for(lang);
+  const bool rtl = urdu(lang);
+  const auto& p = theme::p();
+  const Width widths[] = {88.0f, std::uint16_t(4), 64.0f, 80.0f, std::uint16_t(3)};
+  // The strings have no caption of its own: the word of "Episode 3" without the number.
+  const std::string_view captions[] = {text::trim(s.episode_prefix), s.opens_on, s.report_scenes,
+                                       s.report_words, s.column_length};
+  std::uint64_t most = 1;
+  for (const auto& r : rows) most = std::max(most, r.info->words);
+  std::vector<Element> lines{table_head(lang, widths, captions)};
+  for (const auto& r : rows) {
+    const auto& info = *r.info;
+    const std::string name = s.episode(lang, r.position + 1);
+    const std::string opens =
+        info.scenes.empty()
+            ? std::string(s.not_written_yet)
+            : text::to_upper(shown_heading(vorlan_core::heading::parts(info.scenes.front()),
+                                           info.scenes.front()));
+    std::vector<Element> cells;
+    cells.push_back(r.open ? ui::strong(name, p.text, 13) : ui::label(name, p.text, 13));
+    cells.push_back(ui::any_script(opens, p.text_secondary, false, 13));
+    cells.push_back(number_cell(lang, info.scenes.size()));
+    cells.push_back(number_cell(lang, info.words));
+    cells.push_back(kit::meter(rtl, r.open ? theme::Fill::Accent : theme::Fill::Muted,
+                               float(info.words) / float(most), 6));
+    lines.push_back(toolkit::button(table_row(lang, widths, std::move(cells)),
+                                    {.on_press = std::any(Message::go_to_episode(r.position)),
+                                     .padding = {7, 10},
+                                     .width = Fill,
+                                     .style = theme::row_item(r.open)}));
+  }
+  return section(lang, s.episodes, toolkit::column(std::move(lines), {.width = Fill}));
+}
+
+std::vector<SerialCast> serial_cast(const vorlan_core::script::Script& script,
+                                    std::span<const serial::EpisodeRow> rows) {
+  const std::size_t n = rows.size();
+  std::vector<SerialCast> out;
+  std::unordered_map<std::string, std::size_t> by_key;
+  for (std::size_t e = 0; e < n; ++e) {
+    for (const auto& entry : rows[e].info->cast) {
+      const std::string canonical(script.who(entry.name));
+      auto [at, fresh] = by_key.try_emplace(text::to_upper(canonical), out.size());
+      if (fresh) out.push_back({canonical, 0, std::vector<std::uint64_t>(n, 0)});
+      SerialCast& c = out[at->second];
+      c.words += entry.words;
+      c.counts[e] += entry.words == 0 ? 1 : entry.words;
+    }
+  }
+  std::ranges::sort(out, [](const SerialCast& a, const SerialCast& b) {
+    if (a.words != b.words) return a.words > b.words;
+    return a.name < b.name;
+  });
+  return out;
+}
+
+Element serial_cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                          std::span<const serial::EpisodeRow> rows) {
+  const auto& s = i18n::strings_for(lang);
+  const bool rtl = urdu(lang);
+  const auto& p = theme::p();
+  const Width widths[] = {std::uint16_t(3), 70.0f, 70.0f, std::uint16_t(4), 80.0f};
+  const std::string_view captions[] = {s.column_character, s.episodes, s.report_words,
+                                       s.episode_by_episode, s.last_seen};
+  const auto cast = serial_cast(script, rows);
+  std::uint64_t most = 1;
+  for (const auto& c : cast)
+    for (auto count : c.counts) most = std::max(most, count);
+  std::vector<Element> lines{table_head(lang, widths, captions)};
+  for (const auto& c : cast) {
+    std::uint64_t present = 0;
+    std::optional<std::size_t> last;
+    std::vector<Element> strip;
+    for (std::size_t e = 0; e < c.counts.size(); ++e) {
+      if (c.counts[e] > 0) {
+        ++present;
+        last = e;
+      }
+      strip.push_back(toolkit::button(
+          toolkit::container(toolkit::space(Fixed(10), Fixed(14)),
+                             {.width = Fixed(10),
+                              .height = Fixed(14),
+                              .style = theme::cast_cell(float(c.counts[e]) / float(most))}),
+          {.on_press = std::any(Message::go_to_episode(rows[e].position)),
+           .padding = toolkit::Padding(0),
+           .style = theme::ghost}));
+    }
+    if (rtl) std::ranges::reverse(strip);
+    // Accent when the character has been away for three episodes or more.
+    const bool away = last && c.counts.size() - (*last + 1) > 2;
+    std::vector<Element> cells;
+    cells.push_back(who(lang, script, c.name));
+    cells.push_back(number_cell(lang, present));
+    cells.push_back(number_cell(lang, c.words));
+    cells.push_back(toolkit::row(std::move(strip), {.spacing = 2, .align_y = Align::Center}));
+    cells.push_back(last ? ui::label(s.episode(lang, rows[*last].position + 1),
+                                     away ? p.accent_text : p.text_secondary, 13)
+                         : toolkit::space(Fixed(0), Fixed(0)));
+    lines.push_back(toolkit::container(table_row(lang, widths, std::move(cells)),
+                                       {.padding = {7, 10}, .width = Fill}));
+  }
+  return section(lang, s.serial_cast, toolkit::column(std::move(lines), {.width = Fill}));
 }
 
 std::string episode_ranges(i18n::UiLang lang, std::span<const std::uint64_t> numbers) {
