@@ -25,11 +25,11 @@ std::vector<std::string> tour_names() {
   return names;
 }
 
-// Distinct colours in a sparse grid over the image.
-std::size_t colours(const QImage& image) {
+// Distinct colours in a sparse grid over the columns [x0, x1) of the image.
+std::size_t colours(const QImage& image, int x0, int x1) {
   std::set<QRgb> seen;
   for (int y = 0; y < image.height(); y += 7)
-    for (int x = 0; x < image.width(); x += 7) seen.insert(image.pixel(x, y));
+    for (int x = x0; x < x1; x += 7) seen.insert(image.pixel(x, y));
   return seen.size();
 }
 
@@ -67,7 +67,13 @@ TEST(QaTour, RunsToItsEndAndLeavesEveryScreenshot) {
       EXPECT_EQ(image.size(), size) << "the window size";
     }
     EXPECT_GE(image.width(), 800);
-    EXPECT_GT(colours(image), 8u) << "a drawn window, not a blank one";
+    const int w = image.width();
+    EXPECT_GT(colours(image, 0, w), 8u) << "a drawn window, not a blank one";
+    // The rail stands at one edge and the pages beside it (the rail at the right in Urdu): ink
+    // on either side of the rail's edge, and across the middle where the pages are.
+    EXPECT_GT(colours(image, 0, w / 5), 3u) << "the left edge";
+    EXPECT_GT(colours(image, w - w / 5, w), 3u) << "the right edge";
+    EXPECT_GT(colours(image, w / 3, 2 * w / 3), 3u) << "the middle";
   }
 }
 
