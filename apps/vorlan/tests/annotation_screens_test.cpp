@@ -8,6 +8,7 @@
 #include "annotation_support.hpp"
 #include "theme.hpp"
 #include "ui_support.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -15,10 +16,7 @@ namespace {
 constexpr int kWidth = 1360, kHeight = 880;
 
 QImage render(const App& app) {
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize({float(kWidth), float(kHeight)});
-  ui.rebuild(app.view());
-  return test::to_qimage(ui.render(app.theme()));
+  return test::window_shot(app, kWidth, kHeight);
 }
 
 void fill_script(App& app) {

@@ -11,6 +11,7 @@
 #include "ui.hpp"
 #include "ui_support.hpp"
 #include "view/shortcuts_sheet.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -23,11 +24,7 @@ struct LeftToRightAfter {
 };
 
 QImage render(const App& app) {
-  const toolkit::Theme theme = app.theme();
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize({float(kWidth), float(kHeight)});
-  ui.rebuild(app.view());
-  return test::to_qimage(ui.render(theme));
+  return test::window_shot(app, kWidth, kHeight);
 }
 
 QColor qcolor(const toolkit::Color& c) {

@@ -8,6 +8,7 @@
 #include "theme.hpp"
 #include "ui_support.hpp"
 #include "view/episodes_popover.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -57,10 +58,7 @@ TEST(EpisodesPopover, TheCardHangsFromTheReadingStartWithARowPerEpisode) {
     app.update(Message::toggle_episodes());
     ASSERT_TRUE(app.episodes_open);
 
-    toolkit::UserInterface ui(test::text_defaults());
-    ui.resize({float(kWidth), float(kHeight)});
-    ui.rebuild(app.view());
-    const QImage image = test::to_qimage(ui.render(app.theme()));
+    const QImage image = test::window_shot(app, kWidth, kHeight);
     test::save_screen(image, std::string("episodes-popover-") + (urdu ? "ur" : "en"));
 
     const auto& p = theme::p();

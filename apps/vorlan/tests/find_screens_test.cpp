@@ -11,6 +11,7 @@
 #include "page_input_support.hpp"
 #include "theme.hpp"
 #include "ui_support.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -22,10 +23,7 @@ using vorlan_core::script::Script;
 constexpr int kWidth = 1200, kHeight = 800;
 
 QImage render(const App& app) {
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize({float(kWidth), float(kHeight)});
-  ui.rebuild(app.view());
-  return test::to_qimage(ui.render(app.theme()));
+  return test::window_shot(app, kWidth, kHeight);
 }
 
 // Pixels of the rectangle where two images differ clearly.

@@ -13,6 +13,7 @@
 #include "page_input_support.hpp"
 #include "theme.hpp"
 #include "ui_support.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -24,12 +25,8 @@ using vorlan_core::script::Script;
 constexpr int kWidth = 1360, kHeight = 880;
 
 QImage render(const App& app) {
-  const toolkit::Theme theme = app.theme();
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize({float(kWidth), float(kHeight)});
-  ui.rebuild(app.view());
-  ui.rebuild(app.view());  // the board's columns are known after the first layout
-  return test::to_qimage(ui.render(theme));
+  // The board's columns are known after the first layout.
+  return test::window_shot(app, kWidth, kHeight, 2);
 }
 
 Script feature() {

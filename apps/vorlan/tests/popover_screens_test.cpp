@@ -9,6 +9,7 @@
 #include "app_support.hpp"
 #include "theme.hpp"
 #include "ui_support.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -19,10 +20,7 @@ using K = vorlan_core::element::ElementKind;
 constexpr int kWidth = 1360, kHeight = 880;
 
 QImage render(const App& app) {
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize({float(kWidth), float(kHeight)});
-  ui.rebuild(app.view());
-  return test::to_qimage(ui.render(app.theme()));
+  return test::window_shot(app, kWidth, kHeight);
 }
 
 using test::near;

@@ -10,6 +10,7 @@
 #include "rail_support.hpp"
 #include "theme.hpp"
 #include "ui_support.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -18,11 +19,7 @@ using test::ElementKind;
 constexpr int kWidth = 1200, kHeight = 820;
 
 QImage render(const App& app) {
-  const toolkit::Theme theme = app.theme();
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize({float(kWidth), float(kHeight)});
-  ui.rebuild(app.view());
-  return test::to_qimage(ui.render(theme));
+  return test::window_shot(app, kWidth, kHeight);
 }
 
 vorlan_core::script::Script rail_script(bool urdu) {

@@ -9,6 +9,7 @@
 #include "strings.hpp"
 #include "support/speech_server.hpp"
 #include "ui_support.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -125,10 +126,7 @@ TEST(SpeechKey, TheKeyNeverShows) {
   const auto shot = [&](std::string typed) {
     app.update(Message::read_key_input(typed));
     EXPECT_FALSE(test::shows(app.view(), typed));
-    toolkit::UserInterface ui(test::text_defaults());
-    ui.resize({1360, 880});
-    ui.rebuild(app.view());
-    return test::to_qimage(ui.render(app.theme()));
+    return test::window_shot(app, 1360, 880);
   };
   const QImage a = shot("sk_aaaaaaaaaaaaaaaaaaaa");
   const QImage c = shot("sk_zzzzzzzzzzzzzzzzzzzz");

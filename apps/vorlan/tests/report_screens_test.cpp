@@ -14,6 +14,7 @@
 #include "serial_support.hpp"
 #include "theme.hpp"
 #include "ui_support.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -26,10 +27,7 @@ constexpr int kWidth = 1360;
 constexpr int kRail = 290;  // the rail, at the start side
 
 QImage render(const App& app, int height) {
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize({float(kWidth), float(height)});
-  ui.rebuild(app.view());
-  return test::to_qimage(ui.render(app.theme()));
+  return test::window_shot(app, kWidth, height);
 }
 
 // A short script with every kind of scene, a note, a profile and a fortnight of writing.

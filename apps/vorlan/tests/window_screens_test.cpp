@@ -9,6 +9,7 @@
 #include "theme_styles.hpp"
 #include "ui_support.hpp"
 #include "view/window.hpp"
+#include "window_shot.hpp"
 
 namespace vorlan {
 namespace {
@@ -16,11 +17,7 @@ namespace {
 constexpr int kWidth = 1360, kHeight = 880;
 
 QImage render(const App& app) {
-  const toolkit::Theme theme = app.theme();
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize({float(kWidth), float(kHeight)});
-  ui.rebuild(app.view());
-  return test::to_qimage(ui.render(theme));
+  return test::window_shot(app, kWidth, kHeight);
 }
 
 using test::near;
