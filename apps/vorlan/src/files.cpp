@@ -14,6 +14,7 @@
 #include "recovery.hpp"
 #include "strings.hpp"
 #include "versions_panel.hpp"
+#include "writing.hpp"
 
 namespace vorlan {
 
@@ -69,13 +70,6 @@ toolkit::FileDialog save_dialog_of(const App& app) {
 
 }  // namespace
 
-void log_writing(App& app) {
-  // A serial's words elsewhere are counted by the serial's own logging; a single script has none.
-  if (app.serial && app.serial->count() > 1) return;
-  const auto local = platform::local_time(app.clock.unix_seconds());
-  app.editor.log_writing(vorlan_core::script::day_string(local.day), local.hour, 0);
-}
-
 Task open_path(App& app, const std::filesystem::path& path) {
   auto read = read_serial(path);
   if (!read) {
@@ -121,7 +115,7 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
               std::nullopt, false);
     return false;
   }
-  log_writing(app);
+  writing::log_writing(app);
   if (format == Format::Vorlan) {
     if (const auto daily = versions::daily_version_due(app, path))
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,

@@ -81,8 +81,6 @@ Task export_as(App& app, Format format);
 // Writes the printed script in the format to the path and keeps an export version; the
 // document's own path, saved state and recent list stay as they were.
 void export_as_to(App& app, Format format, const std::filesystem::path& path);
-// Records today's words in the writing log before a save or a copy.
-void log_writing(App& app);
 // Restarts the place-note clock, keeps the reported window size for the preferences and
 // remembers the caret place of a document that has a file.
 void note_place(App& app);

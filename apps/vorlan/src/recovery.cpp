@@ -16,6 +16,7 @@
 #include "recovery_lock.hpp"
 #include "strings.hpp"
 #include "versions_panel.hpp"
+#include "writing.hpp"
 
 namespace vorlan::files {
 namespace {
@@ -191,7 +192,7 @@ Task autosave(App& app) {
   }
 
   copy.running = true;
-  log_writing(app);
+  writing::log_writing(app);
   std::optional<versions::DailyVersion> daily;
   if (in_place) daily = versions::daily_version_due(app, target);
 

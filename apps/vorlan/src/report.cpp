@@ -95,18 +95,6 @@ std::string breakdown_csv(const App& app) {
   return core_report::csv(captions, data.scenes, data.lengths, data.pages);
 }
 
-std::int64_t today(const App& app) {
-  return platform::local_day(std::max<std::int64_t>(app.clock.unix_seconds(), 0));
-}
-
-std::int64_t written_today(const App& app) {
-  const auto& log = app.editor.script.writing;
-  const std::string day = vorlan_core::script::day_string(today(app));
-  const auto entry = std::ranges::find(log, day, &vorlan_core::script::WritingDay::day);
-  if (entry == log.end()) return 0;
-  return std::int64_t(app.editor.word_count()) - std::int64_t(entry->start);
-}
-
 // ---- Arms ----
 
 Task open_report(App& app) {

@@ -53,11 +53,6 @@ std::array<std::string_view, 7> breakdown_captions(i18n::UiLang lang);
 // The text of the CSV file of the open script's breakdown.
 std::string breakdown_csv(const App& app);
 
-// The words written today: the script's words now less those at the start of today's log
-// entry; 0 without an entry for today.
-std::int64_t written_today(const App& app);
-// Today's local day number.
-std::int64_t today(const App& app);
 // The words of the fourteen days up to today, oldest first; days that lost words count 0.
 std::array<std::uint64_t, 14> fortnight(const App& app);
 

@@ -33,9 +33,4 @@ inline SharedInfo share(EpisodeInfo info) {
   return std::make_shared<const EpisodeInfo>(std::move(info));
 }
 
-// Records the day's writing under today's local day and hour, counting the stored episodes too.
-void log_writing(App& app);
-// Today's local day as year-month-day, by the application's clock.
-std::string today(const App& app);
-
 }  // namespace vorlan::serial::detail

@@ -7,26 +7,11 @@
 #include "app.hpp"
 #include "platform/local_time.hpp"
 #include "serial_detail.hpp"
+#include "writing.hpp"
 
 namespace vorlan::serial {
 
 std::atomic<std::uint64_t> NEXT_STEP{1};
-
-namespace detail {
-
-std::string today(const App& app) {
-  const auto now = std::max<std::int64_t>(app.clock.unix_seconds(), 0);
-  return vorlan_core::script::day_string(platform::local_day(now));
-}
-
-void log_writing(App& app) {
-  const auto now = std::max<std::int64_t>(app.clock.unix_seconds(), 0);
-  const auto local = platform::local_time(now);
-  const std::uint64_t elsewhere = app.serial ? app.serial->stored_words() : 0;
-  app.editor.log_writing(vorlan_core::script::day_string(local.day), local.hour, elsewhere);
-}
-
-}  // namespace detail
 
 void serial_step(App& app, std::uint64_t counter,
                  std::vector<vorlan_store::StoredEpisode> replaced) {
@@ -65,7 +50,7 @@ std::uint64_t total_words(const App& app) {
 void rebase_log(App& app, std::uint64_t previous_total) {
   const auto delta = std::int64_t(total_words(app) - previous_total);
   if (delta == 0) return;
-  app.editor.rebase_writing(detail::today(app), delta);
+  app.editor.rebase_writing(writing::today(app), delta);
 }
 
 std::uint64_t rename_in_other_episodes(App& app, std::string_view old_name,
@@ -87,8 +72,8 @@ std::uint64_t rename_in_other_episodes(App& app, std::string_view old_name,
       total += n;
       serial.histories.erase(episode.id);
       serial.infos[episode.id] = detail::share(EpisodeInfo::of(editor.script));
-      replaced.push_back(std::exchange(
-          episode, vorlan_store::StoredEpisode::make(episode.id, std::move(*image))));
+      replaced.push_back(
+          std::exchange(episode, vorlan_store::StoredEpisode::make(episode.id, std::move(*image))));
     }
   }
   if (total == 0) return 0;

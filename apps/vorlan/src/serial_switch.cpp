@@ -8,6 +8,7 @@
 #include "serial_detail.hpp"
 #include "serial_steps.hpp"
 #include "strings.hpp"
+#include "writing.hpp"
 
 namespace vorlan::serial {
 namespace {
@@ -87,7 +88,7 @@ std::optional<vorlan_core::script::Script> decode(App& app,
 
 std::optional<Stashed> stash_open(App& app) {
   if (!app.serial) return std::nullopt;
-  detail::log_writing(app);
+  writing::log_writing(app);
   auto image = vorlan_store::episode_bytes(app.editor.script);
   if (!image) {
     const auto& s = i18n::strings_for(app.ui_language);
@@ -122,7 +123,8 @@ void open_episode(App& app, std::int64_t id, vorlan_core::script::Script script,
   }
   show_episode(app, std::move(script), caret, unsaved);
   if (!app.serial) return;
-  if (auto kept = app.serial->histories.extract(id)) app.editor.restore_history(std::move(kept.mapped()));
+  if (auto kept = app.serial->histories.extract(id))
+    app.editor.restore_history(std::move(kept.mapped()));
 }
 
 void show_episode(App& app, vorlan_core::script::Script script, std::optional<Caret> caret,
@@ -163,7 +165,8 @@ Task go_to_episode(App& app, std::size_t position) {
   auto& serial = *app.serial;
   const std::size_t open = serial.open_position();
   if (position == open || position >= serial.count()) return Task::none();
-  const auto& target = position < open ? serial.before[position] : serial.after[position - open - 1];
+  const auto& target =
+      position < open ? serial.before[position] : serial.after[position - open - 1];
   const std::int64_t target_id = target.id;
   auto script = decode(app, target);
   if (!script) return Task::none();

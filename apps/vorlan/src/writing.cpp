@@ -2,24 +2,28 @@
 
 #include <vorlan_core/script.hpp>
 
+#include <algorithm>
+
 #include "platform/local_time.hpp"
 #include "strings.hpp"
 
 namespace vorlan::writing {
 namespace {
 
+// The other episodes' words, from their kept summaries.
 std::uint64_t elsewhere(const App& app) {
-  if (!app.serial) return 0;
-  std::uint64_t words = 0;
-  for (const auto& [at, script] : app.episodes) words += script.word_count();
-  return words;
-}
-
-std::string today(const App& app) {
-  return vorlan_core::script::day_string(platform::local_day(app.clock.unix_seconds()));
+  return app.serial ? app.serial->stored_words() : 0;
 }
 
 }  // namespace
+
+std::int64_t today_number(const App& app) {
+  return platform::local_day(std::max<std::int64_t>(app.clock.unix_seconds(), 0));
+}
+
+std::string today(const App& app) {
+  return vorlan_core::script::day_string(today_number(app));
+}
 
 std::uint64_t serial_words(const App& app) {
   return app.editor.word_count() + elsewhere(app);
@@ -27,9 +31,8 @@ std::uint64_t serial_words(const App& app) {
 
 void log_writing(App& app) {
   const auto others = elsewhere(app);
-  const auto day = today(app);
-  const auto hour = platform::local_time(app.clock.unix_seconds()).hour;
-  app.editor.log_writing(day, hour, others);
+  const auto local = platform::local_time(std::max<std::int64_t>(app.clock.unix_seconds(), 0));
+  app.editor.log_writing(vorlan_core::script::day_string(local.day), local.hour, others);
 }
 
 Task start_sprint(App& app, std::uint32_t minutes) {

@@ -2,11 +2,15 @@
 // The writing log and sprints. Every count is of the whole document: for a serial, the open
 // episode's words plus those of the other episodes.
 #include <cstdint>
+#include <string>
 
 #include "app.hpp"
 
 namespace vorlan::writing {
 
+// Today's local day: its number of days since the epoch, and as year-month-day.
+std::int64_t today_number(const App& app);
+std::string today(const App& app);
 // The words of the open script plus those of a serial's other episodes.
 std::uint64_t serial_words(const App& app);
 // Records the count for now in the writing log: the local day and hour.

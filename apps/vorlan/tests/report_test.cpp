@@ -15,6 +15,7 @@
 #include "readthrough_support.hpp"
 #include "report.hpp"
 #include "serial_support.hpp"
+#include "writing.hpp"
 
 namespace vorlan {
 namespace {
@@ -283,8 +284,8 @@ TEST(WritingCard, DaysFromTheLogAndAPinnedClock) {
                day_of(today - 1, 100, 600),
                day_of(today, std::uint32_t(words - 42), std::uint32_t(words))};
   test::install(app, s);
-  EXPECT_EQ(report::today(app), today);
-  EXPECT_EQ(report::written_today(app), 42);
+  EXPECT_EQ(writing::today_number(app), today);
+  EXPECT_EQ(writing::written_today(app), 42);
   const auto days = report::fortnight(app);
   EXPECT_EQ(days[0], 120u);
   EXPECT_EQ(days[10], 0u);
@@ -293,11 +294,11 @@ TEST(WritingCard, DaysFromTheLogAndAPinnedClock) {
 
   // Fewer words than at the day's start: nothing written today.
   app.editor.script.writing.back().start = std::uint32_t(words + 10);
-  EXPECT_EQ(report::written_today(app), -10);
+  EXPECT_EQ(writing::written_today(app), -10);
   EXPECT_EQ(report::fortnight(app)[13], 0u);
   // No entry for today.
   app.editor.script.writing.pop_back();
-  EXPECT_EQ(report::written_today(app), 0);
+  EXPECT_EQ(writing::written_today(app), 0);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "annotation_support.hpp"
+#include "serial_support.hpp"
 #include "writing.hpp"
+
+#include <numeric>
 
 namespace vorlan {
 namespace {
@@ -82,6 +85,28 @@ TEST_F(Writing, TheLogKeepsTheLocalDayAndHour) {
   erase_end(5, 14);
   erase_end(1, 12);
   EXPECT_EQ(writing::written_today(app()), -2) << "below the day's start";
+}
+
+// A serial counts every episode: moving between episodes writes nothing, and today's words and
+// the log's counts are of the whole serial.
+TEST(WritingSerial, SwitchingEpisodesWritesNoWords) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::open_serial(app, b->dir.path, 5);
+  const std::uint64_t serial = writing::serial_words(app);
+  EXPECT_EQ(serial, app.editor.word_count() + app.serial->stored_words());
+  EXPECT_GT(app.serial->stored_words(), app.editor.word_count());
+  writing::log_writing(app);
+  (void)app.update(Message::go_to_episode(2));
+  (void)app.update(Message::go_to_episode(4));
+  (void)app.update(Message::save());
+  (void)app.update(Message::go_to_episode(0));
+  const auto& log = app.editor.script.writing;
+  ASSERT_FALSE(log.empty());
+  const auto& day = log.back();
+  EXPECT_EQ(std::accumulate(day.hours.begin(), day.hours.end(), std::uint64_t(0)), 0u);
+  EXPECT_EQ(day.finish, serial);
+  EXPECT_EQ(writing::written_today(app), 0);
 }
 
 }  // namespace

@@ -15,8 +15,9 @@
 #include "ui.hpp"
 #include "view/canvas.hpp"
 #include "view/icons.hpp"
-#include "view/rail_parts.hpp"
 #include "view/rail_icons.hpp"
+#include "view/rail_parts.hpp"
+#include "writing.hpp"
 
 namespace vorlan::view {
 
@@ -25,29 +26,6 @@ using toolkit::Fixed;
 using toolkit::Shrink;
 
 namespace {
-
-struct Today {
-  std::int64_t day = 0;  // local days since the epoch
-  std::string date;      // year-month-day, as the writing log keys its entries
-};
-
-Today local_today(const App& app) {
-  const std::time_t now = std::time_t(app.clock.unix_seconds());
-  std::tm local{};
-  if (!::localtime_r(&now, &local)) return {std::int64_t(now) / 86400, {}};
-  char date[16];
-  std::strftime(date, sizeof date, "%Y-%m-%d", &local);
-  return {(std::int64_t(now) + local.tm_gmtoff) / 86400, date};
-}
-
-// Today's words: the count now minus the start of today's log entry; 0 without one.
-std::int64_t written_today(const App& app, const Today& today) {
-  const auto& log = app.editor.script.writing;
-  for (auto it = log.rbegin(); it != log.rend(); ++it)
-    if (it->day == today.date)
-      return std::int64_t(app.editor.word_count()) - std::int64_t(it->start);
-  return 0;
-}
 
 std::uint64_t running_pages(const App& app) {
   const float length = app.document.length_in_pages();
@@ -79,7 +57,7 @@ std::string progress_line(const App& app) {
     const auto numbered = std::ranges::count_if(pages, [](const auto& p) { return p.numbered; });
     texts.push_back(s.page_of(lang, n, std::uint64_t(numbered)));
   }
-  const std::int64_t written = std::max<std::int64_t>(written_today(app, local_today(app)), 0);
+  const std::int64_t written = std::max<std::int64_t>(writing::written_today(app), 0);
   if (app.sprint) {
     const auto left =
         std::chrono::duration_cast<std::chrono::seconds>(app.sprint->ends - app.clock.now());
@@ -131,8 +109,7 @@ Element progress_block(const App& app) {
       s.report, "⇧R", toolkit::TooltipPosition::Top);
 
   // The bar: today's words against the goal, or the page against the pages.
-  const Today today = local_today(app);
-  const std::int64_t written = std::max<std::int64_t>(written_today(app, today), 0);
+  const std::int64_t written = std::max<std::int64_t>(writing::written_today(app), 0);
   float fraction = 0;
   theme::Fill fill = theme::Fill::Muted;
   if (app.daily_goal > 0) {
@@ -147,7 +124,8 @@ Element progress_block(const App& app) {
   }
   std::vector<Element> bar{kit::meter(rtl, fill, std::clamp(fraction, 0.001f, 1.0f), 3)};
   const auto streak =
-      vorlan_core::writing::streak(app.editor.script.writing, today.day, written, app.daily_goal)
+      vorlan_core::writing::streak(app.editor.script.writing, writing::today_number(app), written,
+                                   app.daily_goal)
           .current;
   if (streak >= 2) {
     const bool met = app.daily_goal > 0 ? written >= std::int64_t(app.daily_goal) : written > 0;

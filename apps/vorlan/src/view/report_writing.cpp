@@ -16,6 +16,7 @@
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
+#include "writing.hpp"
 
 namespace vorlan::report {
 
@@ -254,8 +255,8 @@ Element hours_column(const App& app) {
 }  // namespace
 
 std::array<std::uint64_t, 14> fortnight(const App& app) {
-  const std::int64_t today = report::today(app);
-  const std::int64_t written = written_today(app);
+  const std::int64_t today = writing::today_number(app);
+  const std::int64_t written = writing::written_today(app);
   std::array<std::uint64_t, 14> out{};
   const auto& log = app.editor.script.writing;
   for (int i = 0; i < 14; ++i) {
@@ -275,8 +276,8 @@ std::array<std::uint64_t, 14> fortnight(const App& app) {
 
 Element writing_card(const App& app) {
   const bool rtl = app.is_urdu();
-  const std::int64_t day = today(app);
-  const std::int64_t written = written_today(app);
+  const std::int64_t day = writing::today_number(app);
+  const std::int64_t written = writing::written_today(app);
   std::vector<Element> upper{today_column(app, written), goal_column(app), weeks_column(app, day)};
   std::vector<Element> lower{streak_column(app, day, written), hours_column(app)};
   if (rtl) {
