@@ -11,8 +11,8 @@
 #include <vorlan_core/utf8.hpp>
 
 #include "json.hpp"
+#include "platform/curl_config.hpp"
 #include "platform/process.hpp"
-#include "readthrough/eleven.hpp"
 #include "version.hpp"
 
 namespace vorlan::ai::gemini {
@@ -20,7 +20,6 @@ namespace {
 
 namespace process = platform::process;
 namespace text = vorlan_core::text;
-using readthrough::eleven::quote_config;
 
 // curl enforces each request's limit itself; the process is killed only if it overruns that by
 // this much.
@@ -66,7 +65,7 @@ Result<std::string> request(const Endpoint& endpoint, std::string_view key, std:
     }
   }
   if (ran->exit_code != 0) return std::unexpected(Network{});
-  const auto split = readthrough::eleven::split_status(ran->out);
+  const auto split = platform::curl::split_status(ran->out);
   if (!split) return std::unexpected(Network{});
   if (split->status >= 200 && split->status <= 299) return std::string(split->body);
   return std::unexpected(classify(split->status, split->body));
@@ -111,25 +110,13 @@ bool plausible_key(std::string_view key) {
 
 std::string curl_config(const Endpoint& endpoint, std::string_view key, std::string_view path,
                         const std::optional<std::string>& body, int seconds) {
-  std::string config;
-  const auto line = [&config](std::string_view text) {
-    config += text;
-    config += '\n';
-  };
-  line("url = " + quote_config(endpoint.base + std::string(path)));
-  line("header = " + quote_config("x-goog-api-key: " + std::string(key)));
-  line("silent");
-  line("show-error");
-  line("proto = \"=https\"");
-  line("max-time = " + std::to_string(seconds));
-  line("user-agent = " + quote_config("Vorlan/" + std::string(version())));
-  line(R"(write-out = "\n%{http_code}")");
-  if (endpoint.ca_file) line("cacert = " + quote_config(*endpoint.ca_file));
-  if (body) {
-    line(R"(header = "Content-Type: application/json")");
-    line("data-binary = " + quote_config(*body));
-  }
-  return config;
+  return platform::curl::config({.url = endpoint.base + std::string(path),
+                                 .key_header = "x-goog-api-key: " + std::string(key),
+                                 .user_agent = "Vorlan/" + std::string(version()),
+                                 .seconds = seconds,
+                                 .ca_file = endpoint.ca_file,
+                                 .body = body,
+                                 .body_headers = {}});
 }
 
 Error classify(std::uint16_t status, std::string_view body) {

@@ -8,6 +8,7 @@
 #include <vorlan_core/utf8.hpp>
 
 #include "json.hpp"
+#include "platform/curl_config.hpp"
 #include "platform/process.hpp"
 #include "readthrough/eleven_detail.hpp"
 #include "version.hpp"
@@ -72,69 +73,15 @@ bool plausible_key(std::string_view key) {
   return true;
 }
 
-std::string quote_config(std::string_view value) {
-  std::string out = "\"";
-  for (const char c : value) {
-    switch (c) {
-      case '\\':
-        out += "\\\\";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        out += c;
-    }
-  }
-  out += '"';
-  return out;
-}
-
 std::string curl_config(const Endpoint& endpoint, std::string_view key, std::string_view path,
                         const std::optional<std::string>& body, int seconds) {
-  std::string config;
-  const auto line = [&config](std::string_view text) {
-    config += text;
-    config += '\n';
-  };
-  line("url = " + quote_config(endpoint.base + std::string(path)));
-  line("header = " + quote_config("xi-api-key: " + std::string(key)));
-  line("silent");
-  line("show-error");
-  line("proto = \"=https\"");
-  line("max-time = " + std::to_string(seconds));
-  line("user-agent = " + quote_config(detail::user_agent()));
-  line(R"(write-out = "\n%{http_code}")");
-  if (endpoint.ca_file) line("cacert = " + quote_config(*endpoint.ca_file));
-  if (body) {
-    line(R"(header = "Content-Type: application/json")");
-    line(R"(header = "Accept: audio/mpeg")");
-    line("data-binary = " + quote_config(*body));
-  }
-  return config;
-}
-
-std::optional<Split> split_status(std::string_view output) {
-  const std::size_t newline = output.rfind('\n');
-  if (newline == std::string_view::npos) return std::nullopt;
-  const std::string_view last = output.substr(newline + 1);
-  if (!vorlan_core::utf8::is_valid(last)) return std::nullopt;
-  std::string_view digits = vorlan_core::text::trim(last);
-  if (digits.starts_with('+')) digits.remove_prefix(1);
-  if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
-  std::uint16_t status = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), status);
-  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-  return Split{output.substr(0, newline), status};
+  return platform::curl::config({.url = endpoint.base + std::string(path),
+                                 .key_header = "xi-api-key: " + std::string(key),
+                                 .user_agent = detail::user_agent(),
+                                 .seconds = seconds,
+                                 .ca_file = endpoint.ca_file,
+                                 .body = body,
+                                 .body_headers = {"Accept: audio/mpeg"}});
 }
 
 Error classify(std::uint16_t status, std::string_view body) {

@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/curl_config.hpp"
+
 namespace vorlan::json {
 struct Json;
 }
@@ -121,19 +123,13 @@ void sort_voices(std::vector<Voice>& voices);
 
 // The steps under the calls, exposed for tests.
 
-// A configuration value in double quotes with backslash, double quote, line feed, carriage
-// return and tab escaped, so that no value can end its line and start another option.
-std::string quote_config(std::string_view value);
+using platform::curl::quote_config;
 // The whole configuration text of one request.
 std::string curl_config(const Endpoint& endpoint, std::string_view key, std::string_view path,
                         const std::optional<std::string>& body, int seconds);
 
-struct Split {
-  std::string_view body;
-  std::uint16_t status = 0;
-};
-// The body and the HTTP status curl wrote after the last line feed; none when it is missing.
-std::optional<Split> split_status(std::string_view output);
+using platform::curl::Split;
+using platform::curl::split_status;
 // The error an unsuccessful answer stands for.
 Error classify(std::uint16_t status, std::string_view body);
 

@@ -1,12 +1,13 @@
 #pragma once
-// A stand-in for the speech service over HTTPS on 127.0.0.1, with a certificate made for the
-// test, answering from a table of routes and logging every request.
+// A stand-in for the speech service: the local HTTPS server with routes whose binary bodies are
+// given as hex digits, and the service endpoint that points at it.
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "https_server.hpp"
 #include "json.hpp"
 #include "readthrough/eleven.hpp"
 
@@ -40,9 +41,6 @@ class Server {
   struct Running;
   std::unique_ptr<Running> running_;
 };
-
-#define REQUIRE_SERVER(server) \
-  if (!(server).ready()) GTEST_SKIP() << "no local HTTPS server (python3 and openssl needed)"
 
 // The bytes of a file as hex digits, for a binary route.
 std::string hex_of_file(const std::filesystem::path& file);
