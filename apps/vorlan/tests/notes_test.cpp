@@ -88,6 +88,21 @@ TEST_F(Notes, ProfilesFollowOtherNamesAndGoWhenCleared) {
   EXPECT_FALSE(app().editor.script.profile("SARA"));
 }
 
+TEST_F(Notes, PendingTextIsTypedIntoItsAreaAtTheNextFrame) {
+  app().pending_text = App::PendingText{1, "Elder sister.\nبہن"};
+  (void)app().update(Message::pending_text_frame());
+  EXPECT_EQ(app().profile_area.text(), "Elder sister.\nبہن");
+  EXPECT_FALSE(app().pending_text);
+  // Nothing pending, or an area that does not exist: nothing is typed anywhere.
+  (void)app().update(Message::pending_text_frame());
+  app().pending_text = App::PendingText{7, "lost"};
+  (void)app().update(Message::pending_text_frame());
+  EXPECT_EQ(app().profile_area.text(), "Elder sister.\nبہن");
+  EXPECT_EQ(app().note_area.text(), "");
+  EXPECT_EQ(app().comment_area.text(), "");
+  EXPECT_FALSE(app().pending_text);
+}
+
 TEST_F(Notes, NextStoryDay) {
   auto script = test::two_scenes();
   script.blocks.push_back(test::Block::make(K::SceneHeading, "INT. HALL - DAY"));
