@@ -16,6 +16,12 @@ VoiceChoice choice_of(const Choosing& choosing) {
   return VoiceChoice{VoiceChoice::For::Narrator, {}};
 }
 
+// At most 360 wide, but the popover's card leaves 336; right-to-left lines holding Latin words
+// are broken ahead by estimated widths, which run short, so they are broken for nine tenths of
+// the room (as the assistant's group does). Broken for 360, a line ran past the box and its last
+// word wrapped onto a line of its own.
+constexpr float kAboutWidth = 0.9f * 336;
+
 Element about(bool rtl, bool link) {
   const auto& p = theme::p();
   std::vector<Element> parts;
@@ -28,7 +34,7 @@ Element about(bool rtl, bool link) {
                                "account, free or paid. The lines are sent to ElevenLabs to be "
                                "read; nothing is sent until you add a key, which stays in your "
                                "computer’s keychain.",
-                         p.text_tertiary, 12, 360)));
+                         p.text_tertiary, 12, kAboutWidth)));
   if (link) {
     const auto& strings = i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English);
     parts.push_back(
