@@ -363,13 +363,38 @@ Element empty(bool rtl) {
        }});
 }
 
+namespace {
+
+// The start screen's own drawings of a new page and of a folder.
+const toolkit::SvgSource& new_page_icon() {
+  static const auto svg = view::icons::stroked(
+      R"(<path d="M5.25 2.75h6l3.5 3.5v9.5c0 .83-.67 1.5-1.5 1.5h-8c-.83 0-1.5-.67-1.5-1.5v-11.5)"
+      R"(c0-.83.67-1.5 1.5-1.5Z"/><path d="M11 2.75v3.75h3.75"/><path d="M10 9.5v4.5"/>)"
+      R"(<path d="M7.75 11.75h4.5"/>)");
+  return svg;
+}
+
+const toolkit::SvgSource& folder_icon() {
+  static const auto svg = view::icons::stroked(
+      R"(<path d="M2.75 6.25c0-.97.78-1.75 1.75-1.75h3.1l1.6 1.75h6.3c.97 0 1.75.78 1.75 1.75v6.75)"
+      R"(c0 .97-.78 1.75-1.75 1.75h-11c-.97 0-1.75-.78-1.75-1.75Z"/>)");
+  return svg;
+}
+
+}  // namespace
+
 Element search_trigger(bool rtl) {
   const auto& p = theme::p();
   const std::string_view label = rtl ? "تلاش" : "Search";
+  std::vector<Element> items{ui::icon(view::icons::magnifier(), p.text_tertiary, 15),
+                             ui::centred_in_control(label, ui::label(label, p.text_tertiary, 12)),
+                             toolkit::space(Fill, Shrink), ui::keycap("Ctrl K")};
+  if (rtl) std::ranges::reverse(items);
+  // The row fills the button's height so that its items stand on the middle line.
   return toolkit::button(
-      ui::mirrored(rtl, {ui::icon(view::icons::magnifier(), p.text_tertiary, 15),
-                         ui::centred_in_control(label, ui::label(label, p.text_tertiary, 12)),
-                         toolkit::space(Fill, Shrink), ui::keycap("Ctrl K")}),
+      toolkit::row(
+          std::move(items),
+          {.spacing = 8, .width = Fill, .height = Fill, .align_y = toolkit::Align::Center}),
       {.on_press = std::any(Message::open_command_bar()),
        .padding = {0, 10},
        .width = Fixed(200),
@@ -384,13 +409,17 @@ Element screen(const App& app) {
   Element head =
       kit::view_head(rtl, s.home, ui::aligned(rtl, ui::label_plain(s.home_subtitle, 12)),
                      {search_trigger(rtl), kit::back(rtl, std::any(Message::close_home()))});
-  Element actions = ui::mirrored(
-      rtl, {kit::btn(rtl, kit::BtnKind::Primary, rtl ? "نیا اسکرپٹ" : "New script")
-                .with_press(std::any(Message::show_new_script()))
-                .with_key("Ctrl N"),
-            kit::btn(rtl, kit::BtnKind::Secondary, rtl ? "اسکرپٹ کھولیں…" : "Open script…")
-                .with_press(std::any(Message::open()))
-                .with_key("Ctrl O")});
+  kit::Btn create = kit::btn(rtl, kit::BtnKind::Primary, rtl ? "نیا اسکرپٹ" : "New script")
+                        .with_press(std::any(Message::show_new_script()))
+                        .with_key("Ctrl N");
+  create.icon = new_page_icon();
+  kit::Btn open = kit::btn(rtl, kit::BtnKind::Secondary, rtl ? "اسکرپٹ کھولیں…" : "Open script…")
+                      .with_press(std::any(Message::open()))
+                      .with_key("Ctrl O");
+  open.icon = folder_icon();
+  std::vector<Element> buttons{create.view(), open.view()};
+  if (rtl) std::ranges::reverse(buttons);
+  Element actions = toolkit::row(std::move(buttons), {.spacing = 8});
   const auto& home = *app.home;
   Element cards = toolkit::space(Shrink, Shrink);
   if (!home.cards) {
@@ -407,11 +436,16 @@ Element screen(const App& app) {
         [&app](toolkit::Size size) { return home_grid(app, *app.home->cards, size.width); });
   }
   std::vector<Element> recent{kit::text(kit::TextStyle{}, s.recent, p.text_tertiary)};
-  if (home.cards && !home.cards->empty())
-    recent.push_back(ui::label(i18n::number(app.ui_language, home.cards->size()),
-                               p.text_tertiary.with_alpha(0.6f), 11));
+  if (home.cards && !home.cards->empty()) {
+    const std::string count = i18n::number(app.ui_language, home.cards->size());
+    Element shown = ui::label_plain(count, 11);
+    ui::text_data(shown).props.color = p.text_tertiary.with_alpha(0.6f);
+    kit::set_latin_font(shown, count, toolkit::Weight::Medium);
+    recent.push_back(std::move(shown));
+  }
+  if (rtl) std::ranges::reverse(recent);
   Element recent_row = toolkit::container(
-      ui::mirrored(rtl, std::move(recent)),
+      toolkit::row(std::move(recent), {.spacing = 6, .align_y = toolkit::Align::Center}),
       {.width = Fill, .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start});
   Element body = toolkit::column(
       {std::move(actions),
