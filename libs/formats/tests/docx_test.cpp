@@ -377,8 +377,10 @@ TEST(DocxPackage, EmbedsTheExtendedLatinFilesInUse) {
     }
     EXPECT_EQ(embedded, c.embedded);
     std::vector<std::string> named;
-    for (const auto& r : package.xml("word/document.xml")
-                             .select_nodes("//w:r[w:rPr/w:rFonts/@w:ascii='Courier Prime Ext']")) {
+    // The document outlives the loop: its node set points into it.
+    const auto document = package.xml("word/document.xml");
+    for (const auto& r :
+         document.select_nodes("//w:r[w:rPr/w:rFonts/@w:ascii='Courier Prime Ext']")) {
       named.push_back(r.node().child("w:t").text().get());
     }
     EXPECT_EQ(named, c.named);
