@@ -74,7 +74,7 @@ void draw_shots(std::string_view prefix) {
   const char* looks[] = {"", "light", "dark"};
   for (const auto& shot : kShots) {
     if (!std::string_view(shot.name).starts_with(prefix)) continue;
-    for (const auto [urdu, appearance] :
+    for (const auto& [urdu, appearance] :
          {std::pair{false, std::uint8_t(2)}, std::pair{true, std::uint8_t(1)},
           std::pair{false, std::uint8_t(1)}, std::pair{true, std::uint8_t(2)}}) {
       auto b = test::boot_app();
