@@ -18,31 +18,17 @@
 #include "app.hpp"
 #include "board_screen.hpp"
 #include "home_screen.hpp"
+#include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-QApplication& qt() {
-  static int argc = 1;
-  static char name[] = "home_board_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 vorlan::App booted() {
-  qt();
-  ::unsetenv("VORLAN_QA");
-  vorlan::Startup startup;
-  startup.fonts_dir = fs::path(VORLAN_FONTS_DIR);
-  auto [app, task] = vorlan::App::boot(std::move(startup));
+  vorlan::App app = vorlan_bench::booted_app();
   app.window_size = toolkit::Size{1360, 880};
-  return std::move(app);
+  return app;
 }
 
 // 30 recent files of a feature of some 300 paragraphs: half .vorlan documents, half Fountain.

@@ -10,27 +10,13 @@
 #include <toolkit/ui.hpp>
 
 #include "app.hpp"
+#include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
 
 namespace {
 
-QApplication& qt() {
-  static int argc = 1;
-  static char name[] = "page_view_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 vorlan::App booted() {
-  qt();
-  ::unsetenv("VORLAN_QA");
-  vorlan::Startup startup;
-  startup.fonts_dir = std::filesystem::path(VORLAN_FONTS_DIR);
-  auto [app, task] = vorlan::App::boot(std::move(startup));
+  vorlan::App app = vorlan_bench::booted_app();
   app.set_document(vorlan_bench::feature_script(2100), std::nullopt, std::nullopt);
   app.window_size = toolkit::Size{1360, 880};
   app.viewport_width = 1071;
@@ -38,7 +24,7 @@ vorlan::App booted() {
   app.scroll_y = 20 * app.page_pitch();
   app.set_zoom(1.0f);
   app.invalidate_pages();
-  return std::move(app);
+  return app;
 }
 
 void frame(vorlan::App& app, toolkit::UserInterface& ui, const toolkit::Theme& theme) {

@@ -9,19 +9,9 @@
 #include <toolkit/ui.hpp>
 
 #include "app.hpp"
+#include "support/app_boot.hpp"
 
 namespace {
-
-QApplication& qt() {
-  static int argc = 1;
-  static char name[] = "rail_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
 
 vorlan_core::script::Script scenes(std::size_t n) {
   using vorlan_core::script::Block;
@@ -40,15 +30,11 @@ vorlan_core::script::Script scenes(std::size_t n) {
 }
 
 vorlan::App booted() {
-  qt();
-  ::unsetenv("VORLAN_QA");
-  vorlan::Startup startup;
-  startup.fonts_dir = std::filesystem::path(VORLAN_FONTS_DIR);
-  auto [app, task] = vorlan::App::boot(std::move(startup));
+  vorlan::App app = vorlan_bench::booted_app();
   app.set_document(scenes(300), std::nullopt, std::nullopt);
   app.new_script_open = false;
   app.rail_tab = 0;
-  return std::move(app);
+  return app;
 }
 
 void BM_RailBuild300Scenes(benchmark::State& state) {

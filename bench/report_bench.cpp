@@ -11,28 +11,14 @@
 #include "app.hpp"
 #include "compare_screen.hpp"
 #include "report.hpp"
+#include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
 
 namespace {
 
-QApplication& qt() {
-  static int argc = 1;
-  static char name[] = "report_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
-
 vorlan::App& booted() {
   static vorlan::App* app = [] {
-    qt();
-    ::unsetenv("VORLAN_QA");
-    vorlan::Startup startup;
-    startup.fonts_dir = std::filesystem::path(VORLAN_FONTS_DIR);
-    auto* a = new vorlan::App(vorlan::App::boot(std::move(startup)).first);
+    auto* a = new vorlan::App(vorlan_bench::booted_app());
     a->set_document(vorlan_bench::feature_script(3300), std::nullopt, std::nullopt);
     a->window_size = toolkit::Size{1360, 880};
     return a;

@@ -6,8 +6,8 @@
 
 #include <vorlan_store/image.hpp>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "app.hpp"
 #include "serial_export.hpp"
@@ -87,7 +87,8 @@ void BM_SerialToOnePdf(benchmark::State& state) {
   for (auto _ : state) {
     std::vector<std::size_t> unreadable;
     auto pdf = vorlan::serial::serial_pdf(app, unreadable);
-    auto failed = vorlan::serial::write_serial_pdf(pdf, path, std::filesystem::path(VORLAN_FONTS_DIR));
+    auto failed =
+        vorlan::serial::write_serial_pdf(pdf, path, std::filesystem::path(VORLAN_FONTS_DIR));
     if (failed) state.SkipWithError(failed->c_str());
     bytes = std::filesystem::file_size(path);
   }

@@ -1,0 +1,34 @@
+#pragma once
+// The application booted offscreen for the benchmarks of its views and handlers: the build's
+// fonts, no automation run, no preferences file. Header-only, since only the programs that link
+// the application use it.
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app.hpp"
+
+namespace vorlan_bench {
+
+// The offscreen Qt application, made once, before any Qt object.
+inline QApplication& qt_app() {
+  static int argc = 1;
+  static char name[] = "vorlan_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+inline vorlan::App booted_app() {
+  qt_app();
+  ::unsetenv("VORLAN_QA");
+  vorlan::Startup startup;
+  startup.fonts_dir = std::filesystem::path(VORLAN_FONTS_DIR);
+  return vorlan::App::boot(std::move(startup)).first;
+}
+
+}  // namespace vorlan_bench
