@@ -21,6 +21,19 @@ function(vorlan_library name)
   vorlan_warnings(vorlan_${name})
 endfunction()
 
+# vorlan_test_paths(FILE DATA) writes FILE in the current build folder: the paths a test or
+# benchmark program reads through cmake/test_paths.hpp, with DATA as its data folder.
+function(vorlan_test_paths file data)
+  set(paths_data ${data})
+  set(paths_output ${CMAKE_CURRENT_BINARY_DIR})
+  configure_file(${VORLAN_CMAKE_DIR}/test_paths.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/${file} @ONLY)
+endfunction()
+
+# Every source of TARGET sees the path macros of cmake/test_paths.hpp without including it.
+function(vorlan_use_test_paths target)
+  target_compile_options(${target} PRIVATE -include ${VORLAN_CMAKE_DIR}/test_paths.hpp)
+endfunction()
+
 # vorlan_tests(NAME LIBS a b ...) builds every tests/*_test.cpp of the current
 # folder into one test program, registered test by test with CTest. Every
 # program shares one main (cmake/test_main.cpp), built once.
@@ -38,11 +51,10 @@ function(vorlan_tests name)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name}_tests ${sources})
+  vorlan_test_paths(${name}_tests_paths.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  add_executable(${name}_tests ${sources} ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_paths.cpp)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} vorlan_test_main GTest::gtest GTest::gmock)
-  target_compile_definitions(${name}_tests PRIVATE
-    VORLAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
-    VORLAN_FONTS_DIR="${VORLAN_FONTS_DIR}")
+  vorlan_use_test_paths(${name}_tests)
   vorlan_warnings(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${ARG_ENV}")

@@ -24,7 +24,7 @@ std::string slurp(const std::filesystem::path& file) {
 }
 
 TEST(Mp3, DecodesTheFixture) {
-  const auto clip = decode_mp3(slurp(VORLAN_TEST_DATA "/readthrough/tone.mp3"));
+  const auto clip = decode_mp3(slurp(std::string(VORLAN_TEST_DATA) + "/readthrough/tone.mp3"));
   ASSERT_TRUE(clip.has_value()) << clip.error();
   EXPECT_EQ(clip->rate, 22050u);
   EXPECT_EQ(clip->channels, 1u);

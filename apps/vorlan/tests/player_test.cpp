@@ -17,7 +17,7 @@ using platform::audio::Recording;
 using platform::audio::RecordingOutput;
 
 std::string tone() {
-  std::ifstream in(VORLAN_TEST_DATA "/readthrough/tone.mp3", std::ios::binary);
+  std::ifstream in(std::string(VORLAN_TEST_DATA) + "/readthrough/tone.mp3", std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();

@@ -20,7 +20,8 @@ using readthrough::Ready;
 using test::speech::Route;
 using test::speech::Server;
 
-const std::string kTone = test::speech::hex_of_file(VORLAN_TEST_DATA "/readthrough/tone.mp3");
+const std::string kTone =
+    test::speech::hex_of_file(std::string(VORLAN_TEST_DATA) + "/readthrough/tone.mp3");
 
 Route speak(std::string voice, double delay = 0) {
   return Route{"POST /v1/text-to-speech/" + voice + "?output_format=mp3_44100_128",

@@ -193,7 +193,8 @@ TEST(VoiceSettings, TheChooserOpensSwitchesAndCloses) {
 }
 
 TEST(VoiceSettings, ALibraryVoiceAddedForTheNarratorReadsAtOnce) {
-  const std::string tone = test::speech::hex_of_file(VORLAN_TEST_DATA "/readthrough/tone.mp3");
+  const std::string tone =
+      test::speech::hex_of_file(std::string(VORLAN_TEST_DATA) + "/readthrough/tone.mp3");
   const auto speak = [&](std::string voice) {
     return Route{"POST /v1/text-to-speech/" + voice + "?output_format=mp3_44100_128",
                  200,

@@ -89,9 +89,9 @@ HttpsServer::HttpsServer(const std::vector<Route>& routes) : running_(std::make_
     std::get<json::Json::Array>(same->value.value).push_back(json::Json{std::move(answer)});
   }
   std::ofstream(dir.path() / "routes.json") << write(json::Json{table});
-  auto started = Child::start({"python3", VORLAN_TEST_DATA "/readthrough/speech_server.py",
-                               cert.string(), key.string(), (dir.path() / "routes.json").string(),
-                               (dir.path() / "log.jsonl").string()});
+  auto started = Child::start(
+      {"python3", std::string(VORLAN_TEST_DATA) + "/readthrough/speech_server.py", cert.string(),
+       key.string(), (dir.path() / "routes.json").string(), (dir.path() / "log.jsonl").string()});
   if (!started) return;
   running_->child.emplace(std::move(*started));
   const auto port = running_->child->line();
