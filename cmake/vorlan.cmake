@@ -2,9 +2,39 @@
 
 set(VORLAN_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# Warnings as errors on our own code only.
+# Warnings as errors on our own code only. GCC 12's maybe-uninitialized analysis gives false
+# alarms inside std::variant and std::optional that come and go with inlining decisions.
 function(vorlan_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Werror=switch)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Werror=switch
+                                           -Wno-maybe-uninitialized)
+endfunction()
+
+# Precompiled headers. Nearly all the text an application source hands the compiler is the
+# standard library's, Qt's and GoogleTest's headers, so the application and its tests parse them
+# once. The libraries' sources are small: loading a 90 MB header costs them more than it saves.
+option(VORLAN_PCH "Precompile the standard, Qt and GoogleTest headers" ON)
+set(VORLAN_PCH_STD <algorithm> <any> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint>
+    <cstdlib> <cstring> <deque> <expected> <filesystem> <fstream> <functional> <map> <memory>
+    <mutex> <optional> <set> <span> <sstream> <string> <string_view> <system_error> <thread>
+    <tuple> <unordered_map> <utility> <variant> <vector>)
+set(VORLAN_PCH_QT <QApplication> <QImage> <QPainter> <QDir>)
+set(VORLAN_PCH_TEST <gtest/gtest.h>)
+
+# vorlan_pch(TARGET [QT] [TEST]) precompiles the standard headers for TARGET, with Qt's and
+# GoogleTest's when asked.
+function(vorlan_pch target)
+  if(NOT VORLAN_PCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "QT;TEST" "" "" ${ARGN})
+  set(headers ${VORLAN_PCH_STD})
+  if(ARG_QT)
+    list(APPEND headers ${VORLAN_PCH_QT})
+  endif()
+  if(ARG_TEST)
+    list(APPEND headers ${VORLAN_PCH_TEST})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
 
 # vorlan_library(NAME DEPS a b ...) builds libs/NAME as vorlan_NAME from every

@@ -143,6 +143,13 @@ struct AutoCopy {
 };
 
 struct App {
+  // Every member's constructor and destructor is compiled once, in app.cpp, not in each source
+  // that makes or moves an App.
+  App();
+  App(App&& other) noexcept;
+  App& operator=(App&& other) noexcept;
+  ~App();
+
   // ---- Document and layout ----
   std::unique_ptr<vorlan_layout::typeset::Typesetter> typesetter;
   vorlan_editor::Editor editor;

@@ -377,6 +377,15 @@ struct Message {
   Tag tag = Tag::Open;  // always names the payload's type
   Payload payload;
 
+  // The variant's special members visit every alternative: they are compiled once, in
+  // message.cpp, rather than in every source that passes a message along.
+  Message();
+  Message(const Message& other);
+  Message(Message&& other) noexcept;
+  Message& operator=(const Message& other);
+  Message& operator=(Message&& other) noexcept;
+  ~Message();
+
   template <Tag T>
   const PayloadOf<T>& get() const {
     return std::get<PayloadOf<T>>(payload);
@@ -385,10 +394,9 @@ struct Message {
   PayloadOf<T>& get() {
     return std::get<PayloadOf<T>>(payload);
   }
+  // Instantiated for every tag in message.cpp.
   template <Tag T>
-  static Message make(PayloadOf<T> value) {
-    return Message{T, Payload(std::in_place_type<PayloadOf<T>>, std::move(value))};
-  }
+  static Message make(PayloadOf<T> value);
 
 #define VORLAN_MAKE(tag, Name, name, P)       \
   static Message name(P value = P{}) {        \
@@ -418,22 +426,6 @@ constexpr bool is_assistant(Message::Tag tag) {
 // The read-through's messages, handed whole to its dispatcher.
 constexpr bool is_read_through(Message::Tag tag) {
   return std::uint16_t(tag) >= 232 && std::uint16_t(tag) <= 264;
-}
-
-inline Boxed::Boxed() : message_(std::make_unique<Message>()) {}
-inline Boxed::Boxed(Message message) : message_(std::make_unique<Message>(std::move(message))) {}
-inline Boxed::Boxed(const Boxed& other)
-    : message_(std::make_unique<Message>(other.message_ ? *other.message_ : Message{})) {}
-inline Boxed& Boxed::operator=(const Boxed& other) {
-  if (this != &other)
-    message_ = std::make_unique<Message>(other.message_ ? *other.message_ : Message{});
-  return *this;
-}
-inline Boxed::~Boxed() = default;
-inline Message Boxed::take() {
-  Message out = message_ ? std::move(*message_) : Message{};
-  message_ = std::make_unique<Message>();
-  return out;
 }
 
 }  // namespace vorlan
