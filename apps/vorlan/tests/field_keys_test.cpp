@@ -121,10 +121,13 @@ class Window {
     EXPECT_TRUE(r) << id;
     return r.value_or(toolkit::Rect{});
   }
-  // A press on the first page, then one at the end of the field.
-  void click_page_and_back(std::string_view id) {
+  // A press on the first page, low enough to miss the command bar's rows.
+  void click_page() {
     const toolkit::Rect pages = bounds("pages");
-    click({pages.center().x, pages.y + 150});
+    click({pages.center().x, pages.bottom() - 60});
+  }
+  // A press at the end of a field.
+  void click_into(std::string_view id) {
     const toolkit::Rect field = bounds(id);
     click({field.right() - 3, field.center().y});
   }
@@ -209,6 +212,7 @@ TEST(FieldKeys, FastTypingReachesEveryKindOfFieldWhole) {
 TEST(FieldKeys, ReplaceAllWritesWhatWasTypedAtSpeed) {
   Window w(tea_script());
   w.send(Message::open_find(true));
+  w.focus("find-input");
   w.type("tea");
   w.focus("replace-input");
   w.type("the quick brown fox jumps");
@@ -272,17 +276,21 @@ TEST(FieldKeys, EveryKeyInAFieldIsTheFieldsAndNeverTheScripts) {
         if (kind.id == std::string_view("replace-input") && !c.in_command_bar) continue;
         SCOPED_TRACE(std::string(kind.name) + ", " + c.name +
                      (clicked_back ? ", after a click on the page and back" : ""));
+        if (clicked_back) w.click_page();
+        // The press on the page closes the command bar: it opens again for the press back.
         if (!w.app().find && !w.app().command_bar) w.send(kind.open);
         w.send(kind.set("tea"));
         if (clicked_back)
-          w.click_page_and_back(kind.id);
+          w.click_into(kind.id);
         else
           w.focus(kind.id);
         set_clipboard("X");
         w.keys(c.keys);
         w.pump();
         EXPECT_EQ(kind.read(w.app()), c.text);
-        if (c.clipboard) EXPECT_EQ(clipboard(), *c.clipboard);
+        if (c.clipboard) {
+          EXPECT_EQ(clipboard(), *c.clipboard);
+        }
         EXPECT_EQ(script_text(w.app()), before);
         EXPECT_EQ(w.app().editor.revision, revision) << "the script took an edit";
       }
@@ -298,7 +306,7 @@ TEST(FieldKeys, EnterStepsInTheFindFieldAndReplacesInTheReplaceField) {
   for (const bool clicked_back : {false, true}) {
     SCOPED_TRACE(clicked_back ? "after a click on the page and back" : "from the start");
     if (clicked_back)
-      w.click_page_and_back("find-input");
+      w.click_page(), w.click_into("find-input");
     else
       w.focus("find-input");
     w.keys({named(NamedKey::Enter)});
@@ -310,7 +318,8 @@ TEST(FieldKeys, EnterStepsInTheFindFieldAndReplacesInTheReplaceField) {
     EXPECT_EQ(w.app().editor.script.blocks[1].text, "Maya pours tea.");
   }
   w.send(Message::replace_input("coffee"));
-  w.click_page_and_back("replace-input");
+  w.click_page();
+  w.click_into("replace-input");
   w.keys({named(NamedKey::Enter)});
   w.pump();
   const auto& blocks = w.app().editor.script.blocks;
@@ -338,7 +347,7 @@ TEST(FieldKeys, TheRightClickMenuTakesItsKeys) {
   Window w(tea_script());
   const std::string before = script_text(w.app());
   w.app().editor.set_selection(2, 2, 2, 2);  // inside the cue "MAYA"
-  w.send(Message::open_context_menu({0, {200, 200}}));
+  w.send(Message::open_context_menu({{200, 200}, 0}));
   ASSERT_TRUE(w.app().context_menu);
   std::vector<Message> choosable;
   for (const auto& row : context::context_rows(w.app()))
@@ -381,13 +390,13 @@ TEST(FieldKeys, TheRightClickMenuTakesItsKeys) {
     SCOPED_TRACE(run == NamedKey::Enter ? "enter" : "space");
     Window pressed(tea_script());
     pressed.app().editor.set_selection(2, 2, 2, 2);
-    pressed.send(Message::open_context_menu({0, {200, 200}}));
+    pressed.send(Message::open_context_menu({{200, 200}, 0}));
     const std::size_t target = 1;
     for (std::size_t i = 0; i <= target; ++i) pressed.keys({named(NamedKey::ArrowDown)});
     pressed.pump();
     Window clicked(tea_script());
     clicked.app().editor.set_selection(2, 2, 2, 2);
-    clicked.send(Message::open_context_menu({0, {200, 200}}));
+    clicked.send(Message::open_context_menu({{200, 200}, 0}));
     clicked.send(Message::context_action(Boxed(choosable[target])));
     pressed.keys({named(run)});
     pressed.pump();
@@ -429,7 +438,8 @@ TEST(FieldKeys, TheCompositionShowsBesideThePageCaret) {
   w.pump();
   ASSERT_EQ(w.app().preedit, "\u06A9\u062A\u0627\u0628");
   const QImage composing = test::to_qimage(w.runtime().grab());
-  // Every changed pixel lies in the bubble just under the caret, and there are some.
+  // Every changed pixel lies in the bubble just under the caret (Nastaliq stands tall, the pill
+  // casts a shadow), and there are some.
   const float scale = float(plain.width()) / w.runtime().ui().viewport().width;
   int changed = 0, outside = 0;
   for (int y = 0; y < plain.height(); ++y)
@@ -437,8 +447,8 @@ TEST(FieldKeys, TheCompositionShowsBesideThePageCaret) {
       if (plain.pixel(x, y) == composing.pixel(x, y)) continue;
       ++changed;
       const float wx = x / scale - canvas.x, wy = y / scale - canvas.y;
-      const bool near = wx >= caret->x - 10 && wx <= caret->x + 200 &&
-                        wy >= caret->y + caret->height && wy <= caret->y + caret->height + 40;
+      const bool near = wx >= caret->x - 16 && wx <= caret->x + 200 && wy >= caret->y &&
+                        wy <= caret->y + caret->height + 80;
       if (!near) ++outside;
     }
   EXPECT_GT(changed, 50);

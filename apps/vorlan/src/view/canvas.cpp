@@ -57,7 +57,7 @@ page::Rect rect_of(const vorlan_layout::locate::Rect& r) {
 std::optional<std::string> title_hint(const App& app) {
   const auto& fields = app.editor.script.title_page.fields;
   if (!app.title_edit || app.title_edit->field >= fields.size()) return std::nullopt;
-  const Strings& s = i18n::strings_for(app.ui_language);
+  const i18n::Strings& s = i18n::strings_for(app.ui_language);
   const std::pair<std::string_view, std::string_view> labels[] = {
       {"Title", s.field_title},
       {"Credit", s.field_credit},
