@@ -10,9 +10,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Every input event of the window, captured or not.
-std::optional<Message> listen(const toolkit::Event& event, toolkit::Status) {
+// The window's input events. A key press that a widget took (a text field typing, editing or
+// submitting) is that widget's and goes no further, but for Escape, which also closes the layer
+// the field stands in.
+std::optional<Message> listen(const toolkit::Event& event, toolkit::Status status) {
   using namespace toolkit::event;
+  if (const auto* press = std::get_if<KeyPressed>(&event);
+      press && status == toolkit::Status::Captured && press->key.named != toolkit::NamedKey::Escape)
+    return std::nullopt;
   if (toolkit::is_key_event(event)) return editing::keyboard_event(event);
   if (const auto* up = std::get_if<PointerReleased>(&event))
     return up->button == toolkit::MouseButton::Left ? std::optional(Message::drag_release())
@@ -69,8 +74,7 @@ Subscription App::subscription() const {
   if (check_updates && prefs_path)
     subs.push_back(Subscription::every(3600s, Message::update_tick()));
   if (sprint) subs.push_back(Subscription::every(1s, Message::sprint_tick()));
-  if (read_through.polling())
-    subs.push_back(Subscription::every(80ms, Message::read_poll()));
+  if (read_through.polling()) subs.push_back(Subscription::every(80ms, Message::read_poll()));
   if (toast_shown && toast_shown->expires)
     subs.push_back(Subscription::every(250ms, Message::toast_tick()));
   return Subscription::batch(std::move(subs));

@@ -209,6 +209,47 @@ TEST(Field, InputMethodCompositionAndCommit) {
   EXPECT_FALSE(h.ui.input_method() && h.ui.input_method()->enabled);
 }
 
+TEST(Field, TheCompositionShowsInBothPhasesOfTheBlink) {
+  for (const auto phase : {100ms, 600ms}) {
+    SCOPED_TRACE(phase == 100ms ? "caret shown" : "caret hidden");
+    const auto shot = [&](bool composing) {
+      Harness h("ab");
+      h.focus();
+      if (composing) {
+        h.send(toolkit::event::ImeOpened{});
+        h.send(toolkit::event::ImePreedit{"xy", std::nullopt});
+      }
+      h.send(toolkit::event::RedrawRequested{h.state().is_focused->updated_at + phase});
+      return h.ui.render(toolkit::Theme::light()).pixels->rgba;
+    };
+    EXPECT_NE(shot(true), shot(false));
+  }
+}
+
+TEST(Field, UndoAndRedoStepThroughItsOwnEdits) {
+  Harness h("one");
+  h.focus();
+  for (const char* c : {" ", "t", "w", "o"}) h.send(typed(c));  // one run of typing
+  h.send(named(NamedKey::Backspace));
+  EXPECT_EQ(h.text, "one tw");
+  h.send(shortcut('z'));
+  EXPECT_EQ(h.text, "one two");
+  h.send(shortcut('z'));
+  EXPECT_EQ(h.text, "one");
+  EXPECT_EQ(h.caret(), 3u);
+  EXPECT_EQ(h.send(shortcut('z')), toolkit::Status::Captured) << "nothing left, still the field's";
+  EXPECT_EQ(h.text, "one");
+  h.send(shortcut('z', {.shift = true, .control = true}, "Z"));
+  EXPECT_EQ(h.text, "one two");
+  h.send(shortcut('y'));
+  EXPECT_EQ(h.text, "one tw");
+  // A text the application sets ends the history.
+  h.text = "other";
+  h.rebuild();
+  h.send(shortcut('z'));
+  EXPECT_EQ(h.text, "other");
+}
+
 TEST(Field, RightAlignedFieldsMirrorArrowsAndAnchorRight) {
   Harness h("\u0633\u0644\u0627\u0645 \u062F\u0646\u06CC\u0627", Align::Right);
   h.focus();

@@ -113,7 +113,7 @@ TEST(Subscription, ConditionalTimersFollowTheirFeatures) {
   EXPECT_FALSE(has_timer(app, 530ms));
 }
 
-TEST(Subscription, TheGlobalListenerMapsWindowEventsWhateverTheirCapture) {
+TEST(Subscription, TheGlobalListenerMapsWindowEventsAndLeavesTakenKeys) {
   using namespace toolkit::event;
   using Tag = Message::Tag;
   auto b = test::boot_app();
@@ -138,6 +138,11 @@ TEST(Subscription, TheGlobalListenerMapsWindowEventsWhateverTheirCapture) {
       listener->fn(KeyPressed{toolkit::Key::of("ک"), {.control = true}, "ک", 'k', false}, {});
   ASSERT_TRUE(key);
   EXPECT_EQ(key->get<Tag::KeyPressed>().key.character, "k");
+  // A key a widget took is that widget's; Escape goes on to close the layer as well.
+  EXPECT_EQ(tag_of(KeyPressed{toolkit::Key::of("a"), {}, "a", std::nullopt, false}), std::nullopt);
+  EXPECT_EQ(tag_of(KeyPressed{
+                toolkit::Key::named_key(toolkit::NamedKey::Escape), {}, "", std::nullopt, false}),
+            Tag::KeyPressed);
   const auto unfocused = listener->fn(WindowUnfocused{}, {});
   EXPECT_FALSE(unfocused->get<Tag::WindowFocus>());
 

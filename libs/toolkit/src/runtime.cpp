@@ -401,6 +401,10 @@ void Runtime::Impl::ensure_view() {
 }
 
 void Runtime::Impl::handle(const Event& e) {
+  // The messages of earlier events are applied first, so that this event meets the state they
+  // made: a key typed before the last key's text reached the application edits that text, not
+  // the one of the previous view.
+  drain();
   ensure_view();
   const Status status = ui.dispatch(e);
   deliver_ui_messages();

@@ -47,6 +47,8 @@ std::optional<Binding> default_binding(const KeyPress& k) {
   }
   switch (k.key.named) {
     case NamedKey::Enter:
+      // Ctrl+Enter is the panel's (posting a comment), never a line break.
+      if (k.modifiers.control) return std::nullopt;
       return Binding{binding::Enter{}};
     case NamedKey::Backspace:
       return Binding{binding::Backspace{}};

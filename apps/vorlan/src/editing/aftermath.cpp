@@ -8,6 +8,7 @@
 #include "find_commands.hpp"
 #include "page_geometry.hpp"
 #include "page_lines.hpp"
+#include "readthrough/run.hpp"
 
 namespace vorlan::editing {
 namespace {
@@ -83,7 +84,9 @@ Task after_change(App& app, Before was) {
       app.tag_tray.reset();
       app.tray_hover = 6;
     }
-    if (app.read_through.session) (void)app.update(Message::read_stop());
+    // An edit ends a reading of the script; the voice sample reads no line of it and goes on.
+    if (app.read_through.session && !readthrough::is_voice_test(app))
+      (void)app.update(Message::read_stop());
     (void)find::refresh_matches(app, false);
   } else if (app.editor.selection != was.selection) {
     app.completion.reset();

@@ -5,6 +5,7 @@
 #include <vorlan_core/keyboard.hpp>
 
 #include "board_screen.hpp"
+#include "context_menu.hpp"
 #include "editing/aftermath.hpp"
 #include "title_page.hpp"
 
@@ -40,19 +41,25 @@ bool overlay_open(const App& app) {
          app.shortcuts_open || app.tutorial || app.rename || app.new_script_open;
 }
 
-// The rows of the right-click menu that carry a message; the menu builds them.
-std::size_t choosable_rows(const App&) {
-  return 0;
+// The messages of the right-click menu's rows that can be chosen, in menu order.
+std::vector<Message> choosable_rows(const App& app) {
+  std::vector<Message> out;
+  for (const auto& row : context::context_rows(app))
+    if (const auto* item = std::get_if<context::row::Item>(&row); item && item->message)
+      out.push_back(*item->message);
+  return out;
 }
 
 std::optional<Task> context_menu_key(App& app, const Press& p) {
   auto& menu = *app.context_menu;
-  const std::size_t rows = choosable_rows(app);
+  const std::vector<Message> choosable = choosable_rows(app);
+  const std::size_t rows = choosable.size();
   if (p.is(NamedKey::Enter) || p.is(NamedKey::Space)) {
-    const bool chosen = menu.highlight.has_value();
+    const std::optional<std::size_t> chosen = menu.highlight;
     app.context_menu.reset();
-    if (chosen) return Task::none();
-    return std::nullopt;
+    if (!chosen) return std::nullopt;
+    if (*chosen >= rows) return Task::none();
+    return app.update(choosable[*chosen]);
   }
   const bool next = p.is(NamedKey::ArrowDown) || (p.is(NamedKey::Tab) && !p.shift());
   const bool previous = p.is(NamedKey::ArrowUp) || (p.is(NamedKey::Tab) && p.shift());
@@ -379,11 +386,19 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
     if (p.is(NamedKey::ArrowUp)) return app.update(Message::command_move(-1));
     return Task::none();
   }
-  if (app.find && app.find->has_keyboard && !p.ctrl()) {
-    if (p.is(NamedKey::Enter)) return app.update(Message::step_match(p.shift() ? -1 : 1));
-    if (p.is(NamedKey::Tab)) return p.shift() ? Task::focus_previous() : Task::focus_next();
-    if (p.is(NamedKey::Escape)) return app.update(Message::close_find());
-    return Task::none();
+  if (app.find && app.find->has_keyboard) {
+    // The field takes its own editing keys; with Ctrl only the window-wide shortcuts and the
+    // find bar's own keys go on, so that nothing typed there edits the script.
+    if (p.ctrl()) {
+      static constexpr std::string_view kPass[] = {"e", "f", "g", "h", "k",
+                                                   "n", "o", "p", "s", ","};
+      if (std::ranges::find(kPass, p.character()) == std::end(kPass)) return Task::none();
+    } else {
+      if (p.is(NamedKey::Enter)) return app.update(Message::step_match(p.shift() ? -1 : 1));
+      if (p.is(NamedKey::Tab)) return p.shift() ? Task::focus_previous() : Task::focus_next();
+      if (p.is(NamedKey::Escape)) return app.update(Message::close_find());
+      return Task::none();
+    }
   }
   if (overlay_open(app))
     if (auto t = overlay_key(app, p)) return std::move(*t);

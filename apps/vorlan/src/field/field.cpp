@@ -172,7 +172,10 @@ toolkit::Element Field::into_element() const {
 
 void Field::diff(toolkit::Tree& tree) const {
   auto* state = std::any_cast<State>(&tree.state);
-  if (state && !on_input_) state->is_pasting.reset();
+  if (!state) return;
+  if (!on_input_) state->is_pasting.reset();
+  // A text the field did not type (the application set it) ends the field's own history.
+  if (state->history.after && *state->history.after != value_.text()) state->history = {};
 }
 
 toolkit::LayoutNode Field::layout(toolkit::LayoutArgs& args) const {
@@ -229,7 +232,9 @@ void Field::draw(toolkit::DrawArgs& args) const {
       alignment_offset(box.width, paragraph_width(state->value), state->alignment);
 
   float offset = 0;
+  // `caret` is where the caret stands, drawn only in the visible phase of its blink.
   std::optional<Rect> caret, highlight;
+  bool caret_shown = false;
   const bool active = state->is_focused && state->is_focused->is_window_focused;
   if (active) {
     const Paragraph* p = state->value.paragraph.get();
@@ -249,8 +254,10 @@ void Field::draw(toolkit::DrawArgs& args) const {
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                           state->is_focused->now - state->is_focused->updated_at)
                           .count();
-      if (on_input_ && (ms / 500) % 2 == 0)
+      if (on_input_) {
         caret = Rect{std::floor(box.x + x) + value_shift - offset, box.y, 1, box.height};
+        caret_shown = (ms / 500) % 2 == 0;
+      }
     }
   }
 
@@ -263,7 +270,8 @@ void Field::draw(toolkit::DrawArgs& args) const {
     if (highlight) painter.fill_rect(*highlight, style.selection);
     painter.draw_text(p, {left, top, p.size().width, p.size().height}, toolkit::TextAlign::Left,
                       shown_value.len() > 0 ? style.value : style.placeholder);
-    // A composition shows at the caret, underlined, over what lies behind it.
+    // A composition shows at the caret, underlined, over what lies behind it, in both phases of
+    // the blink.
     if (active && state->preedit && !state->preedit->text.empty() && caret) {
       auto spans = spans_by_script(state->preedit->text, state->size);
       for (auto& s : spans) s.underline = true;
@@ -283,7 +291,7 @@ void Field::draw(toolkit::DrawArgs& args) const {
     }
     painter.pop_clip();
   }
-  if (caret) painter.fill_rect(*caret, style.value);
+  if (caret && caret_shown) painter.fill_rect(*caret, style.value);
 }
 
 }  // namespace vorlan::field

@@ -10,12 +10,14 @@
 // the events, the input method and the operations.
 #include <any>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <toolkit/element.hpp>
 #include <toolkit/text.hpp>
@@ -76,6 +78,19 @@ struct Preedit {
   friend bool operator==(const Preedit&, const Preedit&) = default;
 };
 
+// The field's own undo history: the text and cursor around each edit. It holds while the
+// application hands back what the field typed; a text set from elsewhere drops it.
+struct Snapshot {
+  std::string text;
+  cursor::Cursor cursor;
+};
+struct History {
+  std::vector<Snapshot> undo;        // oldest first
+  std::vector<Snapshot> redo;        // the most recently undone last
+  bool typing = false;               // the newest undo step is a run of typing that a key extends
+  std::optional<std::string> after;  // the text the newest edit, undo or redo left
+};
+
 // The widget state the toolkit keeps while a field stays at its place.
 struct State {
   cursor::Cursor cursor;
@@ -85,6 +100,7 @@ struct State {
   Shaped placeholder;
   std::optional<value::Value> is_pasting;
   std::optional<Focus> is_focused;
+  History history;
   toolkit::Modifiers keyboard_modifiers;
   Align alignment = Align::Left;
   std::optional<Status> last_status;  // computed at the last redraw
@@ -124,6 +140,12 @@ class Field final : public toolkit::Widget {
   template <class M>
   Field& on_submit(M message) {
     on_submit_ = std::any(std::move(message));
+    return *this;
+  }
+  // Published by each press of the left button inside the field, which takes the keyboard.
+  template <class M>
+  Field& on_focus(M message) {
+    on_focus_ = std::any(std::move(message));
     return *this;
   }
   Field& id(std::string id) {
@@ -182,8 +204,14 @@ class Field final : public toolkit::Widget {
   value::Value shown() const { return is_secure_ ? value_.secure() : value_; }
   Status status(const State& state, toolkit::Rect bounds, const toolkit::Cursor& cursor) const;
   void replace_paragraph(State& state, const value::Value& edited) const;
-  // After an edit: the input message, the caret shown solid, the paragraph rebuilt.
-  void edited(State& state, const value::Value& v, toolkit::Shell& shell) const;
+  // After an edit: the step kept for undo (typing extends a run of typing), the input
+  // message, the caret shown solid, the paragraph rebuilt. `before` is the cursor the edit
+  // started from.
+  enum class Edit : std::uint8_t { Typing, Other };
+  void edited(State& state, const value::Value& v, const cursor::Cursor& before, Edit kind,
+              toolkit::Shell& shell) const;
+  // Ctrl+Z (back) and Ctrl+Shift+Z or Ctrl+Y (forward).
+  void step_history(State& state, bool back, toolkit::Shell& shell) const;
   // A key press of a focused field; none when the field leaves it to the status step.
   std::optional<toolkit::Status> key(State& state, const toolkit::event::KeyPressed& k,
                                      toolkit::Shell& shell) const;
@@ -199,6 +227,7 @@ class Field final : public toolkit::Widget {
   Align alignment_ = Align::Left;
   OnInput on_input_;
   std::optional<std::any> on_submit_;
+  std::optional<std::any> on_focus_;
   theme::InputStyleFn class_;
 };
 

@@ -16,6 +16,8 @@ namespace {
 namespace ev = toolkit::event;
 using toolkit::NamedKey;
 
+constexpr std::size_t kHistorySteps = 100;
+
 std::string without_controls(std::string_view text) {
   std::string out;
   std::size_t i = 0;
@@ -84,10 +86,42 @@ Status Field::status(const State& state, toolkit::Rect bounds,
   return {over ? theme::InputStatus::Hovered : theme::InputStatus::Active};
 }
 
-void Field::edited(State& state, const value::Value& v, toolkit::Shell& shell) const {
-  shell.publish(on_input_(v.text()));
+void Field::edited(State& state, const value::Value& v, const cursor::Cursor& before, Edit kind,
+                   toolkit::Shell& shell) const {
+  std::string text = v.text();
+  History& h = state.history;
+  if (text != value_.text()) {
+    // A run of typing is one step; anything else, or typing after it, starts a new one.
+    if (kind != Edit::Typing || !h.typing || h.undo.empty()) {
+      h.undo.push_back({value_.text(), before});
+      if (h.undo.size() > kHistorySteps) h.undo.erase(h.undo.begin());
+    }
+    h.redo.clear();
+    h.typing = kind == Edit::Typing;
+    h.after = text;
+  }
+  shell.publish(on_input_(std::move(text)));
   if (state.is_focused) state.is_focused->updated_at = shell.now();
   replace_paragraph(state, v);
+}
+
+void Field::step_history(State& s, bool back, toolkit::Shell& shell) const {
+  History& h = s.history;
+  h.typing = false;
+  std::vector<Snapshot>& from = back ? h.undo : h.redo;
+  std::vector<Snapshot>& to = back ? h.redo : h.undo;
+  if (from.empty()) return;
+  Snapshot step = std::move(from.back());
+  from.pop_back();
+  to.push_back({value_.text(), s.cursor});
+  s.cursor = step.cursor;
+  s.is_pasting.reset();
+  h.after = step.text;
+  const value::Value v(step.text);
+  shell.publish(on_input_(std::move(step.text)));
+  if (s.is_focused) s.is_focused->updated_at = shell.now();
+  replace_paragraph(s, v);
+  shell.request_redraw();
 }
 
 std::optional<toolkit::Status> Field::key(State& s, const ev::KeyPressed& k,
@@ -102,6 +136,7 @@ std::optional<toolkit::Status> Field::key(State& s, const ev::KeyPressed& k,
   editor::Editor e(v, s.cursor);
   const cursor::Cursor before = s.cursor;
   auto moved = [&] {
+    s.history.typing = false;
     if (s.cursor != before) {
       if (s.is_focused) s.is_focused->updated_at = shell.now();
       shell.request_redraw();
@@ -110,17 +145,24 @@ std::optional<toolkit::Status> Field::key(State& s, const ev::KeyPressed& k,
   };
 
   if (mods.control) {
-    if (letter == 'c' && !is_secure_) {
-      if (auto sel = s.cursor.selection(v))
+    // A secret field copies and cuts nothing, and keeps the keys from going anywhere else.
+    if (letter == 'c') {
+      if (auto sel = s.cursor.selection(v); sel && !is_secure_)
         shell.clipboard().write(v.select(sel->first, sel->second).text());
       return Status::Captured;
     }
-    if (letter == 'x' && !is_secure_) {
+    if (letter == 'x') {
       if (!on_input_) return Status::Ignored;
+      if (is_secure_) return Status::Captured;
       if (auto sel = s.cursor.selection(v))
         shell.clipboard().write(v.select(sel->first, sel->second).text());
       e.forward_delete();
-      edited(s, v, shell);
+      edited(s, v, before, Edit::Other, shell);
+      return Status::Captured;
+    }
+    if (letter == 'z' || letter == 'y') {
+      if (!on_input_) return Status::Ignored;
+      step_history(s, letter == 'z' && !mods.shift, shell);
       return Status::Captured;
     }
     if (letter == 'v' && !mods.alt) {
@@ -131,7 +173,7 @@ std::optional<toolkit::Status> Field::key(State& s, const ev::KeyPressed& k,
       else if (const auto text = shell.clipboard().read())
         content = value::Value(without_controls(*text));
       e.paste(content);
-      edited(s, v, shell);
+      edited(s, v, before, Edit::Other, shell);
       s.is_pasting = std::move(content);
       return Status::Captured;
     }
@@ -148,7 +190,7 @@ std::optional<toolkit::Status> Field::key(State& s, const ev::KeyPressed& k,
     const char32_t c = vorlan_core::text::next(k.text, i);
     if (!text_input::is_control(c)) {
       e.insert(std::string_view(k.text).substr(0, i));
-      edited(s, v, shell);
+      edited(s, v, before, Edit::Typing, shell);
       return Status::Captured;
     }
   }
@@ -196,7 +238,7 @@ std::optional<toolkit::Status> Field::key(State& s, const ev::KeyPressed& k,
         e.backspace();
       else
         e.forward_delete();
-      edited(s, v, shell);
+      edited(s, v, before, Edit::Other, shell);
       return Status::Captured;
     }
     case NamedKey::Home:
@@ -265,6 +307,8 @@ toolkit::Status Field::update(toolkit::UpdateArgs& a) const {
             return;
           }
           s.is_focused = Focus{now, now, true};
+          s.history.typing = false;
+          if (on_focus_) shell.publish(*on_focus_);
           const cursor::Cursor before = s.cursor;
           const float x = target_x(e.position.x);
           const int kind = (e.clicks - 1) % 3 + 1;
@@ -327,9 +371,10 @@ toolkit::Status Field::update(toolkit::UpdateArgs& a) const {
             return;
           }
           value::Value v = value_;
+          const cursor::Cursor before = s.cursor;
           editor::Editor(v, s.cursor).paste(value::Value(e.text));
           s.is_pasting.reset();
-          edited(s, v, shell);
+          edited(s, v, before, Edit::Other, shell);
           captured = toolkit::Status::Captured;
         } else if constexpr (std::is_same_v<E, ev::WindowFocused>) {
           if (!s.is_focused) return;

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include <vorlan_core/text.hpp>
+
 #include "editing/pointer.hpp"
+#include "i18n.hpp"
 #include "ime.hpp"
 #include "page_geometry.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
+#include "ui.hpp"
 #include "view/find_views.hpp"
 #include "view/pieces.hpp"
 
@@ -45,6 +50,48 @@ bool caret_drawn(const App& app) {
 
 page::Rect rect_of(const vorlan_layout::locate::Rect& r) {
   return {r.x0, r.y0, r.x1, r.y1};
+}
+
+// The edited title field's label, then "right-click for options"; none unless a title field is
+// being edited.
+std::optional<std::string> title_hint(const App& app) {
+  const auto& fields = app.editor.script.title_page.fields;
+  if (!app.title_edit || app.title_edit->field >= fields.size()) return std::nullopt;
+  const i18n::Strings& s = i18n::strings_for(app.ui_language);
+  const std::pair<std::string_view, std::string_view> labels[] = {
+      {"Title", s.field_title},
+      {"Credit", s.field_credit},
+      {"Author", s.field_author},
+      {"Source", s.field_source},
+      {"Episode title", s.field_episode_title},
+      {"Draft date", s.field_draft},
+      {"Contact", s.field_contact}};
+  const std::string& key = fields[app.title_edit->field].key;
+  std::string_view label = key;
+  for (const auto& [known, shown] : labels)
+    if (vorlan_core::text::equals_ignore_ascii_case(key, known)) label = shown;
+  return std::string(label) + " \u00B7 " + std::string(s.right_click_for_options);
+}
+
+// A small pill at a point of the canvas, in window pixels from its top-left.
+Element bubble(Element text, toolkit::Padding inner, float top, float left) {
+  return toolkit::container(
+      toolkit::container(std::move(text), {.padding = inner, .style = theme::pill}),
+      {.padding = {std::max(top, 0.0f), 0, 0, std::max(left, 0.0f)},
+       .width = Fill,
+       .height = Fill});
+}
+
+// The composition under the page caret, else the title field's hint above it.
+std::optional<Element> ime_bubble(const App& app, const toolkit::Rect& caret) {
+  const auto& p = theme::p();
+  if (app.preedit && !app.preedit->empty())
+    return bubble(ui::any_script(*app.preedit, p.text, false, 15), {2, 8, 2, 8},
+                  caret.y + caret.height + 4, caret.x - 8);
+  if (auto hint = title_hint(app))
+    return bubble(ui::any_script(*hint, p.text_secondary, false, 11), {1, 8, 1, 8}, caret.y - 26,
+                  caret.x - 8);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -207,6 +254,8 @@ Element App::canvas() const {
   input.on_preedit = [](std::string text) { return Message::ime_preedit(std::move(text)); };
 
   std::vector<Element> layers{std::move(pages), ime::layer(std::move(input))};
+  if (caret)
+    if (auto shown = view::ime_bubble(*this, *caret)) layers.push_back(std::move(*shown));
   for (auto& layer : view::canvas_controls(*this)) layers.push_back(std::move(layer));
   for (auto layer : {view::completion_popover(*this), view::find_bar(*this)})
     if (layer) layers.push_back(std::move(*layer));

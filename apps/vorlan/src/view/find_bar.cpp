@@ -54,11 +54,16 @@ Element option_toggle(bool urdu, std::string_view glyph, std::string_view label,
                      toolkit::TooltipPosition::Bottom);
 }
 
+// A press into either field hands the bar the keyboard again (after a press on the page took
+// it): the replacement sent back unchanged does only that.
 Element bar_field(std::string_view placeholder, const std::string& value, const char* id,
-                  Message (*input)(std::string), bool urdu) {
+                  Message (*input)(std::string), const find::FindBar& bar, bool urdu,
+                  std::optional<Message> submit = std::nullopt) {
   field::Field f(placeholder_text(placeholder), value);
+  if (submit) f.on_submit(std::move(*submit));
   f.id(id)
       .on_input(input)
+      .on_focus(Message::replace_input(bar.replacement))
       .text_size(14)
       .line_height({field::LineHeight::Kind::Relative, 2.2f})
       .padding({1, 8, 1, 8})
@@ -102,7 +107,7 @@ std::optional<Element> find_bar(const App& app) {
 
   std::vector<Element> find_row{
       ui::icon(icons::magnifier(), p.text_tertiary, 15),
-      bar_field(s.find, bar.query, "find-input", &Message::find_input, urdu),
+      bar_field(s.find, bar.query, "find-input", &Message::find_input, bar, urdu),
       small_label(match_count(app), p.text_tertiary),
       option_toggle(urdu, "Aa", s.match_case, bar.match_case,
                     Message::find_option({!now.match_case, now.whole_words, now.scope})),
@@ -156,7 +161,8 @@ std::optional<Element> find_bar(const App& app) {
   if (bar.show_replace) {
     std::vector<Element> replace_row{
         ui::icon(pencil_icon(), p.text_tertiary, 15),
-        bar_field(s.replace_with, bar.replacement, "replace-input", &Message::replace_input, urdu),
+        bar_field(s.replace_with, bar.replacement, "replace-input", &Message::replace_input, bar,
+                  urdu, Message::replace_one()),
         kit::btn(urdu, kit::BtnKind::Secondary, s.replace).with_press(Message::replace_one()),
         kit::btn(urdu, kit::BtnKind::Primary, s.replace_all).with_press(Message::replace_all())};
     reverse_if(urdu, replace_row);

@@ -6,8 +6,9 @@
 // Flow: post() queues a message -> drain() hands each to the update hook in
 // arrival order -> subscriptions are re-read and diffed, title and theme
 // re-read, the view marked stale -> the next frame rebuilds the view once,
-// lays it out, recomputes hover and paints. Input events rebuild a stale view
-// before they are routed, so they always meet the tree the user sees.
+// lays it out, recomputes hover and paints. An input event first drains what
+// is queued and rebuilds a stale view, so it always meets the tree of the
+// newest state, however fast events come.
 #include <any>
 #include <chrono>
 #include <cstdint>
