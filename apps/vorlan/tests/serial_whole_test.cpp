@@ -131,6 +131,14 @@ std::string key_of(const Lines& lines) {
   return out;
 }
 
+std::string summary_text(const serial::EpisodeInfo& info) {
+  std::string out;
+  for (const auto& scene : info.scenes) out += scene + "; ";
+  for (const auto& c : info.cast)
+    out += c.name + " " + std::to_string(c.words) + "/" + std::to_string(c.speeches) + "; ";
+  return out + std::to_string(info.words) + " words";
+}
+
 struct Model {
   std::vector<Ep> eps;  // serial order
   std::size_t open = 0;
@@ -278,13 +286,15 @@ struct Walk {
 
   // Undo and redo may only give states each episode has been in; the model then follows.
   void undo_or_redo(bool redo) {
-    (void)app.update(redo ? Message::redo() : Message::undo());
-    for (std::size_t p = 0; p < m.eps.size(); ++p) {
-      const auto lines = lines_of(script_at(app, p));
-      EXPECT_TRUE(m.seen[m.eps[p].id].contains(key_of(lines)))
-          << (redo ? "redo" : "undo") << " gave episode " << p + 1
-          << " a state it never had: " << key_of(lines);
-      m.eps[p].lines = lines;
+    for (std::size_t n = pick(3) + 1; n > 0; --n) {
+      (void)app.update(redo ? Message::redo() : Message::undo());
+      for (std::size_t p = 0; p < m.eps.size(); ++p) {
+        const auto lines = lines_of(script_at(app, p));
+        EXPECT_TRUE(m.seen[m.eps[p].id].contains(key_of(lines)))
+            << (redo ? "redo" : "undo") << " gave episode " << p + 1
+            << " a state it never had: " << key_of(lines);
+        m.eps[p].lines = lines;
+      }
     }
   }
 
@@ -319,33 +329,45 @@ struct Walk {
 
   void step() {
     const std::size_t r = pick(100);
-    if (r < 24)
+    if (r < 20)
       type();
-    else if (r < 32)
+    else if (r < 26)
       enter();
-    else if (r < 46)
+    else if (r < 42) {
       switch_episode();
-    else if (r < 52)
+      // Often the first thing done in an episode just opened is to undo there.
+      if (pick(5) < 2) undo_or_redo(false);
+    } else if (r < 47)
       rename();
-    else if (r < 59)
+    else if (r < 56)
       replace_all();
-    else if (r < 64)
+    else if (r < 60)
       search(kTerms[pick(std::size(kTerms))]);
-    else if (r < 68)
+    else if (r < 64)
       sweep();
-    else if (r < 72)
+    else if (r < 67)
       cut();
-    else if (r < 76)
+    else if (r < 70)
       restore();
-    else if (r < 82)
+    else if (r < 75)
       move();
     else if (r < 90)
       undo_or_redo(false);
-    else if (r < 95)
+    else if (r < 96)
       undo_or_redo(true);
     else
       save_and_reopen();
     m.remember();
+  }
+
+  void probe(const vorlan_editor::Editor& editor, std::int64_t id) {
+    for (const bool redo : {false, true}) {
+      auto copy = editor;
+      while (redo ? copy.redo() : copy.undo())
+        EXPECT_TRUE(m.seen[id].contains(key_of(lines_of(copy.script))))
+            << (redo ? "redo" : "undo") << " would give episode id " << id
+            << " a state it never had: " << key_of(lines_of(copy.script));
+    }
   }
 
   void check() {
@@ -362,13 +384,23 @@ struct Walk {
       EXPECT_EQ(rows[p].id, m.eps[p].id);
       EXPECT_EQ(lines_of(script), m.eps[p].lines);
       const auto fresh = serial::EpisodeInfo::of(script);
-      EXPECT_EQ(*rows[p].info, fresh) << "the summary is not of the episode's text";
+      EXPECT_EQ(summary_text(*rows[p].info), summary_text(fresh))
+          << "the summary is not of the episode's text";
       words += fresh.words;
       if (const auto n = count_in(m.eps[p].lines, term); p != m.open && n > 0)
         elsewhere.emplace_back(p, n);
     }
     EXPECT_EQ(serial.infos.size(), m.eps.size() - 1) << "a summary of each stored episode";
     EXPECT_EQ(serial::total_words(app), words);
+    // Whatever undo and redo would give in any episode, all the way down and up, has existed.
+    probe(app.editor, m.eps[m.open].id);
+    for (std::size_t p = 0; p < m.eps.size(); ++p) {
+      const auto kept = serial.histories.find(m.eps[p].id);
+      if (p == m.open || kept == serial.histories.end()) continue;
+      vorlan_editor::Editor editor(script_at(app, p));
+      editor.restore_history(kept->second);
+      probe(editor, m.eps[p].id);
+    }
     ASSERT_TRUE(app.find);
     EXPECT_EQ(app.find->elsewhere, elsewhere) << "other episodes holding \"" << term << "\"";
     EXPECT_EQ(app.find->matches.size(), count_in(m.here(), term));
@@ -376,13 +408,13 @@ struct Walk {
 };
 
 TEST(SerialWhole, ASeededRunOfEveryOperationKeepsTheSerialWhole) {
-  for (const unsigned seed : {11u, 23u, 37u, 41u}) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    Walk run(seed);
-    for (int i = 0; i < 70 && !::testing::Test::HasFailure(); ++i) {
+    Walk walk(seed);
+    for (int i = 0; i < 100 && !::testing::Test::HasFailure(); ++i) {
       SCOPED_TRACE("step " + std::to_string(i));
-      run.step();
-      run.check();
+      walk.step();
+      walk.check();
     }
     if (::testing::Test::HasFailure()) return;
   }
