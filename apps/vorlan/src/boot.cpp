@@ -12,6 +12,7 @@
 #include "app.hpp"
 #include "files.hpp"
 #include "recovery.hpp"
+#include "serial_steps.hpp"
 #include "startup.hpp"
 #include "strings.hpp"
 #include "theme.hpp"
@@ -172,6 +173,8 @@ void App::set_document(vorlan_core::script::Script script,
   completion.reset();
   document = typesetter->typeset(editor.script);
   invalidate_pages();
+  // An open find bar searches what is now in place.
+  serial::find_episodes_again(*this);
 }
 
 void App::new_from(std::uint8_t template_code) {
@@ -184,7 +187,8 @@ void App::new_from(std::uint8_t template_code) {
   title_options_open = false;
   editor.set_focus(caret, 0, false);
   fresh_script();
-  if (vorlan_formats::templates::starts_serial(kind)) serial = serial::Episodes{};  // open id 0, next id 1
+  if (vorlan_formats::templates::starts_serial(kind))
+    serial = serial::Episodes{};  // open id 0, next id 1
 }
 
 void App::fresh_script() {

@@ -272,21 +272,18 @@ void serial_entries(const App& app, Builder& b) {
   if (!serial) return;
   // Positions count the whole serial from 0; the open episode sits after those before it.
   const std::size_t open = serial->before.size();
-  const auto episode_row = [&](std::size_t position) {
+  // The first heading comes from the episode's kept summary: no image is decoded here.
+  const auto episode_row = [&](std::size_t position, const vorlan_store::StoredEpisode& episode) {
     std::string title = s.episode(lang, position + 1);
-    for (const auto& [at, script] : app.episodes) {
-      if (at != position) continue;
-      for (const auto& block : script.blocks)
-        if (block.kind == ElementKind::SceneHeading) {
-          if (!block.text.empty()) title += " · " + block.text;
-          break;
-        }
-      break;
-    }
+    const auto info = serial->infos.find(episode.id);
+    if (info != serial->infos.end() && info->second && !info->second->scenes.empty() &&
+        !info->second->scenes.front().empty())
+      title += " · " + info->second->scenes.front();
     b.add_text(std::move(title), Code::value(51, std::int64_t(position)), "episode serial go");
   };
-  for (std::size_t i = 0; i < serial->before.size(); ++i) episode_row(i);
-  for (std::size_t i = 0; i < serial->after.size(); ++i) episode_row(open + 1 + i);
+  for (std::size_t i = 0; i < serial->before.size(); ++i) episode_row(i, serial->before[i]);
+  for (std::size_t i = 0; i < serial->after.size(); ++i)
+    episode_row(open + 1 + i, serial->after[i]);
   if (serial->count() >= 2) {
     b.add("Cut this episode", "یہ قسط نکال دیں", Code::of(53), "cut delete remove episode serial");
     if (before)

@@ -12,6 +12,7 @@
 #include "platform/local_time.hpp"
 #include "print.hpp"
 #include "recovery.hpp"
+#include "serial_switch.hpp"
 #include "strings.hpp"
 #include "versions_panel.hpp"
 #include "writing.hpp"
@@ -60,6 +61,16 @@ std::uint64_t replacement_count(const vorlan_core::script::Script& script) {
   return n;
 }
 
+// Where the episode with that id sits in the serial; none when it is not there.
+std::optional<std::size_t> position_of(const serial::Episodes& serial, std::int64_t id) {
+  if (serial.open_id == id) return serial.open_position();
+  for (std::size_t i = 0; i < serial.before.size(); ++i)
+    if (serial.before[i].id == id) return i;
+  for (std::size_t j = 0; j < serial.after.size(); ++j)
+    if (serial.after[j].id == id) return serial.open_position() + 1 + j;
+  return std::nullopt;
+}
+
 toolkit::FileDialog save_dialog_of(const App& app) {
   return {toolkit::FileDialog::Kind::Save,
           app.is_urdu() ? "محفوظ کریں" : "Save",
@@ -92,8 +103,11 @@ Task open_path(App& app, const std::filesystem::path& path) {
     app.render_visible();
     return Task::scroll_to("pages", std::nullopt, 0.0f);
   }
-  // Switching to the remembered episode belongs to the serial's own handlers; the caret goes to
-  // the remembered block of the open episode.
+  // The remembered episode first, when it is still in the serial; the caret then goes to the
+  // remembered block of whichever episode is open.
+  if (place->episode && app.serial)
+    if (const auto position = position_of(*app.serial, *place->episode))
+      (void)serial::go_to_episode(app, *position);
   const auto& blocks = app.editor.script.blocks;
   if (!blocks.empty()) {
     const std::size_t block = std::min<std::size_t>(place->block, blocks.size() - 1);

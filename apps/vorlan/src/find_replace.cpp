@@ -2,10 +2,13 @@
 // episode, of the serial's other episodes as one serial-wide undo step.
 #include <vorlan_store/image.hpp>
 
+#include <utility>
+
 #include "editing/aftermath.hpp"
 #include "find_commands.hpp"
 #include "find_texts.hpp"
 #include "i18n.hpp"
+#include "serial_detail.hpp"
 #include "serial_steps.hpp"
 #include "strings.hpp"
 
@@ -20,13 +23,15 @@ struct Elsewhere {
   std::uint64_t left = 0;      // episodes with matches that could not be decoded or written back
 };
 
-// One stored episode with every match replaced; none when it has no match or fails either way
-// (the failure counted in `tally`).
-std::optional<vorlan_store::StoredEpisode> rewritten(const vorlan_store::StoredEpisode& stored,
-                                                     std::string_view query,
-                                                     vf::FindOptions options,
-                                                     std::string_view replacement,
-                                                     Elsewhere& tally) {
+// One stored episode with every match replaced, and its new summary; none when it has no match
+// or fails either way (the failure counted in `tally`).
+struct Rewritten {
+  vorlan_store::StoredEpisode episode;
+  serial::EpisodeInfo info;
+};
+std::optional<Rewritten> rewritten(const vorlan_store::StoredEpisode& stored,
+                                   std::string_view query, vf::FindOptions options,
+                                   std::string_view replacement, Elsewhere& tally) {
   if (!stored.image) return std::nullopt;
   auto script = vorlan_store::episode_script(*stored.image);
   if (!script) {
@@ -44,7 +49,8 @@ std::optional<vorlan_store::StoredEpisode> rewritten(const vorlan_store::StoredE
   }
   tally.replaced += matches.size();
   ++tally.changed;
-  return vorlan_store::StoredEpisode::make(stored.id, std::move(*bytes));
+  return Rewritten{vorlan_store::StoredEpisode::make(stored.id, std::move(*bytes)),
+                   serial::EpisodeInfo::of(editor.script)};
 }
 
 std::string left_note(i18n::UiLang lang, std::uint64_t left) {
@@ -82,18 +88,22 @@ Task replace_all(App& app) {
 
   Elsewhere tally;
   if (!app.find->elsewhere.empty() && app.serial) {
+    auto& serial = *app.serial;
     const std::uint64_t words_before = serial::total_words(app);
     std::vector<vorlan_store::StoredEpisode> old_images;
-    for (auto* list : {&app.serial->before, &app.serial->after})
+    for (auto* list : {&serial.before, &serial.after})
       for (auto& stored : *list)
         if (auto fresh = rewritten(stored, query, options, replacement, tally)) {
-          old_images.push_back(std::move(stored));
-          stored = std::move(*fresh);
+          // The episode's remembered history was of the text before the replace.
+          serial.histories.erase(stored.id);
+          serial.infos[stored.id] = serial::detail::share(std::move(fresh->info));
+          old_images.push_back(std::exchange(stored, std::move(fresh->episode)));
         }
     if (tally.replaced > 0) {
       serial::serial_step(app, was.revision, std::move(old_images));
-      app.auto_copy = AutoCopy{};
-      if (app.find) app.find->episode_scripts.reset();
+      serial::detail::bump_document(app);
+      serial::detail::mark_unsaved(app);
+      serial::find_episodes_again(app);
       serial::rebase_log(app, words_before);
     }
   }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "editing/aftermath.hpp"
 #include "serial_detail.hpp"
 #include "serial_steps.hpp"
 #include "serial_switch.hpp"
@@ -72,8 +71,9 @@ std::vector<vorlan_core::script::TitleField> numbered(const Script& script, std:
     const std::string_view line = vorlan_core::text::trim(field.value);
     const auto space = line.rfind(' ');
     const std::string_view label = vorlan_core::text::trim(line.substr(0, space));
-    const auto style = urdu_digits(line.substr(space + 1)) ? vorlan_core::lang::NumeralStyle::Urdu
-                                                          : vorlan_core::lang::NumeralStyle::Western;
+    const auto style = urdu_digits(line.substr(space + 1))
+                           ? vorlan_core::lang::NumeralStyle::Urdu
+                           : vorlan_core::lang::NumeralStyle::Western;
     field.value = std::string(label) + " " + vorlan_core::lang::format(style, number);
     field.marks.clear();
   }
@@ -110,7 +110,7 @@ Task new_episode(App& app) {
 
   const auto& s = i18n::strings_for(app.ui_language);
   app.toast(s.episode_added(app.ui_language, serial.before.size() + 1), std::nullopt, true);
-  return editing::caret_into_view(app);
+  return shown_episode(app);
 }
 
 Task cut_episode(App& app) {
@@ -139,10 +139,11 @@ Task cut_episode(App& app) {
   open_episode(app, neighbour_id, std::move(*script), stashed->shared, true);
   renumber_title_pages(app);
 
-  app.toast(s.episode_cut(app.ui_language, p + 1), ToastAction{ToastAction::RestoreEpisode{}}, true);
+  app.toast(s.episode_cut(app.ui_language, p + 1), ToastAction{ToastAction::RestoreEpisode{}},
+            true);
   // It stays until replaced or closed: the restore is offered for as long as it shows.
   app.toast_shown->expires.reset();
-  return editing::caret_into_view(app);
+  return shown_episode(app);
 }
 
 Task restore_episode(App& app) {
@@ -172,7 +173,7 @@ Task restore_episode(App& app) {
   app.toast_shown.reset();
   open_episode(app, cut.first.id, std::move(*script), stashed->shared, true);
   renumber_title_pages(app);
-  return editing::caret_into_view(app);
+  return shown_episode(app);
 }
 
 Task move_episode(App& app, std::ptrdiff_t delta) {

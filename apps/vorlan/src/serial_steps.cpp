@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app.hpp"
+#include "find_commands.hpp"
 #include "platform/local_time.hpp"
 #include "serial_detail.hpp"
 #include "writing.hpp"
@@ -87,25 +88,14 @@ std::uint64_t rename_in_other_episodes(App& app, std::string_view old_name,
 
 std::vector<std::pair<std::size_t, vorlan_core::script::Script>> other_episode_scripts(
     const App& app) {
-  std::vector<std::pair<std::size_t, vorlan_core::script::Script>> out;
-  if (!app.serial) return out;
-  const auto& serial = *app.serial;
-  const auto add = [&](const vorlan_store::StoredEpisode& episode, std::size_t position) {
-    auto script = vorlan_store::episode_script(image_of(episode));
-    if (!script) return;
-    script->vocabulary = app.editor.script.vocabulary;
-    out.emplace_back(position, std::move(*script));
-  };
-  for (std::size_t i = 0; i < serial.before.size(); ++i) add(serial.before[i], i);
-  const std::size_t first_after = serial.before.size() + 1;
-  for (std::size_t j = 0; j < serial.after.size(); ++j) add(serial.after[j], first_after + j);
-  return out;
+  return decode_other_episodes(app);
 }
 
-// The find bar has no every-episode search yet, so it holds no decoded episodes to drop. With
-// one, this empties that cache and recomputes the matches without selecting one.
 void find_episodes_again(App& app) {
-  (void)app;
+  if (!app.find) return;
+  // The decoded episodes are of the arrangement and images before the change.
+  app.find->episode_scripts.reset();
+  (void)find::refresh_matches(app, false);
 }
 
 }  // namespace vorlan::serial

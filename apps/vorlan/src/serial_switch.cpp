@@ -156,8 +156,16 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
   app.document = app.typesetter->typeset(app.editor.script);
   app.invalidate_pages();
 
+  app.board_scroll = 0;
+  app.board_picked = false;
   app.main_view = pages ? 2 : 0;
   find_episodes_again(app);
+}
+
+Task shown_episode(App& app) {
+  Task caret = editing::caret_into_view(app);
+  if (app.main_view == 2) return caret;
+  return Task::batch({std::move(caret), Task::scroll_to("board", std::nullopt, 0.0f)});
 }
 
 Task go_to_episode(App& app, std::size_t position) {
@@ -187,7 +195,7 @@ Task go_to_episode(App& app, std::size_t position) {
 
   open_episode(app, target_id, std::move(*script), stashed->shared, unsaved);
   rebase_log(app, previous);
-  return editing::caret_into_view(app);
+  return shown_episode(app);
 }
 
 Task step_episode(App& app, std::ptrdiff_t delta) {

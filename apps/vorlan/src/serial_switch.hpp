@@ -51,6 +51,10 @@ void open_episode(App& app, std::int64_t id, vorlan_core::script::Script script,
 void show_episode(App& app, vorlan_core::script::Script script, std::optional<Caret> caret,
                   bool unsaved);
 
+// The task that ends a switch: the caret brought into view and, on a board, the board back at
+// its top.
+Task shown_episode(App& app);
+
 // ---- Arms ----
 Task go_to_episode(App& app, std::size_t position);
 Task step_episode(App& app, std::ptrdiff_t delta);

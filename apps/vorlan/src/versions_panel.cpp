@@ -219,18 +219,18 @@ Task restore_version(App& app, std::int64_t id) {
   }
   (void)compare::close_compare(app);
 
-  const auto& open = app.editor.script;
+  // Today's start and finish move by the words the restore brings or takes, so the words written
+  // today stay as they were; installing the script then logs its total as the day's finish.
   const auto delta = std::int64_t(restored->word_count()) - std::int64_t(app.editor.word_count());
+  app.editor.rebase_writing(today_text(app), delta);
+  const auto& open = app.editor.script;
   restored->writing = open.writing;
   std::optional<vorlan_store::Serial> serial;
   if (app.serial) {
     restored->profiles = open.profiles;
     serial = files::store_serial(app);
   }
-  const std::string today = today_text(app);
   app.set_document(std::move(*restored), std::move(serial), *file);
-  if (!app.editor.script.writing.empty() && app.editor.script.writing.back().day == today)
-    app.editor.rebase_writing(today, delta);
   app.editor.saved_revision = std::numeric_limits<std::uint64_t>::max();
 
   refresh_versions(app, *file);

@@ -47,6 +47,11 @@ Task stop_sprint(App& app) {
   return Task::none();
 }
 
+std::int64_t sprint_words(const App& app) {
+  if (!app.sprint) return 0;
+  return std::int64_t(serial_words(app)) - std::int64_t(app.sprint->baseline);
+}
+
 void sprint_tick(App& app) {
   if (!app.sprint || app.clock.now() < app.sprint->ends) return;
   const auto now = serial_words(app);

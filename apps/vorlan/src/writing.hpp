@@ -18,6 +18,8 @@ void log_writing(App& app);
 // Starts a sprint of that many minutes from the present count, replacing one that runs.
 Task start_sprint(App& app, std::uint32_t minutes);
 Task stop_sprint(App& app);
+// The words the running sprint has added so far, below 0 when more went than came; 0 without one.
+std::int64_t sprint_words(const App& app);
 // Once the sprint's time is up: ends it and announces the words written.
 void sprint_tick(App& app);
 // The words written today: the count now less today's starting count; 0 without an entry.

@@ -1,8 +1,13 @@
 // Sprints on an injected clock and the writing log's day and hour.
 #include <gtest/gtest.h>
 
+#include <vorlan_store/versions.hpp>
+
 #include "annotation_support.hpp"
+#include "controls_support.hpp"
+#include "report.hpp"
 #include "serial_support.hpp"
+#include "view/rail_parts.hpp"
 #include "writing.hpp"
 
 #include <numeric>
@@ -107,6 +112,54 @@ TEST(WritingSerial, SwitchingEpisodesWritesNoWords) {
   EXPECT_EQ(std::accumulate(day.hours.begin(), day.hours.end(), std::uint64_t(0)), 0u);
   EXPECT_EQ(day.finish, serial);
   EXPECT_EQ(writing::written_today(app), 0);
+}
+
+// Types at the end of the open episode's second line.
+void type_at_end(App& app, std::string_view text) {
+  test::caret_at(app, 1, app.editor.script.blocks[1].text.size());
+  test::type(app, text);
+}
+
+TEST(WritingSerial, ASprintCountsWhatIsWrittenInAnyEpisode) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::open_serial(app, b->dir.path, 5);
+  (void)app.update(Message::start_sprint(25));
+  EXPECT_EQ(app.sprint->baseline, writing::serial_words(app));
+  type_at_end(app, " one two three");
+  EXPECT_EQ(writing::sprint_words(app), 3);
+  (void)app.update(Message::go_to_episode(3));
+  type_at_end(app, " four");
+  EXPECT_EQ(writing::sprint_words(app), 4) << "switching writes nothing";
+  const std::string rail = view::progress_line(app);
+  EXPECT_NE(rail.find("+4 words"), std::string::npos) << rail;
+  const std::string card = test::text_in(report::writing_card(app));
+  EXPECT_NE(card.find("+4 words"), std::string::npos) << card;
+}
+
+TEST(WritingSerial, RestoringAVersionKeepsTheDaysWrittenWordsAndFinishesAtTheTotal) {
+  for (const bool logged_today : {true, false}) {
+    SCOPED_TRACE(logged_today ? "logged today" : "last logged another day");
+    auto b = test::boot_app();
+    App& app = b->app;
+    const auto file = test::open_serial(app, b->dir.path, 5);
+    (void)app.update(Message::go_to_episode(2));
+    if (!logged_today) app.editor.script.writing.back().day = "2020-01-01";
+    (void)app.update(Message::save_version());
+    const auto versions = vorlan_store::snapshots_of(file, app.serial->open_id);
+    ASSERT_TRUE(versions && !versions->empty());
+    type_at_end(app, " one two three");
+    const std::int64_t written = logged_today ? writing::written_today(app) : 0;
+    EXPECT_EQ(written, logged_today ? 3 : 0);
+
+    (void)app.update(Message::restore_version(versions->front().id));
+    EXPECT_EQ(app.editor.script.blocks[1].text, "Rain on the roof of house 3.");
+    const auto& log = app.editor.script.writing;
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back().day, writing::today(app));
+    EXPECT_EQ(log.back().finish, writing::serial_words(app));
+    EXPECT_EQ(writing::written_today(app), written);
+  }
 }
 
 }  // namespace

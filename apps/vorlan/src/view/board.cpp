@@ -366,7 +366,7 @@ Element serial_board(const App& app, float width) {
           toolkit::row(std::move(row), {.spacing = 16}),
           {.width = Fill, .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start}));
     }
-    const std::string title = s.episode(app.ui_language, position + 1) + "  ·  " +
+    const std::string title = s.episode(app.ui_language, position + 1) + std::string(s.separator) +
                               s.scenes_count(app.ui_language, outline.size());
     sections.push_back(toolkit::column(
         {toolkit::container(

@@ -61,8 +61,7 @@ std::string progress_line(const App& app) {
   if (app.sprint) {
     const auto left =
         std::chrono::duration_cast<std::chrono::seconds>(app.sprint->ends - app.clock.now());
-    const auto words = std::int64_t(app.editor.word_count()) - std::int64_t(app.sprint->baseline);
-    texts.push_back(s.sprint_running(lang, clock_text(left.count()), words));
+    texts.push_back(s.sprint_running(lang, clock_text(left.count()), writing::sprint_words(app)));
   } else if (app.daily_goal > 0) {
     texts.push_back(s.today_of(lang, std::uint64_t(written), app.daily_goal));
   } else {

@@ -103,8 +103,7 @@ Element goal_column(const App& app) {
     sprint = ui::mirrored(rtl, std::move(buttons));
     std::get<toolkit::RowProps>(sprint.props).spacing = 6;
   } else {
-    const std::int64_t words =
-        std::int64_t(app.editor.word_count()) - std::int64_t(app.sprint->baseline);
+    const std::int64_t words = writing::sprint_words(app);
     kit::Btn stop = kit::btn(rtl, kit::BtnKind::Secondary, s.stop_sprint)
                         .with_press(std::any(Message::stop_sprint()));
     stop.size = kit::BtnSize::Small;
