@@ -9,10 +9,11 @@ function(vorlan_warnings target)
                                            -Wno-maybe-uninitialized)
 endfunction()
 
-# Precompiled headers. Nearly all the text an application source hands the compiler is the
-# standard library's, Qt's and GoogleTest's headers, so the application and its tests parse them
-# once. The libraries' sources are small: loading a 90 MB header costs them more than it saves.
-option(VORLAN_PCH "Precompile the standard, Qt and GoogleTest headers" ON)
+# Precompiled headers, off by default. Nearly all the text an application source hands the
+# compiler is the standard library's, Qt's and GoogleTest's headers, but with GCC 12 loading the
+# 90 MB precompiled header costs each source about what parsing them saves (measured on the
+# application's sources and tests), so they pay only where a compiler loads them cheaply.
+option(VORLAN_PCH "Precompile the standard, Qt and GoogleTest headers" OFF)
 set(VORLAN_PCH_STD <algorithm> <any> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint>
     <cstdlib> <cstring> <deque> <expected> <filesystem> <fstream> <functional> <map> <memory>
     <mutex> <optional> <set> <span> <sstream> <string> <string_view> <system_error> <thread>
