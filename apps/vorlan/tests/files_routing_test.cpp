@@ -224,7 +224,7 @@ TEST(FilesRouting, ExportDialogFromThePopover) {
   ASSERT_EQ(pick->dialog.filters.size(), 1u);
   EXPECT_EQ(pick->dialog.filters[0].name, "Final Draft");
   EXPECT_FALSE(app.export_open);
-  const Message answer = pick->then(fs::path("/tmp/x.fdx"));
+  const Message answer = test::unbound(pick->then(fs::path("/tmp/x.fdx")));
   ASSERT_EQ(answer.tag, Message::Tag::ExportAsTo);
   EXPECT_EQ(answer.get<Message::Tag::ExportAsTo>().format, std::uint8_t(files::Format::FinalDraft));
 }

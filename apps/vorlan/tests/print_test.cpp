@@ -195,7 +195,7 @@ TEST(Export, ExportNowAsksForAPathWithTheSuggestedName) {
   ASSERT_TRUE(pick);
   EXPECT_EQ(pick->dialog.kind, toolkit::FileDialog::Kind::Save);
   EXPECT_EQ(pick->dialog.suggested_name, "Rain- Draft - ASIF.pdf");
-  EXPECT_EQ(pick->then(std::filesystem::path("/x.pdf")).tag, Message::Tag::ExportTo);
+  EXPECT_EQ(test::unbound(pick->then(std::filesystem::path("/x.pdf"))).tag, Message::Tag::ExportTo);
 }
 
 TEST(Toast, ReplacedExpiringAndDismissed) {
