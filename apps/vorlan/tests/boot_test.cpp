@@ -186,7 +186,9 @@ TEST(Boot, ARelativeArgumentIsKeptAbsolute) {
   EXPECT_TRUE(prefs::same_path(app.recents.front(), file));
   EXPECT_EQ(app.opened.front().path, app.recents.front());
   // Started again from another folder, the remembered document opens.
+  (void)app.update(Message::dismiss_toast());  // the preferences are written after a message
   const auto kept = test::read_file(b->prefs_file());
+  ASSERT_NE(kept.find("rel.fountain"), std::string::npos);
   auto again = test::boot_app({}, kept);
   ASSERT_TRUE(again->app.path);
   EXPECT_TRUE(prefs::same_path(*again->app.path, file));

@@ -517,6 +517,7 @@ TEST(Window, OpensWithinTheScreensAvailableArea) {
     s.min_size = c.asked;
     s.show_window = true;
     Program<counter::App, counter::Message> p(s, &counter::App::boot);
+    p.runtime().pump();
     const QWidget* window = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->size() == c.opened) window = w;
