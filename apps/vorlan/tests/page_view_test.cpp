@@ -261,7 +261,7 @@ bool scrolls_pages(const Task& task) {
 // Switching typewriter scrolling or focus mode on brings a caret that is out of sight into view
 // at once, as the next keystroke would.
 TEST(ScrollModes, SwitchingOnBringsTheCaretIntoView) {
-  for (const auto toggle : {Message::toggle_typewriter(), Message::toggle_focus()}) {
+  for (const Message& toggle : {Message::toggle_typewriter(), Message::toggle_focus()}) {
     SCOPED_TRACE(int(toggle.tag));
     auto b = booted_with_pages();
     App& app = b->app;
@@ -273,7 +273,9 @@ TEST(ScrollModes, SwitchingOnBringsTheCaretIntoView) {
     EXPECT_TRUE(scrolls_pages(task));
     EXPECT_GT(caret_height(app), 0.0f);
     EXPECT_LT(caret_height(app), 1.0f);
-    if (app.typewriter) EXPECT_NEAR(caret_height(app), 0.5f, 0.02f);
+    if (app.typewriter) {
+      EXPECT_NEAR(caret_height(app), 0.5f, 0.02f);
+    }
   }
 }
 

@@ -170,8 +170,11 @@ TEST(Export, EachFormatKeepsAnExportedVersion) {
   ASSERT_TRUE(files::write_to(app, file, true));
   const auto labels = [&] {
     std::vector<std::string> out;
-    for (const auto& v : vorlan_store::snapshots_of(file, 0).value())
-      if (v.kind == vorlan_store::SnapshotKind::Export) out.push_back(v.label);
+    const auto kept = vorlan_store::snapshots_of(file, 0);
+    EXPECT_TRUE(kept);
+    if (kept)
+      for (const auto& v : *kept)
+        if (v.kind == vorlan_store::SnapshotKind::Export) out.push_back(v.label);
     return out;
   };
   const struct {

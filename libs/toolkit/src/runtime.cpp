@@ -504,7 +504,7 @@ Runtime::Runtime(Settings settings, Hooks hooks)
   QObject::connect(&rt.frame_timer, &QTimer::timeout, [&rt] { rt.host->update(); });
   if (rt.hooks.scale) rt.scale = std::clamp(rt.hooks.scale(), 0.25f, 8.0f);
   rt.host->resize(int(rt.settings.size.width * rt.scale), int(rt.settings.size.height * rt.scale));
-  if (rt.settings.show_window && rt.settings.fit_screen) fit_to_screen(*rt.host, QSize());
+  if (rt.settings.show_window && rt.settings.fit_screen) fit_to_screen(*rt.host, QSize(0, 0));
   rt.ui.resize(rt.logical_size());
   rt.after_update();
 }
