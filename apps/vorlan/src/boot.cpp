@@ -1,6 +1,7 @@
 // Start-up and the operations that install a document: boot, set_document, new_from,
 // fresh_script, and the names the window shows.
 #include <unistd.h>
+#include <vorlan_core/utf8.hpp>
 #include <vorlan_formats/fountain.hpp>
 #include <vorlan_formats/templates.hpp>
 #include <vorlan_layout/fonts.hpp>
@@ -11,6 +12,7 @@
 
 #include "app.hpp"
 #include "files.hpp"
+#include "readthrough/run.hpp"
 #include "recovery.hpp"
 #include "serial_steps.hpp"
 #include "startup.hpp"
@@ -67,6 +69,18 @@ void install_prefs(App& app, const prefs::Prefs& p) {
   app.kept_window_size = p.window;
 }
 
+// The notice of a first document that did not open, naming it, with no expiry.
+std::optional<Toast> failed_first(const App& app, const std::filesystem::path& file) {
+  if (!app.toast_shown) return std::nullopt;
+  std::string reason = app.toast_shown->message;
+  const std::string_view prefix = i18n::strings_for(app.ui_language).couldnt_open_prefix;
+  if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+  const std::string name = vorlan_core::utf8::lossy(file.filename().string());
+  std::string text = app.is_urdu() ? "«" + name + "» نہیں کھل سکی: " + reason
+                                   : "Couldn’t open “" + name + "”: " + reason;
+  return Toast{std::move(text), std::nullopt, std::nullopt, false, false};
+}
+
 }  // namespace
 
 Startup Startup::from_process(int argc, char** argv) {
@@ -108,13 +122,18 @@ std::pair<App, Task> App::boot(Startup startup) {
       app.prefs_path = startup.prefs_path;
       app.saved_prefs = loaded;
 
-      if (const auto first = choose_document(startup.args, app.recents)) {
-        tasks.push_back(files::open_path(app, *first));
-      } else {
+      const auto first = choose_document(startup.args, app.recents);
+      if (first) tasks.push_back(files::open_path(app, *first));
+      if (!first || !app.path) {
+        // The sample is never left open to be typed into: a file that failed starts an untitled
+        // script, its notice kept until the writer has read it.
+        std::optional<Toast> failed;
+        if (first) failed = failed_first(app, *first);
         const std::uint8_t kind = app.is_urdu() ? 3 : 0;
         app.new_from(kind);
-        app.new_script_open = true;
+        app.new_script_open = !first;
         app.template_focus = kind;
+        if (failed) app.toast_shown = std::move(failed);
       }
     }
     if (const auto leftover = files::leftover_recovery(app.recovery_path)) {
@@ -136,6 +155,8 @@ void App::set_document(vorlan_core::script::Script script,
                        std::optional<std::filesystem::path> from) {
   files::note_place(*this);
   view_position.reset();
+  // A reading run belongs to the script it was started in.
+  if (!readthrough::is_voice_test(*this)) readthrough::stop(*this);
 
   const bool guess = !from || files::format_of(*from) != files::Format::Vorlan;
   if (!same_document_path(from, path)) deleted_version.reset();
@@ -192,6 +213,7 @@ void App::new_from(std::uint8_t template_code) {
 }
 
 void App::fresh_script() {
+  if (!readthrough::is_voice_test(*this)) readthrough::stop(*this);
   deleted_version.reset();
   auto_copy.revision.reset();
   compare.reset();

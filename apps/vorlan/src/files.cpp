@@ -7,6 +7,7 @@
 #include <cmath>
 #include <system_error>
 
+#include "document_bound.hpp"
 #include "editing/aftermath.hpp"
 #include "editing/guard.hpp"
 #include "platform/local_time.hpp"
@@ -81,10 +82,17 @@ toolkit::FileDialog save_dialog_of(const App& app) {
 
 }  // namespace
 
-Task open_path(App& app, const std::filesystem::path& path) {
+Task open_path(App& app, const std::filesystem::path& given) {
+  // Kept absolute: the recent list, the folder shown on its card and "Show in folder" must not
+  // depend on the folder the program was started from.
+  std::error_code absolute_error;
+  std::filesystem::path path = std::filesystem::absolute(given, absolute_error).lexically_normal();
+  if (absolute_error) path = given;
   auto read = read_serial(path);
   if (!read) {
-    std::erase_if(app.recents, [&](const auto& p) { return prefs::same_path(p, path); });
+    std::erase_if(app.recents, [&](const auto& p) {
+      return prefs::same_path(p, path) || prefs::same_path(p, given);
+    });
     app.toast(std::string(texts(app).couldnt_open_prefix) + read.error(), std::nullopt, false);
     return Task::none();
   }
@@ -163,10 +171,12 @@ Task save(App& app) {
 }
 
 Task save_dialog(App& app, std::optional<editing::Pending> pending) {
-  return Task::pick_file(save_dialog_of(app), [pending = std::move(pending)](
-                                                  std::optional<std::filesystem::path> chosen) {
-    return Message::save_for_pending(SaveForPending{pending, std::move(chosen)});
-  });
+  return Task::pick_file(
+      save_dialog_of(app), [pending = std::move(pending), document = app.document_count](
+                               std::optional<std::filesystem::path> chosen) {
+        return bound_to(document,
+                        Message::save_for_pending(SaveForPending{pending, std::move(chosen)}));
+      });
 }
 
 Task export_as(App& app, Format format) {
@@ -178,8 +188,9 @@ Task export_as(App& app, Format format) {
                              sanitize_file_name(app.document_name()) + "." + ext,
                              app.path ? std::optional(app.path->parent_path()) : std::nullopt};
   const auto code = static_cast<std::uint8_t>(format);
-  return Task::pick_file(std::move(dialog), [code](std::optional<std::filesystem::path> chosen) {
-    return Message::export_as_to(ExportTarget{code, std::move(chosen)});
+  return Task::pick_file(std::move(dialog), [code, document = app.document_count](
+                                                std::optional<std::filesystem::path> chosen) {
+    return bound_to(document, Message::export_as_to(ExportTarget{code, std::move(chosen)}));
   });
 }
 

@@ -1,6 +1,7 @@
 // The start screen's handlers.
 #include "home_screen.hpp"
 
+#include "document_bound.hpp"
 #include "editing/guard.hpp"
 #include "print.hpp"
 
@@ -27,8 +28,9 @@ std::string_view copy_template(bool urdu) {
 }
 
 Task load_task(const App& app) {
-  return Task::perform([recent = app.recents, opened = app.opened]() -> std::optional<Message> {
-    return Message::home_read(load_cards(recent, opened));
+  return Task::perform([recent = app.recents, opened = app.opened,
+                        document = app.document_count]() -> std::optional<Message> {
+    return bound_to(document, Message::home_read(load_cards(recent, opened)));
   });
 }
 

@@ -294,7 +294,8 @@
   X(272, WindowFocus, window_focus, bool) \
   X(273, WindowResized, window_resized, toolkit::Size) \
   X(274, WindowDrag, window_drag, Unit) \
-  X(275, WindowToggleMaximize, window_toggle_maximize, Unit)
+  X(275, WindowToggleMaximize, window_toggle_maximize, Unit) \
+  X(276, ForDocument, for_document, DocumentBound)
 // clang-format on
 
 namespace vorlan {
@@ -319,6 +320,13 @@ class Boxed {
 
  private:
   std::unique_ptr<Message> message_;
+};
+
+// An answer that belongs to the document it was asked for (a dialog's, a background task's): it
+// is handled only while the document count is still `document`, and dropped otherwise.
+struct DocumentBound {
+  std::uint64_t document = 0;
+  Boxed message;
 };
 
 namespace message_detail {
@@ -406,7 +414,7 @@ struct Message {
 #undef VORLAN_MAKE
 };
 
-static_assert(Message::kCount == 276);
+static_assert(Message::kCount == 277);
 static_assert(message_detail::numbered_in_order(), "the table lists tags 0, 1, 2, ... in order");
 static_assert(std::uint16_t(Message::Tag::Open) == 0);
 static_assert(std::uint16_t(Message::Tag::AiKeyInput) == 185);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "app.hpp"
 #include "editing/aftermath.hpp"
+#include "files.hpp"
 #include "page_geometry.hpp"
 
 namespace vorlan {
@@ -179,6 +181,12 @@ Task pages_scrolled(App& app, const toolkit::Viewport& vp) {
   app.scroll_y = offset;
   app.viewport_height = vp.bounds.height;
   app.viewport_width = vp.bounds.width;
+  // The first report after a file reopened at its remembered place: the caret goes back to
+  // the height it stood at, now that the viewport's size is known.
+  if (const auto remembered = std::exchange(app.view_position, std::nullopt)) {
+    (void)app.rezoomed(before);
+    return files::show_caret_at(app, *remembered);
+  }
   Task task = app.rezoomed(before);
   app.render_visible();
   return task;

@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document_bound.hpp"
 #include "files.hpp"
 #include "platform/process.hpp"
 #include "serial_export.hpp"
 #include "strings.hpp"
+#include "versions_panel.hpp"
 
 namespace vorlan {
 namespace {
@@ -281,8 +283,9 @@ Task export_now(App& app) {
                              {{"PDF", {"pdf"}}},
                              sanitize_file_name(stem) + ".pdf",
                              app.path ? std::optional(app.path->parent_path()) : std::nullopt};
-  return Task::pick_file(std::move(dialog), [](std::optional<std::filesystem::path> chosen) {
-    return Message::export_to(std::move(chosen));
+  return Task::pick_file(std::move(dialog), [document = app.document_count](
+                                                std::optional<std::filesystem::path> chosen) {
+    return bound_to(document, Message::export_to(std::move(chosen)));
   });
 }
 
@@ -293,6 +296,7 @@ Task export_to(App& app, std::optional<std::filesystem::path> path) {
     app.toast(s.export_failed(done.error()), std::nullopt, false);
     return Task::none();
   }
+  versions::keep_exported_version(app, "PDF");
   app.toast(s.exported(path->filename().string()), ToastAction{ToastAction::Reveal{*path}}, true);
   return Task::none();
 }

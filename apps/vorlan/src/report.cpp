@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 
+#include "document_bound.hpp"
 #include "editing/aftermath.hpp"
 #include "notes.hpp"
 #include "platform/local_time.hpp"
@@ -153,8 +154,9 @@ Task export_breakdown(App& app) {
                              {{"CSV", {"csv"}}},
                              name + ".csv",
                              app.path ? std::optional(app.path->parent_path()) : std::nullopt};
-  return Task::pick_file(std::move(dialog), [](std::optional<std::filesystem::path> chosen) {
-    return Message::export_breakdown_to(std::move(chosen));
+  return Task::pick_file(std::move(dialog), [document = app.document_count](
+                                                std::optional<std::filesystem::path> chosen) {
+    return bound_to(document, Message::export_breakdown_to(std::move(chosen)));
   });
 }
 

@@ -10,6 +10,7 @@
 #include <vorlan_layout/print.hpp>
 #include <vorlan_pdf/export.hpp>
 
+#include "document_bound.hpp"
 #include "files.hpp"
 #include "i18n.hpp"
 #include "print.hpp"
@@ -49,11 +50,16 @@ std::vector<std::uint8_t> text_bytes(Format format, const Script& script) {
 
 std::string_view extension(Format format) {
   switch (format) {
-    case Pdf: return "pdf";
-    case Word: return "docx";
-    case FinalDraft: return "fdx";
-    case Fountain: return "fountain";
-    case PlainText: return "txt";
+    case Pdf:
+      return "pdf";
+    case Word:
+      return "docx";
+    case FinalDraft:
+      return "fdx";
+    case Fountain:
+      return "fountain";
+    case PlainText:
+      return "txt";
   }
   return "pdf";
 }
@@ -102,13 +108,15 @@ std::optional<Task> start_export(App& app) {
                                {{"PDF", {"pdf"}}},
                                name + ".pdf",
                                app.path ? std::optional(app.path->parent_path()) : std::nullopt};
-    return Task::pick_file(std::move(dialog), [](std::optional<std::filesystem::path> chosen) {
-      return Message::export_serial_to(std::move(chosen));
+    return Task::pick_file(std::move(dialog), [document = app.document_count](
+                                                  std::optional<std::filesystem::path> chosen) {
+      return bound_to(document, Message::export_serial_to(std::move(chosen)));
     });
   }
   toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Folder};
-  return Task::pick_file(std::move(dialog), [](std::optional<std::filesystem::path> chosen) {
-    return Message::export_episodes_to(std::move(chosen));
+  return Task::pick_file(std::move(dialog), [document = app.document_count](
+                                                std::optional<std::filesystem::path> chosen) {
+    return bound_to(document, Message::export_episodes_to(std::move(chosen)));
   });
 }
 
@@ -150,7 +158,8 @@ std::vector<ExportJob> episode_jobs(const App& app, const std::filesystem::path&
   std::vector<ExportJob> jobs;
   for (auto& [number, script] : gathered.scripts) {
     ExportJob job;
-    job.path = folder / (episode_file_name(base, number, width) + "." + std::string(extension(format)));
+    job.path =
+        folder / (episode_file_name(base, number, width) + "." + std::string(extension(format)));
     if (format == Pdf)
       job.made = PdfJob{std::move(script), app.highlight, watermark};
     else if (format == Word)
@@ -176,7 +185,8 @@ std::optional<std::string> write_serial_pdf(const SerialPdf& pdf, const std::fil
   for (std::size_t i = 0; i < documents.size(); ++i)
     parts.push_back({i < pdf.titles.size() ? std::optional(pdf.titles[i]) : std::nullopt,
                      &documents[i], options[i].highlights});
-  const vorlan_pdf::ExportOptions whole = options.empty() ? vorlan_pdf::ExportOptions{} : options[0];
+  const vorlan_pdf::ExportOptions whole =
+      options.empty() ? vorlan_pdf::ExportOptions{} : options[0];
   auto bytes = vorlan_pdf::export_parts(parts, whole, pdf.watermark.get());
   if (!bytes) return vorlan_pdf::message(bytes.error());
   return write_whole(path, *bytes);

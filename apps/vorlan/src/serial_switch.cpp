@@ -5,6 +5,7 @@
 #include <vorlan_store/image.hpp>
 
 #include "editing/aftermath.hpp"
+#include "readthrough/run.hpp"
 #include "serial_detail.hpp"
 #include "serial_steps.hpp"
 #include "strings.hpp"
@@ -132,6 +133,8 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
   const bool pages = app.main_view == 2;
   app.close_overlays();
   app.uncover();
+  // A reading run belongs to the episode it was started in.
+  if (!readthrough::is_voice_test(app)) readthrough::stop(app);
 
   const auto heading = first_heading(script);
   app.editor = vorlan_editor::Editor(std::move(script));

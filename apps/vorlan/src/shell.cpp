@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "editing/aftermath.hpp"
 #include "editing/guard.hpp"
 #include "files.hpp"
 #include "notes.hpp"
@@ -244,7 +245,13 @@ Task toggle_focus(App& app) {
     app.toast_shown.reset();
   }
   return Task::batch(
-      {Task::window(app.focus_mode ? toolkit::WindowOp::FullScreen : toolkit::WindowOp::Windowed)});
+      {Task::window(app.focus_mode ? toolkit::WindowOp::FullScreen : toolkit::WindowOp::Windowed),
+       editing::caret_into_view(app)});
+}
+
+Task toggle_typewriter(App& app) {
+  app.typewriter = !app.typewriter;
+  return editing::caret_into_view(app);
 }
 
 Task fit_width(App& app) {

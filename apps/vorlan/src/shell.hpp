@@ -36,6 +36,7 @@ Task window_focus(App& app, bool focused);
 Task caret_blink(App& app);
 Task toast_tick(App& app);
 Task toggle_focus(App& app);
+Task toggle_typewriter(App& app);
 Task fit_width(App& app);
 
 // ---- Rail resize ----

@@ -41,6 +41,8 @@ toolkit::Settings window_settings(const std::optional<std::filesystem::path>& pr
   if (prefs_path) kept = prefs::load(*prefs_path).window;
   s.size = window_size_from(kept);
   s.min_size = toolkit::Size{880, 560};
+  // The automation mode's screenshots keep the window's own size on any screen.
+  s.fit_screen = std::getenv("VORLAN_QA") == nullptr;
   auto icon = vorlan_render::icon::app_icon_rgba(64);
   if (icon.size() == 64u * 64u * 4u) s.icon = toolkit::Picture::from_rgba(64, 64, std::move(icon));
   return s;

@@ -166,6 +166,11 @@ Task App::handle(Message m) {
     case Tag::ContextAction:
       context_menu.reset();
       return update(take<Tag::ContextAction>(m).take());
+    case Tag::ForDocument: {
+      auto bound = take<Tag::ForDocument>(m);
+      if (bound.document != document_count) return Task::none();  // asked for another document
+      return update(bound.message.take());
+    }
     case Tag::DismissToast:
       updater::dismiss_toast(*this);
       return Task::none();
@@ -255,8 +260,7 @@ Task App::handle(Message m) {
     case Tag::SetContrast:
       return shell::set_contrast(*this, take<Tag::SetContrast>(m));
     case Tag::ToggleTypewriter:
-      typewriter = !typewriter;
-      return Task::none();
+      return shell::toggle_typewriter(*this);
     case Tag::SetUiLanguage:
       return shell::set_ui_language(*this, take<Tag::SetUiLanguage>(m));
     case Tag::ModifiersChanged:

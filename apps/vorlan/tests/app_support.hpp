@@ -44,6 +44,12 @@ inline void plain_environment() {
   ::unsetenv("VORLAN_QA");
 }
 
+// The answer inside a message tied to the document it was asked for; any other message as it is.
+inline Message unbound(Message message) {
+  if (message.tag != Message::Tag::ForDocument) return message;
+  return message.get<Message::Tag::ForDocument>().message.take();
+}
+
 struct Booted {
   TempDir dir;
   App app;

@@ -125,21 +125,73 @@ TEST(Boot, OpensTheArgumentAndKeepsTheOpenSettingsOnImport) {
   EXPECT_EQ(app.document_name(), "other");
 }
 
-TEST(Boot, AFirstDocumentThatFailsKeepsTheSampleAndLeavesTheRecentList) {
+// A first document that fails, from the recent list or the command line, leaves the recent list
+// and starts an untitled script, never the sample; the notice names the file and stays.
+TEST(Boot, AFirstDocumentThatFailsStartsAnUntitledScript) {
+  for (const bool argument : {false, true}) {
+    SCOPED_TRACE(argument ? "named on the command line" : "first recent");
+    test::TempDir docs;
+    const auto broken = docs.path / "broken.vorlan";
+    test::write_file(broken, "not a database at all");
+    auto b = argument ? test::boot_app({broken})
+                      : test::boot_app({}, "recent=" + broken.string() + "\n");
+    App& app = b->app;
+    EXPECT_FALSE(app.path);
+    EXPECT_EQ(app.document_name(), "Untitled");
+    EXPECT_FALSE(app.new_script_open);  // the notice is the first thing to read
+    EXPECT_TRUE(app.recents.empty());
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_FALSE(app.toast_shown->ok);
+    EXPECT_TRUE(app.toast_shown->message.starts_with("Couldn’t open “broken.vorlan”: "))
+        << app.toast_shown->message;
+    EXPECT_FALSE(app.toast_shown->expires);
+    app.clock.advance(std::chrono::minutes(5));
+    app.update(Message::toast_tick());
+    EXPECT_TRUE(app.toast_shown);
+  }
+}
+
+TEST(Boot, AFileThatFailsToOpenLaterKeepsTheOpenDocument) {
   test::TempDir docs;
-  const auto broken = docs.path / "broken.vorlan";
-  test::write_file(broken, "not a database at all");
-  auto b = test::boot_app({}, "recent=" + broken.string() + "\n");
+  auto b = test::boot_app();
   App& app = b->app;
-  // A name that became a folder fails the same way, and the open document stays.
+  app.set_document(vorlan_formats::fountain::parse("Title: Kept\n\nINT. A - DAY\n"), std::nullopt,
+                   std::nullopt);
+  // A name that became a folder cannot be read.
   std::filesystem::create_directory(docs.path / "folder.fountain");
   app.update(Message::opened(docs.path / "folder.fountain"));
   EXPECT_FALSE(app.path);
-  EXPECT_TRUE(app.recents.empty());
   ASSERT_TRUE(app.toast_shown);
   EXPECT_FALSE(app.toast_shown->ok);
   EXPECT_TRUE(app.toast_shown->message.starts_with("Couldn’t open that file: "));
-  EXPECT_EQ(app.document_name(), "The Monsoon Letters");
+  EXPECT_EQ(app.document_name(), "Kept");
+}
+
+// A document named by a relative path is remembered by its absolute one, so Recent, its card's
+// folder and "Show in folder" do not depend on where the program starts next time.
+TEST(Boot, ARelativeArgumentIsKeptAbsolute) {
+  test::TempDir docs;
+  test::write_file(docs.path / "rel.fountain", "INT. A - DAY\n");
+  const auto was = std::filesystem::current_path();
+  std::filesystem::current_path(docs.path);
+  auto b = test::boot_app({"rel.fountain"});
+  std::filesystem::current_path(was);
+  App& app = b->app;
+  const auto file = docs.path / "rel.fountain";
+  ASSERT_TRUE(app.path);
+  EXPECT_TRUE(app.path->is_absolute());
+  EXPECT_TRUE(prefs::same_path(*app.path, file));
+  ASSERT_FALSE(app.recents.empty());
+  EXPECT_TRUE(app.recents.front().is_absolute());
+  EXPECT_TRUE(prefs::same_path(app.recents.front(), file));
+  EXPECT_EQ(app.opened.front().path, app.recents.front());
+  // Started again from another folder, the remembered document opens.
+  (void)app.update(Message::dismiss_toast());  // the preferences are written after a message
+  const auto kept = test::read_file(b->prefs_file());
+  ASSERT_NE(kept.find("rel.fountain"), std::string::npos);
+  auto again = test::boot_app({}, kept);
+  ASSERT_TRUE(again->app.path);
+  EXPECT_TRUE(prefs::same_path(*again->app.path, file));
 }
 
 TEST(Boot, OpensAVorlanSerialWithItsEpisodeInTheTitle) {

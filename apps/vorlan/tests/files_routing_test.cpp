@@ -224,7 +224,7 @@ TEST(FilesRouting, ExportDialogFromThePopover) {
   ASSERT_EQ(pick->dialog.filters.size(), 1u);
   EXPECT_EQ(pick->dialog.filters[0].name, "Final Draft");
   EXPECT_FALSE(app.export_open);
-  const Message answer = pick->then(fs::path("/tmp/x.fdx"));
+  const Message answer = test::unbound(pick->then(fs::path("/tmp/x.fdx")));
   ASSERT_EQ(answer.tag, Message::Tag::ExportAsTo);
   EXPECT_EQ(answer.get<Message::Tag::ExportAsTo>().format, std::uint8_t(files::Format::FinalDraft));
 }
@@ -259,7 +259,29 @@ TEST(FilesRouting, OpenReturnsToTheRememberedPlace) {
   (void)files::open_path(app, file);
   EXPECT_EQ(app.editor.selection.focus.block, 3u);
   EXPECT_EQ(app.editor.selection.focus.offset, 4u);
-  EXPECT_EQ(app.view_position, 0.25f);
+
+  // The first scroll report, with the viewport's real size, puts the caret's line a quarter of
+  // the way down; later reports leave the scrolling to the writer.
+  const auto caret_at = [&] {
+    const auto c = app.document.caret(3, 4);
+    const auto g = editing::page_geometry(app);
+    return (g.y_of(c->page, (c->top + c->bottom) / 2) - app.scroll_y) / app.viewport_height;
+  };
+  toolkit::Viewport vp;
+  vp.bounds = {0, 0, 900, 400};
+  vp.content = {900, 40000};
+  const Task restored = app.update(Message::pages_scrolled(vp));
+  const auto* scroll = restored.get<Task::Widget>();
+  ASSERT_NE(scroll, nullptr);
+  const auto* to = std::get_if<toolkit::op::ScrollTo>(&scroll->op);
+  ASSERT_NE(to, nullptr);
+  EXPECT_EQ(to->y, app.scroll_y);
+  EXPECT_GT(app.scroll_y, 0.0f);
+  EXPECT_NEAR(caret_at(), 0.25f, 0.01f);
+  EXPECT_FALSE(app.view_position);
+  vp.offset.y = 10;
+  (void)app.update(Message::pages_scrolled(vp));
+  EXPECT_EQ(app.scroll_y, 10.0f);
 }
 
 }  // namespace

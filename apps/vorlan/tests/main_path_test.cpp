@@ -1,11 +1,13 @@
 // The program's own start, offscreen: the window opens with the document's title, draws its
 // first frame and closes through a close request.
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -52,7 +54,10 @@ TEST(MainPath, OpensDrawsAndClosesOnACloseRequest) {
   EXPECT_TRUE(program.runtime().is_closed());
   // A fresh configuration starts a new screenplay with the New script sheet open.
   EXPECT_EQ(shown_title, "Untitled — Vorlan");
-  EXPECT_GE(width, 880);
+  // 1360 wide unless the screen has less room: then as wide as the room.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(width, std::min(1360, screen->availableGeometry().width()));
   ::unsetenv("XDG_CONFIG_HOME");
   ::unsetenv("XDG_DATA_HOME");
 }

@@ -3,10 +3,12 @@
 // picture still holds is never written under it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "app_support.hpp"
+#include "editing/aftermath.hpp"
 #include "page_fixtures.hpp"
 #include "page_geometry.hpp"
 
@@ -230,6 +232,51 @@ TEST(GoToPage, MovesCaretAndScrollOnlyForAPageThatExists) {
   app.update(Message::go_to_page(9999));
   EXPECT_EQ(app.editor.selection, caret);
   EXPECT_FLOAT_EQ(app.scroll_y, scroll);
+}
+
+}  // namespace
+}  // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+// The caret's line as a fraction of the viewport's height from its top.
+float caret_height(const App& app) {
+  const auto focus = app.editor.selection.focus;
+  const auto c = app.document.caret(focus.block, focus.offset);
+  const auto g = editing::page_geometry(app);
+  return (g.y_of(c->page, (c->top + c->bottom) / 2) - app.scroll_y) / app.viewport_height;
+}
+
+bool scrolls_pages(const Task& task) {
+  if (const auto* widget = task.get<Task::Widget>()) {
+    const auto* to = std::get_if<toolkit::op::ScrollTo>(&widget->op);
+    return to && to->id == "pages";
+  }
+  if (const auto* batch = task.get<Task::Batch>())
+    return std::ranges::any_of(batch->tasks, scrolls_pages);
+  return false;
+}
+
+// Switching typewriter scrolling or focus mode on brings a caret that is out of sight into view
+// at once, as the next keystroke would.
+TEST(ScrollModes, SwitchingOnBringsTheCaretIntoView) {
+  for (const Message& toggle : {Message::toggle_typewriter(), Message::toggle_focus()}) {
+    SCOPED_TRACE(int(toggle.tag));
+    auto b = booted_with_pages();
+    App& app = b->app;
+    app.viewport_height = 600;
+    app.editor.set_focus(app.editor.script.blocks.size() - 1, 0, false);
+    app.scroll_y = 0;
+    ASSERT_GT(caret_height(app), 1.0f);  // below the viewport
+    const Task task = app.update(toggle);
+    EXPECT_TRUE(scrolls_pages(task));
+    EXPECT_GT(caret_height(app), 0.0f);
+    EXPECT_LT(caret_height(app), 1.0f);
+    if (app.typewriter) {
+      EXPECT_NEAR(caret_height(app), 0.5f, 0.02f);
+    }
+  }
 }
 
 }  // namespace

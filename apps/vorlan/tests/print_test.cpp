@@ -9,7 +9,11 @@
 #include <chrono>
 #include <thread>
 
+#include <vorlan_store/versions.hpp>
+
 #include "app_support.hpp"
+#include "files.hpp"
+#include "page_input_support.hpp"
 #include "print.hpp"
 #include "strings.hpp"
 
@@ -156,6 +160,48 @@ TEST(Export, WritesThePdfAndOffersToShowIt) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root.path), {}), 1);
 }
 
+// Each export of a .vorlan document keeps a version of what was exported, PDF as the others;
+// a failed one keeps none.
+TEST(Export, EachFormatKeepsAnExportedVersion) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  const auto file = b->dir.path / "kept.vorlan";
+  ASSERT_TRUE(files::write_to(app, file, true));
+  const auto labels = [&] {
+    std::vector<std::string> out;
+    const auto kept = vorlan_store::snapshots_of(file, 0);
+    EXPECT_TRUE(kept);
+    if (kept)
+      for (const auto& v : *kept)
+        if (v.kind == vorlan_store::SnapshotKind::Export) out.push_back(v.label);
+    return out;
+  };
+  const struct {
+    Message message;
+    std::string_view label;
+  } cases[] = {
+      {Message::export_to(b->dir.path / "out.pdf"), "Exported PDF · "},
+      {Message::export_as_to({std::uint8_t(files::Format::Fountain), b->dir.path / "out.fountain"}),
+       "Exported Fountain · "},
+      {Message::export_as_to({std::uint8_t(files::Format::PlainText), b->dir.path / "out.txt"}),
+       "Exported Text · "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    test::type(app, "x");  // a version is kept only when the text moved on
+    const auto before = labels().size();
+    app.update(c.message);
+    const auto after = labels();
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_TRUE(after.front().starts_with(c.label)) << after.front();
+  }
+  test::type(app, "y");
+  const auto before = labels().size();
+  app.update(Message::export_to(b->dir.path / "missing" / "out.pdf"));
+  EXPECT_EQ(labels().size(), before);
+}
+
 TEST(Export, AFailureShowsAnErrorAndKeepsTheOldFile) {
   test::TempDir root;
   auto b = test::boot_app();
@@ -195,7 +241,7 @@ TEST(Export, ExportNowAsksForAPathWithTheSuggestedName) {
   ASSERT_TRUE(pick);
   EXPECT_EQ(pick->dialog.kind, toolkit::FileDialog::Kind::Save);
   EXPECT_EQ(pick->dialog.suggested_name, "Rain- Draft - ASIF.pdf");
-  EXPECT_EQ(pick->then(std::filesystem::path("/x.pdf")).tag, Message::Tag::ExportTo);
+  EXPECT_EQ(test::unbound(pick->then(std::filesystem::path("/x.pdf"))).tag, Message::Tag::ExportTo);
 }
 
 TEST(Toast, ReplacedExpiringAndDismissed) {

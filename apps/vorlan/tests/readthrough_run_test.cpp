@@ -7,6 +7,7 @@
 #include "readthrough/player.hpp"
 #include "readthrough/run.hpp"
 #include "readthrough_support.hpp"
+#include "serial_support.hpp"
 #include "strings.hpp"
 #include "support/speech_server.hpp"
 
@@ -174,6 +175,40 @@ TEST(ReadingRun, EventsOfAStoppedRunAreDropped) {
   rig.run(app.update(Message::read_poll()));
   EXPECT_EQ(rig.session().spent, 15u);  // Hello there. and Hi., not the heading
   EXPECT_TRUE(std::holds_alternative<Finished>(rig.session().state));
+}
+
+// A run belongs to the script and episode it was started in: opening another script or
+// switching episode ends it, and its later lines neither move the new caret nor scroll.
+TEST(ReadingRun, EndsWhenAnotherScriptOpensOrTheEpisodeChanges) {
+  Server server({speak("narr", 0.1), speak("ali", 0.1), speak("sara", 0.1), kCredits});
+  REQUIRE_SERVER(server);
+  for (const bool episode : {false, true}) {
+    SCOPED_TRACE(episode ? "episode switched" : "another script opened");
+    test::ReadRig rig(server.endpoint());
+    App& app = rig.app;
+    app.set_document(test::spoken_scenes(), test::stored_serial(2, 1), std::nullopt);
+    rig.voices();
+    rig.start(0, true);
+    rig.poll_until([&] { return rig.current() && *rig.current() >= 1; });
+
+    const auto other = rig.cache.path / "other.fountain";
+    test::write_file(other, "INT. HALL - NIGHT\n\nA clock ticks.\n\nMAYA\nStill here.\n");
+    if (episode)
+      (void)app.update(Message::go_to_episode(1));
+    else
+      (void)app.update(Message::opened(other));
+    EXPECT_FALSE(app.read_through.session);
+    const auto caret = app.editor.selection.focus;
+    const std::size_t scrolls = rig.scrolls;
+    for (int i = 0; i < 150; ++i) {
+      rig.run(app.update(Message::read_poll()));
+      rig.recording->play_all();
+      std::this_thread::sleep_for(4ms);
+    }
+    EXPECT_EQ(app.editor.selection.focus, caret);
+    EXPECT_EQ(rig.scrolls, scrolls);
+    EXPECT_FALSE(app.read_through.session);
+  }
 }
 
 TEST(ReadingRun, APreviewTakesThePlayerAndTheRunStartsAgainAtItsLine) {

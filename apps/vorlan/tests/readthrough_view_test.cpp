@@ -262,6 +262,52 @@ TEST_F(ReadScreens, PanelControlsFollowTheRun) {
   EXPECT_FALSE(rt::view::read_player(app));
 }
 
+// The strip shows what was read, where the reading is and what is to come, left of the current
+// line in the played colour and right of it in the colour of the track.
+TEST_F(ReadScreens, TheProgressStripColoursPlayedCurrentAndToCome) {
+  prepare(0);
+  auto& s = session();
+  s.start = 0;
+  s.end = 5;
+  s.state = rt::Playing{2, false};
+  std::vector<toolkit::Color> cells;
+  test::walk(panel(), [&](const toolkit::Element& e) {
+    const auto* b = std::get_if<toolkit::ButtonProps>(&e.props);
+    const auto* m = b && b->on_press ? std::any_cast<Message>(&*b->on_press) : nullptr;
+    if (!m || m->tag != Tag::ReadJumpToLine || e.children.empty()) return;
+    const auto* bar = std::get_if<toolkit::ContainerProps>(&e.children[0].props);
+    ASSERT_TRUE(bar && bar->style);
+    const auto look = bar->style(app.theme());
+    ASSERT_TRUE(look.background);
+    cells.push_back(std::get<toolkit::Color>(*look.background));
+  });
+  const auto& c = theme::p();
+  const auto played = c.accent.with_alpha(0.55f);
+  EXPECT_EQ(cells, (std::vector<toolkit::Color>{played, played, c.accent, c.border_strong,
+                                                c.border_strong}));
+}
+
+// Without a connection the voices never come: the panel says so instead of waiting, and its
+// button asks for them again.
+TEST_F(ReadScreens, AFailedVoiceListEndsTheWaitAndOffersToTryAgain) {
+  prepare(1);
+  app.read_through.voices = rt::LoadFailed{rt::eleven::Network{}};
+  app.read_through.narrator.reset();
+  const auto shown = panel();
+  EXPECT_FALSE(test::shows(shown, "Getting your voices…"));
+  EXPECT_TRUE(test::shows(shown, "No connection to ElevenLabs."));
+  EXPECT_TRUE(test::shows(shown, "Try again"));
+  const auto pressed = test::presses(shown);
+  EXPECT_EQ(test::count_tag(pressed, Tag::ReadStart), 0u);
+  ASSERT_EQ(test::count_tag(pressed, Tag::ReadFromHere), 1u);
+
+  // Pressing it prepares the run again and asks for the voices, which are awaited once more.
+  (void)app.update(Message::read_from_here());
+  EXPECT_TRUE(std::holds_alternative<rt::Loading>(app.read_through.voices));
+  ASSERT_TRUE(app.read_through.session);
+  EXPECT_TRUE(test::shows(panel(), "Getting your voices…"));
+}
+
 TEST(VoiceWords, DescriptionsAndLabelWords) {
   using i18n::UiLang;
   Voice v;

@@ -99,7 +99,7 @@ TEST(UnsavedGuard, EveryAnswerForEveryStateAndAction) {
                       std::string(state == State::NeverSaved ? "Untitled" : "kettle") + "”?");
         EXPECT_EQ(ask->question.buttons.size(), 3u);
         const Message choice = ask->then(std::size_t(answer));
-        ASSERT_EQ(choice.tag, Message::Tag::UnsavedChoice);
+        ASSERT_EQ(test::unbound(choice).tag, Message::Tag::UnsavedChoice);
         task = app.update(choice);
 
         const bool saves_in_place = answer == Answer::Save && state == State::Unsaved;

@@ -12,6 +12,7 @@
 #include <QOpenGLWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
@@ -309,6 +310,25 @@ class GlHost final : public HostOf<QOpenGLWidget> {
   QMetaObject::Connection context_gone_;
 };
 
+// Keeps a window, with its frame (`frame` is what the decoration adds to each side's length),
+// inside the part of its screen left free by panels and docks, centred there. A window that
+// fits where it stands is left alone; so is one maximised or full screen.
+void fit_to_screen(QWidget& window, QSize frame) {
+  if (window.isMaximized() || window.isFullScreen()) return;
+  const QScreen* screen = window.screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  if (area.isEmpty()) return;
+  const QSize room = (area.size() - frame).expandedTo(QSize(1, 1));
+  if (window.isVisible() && area.contains(window.frameGeometry())) return;
+  window.setMinimumSize(window.minimumSize().boundedTo(room));
+  const QSize size = window.size().boundedTo(room);
+  window.resize(size);
+  window.move(area.x() + (area.width() - size.width() - frame.width()) / 2,
+              area.y() + (area.height() - size.height() - frame.height()) / 2);
+}
+
 // A GL context can be made on this platform (a virtual or real display with a
 // GL driver); the offscreen and minimal platforms always paint in software.
 bool can_make_gl() {
@@ -488,6 +508,7 @@ Runtime::Runtime(Settings settings, Hooks hooks)
   QObject::connect(&rt.frame_timer, &QTimer::timeout, [&rt] { rt.host->update(); });
   if (rt.hooks.scale) rt.scale = std::clamp(rt.hooks.scale(), 0.25f, 8.0f);
   rt.host->resize(int(rt.settings.size.width * rt.scale), int(rt.settings.size.height * rt.scale));
+  if (rt.settings.show_window && rt.settings.fit_screen) fit_to_screen(*rt.host, QSize(0, 0));
   rt.ui.resize(rt.logical_size());
   rt.after_update();
 }
@@ -662,7 +683,15 @@ void Runtime::exit() {
 }
 
 int Runtime::exec() {
-  if (impl_->settings.show_window) impl_->host->show();
+  if (impl_->settings.show_window) {
+    QWidget* window = impl_->host.get();
+    window->show();
+    // The decoration's size is known once the window system has framed the window.
+    if (impl_->settings.fit_screen)
+      QTimer::singleShot(250, window, [window] {
+        fit_to_screen(*window, window->frameGeometry().size() - window->size());
+      });
+  }
   return QApplication::exec();
 }
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QThreadPool>
 #include <QWidget>
 #include <latch>
@@ -487,6 +488,45 @@ TEST(Demo, SwitchAndScrollThroughTheWindow) {
   p.runtime().operate(op::ScrollTo{"list", std::nullopt, 120.0f});
   p.runtime().pump();
   EXPECT_EQ(p.app().scroll, 120);
+}
+
+}  // namespace
+}  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// A shown window opens inside the screen's free area, centred there, however large it asks to
+// be (its minimum gives way too); one that fits keeps its size.
+TEST(Window, OpensWithinTheScreensAvailableArea) {
+  testing::app();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  const struct {
+    Size asked;
+    QSize opened;
+  } cases[] = {
+      {{float(area.width()) + 600, float(area.height()) + 400}, area.size()},
+      {{float(area.width()) - 100, float(area.height()) - 100}, area.size() - QSize(100, 100)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked.width);
+    Settings s;
+    s.size = c.asked;
+    s.min_size = c.asked;
+    s.show_window = true;
+    Program<counter::App, counter::Message> p(s, &counter::App::boot);
+    p.runtime().pump();
+    const QWidget* window = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->size() == c.opened) window = w;
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(area.contains(window->geometry()));
+    EXPECT_EQ(window->geometry().center(), area.center());
+    const Size laid = p.runtime().ui().layout().bounds.size();
+    EXPECT_EQ(laid, (Size{float(c.opened.width()), float(c.opened.height())}));
+  }
 }
 
 }  // namespace

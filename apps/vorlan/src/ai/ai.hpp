@@ -56,6 +56,7 @@ struct Pending {
   std::size_t start = 0;  // bytes into the paragraph's text
   std::size_t end = 0;
   Task task = Task::Improve;
+  std::uint64_t document = 0;  // the document count when it was sent
   friend bool operator==(const Pending&, const Pending&) = default;
 };
 

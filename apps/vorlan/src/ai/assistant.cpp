@@ -82,7 +82,7 @@ vorlan::Task run(App& app, Task task) {
       notice(app, strings_of(app).ai_no_model, false);
       return vorlan::Task::none();
     }
-    ai.pending = Pending{sent, start.block, from, to, task};
+    ai.pending = Pending{sent, start.block, from, to, task, app.document_count};
     notice(app, strings_of(app).gemini_is_writing, true);
     return background<Message>(
         [key = *key, name = model->name, asked = std::move(asked), heat, endpoint = ai.endpoint] {
@@ -116,9 +116,10 @@ vorlan::Task done(App& app, AiAnswer answer) {
   }
   auto& editor = app.editor;
   const auto& blocks = editor.script.blocks;
+  // The answer belongs to the document and episode it was asked in, whatever stands there now.
   const bool unchanged =
-      pending.block < blocks.size() && pending.start <= pending.end &&
-      pending.end <= blocks[pending.block].text.size() &&
+      pending.document == app.document_count && pending.block < blocks.size() &&
+      pending.start <= pending.end && pending.end <= blocks[pending.block].text.size() &&
       text::is_boundary(blocks[pending.block].text, pending.start) &&
       text::is_boundary(blocks[pending.block].text, pending.end) &&
       std::string_view(blocks[pending.block].text)

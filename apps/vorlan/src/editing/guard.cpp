@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "document_bound.hpp"
 #include "files.hpp"
 #include "recovery.hpp"
 #include "updater.hpp"
@@ -38,8 +39,9 @@ struct Proceed {
                                {{"Scripts", {"vorlan", "fountain", "fdx", "inp", "txt", "spmd"}}},
                                {},
                                std::nullopt};
-    return Task::pick_file(std::move(dialog), [](std::optional<std::filesystem::path> chosen) {
-      return Message::opened(std::move(chosen));
+    return Task::pick_file(std::move(dialog), [document = app.document_count](
+                                                  std::optional<std::filesystem::path> chosen) {
+      return bound_to(document, Message::opened(std::move(chosen)));
     });
   }
   Task operator()(const Pending::Open& open) const { return files::open_path(app, open.path); }
@@ -88,10 +90,12 @@ toolkit::Question unsaved_question(const App& app) {
 
 Task guard_unsaved(App& app, Pending pending) {
   if (app.editor.revision == app.editor.saved_revision) return proceed(app, std::move(pending));
-  return Task::ask(unsaved_question(app), [pending](std::optional<std::size_t> answer) {
-    const auto a = answer && *answer <= 2 ? static_cast<Answer>(*answer) : Answer::Cancel;
-    return Message::unsaved_choice(UnsavedChoice{pending, a});
-  });
+  return Task::ask(unsaved_question(app),
+                   [pending, document = app.document_count](std::optional<std::size_t> answer) {
+                     const auto a =
+                         answer && *answer <= 2 ? static_cast<Answer>(*answer) : Answer::Cancel;
+                     return bound_to(document, Message::unsaved_choice(UnsavedChoice{pending, a}));
+                   });
 }
 
 Task proceed(App& app, Pending pending) {

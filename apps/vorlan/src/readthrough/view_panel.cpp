@@ -82,7 +82,14 @@ std::optional<std::uint64_t> characters_left(const App& app) {
 std::string cost_text(const App& app, std::span<const lines::Line> lines,
                       const std::optional<std::uint64_t>& cost) {
   const auto& s = strings_of(app);
-  if (!cost) return std::string(s.getting_voices);
+  if (!cost) {
+    // A voice list that failed is not awaited: say why, and the start button asks again.
+    if (const auto* failed = std::get_if<LoadFailed>(&app.read_through.voices))
+      return error_text(s, failed->error) + " " +
+             std::string(app.is_urdu() ? "آوازیں دوبارہ منگوانے کے لیے «پھر کوشش کریں» دبائیں۔"
+                                       : "Press “Try again” to ask for the voices again.");
+    return std::string(s.getting_voices);
+  }
   std::string out =
       s.read_minutes(app.ui_language, characters_of(lines), app.read_through.speed) + "  ·  ";
   if (*cost == 0) return out + std::string(s.already_heard_free);
@@ -224,22 +231,28 @@ Element ready_body(const App& app, const Session& session) {
   // The ways to start, each with what it costs.
   const auto& rt = app.read_through;
   const auto left = characters_left(app);
+  const bool voices_failed = std::holds_alternative<LoadFailed>(rt.voices);
   std::vector<Element> options;
   const auto option = [&](std::string_view label, BtnKind kind, std::span<const lines::Line> lines,
                           bool to_end) {
     const auto cost = rt.cost(script, lines);
     const bool over = left && cost && *cost > *left;
+    std::optional<Message> press;
+    if (cost)
+      press = Message::read_start(to_end ? 1 : 0);
+    else if (voices_failed)
+      press = Message::read_from_here();  // prepares the run again and asks for the voices
     options.push_back(mirrored_row(
         rtl,
-        {small_btn(rtl, kind, label,
-                   cost ? std::optional(Message::read_start(to_end ? 1 : 0)) : std::nullopt,
+        {small_btn(rtl, kind, !cost && voices_failed ? s.try_again : label, std::move(press),
                    &icons::play()),
          note_text(cost_text(app, lines, cost), over ? p.danger : p.text_tertiary, 12)},
         10));
   };
   const std::string_view caret = rtl ? "کرسر سے پڑھیں" : "Read from the caret";
   option(mid ? caret : s.read_the_scene, BtnKind::Primary, first_scene, false);
-  if (k < session.lines.size()) option(s.read_to_end, BtnKind::Secondary, session.lines, true);
+  if (k < session.lines.size() && !voices_failed)
+    option(s.read_to_end, BtnKind::Secondary, session.lines, true);
   std::vector<Element> aligned_options;
   for (auto& o : options) aligned_options.push_back(ui::aligned(rtl, std::move(o)));
   parts.push_back(toolkit::column(std::move(aligned_options), {.spacing = 8, .width = Fill}));
@@ -268,8 +281,8 @@ Element progress_strip(const App& app, const Session& session, bool known, std::
   for (std::size_t k = 0; k < segs; ++k) {
     const std::size_t lo = session.start + count * k / segs;
     const std::size_t hi = std::max(session.start + count * (k + 1) / segs, lo + 1) - 1;
-    std::uint8_t state = 0;  // to come
-    if (known && hi < cur) state = 2;
+    std::uint8_t state = 2;  // to come
+    if (known && hi < cur) state = 0;
     if (known && lo <= cur && cur <= hi) state = 1;
     cells.push_back(
         toolkit::button(toolkit::container(toolkit::space(Fill, Fixed(4)),

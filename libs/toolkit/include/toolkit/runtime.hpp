@@ -45,6 +45,9 @@ struct Settings {
   // loaded before the first frame.
   std::vector<std::vector<std::uint8_t>> font_data;
   bool show_window = true;  // false keeps the window hidden (tests)
+  // A shown window opens within its screen's area left free by panels and docks, centred there,
+  // however large `size` and `min_size` ask for. Off: exactly `size` (fixed-size captures).
+  bool fit_screen = true;
   Renderer renderer = Renderer::Automatic;
 };
 
