@@ -92,7 +92,7 @@ Task replace_all(App& app) {
         }
     if (tally.replaced > 0) {
       serial::serial_step(app, was.revision, std::move(old_images));
-      app.auto_copy = AutoCopy{};
+      app.auto_copy.revision.reset();
       if (app.find) app.find->episode_scripts.reset();
       serial::rebase_log(app, words_before);
     }
