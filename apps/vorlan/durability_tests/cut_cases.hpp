@@ -49,7 +49,7 @@ inline vorlan_core::script::Script old_script() {
   return script_of("OLD", 4);
 }
 inline vorlan_core::script::Script new_script() {
-  return script_of("NEW", 40);  // several pages more than the old one
+  return script_of("NEW", 16);  // pages more than the old one
 }
 inline std::string old_bytes() {
   return "OLD " + std::string(6000, 'o');

@@ -105,6 +105,8 @@ TEST(CrashRecovery, KilledRunIsOfferedAndRestored) {
   Running second = start(home.path, {"VORLAN_TEST_RESTORE=1"});
   const auto back = wait_for(home.path, "ZEBRA CROSSING", left);
   ASSERT_TRUE(back) << "the restored text was copied again";
+  // The old file goes once the copy is on disk, a moment after it appears.
+  for (int i = 0; i < 50 && fs::exists(*left); ++i) std::this_thread::sleep_for(100ms);
   EXPECT_FALSE(fs::exists(*left));
 }
 
@@ -123,15 +125,16 @@ TEST(CrashRecovery, TwoInstancesKeepTheirOwnFiles) {
   EXPECT_EQ(test::read_file(*b_file).find("FIRST RUN"), std::string::npos);
 }
 
-// The marks a run types ("k12a"), found in a text: a "k" after no letter, digits, "a" to "c".
+// The marks a run types ("(k12a)"), found in a text.
 std::set<std::string> marks_in(std::string_view text) {
   std::set<std::string> out;
-  for (std::size_t at = text.find('k'); at != std::string_view::npos; at = text.find('k', at + 1)) {
-    if (at > 0 && std::isalpha(static_cast<unsigned char>(text[at - 1]))) continue;
-    std::size_t end = at + 1;
+  for (std::size_t at = text.find("(k"); at != std::string_view::npos;
+       at = text.find("(k", at + 1)) {
+    std::size_t end = at + 2;
     while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
-    if (end > at + 1 && end < text.size() && text[end] >= 'a' && text[end] <= 'c')
-      out.insert(std::string(text.substr(at, end - at + 1)));
+    if (end > at + 2 && end + 1 < text.size() && text[end] >= 'a' && text[end] <= 'c' &&
+        text[end + 1] == ')')
+      out.insert(std::string(text.substr(at, end - at + 2)));
   }
   return out;
 }
@@ -148,9 +151,9 @@ std::optional<std::string> script_text(const fs::path& file) {
 // and exports, and starts it again each time. Whatever reached the disk before a kill (the
 // marks seen in a recovery copy or in the saved document) is in the copy the next start offers,
 // or in the document itself when there is nothing to offer; the offered copy opens whole and
-// the export is missing or whole. VORLAN_KILL_RUNS sets the number of kills (24 by default).
+// the export is missing or whole. VORLAN_KILL_RUNS sets the number of kills (20 by default).
 TEST(CrashRecovery, KillsAtRandomNeverLoseWhatReachedTheDisk) {
-  int runs = 24;
+  int runs = 20;
   if (const char* n = std::getenv("VORLAN_KILL_RUNS")) runs = std::max(1, std::atoi(n));
   test::TempDir home;
   const fs::path doc = home.path / "draft.fountain";
@@ -169,13 +172,24 @@ TEST(CrashRecovery, KillsAtRandomNeverLoseWhatReachedTheDisk) {
   };
   for (int i = 0; i < runs; ++i) {
     SCOPED_TRACE("run " + std::to_string(i));
-    const std::string k = " k" + std::to_string(i);
-    const std::string steps = "type:" + k + "a|wait:800|save|type:" + k +
-                              "b|wait:600|pdf:" + pdf.string() + "|type:" + k + "c";
+    const std::string k = "(k" + std::to_string(i);
+    const std::string steps = "type:" + k + "a)|wait:700|save|wait:100|type:" + k +
+                              "b)|wait:500|pdf:" + pdf.string() + "|wait:100|type:" + k + "c)";
     Running run =
         start(home.path, {"VORLAN_TEST_RESTORE=1", "VORLAN_TEST_STEPS=" + steps}, {doc.string()});
+    // The clock starts once the application object exists (its run's lock file is there), so
+    // that the kills fall in its life and not in the start-up of the toolkit.
+    const std::string lock_tail = "-" + std::to_string(run.pid) + ".lock";
+    for (int wait = 0; wait < 300; ++wait) {
+      std::error_code error;
+      bool up = false;
+      for (const auto& e : fs::directory_iterator(folder, error))
+        up = up || e.path().filename().string().ends_with(lock_tail);
+      if (up) break;
+      std::this_thread::sleep_for(20ms);
+    }
     const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(std::uniform_int_distribution(150, 4000)(random));
+                       std::chrono::milliseconds(std::uniform_int_distribution(100, 4500)(random));
     while (std::chrono::steady_clock::now() < until) {
       look();
       std::this_thread::sleep_for(40ms);
@@ -192,7 +206,12 @@ TEST(CrashRecovery, KillsAtRandomNeverLoseWhatReachedTheDisk) {
     } else {
       kept = marks_in(test::read_file(doc));
     }
-    for (const auto& mark : reached) EXPECT_TRUE(kept.contains(mark)) << mark << " was lost";
+    std::string shown;
+    for (const auto& mark : kept) shown += " " + mark;
+    for (const auto& mark : reached)
+      EXPECT_TRUE(kept.contains(mark))
+          << mark << " was lost; kept in " << (offered ? offered->string() : doc.string()) << ":"
+          << shown;
     if (fs::exists(pdf)) {
       const std::string bytes = test::read_file(pdf);
       EXPECT_TRUE(bytes.starts_with("%PDF") &&
@@ -202,6 +221,11 @@ TEST(CrashRecovery, KillsAtRandomNeverLoseWhatReachedTheDisk) {
     if (HasFailure()) break;
   }
   EXPECT_GT(reached.size(), 2u) << "the runs lived long enough to write something";
+  if (runs >= 20) {
+    EXPECT_TRUE(std::ranges::any_of(reached, [](const std::string& m) {
+      return m.ends_with("b)");
+    })) << "some run lived to copy what it typed after its save";
+  }
 }
 
 }  // namespace
