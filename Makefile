@@ -30,12 +30,16 @@ run: build
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The page surface bench needs OpenGL: without a display it runs on a virtual one.
+# The page surface bench needs OpenGL: without a display it runs on a virtual one. The crash
+# test then kills the built program many more times than `make test` does.
+KILL_RUNS ?= 150
 bench: build
 	for b in $(BUILD)/bench/*_bench; do \
 	  if [ "$${b##*/}" = page_surface_bench ] && [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	    xvfb-run -a -s "-screen 0 1600x1200x24" $$b; else $$b; fi; \
 	done
+	VORLAN_KILL_RUNS=$(KILL_RUNS) QT_QPA_PLATFORM=offscreen $(BUILD)/apps/vorlan/vorlan_app_tests \
+	  --gtest_filter='CrashRecovery.KillsAtRandom*'
 
 clean:
 	rm -rf $(BUILD)

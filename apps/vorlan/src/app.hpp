@@ -140,6 +140,11 @@ struct AutoCopy {
   std::optional<std::uint64_t> revision;  // the change counter copied last
   bool running = false;
   bool error_shown = false;
+  // The recovery file a restore installed, deleted only once the restored document (that
+  // generation) has been copied or saved again, so a crash meanwhile still finds it.
+  std::optional<std::filesystem::path> rescued;
+  std::uint64_t rescued_document = 0;
+  files::FileLock rescued_lock;  // so that no instance started meanwhile offers it again
 };
 
 struct App {
@@ -186,7 +191,8 @@ struct App {
   Clock clock;
   std::optional<Toast> toast_shown;
   std::optional<std::filesystem::path> recovery_path;
-  files::RecoveryLock recovery_lock;  // held on this run's recovery file while it runs
+  files::FileLock recovery_lock;  // held on this run's recovery file while it runs
+  files::FileLock document_lock;  // held on the open document's file while it is open here
   std::optional<qa::Qa> qa;
   std::optional<std::filesystem::path> prefs_path;
   std::optional<prefs::Prefs> saved_prefs;

@@ -11,12 +11,14 @@
 #include <string>
 
 #include "app.hpp"
+#include "document_lock.hpp"
 #include "files.hpp"
 #include "readthrough/run.hpp"
 #include "recovery.hpp"
 #include "serial_steps.hpp"
 #include "startup.hpp"
 #include "strings.hpp"
+#include "sweep.hpp"
 #include "theme.hpp"
 #include "updater.hpp"
 #include "writing.hpp"
@@ -106,7 +108,8 @@ std::pair<App, Task> App::boot(Startup startup) {
   const auto now = app.clock.now();
   app.last_input = now;
   app.recovery_path = startup.recovery_path;
-  if (app.recovery_path) app.recovery_lock = files::RecoveryLock::take(*app.recovery_path);
+  if (app.recovery_path)
+    app.recovery_lock = files::FileLock::take(files::lock_file(*app.recovery_path));
   app.qa = qa::Qa::from_env();
   app.ui_language = i18n::from_system();
   app.last_place_note = now;
@@ -136,6 +139,7 @@ std::pair<App, Task> App::boot(Startup startup) {
         if (failed) app.toast_shown = std::move(failed);
       }
     }
+    files::sweep_at_start(app);
     if (const auto leftover = files::leftover_recovery(app.recovery_path)) {
       app.toast_shown =
           Toast{app.is_urdu() ? "پچھلے سیشن کی غیر محفوظ تبدیلیاں مل گئیں۔"
@@ -180,6 +184,13 @@ void App::set_document(vorlan_core::script::Script script,
     serial.reset();
   cut_episode.reset();
 
+  // A file another window holds is never written from here: its text opens as an untitled copy.
+  std::optional<std::filesystem::path> held_elsewhere;
+  if (!files::hold_document(*this, from)) {
+    held_elsewhere = std::move(from);
+    from.reset();
+  }
+
   const auto heading = first_heading(script);
   editor = vorlan_editor::Editor(std::move(script));
   writing::log_writing(*this);
@@ -196,6 +207,10 @@ void App::set_document(vorlan_core::script::Script script,
   invalidate_pages();
   // An open find bar searches what is now in place.
   serial::find_episodes_again(*this);
+  // Stays until dismissed: the writer must know that saving here makes a second file.
+  if (held_elsewhere)
+    toast_shown = Toast{files::opened_as_copy(*this, *held_elsewhere), std::nullopt, std::nullopt,
+                        false, false};
 }
 
 void App::new_from(std::uint8_t template_code) {
@@ -224,6 +239,7 @@ void App::fresh_script() {
   ++document_count;
   writing::log_writing(*this);
   path.reset();
+  document_lock.release();
   scroll_y = 0;
   document = typesetter->typeset(editor.script);
   invalidate_pages();

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "document_bound.hpp"
+#include "document_lock.hpp"
 #include "editing/aftermath.hpp"
 #include "editing/guard.hpp"
 #include "platform/local_time.hpp"
@@ -137,6 +138,13 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
               std::nullopt, false);
     return false;
   }
+  // Never over a file another window holds; its lock becomes this document's once written.
+  Claim held = claim(app, path);
+  if (held.elsewhere) {
+    app.toast(std::string(texts(app).couldnt_save_prefix) + open_elsewhere(app), std::nullopt,
+              false);
+    return false;
+  }
   writing::log_writing(app);
   if (format == Format::Vorlan) {
     if (const auto daily = versions::daily_version_due(app, path))
@@ -154,9 +162,11 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   }
   app.editor.saved_revision = app.editor.revision;
   app.path = path;
+  keep_claim(app, std::move(held));
   prefs::remember(app.recents, path);
   prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
   if (app.recovery_path) remove_recovery(*app.recovery_path);
+  drop_rescued(app);
   const auto& s = texts(app);
   app.toast(std::string(s.saved_prefix) + name + std::string(s.saved_suffix), std::nullopt, true);
   return true;
@@ -197,7 +207,9 @@ Task export_as(App& app, Format format) {
 void export_as_to(App& app, Format format, const std::filesystem::path& path) {
   const std::string name = display_name(path);
   const auto& s = texts(app);
-  auto bytes = format_bytes(format, printed(app.editor.script), &app.document);
+  auto bytes = open_in_another_window(app, path)
+                   ? std::unexpected(open_elsewhere(app))
+                   : format_bytes(format, printed(app.editor.script), &app.document);
   std::expected<void, std::string> written =
       bytes ? write_bytes(path, *bytes) : std::unexpected(bytes.error());
   if (!written) {

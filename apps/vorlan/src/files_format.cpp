@@ -155,7 +155,7 @@ std::expected<vorlan_store::Document, std::string> read_serial(const std::filesy
   auto bytes = read_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   if (format == Format::FinalDraft) {
-    auto script = vorlan_formats::fdx::parse(vorlan_core::utf8::lossy(*bytes));
+    auto script = vorlan_formats::fdx::parse_file(*bytes);
     if (!script) return std::unexpected(vorlan_formats::fdx::message(script.error()));
     return vorlan_store::Document{std::move(*script), std::nullopt};
   }

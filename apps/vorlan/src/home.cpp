@@ -174,13 +174,12 @@ std::expected<Read, std::string> read_document(const fs::path& path) {
           std::string(vorlan_formats::inpage::message(vorlan_formats::inpage::Error::NoText)));
     return Read{vorlan_formats::inpage::script(*lines)};
   }
-  const std::string text = vorlan_core::utf8::lossy(content);
   if (format == files::Format::FinalDraft) {
-    auto script = vorlan_formats::fdx::parse(text);
+    auto script = vorlan_formats::fdx::parse_file(content);
     if (!script) return std::unexpected(vorlan_formats::fdx::message(script.error()));
     return Read{std::move(*script)};
   }
-  return Read{vorlan_formats::fountain::parse(text)};
+  return Read{vorlan_formats::fountain::parse(vorlan_core::utf8::lossy(content))};
 }
 
 std::vector<Card> load_cards(const std::vector<fs::path>& recent,

@@ -114,6 +114,12 @@ void save(const fs::path& file, const Prefs& prefs) {
     return;
   }
   fs::rename(temporary, file, error);
+  if (error) return;
+  if (const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      dir >= 0) {
+    (void)::fsync(dir);  // the new name on disk too
+    ::close(dir);
+  }
 }
 
 }  // namespace vorlan::prefs

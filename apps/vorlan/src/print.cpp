@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "document_bound.hpp"
+#include "document_lock.hpp"
 #include "files.hpp"
 #include "platform/process.hpp"
 #include "serial_export.hpp"
@@ -83,6 +84,12 @@ std::string sanitize_file_name(std::string_view name) {
     for (std::size_t k = 1; k < len && i + k < text.size(); ++k)
       c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     i += len;
+    // The lines of a title are words apart in a file name: a break becomes one space.
+    if (c == U'\n' || c == U'\r' || c == U'\t' || c == U'\v' || c == U'\f' || c == 0x85 ||
+        c == 0x2028 || c == 0x2029) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+      continue;
+    }
     if (dropped(c)) continue;
     if (std::u32string_view(U"/\\:*?\"<>|").find(c) != std::u32string_view::npos) c = U'-';
     append_utf8(out, c);
@@ -120,6 +127,8 @@ void reveal(const std::filesystem::path& path) {
 }
 
 std::expected<void, std::string> App::export_pdf(const std::filesystem::path& target) {
+  if (files::open_in_another_window(*this, target))
+    return std::unexpected(files::open_elsewhere(*this));
   auto bytes = pdf_bytes(*this);
   if (!bytes) return std::unexpected(bytes.error());
   if (auto written = vorlan_pdf::write_file(target, *bytes); !written)

@@ -170,7 +170,7 @@ Task export_breakdown_to(App& app, std::optional<std::filesystem::path> path) {
     const std::string reason = error.is<vorlan_pdf::PdfError::Write>()
                                    ? std::get<vorlan_pdf::PdfError::Write>(error.value).detail
                                    : vorlan_pdf::message(error);
-    app.toast(std::string(s.couldnt_save_prefix) + reason + std::string(s.check_folder_suffix),
+    app.toast(std::string(s.couldnt_export_prefix) + reason + std::string(s.couldnt_export_suffix),
               std::nullopt, false);
     return Task::none();
   }

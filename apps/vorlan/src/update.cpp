@@ -710,7 +710,7 @@ Task App::handle(Message m) {
       files::autosaved(*this, take<Tag::Autosaved>(m));
       return Task::none();
     case Tag::RestoreRecovery:
-      return files::restore(*this, take<Tag::RestoreRecovery>(m));
+      return editing::guard_unsaved(*this, {Pending::Restore{take<Tag::RestoreRecovery>(m)}});
     case Tag::ExportAs:
       return files::export_as(*this, files::format_code(take<Tag::ExportAs>(m)));
     case Tag::ExportAsTo: {

@@ -154,6 +154,9 @@ std::expected<Staged, std::string> stage(const Endpoint& endpoint, const Release
   if (!digest) return fail(digest.error());
   if (*digest != *release.sha256) return fail(*name + " does not match its checksum");
   if (::fchmod(file.fd, 0755) != 0) return fail(system_text());
+  // On disk before it may replace the program: a power cut after the install must find the whole
+  // new image, never a part of one.
+  if (::fsync(file.fd) != 0) return fail(system_text());
   if (!is_same_file(dir.fd, part, made.st_dev, made.st_ino))
     return fail(part + " was replaced while it downloaded");
   return Staged{release.version,
@@ -193,8 +196,10 @@ std::expected<void, std::string> apply(const Staged& staged, pid_t after) {
                     opened.st_ino == staged.inode && digest && *digest == staged.sha256;
   if (!same || !is_same_file(dir.fd, from, opened.st_dev, opened.st_ino))
     return std::unexpected(from + " is not the file that was checked");
+  if (::fsync(file.fd) != 0) return std::unexpected(system_text());
   if (::renameat(dir.fd, from.c_str(), dir.fd, to.c_str()) != 0)
     return std::unexpected(system_text());
+  (void)::fsync(dir.fd);  // the new name on disk too
   if (!is_same_file(dir.fd, to, opened.st_dev, opened.st_ino))
     return std::unexpected(from + " was replaced before it was installed");
   const auto started =

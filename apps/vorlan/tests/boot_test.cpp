@@ -233,7 +233,9 @@ TEST(Boot, OffersALeftoverRecoveryExceptInAnAutomationRun) {
     test::plain_environment();
     test::TempDir dir;
     const auto own = dir.path / "recovery" / "session-2.vorlan";
-    test::write_file(dir.path / "recovery" / "session-1.vorlan", "");
+    std::filesystem::create_directories(dir.path / "recovery");
+    ASSERT_TRUE(vorlan_store::save_serial(dir.path / "recovery" / "session-1.vorlan",
+                                          vorlan_core::script::Script{}, nullptr));
     if (automation) ::setenv("VORLAN_QA", (dir.path / "shots").c_str(), 1);
     Startup s;
     s.prefs_path = dir.path / "prefs.txt";

@@ -1,6 +1,7 @@
 // Crash recovery of the built program: text typed into an unsaved document reaches this run's
 // recovery file within a few seconds, survives SIGKILL and is offered and brought back by the
-// next start; two instances running at once never take each other's recovery file.
+// next start, however often and whenever it is killed; two instances running at once never take
+// each other's recovery file.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,10 +10,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vorlan_store/serial.hpp>
+
+#include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
+#include <random>
+#include <set>
 #include <thread>
 
 #include "app_support.hpp"
+#include "recovery.hpp"
 
 extern char** environ;
 
@@ -34,8 +43,9 @@ struct Running {
   }
 };
 
-// Starts the program headless with its folders under `home`.
-Running start(const fs::path& home, const std::vector<std::string>& extra) {
+// Starts the program headless with its folders under `home`, the documents in `args`.
+Running start(const fs::path& home, const std::vector<std::string>& extra,
+              std::vector<std::string> args = {}) {
   std::vector<std::string> env{"QT_QPA_PLATFORM=offscreen",
                                "LC_ALL=C",
                                "HOME=" + home.string(),
@@ -50,12 +60,14 @@ Running start(const fs::path& home, const std::vector<std::string>& extra) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
   std::string program = VORLAN_BINARY;
-  char* argv[] = {program.data(), nullptr};
+  std::vector<char*> argv{program.data()};
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   Running r;
-  EXPECT_EQ(::posix_spawn(&r.pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+  EXPECT_EQ(::posix_spawn(&r.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()), 0);
   posix_spawn_file_actions_destroy(&actions);
   return r;
 }
@@ -93,6 +105,8 @@ TEST(CrashRecovery, KilledRunIsOfferedAndRestored) {
   Running second = start(home.path, {"VORLAN_TEST_RESTORE=1"});
   const auto back = wait_for(home.path, "ZEBRA CROSSING", left);
   ASSERT_TRUE(back) << "the restored text was copied again";
+  // The old file goes once the copy is on disk, a moment after it appears.
+  for (int i = 0; i < 50 && fs::exists(*left); ++i) std::this_thread::sleep_for(100ms);
   EXPECT_FALSE(fs::exists(*left));
 }
 
@@ -109,6 +123,109 @@ TEST(CrashRecovery, TwoInstancesKeepTheirOwnFiles) {
   EXPECT_TRUE(fs::exists(*a_file));
   EXPECT_NE(test::read_file(*a_file).find("FIRST RUN"), std::string::npos);
   EXPECT_EQ(test::read_file(*b_file).find("FIRST RUN"), std::string::npos);
+}
+
+// The marks a run types ("(k12a)"), found in a text.
+std::set<std::string> marks_in(std::string_view text) {
+  std::set<std::string> out;
+  for (std::size_t at = text.find("(k"); at != std::string_view::npos;
+       at = text.find("(k", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+    if (end > at + 2 && end + 1 < text.size() && text[end] >= 'a' && text[end] <= 'c' &&
+        text[end + 1] == ')')
+      out.insert(std::string(text.substr(at, end - at + 2)));
+  }
+  return out;
+}
+
+std::optional<std::string> script_text(const fs::path& file) {
+  auto loaded = vorlan_store::load_serial(file);
+  if (!loaded) return std::nullopt;
+  std::string out;
+  for (const auto& b : loaded->script.blocks) out += " " + b.text + "\n";
+  return out;
+}
+
+// Kills the built program at random moments while it restores, types, copies, saves in place
+// and exports, and starts it again each time. Whatever reached the disk before a kill (the
+// marks seen in a recovery copy or in the saved document) is in the copy the next start offers,
+// or in the document itself when there is nothing to offer; the offered copy opens whole and
+// the export is missing or whole. VORLAN_KILL_RUNS sets the number of kills (20 by default).
+TEST(CrashRecovery, KillsAtRandomNeverLoseWhatReachedTheDisk) {
+  int runs = 20;
+  if (const char* n = std::getenv("VORLAN_KILL_RUNS")) runs = std::max(1, std::atoi(n));
+  test::TempDir home;
+  const fs::path doc = home.path / "draft.fountain";
+  const fs::path pdf = home.path / "draft.pdf";
+  const fs::path folder = home.path / "data" / "vorlan" / "recovery";
+  test::write_file(doc, "INT. ROOM - DAY\n\nStart.\n");
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::set<std::string> reached;  // on disk before a kill
+
+  const auto look = [&] {
+    for (const auto& p : recovery_files(home.path))
+      if (const auto text = script_text(p)) reached.merge(marks_in(*text));
+    reached.merge(marks_in(test::read_file(doc)));
+  };
+  for (int i = 0; i < runs; ++i) {
+    SCOPED_TRACE("run " + std::to_string(i));
+    const std::string k = "(k" + std::to_string(i);
+    const std::string steps = "type:" + k + "a)|wait:700|save|wait:100|type:" + k +
+                              "b)|wait:500|pdf:" + pdf.string() + "|wait:100|type:" + k + "c)";
+    Running run =
+        start(home.path, {"VORLAN_TEST_RESTORE=1", "VORLAN_TEST_STEPS=" + steps}, {doc.string()});
+    // The clock starts once the application object exists (its run's lock file is there), so
+    // that the kills fall in its life and not in the start-up of the toolkit.
+    const std::string lock_tail = "-" + std::to_string(run.pid) + ".lock";
+    for (int wait = 0; wait < 300; ++wait) {
+      std::error_code error;
+      bool up = false;
+      for (const auto& e : fs::directory_iterator(folder, error))
+        up = up || e.path().filename().string().ends_with(lock_tail);
+      if (up) break;
+      std::this_thread::sleep_for(20ms);
+    }
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(std::uniform_int_distribution(100, 4500)(random));
+    while (std::chrono::steady_clock::now() < until) {
+      look();
+      std::this_thread::sleep_for(40ms);
+    }
+    run.kill();
+    look();
+
+    const auto offered = files::leftover_recovery(folder / "session-0-0.vorlan");
+    std::set<std::string> kept;
+    if (offered) {
+      const auto text = script_text(*offered);
+      ASSERT_TRUE(text) << "the offered copy opens";
+      kept = marks_in(*text);
+    } else {
+      kept = marks_in(test::read_file(doc));
+    }
+    std::string shown;
+    for (const auto& mark : kept) shown += " " + mark;
+    for (const auto& mark : reached)
+      EXPECT_TRUE(kept.contains(mark))
+          << mark << " was lost; kept in " << (offered ? offered->string() : doc.string()) << ":"
+          << shown;
+    if (fs::exists(pdf)) {
+      const std::string bytes = test::read_file(pdf);
+      EXPECT_TRUE(bytes.starts_with("%PDF") &&
+                  bytes.find("%%EOF", bytes.size() - 8) != std::string::npos)
+          << "the export is whole";
+    }
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(reached.size(), 2u) << "the runs lived long enough to write something";
+  if (runs >= 20) {
+    EXPECT_TRUE(std::ranges::any_of(reached, [](const std::string& m) {
+      return m.ends_with("b)");
+    })) << "some run lived to copy what it typed after its save";
+  }
 }
 
 }  // namespace

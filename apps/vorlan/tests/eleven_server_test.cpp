@@ -179,7 +179,7 @@ TEST(ElevenServer, PreviewDownload) {
   EXPECT_EQ(server.log().size(), 2u);  // the refused addresses were never asked for
 }
 
-// A curl on PATH that records what it was given and answers like the real one.
+// A curl that records what it was given and answers like the real one.
 TEST(ElevenCurl, KeyTravelsOnlyOnStandardInput) {
   test::TempFolder dir;
   const fs::path stub = dir.path() / "curl";
@@ -188,10 +188,10 @@ TEST(ElevenCurl, KeyTravelsOnlyOnStandardInput) {
                          "cat > \"$(dirname \"$0\")/stdin\"\n"
                          "printf 'AUDIO\\n200'\n";
   fs::permissions(stub, fs::perms::owner_all);
-  const std::string path = dir.path().string() + ":" + std::getenv("PATH");
-  ::setenv("PATH", path.c_str(), 1);
+  Endpoint endpoint;
+  endpoint.curl = stub.string();
 
-  EXPECT_EQ(speak(kKey, "voice", "eleven_v4", "Hello.", false), "AUDIO");
+  EXPECT_EQ(speak(kKey, "voice", "eleven_v4", "Hello.", false, endpoint), "AUDIO");
   const std::string args = slurp(dir.path() / "args");
   const std::string input = slurp(dir.path() / "stdin");
   EXPECT_EQ(args, "-q\n--config\n-\n");

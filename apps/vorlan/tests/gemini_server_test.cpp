@@ -114,7 +114,7 @@ std::string slurp(const fs::path& file) {
   return text.str();
 }
 
-// A curl on PATH that records what it was given and answers like the real one.
+// A curl that records what it was given and answers like the real one.
 TEST(GeminiCurl, KeyAndTextTravelOnlyOnStandardInput) {
   test::TempFolder dir;
   const fs::path stub = dir.path() / "curl";
@@ -124,10 +124,11 @@ TEST(GeminiCurl, KeyAndTextTravelOnlyOnStandardInput) {
          "cat > \"$(dirname \"$0\")/stdin\"\n"
          "printf '{\"candidates\":[{\"content\":{\"parts\":[{\"text\":\"ok\"}]}}]}\\n200'\n";
   fs::permissions(stub, fs::perms::owner_all);
-  const std::string path = dir.path().string() + ":" + std::getenv("PATH");
-  ::setenv("PATH", path.c_str(), 1);
+  Endpoint endpoint;
+  endpoint.curl = stub.string();
 
-  EXPECT_EQ(generate(kKey, "gemini-2.5-flash", "Instruction", "Secret words", 0.7f), "ok");
+  EXPECT_EQ(generate(kKey, "gemini-2.5-flash", "Instruction", "Secret words", 0.7f, endpoint),
+            "ok");
   const std::string args = slurp(dir.path() / "args");
   const std::string input = slurp(dir.path() / "stdin");
   EXPECT_EQ(args, "-q\n--config\n-\n");

@@ -283,6 +283,8 @@ TEST(Export, SafeFileNames) {
       {"\x01\x7f", "script"},
       {"", "script"},
       {" / ", "script"},
+      {"BRICK & STEEL\nFULL RETIRED", "BRICK & STEEL FULL RETIRED"},
+      {"One \r\n\u2028Two", "One Two"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

@@ -66,9 +66,11 @@ TEST(Process, CancellingFromAnotherThreadKillsTheChildAtOnce) {
   EXPECT_EQ(fine->out, "hi\n");
 }
 
-TEST(Process, CurlAlwaysStartsWithQ) {
+// The system's curl by its full path, whatever PATH holds, with -q first.
+TEST(Process, CurlIsTheSystemsAndStartsWithQ) {
   EXPECT_EQ(curl_argv({"--config", "-"}),
-            (std::vector<std::string>{"curl", "-q", "--config", "-"}));
+            (std::vector<std::string>{"/usr/bin/curl", "-q", "--config", "-"}));
+  EXPECT_EQ(curl_argv({"-s"}, "/tmp/stub"), (std::vector<std::string>{"/tmp/stub", "-q", "-s"}));
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 // recovery file otherwise; stale results, failures, leftovers of other runs and the restore.
 #include <gtest/gtest.h>
 
+#include <vorlan_store/document.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include <thread>
 
 #include "app_support.hpp"
+#include "editing/pending.hpp"
 #include "files.hpp"
 #include "page_input_support.hpp"
 #include "recovery.hpp"
@@ -80,13 +82,18 @@ TEST(Recovery, OtherDocumentsGoToTheRecoveryFileWithTheirOrigin) {
   finish(f.app, f.app.update(Message::autosave_tick()));
   EXPECT_FALSE(fs::exists(files::origin_file(f.recovery())));
 
-  // A restore in a later run gives an untitled, unsaved document.
+  // A restore in a later run gives an untitled, unsaved document. The file it came from stays
+  // until the restored work is in the new run's own file.
   auto next = test::boot_app();
   next->app.update(Message::restore_recovery(f.recovery()));
   EXPECT_FALSE(next->app.path);
   EXPECT_NE(next->app.editor.saved_revision, next->app.editor.revision);
   EXPECT_NE(next->app.editor.script.blocks.back().text.find("untitled words"), std::string::npos);
+  EXPECT_TRUE(fs::exists(f.recovery()));
+  fs::create_directories(next->app.recovery_path->parent_path());
+  finish(next->app, next->app.update(Message::autosave_tick()));
   EXPECT_FALSE(fs::exists(f.recovery()));
+  EXPECT_NE(test::read_file(*next->app.recovery_path).find("untitled words"), std::string::npos);
 }
 
 TEST(Recovery, LateResultForAReplacedDocumentChangesNothing) {
@@ -122,14 +129,15 @@ TEST(Recovery, LeftoverIsTheNewestNotOwnNotLocked) {
   const auto older = dir.path / "session-1-1.vorlan";
   const auto newer = dir.path / "session-2-2.vorlan";
   const auto live = dir.path / "session-4-4.vorlan";
-  for (const auto& p : {own, older, newer, live}) test::write_file(p, "x");
+  for (const auto& p : {own, older, newer, live})
+    ASSERT_TRUE(vorlan_store::save_serial(p, sample(), nullptr));
   test::write_file(dir.path / "notes.txt", "x");
   const auto now = fs::file_time_type::clock::now();
   fs::last_write_time(older, now - std::chrono::hours(2));
   fs::last_write_time(newer, now - std::chrono::hours(1));
   fs::last_write_time(own, now);
   fs::last_write_time(live, now);
-  auto lock = files::RecoveryLock::take(live);
+  auto lock = files::FileLock::take(files::lock_file(live));
   ASSERT_TRUE(lock.held());
   EXPECT_TRUE(files::locked_elsewhere(live));
   EXPECT_EQ(files::leftover_recovery(own), newer);
@@ -138,29 +146,100 @@ TEST(Recovery, LeftoverIsTheNewestNotOwnNotLocked) {
   EXPECT_EQ(files::leftover_recovery(dir.path / "none" / "x.vorlan"), std::nullopt);
 }
 
-TEST(Recovery, RestoreInstallsUnderTheOriginAndDeletesTheFiles) {
+// A newer copy that does not open (a first copy cut short, a file of another kind) is kept aside
+// under another name, and the newest one that opens is offered; a newer version's file stays.
+TEST(Recovery, UnreadableLeftoversAreKeptAsideAndHideNothing) {
+  test::TempDir dir;
+  const auto own = dir.path / "session-9-9.vorlan";
+  const auto good = dir.path / "session-1-1.vorlan";
+  const auto empty = dir.path / "session-2-2.vorlan";
+  const auto junk = dir.path / "session-3-3.vorlan";
+  const auto newer_format = dir.path / "session-4-4.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(good, sample(), nullptr));
+  test::write_file(empty, "");
+  test::write_file(junk, "SQLite format 3");
+  ASSERT_TRUE(vorlan_store::save_serial(newer_format, sample(), nullptr));
+  {
+    auto db = vorlan_store::open_existing(newer_format);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("UPDATE meta SET value = '99' WHERE key = 'format'"));
+  }
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(good, now - std::chrono::hours(4));
+  fs::last_write_time(empty, now - std::chrono::hours(3));
+  fs::last_write_time(junk, now - std::chrono::hours(2));
+  fs::last_write_time(newer_format, now - std::chrono::hours(1));
+
+  EXPECT_EQ(files::leftover_recovery(own), good);
+  for (const auto& aside : {empty, junk}) {
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(fs::exists(files::unreadable_file(aside)));
+  }
+  EXPECT_TRUE(fs::exists(newer_format));
+  EXPECT_EQ(files::leftover_recovery(own), good) << "and again at the next start";
+}
+
+// Restoring over text typed since start-up asks first; until the writer answers to drop it,
+// both the typed text and the offered file stay. Once restored, this run's own copy of the
+// dropped text goes, and the offered file only when the restored work is copied again.
+TEST(Recovery, RestoreAsksAndKeepsTheOfferUntilTheWorkIsCopiedAgain) {
+  Fixture f;
+  const auto offered = f.recovery().parent_path() / "session-5-5.vorlan";
+  auto rescued = sample();
+  rescued.blocks.back().text = "Rescued words.";
+  ASSERT_TRUE(vorlan_store::save_serial(offered, rescued, nullptr));
+  test::type(f.app, "typed here ");
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  ASSERT_TRUE(fs::exists(f.recovery()));
+  const std::string typed = f.app.editor.script.blocks.back().text;
+
+  Task task = f.app.update(Message::restore_recovery(offered));
+  const auto* ask = task.get<Task::Ask>();
+  ASSERT_NE(ask, nullptr) << "the question comes first";
+  const auto answer = [&](editing::Answer a) { return f.app.update(ask->then(std::size_t(a))); };
+  answer(editing::Answer::Cancel);
+  EXPECT_EQ(f.app.editor.script.blocks.back().text, typed);
+  EXPECT_TRUE(fs::exists(offered));
+  EXPECT_TRUE(f.app.update(Message::autosave_tick()).is_none()) << "no copy over anything";
+
+  answer(editing::Answer::DontSave);
+  EXPECT_EQ(f.app.editor.script.blocks.back().text, "Rescued words.");
+  EXPECT_FALSE(fs::exists(f.recovery())) << "the dropped text is never offered instead";
+  EXPECT_TRUE(fs::exists(offered)) << "a crash now still finds the rescued work";
+
+  // The copy of the restored work goes to this run's own file, never over the offered one.
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_EQ(vorlan_store::load_serial(f.recovery())->script.blocks.back().text, "Rescued words.");
+  EXPECT_FALSE(fs::exists(offered));
+  EXPECT_FALSE(fs::exists(files::lock_file(offered)));
+}
+
+TEST(Recovery, RestoreInstallsUnderTheOriginAndDeletesTheFilesOnceCopied) {
   Fixture f;
   const fs::path origin = f.b->dir.path / "mine.vorlan";
-  ASSERT_TRUE(vorlan_store::save_serial(f.recovery(), sample(), nullptr));
-  test::write_file(files::origin_file(f.recovery()), origin.string());
-  f.app.toast_shown = Toast{"offer", ToastAction{ToastAction::RestoreRecovery{f.recovery()}},
+  const auto leftover = f.recovery().parent_path() / "session-1-1.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(leftover, sample(), nullptr));
+  test::write_file(files::origin_file(leftover), origin.string());
+  f.app.toast_shown = Toast{"offer", ToastAction{ToastAction::RestoreRecovery{leftover}},
                             std::nullopt, true, false};
-  Task task = f.app.update(Message::restore_recovery(f.recovery()));
+  Task task = f.app.update(Message::restore_recovery(leftover));
   EXPECT_NE(task.get<Task::Widget>(), nullptr) << "the pages scroll to the top";
   ASSERT_TRUE(f.app.path);
   EXPECT_EQ(*f.app.path, origin);
   EXPECT_FALSE(f.app.toast_shown);
-  EXPECT_FALSE(fs::exists(f.recovery()));
-  EXPECT_FALSE(fs::exists(files::origin_file(f.recovery())));
-  // Unsaved, so the next tick copies it in place to its own file.
+  EXPECT_TRUE(fs::exists(leftover));
+  EXPECT_TRUE(files::locked_elsewhere(leftover)) << "no other instance offers it meanwhile";
+  // Unsaved, so the next tick copies it in place to its own file; then the leftover goes.
   finish(f.app, f.app.update(Message::autosave_tick()));
   EXPECT_TRUE(fs::exists(origin));
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_FALSE(fs::exists(files::origin_file(leftover)));
 
   // An unreadable file stays, with the open-failure notice.
-  test::write_file(f.recovery(), "garbage");
-  f.app.update(Message::restore_recovery(f.recovery()));
+  test::write_file(leftover, "garbage");
+  f.app.update(Message::restore_recovery(leftover));
   EXPECT_TRUE(f.app.toast_shown->message.starts_with("Couldn’t open that file: "));
-  EXPECT_TRUE(fs::exists(f.recovery()));
+  EXPECT_TRUE(fs::exists(leftover));
 }
 
 TEST(Recovery, SessionPathNamesStartAndProcess) {

@@ -240,8 +240,8 @@ TEST(ReportScreen, ExportsTheBreakdownThroughAFileBeside) {
   app.update(Message::export_breakdown_to(dir.path / "gone" / "out.csv"));
   ASSERT_TRUE(app.toast_shown);
   EXPECT_EQ(app.toast_shown->message,
-            "Couldn’t save: No such file or directory. Check that the folder is writable and try "
-            "again.");
+            "Couldn’t export: No such file or directory. Check that the folder is writable and "
+            "try again.");
   EXPECT_FALSE(app.toast_shown->ok);
 
   // A cancelled dialog shows nothing.

@@ -2,6 +2,8 @@
 // and every action it guards, answered through the message the dialog sends.
 #include <gtest/gtest.h>
 
+#include <vorlan_store/serial.hpp>
+
 #include "editing/guard.hpp"
 #include "files.hpp"
 #include "page_input_support.hpp"
@@ -50,6 +52,10 @@ bool close_done(const App& app, const Task& task, const std::filesystem::path&) 
   return window && window->op == toolkit::WindowOp::Close &&
          !std::filesystem::exists(*app.recovery_path);
 }
+// The recovered text is in place; the file stays until the restored document is copied.
+bool restore_done(const App& app, const Task&, const std::filesystem::path&) {
+  return app.editor.script.blocks.back().text == "Rescued words.";
+}
 bool unobserved(const App&, const Task&, const std::filesystem::path&) {
   return true;
 }
@@ -62,6 +68,7 @@ TEST(UnsavedGuard, EveryAnswerForEveryStateAndAction) {
       {"NewFrom", {Pending::NewFromTemplate{1}}, template_done},
       {"Close", {Pending::Close{}}, close_done},
       {"SaveVersion", {Pending::SaveVersion{}}, unobserved, false},
+      {"Restore", {Pending::Restore{}}, restore_done},
       {"ApplyUpdate", {Pending::ApplyUpdate{}}, unobserved, false},
   };
   for (const State state : {State::Saved, State::Unsaved, State::NeverSaved}) {
@@ -78,6 +85,15 @@ TEST(UnsavedGuard, EveryAnswerForEveryStateAndAction) {
         ASSERT_TRUE(files::write_to(app, file, true));
         std::filesystem::copy_file(file, other);
         if (auto* open = std::get_if<Pending::Open>(&action.pending.action)) open->path = other;
+        // Another run's recovery file, offered back.
+        const auto rescued = app.recovery_path->parent_path() / "session-7-7.vorlan";
+        if (auto* restore = std::get_if<Pending::Restore>(&action.pending.action)) {
+          auto words = fixture_script();
+          words.blocks.back().text = "Rescued words.";
+          std::filesystem::create_directories(rescued.parent_path());
+          ASSERT_TRUE(vorlan_store::save_serial(rescued, words, nullptr));
+          restore->recovery = rescued;
+        }
         test::write_file(*app.recovery_path, "recovery");
         if (state == State::NeverSaved) app.path.reset();
         app.editor.set_focus(1, 0, false);
@@ -121,6 +137,9 @@ TEST(UnsavedGuard, EveryAnswerForEveryStateAndAction) {
         EXPECT_EQ(test::read_file(file) != saved_bytes, saves_in_place || keeps_version) << where;
         if (!action.observable) continue;
         EXPECT_EQ(action.done(app, task, other), proceeds) << where;
+        if (std::holds_alternative<Pending::Restore>(action.pending.action)) {
+          EXPECT_TRUE(std::filesystem::exists(rescued)) << where << ": the offer survives";
+        }
         if (!proceeds) {
           EXPECT_EQ(app.editor.script.blocks[1].text, "xThe kettle sings.") << where;
         }

@@ -84,6 +84,11 @@ std::expected<void, FileError> save(const std::filesystem::path& path,
   if (::close(fd) != 0) return std::unexpected(os_error(errno));
   if (::rename(partial.path.c_str(), path.c_str()) != 0) return std::unexpected(os_error(errno));
   partial.path.clear();
+  // The new name is on disk only once its folder is.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
   return {};
 }
 

@@ -346,7 +346,39 @@ std::optional<Block> paragraph(pugi::xml_node p, bool all_caps) {
   return block;
 }
 
+namespace {
+
+// The file offset of an offset into `utf8::lossy(bytes)`: each ill-formed sequence of the file is
+// three bytes (U+FFFD) there.
+std::size_t file_offset(std::string_view bytes, std::size_t decoded) {
+  std::size_t at = 0, out = 0;
+  while (at < bytes.size()) {
+    const core::utf8::Step step = core::utf8::step(bytes, at);
+    out += step.valid ? step.length : 3;
+    if (out > decoded) return at;
+    at += step.length;
+  }
+  return at;
+}
+
+std::expected<Script, FdxError> parse_from(std::string_view text, std::string_view file);
+
+}  // namespace
+
 std::expected<Script, FdxError> parse(std::string_view text) {
+  return parse_from(text, text);
+}
+
+std::expected<Script, FdxError> parse_file(std::string_view bytes) {
+  if (core::utf8::is_valid(bytes)) return parse_from(bytes, bytes);
+  const std::string text = core::utf8::lossy(bytes);
+  return parse_from(text, bytes);
+}
+
+namespace {
+
+// `text` is `file` as UTF-8; an error's position counts bytes of `file`.
+std::expected<Script, FdxError> parse_from(std::string_view text, std::string_view file) {
   // No parse_eol: line breaks are normalised per paragraph so marks can follow
   // them. No entity expansion beyond XML's own five exists in the reader.
   constexpr unsigned kFlags =
@@ -356,7 +388,10 @@ std::expected<Script, FdxError> parse(std::string_view text) {
       doc.load_buffer(text.data(), text.size(), kFlags, pugi::encoding_utf8);
   if (!parsed) {
     return std::unexpected(
-        FdxError{std::string(parsed.description()) + " at byte " + std::to_string(parsed.offset)});
+        FdxError{std::string(parsed.description()) + " at byte " +
+                 std::to_string(text.data() == file.data()
+                                    ? static_cast<std::size_t>(parsed.offset)
+                                    : file_offset(file, static_cast<std::size_t>(parsed.offset)))});
   }
   pugi::xml_node root;
   for (pugi::xml_node top = doc.first_child(); top; top = top.next_sibling()) {
@@ -385,5 +420,7 @@ std::expected<Script, FdxError> parse(std::string_view text) {
   read_dialogue_breaks(root, script.vocabulary);
   return script;
 }
+
+}  // namespace
 
 }  // namespace vorlan_formats::fdx

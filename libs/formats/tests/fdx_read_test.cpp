@@ -1,5 +1,7 @@
 #include <vorlan_formats/fdx.hpp>
 
+#include <vorlan_core/utf8.hpp>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -322,6 +324,23 @@ TEST(FdxRead, Failures) {
       EXPECT_EQ(shown, c.shown);
     }
   }
+}
+
+// Ill-formed bytes read as U+FFFD (three bytes each), yet the error points into the file itself.
+TEST(FdxRead, ErrorPositionCountsBytesOfTheFile) {
+  const std::string valid = "<FinalDraft><Content><Paragraph></Content></FinalDraft>";
+  const auto plain = parse_file(valid);
+  ASSERT_FALSE(plain.has_value());
+  const std::string where = message(plain.error());
+  const std::string offset = where.substr(where.rfind(' ') + 1);
+
+  // Two stray bytes before the fault: the file offset moves by two, not by six.
+  const std::string stray = "<FinalDraft><Content><Paragraph>\xff\xfe</Content></FinalDraft>";
+  const auto shifted = parse_file(stray);
+  ASSERT_FALSE(shifted.has_value());
+  const std::string text = message(shifted.error());
+  EXPECT_EQ(text.substr(text.rfind(' ') + 1), std::to_string(std::stoul(offset) + 2)) << text;
+  EXPECT_NE(message(parse(core::utf8::lossy(stray)).error()), text);
 }
 
 TEST(FdxRead, LenientAboutTheRest) {

@@ -60,6 +60,11 @@ Result<void> write_file(const std::filesystem::path& target, std::span<const std
     ::unlink(name.c_str());
     return std::unexpected(write_error(target, error));
   }
+  // The new name is on disk only once its folder is.
+  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    (void)::fsync(dir);
+    ::close(dir);
+  }
   return {};
 }
 

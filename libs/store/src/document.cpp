@@ -13,7 +13,11 @@ Result<Connection> open(const std::filesystem::path& path) {
   auto write = detail::begin_write(path, unlimited);
   if (!write) return std::unexpected(write.error());
   if (auto ok = write->commit(unlimited); !ok) return std::unexpected(ok.error());
-  return std::move(write->db);
+  if (write->db.handle() != nullptr) return std::move(write->db);
+  // A new file was closed to take its name: opened again there.
+  auto name = detail::file_name(path);
+  if (!name) return std::unexpected(name.error());
+  return detail::connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
 }
 
 Result<Connection> open_existing(const std::filesystem::path& path) {

@@ -8,6 +8,13 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
 #include <system_error>
 
 namespace vorlan_store::detail {
@@ -28,6 +35,27 @@ Result<void> check_file_length(const Connection& db, const std::filesystem::path
   const auto length = std::filesystem::file_size(path, ec);
   if (ec) return std::unexpected(StoreError::Sqlite{SQLITE_IOERR, ec.message()});
   return check_length(db, length);
+}
+
+StoreError::Sqlite system_error(int code, int error) {
+  return {code, std::system_category().message(error)};
+}
+
+// Gives `from` the name `to` unless something took that name meanwhile.
+int rename_new(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;  // no such rename on this system
+}
+
+// Whether the table has every one of the columns.
+Result<bool> has_columns(const Connection& db, std::string_view table,
+                         std::initializer_list<std::string_view> columns) {
+  for (const auto column : columns) {
+    auto present = has_column(db, table, column);
+    if (!present || !*present) return present;
+  }
+  return true;
 }
 
 Result<void> migrate(const Connection& db, Budget& budget) {
@@ -101,6 +129,12 @@ Result<void> check_document(const Connection& db, const std::filesystem::path& p
     if (!exists) return std::unexpected(exists.error());
     if (!*exists) return std::unexpected(StoreError::NotAScript{});
   }
+  // Another program's tables of the same names are not a script either.
+  auto ours = has_columns(db, "meta", {"key", "value"});
+  if (ours && *ours)
+    ours = has_columns(db, "blocks", {"pos", "kind", "text", "marks", "dual", "page_break"});
+  if (!ours) return std::unexpected(ours.error());
+  if (!*ours) return std::unexpected(StoreError::NotAScript{});
   if (auto whole = check_file_length(db, path); !whole) return whole;
   if (!format) return {};
   auto known = check_format(db);
@@ -125,8 +159,43 @@ MadeFile::~MadeFile() {
   std::filesystem::remove(journal, ec);
 }
 
+Result<std::filesystem::path> make_beside(const std::filesystem::path& target) {
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  std::random_device random;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::string suffix = std::to_string(random()) + std::to_string(random());
+    std::filesystem::path beside =
+        target.parent_path() / ("." + target.filename().string() + ".saving-" + suffix);
+    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return std::unexpected(system_error(SQLITE_CANTOPEN, errno));
+    }
+    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
+    ::close(fd);
+    return beside;
+  }
+  return std::unexpected(system_error(SQLITE_CANTOPEN, EEXIST));
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
 Result<void> Write::commit(Budget& budget) {
   if (auto ok = budget.commit(transaction); !ok) return ok;
+  if (!place.empty()) {
+    db = Connection{};  // closed, with its journal gone, before the file takes its name
+    if (const int error = rename_new(made.path(), place); error != 0)
+      return std::unexpected(system_error(SQLITE_IOERR, error));
+    made.keep();
+    sync_folder(place.parent_path());
+    return {};
+  }
   made.keep();
   return {};
 }
@@ -136,15 +205,24 @@ Result<Write> begin_write(const std::filesystem::path& path, Budget& budget) {
   if (!present) return std::unexpected(present.error());
   auto name = file_name(path);
   if (!name) return std::unexpected(name.error());
-  // Declared before the connection, so that a failure closes the
-  // connection before the file it made is removed.
-  MadeFile made = *present ? MadeFile() : MadeFile(std::filesystem::path(*name));
-  const int create = *present ? 0 : SQLITE_OPEN_CREATE;
-  auto db = connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | create);
+  if (!*present) {
+    const std::filesystem::path place(*name);
+    auto beside = make_beside(place);
+    if (!beside) return std::unexpected(beside.error());
+    // Declared before the connection, so that a failure closes the
+    // connection before the file it made is removed.
+    MadeFile made(*beside);
+    auto db = connect(beside->string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    if (!db) return std::unexpected(db.error());
+    auto transaction = begin(*db, *beside, false, budget);
+    if (!transaction) return std::unexpected(transaction.error());
+    return Write{std::move(made), std::move(*db), std::move(*transaction), place};
+  }
+  auto db = connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   if (!db) return std::unexpected(db.error());
-  auto transaction = begin(*db, path, *present, budget);
+  auto transaction = begin(*db, path, true, budget);
   if (!transaction) return std::unexpected(transaction.error());
-  return Write{std::move(made), std::move(*db), std::move(*transaction)};
+  return Write{MadeFile(), std::move(*db), std::move(*transaction), {}};
 }
 
 Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budget) {
@@ -154,7 +232,7 @@ Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budge
   if (!db) return std::unexpected(db.error());
   auto transaction = begin(*db, path, false, budget);
   if (!transaction) return std::unexpected(transaction.error());
-  return Write{MadeFile(), std::move(*db), std::move(*transaction)};
+  return Write{MadeFile(), std::move(*db), std::move(*transaction), {}};
 }
 
 }  // namespace vorlan_store::detail

@@ -38,10 +38,19 @@ class MadeFile {
   MadeFile& operator=(MadeFile&&) = delete;
   ~MadeFile();
   void keep() { path_.clear(); }
+  const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;
 };
+
+// An empty file of its own beside `target` (".NAME.saving-N"), hidden from
+// file dialogs, with the permissions of the file it replaces, else the usual
+// ones.
+[[nodiscard]] Result<std::filesystem::path> make_beside(const std::filesystem::path& target);
+// Syncs a folder, so that a rename or unlink in it is on disk; failures are
+// ignored, since nothing is left to undo by then.
+void sync_folder(const std::filesystem::path& folder);
 
 // A write in progress: its transaction is open and the file's tables and
 // columns are up to date inside it. Dropped before its commit, it rolls
@@ -51,14 +60,20 @@ struct Write {
   MadeFile made;  // destroyed last, once the connection is closed
   Connection db;
   Transaction transaction;
+  // A new document is written beside its name and takes the name only once
+  // committed: a crash before then leaves no file there, never a part of one.
+  std::filesystem::path place;
 
-  // Commits; a file the write made is kept from then on.
+  // Commits; a file the write made is kept from then on. A new document is
+  // closed (the connection is empty afterwards), renamed into its place and
+  // its folder synced.
   [[nodiscard]] Result<void> commit(Budget& budget);
 };
 
-// Begins a write to `path`. A missing file is made; an existing one must be
-// a document in a format this version reads, and anything else (another
-// program's database, a newer document, a folder) is refused untouched.
+// Begins a write to `path`. A missing file is made beside it; an existing
+// one must be a document in a format this version reads, and anything else
+// (another program's database, a newer document, a folder) is refused
+// untouched.
 [[nodiscard]] Result<Write> begin_write(const std::filesystem::path& path, Budget& budget);
 // The same on an empty file that the caller made for this write alone and
 // removes itself when the write fails.

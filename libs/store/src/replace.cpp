@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -19,37 +18,6 @@ namespace {
 
 StoreError::Sqlite system_error(int code, int error) {
   return {code, std::system_category().message(error)};
-}
-
-// An empty file of its own beside `target`, hidden from file dialogs. Made
-// with the permissions of the file it replaces, else the usual ones.
-Result<std::filesystem::path> make_beside(const std::filesystem::path& target) {
-  struct stat old {};
-  const bool replacing = ::stat(target.c_str(), &old) == 0;
-  std::random_device random;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string suffix = std::to_string(random()) + std::to_string(random());
-    std::filesystem::path beside =
-        target.parent_path() / ("." + target.filename().string() + ".saving-" + suffix);
-    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return std::unexpected(system_error(SQLITE_CANTOPEN, errno));
-    }
-    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
-    ::close(fd);
-    return beside;
-  }
-  return std::unexpected(system_error(SQLITE_CANTOPEN, EEXIST));
-}
-
-// The rename is on disk only once the folder is; a failure here changes
-// nothing the caller could act on, since the new file is already in place.
-void sync_folder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
 }
 
 }  // namespace

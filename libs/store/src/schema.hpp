@@ -54,9 +54,12 @@ inline constexpr Table kTables[] = {
 inline constexpr std::size_t kScriptTableCount = 16;
 
 // The durability of every connection that writes a file; run outside any
-// transaction.
+// transaction. A commit in the delete journal mode ends when the journal is
+// unlinked; at the EXTRA level SQLite syncs the folder after that unlink, so a
+// finished write is on disk and a power cut cannot bring the journal (and
+// with it the previous content) back.
 inline constexpr std::string_view kFilePragmas =
-    "PRAGMA journal_mode = DELETE;\nPRAGMA synchronous = FULL;\n";
+    "PRAGMA journal_mode = DELETE;\nPRAGMA synchronous = EXTRA;\n";
 // CREATE TABLE IF NOT EXISTS for all 18 tables, run inside the transaction
 // of the write that needs them.
 std::string file_tables();

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace vorlan_store {
 namespace {
 
@@ -120,6 +122,10 @@ TEST(Document, BadFilesGiveTheirErrors) {
                       "INT. HOUSE - DAY\n\nThis is a plain text file, long enough to matter.\n");
   const auto other = dir.file("other.vorlan");
   Raw(other).exec("CREATE TABLE meta (key TEXT, value TEXT); CREATE TABLE people (name TEXT)");
+  // Tables of our names with another program's columns.
+  const auto foreign = dir.file("foreign.vorlan");
+  Raw(foreign).exec(
+      "CREATE TABLE meta (name TEXT, data TEXT); CREATE TABLE blocks (id INTEGER, body TEXT)");
   const auto newer = dir.file("newer.vorlan");
   std::filesystem::copy_file(good, newer);
   Raw(newer).exec("UPDATE meta SET value = '3' WHERE key = 'format'");
@@ -132,6 +138,8 @@ TEST(Document, BadFilesGiveTheirErrors) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("missing.vorlan")));  // reading never creates
   EXPECT_EQ(load(other).error(), not_a_script);
   EXPECT_EQ(message(load(other).error()), "this is not a Vorlan script");
+  EXPECT_EQ(load(foreign).error(), not_a_script);
+  EXPECT_EQ(save_serial(foreign, testing::rich_script(), nullptr).error(), not_a_script);
   EXPECT_EQ(load(no_format).error(), not_a_script);
   EXPECT_EQ(load(newer).error(), StoreError(StoreError::NewerFormat{3}));
   EXPECT_EQ(message(load(newer).error()),
@@ -149,6 +157,36 @@ TEST(Document, BadFilesGiveTheirErrors) {
     ASSERT_FALSE(result.has_value());
     EXPECT_FALSE(message(result.error()).empty());
   }
+}
+
+// A new document takes its name only once it is whole: a failed first save leaves nothing in
+// the folder, a finished one only the document (no file beside it, no journal).
+TEST(Document, ANewFileIsWrittenBesideItsName) {
+  TempDir dir;
+  const auto path = dir.file("first.vorlan");
+  const auto entries = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(e.path().filename().string());
+    std::ranges::sort(names);
+    return names;
+  };
+  for (std::size_t fail_after : {0u, 3u, 40u}) {
+    SCOPED_TRACE(fail_after);
+    WriteOptions options;
+    options.fail_after = fail_after;
+    EXPECT_FALSE(save_serial(path, testing::rich_script(), nullptr, options).has_value());
+    EXPECT_TRUE(entries().empty());
+  }
+  ASSERT_TRUE(save_serial(path, testing::rich_script(), nullptr).has_value());
+  EXPECT_EQ(entries(), std::vector<std::string>{"first.vorlan"});
+  EXPECT_TRUE(load(path).has_value());
+  // The same for a version stored into a file that was not there.
+  const auto versions = dir.file("versions.vorlan");
+  ASSERT_TRUE(snapshot_as(versions, testing::rich_script(), "v", 0, SnapshotKind::Named));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"first.vorlan", "versions.vorlan"}));
+  ASSERT_TRUE(open(dir.file("opened.vorlan")).has_value());  // and usable once renamed
+  EXPECT_TRUE(open(dir.file("opened.vorlan"))->exec("SELECT 1 FROM meta").has_value());
 }
 
 TEST(Document, PathsAreNeverReadAsUris) {

@@ -49,7 +49,7 @@ Result<std::string> request(const Endpoint& endpoint, std::string_view key, std:
                             const std::optional<std::string>& body, int seconds) {
   if (!plausible_key(key)) return std::unexpected(BadKey{});
   const int limit_s = limit(endpoint, seconds);
-  const auto ran = process::run({process::curl_argv({"--config", "-"}),
+  const auto ran = process::run({process::curl_argv({"--config", "-"}, endpoint.curl),
                                  curl_config(endpoint, key, path, body, limit_s),
                                  std::chrono::seconds(limit_s + kGraceSeconds),
                                  {}});

@@ -72,6 +72,7 @@ struct Endpoint {
   std::string base = "https://generativelanguage.googleapis.com/v1beta";
   std::optional<std::string> ca_file;  // a PEM bundle trusted besides the system's
   std::optional<int> seconds;          // replaces every request's time limit
+  std::optional<std::string> curl;     // tests only: a curl to run instead of the system's
   friend bool operator==(const Endpoint&, const Endpoint&) = default;
 };
 

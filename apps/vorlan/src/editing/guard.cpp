@@ -16,10 +16,13 @@ Task pages_to_top(App& app) {
   return Task::scroll_to("pages", std::nullopt, 0.0f);
 }
 
-// The run ends: its recovery file, side file and lock go.
+// The run ends: its recovery file, side file and lock go, and so does a restored file whose
+// document the writer chose not to keep.
 void remove_recovery(App& app) {
   if (app.recovery_path) files::remove_recovery(*app.recovery_path);
   app.recovery_lock.release();
+  files::drop_rescued(app, true);
+  app.document_lock.release();
 }
 
 struct Proceed {
@@ -57,6 +60,7 @@ struct Proceed {
   }
   Task operator()(const Pending::ApplyUpdate&) const { return updater::restart_to_update(app); }
   Task operator()(const Pending::SaveVersion&) const { return app.update(Message::save_version()); }
+  Task operator()(const Pending::Restore& r) const { return files::restore(app, r.recovery); }
 };
 
 }  // namespace

@@ -40,7 +40,13 @@ struct Pending {
   struct SaveVersion {
     friend bool operator==(const SaveVersion&, const SaveVersion&) = default;
   };
-  std::variant<New, OpenDialog, Open, NewFromTemplate, Close, ApplyUpdate, SaveVersion> action;
+  // Installs the document a recovery file holds in place of the open one.
+  struct Restore {
+    std::filesystem::path recovery;
+    friend bool operator==(const Restore&, const Restore&) = default;
+  };
+  std::variant<New, OpenDialog, Open, NewFromTemplate, Close, ApplyUpdate, SaveVersion, Restore>
+      action;
   friend bool operator==(const Pending&, const Pending&) = default;
 };
 

@@ -128,8 +128,9 @@ std::string message(const Error& error) {
   return error.detail;
 }
 
-std::vector<std::string> curl_argv(std::vector<std::string> args) {
-  std::vector<std::string> argv{"curl", "-q"};
+std::vector<std::string> curl_argv(std::vector<std::string> args,
+                                   const std::optional<std::string>& program) {
+  std::vector<std::string> argv{program.value_or(std::string(kSystemCurl)), "-q"};
   argv.insert(argv.end(), std::make_move_iterator(args.begin()),
               std::make_move_iterator(args.end()));
   return argv;

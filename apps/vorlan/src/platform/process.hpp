@@ -78,8 +78,13 @@ struct Detached {
 // background thread reaps it when it ends. Only a failure to start is reported.
 [[nodiscard]] std::expected<void, Error> start(const std::vector<std::string>& argv);
 
-// The argument vector of a `curl` run: "curl" and "-q" first, so that no personal .curlrc
-// changes the request, then `args`.
-std::vector<std::string> curl_argv(std::vector<std::string> args);
+// The system's curl, run by its full path: a `curl` earlier on PATH never receives a request
+// (nor the keys on its standard input).
+inline constexpr std::string_view kSystemCurl = "/usr/bin/curl";
+
+// The argument vector of a `curl` run: the program (the system's curl unless another is named)
+// and "-q" first, so that no personal .curlrc changes the request, then `args`.
+std::vector<std::string> curl_argv(std::vector<std::string> args,
+                                   const std::optional<std::string>& program = std::nullopt);
 
 }  // namespace vorlan::platform::process

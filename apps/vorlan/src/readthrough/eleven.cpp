@@ -149,7 +149,7 @@ Result<std::string> request(const Endpoint& endpoint, std::string_view key, std:
                             const Cancel& cancel) {
   if (!plausible_key(key)) return std::unexpected(BadKey{});
   const int limit_s = limit(endpoint, seconds);
-  const process::Request run{process::curl_argv({"--config", "-"}),
+  const process::Request run{process::curl_argv({"--config", "-"}, endpoint.curl),
                              curl_config(endpoint, key, path, body, limit_s),
                              std::chrono::seconds(limit_s + kGraceSeconds), cancel};
   return finish(process::run(run));
@@ -191,9 +191,9 @@ Result<std::string> download(std::string_view url, const Endpoint& endpoint, con
     args.push_back(*endpoint.ca_file);
   }
   args.emplace_back(url);
-  const auto ran =
-      platform::process::run({platform::process::curl_argv(std::move(args)), std::nullopt,
-                              std::chrono::seconds(seconds + detail::kGraceSeconds), cancel});
+  const auto ran = platform::process::run(
+      {platform::process::curl_argv(std::move(args), endpoint.curl), std::nullopt,
+       std::chrono::seconds(seconds + detail::kGraceSeconds), cancel});
   if (!ran || ran->exit_code != 0 || ran->out.empty()) return std::unexpected(Network{});
   return ran->out;
 }

@@ -26,6 +26,10 @@ std::string message(const FdxError& error);
 
 // Reading. `text` is the whole file, UTF-8. Pure.
 [[nodiscard]] std::expected<vorlan_core::script::Script, FdxError> parse(std::string_view text);
+// The same for the file's bytes as they are: ill-formed UTF-8 reads as U+FFFD, and an error's
+// position counts bytes of the file.
+[[nodiscard]] std::expected<vorlan_core::script::Script, FdxError> parse_file(
+    std::string_view bytes);
 
 // The first child element of `node` whose local name is `name`; a null node
 // when there is none.
