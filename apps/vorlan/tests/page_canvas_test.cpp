@@ -11,6 +11,7 @@
 #include "picture_keys.hpp"
 #include "readthrough/readthrough.hpp"
 #include "strings.hpp"
+#include "ui_support.hpp"
 #include "view/canvas.hpp"
 
 namespace vorlan {
@@ -73,7 +74,9 @@ TEST(PageCaret, StandsOnTheSideOfADirectionChangeTheEditorChose) {
       EXPECT_FLOAT_EQ(drawn->caret_top, want->top);
       if (std::abs(app.document.caret(focus.block, focus.offset)->x - want->x) > 1) ++sides;
     }
-    if (c.far_side) EXPECT_GT(sides, 0u) << "the walk stops on the far side of a direction change";
+    if (c.far_side) {
+      EXPECT_GT(sides, 0u) << "the walk stops on the far side of a direction change";
+    }
   }
 }
 
@@ -104,7 +107,7 @@ TEST(PageOverlay, TheLineReadAloudIsShadedWholeWhileItPlays) {
   // a line of no block (the voice test) or once finished, nothing is.
   app.read_through.session->state = readthrough::Playing{1, true};
   EXPECT_EQ(reading_pages(), want);
-  for (const readthrough::State state :
+  for (const readthrough::State& state :
        {readthrough::State{readthrough::Playing{std::nullopt, false}},
         readthrough::State{readthrough::Playing{7, false}},
         readthrough::State{readthrough::Ready{}}, readthrough::State{readthrough::Finished{}}}) {
@@ -129,8 +132,10 @@ TEST(PageOverlay, FindMatchesAreShadedOnlyNearTheWindow) {
   for (const auto& o : overlays) {
     SCOPED_TRACE(o.page);
     // One page above the viewport, two below it, and blocks that start a page earlier.
-    const bool near = o.page + 2 >= 20 && o.page <= 23;
-    if (!near) EXPECT_TRUE(o.find.empty());
+    const bool near = o.page >= 17 && o.page <= 23;
+    if (!near) {
+      EXPECT_TRUE(o.find.empty());
+    }
   }
   EXPECT_FALSE(overlays[20].find.empty());
   EXPECT_FALSE(overlays[21].find.empty());

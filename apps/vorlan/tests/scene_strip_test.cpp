@@ -151,9 +151,11 @@ TEST(SceneStrip, TheUnfoldedListNamesEachScenesPlace) {
 TEST(BackToCaret, OfferedOnceTheCaretScrollsAwayAndTakesTheViewBack) {
   auto b = test::boot_app();
   App& app = b->app;
-  test::install_laid_out(app, test::feature_script(40));
+  auto script = test::feature_script(40);
+  script.title_page.fields.clear();  // no title page: the script starts on the first page
+  test::install_laid_out(app, std::move(script));
   app.rail_shown = false;
-  app.editor.set_focus(8, 5, false);  // on the first page
+  app.editor.set_focus(8, 5, false);
   Window w(app);
   ASSERT_EQ(editing::caret_away(app), editing::CaretAway::InView);
   EXPECT_FALSE(view::back_to_caret_button(app));
