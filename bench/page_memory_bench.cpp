@@ -69,11 +69,12 @@ BENCHMARK_CAPTURE(BM_ScrollThereAndBack, feature_zoom1, feature, 1.0f, 1.0f)
 BENCHMARK_CAPTURE(BM_ScrollThereAndBack, feature_zoom2, feature, 2.0f, 1.0f)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-// The long script in strides of four viewports, as a drag of the scroll bar goes.
+// The long script in longer strides, as a drag of the scroll bar goes (at zoom 2 every page drawn
+// would take minutes): four viewports a step at zoom 1, twelve at zoom 2.
 BENCHMARK_CAPTURE(BM_ScrollThereAndBack, ten_times_zoom1, ten_times, 1.0f, 4.0f)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(BM_ScrollThereAndBack, ten_times_zoom2, ten_times, 2.0f, 4.0f)
+BENCHMARK_CAPTURE(BM_ScrollThereAndBack, ten_times_zoom2, ten_times, 2.0f, 12.0f)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
