@@ -161,7 +161,9 @@ struct App {
   vorlan_layout::typeset::Document document;
   std::unique_ptr<vorlan_render::PageRenderer> page_renderer;
   std::vector<PageSlot> page_slots;
-  PageLines page_lines;  // what each band of each page shows
+  std::uint64_t raster_pass = 0;              // counts the calls of render_visible
+  std::size_t raster_budget = kRasterBudget;  // bytes of rasters kept out of view
+  PageLines page_lines;                       // what each band of each page shows
   std::vector<float> scene_tops;
   std::uint64_t render_counter = 0;
   std::optional<float> view_position;  // restored at the next scroll report
@@ -307,6 +309,7 @@ struct App {
   Element toast_view() const;        // the notice's layer
   Element ai_settings_view() const;  // the assistant and voice keys popover
   Element rail_edge() const;         // the rail's resize handle
+  Element contents() const;          // the scene strip beside the pages while the rail is hidden
   Element rail() const;              // the rail's tabs, lists and progress (view/rail.cpp)
   // Each scene row's height in the rail, in script order; a 4 px drop slot stands above each.
   std::vector<float> rail_heights() const;

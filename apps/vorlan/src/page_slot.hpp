@@ -2,6 +2,7 @@
 // The render state of one laid-out page: which of its eight horizontal bands need drawing again,
 // and its last raster.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -23,11 +24,16 @@ namespace vorlan {
 
 inline constexpr std::size_t kPageBands = 8;
 
+// The bytes of page rasters the page view keeps. The pages in view always keep theirs; beyond
+// the budget the pages seen longest ago lose theirs first and are drawn again when they return.
+inline constexpr std::size_t kRasterBudget = std::size_t(160) << 20;
+
 struct PageSlot {
   std::array<bool, kPageBands> dirty{true, true, true, true, true, true, true, true};
   // None until the page is first rendered. Shared with the page pictures of the view; a band
   // update copies it first when a picture still holds it.
   std::shared_ptr<gpu::PageRaster> raster;
+  std::uint64_t seen = 0;  // the render pass that last found the page in view or its margin
 };
 
 }  // namespace vorlan

@@ -51,6 +51,32 @@ void copy_band(gpu::PageRaster& raster, const vorlan_render::PageImage& band, st
   std::memcpy(raster.rgba.data() + start * stride, band.rgba.data(), rows * stride);
 }
 
+std::size_t raster_bytes(const PageSlot& slot) {
+  return slot.raster ? slot.raster->rgba.capacity() : 0;
+}
+
+// Drops the rasters of the pages seen longest ago until the rest fit the budget; the pages in
+// view keep theirs whatever they weigh. A picture of the last frame may still hold a dropped
+// raster: it is freed with that frame.
+void trim_rasters(std::vector<PageSlot>& slots, geo::Visible visible, std::size_t budget) {
+  std::size_t total = 0;
+  std::vector<std::size_t> droppable;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (!slots[i].raster) continue;
+    total += raster_bytes(slots[i]);
+    if (i < visible.first || i > visible.last) droppable.push_back(i);
+  }
+  if (total <= budget) return;
+  std::ranges::stable_sort(
+      droppable, [&](std::size_t a, std::size_t b) { return slots[a].seen < slots[b].seen; });
+  for (const std::size_t i : droppable) {
+    if (total <= budget) break;
+    total -= raster_bytes(slots[i]);
+    slots[i].raster.reset();
+    slots[i].dirty.fill(true);
+  }
+}
+
 }  // namespace
 
 float App::shown_zoom() const {
@@ -124,6 +150,14 @@ void App::render_visible() {
       slot.dirty.fill(false);
     }
   }
+
+  // The pages in view and one page either side of them count as seen now, so the margin is the
+  // last to go when the budget is short.
+  ++raster_pass;
+  const std::size_t from = visible.first > 0 ? visible.first - 1 : 0;
+  for (std::size_t v = from; v <= visible.last + 1 && v < page_slots.size(); ++v)
+    page_slots[v].seen = raster_pass;
+  trim_rasters(page_slots, visible, raster_budget);
 }
 
 void App::retypeset() {
@@ -176,11 +210,15 @@ bool App::uncover() {
 namespace vorlan::pages {
 Task pages_scrolled(App& app, const toolkit::Viewport& vp) {
   const float before = app.shown_zoom();
+  const bool caret_was_shown = editing::caret_away(app) == editing::CaretAway::InView;
   const float offset = std::min(vp.offset.y, std::max(vp.content.height - vp.bounds.height, 0.0f));
   if (std::abs(offset - app.scroll_y) > 0.5f) app.context_menu.reset();
   app.scroll_y = offset;
   app.viewport_height = vp.bounds.height;
   app.viewport_width = vp.bounds.width;
+  // Scrolled away from the caret: remember where the writer was, for the way back.
+  if (caret_was_shown && editing::caret_away(app) != editing::CaretAway::InView)
+    app.writing_place = app.editor.selection.focus;
   // The first report after a file reopened at its remembered place: the caret goes back to
   // the height it stood at, now that the viewport's size is known.
   if (const auto remembered = std::exchange(app.view_position, std::nullopt)) {

@@ -8,6 +8,7 @@
 #include "app_support.hpp"
 #include "compare_screen.hpp"
 #include "page_input_support.hpp"
+#include "theme.hpp"
 
 namespace vorlan {
 namespace {
@@ -164,6 +165,58 @@ std::unique_ptr<Kept> keep_version(App& app, const Script& old, const Script& no
   test::install(app, now);
   app.path = kept->file;
   return kept;
+}
+
+// The spans of a cell's text, found below its frames.
+std::vector<toolkit::Span> spans_of(const toolkit::Element& e) {
+  if (const auto* t = std::get_if<toolkit::TextData>(&e.props)) return t->spans;
+  for (const auto& child : e.children)
+    if (auto spans = spans_of(child); !spans.empty()) return spans;
+  return {};
+}
+
+// Changed words of Latin text are struck through or highlighted as the cell's kind says; in
+// Arabic script the colour alone marks them.
+TEST(CompareScreen, ChangedWordsCarryTheirMarks) {
+  const auto& p = theme::p();
+  const struct {
+    const char* text;
+    diff::Word word;
+    std::uint8_t mode;
+    bool strike;
+    std::optional<toolkit::Color> background;
+  } cases[] = {
+      {"gone", diff::Word::Removed, 0, true,
+       toolkit::Color{p.danger.r, p.danger.g, p.danger.b, 0.14f}},
+      {"gone", diff::Word::Removed, 2, true, std::nullopt},
+      {"added", diff::Word::Added, 0, false,
+       toolkit::Color{p.accent.r, p.accent.g, p.accent.b, 0.32f}},
+      {"added", diff::Word::Added, 3, false, std::nullopt},
+      {"kept", diff::Word::Same, 0, false, std::nullopt},
+      {"گیا", diff::Word::Removed, 0, false, std::nullopt},
+      {"گیا", diff::Word::Removed, 2, false, std::nullopt},
+      {"نیا", diff::Word::Added, 0, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " mode " << int(c.mode));
+    const Block block = Block::make(K::Action, c.text);
+    const std::vector<diff::Piece> pieces{{c.word, c.text}};
+    const auto spans = spans_of(compare::paragraph(block, pieces, c.mode));
+    ASSERT_FALSE(spans.empty());
+    for (const auto& span : spans) {
+      EXPECT_EQ(span.strike, c.strike);
+      EXPECT_EQ(span.background, c.background);
+      EXPECT_FALSE(span.underline);
+    }
+  }
+  // In a rewritten English paragraph only the changed word is marked.
+  const Block block = Block::make(K::Action, "She walks home");
+  const auto words = diff::words("She runs home", block.text);
+  const auto now = spans_of(compare::paragraph(block, words.new_pieces, 0));
+  std::string marked;
+  for (const auto& span : now)
+    if (span.background) marked += span.text;
+  EXPECT_EQ(vorlan_core::text::trim(marked), "walks");
 }
 
 TEST(CompareScreen, OpensOnAKeptVersionAndClosesBackToThePages) {

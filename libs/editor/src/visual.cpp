@@ -222,12 +222,21 @@ Cursor line_edge(Paragraph& paragraph, Cursor from, bool end) {
   if (!end) return {range.start, false};
   const Cursor at_end{std::min(range.end, shaped.text.size()), false};
   if (vorlan_layout::cursor::line_of(shaped, at_end) == line) return at_end;
-  // A wrapped line: its end belongs to the next line, so stop before the
-  // last character, where a press past the line's end lands too.
+  // A wrapped line: its end belongs to the next line. A line that broke at
+  // a space stops before that space, where a press past the line's end
+  // lands too; one that broke inside a word or after a hyphen keeps all its
+  // characters, so the caret stands after the last of them, on this line's
+  // side of the break.
   if (paragraph.graphemes.empty()) paragraph.graphemes = grapheme_boundaries(shaped.text);
-  for (std::size_t i = at_end.index; i > range.start;) {
-    --i;
-    if (paragraph.graphemes[i]) return {i, false};
+  if (at_end.index > range.start) {
+    std::size_t last = at_end.index - 1;  // where the line's last character starts
+    while (last > range.start && !paragraph.graphemes[last]) --last;
+    std::size_t at = last;
+    if (!text::is_white_space(text::next(shaped.text, at))) {
+      const Cursor upstream{at_end.index, true};
+      if (vorlan_layout::cursor::line_of(shaped, upstream) == line) return upstream;
+    }
+    return {last, false};
   }
   return {at_end.index, true};
 }

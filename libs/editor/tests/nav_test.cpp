@@ -378,6 +378,41 @@ TEST(Nav, HomeAndEndStayOnTheVisualLine) {
   }
 }
 
+// A line that broke inside a word, or after a hyphen, keeps every character: End puts the caret
+// after the last one, still drawn on that line, and End again stays there.
+TEST(Nav, EndOfALineBrokenWithoutASpaceIsAfterItsLastCharacter) {
+  const std::string word(150, 'x');
+  std::string hyphens;
+  for (int i = 0; i < 20; ++i) hyphens += "well-";
+  hyphens += "done";
+  for (const std::string& t : {word, hyphens}) {
+    SCOPED_TRACE(t.substr(0, 12));
+    Laid laid(script_of({block(K::Action, t), block(K::Action, "After")}));
+    const auto& lines = laid.doc.shaped[0]->layout.lines;
+    ASSERT_GE(lines.size(), 2u);
+    const auto& map = laid.doc.display_maps[0];
+    for (std::size_t l = 0; l + 1 < lines.size(); ++l) {
+      SCOPED_TRACE(l);
+      const std::size_t start = map.to_source(lines[l].range.start);
+      const std::size_t next = map.to_source(lines[l + 1].range.start);
+      ASSERT_NE(t[next - 1], ' ');
+      laid.at(0, (start + next) / 2);
+      const Caret inside = laid.drawn();
+      laid.editor.move_to_line_edge(laid.doc, true, false);
+      EXPECT_EQ(laid.focus(), (Position{0, next}));
+      EXPECT_TRUE(laid.upstream());
+      const Caret end = laid.drawn();
+      EXPECT_EQ(end.top, inside.top) << "the caret stays on its line";
+      EXPECT_GT(end.x, laid.doc.caret(0, next - 1)->x) << "after the line's last character";
+      laid.editor.move_to_line_edge(laid.doc, true, false);
+      EXPECT_EQ(laid.focus(), (Position{0, next}));
+      // Home from there goes to the start of the same line.
+      laid.editor.move_to_line_edge(laid.doc, false, false);
+      EXPECT_EQ(laid.focus(), (Position{0, start}));
+    }
+  }
+}
+
 TEST(Nav, EndOfAHardBrokenLineIsBeforeTheBreak) {
   Laid laid(script_of({block(K::Action, "one\ntwo three")}));
   laid.at(0, 1);

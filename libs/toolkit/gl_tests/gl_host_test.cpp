@@ -137,5 +137,27 @@ TEST_F(GlHost, PicturesStayInsideTheirClip) {
   EXPECT_NE(below[2], 200) << "the picture was drawn outside its clip";
 }
 
+TEST_F(GlHost, APictureAtAPartOfAPixelLeavesNoEdgeOfWhatLiesUnder) {
+  // A dark page on a white card, half a pixel off the grid: every pixel the card touches shows
+  // the page, none the card's white.
+  std::vector<std::uint8_t> dark(40 * 30 * 4);
+  for (std::size_t i = 0; i < dark.size(); i += 4) {
+    dark[i] = 42, dark[i + 1] = 41, dark[i + 2] = 39, dark[i + 3] = 255;
+  }
+  const Picture page = Picture::from_rgba(40, 30, std::move(dark), 3);
+  PictureApp::Msg m{page};
+  m.shift = 0.5f;
+  const Picture shot = frame(m);
+  const auto& px = *shot.pixels;
+  const auto at = [&](std::uint32_t x, std::uint32_t y) {
+    return &px.rgba[(y * px.width + x) * 4];
+  };
+  const std::uint32_t row = 8 + 15;
+  for (const std::uint32_t x : {8u, 9u, 47u, 48u}) {
+    SCOPED_TRACE(x);
+    EXPECT_LT(at(x, row)[0], 90) << "the card's white shows at the page's edge";
+  }
+}
+
 }  // namespace
 }  // namespace toolkit

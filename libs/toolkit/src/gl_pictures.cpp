@@ -173,10 +173,15 @@ bool GlPictureRenderer::draw(const Picture& picture, Rect b, Rect clip) {
   if (px.width == 0 || px.height == 0) return true;
   if (d.state == Impl::State::Broken) return false;
 
-  // Device pixels of the framebuffer, whose rows run bottom to top.
+  // Device pixels of the framebuffer, whose rows run bottom to top. The picture covers every
+  // pixel its bounds touch: rounded to the nearest, a picture at a fractional place would leave
+  // an edge pixel to whatever was drawn under it (a hairline of the page card's white).
   auto edge = [&](float v) { return int(std::lround(v * d.ratio)); };
-  const int x0 = edge(b.x), x1 = edge(b.x + b.width);
-  const int y0 = edge(b.y), y1 = edge(b.y + b.height);
+  // (A thousandth of a pixel of rounding noise does not count as touching.)
+  auto low = [&](float v) { return int(std::floor(v * d.ratio + 1e-3f)); };
+  auto high = [&](float v) { return int(std::ceil(v * d.ratio - 1e-3f)); };
+  const int x0 = low(b.x), x1 = high(b.x + b.width);
+  const int y0 = low(b.y), y1 = high(b.y + b.height);
   const int cx0 = std::max(x0, edge(clip.x)), cx1 = std::min(x1, edge(clip.x + clip.width));
   const int cy0 = std::max(y0, edge(clip.y)), cy1 = std::min(y1, edge(clip.y + clip.height));
   // Outside the clip: not drawn, so its texture goes at the end of the frame.

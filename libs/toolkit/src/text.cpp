@@ -134,7 +134,9 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
     byte += span.text.size();
     const float size = span.size.value_or(spec.size);
     runs.push_back({a, b, size});
-    if (!span.font && !span.size && !span.color && !span.underline) continue;
+    if (!span.font && !span.size && !span.color && !span.underline && !span.strike &&
+        !span.background)
+      continue;
     QTextLayout::FormatRange range;
     range.start = int(a);
     range.length = int(b - a);
@@ -143,6 +145,10 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
       range.format.setForeground(
           QColor::fromRgbF(span.color->r, span.color->g, span.color->b, span.color->a));
     if (span.underline) range.format.setFontUnderline(true);
+    if (span.strike) range.format.setFontStrikeOut(true);
+    if (span.background)
+      range.format.setBackground(QColor::fromRgbF(span.background->r, span.background->g,
+                                                  span.background->b, span.background->a));
     formats.push_back(range);
   }
   layout.setFormats(formats);

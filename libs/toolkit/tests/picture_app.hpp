@@ -16,10 +16,12 @@ struct PictureApp {
     std::optional<Picture> picture;
     float clip = 0;   // the height of a scrollable around the picture; 0: none
     float scale = 1;  // the interface scale; the picture still lands one pixel per pixel
+    float shift = 0;  // moves the picture right, on a white card, by a part of a pixel
   };
   std::optional<Picture> picture;
   float clip = 0;
   float scale = 1;
+  float shift = 0;
 
   float scale_factor() const { return scale; }
 
@@ -28,6 +30,7 @@ struct PictureApp {
     picture = std::move(m.picture);
     clip = m.clip;
     scale = m.scale;
+    shift = m.shift;
     return Task<Msg>::none();
   }
   Element view() const {
@@ -36,6 +39,12 @@ struct PictureApp {
     Element shown = image(*picture, {.width = Fixed(float(px.width) / scale),
                                      .height = Fixed(float(px.height) / scale)});
     if (clip > 0) shown = scrollable(std::move(shown), {.height = Fixed(clip)});
+    if (shift > 0) {
+      shown = container(std::move(shown), {.style = [](const Theme&) {
+                          return ContainerStyle{.background = Background{Color{1, 1, 1, 1}}};
+                        }});
+      return container(std::move(shown), {.padding = {kPictureInset, 0, 0, kPictureInset + shift}});
+    }
     return container(std::move(shown), {.padding = Padding(kPictureInset)});
   }
 };

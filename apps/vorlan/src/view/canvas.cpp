@@ -11,6 +11,8 @@
 #include "i18n.hpp"
 #include "ime.hpp"
 #include "page_geometry.hpp"
+#include "picture_keys.hpp"
+#include "readthrough/readthrough.hpp"
 #include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
@@ -46,6 +48,23 @@ bool caret_drawn(const App& app) {
   if (!app.window_focused || caret_hidden_by_overlay(app)) return false;
   const bool idle = app.clock.now() - app.last_input >= std::chrono::seconds(60);
   return app.caret_blink || !app.editor.selection.is_collapsed() || idle;
+}
+
+// The block of the line a reading run is speaking now; none between lines, while paused on
+// none, and for the voice test's sample sentence.
+std::optional<std::size_t> reading_block(const App& app) {
+  const auto& session = app.read_through.session;
+  if (!session) return std::nullopt;
+  const auto* playing = std::get_if<readthrough::Playing>(&session->state);
+  if (!playing || !playing->current || *playing->current >= session->lines.size())
+    return std::nullopt;
+  const std::size_t block = session->lines[*playing->current].block;
+  if (block >= app.editor.script.blocks.size()) return std::nullopt;
+  return block;
+}
+
+std::size_t script_text_size(const App& app, std::size_t block) {
+  return app.editor.script.blocks[block].text.size();
 }
 
 page::Rect rect_of(const vorlan_layout::locate::Rect& r) {
@@ -146,25 +165,35 @@ std::vector<page::PageOverlay> page_overlays(const App& app) {
     for (const auto& r : doc.selection_rects(start.block, start.offset, end.block, end.offset))
       put(r.page, [&](auto& o) { o.selection.push_back(rect_of(r.rect)); });
   } else if (caret_drawn(app)) {
-    if (auto caret = doc.caret(sel.focus.block, sel.focus.offset))
+    // At a line break or a direction change the side the editor last put the caret on decides
+    // where it is drawn, as it decides where the next move starts.
+    const auto& side = app.editor.affinity;
+    const bool upstream = side && side->block == sel.focus.block &&
+                          side->offset == sel.focus.offset && side->upstream;
+    if (auto caret = doc.caret_at(sel.focus.block, sel.focus.offset, upstream))
       put(caret->page, [&](auto& o) {
         o.caret = true;
         o.caret_x = caret->x, o.caret_top = caret->top, o.caret_bottom = caret->bottom;
       });
   }
 
-  // Every find match, the current one among them.
-  if (app.find)
-    for (const auto& m : app.find->matches)
-      for (const auto& r : doc.selection_rects(m.block, m.start, m.block, m.end))
-        put(r.page, [&](auto& o) { o.find.push_back(rect_of(r.rect)); });
+  // The line being read aloud: its whole block.
+  if (const auto block = reading_block(app))
+    for (const auto& r : doc.selection_rects(*block, 0, *block, script_text_size(app, *block)))
+      put(r.page, [&](auto& o) { o.reading.push_back(rect_of(r.rect)); });
 
-  // Markers of the blocks that start in the window (or the page before it).
+  // Find matches and markers of the blocks that start in the window (or the page before it).
   const auto [first, end] = overlay_window(app, app.page_pitch());
   const auto in_window = [&, first = first, end = end](std::uint64_t block) {
     const auto page = doc.first_page_of(block);
     return page && ((*page >= first && *page < end) || (*page + 1 >= first && *page + 1 < end));
   };
+  if (app.find)
+    for (const auto& m : app.find->matches) {
+      if (!in_window(m.block)) continue;
+      for (const auto& r : doc.selection_rects(m.block, m.start, m.block, m.end))
+        put(r.page, [&](auto& o) { o.find.push_back(rect_of(r.rect)); });
+    }
   const auto& script = app.editor.script;
   const bool urdu = script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
   const float gap = script.settings.scene_numbers ? 54.0f : 20.0f;
@@ -211,8 +240,9 @@ Element App::canvas() const {
   std::vector<Element> cards;
   cards.reserve(page_slots.size());
   for (std::size_t i = 0; i < page_slots.size(); ++i) {
-    Element picture = page_slots[i].raster ? view::page_picture(i, page_slots[i].raster, pw, ph)
-                                           : toolkit::space(Fixed(pw), Fixed(ph));
+    Element picture = page_slots[i].raster
+                          ? view::page_picture(picture_key::page(i), page_slots[i].raster, pw, ph)
+                          : toolkit::space(Fixed(pw), Fixed(ph));
     Element overlay = toolkit::canvas(std::make_shared<page::PageOverlay>(std::move(overlays[i])),
                                       {.width = Fixed(pw), .height = Fixed(ph)});
     cards.push_back(toolkit::container(
@@ -253,16 +283,20 @@ Element App::canvas() const {
   input.on_commit = [](std::string text) { return Message::ime_commit(std::move(text)); };
   input.on_preedit = [](std::string text) { return Message::ime_preedit(std::move(text)); };
 
+  // Bottom to top: the pages, the input method (which takes no pointer), the bars and the
+  // element menu, the right-click menu, the completion list, the find bar and the way back to
+  // the caret.
   std::vector<Element> layers{std::move(pages), ime::layer(std::move(input))};
   if (caret)
     if (auto shown = view::ime_bubble(*this, *caret)) layers.push_back(std::move(*shown));
   for (auto& layer : view::canvas_controls(*this)) layers.push_back(std::move(layer));
-  for (auto layer : {view::completion_popover(*this), view::find_bar(*this)})
-    if (layer) layers.push_back(std::move(*layer));
   if (auto menu = view::context_menu_layer(*this)) {
     layers.push_back(view::click_away());
     layers.push_back(std::move(*menu));
   }
+  for (auto layer :
+       {view::completion_popover(*this), view::find_bar(*this), view::back_to_caret_button(*this)})
+    if (layer) layers.push_back(std::move(*layer));
   return toolkit::container(toolkit::stack(std::move(layers), {.width = Fill, .height = Fill}),
                             {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {
                                return toolkit::ContainerStyle{.background = theme::p().background};

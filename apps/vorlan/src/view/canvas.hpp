@@ -2,6 +2,7 @@
 // The writing surface: the scrolling column of page pictures with their overlays, and the
 // controls floating over it.
 #include <memory>
+#include <optional>
 
 #include <toolkit/element.hpp>
 
@@ -18,6 +19,8 @@ Element page_picture(std::uint64_t key, std::shared_ptr<const gpu::PageRaster> r
 std::vector<page::PageOverlay> page_overlays(const App& app);
 // The floating controls of the canvas (bottom bar, format bar, element menu).
 std::vector<Element> canvas_controls(const App& app);
+// "Back to where you were writing", while the caret the writer left is out of view.
+std::optional<Element> back_to_caret_button(const App& app);
 // The word count of the status pill and the rail.
 std::string words_label(const App& app);
 // The status pill: page of pages and words (left out while the rail shows them), then the zoom.

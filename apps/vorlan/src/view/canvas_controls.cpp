@@ -1,8 +1,11 @@
 // The controls floating over the pages: the bottom bar with the format bar and the status pill,
 // and the element menu above the element hint.
+#include <vorlan_core/text.hpp>
+
 #include <algorithm>
 #include <cmath>
 
+#include "editing/aftermath.hpp"
 #include "i18n.hpp"
 #include "kit/controls.hpp"
 #include "strings.hpp"
@@ -205,14 +208,7 @@ std::string words_label(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
   const std::uint64_t total = app.editor.word_count();
   if (app.editor.selection.is_collapsed()) return s.words_count(app.ui_language, total);
-  const std::string text = app.editor.selected_text();
-  std::uint64_t words = 0;
-  bool in_word = false;
-  for (const unsigned char c : text) {
-    const bool space = c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-    if (!space && !in_word) ++words;
-    in_word = !space;
-  }
+  const std::uint64_t words = vorlan_core::text::word_count(app.editor.selected_text());
   return s.words_of(app.ui_language, words, total);
 }
 
@@ -284,6 +280,35 @@ std::vector<Element> canvas_controls(const App& app) {
     layers.push_back(element_menu(app));
   }
   return layers;
+}
+
+std::optional<Element> back_to_caret_button(const App& app) {
+  const auto away = editing::caret_away(app);
+  if (away == editing::CaretAway::InView || !app.writing_place ||
+      *app.writing_place != app.editor.selection.focus || app.scene_drag || app.page_drag)
+    return std::nullopt;
+  const auto& p = theme::p();
+  const bool urdu = app.is_urdu();
+  Element row = ui::mirrored(
+      urdu,
+      {ui::icon(away == editing::CaretAway::Below ? icons::chevron_down() : icons::chevron_up(),
+                p.text_secondary, 14),
+       ui::label(urdu ? "واپس وہیں جہاں لکھ رہے تھے" : "Back to where you were writing", p.text,
+                 12)});
+  auto& props = std::get<toolkit::RowProps>(row.props);
+  props.spacing = 6;
+  props.align_y = toolkit::Align::Center;
+  Element button = toolkit::button(
+      toolkit::container(std::move(row), {.height = Fill, .align_y = toolkit::Align::Center}),
+      {.on_press = std::any(Message::back_to_caret()),
+       .padding = {0, 12},
+       .height = Fixed(36),
+       .style = theme::chip});
+  return toolkit::container(std::move(button), {.padding = {14, 0, 0, 0},
+                                                .width = Fill,
+                                                .height = Fill,
+                                                .align_x = toolkit::Align::Center,
+                                                .align_y = toolkit::Align::Start});
 }
 
 }  // namespace vorlan::view

@@ -56,6 +56,21 @@ toolkit::Color piece_colour(diff::Word word, std::uint8_t mode, bool arabic) {
   return p.text;
 }
 
+toolkit::Color with_alpha(toolkit::Color c, float alpha) {
+  c.a = alpha;
+  return c;
+}
+
+// Strike-through and highlights show changed words of Latin text; Arabic-script text, whose
+// joined letters a line through would hide, shows them by colour alone.
+void mark(toolkit::Span& span, diff::Word word, std::uint8_t mode, bool arabic) {
+  if (arabic) return;
+  const auto& p = theme::p();
+  if (word == diff::Word::Removed && (mode == 0 || mode == 2)) span.strike = true;
+  if (word == diff::Word::Removed && mode == 0) span.background = with_alpha(p.danger, 0.14f);
+  if (word == diff::Word::Added && mode == 0) span.background = with_alpha(p.accent, 0.32f);
+}
+
 Element clickable(Element cell, std::size_t block) {
   return toolkit::mouse_area(std::move(cell), {.on_press = std::any(Message::compare_jump(block)),
                                                .interaction = toolkit::Interaction::Pointer});
@@ -122,9 +137,7 @@ Element paragraph(const Block& block, std::span<const diff::Piece> pieces, std::
         upper_cased(block.kind) ? vorlan_core::text::to_upper(piece.text) : piece.text;
     for (toolkit::Span span : ui::script_spans(text, font, 13)) {
       span.color = piece_colour(piece.word, mode, arabic);
-      // Latin words that went away are underlined in a rewritten paragraph, the nearest mark
-      // the toolkit's text offers to striking them through.
-      span.underline = piece.word == diff::Word::Removed && mode == 0 && !arabic;
+      mark(span, piece.word, mode, arabic);
       if (span.font && span.font->family == ui::kArabicFamily) arabic_face = true;
       spans.push_back(std::move(span));
     }

@@ -6,6 +6,7 @@
 
 #include <mutex>
 
+#include "picture_keys.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -62,7 +63,8 @@ toolkit::Picture app_icon_image() {
   static std::once_flag once;
   static toolkit::Picture icon;
   std::call_once(once, [] {
-    icon = toolkit::Picture::from_rgba(216, 216, vorlan_render::icon::app_icon_rgba(216));
+    icon = toolkit::Picture::from_rgba(216, 216, vorlan_render::icon::app_icon_rgba(216),
+                                       picture_key::kAppIcon);
   });
   return icon;
 }

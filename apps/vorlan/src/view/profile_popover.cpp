@@ -133,15 +133,25 @@ std::optional<Element> voice_group(const App& app) {
   return toolkit::column(std::move(rows), {.spacing = 4, .width = Fill});
 }
 
-Element speech_row(const App& app, const vorlan_core::stats::Speech& speech,
-                   const std::vector<std::string>& labels) {
-  const bool urdu = app.is_urdu();
-  const auto& p = theme::p();
-  const auto& blocks = app.editor.script.blocks;
+// For every block, the scene it lies in as an ordinal among the headings; one walk for all the
+// speeches of the list.
+std::vector<std::optional<std::size_t>> block_scenes(
+    const std::vector<vorlan_core::script::Block>& blocks) {
+  std::vector<std::optional<std::size_t>> out;
+  out.reserve(blocks.size());
   std::optional<std::size_t> scene;
   std::size_t position = 0;
-  for (std::size_t i = 0; i <= speech.cue && i < blocks.size(); ++i)
-    if (blocks[i].kind == ElementKind::SceneHeading) scene = position++;
+  for (const auto& block : blocks) {
+    if (block.kind == ElementKind::SceneHeading) scene = position++;
+    out.push_back(scene);
+  }
+  return out;
+}
+
+Element speech_row(const App& app, const vorlan_core::stats::Speech& speech,
+                   std::optional<std::size_t> scene, const std::vector<std::string>& labels) {
+  const bool urdu = app.is_urdu();
+  const auto& p = theme::p();
   Element capsule = scene && *scene < labels.size() && !labels[*scene].empty()
                         ? view::capsule(urdu, labels[*scene], false)
                         : toolkit::space(Fixed(26), Fixed(0));
@@ -170,7 +180,14 @@ Element lines_group(const App& app) {
                             s.words_count(app.ui_language, speech_words(app, *app.profile));
   const auto labels = app.editor.script.scene_labels();
   std::vector<Element> rows;
-  for (const auto& speech : speeches) rows.push_back(speech_row(app, speech, labels));
+  const auto scenes = block_scenes(app.editor.script.blocks);
+  for (const auto& speech : speeches) {
+    // A cue past the last block (a list older than the script) counts in the last scene.
+    const auto scene = scenes.empty()
+                           ? std::nullopt
+                           : scenes[std::min<std::size_t>(speech.cue, scenes.size() - 1)];
+    rows.push_back(speech_row(app, speech, scene, labels));
+  }
   Element list = toolkit::container(
       toolkit::scrollable(toolkit::column(std::move(rows), {.spacing = 2, .width = Fill}),
                           {.scrollbar = {10, 0, 10}, .width = Fill, .style = theme::scrollbar}),

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "board_screen.hpp"
-#include "home_screen.hpp"
 #include "compare_screen.hpp"
+#include "home_screen.hpp"
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
 #include "readthrough/view.hpp"
@@ -55,6 +55,9 @@ Element canvas_stack(const App& app) {
   // The page canvas fills the stack; the board, the scene strip and the screens lie over it.
   std::vector<Element> layers{app.canvas()};
   if (app.main_view != 2 && !app.focus_mode) layers.push_back(board::layer(app));
+  const bool covered = app.compare || app.report_open || app.home;
+  if (!rail_visible(app) && !app.focus_mode && app.main_view == 2 && !covered)
+    layers.push_back(app.contents());
   if (app.home && !app.compare && !app.report_open) layers.push_back(home::screen(app));
   if (auto reading = readthrough::view::read_player(app)) layers.push_back(std::move(*reading));
   if (app.compare)

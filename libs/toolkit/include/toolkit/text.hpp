@@ -69,6 +69,8 @@ struct Span {
   std::optional<float> size{};
   std::optional<Color> color{};
   bool underline = false;
+  bool strike = false;                // a line through the middle of the glyphs
+  std::optional<Color> background{};  // filled behind the span's glyphs, line high
   friend bool operator==(const Span&, const Span&) = default;
 };
 
