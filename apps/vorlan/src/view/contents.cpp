@@ -36,10 +36,15 @@ Element mark(bool urdu, std::size_t scene, bool current) {
                                      .height = Fixed(8),
                                      .align_x = urdu ? toolkit::Align::End : toolkit::Align::Start,
                                      .align_y = toolkit::Align::Center});
-  return toolkit::button(std::move(slot), {.on_press = std::any(Message::go_to_scene(scene)),
-                                           .padding = {0},
-                                           .width = Fixed(24),
-                                           .height = Fixed(8)});
+  // The button itself draws nothing: the bar is the mark.
+  return toolkit::button(std::move(slot),
+                         {.on_press = std::any(Message::go_to_scene(scene)),
+                          .padding = {0},
+                          .width = Fixed(24),
+                          .height = Fixed(8),
+                          .style = [](const toolkit::Theme&, toolkit::ButtonStatus) {
+                            return toolkit::ButtonStyle{};
+                          }});
 }
 
 // The place of the heading in capitals, else the whole heading, else the stand-in text.
