@@ -21,7 +21,7 @@ Message Message::make(PayloadOf<T> value) {
   return out;
 }
 
-#define VORLAN_INSTANTIATE(tag, Name, name, P) \\
+#define VORLAN_INSTANTIATE(tag, Name, name, P) \
   template Message Message::make<Message::Tag::Name>(P);
 VORLAN_MESSAGES(VORLAN_INSTANTIATE)
 #undef VORLAN_INSTANTIATE
