@@ -6,12 +6,13 @@
 #include <algorithm>
 
 #include "board_screen.hpp"
-#include "home_screen.hpp"
 #include "compare_screen.hpp"
+#include "home_screen.hpp"
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
 #include "readthrough/view.hpp"
 #include "report.hpp"
+#include "shortcuts.hpp"
 #include "theme.hpp"
 #include "ui.hpp"
 #include "view/canvas.hpp"
@@ -105,7 +106,7 @@ Element rail_navigation(const App& app) {
   const bool rtl = app.is_urdu();
   const auto row = [&](const toolkit::SvgSource& icon, const char* en, const char* ur,
                        const char* key, bool active, Message message) {
-    return kit::nav_row(rtl, icon, rtl ? ur : en, std::string("Ctrl ") + key, active,
+    return kit::nav_row(rtl, icon, rtl ? ur : en, shortcuts::keys("⌘" + std::string(key)), active,
                         std::any(std::move(message)));
   };
   return toolkit::column(
