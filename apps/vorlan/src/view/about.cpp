@@ -85,9 +85,8 @@ Element version_row(const App& app) {
   if (line.text) {
     children.push_back(kit::text(kit::TextStyle::Small, "·", p.text_tertiary));
     // A long status wraps within 140 px, so that the button beside it is never cut.
-    children.push_back(
-        toolkit::container(kit::text(kit::TextStyle::Small, line.text->first, line.text->second),
-                           {.max_width = 140}));
+    children.push_back(toolkit::container(
+        kit::text(kit::TextStyle::Small, line.text->first, line.text->second), {.max_width = 140}));
   }
   if (line.action) {
     kit::Btn b = kit::btn(urdu, line.accent ? kit::BtnKind::Primary : kit::BtnKind::Secondary,
