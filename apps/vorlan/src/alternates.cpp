@@ -49,8 +49,8 @@ Task open_alternates(App& app, std::optional<std::size_t> target) {
     app.alternates_line = line;
     return annotations::jump_to(app, line);
   }
-  app.toast(pick(app, "This line has no alternates. ⌥⌘L keeps one.",
-                 "اس سطر کا کوئی متبادل نہیں۔ ⌥⌘L سے ایک رکھیں۔"),
+  app.toast(pick(app, "This line has no alternates. Ctrl Alt L keeps one.",
+                 "اس سطر کا کوئی متبادل نہیں۔ \u2066Ctrl Alt L\u2069 سے ایک رکھیں۔"),
             std::nullopt, false);
   return Task::none();
 }

@@ -103,11 +103,13 @@ std::string card_heading(std::string_view heading) {
   std::string out;
   out.reserve(upper.size());
   for (std::size_t i = 0; i < upper.size();) {
+    // A word joiner after the dash, as a line may otherwise break between it and the no-break
+    // space.
     if (upper.compare(i, 3, " - ") == 0) {
-      out += " -\u00A0";
+      out += " -\u2060\u00A0";
       i += 3;
     } else if (upper.compare(i, 5, " \u2013 ") == 0) {
-      out += " \u2013\u00A0";
+      out += " \u2013\u2060\u00A0";
       i += 5;
     } else {
       out += upper[i++];

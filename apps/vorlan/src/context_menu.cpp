@@ -10,6 +10,7 @@
 
 #include "i18n.hpp"
 #include "notes.hpp"
+#include "shortcuts.hpp"
 #include "strings.hpp"
 
 namespace vorlan::context {
@@ -35,7 +36,7 @@ std::string filled(std::string_view pattern, std::string_view key, std::string_v
 }
 
 std::string hint(std::string_view glyphs) {
-  return "Ctrl " + std::string(glyphs);
+  return shortcuts::keys("⌘" + std::string(glyphs));
 }
 
 row::Item item(std::string label, std::optional<std::string_view> glyphs, Message message,

@@ -230,8 +230,8 @@ Task toast_tick(App& app) {
 
 namespace {
 std::string focus_notice(bool urdu) {
-  return urdu ? "صرف صفحہ۔ Esc یا ⇧⌘F سے سب واپس آ جائے گا۔"
-              : "Just the page. Esc or ⇧⌘F brings everything back.";
+  return urdu ? "صرف صفحہ۔ Esc یا \u2066Ctrl Shift F\u2069 سے سب واپس آ جائے گا۔"
+              : "Just the page. Esc or Ctrl Shift F brings everything back.";
 }
 }  // namespace
 

@@ -5,8 +5,9 @@
 
 namespace vorlan::shortcuts {
 
-// Every "⌘" becomes "Ctrl ", then every "⌥" "Alt ", then every "⇧" "Shift ": "⌥⌘L" reads
-// "Alt Ctrl L". Every other character is copied.
+// Each run of the glyphs becomes its keys in words, always in the order Ctrl, Alt, Shift, each
+// followed by a space: "⌥⌘L" and "Ctrl ⌥L" read "Ctrl Alt L", "⌥⇧⌘J" "Ctrl Alt Shift J". Every
+// other character is copied, and a key already written out is not written twice.
 std::string keys(std::string_view label);
 
 }  // namespace vorlan::shortcuts

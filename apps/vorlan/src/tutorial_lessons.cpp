@@ -85,7 +85,8 @@ constexpr std::array<Lesson, kLessonCount> LESSONS{
         "script, Urdu, Format: TV drama. Each scene opens with its number (bold and underlined), "
         "cast, place and time; action is set in brackets; each name stands bold with a colon "
         "beside its lines; «کٹ» is centred. In the screenplay form, Urdu names and scene headings "
-        "are bold, since Nastaliq has no capitals. A centred «وقفہ» marks a commercial break (⌘K, "
+        "are bold, since Nastaliq has no capitals. A centred «وقفہ» marks a commercial break (Ctrl "
+        "K, "
         "Insert a commercial break): the next part starts a new page, and «ختم شد» closes the "
         "episode. Each scene on a new page lets you pull pages for the shooting days. You type as "
         "before: Vorlan sets it out, on the pages, in the PDF and in Word files for the channel.",
@@ -94,7 +95,8 @@ constexpr std::array<Lesson, kLessonCount> LESSONS{
         "یہ اسکرپٹ، اردو، طرز: ٹی وی ڈرامہ۔ ہر منظر سین نمبر (جلی اور خط کشیدہ)، کردار، مقام اور "
         "وقت سے شروع ہوتا ہے؛ ایکشن قوسین میں؛ ہر نام جلی، دو نقطوں کے ساتھ اپنی سطروں کے برابر؛ "
         "«کٹ» درمیان میں۔ اسکرین پلے کی طرز میں اردو نام اور منظر کے عنوان جلی ہوتے ہیں، کیونکہ "
-        "نستعلیق میں بڑے حروف نہیں ہوتے۔ درمیان میں «وقفہ» اشتہاری وقفہ ہے (⌘K، وقفہ شامل کریں): "
+        "نستعلیق میں بڑے حروف نہیں ہوتے۔ درمیان میں «وقفہ» اشتہاری وقفہ ہے (\u2066Ctrl K\u2069، "
+        "وقفہ شامل کریں): "
         "اگلا حصہ نئے صفحے سے شروع ہوتا ہے، اور «ختم شد» قسط کو ختم کرتا ہے۔ ہر منظر نئے صفحے پر "
         "رکھیں تو عکس بندی کے دنوں کے لیے صفحے الگ کیے جا سکتے ہیں۔ آپ پہلے کی طرح لکھیں: ورلن خود "
         "ترتیب دیتا ہے، صفحات پر، پی ڈی ایف میں اور چینل کے لیے ورڈ فائل میں۔",
@@ -133,20 +135,22 @@ constexpr std::array<Lesson, kLessonCount> LESSONS{
         "کسی لفظ یا پوری سطر کو نمایاں کریں، اور دوہرے مکالمے سے دو کرداروں کو آمنے سامنے رکھیں۔",
         style_keys,
         style_related},
-    Lesson{{2, 0},
-           "scenes",
-           "Every scene, one step away",
-           "The scene list shows every scene with its place, time and length. Search any scene or "
-           "page from the command bar, move scenes up and down, colour and bookmark them. Drag the "
-           "sidebar's edge to make it wider; hide it with ⌘\\ and the scenes stay as marks at the "
-           "edge of the pages: point at them to see the list.",
-           "ہر منظر بس ایک قدم دور",
-           "مناظر کی فہرست میں ہر منظر اپنی جگہ، وقت اور طوالت کے ساتھ ہے۔ کمانڈ بار سے کوئی بھی "
-           "منظر یا صفحہ ڈھونڈیں، مناظر اوپر نیچے کریں، انہیں رنگ اور نشان دیں۔ سائیڈبار کا کنارہ "
-           "کھینچ کر اسے چوڑا کریں؛ ⌘\\ سے اسے چھپائیں تو مناظر صفحوں کے کنارے پر نشانوں کی صورت "
-           "میں رہتے ہیں: ان پر ماؤس لائیں تو فہرست کھل جاتی ہے۔",
-           scenes_keys,
-           scenes_related},
+    Lesson{
+        {2, 0},
+        "scenes",
+        "Every scene, one step away",
+        "The scene list shows every scene with its place, time and length. Search any scene or "
+        "page from the command bar, move scenes up and down, colour and bookmark them. Drag the "
+        "sidebar's edge to make it wider; hide it with Ctrl \\ and the scenes stay as marks at the "
+        "edge of the pages: point at them to see the list.",
+        "ہر منظر بس ایک قدم دور",
+        "مناظر کی فہرست میں ہر منظر اپنی جگہ، وقت اور طوالت کے ساتھ ہے۔ کمانڈ بار سے کوئی بھی "
+        "منظر یا صفحہ ڈھونڈیں، مناظر اوپر نیچے کریں، انہیں رنگ اور نشان دیں۔ سائیڈبار کا کنارہ "
+        "کھینچ کر اسے چوڑا کریں؛ \u2066Ctrl \\\u2069 سے اسے چھپائیں تو مناظر صفحوں کے کنارے پر "
+        "نشانوں کی صورت "
+        "میں رہتے ہیں: ان پر ماؤس لائیں تو فہرست کھل جاتی ہے۔",
+        scenes_keys,
+        scenes_related},
     Lesson{
         {36, 0},
         "cards",
@@ -160,7 +164,8 @@ constexpr std::array<Lesson, kLessonCount> LESSONS{
         {40, 0},
         "read_aloud",
         "Hear it read aloud",
-        "Add your ElevenLabs key in the AI panel (the sparkle beside Settings), then press ⌥⌘R, or "
+        "Add your ElevenLabs key in the AI panel (the sparkle beside Settings), then press Ctrl "
+        "Alt R, or "
         "the speaker on a scene in the sidebar: a narrator reads the action and each character "
         "their own lines, in a voice you can choose in their profile. Before reading, the arrows "
         "beside the scene's name pick another scene, and Vorlan says what it will cost; lines "
@@ -170,7 +175,8 @@ constexpr std::array<Lesson, kLessonCount> LESSONS{
         "To change a voice, click the name of whoever is reading: filter by gender and style, hear "
         "a sample, and pick; Pakistani and Urdu voices come first.",
         "پڑھ کر سنیں",
-        "اے آئی کے پینل (ترتیبات کے ساتھ ستارے کا بٹن) میں اپنی ElevenLabs کلید شامل کریں، پھر ⌥⌘R "
+        "اے آئی کے پینل (ترتیبات کے ساتھ ستارے کا بٹن) میں اپنی ElevenLabs کلید شامل کریں، پھر "
+        "\u2066Ctrl Alt R\u2069 "
         "دبائیں، یا سائیڈبار میں کسی منظر کا اسپیکر: راوی ایکشن پڑھتا ہے اور ہر کردار اپنی سطریں، "
         "اس آواز میں جو آپ اس کے خاکے میں چن سکتے ہیں۔ پڑھنے سے پہلے منظر کے نام کے ساتھ تیر کوئی "
         "اور منظر چنتے ہیں، اور ورلن بتاتا ہے کہ کتنے کریڈٹ لگیں گے؛ ایک بار سنی ہوئی سطریں دوبارہ "
@@ -290,16 +296,18 @@ constexpr std::array<Lesson, kLessonCount> LESSONS{
            "Write with AI",
            "Add your Google AI key in the AI panel (the sparkle beside Settings; a key is free "
            "from Google AI Studio). Then select words, or put the caret in a line, and choose from "
-           "⌘K or a right-click: Roman Urdu to Urdu turns «chai peeni hai» into Urdu script; "
+           "Ctrl K or a right-click: Roman Urdu to Urdu turns «chai peeni hai» into Urdu script; "
            "Improve, Make it shorter, Fix spelling and grammar, Make the dialogue natural and "
            "Translate rewrite it in place; Continue the scene writes its next beats. Each is one "
-           "step ⌘Z takes back, and only the words you ask about go to Google.",
+           "step Ctrl Z takes back, and only the words you ask about go to Google.",
            "اے آئی کے ساتھ لکھیں",
            "اے آئی کے پینل (ترتیبات کے ساتھ ستارے کا بٹن) میں اپنی گوگل اے آئی کلید شامل کریں "
            "(گوگل AI اسٹوڈیو سے مفت ملتی ہے)۔ پھر الفاظ منتخب کریں، یا کرسر کسی سطر میں رکھیں، اور "
-           "⌘K یا دائیں کلک سے چنیں: رومن اردو سے اردو «chai peeni hai» کو اردو میں لکھ دیتا ہے؛ "
+           "\u2066Ctrl K\u2069 یا دائیں کلک سے چنیں: رومن اردو سے اردو «chai peeni hai» کو اردو "
+           "میں لکھ دیتا ہے؛ "
            "بہتر، مختصر، املا اور قواعد درست، مکالمہ فطری اور ترجمہ اسی جگہ دوبارہ لکھ دیتے ہیں؛ "
-           "منظر آگے بڑھائیں اگلا حصہ لکھ دیتا ہے۔ ہر ایک ⌘Z سے واپس ہوتا ہے، اور صرف وہی الفاظ "
+           "منظر آگے بڑھائیں اگلا حصہ لکھ دیتا ہے۔ ہر ایک \u2066Ctrl Z\u2069 سے واپس ہوتا ہے، اور "
+           "صرف وہی الفاظ "
            "گوگل کو جاتے ہیں جن کا آپ کہیں۔",
            {},
            ai_writing_related},

@@ -93,7 +93,7 @@ TEST_F(Alternates, OpeningOnALineWithoutAlternatesShowsTheNotice) {
   (void)app().update(Message::open_alternates(std::nullopt));
   EXPECT_FALSE(app().alternates_line);
   EXPECT_FALSE(app().settings_open);
-  EXPECT_EQ(toast(), "This line has no alternates. ⌥⌘L keeps one.");
+  EXPECT_EQ(toast(), "This line has no alternates. Ctrl Alt L keeps one.");
 }
 
 }  // namespace

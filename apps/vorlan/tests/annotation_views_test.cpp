@@ -49,7 +49,7 @@ TEST(CommentsPopover, HeadingFilterAndCap) {
   panel.quote = "  ";
   EXPECT_EQ(view::compose_heading(false, panel), "On “  ”") << "spaces count as a quote";
   panel.quote = "بارش";
-  EXPECT_EQ(view::compose_heading(true, panel), "“بارش” پر");
+  EXPECT_EQ(view::compose_heading(true, panel), "\u200F“\u2068بارش\u2069” پر");
   panel.editing = std::pair{std::size_t(0), std::size_t(0)};
   EXPECT_EQ(view::compose_heading(false, panel), "Edit comment");
 

@@ -58,7 +58,7 @@ TEST(BoardGrid, KeysAndTextFitting) {
   EXPECT_EQ(board::clip_chars("one two three", 9), "one two…");
   EXPECT_EQ(board::clip_chars("abcdefghij", 4), "abcd…");
   EXPECT_EQ(board::clip_chars("abc", 3), "abc");
-  EXPECT_EQ(board::card_heading(" int. house - day "), "INT. HOUSE -\u00A0DAY");
+  EXPECT_EQ(board::card_heading(" int. house - day "), "INT. HOUSE -\u2060\u00A0DAY");
 
   auto f = board::fit(228, std::string(40, 'x'), false, false, false);
   EXPECT_EQ(f.heading_lines, 2u);
@@ -111,6 +111,33 @@ TEST_F(Board, OpeningAndKeysMoveTheSelection) {
 
   press(toolkit::NamedKey::Escape);
   EXPECT_EQ(app.main_view, 2);
+}
+
+// The families of the spans of a tree that hold Arabic letters.
+void arabic_families(const toolkit::Element& e, std::vector<std::string>& out) {
+  if (const auto* t = std::get_if<toolkit::TextData>(&e.props))
+    for (const auto& span : t->spans)
+      if (span.text.find("\xD8") != std::string::npos ||
+          span.text.find("\xDB") != std::string::npos)
+        out.push_back(span.font ? span.font->family : t->props.font.family);
+  for (const auto& child : e.children) arabic_families(child, out);
+}
+
+TEST_F(Board, UrduCardsFallBackToTheNastaliqFaceWithoutGulzar) {
+  ASSERT_FALSE(app.typesetter->urdu_present) << "the build's fonts hold no Gulzar";
+  vorlan_core::script::Script s;
+  s.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
+  ASSERT_EQ(s.settings.urdu_face, vorlan_core::lang::UrduFace::Gulzar);
+  s.blocks.push_back(Block::make(ElementKind::SceneHeading, "اندرونی۔ یہاں – رات"));
+  s.blocks.push_back(Block::make(ElementKind::Action, "عائشہ دروازہ کھولتی ہے۔"));
+  s.blocks.push_back(Block::make(ElementKind::Character, "عائشہ"));
+  s.blocks.push_back(Block::make(ElementKind::Dialogue, "کون ہے؟"));
+  test::install(app, std::move(s));
+  (void)app.update(Message::toggle_board());
+  std::vector<std::string> families;
+  arabic_families(board::board_grid(app, board::Grid::for_width(1000, false), {1.0f}), families);
+  ASSERT_GE(families.size(), 3u) << "heading, action and cast";
+  for (const auto& family : families) EXPECT_EQ(family, "Noto Nastaliq Urdu");
 }
 
 TEST_F(Board, PickingScrollsTheCardIntoView) {

@@ -149,11 +149,22 @@ TEST(Commands, PageNumber) {
 }
 
 TEST(Commands, ShortcutLabelsInWords) {
-  EXPECT_EQ(shortcuts::keys("⌥⌘L"), "Alt Ctrl L");
-  EXPECT_EQ(shortcuts::keys("⇧⌘F"), "Shift Ctrl F");
-  EXPECT_EQ(shortcuts::keys("⌘B  ⌘I"), "Ctrl B  Ctrl I");
-  EXPECT_EQ(shortcuts::keys("PgUp  PgDn"), "PgUp  PgDn");
-  EXPECT_EQ(shortcuts::keys("⌥⇧⌘J"), "Alt Shift Ctrl J");
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"⌥⌘L", "Ctrl Alt L"},
+      {"⇧⌘F", "Ctrl Shift F"},
+      {"⌘B  ⌘I", "Ctrl B  Ctrl I"},
+      {"PgUp  PgDn", "PgUp  PgDn"},
+      {"⌥⇧⌘J", "Ctrl Alt Shift J"},
+      {"⇧⌥S", "Alt Shift S"},
+      {"Ctrl ⌥M", "Ctrl Alt M"},  // a written Ctrl joins the glyphs after it
+      {"Ctrl ⇧H", "Ctrl Shift H"},
+      {"⌘", "Ctrl"},
+      {"press ⌥⌘← and ⌥⌘→.", "press Ctrl Alt ← and Ctrl Alt →."},
+  };
+  for (const auto& [label, words] : cases) {
+    SCOPED_TRACE(label);
+    EXPECT_EQ(shortcuts::keys(label), words);
+  }
 }
 
 }  // namespace

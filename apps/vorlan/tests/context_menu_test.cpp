@@ -108,7 +108,7 @@ TEST_F(ContextTest, AHeadingOffersItsSceneRowsAndNoLineRows) {
                                           "--",
                                           "Read aloud from here"};
   EXPECT_EQ(labels(rows), expected);
-  EXPECT_EQ(item(rows, "Scene note")->keys, "Ctrl ⌥N");
+  EXPECT_EQ(item(rows, "Scene note")->keys, "Ctrl Alt N");
   EXPECT_FALSE(item(rows, "New story day here")->ticked);
   EXPECT_EQ(item(rows, "New story day here")->message->get<Tag::SetStoryDay>().day, 1);
 

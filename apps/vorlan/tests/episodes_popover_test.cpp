@@ -30,6 +30,7 @@ TEST(EpisodesPopover, SecondLineShowsThePlaceAndTheLength) {
       {{}, 0, en, "Not written yet"},
       {{}, 7, en, "7 words"},
       {{}, 0, ur, "ابھی نہیں لکھی گئی"},
+      {{"INT. HOUSE - DAY"}, 12, ur, "\u200F\u2068HOUSE\u2069، ۱۲ الفاظ"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

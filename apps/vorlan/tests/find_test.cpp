@@ -245,7 +245,7 @@ TEST_F(SerialFindTest, ReplaceAllRewritesTheOtherEpisodesAsOneStep) {
   (void)app.update(Message::replace_input("shed"));
   const auto first = app.serial->before[0];
   (void)app.update(Message::replace_all());
-  EXPECT_EQ(toast(), "Replaced 7 times in 2 episodes. ⌘Z undoes it in this episode only.");
+  EXPECT_EQ(toast(), "Replaced 7 times in 2 episodes. Ctrl Z undoes it in this episode only.");
   EXPECT_EQ(hits_in(app.serial->before[1]), 0u);
   EXPECT_EQ(app.serial->before[1].id, 2);
   EXPECT_EQ(app.serial->before[0], first);  // nothing to replace: the same image
@@ -267,7 +267,7 @@ TEST_F(SerialFindTest, ReplaceAllOnlyElsewhereLeavesTheOpenScriptAndCountsItsEpi
   (void)app.update(Message::replace_input("shed"));
   const auto revision = app.editor.revision;
   (void)app.update(Message::replace_all());
-  EXPECT_EQ(toast(), "Replaced 7 times in 2 episodes. ⌘Z undoes it in this episode only.");
+  EXPECT_EQ(toast(), "Replaced 7 times in 2 episodes. Ctrl Z undoes it in this episode only.");
   ASSERT_EQ(app.editor.script.blocks.size(), 1u);
   EXPECT_EQ(app.editor.script.blocks[0].text, "INT. YARD - DAY");
   EXPECT_GT(app.editor.revision, revision);  // the document counts as changed
@@ -282,7 +282,7 @@ TEST_F(SerialFindTest, AnEpisodeThatCannotBeReadIsLeftAsItWasAndReported) {
   (void)app.update(Message::replace_input("shed"));
   (void)app.update(Message::replace_all());
   EXPECT_EQ(toast(),
-            "Replaced 4 times in 3 episodes. ⌘Z undoes it in this episode only. One episode "
+            "Replaced 4 times in 3 episodes. Ctrl Z undoes it in this episode only. One episode "
             "could not be changed and was left as it was.");
   EXPECT_EQ(app.serial->after[1], broken(5));
   EXPECT_FALSE(app.toast_shown->ok);

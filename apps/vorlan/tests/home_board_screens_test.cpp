@@ -161,7 +161,8 @@ TEST_F(Screens, BoardOfAFeatureAndOfAnUrduDrama) {
       const QImage image = render(app);
       test::save_screen(image, std::string("board-") + s.name + "-" + look.name());
       EXPECT_GT(app.board_columns, 1u);
-      EXPECT_GT(drawn(app, image, 60, 400), 20000) << "cards are drawn";
+      // Nastaliq lines are tall: an Urdu card holds fewer of them, so less ink.
+      EXPECT_GT(drawn(app, image, 60, 400), 15000) << "cards are drawn";
       (void)app.update(Message::toggle_board());
     }
   }

@@ -73,6 +73,16 @@ const Shot kShots[] = {
                           updates::Release{"0.15.0", "https://example.test/v", std::nullopt},
                           std::nullopt};
      }},
+    {"about-failed", false, 1,
+     [](App& a) {
+       a.about_open = true;
+       a.update_status.kind = UpdateStatus::Kind::Failed;
+     }},
+    {"about-failed", true, 2,
+     [](App& a) {
+       a.about_open = true;
+       a.update_status.kind = UpdateStatus::Kind::Failed;
+     }},
     {"checks-findings", false, 1, checks_with_findings},
     {"checks-findings", true, 2, checks_with_findings},
     {"checks-none", false, 3, checks_without_findings},

@@ -42,7 +42,8 @@ const Texts kTexts[] = {
      "Urdu, Format: TV drama. Each scene opens with its number (bold and underlined), cast, place "
      "and time; action is set in brackets; each name stands bold with a colon beside its lines; "
      "«کٹ» is centred. In the screenplay form, Urdu names and scene headings are bold, since "
-     "Nastaliq has no capitals. A centred «وقفہ» marks a commercial break (⌘K, Insert a commercial "
+     "Nastaliq has no capitals. A centred «وقفہ» marks a commercial break (Ctrl K, Insert a "
+     "commercial "
      "break): the next part starts a new page, and «ختم شد» closes the episode. Each scene on a "
      "new page lets you pull pages for the shooting days. You type as before: Vorlan sets it out, "
      "on the pages, in the PDF and in Word files for the channel.",
@@ -51,7 +52,8 @@ const Texts kTexts[] = {
      "اسکرپٹ، اردو، طرز: ٹی وی ڈرامہ۔ ہر منظر سین نمبر (جلی اور خط کشیدہ)، کردار، مقام اور وقت سے "
      "شروع ہوتا ہے؛ ایکشن قوسین میں؛ ہر نام جلی، دو نقطوں کے ساتھ اپنی سطروں کے برابر؛ «کٹ» درمیان "
      "میں۔ اسکرین پلے کی طرز میں اردو نام اور منظر کے عنوان جلی ہوتے ہیں، کیونکہ نستعلیق میں بڑے "
-     "حروف نہیں ہوتے۔ درمیان میں «وقفہ» اشتہاری وقفہ ہے (⌘K، وقفہ شامل کریں): اگلا حصہ نئے صفحے سے "
+     "حروف نہیں ہوتے۔ درمیان میں «وقفہ» اشتہاری وقفہ ہے (\u2066Ctrl K\u2069، وقفہ شامل کریں): اگلا "
+     "حصہ نئے صفحے سے "
      "شروع ہوتا ہے، اور «ختم شد» قسط کو ختم کرتا ہے۔ ہر منظر نئے صفحے پر رکھیں تو عکس بندی کے دنوں "
      "کے لیے صفحے الگ کیے جا سکتے ہیں۔ آپ پہلے کی طرح لکھیں: ورلن خود ترتیب دیتا ہے، صفحات پر، پی "
      "ڈی ایف میں اور چینل کے لیے ورڈ فائل میں۔"},
@@ -77,19 +79,21 @@ const Texts kTexts[] = {
     {"scenes", "Every scene, one step away",
      "The scene list shows every scene with its place, time and length. Search any scene or page "
      "from the command bar, move scenes up and down, colour and bookmark them. Drag the sidebar's "
-     "edge to make it wider; hide it with ⌘\\ and the scenes stay as marks at the edge of the "
+     "edge to make it wider; hide it with Ctrl \\ and the scenes stay as marks at the edge of the "
      "pages: point at them to see the list.",
      "ہر منظر بس ایک قدم دور",
      "مناظر کی فہرست میں ہر منظر اپنی جگہ، وقت اور طوالت کے ساتھ ہے۔ کمانڈ بار سے کوئی بھی منظر یا "
      "صفحہ ڈھونڈیں، مناظر اوپر نیچے کریں، انہیں رنگ اور نشان دیں۔ سائیڈبار کا کنارہ کھینچ کر اسے "
-     "چوڑا کریں؛ ⌘\\ سے اسے چھپائیں تو مناظر صفحوں کے کنارے پر نشانوں کی صورت میں رہتے ہیں: ان پر "
+     "چوڑا کریں؛ \u2066Ctrl \\\u2069 سے اسے چھپائیں تو مناظر صفحوں کے کنارے پر نشانوں کی صورت میں "
+     "رہتے ہیں: ان پر "
      "ماؤس لائیں تو فہرست کھل جاتی ہے۔"},
     {"cards", "See the story as index cards",
      "Every scene as a card with its note and cast. Drag cards to reorder the scenes.",
      "کہانی انڈیکس کارڈز پر",
      "ہر منظر ایک کارڈ، اپنے نوٹ اور کرداروں کے ساتھ۔ مناظر کی ترتیب بدلنے کے لیے کارڈ کھینچیں۔"},
     {"read_aloud", "Hear it read aloud",
-     "Add your ElevenLabs key in the AI panel (the sparkle beside Settings), then press ⌥⌘R, or "
+     "Add your ElevenLabs key in the AI panel (the sparkle beside Settings), then press Ctrl Alt "
+     "R, or "
      "the speaker on a scene in the sidebar: a narrator reads the action and each character their "
      "own lines, in a voice you can choose in their profile. Before reading, the arrows beside the "
      "scene's name pick another scene, and Vorlan says what it will cost; lines heard once play "
@@ -99,7 +103,8 @@ const Texts kTexts[] = {
      "the name of whoever is reading: filter by gender and style, hear a sample, and pick; "
      "Pakistani and Urdu voices come first.",
      "پڑھ کر سنیں",
-     "اے آئی کے پینل (ترتیبات کے ساتھ ستارے کا بٹن) میں اپنی ElevenLabs کلید شامل کریں، پھر ⌥⌘R "
+     "اے آئی کے پینل (ترتیبات کے ساتھ ستارے کا بٹن) میں اپنی ElevenLabs کلید شامل کریں، پھر "
+     "\u2066Ctrl Alt R\u2069 "
      "دبائیں، یا سائیڈبار میں کسی منظر کا اسپیکر: راوی ایکشن پڑھتا ہے اور ہر کردار اپنی سطریں، اس "
      "آواز میں جو آپ اس کے خاکے میں چن سکتے ہیں۔ پڑھنے سے پہلے منظر کے نام کے ساتھ تیر کوئی اور "
      "منظر چنتے ہیں، اور ورلن بتاتا ہے کہ کتنے کریڈٹ لگیں گے؛ ایک بار سنی ہوئی سطریں دوبارہ مفت "
@@ -174,17 +179,21 @@ const Texts kTexts[] = {
      "سکے۔"},
     {"ai_writing", "Write with AI",
      "Add your Google AI key in the AI panel (the sparkle beside Settings; a key is free from "
-     "Google AI Studio). Then select words, or put the caret in a line, and choose from ⌘K or a "
+     "Google AI Studio). Then select words, or put the caret in a line, and choose from Ctrl K or "
+     "a "
      "right-click: Roman Urdu to Urdu turns «chai peeni hai» into Urdu script; Improve, Make it "
      "shorter, Fix spelling and grammar, Make the dialogue natural and Translate rewrite it in "
-     "place; Continue the scene writes its next beats. Each is one step ⌘Z takes back, and only "
+     "place; Continue the scene writes its next beats. Each is one step Ctrl Z takes back, and "
+     "only "
      "the words you ask about go to Google.",
      "اے آئی کے ساتھ لکھیں",
      "اے آئی کے پینل (ترتیبات کے ساتھ ستارے کا بٹن) میں اپنی گوگل اے آئی کلید شامل کریں (گوگل AI "
-     "اسٹوڈیو سے مفت ملتی ہے)۔ پھر الفاظ منتخب کریں، یا کرسر کسی سطر میں رکھیں، اور ⌘K یا دائیں "
+     "اسٹوڈیو سے مفت ملتی ہے)۔ پھر الفاظ منتخب کریں، یا کرسر کسی سطر میں رکھیں، اور \u2066Ctrl "
+     "K\u2069 یا دائیں "
      "کلک سے چنیں: رومن اردو سے اردو «chai peeni hai» کو اردو میں لکھ دیتا ہے؛ بہتر، مختصر، املا "
      "اور قواعد درست، مکالمہ فطری اور ترجمہ اسی جگہ دوبارہ لکھ دیتے ہیں؛ منظر آگے بڑھائیں اگلا حصہ "
-     "لکھ دیتا ہے۔ ہر ایک ⌘Z سے واپس ہوتا ہے، اور صرف وہی الفاظ گوگل کو جاتے ہیں جن کا آپ کہیں۔"},
+     "لکھ دیتا ہے۔ ہر ایک \u2066Ctrl Z\u2069 سے واپس ہوتا ہے، اور صرف وہی الفاظ گوگل کو جاتے ہیں "
+     "جن کا آپ کہیں۔"},
     {"serials", "A whole serial in one file",
      "Add episodes to a script and it becomes a serial: switch between episodes, see every "
      "episode's cards, and export them all as one PDF. Each page after the first carries the "

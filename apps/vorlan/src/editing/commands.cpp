@@ -108,12 +108,11 @@ Task rename_character(App& app) {
   const auto elsewhere =
       serial::rename_in_other_episodes(app, panel->old_name, panel->name, was.revision);
   if (here + elsewhere > 0) {
-    std::string notice = text_of(app).renamed(app.ui_language, panel->old_name,
-                                              vorlan_core::text::trim(panel->name),
-                                              here + elsewhere);
+    std::string notice = text_of(app).renamed(
+        app.ui_language, panel->old_name, vorlan_core::text::trim(panel->name), here + elsewhere);
     if (elsewhere > 0)
-      notice += pick(app, ", across the serial. ⌘Z undoes it in this episode only.",
-                     "، پورے ڈرامے میں۔ ⌘Z صرف اس قسط میں واپس کرتا ہے۔");
+      notice += pick(app, ", across the serial. Ctrl Z undoes it in this episode only.",
+                     "، پورے ڈرامے میں۔ \u2066Ctrl Z\u2069 صرف اس قسط میں واپس کرتا ہے۔");
     app.toast(std::move(notice), std::nullopt, true);
   }
   return after_change(app, was);

@@ -4,6 +4,7 @@
 
 #include "kit/controls.hpp"
 #include "kit/icons.hpp"
+#include "shortcuts.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -86,7 +87,7 @@ Element Btn::view() const {
     parts.push_back(ui::centred_in_control(label, std::move(text)));
   }
   if (key) {
-    Element hint = ui::label_plain(*key, 11);
+    Element hint = ui::label_plain(shortcuts::keys(*key), 11);
     auto& props = ui::text_data(hint).props;
     props.font = ui::figtree(Weight::Medium);
     props.color = kind == BtnKind::Primary ? c.on_accent.with_alpha(0.82f) : c.text_tertiary;
@@ -193,7 +194,7 @@ Element nav_row(bool rtl, const toolkit::SvgSource& icon, std::string_view label
        .width = Fill,
        .height = Fixed(30),
        .style = theme::row_item(selected)});
-  Element tip = toolkit::container(ui::label(hint, c.text_tertiary, 11),
+  Element tip = toolkit::container(ui::label(shortcuts::keys(hint), c.text_tertiary, 11),
                                    {.padding = Padding(0, 10),
                                     .width = Fill,
                                     .height = Fixed(30),

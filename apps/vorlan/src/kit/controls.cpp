@@ -10,6 +10,7 @@
 #include "i18n.hpp"
 #include "kit/btn.hpp"
 #include "platform/local_time.hpp"
+#include "shortcuts.hpp"
 #include "strings.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -216,7 +217,7 @@ Element tip_at(bool rtl, Element content, std::string_view text_value,
   while (shown.ends_with(kEllipsis)) shown.remove_suffix(kEllipsis.size());
   std::vector<Element> parts;
   parts.push_back(ui::label(shown, theme::p().text, 12));
-  if (key) parts.push_back(ui::keycap("Ctrl " + std::string(*key)));
+  if (key) parts.push_back(ui::keycap(shortcuts::keys("⌘" + std::string(*key))));
   Element row = ui::mirrored(rtl, std::move(parts));
   auto& props = std::get<toolkit::RowProps>(row.props);
   props.spacing = 8;

@@ -317,7 +317,8 @@ Element playing_body(const App& app, const Session& session, const Playing& play
            .width = Fixed(34),
            .height = Fixed(34),
            .style = theme::round_accent}),
-      playing.paused ? s.go_on : s.pause, std::nullopt, toolkit::TooltipPosition::Bottom);
+      // Read aloud pauses and goes on while playing.
+      playing.paused ? s.go_on : s.pause, std::string_view("⌥R"), toolkit::TooltipPosition::Bottom);
   Element transport = mirrored_row(
       rtl,
       {step_button(app, rtl ? icons::skip_forward() : icons::skip_back(), s.previous_line,

@@ -61,7 +61,8 @@ StatusLine status_line(const App& app) {
       if (app.update_status.release)
         return {std::pair{strings.new_version(app.update_status.release->version), p.accent_text},
                 view::update_action(strings, *app.update_status.release,
-                                   app.update_status.target.has_value()), true};
+                                    app.update_status.target.has_value()),
+                true};
       return {std::nullopt, check_now};
     case Kind::Downloading:
       return {std::pair{std::string(pick(urdu, "Downloading…", "ڈاؤن لوڈ ہو رہا ہے…")),
@@ -83,7 +84,9 @@ Element version_row(const App& app) {
   std::vector<Element> children{kit::text(kit::TextStyle::Body, version(), p.text_secondary)};
   if (line.text) {
     children.push_back(kit::text(kit::TextStyle::Small, "·", p.text_tertiary));
-    children.push_back(kit::text(kit::TextStyle::Small, line.text->first, line.text->second));
+    // A long status wraps within 140 px, so that the button beside it is never cut.
+    children.push_back(toolkit::container(
+        kit::text(kit::TextStyle::Small, line.text->first, line.text->second), {.max_width = 140}));
   }
   if (line.action) {
     kit::Btn b = kit::btn(urdu, line.accent ? kit::BtnKind::Primary : kit::BtnKind::Secondary,

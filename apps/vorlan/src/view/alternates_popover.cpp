@@ -62,8 +62,9 @@ Element version_card(const App& app, std::size_t block, std::size_t i,
   Element head = toolkit::container(
       reading_row(urdu, std::move(top), {.spacing = 4, .width = Fill, .align_y = Align::Center}),
       {.width = Fill, .height = Fixed(30), .align_y = Align::Center});
-  Element text = ui::aligned(
-      urdu, ui::any_script(version.text, in_use ? p.text : p.text_secondary, false, 13));
+  // The whole line, wrapped within the card (about 300 px).
+  Element text =
+      ui::aligned(urdu, ui::paragraph(version.text, in_use ? p.text : p.text_secondary, 13, 300));
   Element card = toolkit::container(
       toolkit::column({std::move(head), std::move(text)}, {.spacing = 6, .width = Fill}),
       {.padding = {10, 12}, .width = Fill, .style = in_use ? theme::tile_chosen : theme::tile});
@@ -105,8 +106,10 @@ Element App::alternates_view() const {
   panel.meta = ui::any_script(view::alternates_label(editor.script, b), p.text_tertiary, true, 11);
   panel.spacing = 12;
   panel.items.push_back(std::move(list));
-  panel.items.push_back(hint("⌥⌘← and ⌥⌘→ switch on the page; ⌥⌘L keeps another.",
-                             "⌥⌘← اور ⌥⌘→ سے صفحے پر بدلیں؛ ⌥⌘L سے ایک اور رکھیں۔"));
+  panel.items.push_back(
+      hint("Ctrl Alt ← and Ctrl Alt → switch on the page; Ctrl Alt L keeps another.",
+           "\u2066Ctrl Alt ←\u2069 اور \u2066Ctrl Alt →\u2069 سے صفحے پر بدلیں؛ \u2066Ctrl Alt "
+           "L\u2069 سے ایک اور رکھیں۔"));
   panel.items.push_back(hint("Only the line in use prints or exports.",
                              "صرف زیرِ استعمال سطر چھپتی یا برآمد ہوتی ہے۔"));
   return kit::popover(urdu, false, std::move(panel).card(), 0, view::popover_top(*this));

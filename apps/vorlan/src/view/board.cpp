@@ -18,10 +18,14 @@
 #include "theme_styles.hpp"
 #include "ui.hpp"
 #include "view/icons.hpp"
+#include "view/page_face.hpp"
 #include "view/pieces.hpp"
 
 namespace vorlan::board {
 namespace {
+
+// Between a card's colour stripe and its text, in pixels.
+constexpr float kStripeGap = 10;
 
 using toolkit::Color;
 using toolkit::Fill;
@@ -61,18 +65,27 @@ Element by_dir(bool rtl, Element element) {
                              .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start});
 }
 
-std::string cast_line(const std::vector<std::string>& speakers) {
+// The speakers joined while they fit in about `chars` characters, then "…" for the rest.
+std::string cast_line(const std::vector<std::string>& speakers, std::size_t chars) {
   std::string out;
   const bool arabic = !speakers.empty() && rtl_text(speakers.front());
+  const std::string_view separator = arabic ? "، " : ", ";
   for (const auto& name : speakers) {
-    if (!out.empty()) out += arabic ? "، " : ", ";
-    out += name;
+    const std::string next = out.empty() ? name : out + std::string(separator) + name;
+    if (char_count(next) > chars) return out.empty() ? clip_chars(name, chars) : out + "…";
+    out = next;
   }
   return out;
 }
 
-Element cast(const std::vector<std::string>& speakers, bool nastaliq) {
-  const std::string line = cast_line(speakers);
+// One line of the scene's speakers in a text `width` pixels wide.
+Element cast(const std::vector<std::string>& speakers, bool nastaliq, float width) {
+  const bool rtl = !speakers.empty() && rtl_text(speakers.front());
+  // The advance of a character at 11 px: Courier Prime's 0.6 em, or about that of a Nastaliq
+  // letter at the size Urdu runs are set in.
+  const float advance = rtl ? 5.7f : 6.6f;
+  const std::string line =
+      cast_line(speakers, std::max<std::size_t>(std::size_t(width / advance), 1));
   return toolkit::container(
       by_dir(rtl_text(line), ui::page_text(line, theme::p().text_tertiary, false, nastaliq,
                                            toolkit::Wrapping::None, 11, 10000)),
@@ -98,7 +111,7 @@ Element scene_card(const App& app, const CardInput& in, float w, bool rtl) {
   const auto& s = i18n::strings_for(app.ui_language);
   const auto& script = app.editor.script;
   const auto& head = script.blocks[in.outline->heading];
-  const bool nastaliq = script.settings.urdu_face == vorlan_core::lang::UrduFace::NotoNastaliq;
+  const bool nastaliq = view::nastaliq_in_effect(app, script.settings.urdu_face);
   const bool current = current_scene(app) == in.k;
   const auto& drag = app.scene_drag;
   const bool dragged = drag && drag->card && drag->moved && drag->scene == in.k;
@@ -169,11 +182,12 @@ Element scene_card(const App& app, const CardInput& in, float w, bool rtl) {
   }
   Element last = app.tag_tray == in.outline->heading
                      ? kit::tray(app.is_urdu(), tag_of(head), app.tray_hover, in.outline->heading)
-                     : cast(in.outline->speakers, nastaliq);
+                     : cast(in.outline->speakers, nastaliq, tw);
   Element content = toolkit::column(
       {std::move(header_row), std::move(heading_box), std::move(body), std::move(last)},
       {.spacing = 8, .width = Fill});
   Element inside = ui::mirrored(rtl, {tags::stripe(tag_of(head), 164), std::move(content)});
+  std::get<toolkit::RowProps>(inside.props).spacing = kStripeGap;
   Element frame = toolkit::container(std::move(inside),
                                      {.padding = {13, rtl ? 9.0f : 14.0f, 13, rtl ? 14.0f : 9.0f},
                                       .width = Fixed(w),
@@ -216,16 +230,21 @@ Element overview_card(bool rtl, const App& app, const Script& script, std::size_
                       const std::string& label, float w, bool current) {
   const auto& p = theme::p();
   const auto& head = script.blocks[outline.heading];
-  const bool nastaliq = script.settings.urdu_face == vorlan_core::lang::UrduFace::NotoNastaliq;
+  const bool nastaliq = view::nastaliq_in_effect(app, script.settings.urdu_face);
   std::vector<Element> header{view::capsule(app.is_urdu(), label, current),
                               toolkit::space(Fill, Shrink)};
   if (head.bookmark) header.push_back(ui::icon(bookmark_icon(), p.accent, 13));
   if (rtl) std::ranges::reverse(header);
-  const std::string heading_text = vorlan_core::text::to_upper(vorlan_core::text::trim(head.text));
+  const std::string heading_text = card_heading(head.text);
+  // Two lines of a left-to-right heading fit the 40 px, one of a right-to-left one.
+  const bool heading_rtl = rtl_text(heading_text);
+  const std::size_t heading_lines = heading_rtl ? 1 : 2;
+  const std::size_t per_line =
+      std::max<std::size_t>(std::size_t((w - 40) / (heading_rtl ? 6.72f : 7.8f)), 1);
   Element heading = toolkit::space(Shrink, Shrink);
   if (!heading_text.empty()) {
-    heading =
-        ui::page_text(heading_text, p.text, true, nastaliq, toolkit::Wrapping::None, 13, w - 40);
+    heading = ui::page_text(clip_chars(heading_text, heading_lines * per_line), p.text, true,
+                            nastaliq, toolkit::Wrapping::Word, 13, w - 40);
   } else if (outline.heading > 0 &&
              script.blocks[outline.heading - 1].kind == ElementKind::Centered &&
              !vorlan_core::text::trim(script.blocks[outline.heading - 1].text).empty()) {
@@ -247,9 +266,11 @@ Element overview_card(bool rtl, const App& app, const Script& script, std::size_
                   ui::page_text(cut, note.empty() ? p.text_tertiary : p.text_secondary, false,
                                 nastaliq, toolkit::Wrapping::Word, 12, w - 40)),
            {.width = Fill, .height = Fill, .clip = true}),
-       cast(outline.speakers, nastaliq)},
+       cast(outline.speakers, nastaliq, w - 40)},
       {.spacing = 6, .width = Fill, .height = Fill});
-  return toolkit::button(ui::mirrored(rtl, {tags::stripe(tag_of(head), 126), std::move(content)}),
+  Element inside = ui::mirrored(rtl, {tags::stripe(tag_of(head), 126), std::move(content)});
+  std::get<toolkit::RowProps>(inside.props).spacing = kStripeGap;
+  return toolkit::button(std::move(inside),
                          {.on_press = std::any(Message::open_episode_card({position, k})),
                           .padding = {11, 12},
                           .width = Fixed(w),

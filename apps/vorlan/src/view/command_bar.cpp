@@ -10,6 +10,7 @@
 #include "field/field.hpp"
 #include "kit/controls.hpp"
 #include "kit/panel.hpp"
+#include "shortcuts.hpp"
 #include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
@@ -93,7 +94,7 @@ Element command_row(const App& app, const commands::Entry& entry, std::string_vi
     if (scene)
       return ui::label(s.page_label(app.ui_language, scene_page(app, entry.code.int_value())),
                        c.text_tertiary, 11);
-    if (entry.shortcut) return ui::keycap("Ctrl " + std::string(*entry.shortcut));
+    if (entry.shortcut) return ui::keycap(shortcuts::keys("⌘" + std::string(*entry.shortcut)));
     return toolkit::space(Fixed(0), Fixed(0));
   }();
   std::vector<Element> children{std::move(leading), std::move(title), std::move(trailing)};

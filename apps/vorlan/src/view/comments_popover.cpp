@@ -11,6 +11,7 @@
 #include "theme_styles.hpp"
 #include "ui.hpp"
 #include "view/annotation_pieces.hpp"
+#include "view/fit_text.hpp"
 #include "view/memo_panel.hpp"
 #include "view/mirror.hpp"
 
@@ -22,7 +23,8 @@ using toolkit::Fill;
 std::string compose_heading(bool urdu, const comments::Panel& panel) {
   if (panel.editing) return std::string(pick(urdu, "Edit comment", "تبصرے میں ترمیم"));
   if (panel.quote && !panel.quote->empty())
-    return urdu ? "“" + *panel.quote + "” پر" : "On “" + *panel.quote + "”";
+    // The quote is isolated: an English one would otherwise turn the Urdu heading around.
+    return urdu ? "\u200F“\u2068" + *panel.quote + "\u2069” پر" : "On “" + *panel.quote + "”";
   return std::string(pick(urdu, "On this paragraph", "اس پیراگراف پر"));
 }
 
@@ -44,16 +46,19 @@ Element comment_card(const App& app, const comments::Located& at) {
   const auto& p = theme::p();
   const auto& c = *at.comment;
   std::vector<Element> lines;
-  lines.push_back(
-      ui::aligned(urdu, ui::any_script(annotation::place_of(app.editor.script, at.block),
-                                       p.text_tertiary, true, 11)));
+  lines.push_back(ui::aligned(
+      urdu,
+      ui::any_script(fit_line(annotation::place_of(app.editor.script, at.block), true, 11, 300),
+                     p.text_tertiary, true, 11)));
   if (!c.quote.empty()) {
     const std::string quoted = "“" + c.quote + "”";
-    lines.push_back(annotation::by_direction(urdu, c.quote,
-                                             ui::any_script(quoted, p.text_tertiary, false, 12)));
+    lines.push_back(annotation::by_direction(
+        urdu, c.quote,
+        ui::any_script(fit_line(quoted, false, 12, 300), p.text_tertiary, false, 12)));
   }
+  // The comment wraps within the card, about 300 px wide; the quote above stays one line.
   lines.push_back(annotation::by_direction(
-      urdu, c.text, ui::any_script(c.text, c.resolved ? p.text_tertiary : p.text, false, 13)));
+      urdu, c.text, ui::paragraph(c.text, c.resolved ? p.text_tertiary : p.text, 13, 300)));
 
   const auto ref = CommentRef{at.block, at.index};
   std::vector<Element> meta{
@@ -103,9 +108,9 @@ Element comment_list(const App& app) {
     body = kit::empty(annotation::bubble(),
                       pick(urdu,
                            "No comments yet. Select some words, or put the caret in a line, and "
-                           "press ⌥⌘M.",
+                           "press Ctrl Alt M.",
                            "ابھی کوئی تبصرہ نہیں۔ کچھ الفاظ چنیں، یا کرسر کسی سطر میں رکھیں، اور "
-                           "⌥⌘M دبائیں۔"));
+                           "\u2066Ctrl Alt M\u2069 دبائیں۔"));
   } else {
     std::vector<Element> cards;
     for (const auto& c : shown) cards.push_back(comment_card(app, c));

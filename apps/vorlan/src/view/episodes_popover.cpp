@@ -33,7 +33,11 @@ std::string episode_second_line(i18n::UiLang lang, const serial::EpisodeInfo& in
   const auto& s = i18n::strings_for(lang);
   const std::string length = s.words_count(lang, info.words);
   const std::string opening = episode_opening(info, words);
-  if (!opening.empty()) return opening + std::string(s.separator) + length;
+  // Under Urdu the place, whatever its script, is isolated so that the line keeps Urdu order.
+  if (!opening.empty())
+    return lang == i18n::UiLang::Urdu
+               ? "\u200F\u2068" + opening + "\u2069" + std::string(s.separator) + length
+               : opening + std::string(s.separator) + length;
   if (info.words == 0) return std::string(s.not_written_yet);
   return length;
 }
@@ -88,7 +92,7 @@ Element App::episodes_view() const {
                              ui::label(s.new_episode, p.text_secondary, 12)};
   if (urdu) std::ranges::reverse(label);
   Element add = toolkit::button(
-      toolkit::row(std::move(label), {.spacing = 8, .align_y = Align::Center}),
+      ui::aligned(urdu, toolkit::row(std::move(label), {.spacing = 8, .align_y = Align::Center})),
       {.on_press = std::any(Message::new_episode()),
        .padding = {8, 10, 8, 10},
        .width = Fill,

@@ -78,10 +78,11 @@ Element format_button(const App& app, std::uint8_t value) {
   Element dot = toolkit::container(
       toolkit::space(),
       {.width = toolkit::Fixed(14), .height = toolkit::Fixed(14), .style = theme::radio(chosen)});
-  std::vector<Element> content{reading_row(
-      urdu,
-      {std::move(dot), ui::any_script(row.name, chosen ? p.text : p.text_secondary, chosen, 13)},
-      {.spacing = 12, .align_y = Align::Center})};
+  std::vector<Element> content{ui::aligned(
+      urdu, reading_row(urdu,
+                        {std::move(dot),
+                         ui::any_script(row.name, chosen ? p.text : p.text_secondary, chosen, 13)},
+                        {.spacing = 12, .align_y = Align::Center}))};
   if (chosen)
     content.push_back(toolkit::container(
         ui::aligned(urdu, ui::label(row.note, p.text_tertiary, 11)),

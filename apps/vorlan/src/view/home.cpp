@@ -21,6 +21,7 @@
 #include "theme_styles.hpp"
 #include "ui.hpp"
 #include "view/icons.hpp"
+#include "view/page_face.hpp"
 
 namespace vorlan::home {
 namespace {
@@ -96,14 +97,36 @@ std::string age(const App& app, std::uint64_t then, std::uint64_t now) {
   return s.ago(app.ui_language, d / (86400 * 365), s.unit_year, s.unit_years);
 }
 
+// The card menu's drawings: three dots for the button, a folder and two squares for its rows.
+const toolkit::SvgSource& more_icon() {
+  static const auto svg =
+      view::icons::stroked(R"(<path stroke-width="2.4" d="M4.5 10h.01M10 10h.01M15.5 10h.01"/>)");
+  return svg;
+}
+const toolkit::SvgSource& folder_icon();  // with the start screen's buttons below
+const toolkit::SvgSource& copy_icon() {
+  static const auto svg = view::icons::stroked(
+      R"(<rect x="7.5" y="7.5" width="9" height="9" rx="1.5"/>)"
+      R"(<path d="M12.5 7.5V5A1.5 1.5 0 0 0 11 3.5H5A1.5 1.5 0 0 0 3.5 5v6A1.5 1.5 0 0 0 5 12.5h2.5"/>)");
+  return svg;
+}
+
 Element menu(const App& app, const Card& card) {
   const bool rtl = app.is_urdu();
   const auto& p = theme::p();
   const auto row = [&](const toolkit::SvgSource& icon, const char* en, const char* ur,
                        CardAction action) {
+    Element content = ui::mirrored(
+        rtl, {ui::icon(icon, p.text_secondary, 15), ui::label(rtl ? ur : en, p.text, 13)});
+    auto& props = std::get<toolkit::RowProps>(content.props);
+    props.spacing = 8;
+    props.align_y = toolkit::Align::Center;
     return toolkit::button(
-        ui::mirrored(rtl,
-                     {ui::icon(icon, p.text_secondary, 15), ui::label(rtl ? ur : en, p.text, 13)}),
+        toolkit::container(std::move(content),
+                           {.width = Fill,
+                            .height = Fill,
+                            .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start,
+                            .align_y = toolkit::Align::Center}),
         {.on_press = std::any(Message::home_action({std::uint8_t(action), card.path})),
          .padding = {0, 10},
          .width = Fill,
@@ -114,8 +137,8 @@ Element menu(const App& app, const Card& card) {
       toolkit::container(ui::aligned(rtl, ui::label(folder_label(card.path), p.text_tertiary, 11)),
                          {.padding = {6, 10}, .width = Fill}),
       toolkit::container(ui::rule_h(), {.padding = {4, 8}, .width = Fill}),
-      row(view::icons::house(), "Show in folder", "فولڈر میں دکھائیں", CardAction::ShowInFolder),
-      row(view::icons::pages(), "Duplicate", "نقل بنائیں", CardAction::Duplicate),
+      row(folder_icon(), "Show in folder", "فولڈر میں دکھائیں", CardAction::ShowInFolder),
+      row(copy_icon(), "Duplicate", "نقل بنائیں", CardAction::Duplicate),
       row(kit::icons::cross(), "Remove from Recent", "حالیہ سے ہٹائیں",
           CardAction::RemoveFromRecent),
   };
@@ -201,10 +224,9 @@ std::string facts(const App& app, const Card& card, std::uint64_t now) {
   return out;
 }
 
-Element sheet(bool rtl, const Card& card) {
+Element sheet(bool rtl, bool nastaliq, const Card& card) {
   const auto [ink, paper] = ink_and_paper();
   const float height = page_height(card);
-  const bool nastaliq = card.urdu_face == vorlan_core::lang::UrduFace::NotoNastaliq;
   Element content = toolkit::space(Shrink, Shrink);
   if (const auto* title = std::get_if<TitleSheet>(&card.sheet)) {
     std::vector<Element> lines{toolkit::space(Fill, Fixed(0.3f * height))};
@@ -264,19 +286,19 @@ Element home_card(const App& app, const Card& card, std::uint64_t now) {
   const bool lit = menu_open || (app.home && app.home->hovered &&
                                  prefs::same_path(*app.home->hovered, card.path));
   const Color surface = p.sunken;
-  std::vector<Element> picture{
-      toolkit::container(sheet(rtl, card), {.width = Fill,
-                                            .height = Fixed(kPicture),
-                                            .align_x = toolkit::Align::Center,
-                                            .align_y = toolkit::Align::Center,
-                                            .style = [surface](const toolkit::Theme&) {
-                                              return toolkit::ContainerStyle{
-                                                  .background = surface, .border = {.radius = 8}};
-                                            }})};
+  std::vector<Element> picture{toolkit::container(
+      sheet(rtl, view::nastaliq_in_effect(app, card.urdu_face), card),
+      {.width = Fill,
+       .height = Fixed(kPicture),
+       .align_x = toolkit::Align::Center,
+       .align_y = toolkit::Align::Center,
+       .style = [surface](const toolkit::Theme&) {
+         return toolkit::ContainerStyle{.background = surface, .border = {.radius = 8}};
+       }})};
   if (lit) {
     Element more =
         kit::tip_at(rtl,
-                    toolkit::button(ui::icon(view::icons::sliders(), p.text_secondary, 16),
+                    toolkit::button(ui::icon(more_icon(), p.text_secondary, 16),
                                     {.on_press = std::any(Message::home_menu(
                                          menu_open ? std::nullopt : std::optional(card.path))),
                                      .padding = 4,
@@ -419,7 +441,7 @@ Element screen(const App& app) {
   open.icon = folder_icon();
   std::vector<Element> buttons{create.view(), open.view()};
   if (rtl) std::ranges::reverse(buttons);
-  Element actions = toolkit::row(std::move(buttons), {.spacing = 8});
+  Element actions = ui::aligned(rtl, toolkit::row(std::move(buttons), {.spacing = 8}));
   const auto& home = *app.home;
   Element cards = toolkit::space(Shrink, Shrink);
   if (!home.cards) {

@@ -37,7 +37,8 @@ Element memo_panel(const App& app, Memo memo) {
   area.id(std::string(memo.id))
       .placeholder(std::string(memo.placeholder))
       .width(Fill)
-      .height(Fixed(160))
+      // Shorter in a low window, so that the card with what stands under the area still fits.
+      .height(Fixed(app.viewport_height < 640 ? 110.0f : 160.0f))
       .min_height(0)
       .padding({.top = 10, .right = 12, .bottom = 10, .left = 12})
       .style(&theme::form_editor)

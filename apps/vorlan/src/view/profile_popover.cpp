@@ -191,7 +191,9 @@ Element lines_group(const App& app) {
   Element list = toolkit::container(
       toolkit::scrollable(toolkit::column(std::move(rows), {.spacing = 2, .width = Fill}),
                           {.scrollbar = {10, 0, 10}, .width = Fill, .style = theme::scrollbar}),
-      {.width = Fill, .max_height = 340});
+      // What the card holds above the list (its place, title, text area, hint and the other
+      // groups) takes about 470 px of the canvas; the list has the rest, at most 340 px.
+      {.width = Fill, .max_height = std::clamp(app.viewport_height - 470.0f, 60.0f, 340.0f)});
   return toolkit::column({ui::rule_h(),
                           kit::section(urdu, pick(urdu, "Every line", "تمام سطریں"),
                                        annotation::figure(count, 11, p.text_tertiary)),

@@ -14,6 +14,7 @@
 #include "theme_styles.hpp"
 #include "ui.hpp"
 #include "view/canvas.hpp"
+#include "view/fit_text.hpp"
 #include "view/icons.hpp"
 #include "view/rail_icons.hpp"
 #include "view/rail_parts.hpp"
@@ -41,7 +42,10 @@ std::string clock_text(std::int64_t seconds) {
 
 }  // namespace
 
-std::string progress_line(const App& app) {
+namespace {
+
+// The parts of the info line, in reading order.
+std::vector<std::string> progress_texts(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
   const auto lang = app.ui_language;
   const auto& pages = app.document.pages;
@@ -70,17 +74,46 @@ std::string progress_line(const App& app) {
   const auto running = running_pages(app);
   if (running > 0 && app.daily_goal == 0 && app.editor.selection.is_collapsed() && !app.sprint)
     texts.push_back(s.runtime(lang, running));
-  const std::string separator =
-      app.daily_goal == 0 && !app.sprint
-          ? std::string(s.wide_separator)
-          : "  " + std::string(vorlan_core::text::trim(s.wide_separator)) + "  ";
+  std::erase_if(texts, [](const std::string& text) { return text.empty(); });
+  return texts;
+}
+
+std::string narrow_separator(const App& app) {
+  const auto& s = i18n::strings_for(app.ui_language);
+  return "  " + std::string(vorlan_core::text::trim(s.wide_separator)) + "  ";
+}
+
+std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
   std::string line;
   for (const auto& text : texts) {
-    if (text.empty()) continue;
     if (!line.empty()) line += separator;
     line += text;
   }
   return line;
+}
+
+// The info line on one line of `room` pixels: with narrow separators when the wide ones do not
+// fit, then without the running time, and cut with "…" as the last resort.
+std::string progress_line_in(const App& app, float room) {
+  std::string line = progress_line(app);
+  if (ui::line_width(line, false, 12) <= room) return line;
+  std::vector<std::string> texts = progress_texts(app);
+  const std::string narrow = narrow_separator(app);
+  line = joined(texts, narrow);
+  if (texts.size() > 2 && ui::line_width(line, false, 12) > room) {
+    texts.pop_back();
+    line = joined(texts, narrow);
+  }
+  return fit_line(line, false, 12, room);
+}
+
+}  // namespace
+
+std::string progress_line(const App& app) {
+  const auto& s = i18n::strings_for(app.ui_language);
+  return joined(progress_texts(app), app.daily_goal == 0 && !app.sprint
+                                         ? std::string(s.wide_separator)
+                                         : narrow_separator(app));
 }
 
 Element progress_block(const App& app) {
@@ -88,8 +121,11 @@ Element progress_block(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
   const bool rtl = app.is_urdu();
   // The info line, one button to the report.
+  // The button's padding and the icon with its spacing take 36 px of the rail.
+  Element line = ui::label(progress_line_in(app, app.rail_width - 40), p.text_tertiary, 12);
+  ui::text_data(line).props.wrapping = toolkit::Wrapping::None;
   std::vector<Element> info{
-      toolkit::container(ui::label(progress_line(app), p.text_tertiary, 12),
+      toolkit::container(std::move(line),
                          {.padding = {0, rtl ? 3.0f : 0.0f, 0, 0},
                           .width = Fill,
                           .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start}),

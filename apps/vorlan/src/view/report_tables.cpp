@@ -146,8 +146,11 @@ Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
     cells.push_back(number_cell(lang, r.words));
     cells.push_back(
         toolkit::row(std::move(share), {.spacing = 10, .width = Fill, .align_y = Align::Center}));
-    lines.push_back(row_button(table_row(lang, widths, std::move(cells)), {2, 10},
-                               Message::report_next_cue(r.name), 36.0f));
+    // At least 36 px tall, taller when the name and its profile line need it.
+    Element at_least = toolkit::row(
+        {toolkit::space(Fixed(0), Fixed(32)), table_row(lang, widths, std::move(cells))},
+        {.width = Fill, .align_y = Align::Center});
+    lines.push_back(row_button(std::move(at_least), {2, 10}, Message::report_next_cue(r.name)));
   }
   return section(lang, s.cast, toolkit::column(std::move(lines), {.width = Fill}));
 }

@@ -84,9 +84,11 @@ const std::vector<Section>& table() {
 }
 
 Element shortcut_row(bool urdu, const Row& row) {
-  std::vector<Element> children{ui::label(urdu ? row.ur : row.en, theme::p().text_secondary, 13),
-                                toolkit::space(Fill),
-                                ui::key_caps(shortcuts::keys(row.keys), urdu)};
+  // The caps keep their width; the name takes what is left and wraps there.
+  std::vector<Element> children{
+      toolkit::container(ui::label(urdu ? row.ur : row.en, theme::p().text_secondary, 13),
+                         {.width = Fill, .align_x = urdu ? Align::End : Align::Start}),
+      ui::key_caps(shortcuts::keys(row.keys), urdu)};
   if (urdu) std::ranges::reverse(children);
   const float pad = urdu ? 4.0f : 5.0f;
   return toolkit::container(

@@ -12,6 +12,7 @@
 #include "theme_styles.hpp"
 #include "ui.hpp"
 #include "view/canvas.hpp"
+#include "view/fit_text.hpp"
 #include "view/icons.hpp"
 #include "view/pieces.hpp"
 #include "view/window.hpp"
@@ -129,23 +130,55 @@ Element right_cluster(const Bar& bar, bool wide) {
   return toolkit::row(std::move(children), {.spacing = 4, .align_y = toolkit::Align::Center});
 }
 
-Element centre_block(const Bar& bar) {
+// The widths in pixels of the two clusters as they are built above, so that the name in the
+// middle, centred on the bar, stops short of both.
+float right_cluster_width(const Bar& bar, bool wide) {
+  const auto segment = [](std::string_view text) { return 20 + ui::line_width(text, true, 12); };
+  const float languages = 2 + segment("EN") + 2 + segment("اردو") + 2;
+  const float exporter =
+      24 + 16 + (wide ? 6 + ui::line_width(bar.urdu ? "برآمد کریں" : "Export", true, 13) : 0);
+  return languages + 2 * 13 + 5 * 32 + exporter + 9 * 4;
+}
+
+float left_cluster_width(bool rail_visible) {
+  const float switches = 2 + 2 * 30 + 2 + 2;
+  return rail_visible ? switches : 2 * 32 + 13 + switches + 3 * 4;
+}
+
+std::string revision_text(const Bar& bar) {
+  const auto& colour = vorlan_core::revision::color(bar.app.editor.script.settings.revision);
+  return bar.urdu ? std::string(colour.urdu) + " ترمیم" : std::string(colour.english) + " revision";
+}
+
+// The width of the middle beside the name: the episode, the revision chip, the edited dot and
+// the spacing between them.
+float centre_others(const Bar& bar) {
+  const App& app = bar.app;
+  float others = 3 * 10 + 7;
+  if (app.serial)
+    others += ui::line_width(
+        i18n::strings_for(app.ui_language).episode(app.ui_language, app.serial->open_number()),
+        false, 13);
+  if (app.editor.script.settings.mark_revisions)
+    others += 9 + 6 + 18 + ui::line_width(revision_text(bar), false, 11);
+  return others;
+}
+
+Element centre_block(const Bar& bar, float limit) {
   const App& app = bar.app;
   const auto& p = theme::p();
-  std::vector<Element> children{ui::any_script(app.document_name(), p.text, true, 13)};
-  if (app.serial)
+  std::vector<Element> children;
+  if (app.serial) {
     children.push_back(ui::label(
         i18n::strings_for(app.ui_language).episode(app.ui_language, app.serial->open_number()),
         p.text_tertiary, 13));
-  else
+  } else {
     children.push_back(toolkit::space(Fixed(0), Shrink));
+  }
   const auto& settings = app.editor.script.settings;
   if (settings.mark_revisions) {
-    const auto& colour = vorlan_core::revision::color(settings.revision);
     std::vector<Element> chip{revision_swatch(settings.revision),
-                              ui::label(bar.urdu ? std::string(colour.urdu) + " ترمیم"
-                                                 : std::string(colour.english) + " revision",
-                                        p.text_secondary, 11)};
+                              ui::label(revision_text(bar), p.text_secondary, 11)};
     if (bar.urdu) std::ranges::reverse(chip);
     children.push_back(toolkit::button(
         toolkit::row(std::move(chip), {.spacing = 6, .align_y = toolkit::Align::Center}),
@@ -168,6 +201,9 @@ Element centre_block(const Bar& bar) {
   } else {
     children.push_back(toolkit::space(Fixed(7), Fixed(7)));
   }
+  children.insert(children.begin(), ui::any_script(fit_line(app.document_name(), true, 13,
+                                                            limit - centre_others(bar)),
+                                                   p.text, true, 13));
   if (bar.urdu) std::ranges::reverse(children);
   return toolkit::row(std::move(children), {.spacing = 10, .align_y = toolkit::Align::Center});
 }
@@ -187,16 +223,26 @@ Element top_bar(const App& app, float width) {
                                                      .width = Fill,
                                                      .height = Fixed(44),
                                                      .align_y = toolkit::Align::Center});
-  const float limit = std::max(width - 2 * (wide ? 390.0f : 300.0f), 0.0f);
-  Element centre =
-      toolkit::container(toolkit::container(centre_block(bar), {.height = Fixed(44),
-                                                                .max_width = limit,
-                                                                .align_y = toolkit::Align::Center,
-                                                                .clip = true}),
-                         {.width = Fill,
-                          .height = Fixed(44),
-                          .align_x = toolkit::Align::Center,
-                          .align_y = toolkit::Align::Center});
+  // The middle is centred on the bar when it fits there, else it takes the room between the
+  // clusters; 12 px of bar padding and a 16 px gap stand on each side of it.
+  const float rail_side = left_cluster_width(rail_visible(app));
+  const float end_side = right_cluster_width(bar, wide);
+  const float on_left = (bar.urdu ? end_side : rail_side) + 12 + 16;
+  const float on_right = (bar.urdu ? rail_side : end_side) + 12 + 16;
+  const float natural = ui::line_width(app.document_name(), true, 13) + centre_others(bar);
+  const float centred = std::max(width - 2 * std::max(on_left, on_right), 0.0f);
+  const bool centre_fits = natural <= centred;
+  const float limit = centre_fits ? centred : std::max(width - on_left - on_right, 0.0f);
+  Element centre = toolkit::container(
+      toolkit::container(centre_block(bar, limit), {.height = Fixed(44),
+                                                    .max_width = limit,
+                                                    .align_y = toolkit::Align::Center,
+                                                    .clip = true}),
+      {.padding = centre_fits ? toolkit::Padding(0) : toolkit::Padding(0, on_right, 0, on_left),
+       .width = Fill,
+       .height = Fixed(44),
+       .align_x = toolkit::Align::Center,
+       .align_y = toolkit::Align::Center});
   return toolkit::mouse_area(
       toolkit::container(toolkit::stack({std::move(side_row), std::move(centre)},
                                         {.width = Fill, .height = Fixed(44)}),

@@ -10,6 +10,7 @@
 #include "kit/forms.hpp"
 #include "kit/icons.hpp"
 #include "kit/panel.hpp"
+#include "shortcuts.hpp"
 #include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
@@ -29,27 +30,6 @@ using tutorial::Lesson;
 
 using view::pick;
 using view::reading_row;
-
-// A shortcut label in words: ⌘ becomes "Ctrl ", ⌥ "Alt ", ⇧ "Shift ".
-std::string key_words(std::string_view label) {
-  std::string out;
-  for (std::size_t i = 0; i < label.size();) {
-    const auto rest = label.substr(i);
-    if (rest.starts_with("⌘")) {
-      out += "Ctrl ";
-      i += std::string_view("⌘").size();
-    } else if (rest.starts_with("⌥")) {
-      out += "Alt ";
-      i += std::string_view("⌥").size();
-    } else if (rest.starts_with("⇧")) {
-      out += "Shift ";
-      i += std::string_view("⇧").size();
-    } else {
-      out += label[i++];
-    }
-  }
-  return out;
-}
 
 Element chapter_row(const App& app, std::size_t index, std::size_t shown) {
   const bool urdu = app.is_urdu();
@@ -92,7 +72,7 @@ Element action_row(const App& app, const Lesson& lesson) {
     std::string caps;
     for (const auto key : lesson.keys) {
       if (!caps.empty()) caps += "  ";
-      caps += key_words(key);
+      caps += shortcuts::keys(key);
     }
     children.push_back(ui::key_caps(caps, urdu));
   }

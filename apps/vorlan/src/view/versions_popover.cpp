@@ -177,8 +177,8 @@ Element App::versions_view() const {
   kit::Panel panel = kit::Panel::make(urdu).with_title(title);
   panel.width = 400;
   panel.spacing = 12;
-  panel.fill = true;
 
+  // Without a file the card holds three lines and is as tall as they are.
   if (!versions::versions_file(*this)) {
     panel.items.push_back(kit::empty(view::icons::history(), ""));
     panel.items.push_back(
@@ -188,12 +188,13 @@ Element App::versions_view() const {
     panel.items.push_back(std::move(save).with_press(std::any(Message::save_as_vorlan())).view());
     return view::popover(*this, std::move(panel));
   }
+  panel.fill = true;
   const auto& state = *versions;
   if (!state.read_only) {
     kit::Btn save = kit::btn(urdu, kit::BtnKind::Primary, s.save_version);
     save.size = kit::BtnSize::Small;
     panel.meta =
-        std::move(save).with_key("Ctrl ⌥S").with_press(std::any(Message::save_version())).view();
+        std::move(save).with_key("Ctrl Alt S").with_press(std::any(Message::save_version())).view();
   }
   if (state.rows.empty())
     panel.items.push_back(kit::empty(view::icons::history(), s.no_versions_yet));

@@ -12,6 +12,7 @@
 #include "kit/controls.hpp"
 #include "readthrough/view.hpp"
 #include "report.hpp"
+#include "shortcuts.hpp"
 #include "theme.hpp"
 #include "ui.hpp"
 #include "view/canvas.hpp"
@@ -108,7 +109,7 @@ Element rail_navigation(const App& app) {
   const bool rtl = app.is_urdu();
   const auto row = [&](const toolkit::SvgSource& icon, const char* en, const char* ur,
                        const char* key, bool active, Message message) {
-    return kit::nav_row(rtl, icon, rtl ? ur : en, std::string("Ctrl ") + key, active,
+    return kit::nav_row(rtl, icon, rtl ? ur : en, shortcuts::keys("⌘" + std::string(key)), active,
                         std::any(std::move(message)));
   };
   return toolkit::column(
