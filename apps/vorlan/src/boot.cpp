@@ -126,8 +126,10 @@ std::pair<App, Task> App::boot(Startup startup) {
       app.saved_prefs = loaded;
 
       const auto first = choose_document(startup.args, app.recents);
+      const std::uint64_t installed = app.document_count;
       if (first) tasks.push_back(files::open_path(app, *first));
-      if (!first || !app.path) {
+      // A document opened as a copy (held by another window) has no path but did open.
+      if (!first || app.document_count == installed) {
         // The sample is never left open to be typed into: a file that failed starts an untitled
         // script, its notice kept until the writer has read it.
         std::optional<Toast> failed;

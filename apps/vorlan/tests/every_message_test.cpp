@@ -9,6 +9,7 @@
 #include "app.hpp"
 #include "app_support.hpp"
 #include "message.hpp"
+#include "ui_support.hpp"
 
 namespace vorlan {
 namespace {
@@ -51,6 +52,7 @@ struct NoPrograms {
 };
 
 TEST(EveryMessage, EachVariantWithADefaultPayloadIsHandled) {
+  test::qt_app();  // the views measure text in the interface fonts
   const auto messages = every_message();
   ASSERT_GT(messages.size(), 250u);
   NoPrograms no_programs;

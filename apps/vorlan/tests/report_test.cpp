@@ -16,6 +16,7 @@
 #include "report.hpp"
 #include "serial_support.hpp"
 #include "writing.hpp"
+#include "ui_support.hpp"
 
 namespace vorlan {
 namespace {
@@ -148,6 +149,7 @@ TEST(Report, CastAcrossTheSerial) {
 }
 
 TEST(ReportScreen, ASerialShowsItsEpisodesAndCastTables) {
+  test::qt_app();  // the views measure text in the interface fonts
   auto b = test::boot_app();
   App& app = b->app;
   const auto find_text = [&](std::string_view text) { return test::shows(app.view(), text); };

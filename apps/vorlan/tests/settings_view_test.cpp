@@ -8,6 +8,7 @@
 #include "app_support.hpp"
 #include "controls_support.hpp"
 #include "theme.hpp"
+#include "ui_support.hpp"
 
 namespace vorlan {
 namespace {
@@ -191,6 +192,7 @@ TEST(SettingsView, ScriptChoicesReachThePages) {
 }
 
 TEST(SettingsView, PreferencesReachThePaletteAndThePreferencesFile) {
+  test::qt_app();  // the views measure text in the interface fonts
   auto b = test::boot_app();
   App& app = b->app;
   const auto palette = [&] {

@@ -12,6 +12,7 @@
 #include "platform/process.hpp"
 #include "support/https_server.hpp"
 #include "updater.hpp"
+#include "ui_support.hpp"
 
 namespace vorlan {
 namespace {
@@ -218,6 +219,7 @@ TEST(Updater, OfferButtonInstallsOnlyWhatThisCopyCanReplace) {
 }
 
 TEST(Updater, ToastDrawsWithoutTouchingTheDisk) {
+  test::qt_app();  // the views measure text in the interface fonts
   Installed installed;
   auto b = quiet_app();
   App& app = b->app;
