@@ -86,6 +86,9 @@ function(vorlan_tests name)
   add_executable(${name}_tests ${sources} ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_paths.cpp)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LIBS} vorlan_test_main GTest::gtest GTest::gmock)
   vorlan_use_test_paths(${name}_tests)
+  # The code under test is optimised in its libraries; the tests' own code needs no more than
+  # -Og, which compiles a test source in about three quarters of the time -O2 takes.
+  target_compile_options(${name}_tests PRIVATE -Og)
   vorlan_warnings(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${ARG_ENV}")
