@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -56,6 +57,16 @@ TEST(QaTour, RunsToItsEndAndLeavesEveryScreenshot) {
   const auto names = tour_names();
   ASSERT_EQ(names.size(), 73u);
   ASSERT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  // What each screenshot had to show, checked by the tour when it was taken.
+  std::ifstream states(dir / qa::kStatesFile);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(states, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_TRUE(lines[i].starts_with(names[i] + "\t")) << lines[i];
+    EXPECT_TRUE(lines[i].ends_with("\theld")) << lines[i];
+  }
+
   QSize size;
   for (const auto& name : names) {
     SCOPED_TRACE(name);

@@ -1,15 +1,17 @@
 #include "qa_tour.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <span>
 #include <string_view>
 
 #include <vorlan_core/text.hpp>
 
 #include "files.hpp"
-#include "recovery.hpp"
 #include "platform/png.hpp"
 #include "prefs.hpp"
+#include "recovery.hpp"
 
 namespace vorlan::qa {
 namespace {
@@ -82,6 +84,304 @@ void restore_recents(App& app) {
   app.opened = loaded.opened;
 }
 
+// What the tour types, and what its checks look for.
+constexpr std::string_view kTitle = "The Monsoon Letters";
+constexpr std::string_view kTypedWord = "still ";  // before "hammers" in the first action
+constexpr std::size_t kTypedAt = 5;
+constexpr std::string_view kUrduTyped = "صبح ہو گئی۔ ";
+constexpr std::string_view kCue = "AHMED";
+constexpr std::string_view kSpoken = "The train is late.";
+constexpr std::string_view kPlace = "TEA STALL - ";
+constexpr std::string_view kTime = "NIGHT";
+constexpr std::string_view kPhonetic = "caUy ki dkan pr rx oy.";
+constexpr std::string_view kPhoneticUrdu = "چائے کی دکان پر رش ہے۔";
+constexpr std::string_view kFound = "tea";
+constexpr std::string_view kDraft = "First draft, October 2026";
+constexpr std::string_view kUrduNote = "بارش کے بعد کی خاموشی، کوئی موسیقی نہیں";
+constexpr std::string_view kNote = "Keep the rain loud under the dialogue.";
+constexpr std::string_view kWatermark = "For Channel Nine only";
+constexpr std::string_view kComment = "Louder rain here?";
+constexpr std::string_view kRenamed = "ZARA";
+constexpr std::string_view kFirstHeading = "INT. RAILWAY STATION - NIGHT";
+
+using vorlan_core::element::ElementKind;
+using vorlan_core::script::Block;
+
+const Block& caret_block(const App& app) {
+  const auto& blocks = app.editor.script.blocks;
+  return blocks[std::min(app.editor.selection.focus.block, blocks.size() - 1)];
+}
+
+const Block* block_at(const App& app, std::size_t b) {
+  const auto& blocks = app.editor.script.blocks;
+  return b < blocks.size() ? &blocks[b] : nullptr;
+}
+
+std::string_view first_action_text(const App& app) {
+  const Block* b = block_at(app, first_action(app));
+  return b ? std::string_view(b->text) : std::string_view();
+}
+
+bool offers(const App& app, std::string_view suggestion) {
+  return app.completion && std::ranges::find(app.completion->suggestions, suggestion) !=
+                               app.completion->suggestions.end();
+}
+
+bool has_cue(const App& app, std::string_view name) {
+  return std::ranges::any_of(app.editor.script.blocks, [&](const Block& b) {
+    return b.kind == ElementKind::Character && b.text == name;
+  });
+}
+
+bool heading_of_place(const Block& b) {
+  return b.kind == ElementKind::SceneHeading && b.text.find(kPlace) != std::string::npos;
+}
+
+bool on_pages(const App& app) {
+  return app.main_view == 2 && !app.home && !app.report_open && !app.compare;
+}
+
+std::size_t coloured_scenes(const App& app) {
+  return std::size_t(std::ranges::count_if(app.editor.script.blocks, [](const Block& b) {
+    return b.kind == ElementKind::SceneHeading && b.tag;
+  }));
+}
+
+// A screenshot: the step after which it is taken, its name, what must be true when it is taken
+// and the test of that.
+struct Shot {
+  std::uint64_t step;
+  std::string_view name;
+  std::string_view what;
+  bool (*held)(const App&);
+};
+
+const Shot kShots[] = {
+    {4, "01-start", "the sample script is open: English and Urdu scenes, five or more",
+     [](const App& a) {
+       return a.editor.script.title() == kTitle && a.editor.script.scenes().size() >= 5 &&
+              a.editor.script.settings.language == vorlan_core::lang::ScriptLanguage::Bilingual;
+     }},
+    {6, "02-first-scene", "the caret is in the first scene",
+     [](const App& a) { return a.active_scene() == 0u; }},
+    {7, "03-click-in-action", "the click put the caret in the first action before \"hammers\"",
+     [](const App& a) {
+       const auto& sel = a.editor.selection;
+       return sel.is_collapsed() && sel.focus.block == first_action(a) &&
+              first_action_text(a).substr(sel.focus.offset).starts_with("hammers");
+     }},
+    {8, "04-typed-1", "the first typed letter stands in the action",
+     [](const App& a) { return first_action_text(a).starts_with("Rain shammers"); }},
+    {9, "04-typed-2", "the second typed letter follows it",
+     [](const App& a) { return first_action_text(a).starts_with("Rain sthammers"); }},
+    {10, "04-typed-3", "the typed word stands in the action",
+     [](const App& a) { return first_action_text(a).starts_with("Rain still hammers"); }},
+    {11, "05-drag-select", "the drag selected the action's first forty bytes",
+     [](const App& a) {
+       const auto& sel = a.editor.selection;
+       return sel.start() == vorlan_editor::Position{first_action(a), 0} &&
+              sel.end() == vorlan_editor::Position{first_action(a), 40};
+     }},
+    {12, "06-shift-down", "Shift+Down carried the selection further",
+     [](const App& a) {
+       const auto& sel = a.editor.selection;
+       return sel.start().offset == 0 && sel.end() > vorlan_editor::Position{first_action(a), 40};
+     }},
+    {13, "07-replace-selection", "the typed X replaced the selection",
+     [](const App& a) {
+       return first_action_text(a).starts_with("X") &&
+              first_action_text(a).find("hammers") == std::string_view::npos;
+     }},
+    {14, "08-undo", "undo brought the action back",
+     [](const App& a) { return first_action_text(a).starts_with("Rain still hammers"); }},
+    {17, "09-urdu-typing", "the Urdu words stand at the start of the Urdu scene's action",
+     [](const App& a) {
+       const Block* b = block_at(a, heading(a, 1) + 1);
+       return b && b->text.starts_with(kUrduTyped);
+     }},
+    {18, "10-urdu-shift-left", "Shift+Left selected three letters of the Urdu action",
+     [](const App& a) {
+       const auto& sel = a.editor.selection;
+       return !sel.is_collapsed() && sel.start().block == heading(a, 1) + 1 &&
+              sel.end().block == sel.start().block;
+     }},
+    {20, "11-bold-word", "the word \"still\" is selected and bold",
+     [](const App& a) {
+       const Block* b = block_at(a, first_action(a));
+       if (!b || a.editor.selected_text() != "still") return false;
+       const auto from = a.editor.selection.start().offset, to = a.editor.selection.end().offset;
+       return std::ranges::any_of(b->marks, [&](const auto& m) {
+         return m.emphasis.bold && m.range.start <= from && to <= m.range.end;
+       });
+     }},
+    {21, "12-autocomplete-character", "the completion list is open on the cue and offers AHMED",
+     [](const App& a) { return caret_block(a).kind == ElementKind::Character && offers(a, kCue); }},
+    {22, "13-accepted-character", "Tab made the cue AHMED and closed the list",
+     [](const App& a) {
+       return caret_block(a).kind == ElementKind::Character && caret_block(a).text == kCue &&
+              !a.completion;
+     }},
+    {23, "14-heading-location", "a new heading offers the place TEA STALL",
+     [](const App& a) {
+       return caret_block(a).kind == ElementKind::SceneHeading && offers(a, kPlace);
+     }},
+    {24, "15-heading-time", "the heading has its place and offers the time NIGHT",
+     [](const App& a) { return heading_of_place(caret_block(a)) && offers(a, kTime); }},
+    {25, "16-heading-done", "the heading has its place and time, the list closed",
+     [](const App& a) {
+       return heading_of_place(caret_block(a)) && caret_block(a).text.ends_with(kTime) &&
+              !a.completion;
+     }},
+    {26, "17-phonetic-urdu", "the phonetic keyboard typed the Urdu action under the heading",
+     [](const App& a) {
+       return a.urdu_keys && caret_block(a).kind == ElementKind::Action &&
+              caret_block(a).text == kPhoneticUrdu;
+     }},
+    {28, "18-find-replace", "the find bar holds \"tea\" and \"chai\" and reports two matches",
+     [](const App& a) {
+       return a.find && a.find->query == kFound && a.find->replacement == "chai" &&
+              a.find->matches.size() == 2;
+     }},
+    {29, "19-find-closed", "the find bar is closed", [](const App& a) { return !a.find; }},
+    {30, "20-versions", "the versions panel is open with the saved version",
+     [](const App& a) { return a.versions && !a.versions->rows.empty() && !a.is_urdu(); }},
+    {31, "21-versions-urdu", "the versions panel is open in Urdu",
+     [](const App& a) { return a.versions && !a.versions->rows.empty() && a.is_urdu(); }},
+    {33, "22-title-page", "the title page is open with the new draft date",
+     [](const App& a) {
+       return a.title_edit && a.editor.script.title_page.get("Draft date") == kDraft &&
+              !a.is_urdu();
+     }},
+    {34, "23-title-page-urdu", "the title page is open in Urdu",
+     [](const App& a) { return a.title_edit && a.is_urdu(); }},
+    {37, "24-scene-moved", "the first scene moved below the second",
+     [](const App& a) {
+       const auto scenes = a.editor.script.scenes();
+       return scenes.size() > 1 && scenes[1].heading == kFirstHeading;
+     }},
+    {38, "25-scene-move-undone", "undo put the first scene back first",
+     [](const App& a) {
+       const auto scenes = a.editor.script.scenes();
+       return !scenes.empty() && scenes[0].heading == kFirstHeading;
+     }},
+    {39, "26-characters", "the rail shows the characters, ZARA and AHMED among them",
+     [](const App& a) {
+       return a.rail_shown && a.rail_tab == kCharactersTab && has_cue(a, kRenamed) &&
+              has_cue(a, kCue) && !a.is_urdu();
+     }},
+    {40, "27-characters-urdu", "the rail shows the characters in Urdu",
+     [](const App& a) { return a.rail_shown && a.rail_tab == kCharactersTab && a.is_urdu(); }},
+    {42, "28-light", "the light theme on the pages",
+     [](const App& a) { return a.appearance == kLight && on_pages(a); }},
+    {43, "29-light-title-page", "the title page in the light theme",
+     [](const App& a) { return a.appearance == kLight && a.title_edit; }},
+    {44, "30-light-urdu-command-bar", "the command bar is open in Urdu in the light theme",
+     [](const App& a) { return a.appearance == kLight && a.command_bar && a.is_urdu(); }},
+    {51, "31-focus-mode", "focus mode is on", [](const App& a) { return a.focus_mode; }},
+    {57, "32-scene-note-urdu", "the scene note is open with the Urdu note typed",
+     [](const App& a) { return a.note_scene && a.note_area.text() == kUrduNote; }},
+    {58, "33-note-marks", "two scenes carry notes and no note is open",
+     [](const App& a) {
+       const Block* first = block_at(a, heading(a, 0));
+       const Block* third = block_at(a, heading(a, 2));
+       return !a.note_scene && first && first->note == kNote && third && third->note == kUrduNote;
+     }},
+    {60, "34-note-reopened", "the Urdu note opened again with its text",
+     [](const App& a) { return a.note_scene && a.note_area.text() == kUrduNote; }},
+    {62, "35-export-panel", "the export panel is open with the watermark",
+     [](const App& a) { return a.export_open && a.watermark == kWatermark && !a.is_urdu(); }},
+    {63, "36-export-panel-urdu", "the export panel is open in Urdu",
+     [](const App& a) { return a.export_open && a.is_urdu(); }},
+    {65, "37-shortcuts", "the shortcuts sheet is open",
+     [](const App& a) { return a.shortcuts_open && !a.is_urdu(); }},
+    {66, "38-shortcuts-urdu", "the shortcuts sheet is open in Urdu",
+     [](const App& a) { return a.shortcuts_open && a.is_urdu(); }},
+    {67, "39-places", "the rail shows the places; five scenes have colours",
+     [](const App& a) { return a.rail_tab == kPlacesTab && coloured_scenes(a) >= 5; }},
+    {68, "40-tags-and-new", "the new script sheet is open over the coloured scenes",
+     [](const App& a) { return a.new_script_open && a.rail_tab == kScenesTab && !a.is_urdu(); }},
+    {69, "41-rename", "the rename panel is open for ZARA, a character of the script",
+     [](const App& a) {
+       return a.rename && a.rename->old_name == kRenamed && has_cue(a, kRenamed);
+     }},
+    {70, "42-places-urdu", "the rail shows the places in Urdu",
+     [](const App& a) { return a.rail_tab == kPlacesTab && a.is_urdu() && !a.rename; }},
+    {71, "43-tags-and-new-urdu", "the new script sheet is open in Urdu",
+     [](const App& a) { return a.new_script_open && a.is_urdu(); }},
+    {72, "44-tags-urdu", "the coloured scenes in the rail in Urdu",
+     [](const App& a) {
+       return !a.new_script_open && a.rail_tab == kScenesTab && coloured_scenes(a) >= 5 &&
+              a.is_urdu();
+     }},
+    {73, "45-tags", "the coloured scenes in the rail",
+     [](const App& a) {
+       return !a.new_script_open && a.rail_tab == kScenesTab && coloured_scenes(a) >= 5 &&
+              !a.is_urdu();
+     }},
+    {74, "46-board", "the board is shown", [](const App& a) { return a.main_view == 0; }},
+    {75, "47-board-pick", "a card is picked on the board",
+     [](const App& a) { return a.main_view == 0 && a.board_picked; }},
+    {76, "48-board-open", "Enter opened the picked scene on the pages",
+     [](const App& a) { return a.main_view == 2; }},
+    {77, "49-board-urdu", "the board is shown in Urdu",
+     [](const App& a) { return a.main_view == 0 && a.is_urdu(); }},
+    {78, "50-board-back", "Escape went back to the pages",
+     [](const App& a) { return a.main_view == 2; }},
+    {80, "51-report", "the report is open",
+     [](const App& a) { return a.report_open && !a.is_urdu(); }},
+    {81, "52-report-urdu", "the report is open in Urdu",
+     [](const App& a) { return a.report_open && a.is_urdu(); }},
+    {83, "53-sepia-preferences", "the preferences are open in the sepia theme",
+     [](const App& a) { return a.settings_open && a.settings_tab == 1 && a.appearance == kSepia; }},
+    {84, "53-sepia-about", "About is open after a failed update check",
+     [](const App& a) {
+       return a.about_open && a.update_status.kind == UpdateStatus::Kind::Failed;
+     }},
+    {85, "54-night-page", "the dark theme with the night page",
+     [](const App& a) { return a.appearance == kDark && a.night_page && !a.about_open; }},
+    {87, "55-comment-mark", "the first action carries the comment, no panel open",
+     [](const App& a) {
+       const Block* b = block_at(a, first_action(a));
+       return !a.comments && b && !b->comments.empty() && b->comments.back().text == kComment;
+     }},
+    {88, "56-comments-panel", "the comments panel is open",
+     [](const App& a) { return a.comments.has_value(); }},
+    {92, "57-settings-urdu", "the preferences are open in Urdu",
+     [](const App& a) { return a.settings_open && a.settings_tab == 1 && a.is_urdu(); }},
+    {93, "58-settings", "the script settings are open",
+     [](const App& a) { return a.settings_open && a.settings_tab == 0 && !a.is_urdu(); }},
+    {94, "59-keywords", "the keywords sheet is open",
+     [](const App& a) { return a.keywords_open && !a.is_urdu(); }},
+    {95, "60-keywords-typed", "the interior keyword holds the typed word",
+     [](const App& a) {
+       const auto field = a.keyword_fields.find({vorlan_core::lang::Keyword::Interior, false});
+       return a.keywords_open && field != a.keyword_fields.end() && field->second == "INTERIOR";
+     }},
+    {96, "61-keywords-urdu", "the keywords sheet is open in Urdu",
+     [](const App& a) { return a.keywords_open && a.is_urdu(); }},
+    {98, "62-context-menu", "the context menu is open on the first action",
+     [](const App& a) { return a.context_menu.has_value(); }},
+    {99, "63-large-contrast", "the interface is larger and in high contrast",
+     [](const App& a) { return a.ui_scale == 130 && a.contrast; }},
+    {100, "64-tutorial", "the tutorial is open",
+     [](const App& a) { return a.tutorial.has_value() && a.ui_scale == 100; }},
+    {110, "65-home", "the start screen is open",
+     [](const App& a) { return a.home.has_value() && !a.is_urdu(); }},
+    {111, "66-home-urdu", "the start screen is open in Urdu",
+     [](const App& a) { return a.home.has_value() && a.is_urdu(); }},
+    {112, "67-home-closed", "the start screen is closed",
+     [](const App& a) { return !a.home && on_pages(a); }},
+    {113, "68-sidebar-wide", "the rail is wider, its edge under the pointer",
+     [](const App& a) { return a.rail_shown && a.rail_width > 288 && a.rail_edge_hover; }},
+    {114, "69-scene-marks", "the rail is hidden and the scene strip stands beside the pages",
+     [](const App& a) {
+       return !a.rail_shown && !a.contents_hover && on_pages(a) &&
+              a.editor.script.scenes().size() >= 2;
+     }},
+    {115, "70-scene-list", "the scene strip is open as the list of scenes",
+     [](const App& a) { return !a.rail_shown && a.contents_hover && on_pages(a); }},
+};
+
 }  // namespace
 
 Message typed(std::string character) {
@@ -89,156 +389,15 @@ Message typed(std::string character) {
 }
 
 std::optional<std::string> step_shot(std::uint64_t step) {
-  switch (step) {
-    case 4:
-      return "01-start";
-    case 6:
-      return "02-first-scene";
-    case 7:
-      return "03-click-in-action";
-    case 8:
-      return "04-typed-1";
-    case 9:
-      return "04-typed-2";
-    case 10:
-      return "04-typed-3";
-    case 11:
-      return "05-drag-select";
-    case 12:
-      return "06-shift-down";
-    case 13:
-      return "07-replace-selection";
-    case 14:
-      return "08-undo";
-    case 17:
-      return "09-urdu-typing";
-    case 18:
-      return "10-urdu-shift-left";
-    case 20:
-      return "11-bold-word";
-    case 21:
-      return "12-autocomplete-character";
-    case 22:
-      return "13-accepted-character";
-    case 23:
-      return "14-heading-location";
-    case 24:
-      return "15-heading-time";
-    case 25:
-      return "16-heading-done";
-    case 26:
-      return "17-phonetic-urdu";
-    case 28:
-      return "18-find-replace";
-    case 29:
-      return "19-find-closed";
-    case 30:
-      return "20-versions";
-    case 31:
-      return "21-versions-urdu";
-    case 33:
-      return "22-title-page";
-    case 34:
-      return "23-title-page-urdu";
-    case 37:
-      return "24-scene-moved";
-    case 38:
-      return "25-scene-move-undone";
-    case 39:
-      return "26-characters";
-    case 40:
-      return "27-characters-urdu";
-    case 42:
-      return "28-light";
-    case 43:
-      return "29-light-title-page";
-    case 44:
-      return "30-light-urdu-command-bar";
-    case 51:
-      return "31-focus-mode";
-    case 57:
-      return "32-scene-note-urdu";
-    case 58:
-      return "33-note-marks";
-    case 60:
-      return "34-note-reopened";
-    case 62:
-      return "35-export-panel";
-    case 63:
-      return "36-export-panel-urdu";
-    case 65:
-      return "37-shortcuts";
-    case 66:
-      return "38-shortcuts-urdu";
-    case 67:
-      return "39-places";
-    case 68:
-      return "40-tags-and-new";
-    case 69:
-      return "41-rename";
-    case 70:
-      return "42-places-urdu";
-    case 71:
-      return "43-tags-and-new-urdu";
-    case 72:
-      return "44-tags-urdu";
-    case 73:
-      return "45-tags";
-    case 74:
-      return "46-board";
-    case 75:
-      return "47-board-pick";
-    case 76:
-      return "48-board-open";
-    case 77:
-      return "49-board-urdu";
-    case 78:
-      return "50-board-back";
-    case 80:
-      return "51-report";
-    case 81:
-      return "52-report-urdu";
-    case 83:
-      return "53-sepia-preferences";
-    case 84:
-      return "53-sepia-about";
-    case 85:
-      return "54-night-page";
-    case 87:
-      return "55-comment-mark";
-    case 88:
-      return "56-comments-panel";
-    case 92:
-      return "57-settings-urdu";
-    case 93:
-      return "58-settings";
-    case 94:
-      return "59-keywords";
-    case 95:
-      return "60-keywords-typed";
-    case 96:
-      return "61-keywords-urdu";
-    case 98:
-      return "62-context-menu";
-    case 99:
-      return "63-large-contrast";
-    case 100:
-      return "64-tutorial";
-    case 110:
-      return "65-home";
-    case 111:
-      return "66-home-urdu";
-    case 112:
-      return "67-home-closed";
-    case 113:
-      return "68-sidebar-wide";
-    case 114:
-      return "69-scene-marks";
-    case 115:
-      return "70-scene-list";
-    default:
-      return std::nullopt;
-  }
+  for (const auto& shot : kShots)
+    if (shot.step == step) return std::string(shot.name);
+  return std::nullopt;
+}
+
+ShotState shot_state(const App& app, std::string_view name) {
+  for (const auto& shot : kShots)
+    if (shot.name == name) return {std::string(shot.what), shot.held(app)};
+  return {"a screenshot of the tour", false};
 }
 
 std::vector<Message> step_messages(App& app, std::uint64_t step) {
@@ -250,16 +409,16 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       m.push_back(Message::go_to_scene(0));
       break;
     case 7:
-      click(m, app, first_action(app), 10);
+      click(m, app, first_action(app), kTypedAt);
       break;
     case 8:
-      type(m, "T");
+      type(m, kTypedWord.substr(0, 1));
       break;
     case 9:
-      type(m, "e");
+      type(m, kTypedWord.substr(1, 1));
       break;
     case 10:
-      type(m, "st typing ");
+      type(m, kTypedWord.substr(2));
       break;
     case 11: {
       const auto from = point_at(app, first_action(app), 0);
@@ -287,7 +446,7 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       click(m, app, heading(app, 1) + 1, 0);
       break;
     case 17:
-      type(m, "نیا جملہ ");
+      type(m, kUrduTyped);
       break;
     case 18:
       for (int i = 0; i < 3; ++i) m.push_back(key(NamedKey::ArrowLeft, true));
@@ -301,7 +460,7 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       const std::size_t b = heading(app, 0) + 4;
       if (b < blocks.size()) click(m, app, b, blocks[b].text.size());
       m.push_back(key(NamedKey::Enter));
-      type(m, "ah");
+      type(m, "ah");  // the start of a name the script's cues hold
       break;
     }
     case 22:
@@ -310,7 +469,7 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       break;
     case 23:
       m.push_back(key(NamedKey::Enter));
-      type(m, "Okay.");
+      type(m, kSpoken);
       m.push_back(key(NamedKey::Enter));
       m.push_back(key(NamedKey::Enter));
       type(m, "ext. t");
@@ -321,16 +480,17 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
     case 26:
       m.push_back(key(NamedKey::Enter));
       m.push_back(Message::toggle_urdu_keyboard());
-      type(m, "cay ki dkan pr rx oy.");
+      type(m, kPhonetic);
       break;
     case 27:
       m.push_back(Message::toggle_urdu_keyboard());
       m.push_back(Message::open_find(true));
       break;
     case 28:
-      m.push_back(Message::find_input("tea"));
+      m.push_back(Message::find_input(std::string(kFound)));
       m.push_back(Message::replace_input("chai"));
-      m.push_back(Message::find_option(FindOptions{true, false, 3}));
+      // Whole words, in the dialogue.
+      m.push_back(Message::find_option(FindOptions{false, true, 1}));
       break;
     case 29:
       m.push_back(Message::close_find());
@@ -357,7 +517,7 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       break;
     case 33:
       m.push_back(Message::edit_title_page());
-      m.push_back(Message::set_title_field(TitleText{5, "First draft, October 2026"}));
+      m.push_back(Message::set_title_field(TitleText{5, std::string(kDraft)}));
       break;
     case 34:
       m.push_back(Message::close_overlays());
@@ -405,13 +565,13 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       m.push_back(Message::open_scene_note(std::nullopt));
       break;
     case 57:
-      area_typing(m, "زارا یہاں پہلی بار مسکراتی ہے", Message::note_edit);
+      area_typing(m, kUrduNote, Message::note_edit);
       break;
     case 58:
       m.push_back(Message::close_overlays());
       m.push_back(Message::go_to_scene(0));
       m.push_back(Message::open_scene_note(std::nullopt));
-      area_typing(m, "Keep the rain loud under the dialogue.", Message::note_edit);
+      area_typing(m, kNote, Message::note_edit);
       m.push_back(Message::close_overlays());
       break;
     case 61:
@@ -420,7 +580,7 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       break;
     case 62:
       m.push_back(Message::toggle_export());
-      m.push_back(Message::watermark_input("For Channel Nine only"));
+      m.push_back(Message::watermark_input(std::string(kWatermark)));
       break;
     case 63:
       m.push_back(Message::close_overlays());
@@ -452,7 +612,7 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
     case 69:
       m.push_back(Message::close_overlays());
       m.push_back(Message::set_rail_tab(kCharactersTab));
-      m.push_back(Message::start_rename("ZARA"));
+      m.push_back(Message::start_rename(std::string(kRenamed)));
       break;
     case 70:
       m.push_back(Message::close_overlays());
@@ -508,7 +668,7 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       break;
     case 87:
       m.push_back(Message::open_comments(first_action(app)));
-      area_typing(m, "Louder rain here?", Message::comment_edit);
+      area_typing(m, kComment, Message::comment_edit);
       m.push_back(Message::post_comment());
       m.push_back(Message::close_overlays());
       break;
@@ -598,17 +758,48 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
   return m;
 }
 
+namespace {
+
+// One line a screenshot: its name, what was checked, and "held" or "failed".
+void record_state(const std::filesystem::path& dir, std::string_view name, const ShotState& state) {
+  const std::string_view verdict = state.held ? "held" : "failed";
+  if (!state.held)
+    std::fprintf(stderr, "QA: %.*s: not so: %s\n", int(name.size()), name.data(),
+                 state.what.c_str());
+  std::ofstream out(dir / kStatesFile, std::ios::app | std::ios::binary);
+  out << name << '\t' << state.what << '\t' << verdict << '\n';
+  if (!out) std::fprintf(stderr, "QA: %s could not be written\n", (dir / kStatesFile).c_str());
+}
+
+std::size_t failed_states(const std::filesystem::path& dir) {
+  std::ifstream in(dir / kStatesFile, std::ios::binary);
+  std::size_t failed = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.ends_with("\tfailed")) ++failed;
+  return failed;
+}
+
+}  // namespace
+
 Task qa_tick(App& app) {
   if (!app.qa) return Task::none();
   if (auto shot = std::exchange(app.qa->pending_shot, std::nullopt)) {
+    record_state(app.qa->dir, *shot, shot_state(app, *shot));
     return Task::screenshot([name = std::move(*shot)](toolkit::Picture picture) {
       return Message::qa_shot(Screenshot{std::move(picture), name});
     });
   }
   const std::uint64_t step = app.qa->step++;
+  if (step == 0) {
+    std::error_code error;
+    std::filesystem::remove(app.qa->dir / kStatesFile, error);
+  }
   if (step < 4) return Task::none();
   if (step > kLastStep) {
     std::printf("QA screenshots in %s\n", app.qa->dir.c_str());
+    if (const auto failed = failed_states(app.qa->dir))
+      std::printf("QA: %zu screenshots do not show their state (see %s)\n", failed,
+                  (app.qa->dir / kStatesFile).c_str());
     std::fflush(stdout);
     if (app.recovery_path) files::remove_recovery(*app.recovery_path);
     app.recovery_lock.release();

@@ -1,6 +1,7 @@
 #pragma once
 // The automation mode's tour and its screenshots.
 #include <string>
+#include <string_view>
 
 #include "app.hpp"
 
@@ -17,5 +18,15 @@ Message typed(std::string character);
 std::vector<Message> step_messages(App& app, std::uint64_t step);
 // The screenshot a step names, if any.
 std::optional<std::string> step_shot(std::uint64_t step);
+
+// What must be true when a screenshot is taken, and whether it is.
+struct ShotState {
+  std::string what;
+  bool held = false;
+};
+// For a name step_shot gives; any other name never holds.
+ShotState shot_state(const App& app, std::string_view name);
+// Beside the screenshots: one line each, "name<TAB>what was checked<TAB>held" (or "failed").
+inline constexpr std::string_view kStatesFile = "states.txt";
 
 }  // namespace vorlan::qa

@@ -14,20 +14,23 @@ Contact: sana@example.com
 
 INT. RAILWAY STATION - NIGHT
 
-Rain hammers the tin roof. AYESHA (30s), soaked, clutches a bundle of letters tied with red string.
+Rain hammers the tin roof of the waiting room. AYESHA (30s), soaked, clutches a bundle of letters tied with red string.
 
 AYESHA
 (breathless)
 You kept *every* one of them?
 
-HAMID ^
-I kept _all_ of them.
+HAMID
+I kept _all_ of them. Even the ones I never sent.
 
-Thunder. A train whistle somewhere in the dark.
+Thunder. A train whistle somewhere in the dark. AHMED, the old porter, lifts his lantern at the door.
+
+AHMED
+Last train to Lahore. There is tea at the stall, if anyone wants it.
 
 CUT TO:
 
-EXT. حویلی کا صحن - دن
+بیرونی حویلی کا صحن - دن
 
 بارش رک چکی ہے۔ ہر طرف مٹی کی خوشبو ہے۔
 
@@ -35,7 +38,43 @@ EXT. حویلی کا صحن - دن
 یہ خط میرے نام کیوں نہیں بھیجے؟
 
 @حامد
-کیونکہ ہر خط کے بعد مجھے لگتا تھا کہ اگلا خط زیادہ سچا ہوگا۔ پھر station پر وہ شام آئی، اور میں نے سوچا کہ اب دیر ہو چکی ہے، اب کوئی خط تمہارے دروازے تک نہیں پہنچے گا، اب صرف بارش ہے اور یہ پرانی چیزیں جو میں نے سنبھال کر رکھی ہیں۔
+کیونکہ ہر خط کے بعد مجھے لگتا تھا کہ اگلا خط زیادہ سچا ہوگا۔ پھر اسٹیشن پر وہ شام آئی، اور میں نے سوچا کہ اب دیر ہو چکی ہے، اب کوئی خط تمہارے دروازے تک نہیں پہنچے گا، اب صرف بارش ہے اور یہ پرانی چیزیں جو میں نے سنبھال کر رکھی ہیں۔
+
+EXT. TEA STALL - NIGHT
+
+Steam rises from a blackened kettle. ZARA (20s), the stall keeper's daughter, pours tea for the last passengers and counts coins into a tin.
+
+ZARA
+Two cups of tea. One without sugar. He always forgets.
+
+AHMED
+(smiling)
+I never forget. I only hope.
+
+بیرونی پلیٹ فارم - رات
+
+زارا خالی پلیٹ فارم پر کھڑی ہے۔ دور سے ریل کی روشنی قریب آتی ہے۔
+
+@زارا
+عائشہ آپا، یہ آخری ریل ہے۔ آج نہیں گئیں تو یہ خط پھر کبھی نہیں پہنچیں گے۔
+
+@عائشہ
+(آہستہ سے)
+تو پھر چلو۔
+
+INT. TRAIN CARRIAGE - DAWN
+
+First light through a rain-streaked window. AYESHA unties the red string. ZARA watches her from the seat opposite.
+
+ZARA
+Will you read them to me?
+
+AYESHA ^
+Only the first one.
+
+AYESHA reads. The train rattles on toward Lahore.
+
+FADE OUT.
 )";
 }
 

@@ -56,6 +56,11 @@ bool update_due(const App& app) {
 
 Task check_for_updates(App& app, bool announce) {
   if (app.update_status.kind == UpdateStatus::Kind::Checking) return Task::none();
+  // The automation tour asks nothing of the network: its check fails at once, as offline.
+  if (app.qa) {
+    update_checked(app, {announce, std::unexpected(std::string("not checked in automation mode"))});
+    return Task::none();
+  }
   app.update_status = UpdateStatus{UpdateStatus::Kind::Checking, std::nullopt, std::nullopt};
   return Task::thread(
       [endpoint = app.update_endpoint, announce] {

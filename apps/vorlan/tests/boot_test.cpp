@@ -68,9 +68,21 @@ TEST(Startup, TheSampleHoldsWhatTheAutomationRunNeeds) {
   EXPECT_EQ(script.title(), "The Monsoon Letters");
   EXPECT_EQ(script.title_page.fields.size(), 6u);
   const auto count = [&](auto pred) { return std::ranges::count_if(script.blocks, pred); };
-  EXPECT_EQ(count([](const auto& b) { return b.kind == ElementKind::SceneHeading; }), 2);
-  EXPECT_EQ(count([](const auto& b) { return b.kind == ElementKind::Parenthetical; }), 1);
-  EXPECT_EQ(count([](const auto& b) { return b.kind == ElementKind::Transition; }), 1);
+  const auto of_kind = [&](ElementKind kind, std::string_view text = {}) {
+    return count([&](const auto& b) { return b.kind == kind && b.text.starts_with(text); });
+  };
+  const auto scenes = script.scenes();
+  ASSERT_GE(scenes.size(), 5u);
+  EXPECT_EQ(scenes[0].heading, "INT. RAILWAY STATION - NIGHT");
+  // The second scene is Urdu; the cues and places the tour completes and renames are there.
+  EXPECT_EQ(vorlan_core::lang::detect_direction(scenes[1].heading),
+            vorlan_core::lang::Direction::RightToLeft);
+  EXPECT_EQ(of_kind(ElementKind::SceneHeading, "EXT. TEA STALL - NIGHT"), 1);
+  EXPECT_GE(of_kind(ElementKind::Character, "AHMED"), 1);
+  EXPECT_GE(of_kind(ElementKind::Character, "ZARA"), 1);
+  EXPECT_EQ(of_kind(ElementKind::Character, "AH"), of_kind(ElementKind::Character, "AHMED"));
+  EXPECT_GE(of_kind(ElementKind::Parenthetical), 1);
+  EXPECT_GE(of_kind(ElementKind::Transition), 1);
   EXPECT_EQ(count([](const auto& b) { return b.dual; }), 1);
   EXPECT_EQ(count([](const auto& b) { return !b.marks.empty(); }), 2);
   EXPECT_EQ(guess_language(script), ScriptLanguage::Bilingual);
