@@ -22,6 +22,7 @@ namespace ev = toolkit::event;
 constexpr std::uint8_t kEnglish = 0, kUrdu = 1;
 constexpr std::uint8_t kScenesTab = 0, kCharactersTab = 1, kPlacesTab = 2;
 constexpr std::uint8_t kSystem = 0, kLight = 1, kDark = 2, kSepia = 3;
+constexpr std::string_view kSavedScript = "qa-versions.vorlan";  // saved for its versions
 
 Message key(NamedKey named, bool shift = false) {
   ev::KeyPressed press{toolkit::Key::named_key(named), {}, {}, std::nullopt};
@@ -75,13 +76,19 @@ void click(std::vector<Message>& out, const App& app, std::size_t block, std::si
   if (const auto at = point_at(app, block, offset)) out.push_back(Message::page_press(*at));
 }
 
-// A one-shot action inside a step: runs now, against the state the earlier messages left.
+// A one-shot action inside a step: runs now, against the state the earlier messages left. The
+// writer's own recent scripts, with the one the tour saved first, for the start screen.
 void restore_recents(App& app) {
-  const auto path = prefs::path();
-  if (!path) return;
-  const auto loaded = prefs::load(*path, app.ui_language);
-  app.recents = loaded.recent;
-  app.opened = loaded.opened;
+  if (const auto path = prefs::path()) {
+    const auto loaded = prefs::load(*path, app.ui_language);
+    app.recents = loaded.recent;
+    app.opened = loaded.opened;
+  }
+  const auto saved = app.qa->dir / kSavedScript;
+  std::error_code error;
+  if (std::filesystem::is_regular_file(saved, error) &&
+      std::ranges::find(app.recents, saved) == app.recents.end())
+    app.recents.insert(app.recents.begin(), saved);
 }
 
 // What the tour types, and what its checks look for.
@@ -103,6 +110,7 @@ constexpr std::string_view kWatermark = "For Channel Nine only";
 constexpr std::string_view kComment = "Louder rain here?";
 constexpr std::string_view kRenamed = "ZARA";
 constexpr std::string_view kFirstHeading = "INT. RAILWAY STATION - NIGHT";
+constexpr float kWholePage = 0.7f;  // the zoom factor that shows a title page whole
 
 using vorlan_core::element::ElementKind;
 using vorlan_core::script::Block;
@@ -247,10 +255,10 @@ const Shot kShots[] = {
      [](const App& a) { return a.versions && !a.versions->rows.empty() && !a.is_urdu(); }},
     {31, "21-versions-urdu", "the versions panel is open in Urdu",
      [](const App& a) { return a.versions && !a.versions->rows.empty() && a.is_urdu(); }},
-    {33, "22-title-page", "the title page is open with the new draft date",
+    {33, "22-title-page", "the title page is open whole, with the new draft date",
      [](const App& a) {
-       return a.title_edit && a.editor.script.title_page.get("Draft date") == kDraft &&
-              !a.is_urdu();
+       return a.title_edit && a.zoom < 1 &&
+              a.editor.script.title_page.get("Draft date") == kDraft && !a.is_urdu();
      }},
     {34, "23-title-page-urdu", "the title page is open in Urdu",
      [](const App& a) { return a.title_edit && a.is_urdu(); }},
@@ -273,10 +281,12 @@ const Shot kShots[] = {
      [](const App& a) { return a.rail_shown && a.rail_tab == kCharactersTab && a.is_urdu(); }},
     {42, "28-light", "the light theme on the pages",
      [](const App& a) { return a.appearance == kLight && on_pages(a); }},
-    {43, "29-light-title-page", "the title page in the light theme",
-     [](const App& a) { return a.appearance == kLight && a.title_edit; }},
+    {43, "29-light-title-page", "the title page open whole in the light theme",
+     [](const App& a) { return a.appearance == kLight && a.title_edit && a.zoom < 1; }},
     {44, "30-light-urdu-command-bar", "the command bar is open in Urdu in the light theme",
-     [](const App& a) { return a.appearance == kLight && a.command_bar && a.is_urdu(); }},
+     [](const App& a) {
+       return a.appearance == kLight && a.command_bar && a.is_urdu() && a.zoom == 1;
+     }},
     {51, "31-focus-mode", "focus mode is on", [](const App& a) { return a.focus_mode; }},
     {57, "32-scene-note-urdu", "the scene note is open with the Urdu note typed",
      [](const App& a) { return a.note_scene && a.note_area.text() == kUrduNote; }},
@@ -365,8 +375,8 @@ const Shot kShots[] = {
      [](const App& a) { return a.ui_scale == 130 && a.contrast; }},
     {100, "64-tutorial", "the tutorial is open",
      [](const App& a) { return a.tutorial.has_value() && a.ui_scale == 100; }},
-    {110, "65-home", "the start screen is open",
-     [](const App& a) { return a.home.has_value() && !a.is_urdu(); }},
+    {110, "65-home", "the start screen is open, the tour's saved script among the recent",
+     [](const App& a) { return a.home.has_value() && !a.recents.empty() && !a.is_urdu(); }},
     {111, "66-home-urdu", "the start screen is open in Urdu",
      [](const App& a) { return a.home.has_value() && a.is_urdu(); }},
     {112, "67-home-closed", "the start screen is closed",
@@ -496,8 +506,8 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       m.push_back(Message::close_find());
       break;
     case 30:
-      m.push_back(Message::save_for_pending(
-          SaveForPending{std::nullopt, app.qa->dir / "qa-versions.vorlan"}));
+      m.push_back(
+          Message::save_for_pending(SaveForPending{std::nullopt, app.qa->dir / kSavedScript}));
       m.push_back(Message::save_version());
       m.push_back(Message::toggle_versions());
       break;
@@ -511,11 +521,14 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
     case 32:
     case 35:
     case 64:
+      if (step == 35) m.push_back(Message::zoom_reset());
       if (step == 35 || step == 64) m.push_back(Message::close_overlays());
       m.push_back(Message::set_ui_language(kEnglish));
       if (step == 32) m.push_back(Message::close_overlays());
       break;
     case 33:
+      // Small enough that the draft date at the page's foot is in view.
+      m.push_back(Message::zoom_by(kWholePage));
       m.push_back(Message::edit_title_page());
       m.push_back(Message::set_title_field(TitleText{5, std::string(kDraft)}));
       break;
@@ -526,6 +539,7 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       break;
     case 36:
       m.push_back(Message::move_scene_at(SceneMove{0, 1}));
+      m.push_back(Message::go_to_scene(0));
       break;
     case 38:
       m.push_back(Message::undo());
@@ -541,10 +555,12 @@ std::vector<Message> step_messages(App& app, std::uint64_t step) {
       m.push_back(Message::set_appearance(kLight));
       break;
     case 43:
+      m.push_back(Message::zoom_by(kWholePage));
       m.push_back(Message::edit_title_page());
       break;
     case 44:
       m.push_back(Message::close_overlays());
+      m.push_back(Message::zoom_reset());
       m.push_back(Message::set_ui_language(kUrdu));
       m.push_back(Message::set_rail_tab(kCharactersTab));
       m.push_back(Message::open_command_bar());
