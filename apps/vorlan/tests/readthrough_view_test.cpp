@@ -194,20 +194,35 @@ TEST_F(ReadScreens, TheKeyCardAndTheVoiceButton) {
     EXPECT_EQ(pressed[0].get<Tag::ReadChooseVoice>().character, "ALI");
   }
 
-  // The card under a small frame of its own, for the eye.
+  // The card with its link and the voice button under a frame of their own, large enough to
+  // show both whole: the paragraph, the link and the button end inside the frame.
+  constexpr int kCardWidth = 420, kCardHeight = 260;
   for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu ? "Urdu" : "English");
     app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
     ui::UI_RTL = urdu;
     toolkit::UserInterface ui(test::text_defaults());
-    ui.resize({420, 140});
+    ui.resize({kCardWidth, kCardHeight});
+    const Element card = toolkit::column(
+        {rt::view::about(urdu, true), rt::view::voice_button(app, std::string("Nadia"), ali)},
+        {.spacing = 8});
+    EXPECT_TRUE(test::shows(card, urdu ? "کلید حاصل کریں" : "Get a key"));
     ui.rebuild(toolkit::container(
-        toolkit::column(
-            {rt::view::about(urdu, true), rt::view::voice_button(app, std::string("Nadia"), ali)},
-            {.spacing = 8}),
-        {.width = toolkit::Fill, .height = toolkit::Fill, .style = theme::raised}));
+        card, {.width = toolkit::Fill, .height = toolkit::Fill, .style = theme::raised}));
     const QImage image = test::to_qimage(ui.render(app.theme()));
     test::save_screen(image, std::string("read-key-card-") + (urdu ? "ur" : "en"));
-    EXPECT_GT(test::ink(image, 0, 0, 420, 140, qcolor(theme::p().raised)), 300);
+    const QColor raised = qcolor(theme::p().raised);
+    const auto about = test::rect_at(ui.layout(), {0, 0});
+    const auto button = test::rect_at(ui.layout(), {0, 1});
+    EXPECT_LE(about.right(), kCardWidth);
+    EXPECT_LE(button.bottom() + 8, kCardHeight) << "the voice button inside the frame";
+    EXPECT_GT(test::ink(image, 0, int(about.y), kCardWidth, int(about.height), raised), 300)
+        << "the paragraph and the link";
+    EXPECT_GT(test::ink(image, 0, int(button.y), kCardWidth, int(button.height), raised), 40)
+        << "the voice button";
+    // A band above the frame's border, clear of everything.
+    EXPECT_EQ(test::ink(image, 8, kCardHeight - 16, kCardWidth - 16, 8, raised), 0)
+        << "nothing cut at the frame's foot";
   }
 }
 
