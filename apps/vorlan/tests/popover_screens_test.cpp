@@ -19,10 +19,6 @@ using K = vorlan_core::element::ElementKind;
 
 constexpr int kWidth = 1360, kHeight = 880;
 
-QImage render(const App& app) {
-  return test::window_shot(app, kWidth, kHeight);
-}
-
 using test::near;
 using test::qcolor;
 
@@ -58,13 +54,21 @@ struct Shot {
   std::uint8_t appearance;  // 1 light, 2 dark, 3 sepia
   void (*open)(App&);
   bool sheet = false;
+  int height = kHeight;  // tall enough for the whole card
 };
 
+// The settings cards are longer than the usual window: drawn in a taller one, they show whole.
+constexpr int kSettingsHeight = 1400;
+
 const Shot kShots[] = {
-    {"settings-script", false, 2, [](App& a) { a.settings_open = true, a.settings_tab = 0; }},
-    {"settings-script", true, 1, [](App& a) { a.settings_open = true, a.settings_tab = 0; }},
-    {"settings-preferences", false, 1, [](App& a) { a.settings_open = true, a.settings_tab = 1; }},
-    {"settings-preferences", true, 3, [](App& a) { a.settings_open = true, a.settings_tab = 1; }},
+    {"settings-script", false, 2, [](App& a) { a.settings_open = true, a.settings_tab = 0; }, false,
+     kSettingsHeight},
+    {"settings-script", true, 1, [](App& a) { a.settings_open = true, a.settings_tab = 0; }, false,
+     kSettingsHeight},
+    {"settings-preferences", false, 1, [](App& a) { a.settings_open = true, a.settings_tab = 1; },
+     false, kSettingsHeight},
+    {"settings-preferences", true, 3, [](App& a) { a.settings_open = true, a.settings_tab = 1; },
+     false, kSettingsHeight},
     {"about", false, 3, [](App& a) { a.about_open = true; }},
     {"about", true, 2,
      [](App& a) {
@@ -124,15 +128,15 @@ void draw_shots(std::string_view prefix) {
     auto b = test::boot_app();
     App& app = b->app;
     app.new_script_open = false;
-    app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
-    app.viewport_height = kHeight - 44;
+    app.window_size = toolkit::Size{float(kWidth), float(shot.height)};
+    app.viewport_height = float(shot.height - 44);
     app.update(Message::set_ui_language(shot.urdu ? 1 : 0));
     app.appearance = shot.appearance;
     shot.open(app);
     const std::string name =
         std::string(shot.name) + (shot.urdu ? "-ur-" : "-en-") + looks[shot.appearance];
     SCOPED_TRACE(name);
-    const QImage image = render(app);
+    const QImage image = test::window_shot(app, kWidth, shot.height);
     test::save_screen(image, name);
 
     const auto& p = theme::p();

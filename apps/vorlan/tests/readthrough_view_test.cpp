@@ -24,9 +24,10 @@ using Tag = Message::Tag;
 using Voices = std::vector<Voice>;
 
 constexpr int kWidth = 1360, kHeight = 880;
+constexpr int kKeysHeight = 1500;  // the keys popover with a voice list, whole
 
-QImage render(const App& app) {
-  return test::window_shot(app, kWidth, kHeight);
+QImage render(const App& app, int height = kHeight) {
+  return test::window_shot(app, kWidth, height);
 }
 
 QColor qcolor(const toolkit::Color& c) {
@@ -71,13 +72,15 @@ struct ReadScreens : ::testing::Test {
   rt::Session& session() { return *app.read_through.session; }
   toolkit::Element panel() const { return *rt::view::read_player(app); }
 
-  // Both languages in both looks; each shot must show a card over the canvas in `area`.
-  void shoot(const std::string& name, QRect area) {
+  // Both languages in both looks; each shot must show a card over the canvas in `area`. A card
+  // longer than the usual window is drawn in a window `height` tall.
+  void shoot(const std::string& name, QRect area, int height = kHeight) {
+    app.window_size = toolkit::Size{float(kWidth), float(height)};
     for (const bool urdu : {false, true}) {
       for (const auto& [appearance, look] : {std::pair{2, "dark"}, {1, "light"}}) {
         app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
         app.appearance = std::uint8_t(appearance);
-        const QImage image = render(app);
+        const QImage image = render(app, height);
         const std::string file = name + (urdu ? "-ur-" : "-en-") + look;
         test::save_screen(image, file);
         const QRect shown =
@@ -89,6 +92,7 @@ struct ReadScreens : ::testing::Test {
       }
     }
     app.ui_language = i18n::UiLang::English;
+    app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
   }
 
   std::unique_ptr<test::Booted> booted = test::boot_app();
@@ -151,7 +155,7 @@ TEST_F(ReadScreens, TheKeysPopoverWithAndWithoutAKey) {
   app.read_through.key_state = rt::Key{true, std::nullopt};
   app.read_through.key_error = "That doesn’t look like an ElevenLabs key.";
   EXPECT_EQ(test::count_tag(test::presses(app.ai_settings_view()), Tag::ReadOpenKeyPage), 1u);
-  shoot("keys-popover-no-key", card);
+  shoot("keys-popover-no-key", card, kKeysHeight);
 
   app.read_through.key_state = rt::Key{true, test::kSpeechKey};
   app.read_through.key_error.reset();
@@ -161,7 +165,7 @@ TEST_F(ReadScreens, TheKeysPopoverWithAndWithoutAKey) {
   EXPECT_TRUE(test::shows(tree, "Nadia"));
   EXPECT_EQ(test::count_tag(test::presses(tree), Tag::ReadTest), 1u);
   EXPECT_EQ(test::count_tag(test::presses(tree), Tag::ReadOpenKeyPage), 0u);
-  shoot("keys-popover", card);
+  shoot("keys-popover", card, kKeysHeight);
 
   // "Hear a sample" waits for the voices.
   app.read_through.voices = rt::Loading{};
