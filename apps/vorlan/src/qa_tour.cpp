@@ -175,8 +175,10 @@ const Shot kShots[] = {
     {7, "03-click-in-action", "the click put the caret in the first action before \"hammers\"",
      [](const App& a) {
        const auto& sel = a.editor.selection;
+       const auto text = first_action_text(a);
        return sel.is_collapsed() && sel.focus.block == first_action(a) &&
-              first_action_text(a).substr(sel.focus.offset).starts_with("hammers");
+              sel.focus.offset <= text.size() &&
+              text.substr(sel.focus.offset).starts_with("hammers");
      }},
     {8, "04-typed-1", "the first typed letter stands in the action",
      [](const App& a) { return first_action_text(a).starts_with("Rain shammers"); }},
