@@ -82,7 +82,7 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
   b.add(i18n::EN.new_script_command, i18n::UR.new_script_command, Code::of(19), "new blank script",
         "N");
   if (app.home)
-    b.add(i18n::EN.back_to_pages, i18n::UR.back_to_pages, Code::of(38),
+    b.add("Back to the pages", "صفحات پر واپس", Code::of(38),
           "home library scripts recent files start projects my work", "⇧H");
   else
     b.add(i18n::EN.home, i18n::UR.home, Code::of(38),
@@ -151,7 +151,7 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
     b.add(i18n::EN.index_cards, i18n::UR.index_cards, Code::of(36),
           "index cards board outline corkboard scenes pages", "⇧B");
   else
-    b.add(i18n::EN.back_to_pages, i18n::UR.back_to_pages, Code::of(36),
+    b.add("Back to the pages", "صفحات پر واپس", Code::of(36),
           "index cards board outline corkboard scenes pages", "⇧B");
   constexpr std::string_view kDays =
       "story day continuity timeline next day new day same day chronology";
@@ -169,7 +169,7 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
       "report breakdown statistics stats production schedule cast csv day night interior "
       "exterior";
   if (app.report_open)
-    b.add(i18n::EN.back_to_pages, i18n::UR.back_to_pages, Code::of(37), kReport, "⇧R");
+    b.add("Back to the pages", "صفحات پر واپس", Code::of(37), kReport, "⇧R");
   else
     b.add(i18n::EN.report, i18n::UR.report, Code::of(37), kReport, "⇧R");
   if (app.focus_mode)

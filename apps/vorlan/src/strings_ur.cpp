@@ -684,7 +684,7 @@ const Strings UR{
     .legend_cut = "نکالا گیا",
     .legend_new = "نیا",
     .before_first_scene = "پہلے منظر سے پہلے",
-    .back_to_pages = "صفحات پر واپس",
+    .back_to_pages = "صفحوں پر واپس",
     .legend_rewritten = "بدلا گیا",
     .changes_none_prefix = "“",
     .changes_none_middle = "” کے بعد کچھ نہیں بدلا۔",
