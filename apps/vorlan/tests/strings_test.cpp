@@ -771,8 +771,6 @@ const std::set<std::string> kNotShownYet = {"rename_note",
                                             "best_hours_title",
                                             "legend_rewritten",
                                             "revision_colour",
-                                            "revision_marks_cleared",
-                                            "scene_numbers_locked",
                                             "previous_match",
                                             "next_match",
                                             "inpage_pasted",
@@ -857,28 +855,16 @@ std::vector<std::string> literals(std::string_view t) {
 // Sources that still write out some of the table's Urdu texts themselves (their own pairs, and
 // single words such as element names that happen to equal a field), with how many. A count may
 // only fall: every other source writes out none.
-const std::map<std::string, std::size_t> kCopiesLeft = {{"ai/texts.hpp", 2},
-                                                        {"command_list.cpp", 12},
-                                                        {"compare.cpp", 1},
+const std::map<std::string, std::size_t> kCopiesLeft = {{"command_list.cpp", 12},
                                                         {"context_menu.cpp", 6},
                                                         {"i18n.cpp", 1},
-                                                        {"print.cpp", 1},
-                                                        {"readthrough/view_panel.cpp", 1},
                                                         {"readthrough/view_words.cpp", 4},
-                                                        {"serial_export.cpp", 1},
                                                         {"tutorial_lessons.cpp", 1},
-                                                        {"view/board.cpp", 7},
-                                                        {"view/canvas_controls.cpp", 10},
-                                                        {"view/contents.cpp", 1},
-                                                        {"view/context_menu.cpp", 3},
+                                                        {"view/canvas_controls.cpp", 6},
                                                         {"view/home.cpp", 1},
-                                                        {"view/key_row.cpp", 2},
-                                                        {"view/new_script_sheet.cpp", 2},
                                                         {"view/rail_progress.cpp", 1},
-                                                        {"view/rename_popover.cpp", 2},
                                                         {"view/shortcuts_sheet.cpp", 14},
-                                                        {"view/top_bar.cpp", 2},
-                                                        {"view/window.cpp", 3}};
+                                                        {"view/top_bar.cpp", 2}};
 
 TEST(StringsInUse, NoSourceCarriesACopyOfAnUrduText) {
   std::map<std::string, std::size_t> urdu;

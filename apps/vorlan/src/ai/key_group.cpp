@@ -124,7 +124,7 @@ Element model_row(const App& app) {
   auto& props = std::get<toolkit::RowProps>(control.props);
   props.spacing = 10;
   props.align_y = Align::Center;
-  return kit::setting(urdu, said::kModel.in(urdu), std::move(control));
+  return kit::setting(urdu, i18n::strings_for(app.ui_language).model, std::move(control));
 }
 
 Element remove_row(const App& app) {
@@ -162,7 +162,7 @@ Element gemini_about(const App& app, bool urdu, bool link) {
   parts.push_back(ui::aligned(
       urdu, ui::paragraph(said::kAbout.in(urdu), theme::p().text_secondary, 12, kWidth)));
   if (link) {
-    kit::Btn get = kit::btn(urdu, kit::BtnKind::Link, said::kGetKey.in(urdu))
+    kit::Btn get = kit::btn(urdu, kit::BtnKind::Link, (urdu ? i18n::UR : i18n::EN).get_a_key)
                        .with_press(Message::ai_open_key_page());
     get.size = kit::BtnSize::Small;
     get.icon = external_link();

@@ -33,8 +33,6 @@ inline constexpr Said kAbout{
     "ترجمہ یا آگے بڑھائیں، اپنی کلید پر (گوگل AI اسٹوڈیو سے مفت)۔ گوگل کو صرف وہی الفاظ جاتے "
     "ہیں جن کے بارے میں آپ پوچھیں، جب آپ پوچھیں؛ کلید آپ کے کمپیوٹر کی کی چین میں رہتی ہے۔"};
 inline constexpr Said kGoogleAi{"Google AI", "گوگل اے آئی"};
-inline constexpr Said kModel{"Model", "ماڈل"};
-inline constexpr Said kGetKey{"Get a key", "کلید حاصل کریں"};
 }  // namespace said
 
 // Where keys for the service are made.

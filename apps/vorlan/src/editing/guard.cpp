@@ -84,13 +84,11 @@ std::optional<std::filesystem::path> save_path(const App& app) {
 
 toolkit::Question unsaved_question(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
-  std::string name = app.document_name();
-  // An English name inside the Urdu question would otherwise turn it around.
-  if (app.is_urdu()) name = "\u2068" + name + "\u2069";
-  return {(app.is_urdu() ? "\u200F" : "") + std::string(s.save_changes_prefix) + name +
-              std::string(s.save_changes_suffix),
-          std::string(s.unsaved_warning),
-          {std::string(s.save), std::string(s.dont_save), std::string(s.cancel)}};
+  // The table holds the warning without its full stop; the question ends it.
+  return {
+      std::string(s.save_changes_prefix) + app.document_name() + std::string(s.save_changes_suffix),
+      std::string(s.unsaved_warning) + (app.is_urdu() ? "\u06D4" : "."),
+      {std::string(s.save), std::string(s.dont_save), std::string(s.cancel)}};
 }
 
 Task guard_unsaved(App& app, Pending pending) {

@@ -118,7 +118,10 @@ Element rows(const App& app) {
   std::vector<Element> list;
   if (f.order.empty()) {
     list.push_back(toolkit::container(
-        ui::label(i18n::strings_for(app.ui_language).nothing_matches, theme::p().text_tertiary, 13),
+        // The table holds the sentence without its full stop.
+        ui::label(std::string(i18n::strings_for(app.ui_language).nothing_matches) +
+                      (urdu ? "\u06D4" : "."),
+                  theme::p().text_tertiary, 13),
         {.padding = Padding(22, 16), .width = Fill, .align_x = Align::Center}));
   }
   const std::vector<std::string> labels = app.editor.script.scene_labels();
