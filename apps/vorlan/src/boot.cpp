@@ -144,8 +144,7 @@ std::pair<App, Task> App::boot(Startup startup) {
     files::sweep_at_start(app);
     if (const auto leftover = files::leftover_recovery(app.recovery_path)) {
       app.toast_shown =
-          Toast{app.is_urdu() ? "پچھلے سیشن کی غیر محفوظ تبدیلیاں مل گئیں۔"
-                              : "Vorlan found unsaved changes from your last session.",
+          Toast{std::string(i18n::strings_for(app.ui_language).found_unsaved),
                 ToastAction{ToastAction::RestoreRecovery{*leftover}}, std::nullopt, true, false};
     }
   }
@@ -250,7 +249,7 @@ void App::fresh_script() {
 std::string App::document_name() const {
   if (const auto title = editor.script.title()) return std::string(*title);
   if (path) return path->stem().string();
-  return is_urdu() ? "بے عنوان" : "Untitled";
+  return std::string(i18n::strings_for(ui_language).untitled);
 }
 
 std::string App::title() const {

@@ -78,28 +78,32 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
   const bool urdu_digits = settings.numerals == vorlan_core::lang::NumeralStyle::Urdu;
   const bool has_day = heading && script.blocks[*heading].story_day.has_value();
 
-  b.add("Save", "محفوظ کریں", Code::of(20), "save write fountain", "S");
-  b.add("New script", "نیا اسکرپٹ", Code::of(19), "new blank script", "N");
+  b.add(i18n::EN.save, i18n::UR.save, Code::of(20), "save write fountain", "S");
+  b.add(i18n::EN.new_script_command, i18n::UR.new_script_command, Code::of(19), "new blank script",
+        "N");
   if (app.home)
     b.add("Back to the pages", "صفحات پر واپس", Code::of(38),
           "home library scripts recent files start projects my work", "⇧H");
   else
-    b.add("Home", "ہوم", Code::of(38), "home library scripts recent files start projects my work",
-          "⇧H");
-  b.add("Bold", "جلی", Code::emphasis(true, false, false), "bold strong emphasis", "B");
-  b.add("Italic", "ترچھا", Code::emphasis(false, true, false), "italic emphasis slant", "I");
-  b.add("Underline", "خط کشیدہ", Code::emphasis(false, false, true), "underline emphasis", "U");
-  b.add("Undo", "واپس کریں", Code::of(21), "undo revert", "Z");
-  b.add("Redo", "دوبارہ کریں", Code::of(22), "redo again", "⇧Z");
+    b.add(i18n::EN.home, i18n::UR.home, Code::of(38),
+          "home library scripts recent files start projects my work", "⇧H");
+  b.add(i18n::EN.bold, i18n::UR.bold, Code::emphasis(true, false, false), "bold strong emphasis",
+        "B");
+  b.add(i18n::EN.italic, i18n::UR.italic, Code::emphasis(false, true, false),
+        "italic emphasis slant", "I");
+  b.add(i18n::EN.underline, i18n::UR.underline, Code::emphasis(false, false, true),
+        "underline emphasis", "U");
+  b.add(i18n::EN.undo, i18n::UR.undo, Code::of(21), "undo revert", "Z");
+  b.add(i18n::EN.redo, i18n::UR.redo, Code::of(22), "redo again", "⇧Z");
   b.add("Export PDF", "پی ڈی ایف بنائیں", Code::of(1), "export pdf print save share", "E");
-  b.add_text(b.joined("Urdu phonetic keyboard", "اردو صوتی کی بورڈ", app.urdu_keys ? "Off" : "On",
-                      app.urdu_keys ? "آف" : "آن"),
+  b.add_text(b.joined(i18n::EN.urdu_phonetic_keyboard, i18n::UR.urdu_phonetic_keyboard,
+                      app.urdu_keys ? "Off" : "On", app.urdu_keys ? "آف" : "آن"),
              Code::of(27), "urdu keyboard phonetic typing input type", "⇧U");
-  b.add("Find", "تلاش کریں", Code::byte(26, 0), "find search look", "F");
-  b.add("Move scene up", "منظر اوپر لے جائیں", Code::byte(67, 0), "move scene up earlier reorder",
-        "⌥↑");
-  b.add("Move scene down", "منظر نیچے لے جائیں", Code::byte(67, 1), "move scene down later reorder",
-        "⌥↓");
+  b.add(i18n::EN.find, i18n::UR.find, Code::byte(26, 0), "find search look", "F");
+  b.add(i18n::EN.move_scene_up, i18n::UR.move_scene_up, Code::byte(67, 0),
+        "move scene up earlier reorder", "⌥↑");
+  b.add(i18n::EN.move_scene_down, i18n::UR.move_scene_down, Code::byte(67, 1),
+        "move scene down later reorder", "⌥↓");
   {
     std::string label;
     if (scene) {
@@ -130,20 +134,21 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
   b.add("Edit keywords", "الفاظ بدلیں", Code::of(66),
         "keywords vocabulary words cont'd continued more cut to int ext day night heading "
         "transition");
-  b.add("Dual dialogue", "دوہرا مکالمہ", Code::of(58),
+  b.add(i18n::EN.dual_dialogue, i18n::UR.dual_dialogue, Code::of(58),
         "dual dialogue side by side simultaneous both speak", "D");
-  b.add("Keyboard shortcuts", "کی بورڈ شارٹ کٹ", Code::of(57),
+  b.add(i18n::EN.keyboard_shortcuts, i18n::UR.keyboard_shortcuts, Code::of(57),
         "keyboard shortcuts keys help cheat sheet hotkeys", "/");
-  b.add("Scene note…", "منظر کا نوٹ…", Code::of(47), "note notes scene reminder memo", "⌥N");
+  b.add(i18n::EN.scene_note_menu, i18n::UR.scene_note_menu, Code::of(47),
+        "note notes scene reminder memo", "⌥N");
   b.add("Add comment", "تبصرہ کریں", Code::of(48),
         "comment remark feedback review note line director producer", "⌥M");
   {
-    std::string title(b.pick("Comments", "تبصرے"));
+    std::string title(b.pick(i18n::EN.comments, i18n::UR.comments));
     if (open_comments > 0) title += " (" + s.open_comments(lang, open_comments) + ")";
     b.add_text(std::move(title), Code::of(49), "comments feedback review resolve notes");
   }
   if (pages_shown)
-    b.add("Index cards", "انڈیکس کارڈ", Code::of(36),
+    b.add(i18n::EN.index_cards, i18n::UR.index_cards, Code::of(36),
           "index cards board outline corkboard scenes pages", "⇧B");
   else
     b.add("Back to the pages", "صفحات پر واپس", Code::of(36),
@@ -151,14 +156,14 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
   constexpr std::string_view kDays =
       "story day continuity timeline next day new day same day chronology";
   if (has_day)
-    b.add("Same day as the scene before", "پچھلے منظر والا دن", Code::byte(41, 0), kDays);
+    b.add(i18n::EN.same_day, i18n::UR.same_day, Code::byte(41, 0), kDays);
   else
-    b.add("New story day here", "یہاں سے نیا دن", Code::byte(41, 1), kDays);
-  b.add("Learn Vorlan", "ورلن سیکھیں", Code::of(71),
+    b.add(i18n::EN.new_story_day, i18n::UR.new_story_day, Code::byte(41, 1), kDays);
+  b.add(i18n::EN.learn_vorlan, i18n::UR.learn_vorlan, Code::of(71),
         "tutorial learn help guide how lessons tour start begin");
   b.add("Read aloud", "پڑھ کر سنائیں", Code::of(40),
         "read aloud listen hear voice voices elevenlabs table read narrator speech audio", "⌥R");
-  b.add("Check the script", "اسکرپٹ جانچیں", Code::of(39),
+  b.add(i18n::EN.check_the_script, i18n::UR.check_the_script, Code::of(39),
         "check checks lint problems warnings review names time empty scene long speech");
   constexpr std::string_view kReport =
       "report breakdown statistics stats production schedule cast csv day night interior "
@@ -166,26 +171,26 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
   if (app.report_open)
     b.add("Back to the pages", "صفحات پر واپس", Code::of(37), kReport, "⇧R");
   else
-    b.add("Report", "رپورٹ", Code::of(37), kReport, "⇧R");
+    b.add(i18n::EN.report, i18n::UR.report, Code::of(37), kReport, "⇧R");
   if (app.focus_mode)
-    b.add("Leave focus mode", "توجہ موڈ سے باہر", Code::of(30),
+    b.add(i18n::EN.leave_focus_mode, i18n::UR.leave_focus_mode, Code::of(30),
           "focus distraction free fullscreen zen write", "⇧F");
   else
     b.add("Focus mode", "توجہ موڈ", Code::of(30), "focus distraction free fullscreen zen write",
           "⇧F");
-  b.add_text(b.joined("Typewriter scrolling", "ٹائپ رائٹر اسکرولنگ", app.typewriter ? "Off" : "On",
-                      app.typewriter ? "آف" : "آن"),
+  b.add_text(b.joined(i18n::EN.typewriter_scrolling, i18n::UR.typewriter_scrolling,
+                      app.typewriter ? "Off" : "On", app.typewriter ? "آف" : "آن"),
              Code::of(63), "typewriter scrolling center centre line middle");
-  b.add("Appearance: Light", "انداز: روشن", Code::byte(64, 1),
+  b.add(i18n::EN.appearance_to_light, i18n::UR.appearance_to_light, Code::byte(64, 1),
         "light theme appearance day bright white mode");
-  b.add("Appearance: Dark", "انداز: گہرا", Code::byte(64, 2),
+  b.add(i18n::EN.appearance_to_dark, i18n::UR.appearance_to_dark, Code::byte(64, 2),
         "dark theme appearance night black mode");
-  b.add("Appearance: Sepia", "انداز: کاغذی", Code::byte(64, 3),
+  b.add(i18n::EN.appearance_to_sepia, i18n::UR.appearance_to_sepia, Code::byte(64, 3),
         "sepia theme appearance paper cream warm reading mode");
-  b.add("Appearance: Match system", "انداز: سسٹم کے مطابق", Code::byte(64, 0),
+  b.add(i18n::EN.appearance_to_system, i18n::UR.appearance_to_system, Code::byte(64, 0),
         "system theme appearance auto automatic mode");
   if (app.sprint)
-    b.add("Stop the sprint", "سپرنٹ روکیں", Code::sprint(false, 25),
+    b.add(i18n::EN.stop_sprint, i18n::UR.stop_sprint, Code::sprint(false, 25),
           "sprint timer stop end writing session");
   else
     b.add_text(s.start_sprint(lang, 25), Code::sprint(true, 25),
@@ -197,45 +202,48 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
         ",");
   b.add("AI settings", "اے آئی کی ترتیبات", Code::of(13),
         "ai voices read aloud elevenlabs key narrator speech");
-  b.add("Roman Urdu to Urdu", "رومن اردو سے اردو", Code::byte(14, 0),
+  b.add(i18n::EN.ai_roman_to_urdu, i18n::UR.ai_roman_to_urdu, Code::byte(14, 0),
         "ai gemini roman urdu transliterate convert urdu script nastaliq");
-  b.add("Improve the writing", "تحریر بہتر کریں", Code::byte(14, 1),
+  b.add(i18n::EN.ai_improve, i18n::UR.ai_improve, Code::byte(14, 1),
         "ai gemini improve rewrite polish better writing");
-  b.add("Make it shorter", "مختصر کریں", Code::byte(14, 2), "ai gemini shorter tighten trim cut");
-  b.add("Fix spelling and grammar", "املا اور قواعد درست کریں", Code::byte(14, 3),
+  b.add(i18n::EN.ai_shorten, i18n::UR.ai_shorten, Code::byte(14, 2),
+        "ai gemini shorter tighten trim cut");
+  b.add(i18n::EN.ai_correct, i18n::UR.ai_correct, Code::byte(14, 3),
         "ai gemini spelling grammar punctuation correct proofread");
-  b.add("Make the dialogue natural", "مکالمہ فطری بنائیں", Code::byte(14, 4),
+  b.add(i18n::EN.ai_natural, i18n::UR.ai_natural, Code::byte(14, 4),
         "ai gemini dialogue natural spoken speech");
-  b.add("Translate English ↔ Urdu", "ترجمہ انگریزی ↔ اردو", Code::byte(14, 5),
+  b.add(i18n::EN.ai_translate, i18n::UR.ai_translate, Code::byte(14, 5),
         "ai gemini translate urdu english translation");
-  b.add("Continue the scene", "منظر آگے بڑھائیں", Code::byte(14, 6),
+  b.add(i18n::EN.ai_continue, i18n::UR.ai_continue, Code::byte(14, 6),
         "ai gemini continue write next beats scene generate");
-  b.add("Save version", "نسخہ محفوظ کریں", Code::of(29),
+  b.add(i18n::EN.save_version, i18n::UR.save_version, Code::of(29),
         "save version snapshot draft keep backup checkpoint", "⌥S");
-  b.add("Versions", "نسخے", Code::of(28),
+  b.add(i18n::EN.versions, i18n::UR.versions, Code::of(28),
         "versions snapshots history restore backup draft revisions delete", "⇧⌥S");
-  b.add("Find and replace", "تلاش اور تبدیل", Code::byte(26, 1), "replace find change rename");
-  b.add("Export Word…", "ورڈ میں برآمد کریں…", Code::byte(25, 3),
+  b.add(i18n::EN.find_and_replace, i18n::UR.find_and_replace, Code::byte(26, 1),
+        "replace find change rename");
+  b.add(i18n::EN.export_word, i18n::UR.export_word, Code::byte(25, 3),
         "export word docx microsoft office doc");
-  b.add("Export Final Draft…", "فائنل ڈرافٹ میں برآمد کریں…", Code::byte(25, 2),
+  b.add(i18n::EN.export_final_draft, i18n::UR.export_final_draft, Code::byte(25, 2),
         "export final draft fdx share");
-  b.add("Export plain text…", "سادہ متن میں برآمد کریں…", Code::byte(25, 4),
+  b.add(i18n::EN.export_plain_text, i18n::UR.export_plain_text, Code::byte(25, 4),
         "export plain text txt email message paste");
-  b.add("Export Fountain…", "فاؤنٹین میں برآمد کریں…", Code::byte(25, 1),
+  b.add(i18n::EN.export_fountain, i18n::UR.export_fountain, Code::byte(25, 1),
         "export fountain text plain");
-  b.add("Open…", "کھولیں…", Code::of(0), "open file fountain import", "O");
+  b.add(i18n::EN.open, i18n::UR.open, Code::of(0), "open file fountain import", "O");
   b.add("Show or hide scenes", "مناظر دکھائیں یا چھپائیں", Code::of(2),
         "scenes sidebar rail navigator outline", "\\");
   if (b.urdu)
-    b.add_text("انٹرفیس انگریزی میں | English", Code::byte(7, 0),
+    b.add_text(std::string(i18n::UR.interface_in_english), Code::byte(7, 0),
                "interface language urdu english mirror rtl");
   else
-    b.add_text("Interface in Urdu · اردو", Code::byte(7, 1),
+    b.add_text(std::string(i18n::EN.interface_in_urdu), Code::byte(7, 1),
                "interface language urdu english mirror rtl");
   if (settings.scene_numbers)
     b.add("Hide scene numbers", "منظر نمبر چھپائیں", Code::byte(9, 0), "scene numbers");
   else
-    b.add("Show scene numbers", "منظر نمبر دکھائیں", Code::byte(9, 1), "scene numbers");
+    b.add(i18n::EN.show_scene_numbers, i18n::UR.show_scene_numbers, Code::byte(9, 1),
+          "scene numbers");
   constexpr std::string_view kHeader = "episode header running head serial tv drama page top qist";
   if (settings.episode_header)
     b.add("Hide the episode header", "قسط کا سرنامہ چھپائیں", Code::byte(10, 0), kHeader);
@@ -249,13 +257,15 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
           kPerPage);
   b.add("Insert a commercial break", "وقفہ شامل کریں", Code::of(12),
         "commercial ad break waqfa tv episode part act");
-  b.add_text(b.joined("Paper", "کاغذ", a4 ? "US Letter" : "A4", a4 ? s.us_letter : s.a4),
-             Code::byte(8, a4 ? 0 : 1), "paper size a4 letter page");
+  b.add_text(
+      b.joined(i18n::EN.paper, i18n::UR.paper, a4 ? "US Letter" : "A4", a4 ? s.us_letter : s.a4),
+      Code::byte(8, a4 ? 0 : 1), "paper size a4 letter page");
   if (urdu_digits)
-    b.add("Use Western numerals 123", "انگریزی ہندسے 123", Code::byte(15, 0),
+    b.add(i18n::EN.use_western_numerals, i18n::UR.use_western_numerals, Code::byte(15, 0),
           "numerals digits numbers");
   else
-    b.add("Use Urdu numerals ۱۲۳", "اردو ہندسے ۱۲۳", Code::byte(15, 1), "numerals digits numbers");
+    b.add(i18n::EN.use_urdu_numerals, i18n::UR.use_urdu_numerals, Code::byte(15, 1),
+          "numerals digits numbers");
 }
 
 void serial_entries(const App& app, Builder& b) {
@@ -265,10 +275,11 @@ void serial_entries(const App& app, Builder& b) {
   const bool before = serial && !serial->before.empty();
   const bool after = serial && !serial->after.empty();
   if (before)
-    b.add("Previous episode", "پچھلی قسط", Code::value(52, -1), "previous episode back serial",
-          "⌥[");
+    b.add(i18n::EN.previous_episode, i18n::UR.previous_episode, Code::value(52, -1),
+          "previous episode back serial", "⌥[");
   if (after)
-    b.add("Next episode", "اگلی قسط", Code::value(52, 1), "next episode forward serial", "⌥]");
+    b.add(i18n::EN.next_episode, i18n::UR.next_episode, Code::value(52, 1),
+          "next episode forward serial", "⌥]");
   if (!serial) return;
   // Positions count the whole serial from 0; the open episode sits after those before it.
   const std::size_t open = serial->before.size();
@@ -285,12 +296,13 @@ void serial_entries(const App& app, Builder& b) {
   for (std::size_t i = 0; i < serial->after.size(); ++i)
     episode_row(open + 1 + i, serial->after[i]);
   if (serial->count() >= 2) {
-    b.add("Cut this episode", "یہ قسط نکال دیں", Code::of(53), "cut delete remove episode serial");
+    b.add(i18n::EN.cut_this_episode, i18n::UR.cut_this_episode, Code::of(53),
+          "cut delete remove episode serial");
     if (before)
-      b.add("Move episode earlier", "قسط کو پہلے لے جائیں", Code::value(54, -1),
+      b.add(i18n::EN.move_episode_earlier, i18n::UR.move_episode_earlier, Code::value(54, -1),
             "move episode earlier reorder up serial");
     if (after)
-      b.add("Move episode later", "قسط کو بعد میں لے جائیں", Code::value(54, 1),
+      b.add(i18n::EN.move_episode_later, i18n::UR.move_episode_later, Code::value(54, 1),
             "move episode later reorder down serial");
   }
 }
@@ -301,9 +313,9 @@ void conditional_entries(const App& app, Builder& b) {
   const Lang lang = b.urdu ? Lang::Urdu : Lang::English;
   const i18n::Strings& s = i18n::strings_for(lang);
 
-  b.add("About Vorlan", "ورلن کا تعارف", Code::of(44),
+  b.add(i18n::EN.about_vorlan, i18n::UR.about_vorlan, Code::of(44),
         "about vorlan version credits powered website");
-  b.add("New episode", "نئی قسط", Code::of(50),
+  b.add(i18n::EN.new_episode, i18n::UR.new_episode, Code::of(50),
         "new episode serial drama qist season tv series add");
   serial_entries(app, b);
   b.add("Add alternate", "متبادل شامل کریں", Code::of(55),
@@ -333,7 +345,7 @@ void conditional_entries(const App& app, Builder& b) {
   if (settings.mark_revisions)
     b.add("Stop marking changes", "تبدیلیوں پر نشان لگانا بند کریں", Code::byte(31, 0), kRevision);
   else
-    b.add_text(std::string(b.pick("Mark changes", "تبدیلیوں پر نشان")) + ": " +
+    b.add_text(std::string(b.pick(i18n::EN.mark_changes, i18n::UR.mark_changes)) + ": " +
                    colour_name(std::max<std::uint8_t>(settings.revision, 1)) +
                    std::string(b.pick(" revision", " ترمیم")),
                Code::byte(31, 1), kRevision);
@@ -344,19 +356,20 @@ void conditional_entries(const App& app, Builder& b) {
                kRevision);
   }
   if (std::ranges::any_of(script.blocks, [](const auto& bl) { return bl.revision.has_value(); }))
-    b.add("Clear revision marks", "ترمیم کے نشان ہٹائیں", Code::of(35), kRevision);
+    b.add(i18n::EN.clear_revision_marks, i18n::UR.clear_revision_marks, Code::of(35), kRevision);
   {
     constexpr std::string_view en[] = {"English", "Urdu", "Both"};
     constexpr std::string_view ur[] = {"انگریزی", "اردو", "دونوں"};
     for (std::uint8_t i = 0; i < 3; ++i)
       if (std::uint8_t(settings.language) != i)
-        b.add_text(b.joined("Script language", "اسکرپٹ کی زبان", en[i], ur[i]), Code::byte(18, i),
-                   "script language urdu english bilingual");
+        b.add_text(b.joined(i18n::EN.script_language, i18n::UR.script_language, en[i], ur[i]),
+                   Code::byte(18, i), "script language urdu english bilingual");
   }
-  b.add("Zoom in", "بڑا کریں", Code::of(3), "zoom in bigger larger", "+");
-  b.add("Zoom out", "چھوٹا کریں", Code::of(4), "zoom out smaller", "−");
-  b.add("Fit page width", "صفحہ پوری چوڑائی میں", Code::of(6), "zoom fit width page wide fill");
-  b.add("Actual size", "اصل سائز", Code::of(5), "zoom actual size 100 reset", "0");
+  b.add(i18n::EN.zoom_in, i18n::UR.zoom_in, Code::of(3), "zoom in bigger larger", "+");
+  b.add(i18n::EN.zoom_out, i18n::UR.zoom_out, Code::of(4), "zoom out smaller", "−");
+  b.add(i18n::EN.fit_page_width, i18n::UR.fit_page_width, Code::of(6),
+        "zoom fit width page wide fill");
+  b.add(i18n::EN.actual_size, i18n::UR.actual_size, Code::of(5), "zoom actual size 100 reset", "0");
   const ElementKind kind = app.editor.current_kind();
   for (std::uint8_t k = 0; k < 9; ++k)
     if (k != std::uint8_t(kind))
@@ -372,15 +385,16 @@ void conditional_entries(const App& app, Builder& b) {
       b.add_text(std::string(s.scene_colour) + ": " + std::string(names[c]), Code::byte(59, c),
                  "tag colour color label mark scene storyline");
     }
-    b.add(block.bookmark ? "Remove bookmark" : "Bookmark scene",
-          block.bookmark ? "نشانی ہٹائیں" : "منظر پر نشانی لگائیں",
+    b.add(block.bookmark ? i18n::EN.remove_bookmark : i18n::EN.bookmark_scene,
+          block.bookmark ? i18n::UR.remove_bookmark : i18n::UR.bookmark_scene,
           Code::byte(60, block.bookmark ? 0 : 1), "bookmark mark flag return later scene remember",
           "⌥B");
   }
   if (std::ranges::any_of(script.blocks, [](const auto& bl) { return bl.bookmark; })) {
-    b.add("Next bookmark", "اگلی نشانی", Code::value(61, 1), "bookmark next jump go", "⌥J");
-    b.add("Previous bookmark", "پچھلی نشانی", Code::value(61, -1), "bookmark previous back jump go",
-          "⌥⇧J");
+    b.add(i18n::EN.next_bookmark, i18n::UR.next_bookmark, Code::value(61, 1),
+          "bookmark next jump go", "⌥J");
+    b.add(i18n::EN.previous_bookmark, i18n::UR.previous_bookmark, Code::value(61, -1),
+          "bookmark previous back jump go", "⌥⇧J");
   }
   for (std::size_t i = 0; i < app.recents.size(); ++i) {
     if (app.path && same_path(app.recents[i], *app.path)) continue;

@@ -6,6 +6,7 @@
 #include "compare_screen.hpp"
 #include "editing/aftermath.hpp"
 #include "files.hpp"
+#include "strings.hpp"
 
 namespace vorlan::compare {
 
@@ -70,7 +71,7 @@ Task open_compare(App& app, std::int64_t id) {
   }
   auto loaded = vorlan_store::load_snapshot(*file, id);
   if (!loaded) {
-    app.toast(std::string(app.is_urdu() ? "فائل نہیں کھل سکی: " : "Couldn’t open that file: ") +
+    app.toast(std::string(i18n::strings_for(app.ui_language).couldnt_open_prefix) +
                   vorlan_store::message(loaded.error()),
               std::nullopt, false);
     return Task::none();

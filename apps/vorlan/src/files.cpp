@@ -75,7 +75,7 @@ std::optional<std::size_t> position_of(const serial::Episodes& serial, std::int6
 
 toolkit::FileDialog save_dialog_of(const App& app) {
   return {toolkit::FileDialog::Kind::Save,
-          app.is_urdu() ? "محفوظ کریں" : "Save",
+          std::string(texts(app).save),
           {{"Vorlan", {"vorlan"}}, {"Final Draft", {"fdx"}}, {"Fountain", {"fountain"}}},
           sanitize_file_name(app.document_name()) + ".vorlan",
           app.path ? std::optional(app.path->parent_path()) : std::nullopt};
@@ -193,7 +193,7 @@ Task export_as(App& app, Format format) {
   app.close_overlays();
   const std::string ext(extension(format));
   toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
-                             app.is_urdu() ? "برآمد کریں" : "Export",
+                             std::string(texts(app).export_title),
                              {{std::string(filter_name(format)), {ext}}},
                              sanitize_file_name(app.document_name()) + "." + ext,
                              app.path ? std::optional(app.path->parent_path()) : std::nullopt};

@@ -4,6 +4,7 @@
 #include "document_bound.hpp"
 #include "editing/guard.hpp"
 #include "print.hpp"
+#include "strings.hpp"
 
 namespace vorlan::home {
 namespace {
@@ -24,7 +25,7 @@ std::string replaced(std::string_view text, std::string_view key, std::string_vi
 }  // namespace
 
 std::string_view copy_template(bool urdu) {
-  return urdu ? "{name} (نقل)" : "{name} copy";
+  return i18n::strings_for(urdu ? i18n::UiLang::Urdu : i18n::UiLang::English).name_copy;
 }
 
 Task load_task(const App& app) {
@@ -97,27 +98,22 @@ Task home_action(App& app, CardAction action, const fs::path& path) {
       if (app.home && app.home->cards)
         std::erase_if(*app.home->cards,
                       [&](const Card& c) { return prefs::same_path(c.path, path); });
-      app.toast(urdu ? "حالیہ سے ہٹا دیا گیا۔ فائل اپنی جگہ موجود ہے۔"
-                     : "Removed from Recent. The file stays where it is.",
-                std::nullopt, true);
+      app.toast(std::string(i18n::strings_for(app.ui_language).removed_from_recent), std::nullopt,
+                true);
       return Task::none();
   }
   return Task::none();
 }
 
 Task home_duplicated(App& app, PathOrError result) {
-  const bool urdu = app.is_urdu();
+  const auto& s = i18n::strings_for(app.ui_language);
   if (!result) {
-    app.toast(replaced(urdu ? "اسکرپٹ کی نقل نہیں بن سکی: {error}"
-                            : "Couldn’t duplicate the script: {error}",
-                       "{error}", result.error()),
-              std::nullopt, false);
+    app.toast(replaced(s.couldnt_duplicate, "{error}", result.error()), std::nullopt, false);
     return Task::none();
   }
   const fs::path& made = *result;
   prefs::remember(app.recents, made);
-  app.toast(replaced(urdu ? "”{name}“ کے نام سے نقل بن گئی" : "Duplicated as “{name}”", "{name}",
-                     stem_text(made)),
+  app.toast(replaced(s.duplicated_as, "{name}", stem_text(made)),
             ToastAction{ToastAction::Reveal{made}}, true);
   return app.home ? load_task(app) : Task::none();
 }

@@ -288,7 +288,7 @@ Task export_now(App& app) {
   std::string stem = app.path ? app.path->stem().string() : app.document_name();
   if (app.highlight) stem += " - " + *app.highlight;
   toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
-                             app.is_urdu() ? "پی ڈی ایف برآمد کریں" : "Export PDF",
+                             std::string(i18n::strings_for(app.ui_language).export_pdf),
                              {{"PDF", {"pdf"}}},
                              sanitize_file_name(stem) + ".pdf",
                              app.path ? std::optional(app.path->parent_path()) : std::nullopt};

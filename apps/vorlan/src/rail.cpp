@@ -11,6 +11,7 @@
 
 #include "editing/aftermath.hpp"
 #include "notes.hpp"
+#include "strings.hpp"
 
 namespace vorlan {
 
@@ -177,8 +178,7 @@ Task step_bookmark(App& app, std::ptrdiff_t step) {
     ++ordinal;
   }
   if (marked.empty()) {
-    app.toast(app.is_urdu() ? "کسی منظر پر نشانی نہیں" : "No scene is bookmarked", std::nullopt,
-              false);
+    app.toast(std::string(i18n::strings_for(app.ui_language).no_bookmark), std::nullopt, false);
     return Task::none();
   }
   const auto current = caret_scene(app);

@@ -104,7 +104,7 @@ std::optional<Task> start_export(App& app) {
     const std::string name =
         sanitize_file_name(episode_file_base(app) + " - " + pick(app, "Serial", "سیریل"));
     toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
-                               pick(app, "Export PDF", "پی ڈی ایف برآمد کریں"),
+                               std::string(i18n::strings_for(app.ui_language).export_pdf),
                                {{"PDF", {"pdf"}}},
                                name + ".pdf",
                                app.path ? std::optional(app.path->parent_path()) : std::nullopt};

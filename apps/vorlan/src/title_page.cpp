@@ -11,6 +11,7 @@
 #include "editing/keyboard.hpp"
 #include "editing/keys.hpp"
 #include "page_geometry.hpp"
+#include "strings.hpp"
 
 namespace vorlan::title_page {
 namespace {
@@ -338,8 +339,8 @@ Task set_title_field(App& app, const TitleText& change) {
   if (default_credit)
     app.editor.set_title_field("Credit", vorlan_core::lang::detect_direction(change.text) ==
                                                  vorlan_core::lang::Direction::RightToLeft
-                                             ? "تحریر"
-                                             : "Written by");
+                                             ? i18n::UR.written_by
+                                             : i18n::EN.written_by);
   if (edited_key) {
     if (const auto at = index_of(app, *edited_key))
       app.title_edit->field = *at;

@@ -208,8 +208,8 @@ Task restore_version(App& app, std::int64_t id) {
     read_failed(app, restored.error());
     return Task::none();
   }
-  const std::string kept_label =
-      app.is_urdu() ? "“" + label + "” بحال کرنے سے پہلے" : "Before restoring “" + label + "”";
+  const std::string kept_label = std::string(texts(app).before_restoring_prefix) + label +
+                                 std::string(texts(app).before_restoring_suffix);
   if (auto kept = vorlan_store::snapshot_as(*file, app.editor.script, kept_label, episode_id(app),
                                             vorlan_store::SnapshotKind::Restore,
                                             {.at = app.clock.unix_seconds()});
@@ -275,16 +275,18 @@ std::optional<DailyVersion> daily_version_due(App& app, const std::filesystem::p
   const std::int64_t offset = platform::local_time(now).utc_offset;
   const std::int64_t since = now - (((now + offset) % 86400) + 86400) % 86400;
   const std::string date = today_date(app);
-  return DailyVersion{path, app.is_urdu() ? date + " کا آغاز" : "Start of " + date, key.episode,
-                      since};
+  const auto& s = texts(app);
+  return DailyVersion{path, std::string(s.start_of_prefix) + date + std::string(s.start_of_suffix),
+                      key.episode, since};
 }
 
 void keep_exported_version(App& app, std::string_view format) {
   const auto file = versions_file(app);
   if (!file) return;
   const std::string date = today_date(app);
-  const std::string label = app.is_urdu() ? "\u200F" + std::string(format) + " برآمد · " + date
-                                          : "Exported " + std::string(format) + " · " + date;
+  const auto& s = texts(app);
+  const std::string label = std::string(s.exported_version_prefix) + std::string(format) +
+                            std::string(s.exported_version_middle) + date;
   (void)vorlan_store::snapshot_as(*file, app.editor.script, label, episode_id(app),
                                   vorlan_store::SnapshotKind::Export,
                                   {.at = app.clock.unix_seconds()});

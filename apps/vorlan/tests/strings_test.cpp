@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace vorlan::i18n {
@@ -570,7 +574,8 @@ bool has_latin_letter(std::string_view text) {
 
 // Urdu fields written in Latin letters on purpose: format names and codes that
 // read the same in both languages.
-const std::set<std::size_t> kUrduInLatin = {32, 34, 36, 38, 764};
+// Format and layout names kept in Latin letters: Word, Final Draft, Fountain, CRULP, A4.
+const std::set<std::size_t> kUrduInLatin = {32, 34, 36, 38, 107, 173, 764};
 
 TEST(Strings, UrduFieldsAreWrittenInUrdu) {
   const auto en = fields(EN), ur = fields(UR);
@@ -606,5 +611,282 @@ TEST(Strings, BothTablesHaveEveryFieldAndTheSamePlaceholders) {
   EXPECT_EQ(&strings_for(UiLang::English), &EN);
 }
 
+// --- The table against the application's sources --------------------------------------------
+
+namespace fs = std::filesystem;
+
+struct Source {
+  std::string name;
+  std::string text;
+};
+
+bool is_table_file(const fs::path& path) {
+  const std::string name = path.filename().string();
+  return name == "strings.hpp" || name == "strings_en.cpp" || name == "strings_ur.cpp";
+}
+
+const std::vector<Source>& app_sources() {
+  static const std::vector<Source> sources = [] {
+    std::vector<Source> out;
+    for (const auto& entry : fs::recursive_directory_iterator(VORLAN_APP_SOURCES)) {
+      const auto ext = entry.path().extension();
+      if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".hpp")) continue;
+      if (is_table_file(entry.path())) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      out.push_back({fs::relative(entry.path(), VORLAN_APP_SOURCES).string(), text.str()});
+    }
+    return out;
+  }();
+  return sources;
+}
+
+bool identifier_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+
+// The field names in declaration order, read from the table's header.
+std::vector<std::string> field_names() {
+  std::ifstream in(fs::path(VORLAN_APP_SOURCES) / "strings.hpp");
+  const std::regex field(R"(^\s*std::string_view (\w+);\s*// \d+)");
+  std::vector<std::string> out;
+  for (std::string line; std::getline(in, line);)
+    if (std::smatch m; std::regex_search(line, m, field)) out.push_back(m[1]);
+  return out;
+}
+
+// Every name written after ".", "->" or "::" in the sources; the formatters read their own
+// fields without either, so every name in their file counts.
+std::set<std::string> member_names() {
+  std::set<std::string> out;
+  for (const auto& source : app_sources()) {
+    const std::string& t = source.text;
+    const bool bare = source.name == "format.cpp";
+    for (std::size_t i = 0; i < t.size();) {
+      if (!identifier_char(t[i]) || (i > 0 && identifier_char(t[i - 1]))) {
+        ++i;
+        continue;
+      }
+      std::size_t end = i;
+      while (end < t.size() && identifier_char(t[end])) ++end;
+      const bool member =
+          (i >= 1 && t[i - 1] == '.') ||
+          (i >= 2 && (t.compare(i - 2, 2, "->") == 0 || t.compare(i - 2, 2, "::") == 0));
+      if (member || bare) out.insert(t.substr(i, end - i));
+      i = end;
+    }
+  }
+  return out;
+}
+
+// Fields that no screen shows yet. Each keeps its place, since the table's numbering is fixed;
+// the list only shrinks: a field read by code must leave it.
+const std::set<std::string> kNotShownYet = {"rename_note",
+                                            "settings_general",
+                                            "settings_script",
+                                            "interface_language",
+                                            "urdu_line_spacing",
+                                            "layout_phonetic",
+                                            "urdu_typing_note",
+                                            "script_settings",
+                                            "automatic_continueds",
+                                            "numerals_western",
+                                            "numerals_urdu",
+                                            "about_settings",
+                                            "night_page_note",
+                                            "keywords_settings",
+                                            "go_to_line",
+                                            "comment_you",
+                                            "website",
+                                            "website_note",
+                                            "learn_from_tutorial",
+                                            "update_checked_note",
+                                            "last_checked",
+                                            "whats_new",
+                                            "read_only_preview",
+                                            "show_rail",
+                                            "hide_rail",
+                                            "title_page_options",
+                                            "hide_field",
+                                            "show_field",
+                                            "title_page_hint",
+                                            "title_field",
+                                            "title_page_empty",
+                                            "done",
+                                            "format_text",
+                                            "template_urdu_drama",
+                                            "scene_heading_of",
+                                            "story_days_short",
+                                            "first_line",
+                                            "no_lines_yet",
+                                            "key_saved",
+                                            "key_removed",
+                                            "ai_assistant",
+                                            "ai_select_first",
+                                            "ai_key_note",
+                                            "ai_checking_key",
+                                            "ai_get_key_note",
+                                            "ai_nothing_changed",
+                                            "credits_left",
+                                            "no_keyring",
+                                            "read_selection",
+                                            "read_key_note",
+                                            "read_get_key_note",
+                                            "slower",
+                                            "faster",
+                                            "narrator_note",
+                                            "scene_bookmarked",
+                                            "title_fields",
+                                            "hint_author",
+                                            "hint_source",
+                                            "hint_contact",
+                                            "hint_title",
+                                            "hint_draft",
+                                            "hint_credit",
+                                            "hint_episode_title",
+                                            "name_this_version",
+                                            "automatic_copy",
+                                            "words_today",
+                                            "this_week",
+                                            "one_file_each",
+                                            "episode_restored",
+                                            "episode_switch_note",
+                                            "choose_folder",
+                                            "exporting_episodes",
+                                            "episode_words",
+                                            "serial_words",
+                                            "episode_pages",
+                                            "new_serial",
+                                            "serial_note",
+                                            "episode_cut_undo",
+                                            "board_this_episode",
+                                            "board_every_episode",
+                                            "open_episode",
+                                            "episode_untitled",
+                                            "previous_version",
+                                            "no_alternates",
+                                            "alternate_removed",
+                                            "streaks",
+                                            "best_hours_title",
+                                            "legend_rewritten",
+                                            "revision_colour",
+                                            "previous_match",
+                                            "next_match",
+                                            "inpage_pasted",
+                                            "go_to_prefix",
+                                            "go_to_suffix",
+                                            "omitted_english",
+                                            "omitted_urdu"};
+
+TEST(StringsInUse, EveryFieldIsReadByTheApplication) {
+  const std::vector<std::string> names = field_names();
+  ASSERT_EQ(names.size(), kStringCount);
+  const std::set<std::string> read = member_names();
+  for (const auto& name : names) {
+    if (kNotShownYet.contains(name))
+      EXPECT_FALSE(read.contains(name)) << name << " is read now: take it off the list";
+    else
+      EXPECT_TRUE(read.contains(name)) << name << " is read by no code";
+  }
+}
+
+// The string literals of a source, adjacent pieces joined, escapes of the form \uXXXX decoded;
+// comments, character literals and raw strings are skipped.
+std::vector<std::string> literals(std::string_view t) {
+  std::vector<std::string> out;
+  std::string current;
+  bool open = false;  // a literal ended and only white space has followed
+  const auto flush = [&] {
+    if (open) out.push_back(current);
+    current.clear();
+    open = false;
+  };
+  for (std::size_t i = 0; i < t.size();) {
+    const char c = t[i];
+    if (t.substr(i, 2) == "//") {
+      i = std::min(t.find('\n', i), t.size());
+    } else if (t.substr(i, 2) == "/*") {
+      i = std::min(t.find("*/", i) + 2, t.size());
+    } else if (c == 'R' && t.substr(i, 2) == "R\"" && (i == 0 || !identifier_char(t[i - 1]))) {
+      flush();
+      const std::size_t paren = t.find('(', i);
+      const std::string close = ")" + std::string(t.substr(i + 2, paren - i - 2)) + "\"";
+      i = std::min(t.find(close, paren) + close.size(), t.size());
+    } else if (c == '\'') {
+      flush();
+      i += t[i + 1] == '\\' ? 4 : 3;
+      while (i < t.size() && t[i - 1] != '\'') ++i;
+    } else if (c == '"') {
+      for (++i; i < t.size() && t[i] != '"'; ++i) {
+        if (t[i] != '\\') {
+          current += t[i];
+          continue;
+        }
+        const char e = t[++i];
+        if (e == 'u') {
+          const auto code = std::stoul(std::string(t.substr(i + 1, 4)), nullptr, 16);
+          i += 4;
+          if (code < 0x80) {
+            current += char(code);
+          } else if (code < 0x800) {
+            current += char(0xC0 | (code >> 6));
+            current += char(0x80 | (code & 0x3F));
+          } else {
+            current += char(0xE0 | (code >> 12));
+            current += char(0x80 | ((code >> 6) & 0x3F));
+            current += char(0x80 | (code & 0x3F));
+          }
+        } else {
+          current += e == 'n' ? '\n' : e;
+        }
+      }
+      ++i;
+      open = true;
+    } else {
+      if (!std::isspace(static_cast<unsigned char>(c))) flush();
+      ++i;
+    }
+  }
+  flush();
+  return out;
+}
+
+// Sources that still write out some of the table's Urdu texts themselves (their own pairs, and
+// single words such as element names that happen to equal a field), with how many. A count may
+// only fall: every other source writes out none.
+const std::map<std::string, std::size_t> kCopiesLeft = {{"command_list.cpp", 12},
+                                                        {"context_menu.cpp", 6},
+                                                        {"i18n.cpp", 1},
+                                                        {"readthrough/view_words.cpp", 4},
+                                                        {"tutorial_lessons.cpp", 1},
+                                                        {"view/canvas_controls.cpp", 6},
+                                                        {"view/home.cpp", 1},
+                                                        {"view/rail_progress.cpp", 1},
+                                                        {"view/shortcuts_sheet.cpp", 14},
+                                                        {"view/top_bar.cpp", 2}};
+
+TEST(StringsInUse, NoSourceCarriesACopyOfAnUrduText) {
+  std::map<std::string, std::size_t> urdu;
+  const auto ur = fields(UR);
+  for (std::size_t i = 0; i < kStringCount; ++i)
+    if (has_arabic_letter(ur[i])) urdu.emplace(std::string(ur[i]), i);
+  for (const auto& source : app_sources()) {
+    std::vector<std::string> copies;
+    for (const auto& text : literals(source.text))
+      if (const auto found = urdu.find(text); found != urdu.end())
+        copies.push_back("“" + text + "” (field " + std::to_string(found->second) + ")");
+    const auto allowed = kCopiesLeft.find(source.name);
+    const std::size_t left = allowed == kCopiesLeft.end() ? 0 : allowed->second;
+    std::string listed;
+    for (const auto& c : copies) listed += "\n  " + c;
+    EXPECT_EQ(copies.size(), left) << source.name << " writes out texts of the table:" << listed;
+  }
+}
+
+TEST(StringsInUse, TheLiteralScannerJoinsPiecesAndSkipsComments) {
+  EXPECT_EQ(literals("f(\"ab\"\n   \"cd\", 'x', \"\\u2066e\"); // \"no\"\n/* \"no\" */ R\"(no)\""),
+            (std::vector<std::string>{"abcd", "\u2066e"}));
+}
 }  // namespace
 }  // namespace vorlan::i18n

@@ -52,10 +52,11 @@ field::Align key_alignment(std::string_view typed, bool urdu) {
 
 Element key_row(const App& app) {
   const bool urdu = app.is_urdu();
-  const std::string_view label = said::kKeyLabel.in(urdu);
+  const auto& t = i18n::strings_for(app.ui_language);
+  const std::string_view label = t.google_ai_key;
   Element name = ui::label(label, theme::p().text_secondary, 13);
   kit::set_latin_font(name, label, toolkit::Weight::Normal);
-  std::string placeholder(said::kPasteKey.in(urdu));
+  std::string placeholder(t.paste_your_key);
   if (vorlan_core::lang::detect_direction(placeholder) == vorlan_core::lang::Direction::RightToLeft)
     placeholder = "\u2009\u2009\u2009" + placeholder;
   field::Field input(std::move(placeholder), app.ai.key_draft);
@@ -68,8 +69,8 @@ Element key_row(const App& app) {
       .line_height({field::LineHeight::Kind::Relative, 2.2f})
       .padding({2, 12, 2, 12})
       .align_x(key_alignment(app.ai.key_draft, urdu));
-  kit::Btn save = kit::btn(urdu, kit::BtnKind::Secondary, said::kSave.in(urdu))
-                      .with_press(Message::ai_save_key());
+  kit::Btn save =
+      kit::btn(urdu, kit::BtnKind::Secondary, t.save).with_press(Message::ai_save_key());
   save.size = kit::BtnSize::Small;
   std::vector<Element> parts;
   parts.push_back(std::move(name));
@@ -87,7 +88,6 @@ Element key_row(const App& app) {
 
 // What the model list says beside the Fast/Best control.
 std::string model_status(const App& app) {
-  const bool urdu = app.is_urdu();
   return std::visit(
       [&](const auto& state) -> std::string {
         using S = std::decay_t<decltype(state)>;
@@ -95,7 +95,7 @@ std::string model_status(const App& app) {
           const auto chosen = gemini::pick(state.models, app.ai.model);
           return chosen ? chosen->display_name : std::string();
         } else if constexpr (std::is_same_v<S, Loading>) {
-          return std::string(said::kChecking.in(urdu));
+          return std::string(i18n::strings_for(app.ui_language).checking);
         } else if constexpr (std::is_same_v<S, Failed>) {
           return error_text(i18n::strings_for(app.ui_language), state.error);
         } else {
@@ -111,13 +111,12 @@ Element model_row(const App& app) {
   const std::string status = model_status(app);
   Element shown = ui::label(status, c.text_tertiary, 12);
   kit::set_latin_font(shown, status, toolkit::Weight::Normal);
-  static constexpr std::array<std::pair<std::uint8_t, std::string_view>, 2> kEnglish = {
-      {{0, said::kFast.en}, {1, said::kBest.en}}};
-  static constexpr std::array<std::pair<std::uint8_t, std::string_view>, 2> kUrdu = {
-      {{0, said::kFast.ur}, {1, said::kBest.ur}}};
-  Element choice = ui::segmented<std::uint8_t>(
-      urdu, std::span(urdu ? kUrdu : kEnglish), std::uint8_t(app.ai.model),
-      [](std::uint8_t v) { return Message::ai_set_model(v); });
+  const auto& t = i18n::strings_for(app.ui_language);
+  const std::array<std::pair<std::uint8_t, std::string_view>, 2> models = {
+      {{0, t.model_fast}, {1, t.model_best}}};
+  Element choice =
+      ui::segmented<std::uint8_t>(urdu, std::span(models), std::uint8_t(app.ai.model),
+                                  [](std::uint8_t v) { return Message::ai_set_model(v); });
   std::vector<Element> parts;
   parts.push_back(std::move(shown));
   parts.push_back(std::move(choice));
@@ -125,13 +124,14 @@ Element model_row(const App& app) {
   auto& props = std::get<toolkit::RowProps>(control.props);
   props.spacing = 10;
   props.align_y = Align::Center;
-  return kit::setting(urdu, said::kModel.in(urdu), std::move(control));
+  return kit::setting(urdu, i18n::strings_for(app.ui_language).model, std::move(control));
 }
 
 Element remove_row(const App& app) {
   const bool urdu = app.is_urdu();
-  kit::Btn remove = kit::btn(urdu, kit::BtnKind::Ghost, said::kRemoveKey.in(urdu))
-                        .with_press(Message::ai_remove_key());
+  kit::Btn remove =
+      kit::btn(urdu, kit::BtnKind::Ghost, i18n::strings_for(app.ui_language).remove_key)
+          .with_press(Message::ai_remove_key());
   remove.size = kit::BtnSize::Small;
   std::vector<Element> parts;
   parts.push_back(toolkit::space(Fill));
@@ -162,7 +162,7 @@ Element gemini_about(const App& app, bool urdu, bool link) {
   parts.push_back(ui::aligned(
       urdu, ui::paragraph(said::kAbout.in(urdu), theme::p().text_secondary, 12, kWidth)));
   if (link) {
-    kit::Btn get = kit::btn(urdu, kit::BtnKind::Link, said::kGetKey.in(urdu))
+    kit::Btn get = kit::btn(urdu, kit::BtnKind::Link, (urdu ? i18n::UR : i18n::EN).get_a_key)
                        .with_press(Message::ai_open_key_page());
     get.size = kit::BtnSize::Small;
     get.icon = external_link();

@@ -33,15 +33,6 @@ inline constexpr Said kAbout{
     "ترجمہ یا آگے بڑھائیں، اپنی کلید پر (گوگل AI اسٹوڈیو سے مفت)۔ گوگل کو صرف وہی الفاظ جاتے "
     "ہیں جن کے بارے میں آپ پوچھیں، جب آپ پوچھیں؛ کلید آپ کے کمپیوٹر کی کی چین میں رہتی ہے۔"};
 inline constexpr Said kGoogleAi{"Google AI", "گوگل اے آئی"};
-inline constexpr Said kModel{"Model", "ماڈل"};
-inline constexpr Said kFast{"Fast", "تیز"};
-inline constexpr Said kBest{"Best", "بہترین"};
-inline constexpr Said kChecking{"Checking…", "دیکھ رہے ہیں…"};
-inline constexpr Said kRemoveKey{"Remove key", "کلید ہٹائیں"};
-inline constexpr Said kKeyLabel{"Google AI key", "گوگل اے آئی کی کلید"};
-inline constexpr Said kPasteKey{"Paste your API key", "کلید چسپاں کریں"};
-inline constexpr Said kSave{"Save", "محفوظ کریں"};
-inline constexpr Said kGetKey{"Get a key", "کلید حاصل کریں"};
 }  // namespace said
 
 // Where keys for the service are made.

@@ -148,8 +148,7 @@ Task lock_scene_numbers(App& app, bool lock) {
   const bool changed = lock ? app.editor.lock_scene_numbers() : app.editor.unlock_scene_numbers();
   relayout(app);
   if (changed)
-    app.toast(lock ? pick(app, "Scene numbers locked. A scene added after 12 becomes 12A.",
-                          "منظر نمبر مقفل ہو گئے۔ ۱۲ کے بعد آنے والا نیا منظر ۱۲A ہو گا۔")
+    app.toast(lock ? std::string(text_of(app).scene_numbers_locked)
                    : pick(app, "Scene numbers unlocked: scenes count from 1 again.",
                           "منظر نمبر کھل گئے: مناظر پھر ۱ سے گنے جائیں گے۔"),
               std::nullopt, true);
@@ -175,9 +174,7 @@ Task lock_pages(App& app, bool lock) {
 Task clear_revision_marks(App& app) {
   if (!app.editor.clear_revisions()) return Task::none();
   relayout(app);
-  app.toast(pick(app, "Revision marks cleared. Changes from now on are marked again.",
-                 "ترمیم کے نشان ہٹا دیے گئے۔ اب سے تبدیلیوں پر پھر نشان لگے گا۔"),
-            std::nullopt, true);
+  app.toast(std::string(text_of(app).revision_marks_cleared), std::nullopt, true);
   return Task::none();
 }
 

@@ -5,6 +5,7 @@
 #include "document_bound.hpp"
 #include "files.hpp"
 #include "recovery.hpp"
+#include "strings.hpp"
 #include "updater.hpp"
 
 namespace vorlan::editing {
@@ -82,14 +83,12 @@ std::optional<std::filesystem::path> save_path(const App& app) {
 }
 
 toolkit::Question unsaved_question(const App& app) {
-  const std::string name = app.document_name();
-  if (app.is_urdu())
-    return {"«" + name + "» میں تبدیلیاں محفوظ کریں؟",
-            "محفوظ نہ کرنے پر آپ کی تبدیلیاں ضائع ہو جائیں گی۔",
-            {"محفوظ کریں", "محفوظ نہ کریں", "منسوخ"}};
-  return {"Save changes to “" + name + "”?",
-          "Your changes will be lost if you don’t save them.",
-          {"Save", "Don’t Save", "Cancel"}};
+  const auto& s = i18n::strings_for(app.ui_language);
+  // The table holds the warning without its full stop; the question ends it.
+  return {
+      std::string(s.save_changes_prefix) + app.document_name() + std::string(s.save_changes_suffix),
+      std::string(s.unsaved_warning) + (app.is_urdu() ? "\u06D4" : "."),
+      {std::string(s.save), std::string(s.dont_save), std::string(s.cancel)}};
 }
 
 Task guard_unsaved(App& app, Pending pending) {

@@ -5,6 +5,7 @@
 #include "kit/controls.hpp"
 #include "kit/icons.hpp"
 #include "shortcuts.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -108,7 +109,7 @@ Element Btn::view() const {
 }
 
 Element back(bool urdu, std::any message) {
-  Btn b = btn(urdu, BtnKind::Secondary, urdu ? "صفحوں پر واپس" : "Back to the pages");
+  Btn b = btn(urdu, BtnKind::Secondary, (urdu ? i18n::UR : i18n::EN).back_to_pages);
   b.size = BtnSize::Small;
   return std::move(b).with_key("Esc").with_press(std::move(message)).view();
 }

@@ -59,7 +59,7 @@ std::optional<std::size_t> containing_scene(const std::vector<vorlan_core::scrip
 
 std::string speaker_name(const App& app, const lines::Speaker& speaker) {
   if (const auto* c = std::get_if<lines::Character>(&speaker)) return c->name;
-  return app.is_urdu() ? "راوی" : "Narrator";
+  return std::string(i18n::strings_for(app.ui_language).narrator);
 }
 
 std::optional<std::string> voice_name_of(const App& app, const lines::Speaker& speaker) {

@@ -7,6 +7,7 @@
 #include <vorlan_core/text.hpp>
 
 #include "readthrough/view.hpp"
+#include "strings.hpp"
 #include "ui.hpp"
 
 namespace vorlan::readthrough::view {
@@ -96,19 +97,20 @@ std::string label_word(i18n::UiLang lang, std::string_view w) {
 
 std::string describe(i18n::UiLang lang, const eleven::Voice& voice) {
   const bool urdu = lang == i18n::UiLang::Urdu;
+  const auto& t = i18n::strings_for(lang);
   std::vector<std::string> parts;
   if (voice.gender == "male")
-    parts.emplace_back(urdu ? "مرد" : "Male");
+    parts.emplace_back(t.voice_male);
   else if (voice.gender == "female")
-    parts.emplace_back(urdu ? "خاتون" : "Female");
+    parts.emplace_back(t.voice_female);
   else
     parts.push_back(word(voice.gender));
   if (voice.age == "young")
-    parts.emplace_back(urdu ? "جوان" : "young");
+    parts.emplace_back(t.voice_young);
   else if (voice.age == "old")
-    parts.emplace_back(urdu ? "بزرگ" : "old");
+    parts.emplace_back(t.voice_old);
   else if (voice.age == "middle_aged" || voice.age == "middle aged")
-    parts.emplace_back(urdu ? "درمیانی عمر" : "middle-aged");
+    parts.emplace_back(t.voice_middle_aged);
   else
     parts.push_back(word(voice.age));
   parts.push_back(label_word(lang, voice.accent));
@@ -118,7 +120,7 @@ std::string describe(i18n::UiLang lang, const eleven::Voice& voice) {
 
   std::string out = urdu ? std::string(ui::kRlm) : std::string();
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) out += urdu ? "، " : "  ·  ";
+    if (i > 0) out += t.separator;
     if (urdu && ui::has_latin_letter(parts[i]))
       out += "\u2066" + parts[i] + "\u2069";
     else

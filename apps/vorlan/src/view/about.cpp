@@ -41,23 +41,20 @@ StatusLine status_line(const App& app) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
   const auto& strings = i18n::strings_for(app.ui_language);
-  const auto check_now = std::pair{std::string(pick(urdu, "Check now", "ابھی دیکھیں")),
-                                   Message::check_for_updates(false)};
+  const auto check_now =
+      std::pair{std::string(strings.check_now), Message::check_for_updates(false)};
   using Kind = UpdateStatus::Kind;
   switch (app.update_status.kind) {
     case Kind::Idle:
       return {std::nullopt, check_now};
     case Kind::Checking:
-      return {std::pair{std::string(pick(urdu, "Checking…", "دیکھ رہے ہیں…")), p.text_tertiary},
-              std::nullopt};
+      return {std::pair{std::string(strings.checking), p.text_tertiary}, std::nullopt};
     case Kind::UpToDate:
-      return {std::pair{std::string(pick(urdu, "Up to date", "تازہ ترین")), p.text_tertiary},
-              check_now};
+      return {std::pair{std::string(strings.up_to_date_short), p.text_tertiary}, check_now};
     case Kind::Offered:
       if (app.staged)
         return {std::pair{std::string(pick(urdu, "Update ready", "اپ ڈیٹ تیار ہے")), p.accent_text},
-                std::pair{std::string(pick(urdu, "Restart to update", "دوبارہ کھولیں")),
-                          Message::restart_to_update()}};
+                std::pair{std::string(strings.restart_to_update), Message::restart_to_update()}};
       if (app.update_status.release)
         return {std::pair{strings.new_version(app.update_status.release->version), p.accent_text},
                 view::update_action(strings, *app.update_status.release,
@@ -65,14 +62,9 @@ StatusLine status_line(const App& app) {
                 true};
       return {std::nullopt, check_now};
     case Kind::Downloading:
-      return {std::pair{std::string(pick(urdu, "Downloading…", "ڈاؤن لوڈ ہو رہا ہے…")),
-                        p.text_tertiary},
-              std::nullopt};
+      return {std::pair{std::string(strings.downloading), p.text_tertiary}, std::nullopt};
     case Kind::Failed:
-      return {std::pair{std::string(pick(urdu, "Couldn’t check for a new version",
-                                         "نیا ورژن نہیں دیکھ سکے")),
-                        p.danger},
-              check_now};
+      return {std::pair{std::string(strings.couldnt_check), p.danger}, check_now};
   }
   return {};
 }
@@ -104,10 +96,8 @@ Element head(const App& app) {
                              {kit::text(kit::TextStyle::Heading, "Vorlan", p.text),
                               kit::badge(pick(urdu, "Free beta", "مفت بیٹا"), true)},
                              {.spacing = 8, .align_y = Align::Center});
-  Element tagline = kit::text(
-      kit::TextStyle::Small,
-      pick(urdu, "Screenwriting in English and Urdu", "اردو اور انگریزی میں اسکرپٹ نویسی"),
-      p.text_secondary);
+  Element tagline = kit::text(kit::TextStyle::Small, i18n::strings_for(app.ui_language).tagline,
+                              p.text_secondary);
   Element words = toolkit::column({std::move(name), std::move(tagline)},
                                   {.spacing = 2, .align_x = urdu ? Align::End : Align::Start});
   Element icon = toolkit::image(view::app_icon_image(), {.width = Fixed(72), .height = Fixed(72)});
@@ -138,13 +128,8 @@ Element maker_card(bool urdu) {
 
 Element notes(bool urdu) {
   const auto& p = theme::p();
-  Element fonts = ui::paragraph(
-      pick(urdu,
-           "Pages set in Courier Prime with Urdu in Gulzar or Noto Nastaliq Urdu; the interface "
-           "in Figtree and Noto Sans Arabic. All under the SIL Open Font License.",
-           "صفحات کوریئر پرائم میں اور ان پر اردو گلزار یا نوٹو نستعلیق میں؛ انٹرفیس انٹر اور "
-           "نوٹو سینز عربک میں۔ سب ایس آئی ایل اوپن فونٹ لائسنس کے تحت۔"),
-      p.text_tertiary, 11, 384);
+  const auto& t = i18n::strings_for(urdu ? i18n::UiLang::Urdu : i18n::UiLang::English);
+  Element fonts = ui::paragraph(t.fonts_note, p.text_tertiary, 11, 384);
   Element origin = reading_row(
       urdu,
       {kit::text(kit::TextStyle::Caption, pick(urdu, "Made in Pakistan", "پاکستان میں تیار کردہ"),
@@ -159,23 +144,17 @@ Element notes(bool urdu) {
 Element App::about_view() const {
   const bool urdu = is_urdu();
   const auto& p = theme::p();
-  kit::Btn learn =
-      kit::btn(urdu, kit::BtnKind::Secondary, pick(urdu, "Learn Vorlan", "ورلن سیکھیں"));
+  const auto& t = i18n::strings_for(ui_language);
+  kit::Btn learn = kit::btn(urdu, kit::BtnKind::Secondary, t.learn_vorlan);
   learn.size = kit::BtnSize::Small;
   learn.icon = view::icons::info();
-  Element updates = kit::group(
-      urdu, pick(urdu, "Updates", "اپ ڈیٹس"),
-      {kit::setting(urdu, pick(urdu, "Version", "ورژن"), version_row(*this)),
-       kit::setting(urdu, pick(urdu, "Check for new versions daily", "روزانہ نیا ورژن دیکھیں"),
-                    kit::switch_(check_updates, &Message::set_check_updates))});
+  Element updates =
+      kit::group(urdu, pick(urdu, "Updates", "اپ ڈیٹس"),
+                 {kit::setting(urdu, t.version, version_row(*this)),
+                  kit::setting(urdu, t.check_updates_daily,
+                               kit::switch_(check_updates, &Message::set_check_updates))});
   Element content = toolkit::column(
-      {head(*this),
-       ui::paragraph(pick(urdu,
-                          "Made for Urdu: Nastaliq on the page, English and Urdu in one script, "
-                          "and pages set to industry standard for print and PDF.",
-                          "اردو کے لیے بنی: صفحے پر نستعلیق، ایک ہی اسکرپٹ میں اردو اور انگریزی، "
-                          "اور چھپائی اور پی ڈی ایف کے لیے معیاری صفحات۔"),
-                     p.text_secondary, 13, 384),
+      {head(*this), ui::paragraph(t.origin_note, p.text_secondary, 13, 384),
        ui::aligned(urdu, std::move(learn).with_press(std::any(Message::open_tutorial())).view()),
        std::move(updates), maker_card(urdu), notes(urdu)},
       {.spacing = 16, .width = Fill});

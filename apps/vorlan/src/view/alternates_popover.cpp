@@ -10,6 +10,7 @@
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
 #include "kit/panel.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -46,18 +47,19 @@ Element version_card(const App& app, std::size_t block, std::size_t i,
                      const vorlan_core::script::Alternate& version, bool in_use) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
+  const auto& t = i18n::strings_for(app.ui_language);
   std::vector<Element> top{
       annotation::figure(i18n::number(app.ui_language, i + 1), 11, p.text_tertiary),
       toolkit::space(Fill)};
   const auto ref = AlternateRef{block, i};
   if (in_use) {
-    top.push_back(kit::badge(pick(urdu, "In use", "زیرِ استعمال"), true));
+    top.push_back(kit::badge(t.in_use, true));
   } else {
-    auto use = kit::btn(urdu, kit::BtnKind::Secondary, pick(urdu, "Use this", "یہ لیں"));
+    auto use = kit::btn(urdu, kit::BtnKind::Secondary, t.use_this);
     use.size = kit::BtnSize::Small;
     top.push_back(std::move(use).with_press(Message::use_alternate(ref)));
-    top.push_back(kit::tool(urdu, annotation::bin(), pick(urdu, "Delete", "حذف"), true,
-                            Message::remove_alternate(ref)));
+    top.push_back(
+        kit::tool(urdu, annotation::bin(), t.delete_action, true, Message::remove_alternate(ref)));
   }
   Element head = toolkit::container(
       reading_row(urdu, std::move(top), {.spacing = 4, .width = Fill, .align_y = Align::Center}),
@@ -95,23 +97,19 @@ Element App::alternates_view() const {
           toolkit::column(std::move(cards), {.spacing = 8, .width = toolkit::Fill}),
           {.scrollbar = {6, 3, 6}, .width = toolkit::Fill, .style = theme::scrollbar}),
       {.width = toolkit::Fill, .max_height = view::alternates_list_cap(viewport_height)});
-  const auto hint = [&](std::string_view en, std::string_view ur) {
-    return ui::aligned(urdu,
-                       view::annotation::plain(view::pick(urdu, en, ur), 11, p.text_tertiary));
+  const auto& t = i18n::strings_for(ui_language);
+  const auto hint = [&](std::string_view text) {
+    return ui::aligned(urdu, view::annotation::plain(text, 11, p.text_tertiary));
   };
 
   auto panel = kit::Panel::make(urdu);
-  panel.title = std::string(view::pick(urdu, "Alternates of this line", "اس سطر کے متبادل"));
+  panel.title = std::string(t.alternates_of_line);
   panel.icon = view::annotation::swap();
   panel.meta = ui::any_script(view::alternates_label(editor.script, b), p.text_tertiary, true, 11);
   panel.spacing = 12;
   panel.items.push_back(std::move(list));
-  panel.items.push_back(
-      hint("Ctrl Alt ← and Ctrl Alt → switch on the page; Ctrl Alt L keeps another.",
-           "\u2066Ctrl Alt ←\u2069 اور \u2066Ctrl Alt →\u2069 سے صفحے پر بدلیں؛ \u2066Ctrl Alt "
-           "L\u2069 سے ایک اور رکھیں۔"));
-  panel.items.push_back(hint("Only the line in use prints or exports.",
-                             "صرف زیرِ استعمال سطر چھپتی یا برآمد ہوتی ہے۔"));
+  panel.items.push_back(hint(t.alternates_keys_hint));
+  panel.items.push_back(hint(t.alternates_print_note));
   return kit::popover(urdu, false, std::move(panel).card(), 0, view::popover_top(*this));
 }
 

@@ -137,10 +137,10 @@ Element scene_card(const App& app, const CardInput& in, float w, bool rtl) {
                              .width = Fixed(25),
                              .height = Fixed(25),
                              .style = theme::ghost}),
-            rtl ? "منظر کا رنگ" : "Scene colour", {}, toolkit::TooltipPosition::Top),
-        kit::tool(rtl, note_icon(), rtl ? "منظر کا نوٹ…" : "Scene note…", false,
+            (rtl ? i18n::UR : i18n::EN).scene_colour, {}, toolkit::TooltipPosition::Top),
+        kit::tool(rtl, note_icon(), (rtl ? i18n::UR : i18n::EN).scene_note_menu, false,
                   std::any(Message::open_scene_note(in.outline->heading))),
-        kit::tool(rtl, view::icons::external_link(), rtl ? "کھولیں…" : "Open…", false,
+        kit::tool(rtl, view::icons::external_link(), (rtl ? i18n::UR : i18n::EN).open, false,
                   std::any(Message::open_card(in.k))),
     };
     header.push_back(ui::mirrored(rtl, std::move(tools)));
@@ -164,7 +164,7 @@ Element scene_card(const App& app, const CardInput& in, float w, bool rtl) {
   const float tw = w - 47;
   Element heading =
       heading_text.empty()
-          ? ui::label(rtl ? "بغیر عنوان کا منظر" : "Scene without a heading", p.text_tertiary, 13)
+          ? ui::label((rtl ? i18n::UR : i18n::EN).scene_without_heading, p.text_tertiary, 13)
           : ui::page_text(heading_text, p.text, true, nastaliq, toolkit::Wrapping::Word, 13, tw);
   Element heading_box = toolkit::container(
       std::move(heading), {.padding = {0, heading_rtl ? 4.0f : 0, 0, 0},
@@ -252,8 +252,7 @@ Element overview_card(bool rtl, const App& app, const Script& script, std::size_
                                  vorlan_core::text::trim(script.blocks[outline.heading - 1].text)),
                              p.text_tertiary, false, 13);
   } else {
-    heading =
-        ui::label(rtl ? "بغیر عنوان کا منظر" : "Scene without a heading", p.text_tertiary, 13);
+    heading = ui::label((rtl ? i18n::UR : i18n::EN).scene_without_heading, p.text_tertiary, 13);
   }
   const std::string note(vorlan_core::text::trim(head.note));
   const std::string& source = note.empty() ? outline.action : note;
@@ -319,7 +318,8 @@ Element board_scope(const App& app) {
   if (!app.serial || app.serial->count() <= 1) return toolkit::space(Shrink, Shrink);
   const bool rtl = app.is_urdu();
   const std::pair<bool, std::string_view> options[] = {
-      {false, rtl ? "یہ قسط" : "This episode"}, {true, rtl ? "تمام اقساط" : "Every episode"}};
+      {false, (rtl ? i18n::UR : i18n::EN).this_episode},
+      {true, (rtl ? i18n::UR : i18n::EN).every_episode}};
   return toolkit::container(kit::tabs(rtl, options, app.main_view == 1, &Message::set_board_scope),
                             {.width = Fixed(260)});
 }

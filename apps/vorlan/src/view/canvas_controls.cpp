@@ -97,8 +97,8 @@ Element format_toggle(bool urdu, int which, bool on) {
   const auto& p = theme::p();
   static constexpr const char* glyphs[] = {"B", "I", "U"};
   static constexpr const char* ids[] = {"format-bold", "format-italic", "format-underline"};
-  static constexpr const char* en[] = {"Bold", "Italic", "Underline"};
-  static constexpr const char* ur[] = {"جلی", "ترچھا", "خط کشیدہ"};
+  static constexpr std::string_view i18n::Strings::*kFormats[] = {
+      &i18n::Strings::bold, &i18n::Strings::italic, &i18n::Strings::underline};
   toolkit::Span span{glyphs[which]};
   auto font = ui::figtree(which == 0 ? toolkit::Weight::Bold : toolkit::Weight::Medium);
   font.italic = which == 1;
@@ -109,8 +109,8 @@ Element format_toggle(bool urdu, int which, bool on) {
   vorlan_core::emphasis::Emphasis flags{which == 0, which == 1, which == 2};
   Element button = square_toggle(toolkit::rich_text({span}), Message::toggle_emphasis(flags), on);
   return kit::tip_at(urdu, toolkit::with_id(ids[which], toolkit::container(std::move(button))),
-                     urdu ? ur[which] : en[which], std::string_view(glyphs[which]),
-                     toolkit::TooltipPosition::Top);
+                     (urdu ? i18n::UR.*kFormats[which] : i18n::EN.*kFormats[which]),
+                     std::string_view(glyphs[which]), toolkit::TooltipPosition::Top);
 }
 
 Element keyboard_label(std::string_view text, bool active, bool keys_on) {
@@ -139,7 +139,7 @@ Element urdu_keyboard_toggle(const App& app) {
        .width = Fixed(86),
        .height = Fixed(28),
        .style = theme::format_toggle(app.urdu_keys)});
-  return kit::tip_at(urdu, std::move(button), urdu ? "اردو صوتی کی بورڈ" : "Urdu phonetic keyboard",
+  return kit::tip_at(urdu, std::move(button), (urdu ? i18n::UR : i18n::EN).urdu_phonetic_keyboard,
                      std::string_view("⇧U"), toolkit::TooltipPosition::Top);
 }
 

@@ -38,7 +38,8 @@ Element input_row(const App& app) {
   const std::string query = app.command_bar ? app.command_bar->query : "";
   // A right-to-left placeholder is drawn clear of the field's edge.
   const std::string placeholder =
-      urdu ? "\u2009\u2009\u2009کمانڈ یا منظر لکھیں…" : "Type a command or a scene…";
+      (urdu ? "\u2009\u2009\u2009" : "") +
+      std::string(i18n::strings_for(app.ui_language).command_placeholder);
   field::Field f(placeholder, query);
   f.id("command-input")
       .on_input([](std::string s) { return Message::command_input(std::move(s)); })
@@ -117,8 +118,9 @@ Element rows(const App& app) {
   std::vector<Element> list;
   if (f.order.empty()) {
     list.push_back(toolkit::container(
-        ui::label(urdu ? "کچھ نہیں ملا۔ منظر کا عنوان یا «پی ڈی ایف» لکھ کر دیکھیں۔"
-                       : "Nothing matches. Try a scene heading or “export”.",
+        // The table holds the sentence without its full stop.
+        ui::label(std::string(i18n::strings_for(app.ui_language).nothing_matches) +
+                      (urdu ? "\u06D4" : "."),
                   theme::p().text_tertiary, 13),
         {.padding = Padding(22, 16), .width = Fill, .align_x = Align::Center}));
   }
@@ -134,7 +136,7 @@ Element rows(const App& app) {
       list.push_back(heading(urdu, i18n::strings_for(app.ui_language).scenes));
       scenes_shown = true;
     } else if (blank && !scene && !actions_shown) {
-      list.push_back(heading(urdu, urdu ? "کام" : "Actions"));
+      list.push_back(heading(urdu, i18n::strings_for(app.ui_language).actions));
       actions_shown = true;
     }
     list.push_back(command_row(app, entry, query, labels, position, position == selected));

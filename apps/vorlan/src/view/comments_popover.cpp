@@ -21,11 +21,15 @@ using toolkit::Align;
 using toolkit::Fill;
 
 std::string compose_heading(bool urdu, const comments::Panel& panel) {
-  if (panel.editing) return std::string(pick(urdu, "Edit comment", "تبصرے میں ترمیم"));
-  if (panel.quote && !panel.quote->empty())
+  const auto& t = i18n::strings_for(urdu ? i18n::UiLang::Urdu : i18n::UiLang::English);
+  if (panel.editing) return std::string(t.edit_comment);
+  if (panel.quote && !panel.quote->empty()) {
+    const std::string prefix(t.comment_on_prefix), suffix(t.comment_on_suffix);
     // The quote is isolated: an English one would otherwise turn the Urdu heading around.
-    return urdu ? "\u200F“\u2068" + *panel.quote + "\u2069” پر" : "On “" + *panel.quote + "”";
-  return std::string(pick(urdu, "On this paragraph", "اس پیراگراف پر"));
+    return urdu ? "\u200F" + prefix + "\u2068" + *panel.quote + "\u2069" + suffix
+                : prefix + *panel.quote + suffix;
+  }
+  return std::string(t.on_this_paragraph);
 }
 
 std::vector<comments::Located> visible_comments(std::vector<comments::Located> all,
@@ -43,6 +47,7 @@ namespace {
 
 Element comment_card(const App& app, const comments::Located& at) {
   const bool urdu = app.is_urdu();
+  const auto& t = i18n::strings_for(app.ui_language);
   const auto& p = theme::p();
   const auto& c = *at.comment;
   std::vector<Element> lines;
@@ -63,14 +68,12 @@ Element comment_card(const App& app, const comments::Located& at) {
   const auto ref = CommentRef{at.block, at.index};
   std::vector<Element> meta{
       annotation::figure(kit::day(urdu, c.day), 11, p.text_tertiary), toolkit::space(Fill),
-      c.resolved ? kit::tool(urdu, annotation::reopen(), pick(urdu, "Reopen", "دوبارہ کھولیں"),
-                             false, Message::toggle_resolved({at.block, at.index, false}))
-                 : kit::tool(urdu, annotation::tick(), pick(urdu, "Resolve", "حل شدہ"), false,
+      c.resolved ? kit::tool(urdu, annotation::reopen(), t.reopen, false,
+                             Message::toggle_resolved({at.block, at.index, false}))
+                 : kit::tool(urdu, annotation::tick(), t.resolve, false,
                              Message::toggle_resolved({at.block, at.index, true})),
-      kit::tool(urdu, annotation::pencil(), pick(urdu, "Edit", "ترمیم"), false,
-                Message::edit_comment(ref)),
-      kit::tool(urdu, annotation::bin(), pick(urdu, "Delete", "حذف"), true,
-                Message::delete_comment(ref))};
+      kit::tool(urdu, annotation::pencil(), t.edit, false, Message::edit_comment(ref)),
+      kit::tool(urdu, annotation::bin(), t.delete_action, true, Message::delete_comment(ref))};
   lines.push_back(
       reading_row(urdu, std::move(meta), {.spacing = 2, .width = Fill, .align_y = Align::Center}));
 
@@ -83,13 +86,14 @@ Element comment_card(const App& app, const comments::Located& at) {
 
 Element compose_actions(const App& app) {
   const bool urdu = app.is_urdu();
+  const auto& t = i18n::strings_for(app.ui_language);
   std::vector<Element> row{toolkit::space(Fill)};
   if (app.comments->editing) {
-    auto cancel = kit::btn(urdu, kit::BtnKind::Ghost, pick(urdu, "Cancel", "منسوخ"));
+    auto cancel = kit::btn(urdu, kit::BtnKind::Ghost, t.cancel);
     cancel.size = kit::BtnSize::Small;
     row.push_back(std::move(cancel).with_press(Message::open_comments(std::nullopt)));
   }
-  auto post = kit::btn(urdu, kit::BtnKind::Primary, pick(urdu, "Comment", "تبصرہ"));
+  auto post = kit::btn(urdu, kit::BtnKind::Primary, t.comment);
   post.size = kit::BtnSize::Small;
   row.push_back(std::move(post).with_press(Message::post_comment()).with_key("Ctrl ↩"));
   return reading_row(urdu, std::move(row), {.spacing = 8, .width = Fill, .align_y = Align::Center});
@@ -105,12 +109,7 @@ Element comment_list(const App& app) {
 
   Element body = toolkit::space();
   if (shown.empty()) {
-    body = kit::empty(annotation::bubble(),
-                      pick(urdu,
-                           "No comments yet. Select some words, or put the caret in a line, and "
-                           "press Ctrl Alt M.",
-                           "ابھی کوئی تبصرہ نہیں۔ کچھ الفاظ چنیں، یا کرسر کسی سطر میں رکھیں، اور "
-                           "\u2066Ctrl Alt M\u2069 دبائیں۔"));
+    body = kit::empty(annotation::bubble(), s.no_comments_yet);
   } else {
     std::vector<Element> cards;
     for (const auto& c : shown) cards.push_back(comment_card(app, c));
@@ -118,12 +117,11 @@ Element comment_list(const App& app) {
                                {.scrollbar = {6, 3, 6}, .width = Fill, .style = theme::scrollbar});
   }
 
-  const std::string head = std::string(pick(urdu, "Comments", "تبصرے")) + (urdu ? "، " : "  ·  ") +
+  const std::string head = std::string(s.comments) + std::string(s.separator) +
                            s.open_comments(app.ui_language, std::uint64_t(open));
   Element toggle =
       reading_row(urdu,
-                  {kit::text(kit::TextStyle::Caption, pick(urdu, "Show resolved", "حل شدہ دکھائیں"),
-                             p.text_tertiary),
+                  {kit::text(kit::TextStyle::Caption, s.show_resolved, p.text_tertiary),
                    kit::switch_(app.comments->show_resolved,
                                 [](bool on) { return std::any(Message::show_resolved(on)); })},
                   {.spacing = 8, .align_y = Align::Center});
@@ -141,20 +139,19 @@ namespace vorlan {
 
 Element App::comments_view() const {
   const bool urdu = is_urdu();
+  const auto& t = i18n::strings_for(ui_language);
   Element extra =
       toolkit::column({view::compose_actions(*this), ui::rule_h(), view::comment_list(*this)},
                       {.spacing = 12, .width = toolkit::Fill});
-  return view::memo_panel(*this,
-                          {.title = view::compose_heading(urdu, *comments),
-                           .icon = view::annotation::bubble(),
-                           .content = &comment_area,
-                           .id = "comment",
-                           .placeholder = view::pick(urdu, "Write a comment…", "تبصرہ لکھیں…"),
-                           .on_edit = &Message::comment_edit,
-                           .hint = view::pick(urdu, "Comments stay in Vorlan. They never print.",
-                                              "تبصرے ورلان ہی میں رہتے ہیں۔ یہ کبھی چھپتے نہیں۔"),
-                           .extra = std::move(extra),
-                           .beside_rail = false});
+  return view::memo_panel(*this, {.title = view::compose_heading(urdu, *comments),
+                                  .icon = view::annotation::bubble(),
+                                  .content = &comment_area,
+                                  .id = "comment",
+                                  .placeholder = t.write_a_comment,
+                                  .on_edit = &Message::comment_edit,
+                                  .hint = t.comments_note,
+                                  .extra = std::move(extra),
+                                  .beside_rail = false});
 }
 
 }  // namespace vorlan

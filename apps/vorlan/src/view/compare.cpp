@@ -85,9 +85,11 @@ const toolkit::SvgSource& pencil() {
 
 Element heading_item(bool rtl, std::string_view text) {
   const auto trimmed = vorlan_core::text::trim(text);
-  const std::string shown = trimmed.empty()
-                                ? std::string(rtl ? "پہلے منظر سے پہلے" : "Before the first scene")
-                                : vorlan_core::text::to_upper(trimmed);
+  const std::string shown =
+      trimmed.empty()
+          ? std::string(i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English)
+                            .before_first_scene)
+          : vorlan_core::text::to_upper(trimmed);
   return toolkit::container(
       ui::aligned(rtl, ui::any_script(shown, theme::p().text_secondary, true, 12)),
       {.padding = {14, 0, 2, 0}, .width = Fill});
@@ -187,10 +189,12 @@ Element change_row(bool rtl, const Change& change, std::span<const Block> old_bl
     if (r->old_index >= old_blocks.size()) return toolkit::space();
     then = paragraph(old_blocks[r->old_index], whole(old_blocks[r->old_index], diff::Word::Removed),
                      2);
-    now = missing(rtl, rtl ? "نکالا گیا" : "Cut");
+    now = missing(rtl,
+                  i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English).legend_cut);
   } else if (const auto* a = std::get_if<diff::Added>(&change.row)) {
     if (a->new_index >= blocks.size()) return toolkit::space();
-    then = missing(rtl, rtl ? "نیا" : "New");
+    then = missing(rtl,
+                   i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English).legend_new);
     now = clickable(
         paragraph(blocks[a->new_index], whole(blocks[a->new_index], diff::Word::Added), 3),
         a->new_index);
@@ -210,9 +214,7 @@ Element screen(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
   if (c.items.empty()) {
     Element empty = toolkit::column({ui::icon(view::icons::check(), theme::p().success, 26),
-                                     ui::label(rtl ? "اس نسخے کے بعد کچھ نہیں بدلا۔"
-                                                   : "Nothing has changed since this version.",
-                                               theme::p().text_secondary, 14)},
+                                     ui::label(s.nothing_changed, theme::p().text_secondary, 14)},
                                     {.spacing = 10, .align_x = Align::Center});
     return toolkit::opaque(toolkit::container(
         toolkit::column({toolkit::container(head(app, c), {.width = Fill, .max_width = 1120}),

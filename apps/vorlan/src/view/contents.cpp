@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -55,7 +56,7 @@ std::pair<std::string, bool> scene_name(const vorlan_core::script::Script& scrip
     return {vorlan_core::text::to_upper(parts->location), true};
   const auto trimmed = vorlan_core::text::trim(heading);
   if (!trimmed.empty()) return {vorlan_core::text::to_upper(trimmed), true};
-  return {urdu ? "بغیر عنوان کا منظر" : "Scene without a heading", false};
+  return {std::string((urdu ? i18n::UR : i18n::EN).scene_without_heading), false};
 }
 
 Element scene_row(const App& app, std::size_t scene, std::string_view heading,

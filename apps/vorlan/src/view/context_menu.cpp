@@ -7,6 +7,7 @@
 #include "context_menu.hpp"
 #include "kit/controls.hpp"
 #include "page_geometry.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -126,11 +127,11 @@ Element styles_row(bool urdu, const context::row::Styles& on) {
   };
   std::vector<Element> buttons{
       style_button(urdu, "B", {"Figtree", toolkit::Weight::Bold, false}, false, on.bold,
-                   urdu ? "جلی" : "Bold", {true, false, false}),
-      style_button(urdu, "I", medium(true), false, on.italic, urdu ? "ترچھا" : "Italic",
+                   (urdu ? i18n::UR : i18n::EN).bold, {true, false, false}),
+      style_button(urdu, "I", medium(true), false, on.italic, (urdu ? i18n::UR : i18n::EN).italic,
                    {false, true, false}),
-      style_button(urdu, "U", medium(false), true, on.underline, urdu ? "خط کشیدہ" : "Underline",
-                   {false, false, true})};
+      style_button(urdu, "U", medium(false), true, on.underline,
+                   (urdu ? i18n::UR : i18n::EN).underline, {false, false, true})};
   if (urdu) std::ranges::reverse(buttons);
   return toolkit::container(
       toolkit::row(std::move(buttons), {.spacing = 4}),
@@ -139,9 +140,9 @@ Element styles_row(bool urdu, const context::row::Styles& on) {
 
 Element context_panel(const App& app, const std::vector<context::Row>& rows) {
   // The keyboard's row among the enabled ones; past every row when none is marked.
-  const std::size_t highlight =
-      app.context_menu && app.context_menu->highlight ? *app.context_menu->highlight
-                                                      : std::size_t(-1);
+  const std::size_t highlight = app.context_menu && app.context_menu->highlight
+                                    ? *app.context_menu->highlight
+                                    : std::size_t(-1);
   std::vector<Element> column;
   std::size_t enabled = 0;
   for (const auto& r : rows) {

@@ -114,10 +114,10 @@ const toolkit::SvgSource& copy_icon() {
 Element menu(const App& app, const Card& card) {
   const bool rtl = app.is_urdu();
   const auto& p = theme::p();
-  const auto row = [&](const toolkit::SvgSource& icon, const char* en, const char* ur,
-                       CardAction action) {
-    Element content = ui::mirrored(
-        rtl, {ui::icon(icon, p.text_secondary, 15), ui::label(rtl ? ur : en, p.text, 13)});
+  const auto& s = i18n::strings_for(app.ui_language);
+  const auto row = [&](const toolkit::SvgSource& icon, std::string_view label, CardAction action) {
+    Element content =
+        ui::mirrored(rtl, {ui::icon(icon, p.text_secondary, 15), ui::label(label, p.text, 13)});
     auto& props = std::get<toolkit::RowProps>(content.props);
     props.spacing = 8;
     props.align_y = toolkit::Align::Center;
@@ -137,10 +137,9 @@ Element menu(const App& app, const Card& card) {
       toolkit::container(ui::aligned(rtl, ui::label(folder_label(card.path), p.text_tertiary, 11)),
                          {.padding = {6, 10}, .width = Fill}),
       toolkit::container(ui::rule_h(), {.padding = {4, 8}, .width = Fill}),
-      row(folder_icon(), "Show in folder", "فولڈر میں دکھائیں", CardAction::ShowInFolder),
-      row(copy_icon(), "Duplicate", "نقل بنائیں", CardAction::Duplicate),
-      row(kit::icons::cross(), "Remove from Recent", "حالیہ سے ہٹائیں",
-          CardAction::RemoveFromRecent),
+      row(folder_icon(), rtl ? "فولڈر میں دکھائیں" : "Show in folder", CardAction::ShowInFolder),
+      row(copy_icon(), s.duplicate, CardAction::Duplicate),
+      row(kit::icons::cross(), s.remove_from_recent, CardAction::RemoveFromRecent),
   };
   return toolkit::container(toolkit::column(std::move(rows), {.padding = 6, .width = Fixed(196)}),
                             {.max_width = 196, .style = theme::raised});
@@ -189,7 +188,7 @@ std::string facts(const App& app, const Card& card, std::uint64_t now) {
   const auto& s = i18n::strings_for(app.ui_language);
   std::vector<std::string> parts;
   if (app.path && prefs::same_path(*app.path, card.path))
-    parts.emplace_back(urdu ? "ابھی کھلا ہے" : "Open now");
+    parts.emplace_back(s.open_now);
   else if (card.edited)
     parts.push_back(age(app, *card.edited, now));
   parts.push_back(card.episodes ? s.episodes_count(app.ui_language, *card.episodes)
@@ -263,12 +262,13 @@ Element sheet(bool rtl, bool nastaliq, const Card& card) {
     }
     content = toolkit::column(std::move(entries), {.spacing = 4, .width = Fill});
   } else {
-    content =
-        toolkit::column({toolkit::space(Fill, Fixed(0.32f * height)),
-                         ui::icon(view::icons::warning(), ink.with_alpha(0.45f), 16),
-                         kit::text(kit::TextStyle{}, rtl ? "پڑھی نہیں جا سکی" : "Can’t be read",
-                                   ink.with_alpha(0.6f))},
-                        {.spacing = 6, .width = Fill, .align_x = toolkit::Align::Center});
+    content = toolkit::column(
+        {toolkit::space(Fill, Fixed(0.32f * height)),
+         ui::icon(view::icons::warning(), ink.with_alpha(0.45f), 16),
+         kit::text(kit::TextStyle{},
+                   i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English).cant_be_read,
+                   ink.with_alpha(0.6f))},
+        {.spacing = 6, .width = Fill, .align_x = toolkit::Align::Center});
   }
   Element front = page(std::move(content), height);
   if (!card.episodes) return front;
@@ -368,17 +368,11 @@ Element placeholder_grid(bool rtl, std::size_t count, float width) {
 
 Element empty(bool rtl) {
   const auto& p = theme::p();
+  const auto& s = i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English);
   return toolkit::container(
       toolkit::column(
-          {ui::aligned(
-               rtl, kit::text(kit::TextStyle::Label,
-                              rtl ? "ابھی کوئی اسکرپٹ نہیں" : "No scripts yet", p.text_secondary)),
-           ui::aligned(
-               rtl,
-               ui::label(rtl ? "جو اسکرپٹ آپ کھولیں یا محفوظ کریں، وہ یہاں ہوں گے، تازہ ترین پہلے۔"
-                             : "The scripts you open or save will be here, most "
-                               "recent first.",
-                         p.text_tertiary, 12))},
+          {ui::aligned(rtl, kit::text(kit::TextStyle::Label, s.no_scripts_yet, p.text_secondary)),
+           ui::aligned(rtl, ui::label(s.recent_hint, p.text_tertiary, 12))},
           {.spacing = 4, .width = Fill}),
       {.padding = {24, 18}, .width = Fill, .style = [](const toolkit::Theme&) {
          return toolkit::ContainerStyle{.border = {theme::p().border_strong, 1, 16}};
@@ -407,7 +401,8 @@ const toolkit::SvgSource& folder_icon() {
 
 Element search_trigger(bool rtl) {
   const auto& p = theme::p();
-  const std::string_view label = rtl ? "تلاش" : "Search";
+  const std::string_view label =
+      i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English).search;
   std::vector<Element> items{ui::icon(view::icons::magnifier(), p.text_tertiary, 15),
                              ui::centred_in_control(label, ui::label(label, p.text_tertiary, 12)),
                              toolkit::space(Fill, Shrink), ui::keycap("Ctrl K")};
@@ -431,11 +426,11 @@ Element screen(const App& app) {
   Element head =
       kit::view_head(rtl, s.home, ui::aligned(rtl, ui::label_plain(s.home_subtitle, 12)),
                      {search_trigger(rtl), kit::back(rtl, std::any(Message::close_home()))});
-  kit::Btn create = kit::btn(rtl, kit::BtnKind::Primary, rtl ? "نیا اسکرپٹ" : "New script")
+  kit::Btn create = kit::btn(rtl, kit::BtnKind::Primary, s.new_script)
                         .with_press(std::any(Message::show_new_script()))
                         .with_key("Ctrl N");
   create.icon = new_page_icon();
-  kit::Btn open = kit::btn(rtl, kit::BtnKind::Secondary, rtl ? "اسکرپٹ کھولیں…" : "Open script…")
+  kit::Btn open = kit::btn(rtl, kit::BtnKind::Secondary, s.open_script)
                       .with_press(std::any(Message::open()))
                       .with_key("Ctrl O");
   open.icon = folder_icon();

@@ -5,6 +5,7 @@
 #include "field/field.hpp"
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -35,7 +36,7 @@ toolkit::Element key_row(bool rtl, std::string_view label, std::string_view type
                          Message (*input)(std::string), Message save) {
   toolkit::Element name = ui::label(label, theme::p().text_secondary, 13);
   kit::set_latin_font(name, label, toolkit::Weight::Normal);
-  std::string placeholder = rtl ? "کلید چسپاں کریں" : "Paste your API key";
+  std::string placeholder = std::string((rtl ? i18n::UR : i18n::EN).paste_your_key);
   if (vorlan_core::lang::detect_direction(placeholder) == Direction::RightToLeft)
     placeholder = std::string(ui::kThinSpace) + std::string(ui::kThinSpace) +
                   std::string(ui::kThinSpace) + placeholder;
@@ -48,7 +49,7 @@ toolkit::Element key_row(bool rtl, std::string_view label, std::string_view type
       .line_height({field::LineHeight::Kind::Relative, 2.2f})
       .padding({2, 12, 2, 12})
       .align_x(key_alignment(rtl, typed));
-  kit::Btn button = kit::btn(rtl, kit::BtnKind::Secondary, rtl ? "محفوظ کریں" : "Save");
+  kit::Btn button = kit::btn(rtl, kit::BtnKind::Secondary, (rtl ? i18n::UR : i18n::EN).save);
   button.size = kit::BtnSize::Small;
   button.on_press = std::any(std::move(save));
   toolkit::Element row = ui::mirrored(rtl, {std::move(name), entry.into_element(), button.view()});

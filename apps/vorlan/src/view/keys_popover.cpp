@@ -24,8 +24,7 @@ namespace detail = readthrough::view::detail;
 std::string credits_text(const App& app) {
   const auto& credits = app.read_through.credits;
   const auto& strings = i18n::strings_for(app.ui_language);
-  if (std::holds_alternative<readthrough::Loading>(credits))
-    return app.is_urdu() ? "دیکھ رہے ہیں…" : "Checking…";
+  if (std::holds_alternative<readthrough::Loading>(credits)) return std::string(strings.checking);
   if (const auto* c = readthrough::loaded(credits))
     return strings.read_left(app.ui_language, c->limit > c->used ? c->limit - c->used : 0,
                              c->limit);
@@ -43,14 +42,15 @@ Element read_through_group(const App& app) {
   const bool rtl = app.is_urdu();
   const auto& rt = app.read_through;
   const auto& p = theme::p();
+  const auto& t = i18n::strings_for(app.ui_language);
   const auto pick = [rtl](const char* en, const char* ur) { return rtl ? ur : en; };
   std::vector<Element> rows;
   if (!rt.key_state.text) {
-    rows.push_back(key_row(rtl, pick("ElevenLabs key", "ElevenLabs کی کلید"), rt.key_draft,
-                           &Message::read_key_input, Message::read_save_key()));
+    rows.push_back(key_row(rtl, t.elevenlabs_key, rt.key_draft, &Message::read_key_input,
+                           Message::read_save_key()));
     if (rt.key_error) rows.push_back(key_error(app, rt.key_error));
     rows.push_back(rt_view::about(rtl, true));
-    return kit::group(rtl, pick("Read-through", "پڑھ کر سنانا"), std::move(rows));
+    return kit::group(rtl, t.read_through, std::move(rows));
   }
 
   rows.push_back(
@@ -58,8 +58,8 @@ Element read_through_group(const App& app) {
   std::optional<std::string> narrator_name;
   if (const auto id = rt.narrator_voice()) narrator_name = rt.voice_name(*id);
   const readthrough::Choosing narrator{readthrough::lines::Narrator{}};
-  rows.push_back(kit::setting(rtl, pick("Narrator", "راوی"),
-                              rt_view::voice_button(app, narrator_name, narrator)));
+  rows.push_back(
+      kit::setting(rtl, t.narrator, rt_view::voice_button(app, narrator_name, narrator)));
   if (rt.choosing && *rt.choosing == narrator)
     rows.push_back(rt_view::voice_list(app, narrator, rt.narrator));
   rows.push_back(kit::setting(rtl,
@@ -72,12 +72,11 @@ Element read_through_group(const App& app) {
                          voices ? std::optional(Message::read_test()) : std::nullopt,
                          &readthrough::icons::speaker()),
        toolkit::space(Fill),
-       detail::small_btn(rtl, kit::BtnKind::Ghost, pick("Remove key", "کلید ہٹائیں"),
-                         Message::read_remove_key())},
+       detail::small_btn(rtl, kit::BtnKind::Ghost, t.remove_key, Message::read_remove_key())},
       0, Fill);
   rows.push_back(toolkit::container(std::move(actions), {.padding = Padding(8, 0), .width = Fill}));
   rows.push_back(rt_view::about(rtl, false));
-  return kit::group(rtl, pick("Read-through", "پڑھ کر سنانا"), std::move(rows));
+  return kit::group(rtl, t.read_through, std::move(rows));
 }
 
 }  // namespace

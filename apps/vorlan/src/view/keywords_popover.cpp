@@ -7,6 +7,7 @@
 #include "kit/btn.hpp"
 #include "kit/controls.hpp"
 #include "kit/panel.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -21,20 +22,20 @@ using toolkit::Fill;
 using toolkit::Fixed;
 using vorlan_core::lang::Keyword;
 
+// Each keyword with the interface text that names it; the boxes show the built-in words.
 struct Row {
   Keyword keyword;
-  std::string_view label_en, label_ur, english, urdu;
+  std::string_view i18n::Strings::*label;
 };
 constexpr std::array<Row, 8> kRows = {{
-    {Keyword::Interior, "Interior", "اندرونی", "INT.", "اندرونی"},
-    {Keyword::Exterior, "Exterior", "بیرونی", "EXT.", "بیرونی"},
-    {Keyword::InteriorExterior, "Interior and exterior", "اندرونی و بیرونی", "INT./EXT.",
-     "اندرونی/بیرونی"},
-    {Keyword::Day, "Day", "دن", "DAY", "دن"},
-    {Keyword::Night, "Night", "رات", "NIGHT", "رات"},
-    {Keyword::Continued, "Continued", "جاری", "(CONT'D)", "(جاری)"},
-    {Keyword::More, "More", "مزید", "(MORE)", "(مزید)"},
-    {Keyword::CutTo, "Cut to", "کٹ", "CUT TO:", "کٹ:"},
+    {Keyword::Interior, &i18n::Strings::keyword_interior},
+    {Keyword::Exterior, &i18n::Strings::keyword_exterior},
+    {Keyword::InteriorExterior, &i18n::Strings::keyword_interior_exterior},
+    {Keyword::Day, &i18n::Strings::keyword_day},
+    {Keyword::Night, &i18n::Strings::keyword_night},
+    {Keyword::Continued, &i18n::Strings::keyword_continued},
+    {Keyword::More, &i18n::Strings::keyword_more},
+    {Keyword::CutTo, &i18n::Strings::keyword_cut_to},
 }};
 constexpr float kLabelWidth = 104;
 
@@ -45,8 +46,8 @@ Element keyword_field(const App& app, const Row& row, bool rtl) {
   else if (const auto own = app.editor.script.vocabulary.own(rtl, row.keyword))
     value = std::string(*own);
   // Thin spaces keep an Urdu placeholder clear of the field's right edge.
-  std::string placeholder =
-      rtl ? "\u2009\u2009\u2009" + std::string(row.urdu) : std::string(row.english);
+  std::string placeholder = (rtl ? "\u2009\u2009\u2009" : "") +
+                            std::string(vorlan_core::lang::builtin_word(rtl, row.keyword));
   field::Field f(std::move(placeholder), value);
   if (row.keyword == Keyword::Interior && !rtl) f.id("keyword-interior-en");
   f.text_size(13)
@@ -75,47 +76,38 @@ Element cells(bool urdu, Element label, Element english, Element urdu_field) {
 namespace vorlan {
 
 Element App::keywords_view() const {
-  using view::pick;
   const bool urdu = is_urdu();
   const auto& p = theme::p();
+  const auto& t = i18n::strings_for(ui_language);
   const auto& vocabulary = editor.script.vocabulary;
 
   std::vector<Element> grid{view::cells(
-      urdu, toolkit::space(),
-      kit::text(kit::TextStyle::Caption, pick(urdu, "English", "انگریزی"), p.text_tertiary),
-      toolkit::container(
-          kit::text(kit::TextStyle::Caption, pick(urdu, "Urdu", "اردو"), p.text_tertiary),
-          {.width = toolkit::Fill, .align_x = toolkit::Align::End}))};
+      urdu, toolkit::space(), kit::text(kit::TextStyle::Caption, t.english, p.text_tertiary),
+      toolkit::container(kit::text(kit::TextStyle::Caption, t.urdu, p.text_tertiary),
+                         {.width = toolkit::Fill, .align_x = toolkit::Align::End}))};
   for (const auto& row : view::kRows) {
     const bool own = vocabulary.own(false, row.keyword) || vocabulary.own(true, row.keyword);
-    Element label =
-        ui::aligned(urdu, kit::text(kit::TextStyle::Small, pick(urdu, row.label_en, row.label_ur),
-                                    own ? p.text : p.text_secondary));
+    Element label = ui::aligned(
+        urdu, kit::text(kit::TextStyle::Small, t.*row.label, own ? p.text : p.text_secondary));
     grid.push_back(view::cells(urdu, std::move(label), view::keyword_field(*this, row, false),
                                view::keyword_field(*this, row, true)));
   }
 
   std::vector<Element> content{
-      ui::paragraph(pick(urdu,
-                         "Words this script prints and recognises in place of the usual ones. "
-                         "Leave a box empty for the usual word.",
-                         "وہ الفاظ جو یہ اسکرپٹ معمول کے الفاظ کی جگہ چھاپتا اور پہچانتا ہے۔ "
-                         "معمول کے لفظ کے لیے خانہ خالی چھوڑ دیں۔"),
-                    p.text_secondary, 12, 372),
+      ui::paragraph(t.keywords_intro, p.text_secondary, 12, 372),
       toolkit::column(std::move(grid), {.spacing = 6, .width = toolkit::Fill})};
   if (!vocabulary.words.empty()) {
-    auto reset = kit::btn(urdu, kit::BtnKind::Secondary,
-                          pick(urdu, "Use the usual words", "معمول کے الفاظ لیں"));
+    auto reset = kit::btn(urdu, kit::BtnKind::Secondary, t.use_usual_words);
     reset.size = kit::BtnSize::Small;
     content.push_back(ui::aligned(urdu, std::move(reset).with_press(Message::reset_keywords())));
   }
 
   auto panel = kit::Panel::make(urdu);
-  panel.title = std::string(pick(urdu, "Keywords", "کلیدی الفاظ"));
+  panel.title = std::string(t.keywords);
   panel.width = 420;
   if (keywords_from_settings)
-    panel.back = std::pair{std::any(Message::open_script_settings()),
-                           std::string(pick(urdu, "Back to settings", "ترتیبات پر واپس"))};
+    panel.back =
+        std::pair{std::any(Message::open_script_settings()), std::string(t.back_to_settings)};
   panel.items.push_back(
       toolkit::column(std::move(content), {.spacing = 16, .width = toolkit::Fill}));
   return view::popover(*this, std::move(panel));

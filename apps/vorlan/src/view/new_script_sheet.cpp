@@ -7,6 +7,7 @@
 #include "app.hpp"
 #include "kit/btn.hpp"
 #include "kit/panel.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -69,7 +70,7 @@ Element footer(const App& app) {
                            "ورلن میں نئے ہیں؟ چند منٹ میں، باب بہ باب سیکھیں۔"),
                 theme::p().text_tertiary, 12));
   kit::Btn learn =
-      kit::btn(urdu, kit::BtnKind::Secondary, pick(urdu, "Learn Vorlan", "ورلن سیکھیں"));
+      kit::btn(urdu, kit::BtnKind::Secondary, (urdu ? i18n::UR : i18n::EN).learn_vorlan);
   learn.icon = icons::info();
   Element row = reading_row(
       urdu, {std::move(hint), std::move(learn).with_press(std::any(Message::open_tutorial()))},
@@ -146,7 +147,7 @@ Element App::new_script_view() const {
       {.width = toolkit::Fill, .height = toolkit::Shrink, .style = &theme::scrollbar});
   Element head = toolkit::container(
       kit::sheet_head(
-          urdu, view::pick(urdu, "New script", "نیا اسکرپٹ"),
+          urdu, (urdu ? i18n::UR : i18n::EN).new_script,
           view::pick(urdu,
                      "Choose a starting point. Paper, language and form can be changed "
                      "later in Settings.",

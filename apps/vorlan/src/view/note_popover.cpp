@@ -47,29 +47,21 @@ Element story_day_block(const App& app, std::size_t block) {
                                 set(*d == 65535 ? std::uint16_t(65535) : std::uint16_t(*d + 1))));
     row.push_back(kit::tip_at(
         urdu, kit::icon_btn(annotation::cross(), kit::IconBtnSize::Small, set(std::nullopt)),
-        pick(urdu, "Same day as the scene before", "پچھلے منظر والا دن"), std::nullopt,
-        toolkit::TooltipPosition::Bottom));
+        s.same_day, std::nullopt, toolkit::TooltipPosition::Bottom));
   } else {
     const auto inherited = inherited_day(app.editor.script, block);
     row.push_back(annotation::plain(inherited ? s.day_n(app.ui_language, *inherited) : "", 13,
                                     p.text_tertiary));
-    auto button =
-        kit::btn(urdu, kit::BtnKind::Secondary, pick(urdu, "New story day here", "یہاں سے نیا دن"));
+    auto button = kit::btn(urdu, kit::BtnKind::Secondary, s.new_story_day);
     button.size = kit::BtnSize::Small;
     row.push_back(std::move(button).with_press(
         Message::set_story_day({block, notes::next_story_day(app, block)})));
   }
   Element line = reading_row(
       urdu, std::move(row), {.spacing = heading.story_day ? 4.0f : 8.0f, .align_y = Align::Center});
-  Element hint = annotation::plain(pick(urdu,
-                                        "Mark where a new day of the story begins; the scenes "
-                                        "after it follow.",
-                                        "جہاں کہانی کا نیا دن شروع ہو، نشان لگائیں؛ بعد کے مناظر "
-                                        "اسی کے ساتھ چلیں گے۔"),
-                                   11, p.text_tertiary);
+  Element hint = annotation::plain(s.story_day_hint, 11, p.text_tertiary);
   return toolkit::column(
-      {kit::setting(urdu, pick(urdu, "Story day", "کہانی کا دن"), std::move(line)),
-       ui::aligned(urdu, std::move(hint))},
+      {kit::setting(urdu, s.story_day, std::move(line)), ui::aligned(urdu, std::move(hint))},
       {.spacing = 4, .width = toolkit::Fill});
 }
 
@@ -80,17 +72,15 @@ namespace vorlan {
 Element App::note_view() const {
   const std::size_t i = *note_scene;
   if (i >= editor.script.blocks.size()) return toolkit::space(toolkit::Fixed(0), toolkit::Fixed(0));
-  const bool urdu = is_urdu();
+  const auto& t = i18n::strings_for(ui_language);
   return view::memo_panel(*this,
                           {.title = vorlan_core::text::to_upper(editor.script.blocks[i].text),
                            .icon = view::annotation::note(),
                            .content = &note_area,
                            .id = "scene-note",
-                           .placeholder = view::pick(urdu, "Anything to remember about this scene",
-                                                     "اس منظر کے بارے میں یاد رکھنے کی کوئی بات"),
+                           .placeholder = t.scene_note_placeholder,
                            .on_edit = &Message::note_edit,
-                           .hint = view::pick(urdu, "Notes stay in Vorlan. They never print.",
-                                              "نوٹ ورلان ہی میں رہتے ہیں۔ یہ کبھی چھپتے نہیں۔"),
+                           .hint = t.notes_note,
                            .extra = view::story_day_block(*this, i),
                            .beside_rail = false});
 }

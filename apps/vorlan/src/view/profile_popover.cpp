@@ -77,8 +77,8 @@ Element name_chip(const App& app, const std::string& name, bool linked) {
        .height = Fixed(26),
        .style = theme::choice(linked)});
   return kit::tip_at(urdu, std::move(chip),
-                     linked ? pick(urdu, "Not the same character", "ایک کردار نہیں")
-                            : pick(urdu, "Same character", "وہی کردار"),
+                     linked ? i18n::strings_for(app.ui_language).not_same_character
+                            : i18n::strings_for(app.ui_language).same_character,
                      std::nullopt, toolkit::TooltipPosition::Bottom);
 }
 
@@ -100,14 +100,9 @@ Element also_group(const App& app) {
       row.push_back(std::move(chips[j]));
     rows.push_back(reading_row(urdu, std::move(row), {.spacing = 6}));
   }
-  Element note = annotation::plain(
-      pick(urdu,
-           "The same character under another name, such as the name in the other language's "
-           "lines. Counted, listed and highlighted as one.",
-           "ایک ہی کردار کا دوسرا نام، جیسے دوسری زبان کی سطروں میں اس کا نام۔ گنتی، فہرست اور "
-           "نمایاں کرنے میں ایک ہی شمار ہوگا۔"),
-      11, p.text_tertiary);
-  return toolkit::column({kit::section(urdu, pick(urdu, "Also written as", "دوسرے نام")),
+  Element note = annotation::plain(i18n::strings_for(app.ui_language).also_written_as_note, 11,
+                                   p.text_tertiary);
+  return toolkit::column({kit::section(urdu, i18n::strings_for(app.ui_language).also_written_as),
                           ui::aligned(urdu, toolkit::column(std::move(rows), {.spacing = 6})),
                           ui::aligned(urdu, std::move(note))},
                          {.spacing = 6, .width = Fill});
@@ -123,11 +118,11 @@ std::optional<Element> voice_group(const App& app) {
   std::optional<std::string> voice = profile ? profile->voice : std::nullopt;
   const std::optional<std::string> shown = voice ? rt.voice_name(*voice) : std::nullopt;
   const readthrough::Choosing choosing = readthrough::lines::Character{speaker};
-  std::vector<Element> rows{
-      reading_row(urdu,
-                  {annotation::plain(pick(urdu, "Voice", "آواز"), 12, theme::p().text_secondary),
-                   toolkit::space(Fill), readthrough::view::voice_button(app, shown, choosing)},
-                  {.width = Fill, .align_y = Align::Center})};
+  std::vector<Element> rows{reading_row(
+      urdu,
+      {annotation::plain(i18n::strings_for(app.ui_language).voice, 12, theme::p().text_secondary),
+       toolkit::space(Fill), readthrough::view::voice_button(app, shown, choosing)},
+      {.width = Fill, .align_y = Align::Center})};
   if (rt.choosing && *rt.choosing == choosing)
     rows.push_back(readthrough::view::voice_list(app, choosing, voice));
   return toolkit::column(std::move(rows), {.spacing = 4, .width = Fill});
@@ -176,7 +171,8 @@ Element lines_group(const App& app) {
   const auto& p = theme::p();
   const auto& s = i18n::strings_for(app.ui_language);
   const auto speeches = vorlan_core::stats::speeches(app.editor.script, *app.profile);
-  const std::string count = s.speeches(app.ui_language, speeches.size()) + (urdu ? "، " : "  ·  ") +
+  const std::string count = s.speeches(app.ui_language, speeches.size()) +
+                            std::string(s.separator) +
                             s.words_count(app.ui_language, speech_words(app, *app.profile));
   const auto labels = app.editor.script.scene_labels();
   std::vector<Element> rows;
@@ -194,11 +190,11 @@ Element lines_group(const App& app) {
       // What the card holds above the list (its place, title, text area, hint and the other
       // groups) takes about 470 px of the canvas; the list has the rest, at most 340 px.
       {.width = Fill, .max_height = std::clamp(app.viewport_height - 470.0f, 60.0f, 340.0f)});
-  return toolkit::column({ui::rule_h(),
-                          kit::section(urdu, pick(urdu, "Every line", "تمام سطریں"),
-                                       annotation::figure(count, 11, p.text_tertiary)),
-                          std::move(list)},
-                         {.spacing = 10, .width = Fill});
+  return toolkit::column(
+      {ui::rule_h(),
+       kit::section(urdu, s.every_line, annotation::figure(count, 11, p.text_tertiary)),
+       std::move(list)},
+      {.spacing = 10, .width = Fill});
 }
 
 }  // namespace
@@ -207,7 +203,7 @@ Element lines_group(const App& app) {
 namespace vorlan {
 
 Element App::profile_view() const {
-  const bool urdu = is_urdu();
+  const auto& t = i18n::strings_for(ui_language);
   std::vector<Element> groups{view::also_group(*this)};
   if (auto voice = view::voice_group(*this)) groups.push_back(std::move(*voice));
   groups.push_back(view::lines_group(*this));
@@ -216,11 +212,9 @@ Element App::profile_view() const {
               .icon = view::annotation::person(),
               .content = &profile_area,
               .id = "character-profile",
-              .placeholder = view::pick(urdu, "Age, look, what they want, who plays them",
-                                        "عمر، حلیہ، کیا چاہتے ہیں، کون ادا کرے گا"),
+              .placeholder = t.profile_placeholder,
               .on_edit = &Message::profile_edit,
-              .hint = view::pick(urdu, "Profiles stay in Vorlan. They never print.",
-                                 "خاکے ورلان ہی میں رہتے ہیں۔ یہ کبھی چھپتے نہیں۔"),
+              .hint = t.profiles_note,
               .extra = toolkit::column(std::move(groups), {.spacing = 16, .width = toolkit::Fill}),
               .beside_rail = rail_shown && !focus_mode});
 }

@@ -5,6 +5,7 @@
 #include "kit/btn.hpp"
 #include "kit/forms.hpp"
 #include "kit/panel.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -33,13 +34,14 @@ Element App::rename_view() const {
            : "Changes every cue and every mention of the name, as one undo step.",
       11);
   ui::text_data(note).props.color = theme::p().text_tertiary;
-  std::vector<Element> footer{toolkit::space(Fill, toolkit::Shrink),
-                              kit::btn(urdu, kit::BtnKind::Ghost, urdu ? "منسوخ" : "Cancel")
-                                  .with_press(Message::close_overlays())
-                                  .with_key("Esc"),
-                              kit::btn(urdu, kit::BtnKind::Primary, urdu ? "نام بدلیں" : "Rename")
-                                  .with_press(Message::rename_character())
-                                  .with_key("↩")};
+  std::vector<Element> footer{
+      toolkit::space(Fill, toolkit::Shrink),
+      kit::btn(urdu, kit::BtnKind::Ghost, (urdu ? i18n::UR : i18n::EN).cancel)
+          .with_press(Message::close_overlays())
+          .with_key("Esc"),
+      kit::btn(urdu, kit::BtnKind::Primary, (urdu ? i18n::UR : i18n::EN).rename)
+          .with_press(Message::rename_character())
+          .with_key("↩")};
   if (urdu) std::swap(footer.front(), footer.back());
   kit::Panel card = kit::Panel::make(urdu).with_title(title);
   card.width = 340;

@@ -7,6 +7,7 @@
 #include "kit/controls.hpp"
 #include "kit/panel.hpp"
 #include "shortcuts.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "theme_styles.hpp"
 #include "ui.hpp"
@@ -150,9 +151,8 @@ Element App::shortcuts_sheet() const {
   if (urdu) std::ranges::reverse(footer);
 
   Element content = toolkit::column(
-      {view::padded(kit::sheet_head(urdu, urdu ? "کی بورڈ شارٹ کٹ" : "Keyboard shortcuts",
-                                    urdu ? "ورلن ماؤس کے بغیر لکھنے کے لیے بنا ہے۔"
-                                         : "Vorlan is made to be written without the mouse.",
+      {view::padded(kit::sheet_head(urdu, i18n::strings_for(ui_language).keyboard_shortcuts,
+                                    i18n::strings_for(ui_language).shortcuts_intro,
                                     std::any(Message::toggle_shortcuts()))),
        // The scroll bar runs in the right-hand gutter the other three keep free.
        toolkit::scrollable(view::padded(std::move(grid)),

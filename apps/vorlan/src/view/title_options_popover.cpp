@@ -10,6 +10,7 @@
 #include "kit/controls.hpp"
 #include "kit/forms.hpp"
 #include "kit/panel.hpp"
+#include "strings.hpp"
 #include "ui.hpp"
 #include "view/mirror.hpp"
 #include "view/window.hpp"
@@ -21,15 +22,10 @@ using vorlan_core::script::TitleAlign;
 
 constexpr std::array<std::string_view, 7> kKeys = {
     "Title", "Credit", "Author", "Source", "Episode title", "Draft date", "Contact"};
-constexpr std::array<std::pair<std::string_view, std::string_view>, 7> kLabels = {{
-    {"Title", "عنوان"},
-    {"Credit", "کریڈٹ"},
-    {"Author", "مصنف"},
-    {"Based on", "ماخذ"},
-    {"Episode title", "قسط کا عنوان"},
-    {"Draft", "مسودہ"},
-    {"Contact", "رابطہ"},
-}};
+constexpr std::array<std::string_view i18n::Strings::*, 7> kLabels = {
+    &i18n::Strings::field_title,  &i18n::Strings::field_credit,        &i18n::Strings::field_author,
+    &i18n::Strings::field_source, &i18n::Strings::field_episode_title, &i18n::Strings::field_draft,
+    &i18n::Strings::field_contact};
 constexpr std::array<std::uint8_t, 6> kSizes = {10, 12, 14, 18, 24, 32};
 
 const vorlan_core::script::TitleField* edited(const App& app) {
@@ -53,12 +49,12 @@ std::vector<std::pair<std::optional<std::uint8_t>, std::string>> numbered_labels
 }
 
 std::string title_options_heading(const App& app) {
-  const bool urdu = app.is_urdu();
+  const auto& t = i18n::strings_for(app.ui_language);
   if (const auto* field = edited(app))
     for (std::size_t i = 0; i < kKeys.size(); ++i)
       if (vorlan_core::text::equals_ignore_ascii_case(field->key, kKeys[i]))
-        return std::string(pick(urdu, kLabels[i].first, kLabels[i].second));
-  return std::string(pick(urdu, "Title page", "سرورق"));
+        return std::string(t.*kLabels[i]);
+  return std::string(t.title_page);
 }
 
 }  // namespace vorlan::view
@@ -70,12 +66,12 @@ namespace vorlan {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 Element App::title_options_view() const {
-  using view::pick;
   const bool urdu = is_urdu();
+  const auto& t = i18n::strings_for(ui_language);
   const auto* field = view::edited(*this);
   const std::optional<std::uint8_t> size = field ? field->size : std::nullopt;
   const std::uint8_t align = view::align_code(field ? field->align : std::nullopt);
-  const std::string_view automatic = pick(urdu, "Auto", "خودکار");
+  const std::string_view automatic = t.auto_size;
 
   const auto labels = view::numbered_labels(automatic, view::kSizes, ui_language);
   std::vector<std::pair<std::optional<std::uint8_t>, std::string_view>> size_options;
@@ -87,9 +83,9 @@ Element App::title_options_view() const {
       });
   const std::array<std::pair<std::uint8_t, std::string_view>, 4> align_options{{
       {3, automatic},
-      {0, pick(urdu, "Start", "شروع")},
-      {1, pick(urdu, "Centre", "درمیان")},
-      {2, pick(urdu, "End", "آخر")},
+      {0, t.align_start},
+      {1, t.align_centre},
+      {2, t.align_end},
   }};
   Element align_control =
       ui::segmented(urdu, std::span<const std::pair<std::uint8_t, std::string_view>>(align_options),
@@ -98,26 +94,23 @@ Element App::title_options_view() const {
                           {has_size ? std::optional<std::uint8_t>(value) : std::nullopt, a});
                     });
 
-  Element style = kit::group(
-      urdu, view::title_options_heading(*this),
-      {kit::setting(urdu, pick(urdu, "Text size", "حروف کا سائز"), std::move(size_control)),
-       kit::setting(urdu, pick(urdu, "Alignment", "سیدھ"), std::move(align_control))});
+  Element style = kit::group(urdu, view::title_options_heading(*this),
+                             {kit::setting(urdu, t.text_size, std::move(size_control)),
+                              kit::setting(urdu, t.alignment, std::move(align_control))});
 
   std::vector<Element> switches;
   const auto& page = editor.script.title_page;
   for (std::size_t i = 0; i < view::kKeys.size(); ++i) {
     const auto* f = page.field(view::kKeys[i]);
     const bool on = f && !f->hidden;
-    switches.push_back(kit::setting(urdu,
-                                    pick(urdu, view::kLabels[i].first, view::kLabels[i].second),
-                                    kit::switch_(on, [i](bool show) {
+    switches.push_back(kit::setting(urdu, t.*view::kLabels[i], kit::switch_(on, [i](bool show) {
                                       return std::any(Message::show_title_field({i, show}));
                                     })));
   }
-  Element shown = kit::group(urdu, pick(urdu, "On the page", "صفحے پر"), std::move(switches));
+  Element shown = kit::group(urdu, t.on_the_page, std::move(switches));
 
   auto panel = kit::Panel::make(urdu);
-  panel.title = std::string(pick(urdu, "Title page", "سرورق"));
+  panel.title = std::string(t.title_page);
   panel.width = 420;
   panel.items.push_back(toolkit::column({std::move(style), std::move(shown)},
                                         {.spacing = 18, .width = toolkit::Fill}));

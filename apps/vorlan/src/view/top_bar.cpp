@@ -53,15 +53,16 @@ Element left_cluster(const Bar& bar, bool rail_visible) {
   if (!rail_visible) {
     children.push_back(bar.icon(icons::sidebar(), Message::toggle_rail(), "Show or hide scenes",
                                 "مناظر دکھائیں یا چھپائیں", "\\"));
-    children.push_back(bar.icon(icons::house(), Message::toggle_home(), "Home", "ہوم", "⇧H"));
+    children.push_back(
+        bar.icon(icons::house(), Message::toggle_home(), i18n::EN.home, i18n::UR.home, "⇧H"));
     children.push_back(kit::divider());
   }
   const bool screen = app.compare || app.report_open || app.home;
   std::vector<Element> segments{
       bar.tip(view_switch(icons::pages(), app.main_view == 2 && !screen, Message::show_pages()),
-              "Pages", "صفحات", "⇧B"),
+              i18n::EN.pages, i18n::UR.pages, "⇧B"),
       bar.tip(view_switch(icons::cards(), app.main_view != 2, Message::toggle_board()),
-              "Index cards", "انڈیکس کارڈ", "⇧B")};
+              i18n::EN.index_cards, i18n::UR.index_cards, "⇧B")};
   if (bar.urdu) std::ranges::reverse(segments);
   children.push_back(toolkit::container(toolkit::row(std::move(segments), {.spacing = 2}),
                                         {.padding = {2}, .style = [](const auto&) {
@@ -90,8 +91,8 @@ Element right_cluster(const Bar& bar, bool wide) {
                             std::any(Message::set_appearance(dark ? 1 : 2))),
               dark ? s.appearance_to_light : s.appearance_to_dark,
               dark ? s.appearance_to_light : s.appearance_to_dark));
-  children.push_back(
-      bar.icon(icons::history(), Message::toggle_versions(), "Versions", "نسخے", "⇧⌥S"));
+  children.push_back(bar.icon(icons::history(), Message::toggle_versions(), i18n::EN.versions,
+                              i18n::UR.versions, "⇧⌥S"));
   children.push_back(bar.icon(icons::sliders(), Message::toggle_settings(),
                               "Page setup and preferences", "صفحے کی ترتیب اور ترجیحات", ","));
   children.push_back(bar.icon(icons::sparkles(), Message::toggle_ai_settings(), "AI settings",
@@ -117,15 +118,18 @@ Element right_cluster(const Bar& bar, bool wide) {
               .height = Fill,
               .align_x = toolkit::Align::End,
               .align_y = toolkit::Align::Start})});
-  children.push_back(dot ? bar.tip(std::move(about), "A new version is ready", "نیا ورژن تیار ہے")
+  children.push_back(dot ? bar.tip(std::move(about), i18n::EN.a_new_version_is_ready,
+                                   i18n::UR.a_new_version_is_ready)
                          : bar.tip(std::move(about), "About", "تعارف"));
   children.push_back(kit::divider());
   kit::Btn exporter =
-      kit::btn(bar.urdu, kit::BtnKind::Secondary, wide ? (bar.urdu ? "برآمد کریں" : "Export") : "");
+      kit::btn(bar.urdu, kit::BtnKind::Secondary,
+               wide ? (bar.urdu ? i18n::UR.export_title : i18n::EN.export_title) : "");
   exporter.icon = icons::upload();
   exporter.on_press = std::any(Message::toggle_export());
-  children.push_back(wide ? exporter.view()
-                          : bar.tip(exporter.view(), "Export", "برآمد کریں", "E"));
+  children.push_back(
+      wide ? exporter.view()
+           : bar.tip(exporter.view(), i18n::EN.export_title, i18n::UR.export_title, "E"));
   if (bar.urdu) std::ranges::reverse(children);
   return toolkit::row(std::move(children), {.spacing = 4, .align_y = toolkit::Align::Center});
 }
@@ -136,7 +140,9 @@ float right_cluster_width(const Bar& bar, bool wide) {
   const auto segment = [](std::string_view text) { return 20 + ui::line_width(text, true, 12); };
   const float languages = 2 + segment("EN") + 2 + segment("اردو") + 2;
   const float exporter =
-      24 + 16 + (wide ? 6 + ui::line_width(bar.urdu ? "برآمد کریں" : "Export", true, 13) : 0);
+      24 + 16 +
+      (wide ? 6 + ui::line_width(bar.urdu ? i18n::UR.export_title : i18n::EN.export_title, true, 13)
+            : 0);
   return languages + 2 * 13 + 5 * 32 + exporter + 9 * 4;
 }
 
@@ -195,8 +201,8 @@ Element centre_block(const Bar& bar, float limit) {
                                                             .border = {.radius = 3}};
                            }});
     children.push_back(bar.tips ? kit::tip_at(bar.urdu, std::move(dot),
-                                              bar.urdu ? "تبدیل شدہ" : "Edited", std::nullopt,
-                                              toolkit::TooltipPosition::Bottom)
+                                              bar.urdu ? i18n::UR.edited : i18n::EN.edited,
+                                              std::nullopt, toolkit::TooltipPosition::Bottom)
                                 : std::move(dot));
   } else {
     children.push_back(toolkit::space(Fixed(7), Fixed(7)));

@@ -57,10 +57,12 @@ Element chapter_row(const App& app, std::size_t index, std::size_t shown) {
 
 Element tried_mark(bool urdu) {
   const auto& p = theme::p();
-  Element row = reading_row(urdu,
-                            {ui::icon(view::icons::check(), p.success, 14),
-                             ui::label(pick(urdu, "Tried", "آزما لیا"), p.text_tertiary, 12)},
-                            {.spacing = 6, .align_y = Align::Center});
+  Element row = reading_row(
+      urdu,
+      {ui::icon(view::icons::check(), p.success, 14),
+       ui::label(i18n::strings_for(urdu ? i18n::UiLang::Urdu : i18n::UiLang::English).tried,
+                 p.text_tertiary, 12)},
+      {.spacing = 6, .align_y = Align::Center});
   return row;
 }
 
@@ -78,9 +80,9 @@ Element action_row(const App& app, const Lesson& lesson) {
   }
   children.push_back(toolkit::space(Fill));
   const auto button = [&](kit::BtnKind kind) -> Element {
-    kit::Btn b = kit::btn(
-        urdu, kind,
-        lesson.has_action() ? pick(urdu, "Try it", "آزمائیں") : pick(urdu, "Got it", "سمجھ گیا"));
+    kit::Btn b = kit::btn(urdu, kind,
+                          lesson.has_action() ? i18n::strings_for(app.ui_language).try_it
+                                              : i18n::strings_for(app.ui_language).got_it);
     b.size = kit::BtnSize::Small;
     return std::move(b).with_press(std::any(Message::try_lesson(lesson.id))).view();
   };
@@ -159,7 +161,7 @@ Element App::tutorial_view() const {
                              {.spacing = 20, .height = Fill});
   Element content = toolkit::column(
       {kit::sheet_head(
-           urdu, pick(urdu, "Learn Vorlan", "ورلن سیکھیں"),
+           urdu, i18n::strings_for(ui_language).learn_vorlan,
            pick(urdu,
                 "A few minutes, chapter by chapter. “Try it” shows each thing in your "
                 "own script.",

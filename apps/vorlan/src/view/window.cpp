@@ -13,6 +13,7 @@
 #include "readthrough/view.hpp"
 #include "report.hpp"
 #include "shortcuts.hpp"
+#include "strings.hpp"
 #include "theme.hpp"
 #include "ui.hpp"
 #include "view/canvas.hpp"
@@ -107,17 +108,18 @@ Element rail_head(const App& app) {
 
 Element rail_navigation(const App& app) {
   const bool rtl = app.is_urdu();
-  const auto row = [&](const toolkit::SvgSource& icon, const char* en, const char* ur,
-                       const char* key, bool active, Message message) {
-    return kit::nav_row(rtl, icon, rtl ? ur : en, shortcuts::keys("⌘" + std::string(key)), active,
+  const auto& s = rtl ? i18n::UR : i18n::EN;
+  const auto row = [&](const toolkit::SvgSource& icon, std::string_view label, const char* key,
+                       bool active, Message message) {
+    return kit::nav_row(rtl, icon, label, shortcuts::keys("⌘" + std::string(key)), active,
                         std::any(std::move(message)));
   };
   return toolkit::column(
-      {row(icons::new_page(), "New script", "نیا اسکرپٹ", "N", app.new_script_open,
+      {row(icons::new_page(), s.new_script_command, "N", app.new_script_open,
            Message::show_new_script()),
-       row(icons::magnifier(), "Search", "تلاش", "K", app.command_bar.has_value(),
+       row(icons::magnifier(), s.search, "K", app.command_bar.has_value(),
            Message::open_command_bar()),
-       row(icons::house(), "Home", "ہوم", "⇧H", app.home.has_value(), Message::toggle_home())},
+       row(icons::house(), s.home, "⇧H", app.home.has_value(), Message::toggle_home())},
       {.spacing = 2, .padding = {0, 8, 14, 8}, .width = Fill});
 }
 
