@@ -9,7 +9,6 @@
 #include <compare>
 #include <limits>
 #include <unordered_set>
-#include <utility>
 
 namespace vorlan_layout::typeset {
 
@@ -178,22 +177,6 @@ Caret centred(std::uint64_t page, const Rect& boundary) {
 // Page height available to text, at least 1.
 float text_height(const Document& doc) {
   return std::max(doc.page_height - doc.margin_top - doc.margin_bottom, 1.0f);
-}
-
-// The page and top of the caret at the start of a block. Where the display
-// text starts with the source's first character the caret stands on the
-// paragraph's first line, so the rows answer without asking the paragraph.
-std::optional<std::pair<std::uint64_t, float>> block_start(const Document& doc,
-                                                           std::uint64_t block) {
-  const Shaped* shaped = block_paragraph(doc, block);
-  if (shaped && !shaped->layout.lines.empty() && doc.display_maps[block].to_display(0) == 0) {
-    const auto placed = find_line(doc, block, 0);
-    if (!placed) return std::nullopt;
-    return std::pair{placed->page, shaped->layout.lines.front().top + placed->row->y};
-  }
-  const auto c = doc.caret(block, 0);
-  if (!c) return std::nullopt;
-  return std::pair{c->page, c->top};
 }
 
 }  // namespace
@@ -419,13 +402,13 @@ std::vector<float> Document::scene_lengths(const std::vector<std::uint64_t>& hea
   std::vector<std::optional<float>> positions;
   positions.reserve(headings.size());
   for (const std::uint64_t block : headings) {
-    const auto c = block_start(*this, block);
+    const auto c = caret(block, 0);
     if (!c) {
       positions.push_back(std::nullopt);
       continue;
     }
-    const float fraction = std::clamp((c->second - margin_top) / text_height(*this), 0.0f, 1.0f);
-    positions.push_back(static_cast<float>(numbered_before[c->first]) + fraction);
+    const float fraction = std::clamp((c->top - margin_top) / text_height(*this), 0.0f, 1.0f);
+    positions.push_back(static_cast<float>(numbered_before[c->page]) + fraction);
   }
 
   const float total = length_in_pages();

@@ -417,45 +417,6 @@ TEST(Locate, LengthsInPages) {
   EXPECT_NEAR(lengths[2], 1.4, kEps);
 }
 
-// The lengths read from the page rows are those the carets at the headings give.
-TEST(Locate, SceneLengthsFollowTheHeadingCarets) {
-  Script script = script_of({});
-  for (std::size_t i = 0; i < 24; ++i) {
-    script.blocks.push_back(
-        block(ElementKind::SceneHeading,
-              i % 3 == 2 ? "اندر۔ گھر - دن" : "INT. HOUSE " + std::to_string(i)));
-    script.blocks.push_back(action(i % 4 == 0 ? 30 : 2));
-    script.blocks.back().page_break_before = i % 7 == 6;
-  }
-  script.settings.scene_numbers = true;
-  const Document doc = shared_typesetter().typeset(script);
-  std::vector<std::uint64_t> headings;
-  for (std::uint64_t b = 0; b < script.blocks.size(); b += 2) headings.push_back(b);
-  headings.push_back(script.blocks.size() + 3);  // no such block
-
-  const float height = doc.page_height - doc.margin_top - doc.margin_bottom;
-  std::vector<std::optional<float>> starts;
-  for (const auto b : headings) {
-    const auto c = doc.caret(b, 0);
-    if (!c) {
-      starts.push_back(std::nullopt);
-      continue;
-    }
-    std::uint64_t before = 0;
-    for (std::uint64_t p = 0; p < c->page; ++p) before += doc.pages[p].numbered ? 1 : 0;
-    starts.push_back(float(before) + std::clamp((c->top - doc.margin_top) / height, 0.0f, 1.0f));
-  }
-  const auto lengths = doc.scene_lengths(headings);
-  ASSERT_EQ(lengths.size(), headings.size());
-  ASSERT_GT(doc.pages.size(), 5u);
-  float end = doc.length_in_pages();
-  for (std::size_t i = headings.size(); i-- > 0;) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(lengths[i], std::max(end - starts[i].value_or(end), 0.0f));
-    if (starts[i]) end = *starts[i];
-  }
-}
-
 TEST(Locate, TitlePage) {
   Script script = script_of({action(1)});
   script.title_page.fields.push_back(TitleField::make("Title", "Rain on the Roof"));
