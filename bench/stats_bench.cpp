@@ -3,6 +3,7 @@
 #include "support/feature_script.hpp"
 
 #include <vorlan_core/stats.hpp>
+#include <vorlan_editor/editor.hpp>
 
 #include <benchmark/benchmark.h>
 
@@ -47,5 +48,41 @@ void BM_Speeches(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vorlan_core::stats::speeches(feature(), "MAYA"));
 }
 BENCHMARK(BM_Speeches)->Unit(benchmark::kMicrosecond);
+
+// A letter typed into a speech in the middle of the script, then the word
+// count and both lists asked for, as the first view after an edit does:
+// from the editor's per-block counts (`kept`), or counted over the whole
+// script again.
+void counts_after_typing(benchmark::State& state, bool kept) {
+  using vorlan_core::element::ElementKind;
+  vorlan_editor::Editor editor(vorlan_bench::feature_script(std::size_t(state.range(0))));
+  std::size_t line = editor.script.blocks.size() / 2;
+  while (editor.script.blocks[line].kind != ElementKind::Dialogue) ++line;
+  editor.set_focus(line, editor.script.blocks[line].text.size(), false);
+  (void)editor.word_count(), (void)editor.characters(), (void)editor.locations();
+  std::size_t typed = 0;
+  for (auto _ : state) {
+    editor.insert_text(++typed % 6 ? "a" : " ");
+    if (kept) {
+      benchmark::DoNotOptimize(editor.word_count());
+      benchmark::DoNotOptimize(editor.characters());
+      benchmark::DoNotOptimize(editor.locations());
+    } else {
+      benchmark::DoNotOptimize(editor.script.word_count());
+      benchmark::DoNotOptimize(vorlan_core::stats::characters(editor.script));
+      benchmark::DoNotOptimize(vorlan_core::stats::locations(editor.script));
+    }
+  }
+}
+
+void BM_CountsAfterTyping(benchmark::State& state) {
+  counts_after_typing(state, true);
+}
+BENCHMARK(BM_CountsAfterTyping)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
+void BM_CountsAfterTypingWholeScript(benchmark::State& state) {
+  counts_after_typing(state, false);
+}
+BENCHMARK(BM_CountsAfterTypingWholeScript)->Arg(3000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

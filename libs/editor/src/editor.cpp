@@ -113,34 +113,6 @@ ElementKind Editor::current_kind() const {
   return script.blocks[std::min(selection.focus.block, script.blocks.size() - 1)].kind;
 }
 
-std::uint64_t Editor::word_count() const {
-  if (!word_count_cache || word_count_cache->first != revision) {
-    word_count_cache = {revision, script.word_count()};
-  }
-  return word_count_cache->second;
-}
-
-namespace {
-
-template <class T, class Compute>
-SharedList<T> cached(std::optional<std::pair<std::uint64_t, SharedList<T>>>& cache,
-                     std::uint64_t revision, Compute compute) {
-  if (!cache || cache->first != revision) {
-    cache = {revision, std::make_shared<const std::vector<T>>(compute())};
-  }
-  return cache->second;
-}
-
-}  // namespace
-
-SharedList<vorlan_core::stats::CharacterStats> Editor::characters() const {
-  return cached(characters_cache, revision, [&] { return vorlan_core::stats::characters(script); });
-}
-
-SharedList<vorlan_core::stats::LocationStats> Editor::locations() const {
-  return cached(locations_cache, revision, [&] { return vorlan_core::stats::locations(script); });
-}
-
 namespace {
 
 bool carries(const std::vector<Block>& blocks, const PageLock& lock) {
@@ -225,6 +197,7 @@ void Editor::replace(std::size_t start, std::size_t end, std::vector<Block> bloc
   affinity.reset();
   selection = Selection::caret(clamped(caret_block, caret_offset));
   goal_x.reset();
+  note_splice(start, end - start, count);
   ++revision;
 
   change.time = clock();

@@ -16,6 +16,7 @@ bool step(Editor& editor, std::deque<history::Change>& from, std::deque<history:
   from.pop_back();
   const std::optional<history::Rename> rename = change.rename;
   const Selection target = change.before;
+  editor.note_splice(change.index, change.count, change.blocks.size(), rename.has_value());
   to.push_back(history::apply(std::move(change), editor.script.blocks));
   editor.history.mergeable = false;
   Editor::rename_profile_back(editor.script.profiles, rename);
@@ -52,6 +53,7 @@ void Editor::tag_step(std::uint64_t tag, std::uint64_t since) {
     empty.tag = tag;
     empty.kind = ChangeKind::Structure;
     history.record(std::move(empty));
+    note_splice(0, 0, 0);
     ++revision;
   }
   if (!history.undo.empty()) history.undo.back().tag = tag;

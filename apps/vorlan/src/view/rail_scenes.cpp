@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <toolkit/virtual_list.hpp>
+
 #include "kit/controls.hpp"
 #include "kit/forms.hpp"
 #include "kit/tags.hpp"
@@ -275,43 +277,30 @@ Element scene_list(const App& app, const RailFrame& f) {
       dragging && app.scene_drag->slot ? *app.scene_drag->slot : f.scenes.size() + 1;
 
   const float visible = app.rail_scroll_height > 0 ? app.rail_scroll_height : app.viewport_height;
-  const float from = app.rail_scroll_offset - 600;
-  const float to = app.rail_scroll_offset + visible + 600;
-  std::vector<Element> column;
-  float top = 0;
-  float gap = 0;
-  const auto flush = [&] {
-    if (gap > 0) column.push_back(toolkit::space(Shrink, Fixed(gap)));
-    gap = 0;
-  };
+  std::vector<float> pitches;
+  pitches.reserve(f.scenes.size());
+  for (std::size_t i = 0; i < f.scenes.size(); ++i)
+    pitches.push_back((i < heights.size() ? heights[i] : rail::kUnknownRow) + rail::kSlot);
   const auto& blocks = app.editor.script.blocks;
-  for (std::size_t i = 0; i < f.scenes.size(); ++i) {
-    const float height = i < heights.size() ? heights[i] : rail::kUnknownRow;
-    const float pitch = height + rail::kSlot;
-    if (top > to || top + pitch < from) {
-      gap += pitch;
-      top += pitch;
-      continue;
-    }
-    flush();
-    top += pitch;
-    const auto& block = blocks[f.scenes[i].index];
-    RowState r{.index = i,
-               .count = f.scenes.size(),
-               .block = f.scenes[i].index,
-               .tag = block.tag ? std::uint8_t(*block.tag) : tags::kNoTag,
-               .bookmark = block.bookmark,
-               .note = !vorlan_core::text::trim(block.note).empty(),
-               .current = active == i,
-               .hovered = app.rail_hover == i || app.tag_tray == f.scenes[i].index,
-               .pressed = rail_drag_on(app) && app.scene_drag->scene == i};
-    const float base = app.tag_tray == r.block ? height - 32 : height;
-    column.push_back(drop_slot(slot == i));
-    column.push_back(scene_row(app, f, r, base, scene_row_text(app, f, i, lengths),
-                               i < f.labels.size() ? f.labels[i] : std::string(),
-                               reading == r.block));
-  }
-  flush();
+  std::vector<Element> column = toolkit::virtual_rows(
+      pitches, app.rail_scroll_offset, visible, 600, [&](std::size_t i, std::vector<Element>& out) {
+        const float height = i < heights.size() ? heights[i] : rail::kUnknownRow;
+        const auto& block = blocks[f.scenes[i].index];
+        RowState r{.index = i,
+                   .count = f.scenes.size(),
+                   .block = f.scenes[i].index,
+                   .tag = block.tag ? std::uint8_t(*block.tag) : tags::kNoTag,
+                   .bookmark = block.bookmark,
+                   .note = !vorlan_core::text::trim(block.note).empty(),
+                   .current = active == i,
+                   .hovered = app.rail_hover == i || app.tag_tray == f.scenes[i].index,
+                   .pressed = rail_drag_on(app) && app.scene_drag->scene == i};
+        const float base = app.tag_tray == r.block ? height - 32 : height;
+        out.push_back(drop_slot(slot == i));
+        out.push_back(scene_row(app, f, r, base, scene_row_text(app, f, i, lengths),
+                                i < f.labels.size() ? f.labels[i] : std::string(),
+                                reading == r.block));
+      });
   column.push_back(drop_slot(slot == f.scenes.size()));
   Element list = toolkit::mouse_area(
       toolkit::container(toolkit::column(std::move(column), {.width = Fill}),

@@ -9,6 +9,7 @@
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/script.hpp>
 #include <vorlan_core/stats.hpp>
+#include <vorlan_editor/counts.hpp>
 #include <vorlan_editor/find.hpp>
 #include <vorlan_editor/history.hpp>
 #include <vorlan_editor/nav.hpp>
@@ -68,6 +69,7 @@ struct Editor {
       characters_cache;
   mutable std::optional<std::pair<std::uint64_t, SharedList<vorlan_core::stats::LocationStats>>>
       locations_cache;
+  mutable Counts counts;                       // what the caches above are brought up to date from
   history::Clock clock = history::steady_now;  // monotonic time of changes
 
   // A script without blocks gets one empty scene heading.
@@ -92,6 +94,10 @@ struct Editor {
   // already handed out.
   SharedList<vorlan_core::stats::CharacterStats> characters() const;
   SharedList<vorlan_core::stats::LocationStats> locations() const;
+  // Tells the counts that blocks start..start+removed became `added` blocks;
+  // called by every change of blocks just before the revision rises.
+  // `renamed`: a profile's name changed with them.
+  void note_splice(std::size_t start, std::size_t removed, std::size_t added, bool renamed = false);
   // Swaps blocks start..end for `blocks`, places a collapsed caret (in the
   // script after the splice), marks revised blocks, keeps page-lock labels
   // and records one change. The script must keep at least one block.

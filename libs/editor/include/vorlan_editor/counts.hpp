@@ -1,0 +1,43 @@
+#pragma once
+// The editor's per-block counts: a tally of the blocks as of one revision,
+// the blocks changed since (one range covering every change) and what the
+// character and place lists last handed out have missed.
+#include <vorlan_core/tally.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vorlan_editor {
+
+// `removed` blocks of the tally at `start` gave way to `added` blocks of the script.
+struct Splice {
+  std::size_t start = 0;
+  std::size_t removed = 0;
+  std::size_t added = 0;
+  friend bool operator==(const Splice&, const Splice&) = default;
+};
+
+// The one splice that does what `first` and then `second` did.
+Splice merged(const Splice& first, const Splice& second);
+
+struct Counts {
+  std::optional<std::uint64_t> revision;  // the tally's; none before the first count
+  vorlan_core::stats::Tally tally;
+  std::optional<Splice> pending;  // since the tally's revision
+  std::uint64_t pending_to = 0;   // the revision the pending splice leads to
+  bool lost = false;              // a change came without a splice: count afresh
+  bool renamed = false;           // a profile took another name since the tally
+  // Since the character list was made at revision `cast_since`: whether
+  // anything but the words of speech lines changed, and those lines' changes
+  // (block, words gained).
+  std::uint64_t cast_since = 0;
+  bool cast_reshaped = true;
+  std::vector<std::pair<std::size_t, std::int64_t>> speech_words;
+  std::uint64_t places_since = 0;  // likewise for the place list
+  bool places_changed = true;
+};
+
+}  // namespace vorlan_editor

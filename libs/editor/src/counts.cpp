@@ -1,0 +1,156 @@
+// The word count and the character and place lists, brought up to date from
+// the blocks changed since they were last made.
+#include <vorlan_editor/editor.hpp>
+
+#include <vorlan_core/tally.hpp>
+
+#include <algorithm>
+#include <memory>
+
+namespace vorlan_editor {
+namespace {
+
+namespace stats = vorlan_core::stats;
+using stats::BlockTally;
+
+// More word changes than this since the character list was made: make it afresh.
+constexpr std::size_t kMaxSpeechChanges = 256;
+
+bool speech_line(ElementKind kind) {
+  return kind == ElementKind::Dialogue || kind == ElementKind::Lyric;
+}
+
+// Applies the pending splice to the tally, noting for the lists what it changed.
+void follow(Counts& counts, const Script& script, const Splice& splice) {
+  if (splice.removed != splice.added) {
+    stats::splice(counts.tally, script, splice.start, splice.removed, splice.added);
+    counts.cast_reshaped = true;
+    counts.places_changed = true;
+    return;
+  }
+  const auto first = counts.tally.blocks.begin() + static_cast<std::ptrdiff_t>(splice.start);
+  const std::vector<BlockTally> old(first, first + static_cast<std::ptrdiff_t>(splice.removed));
+  if (stats::splice(counts.tally, script, splice.start, splice.removed, splice.added)) {
+    counts.cast_reshaped = true;
+    counts.places_changed = true;
+    return;
+  }
+  for (std::size_t k = 0; k < old.size(); ++k) {
+    const BlockTally& was = old[k];
+    const BlockTally& now = counts.tally.blocks[splice.start + k];
+    if (was.kind != now.kind || was.name != now.name) counts.cast_reshaped = true;
+    if (was.kind != now.kind || was.place != now.place) counts.places_changed = true;
+    if (was.words != now.words && speech_line(now.kind) && !counts.cast_reshaped)
+      counts.speech_words.emplace_back(splice.start + k,
+                                       std::int64_t(now.words) - std::int64_t(was.words));
+  }
+  if (counts.speech_words.size() > kMaxSpeechChanges) counts.cast_reshaped = true;
+}
+
+void refresh(const Editor& editor) {
+  Counts& counts = editor.counts;
+  if (counts.revision == editor.revision) return;
+  const bool follows =
+      counts.revision && !counts.lost &&
+      (counts.pending ? counts.pending_to == editor.revision : *counts.revision == editor.revision);
+  if (follows && counts.pending) {
+    follow(counts, editor.script, *counts.pending);
+  } else if (!follows) {
+    counts.tally = stats::tally(editor.script);
+    counts.cast_reshaped = true;
+    counts.places_changed = true;
+  }
+  if (counts.renamed) counts.cast_reshaped = true;
+  if (counts.cast_reshaped) counts.speech_words.clear();
+  counts.revision = editor.revision;
+  counts.pending.reset();
+  counts.lost = false;
+  counts.renamed = false;
+}
+
+// The speaker entry of `list` whose speech holds block `line`; none when the
+// line belongs to no named cue.
+stats::CharacterStats* speaker_of(std::vector<stats::CharacterStats>& list,
+                                  const std::vector<BlockTally>& blocks, std::size_t line) {
+  std::size_t j = line;
+  while (j-- > 0) {
+    const BlockTally& b = blocks[j];
+    if (b.kind == ElementKind::Parenthetical || speech_line(b.kind)) continue;
+    if (b.kind != ElementKind::Character || b.name == stats::kNoText) return nullptr;
+    for (auto& entry : list)
+      if (std::binary_search(entry.cues.begin(), entry.cues.end(), std::uint64_t(j))) return &entry;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Splice merged(const Splice& first, const Splice& second) {
+  // Between the two the script's blocks first.start..first.start+first.added
+  // are the changed ones; the union with the second's range covers both.
+  const std::size_t lo = std::min(first.start, second.start);
+  const std::size_t hi = std::max(first.start + first.added, second.start + second.removed);
+  return Splice{lo, hi - lo - first.added + first.removed, hi - lo - second.removed + second.added};
+}
+
+void Editor::note_splice(std::size_t start, std::size_t removed, std::size_t added, bool renamed) {
+  if (!counts.revision) return;  // the first count reads every block anyway
+  const std::uint64_t from = counts.pending ? counts.pending_to : *counts.revision;
+  if (from != revision) counts.lost = true;
+  if (counts.lost) return;
+  const Splice splice{start, removed, added};
+  counts.pending = counts.pending ? merged(*counts.pending, splice) : splice;
+  counts.pending_to = revision + 1;
+  counts.renamed = counts.renamed || renamed;
+}
+
+std::uint64_t Editor::word_count() const {
+  if (!word_count_cache || word_count_cache->first != revision) {
+    refresh(*this);
+    word_count_cache = {revision, counts.tally.words};
+  }
+  return word_count_cache->second;
+}
+
+SharedList<stats::CharacterStats> Editor::characters() const {
+  if (characters_cache && characters_cache->first == revision) return characters_cache->second;
+  refresh(*this);
+  const bool follows = characters_cache && characters_cache->second &&
+                       characters_cache->first == counts.cast_since && !counts.cast_reshaped;
+  if (follows && counts.speech_words.empty()) {
+    characters_cache->first = revision;
+  } else if (follows) {
+    auto list = *characters_cache->second;
+    for (const auto& [line, gained] : counts.speech_words)
+      if (auto* entry = speaker_of(list, counts.tally.blocks, line))
+        entry->words = std::uint64_t(std::int64_t(entry->words) + gained);
+    stats::sort_characters(list);
+    characters_cache = {
+        revision, std::make_shared<const std::vector<stats::CharacterStats>>(std::move(list))};
+  } else {
+    characters_cache = {revision, std::make_shared<const std::vector<stats::CharacterStats>>(
+                                      stats::characters(script, counts.tally))};
+  }
+  counts.cast_since = revision;
+  counts.cast_reshaped = false;
+  counts.speech_words.clear();
+  return characters_cache->second;
+}
+
+SharedList<stats::LocationStats> Editor::locations() const {
+  if (locations_cache && locations_cache->first == revision) return locations_cache->second;
+  refresh(*this);
+  if (locations_cache && locations_cache->second && locations_cache->first == counts.places_since &&
+      !counts.places_changed) {
+    locations_cache->first = revision;
+  } else {
+    locations_cache = {revision, std::make_shared<const std::vector<stats::LocationStats>>(
+                                     stats::locations(counts.tally))};
+  }
+  counts.places_since = revision;
+  counts.places_changed = false;
+  return locations_cache->second;
+}
+
+}  // namespace vorlan_editor
