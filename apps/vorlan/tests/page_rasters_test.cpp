@@ -4,6 +4,9 @@
 // layout it was left with and shows what a cold open of it shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <random>
 
 #include <toolkit/run.hpp>
