@@ -224,6 +224,7 @@ struct App {
   float viewport_height = 800;
   float viewport_width = 1000;
   std::uint16_t ui_scale = 100;
+  float device_ratio = 1;  // device pixels per logical pixel of the window's screen
   i18n::UiLang ui_language = i18n::UiLang::English;
   bool rail_shown = true;
   bool night_page = false;
@@ -352,7 +353,11 @@ struct App {
   void preview_highlight();
   // The preferences record of the mirrored values.
   prefs::Prefs prefs_record() const;
+  // Marks every band of every page for drawing again, takes the new layout's band lists and scene
+  // places, then draws the pages in view.
   void invalidate_pages();
+  // The same without the drawing, for a caller that draws once it has scrolled.
+  void mark_pages();
   void sync_paper();
   void render_visible();
   void retypeset();

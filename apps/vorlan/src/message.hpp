@@ -292,7 +292,7 @@
   X(270, ToastTick, toast_tick, Unit) \
   X(271, CaretBlink, caret_blink, Unit) \
   X(272, WindowFocus, window_focus, bool) \
-  X(273, WindowResized, window_resized, toolkit::Size) \
+  X(273, WindowResized, window_resized, WindowSize)    \
   X(274, WindowDrag, window_drag, Unit) \
   X(275, WindowToggleMaximize, window_toggle_maximize, Unit) \
   X(276, ForDocument, for_document, DocumentBound)

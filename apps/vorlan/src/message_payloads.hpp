@@ -158,6 +158,11 @@ struct UnsavedChoice {
   editing::Pending pending;
   editing::Answer answer = editing::Answer::Cancel;
 };
+// The window's logical size and its screen's device pixels per logical pixel.
+struct WindowSize {
+  toolkit::Size size;
+  float device_ratio = 1;
+};
 struct PagePoint {
   toolkit::Point point;  // points on the page
   std::size_t page = 0;

@@ -31,8 +31,9 @@ Visible visible_pages(float scroll, float viewport_height, float pitch) {
           index(std::ceil((scroll + viewport_height - kGap) / pitch))};
 }
 
-float render_scale(float shown, std::uint16_t ui_scale_percent) {
-  return shown * kPxPerPt * 2 * float(ui_scale_percent) / 100.0f;
+float render_scale(float shown, std::uint16_t ui_scale_percent, float device_ratio) {
+  const float ratio = std::isfinite(device_ratio) && device_ratio > 0 ? device_ratio : 1.0f;
+  return shown * kPxPerPt * ratio * float(ui_scale_percent) / 100.0f;
 }
 
 std::pair<std::uint32_t, std::uint32_t> raster_size(float width_pt, float height_pt, float scale) {

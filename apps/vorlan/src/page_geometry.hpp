@@ -29,8 +29,9 @@ struct Visible {
 // The pages the viewport reaches, with one beyond its bottom edge.
 Visible visible_pages(float scroll, float viewport_height, float pitch);
 
-// Device pixels per point: twice the logical resolution times the interface scale.
-float render_scale(float shown, std::uint16_t ui_scale_percent);
+// Device pixels per point: the logical resolution times the screen's device pixel ratio times
+// the interface scale. A ratio that is not a finite positive number counts as 1.
+float render_scale(float shown, std::uint16_t ui_scale_percent, float device_ratio);
 // Width and height in device pixels, at least 1 each.
 std::pair<std::uint32_t, std::uint32_t> raster_size(float width_pt, float height_pt, float scale);
 

@@ -3,15 +3,43 @@
 #include <utility>
 
 namespace vorlan {
+namespace {
 
-void page_bands(const vorlan_layout::typeset::Document& document, std::size_t page,
-                PageBands& out) {
+using vorlan_layout::typeset::Document;
+
+const vorlan_layout::typeset::Shaped* shaped_of(const Document& document,
+                                                const vorlan_layout::typeset::PageRow& row) {
+  return row.shaped < document.shaped.size() ? document.shaped[row.shaped].get() : nullptr;
+}
+
+// Whether the page was made from the same rows and paragraphs as the record.
+bool same_page(const PageRecord& record, const Document& document, std::size_t page) {
+  const auto& rows = document.pages[page].rows;
+  if (record.rows != rows || record.shaped.size() != rows.size()) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (record.shaped[i].get() != shaped_of(document, rows[i])) return false;
+  return true;
+}
+
+void take_page(PageRecord& record, const Document& document, std::size_t page) {
+  const auto& rows = document.pages[page].rows;
+  record.rows = rows;
+  record.shaped.resize(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    record.shaped[i] = rows[i].shaped < document.shaped.size()
+                           ? document.shaped[rows[i].shaped]
+                           : std::shared_ptr<const vorlan_layout::typeset::Shaped>();
+}
+
+}  // namespace
+
+void page_bands(const Document& document, std::size_t page, PageBands& out) {
   for (auto& band : out) band.clear();
   if (page >= document.pages.size()) return;
   const float eighth = document.page_height / float(kPageBands);
   for (const auto& row : document.pages[page].rows) {
-    if (row.shaped >= document.shaped.size() || !document.shaped[row.shaped]) continue;
-    const auto* shaped = document.shaped[row.shaped].get();
+    const auto* shaped = shaped_of(document, row);
+    if (!shaped) continue;
     const auto& lines = shaped->layout.lines;
     const auto end = std::min<std::uint64_t>(row.line_end, lines.size());
     for (std::uint64_t k = row.line_start; k < end; ++k) {
@@ -25,31 +53,40 @@ void page_bands(const vorlan_layout::typeset::Document& document, std::size_t pa
   }
 }
 
-PageLines page_line_spans(const vorlan_layout::typeset::Document& document) {
+PageLines page_line_spans(const Document& document) {
   PageLines lines;
+  lines.page_height = document.page_height;
   lines.pages.resize(document.pages.size());
-  for (std::size_t p = 0; p < document.pages.size(); ++p) page_bands(document, p, lines.pages[p]);
-  lines.held = document.shaped;
+  for (std::size_t p = 0; p < document.pages.size(); ++p) {
+    take_page(lines.pages[p], document, p);
+    page_bands(document, p, lines.pages[p].bands);
+  }
   return lines;
 }
 
-void follow_layout(PageLines& lines, const vorlan_layout::typeset::Document& document,
-                   std::vector<PageSlot>& slots) {
+void follow_layout(PageLines& lines, const Document& document, std::vector<PageSlot>& slots) {
   const std::size_t count = document.pages.size();
   slots.resize(count);
+  const bool same_height = lines.page_height == document.page_height;
+  lines.page_height = document.page_height;
+  if (lines.pages.size() > count) lines.pages.resize(count);
   PageBands scratch;
   for (std::size_t p = 0; p < count; ++p) {
-    page_bands(document, p, scratch);
     const bool existed = p < lines.pages.size();
-    for (std::size_t b = 0; b < kPageBands; ++b)
-      if (!existed || lines.pages[p][b] != scratch[b]) slots[p].dirty[b] = true;
-    if (existed)
-      std::swap(lines.pages[p], scratch);  // the old lists' room is used for the next page
-    else
-      lines.pages.push_back(std::exchange(scratch, PageBands{}));
+    if (existed && same_height && same_page(lines.pages[p], document, p)) continue;
+    page_bands(document, p, scratch);
+    if (!existed) {
+      slots[p].dirty.fill(true);
+      lines.pages.emplace_back();
+      lines.pages.back().bands = std::exchange(scratch, PageBands{});
+    } else {
+      auto& bands = lines.pages[p].bands;
+      for (std::size_t b = 0; b < kPageBands; ++b)
+        if (bands[b] != scratch[b]) slots[p].dirty[b] = true;
+      std::swap(bands, scratch);  // the old lists' room is used for the next page
+    }
+    take_page(lines.pages[p], document, p);
   }
-  lines.pages.resize(count);
-  lines.held = document.shaped;
 }
 
 }  // namespace vorlan

@@ -29,14 +29,23 @@ struct LineRef {
 
 using PageBands = std::array<std::vector<LineRef>, kPageBands>;
 
-// The band lists of every page of one layout. The layout's paragraphs are held as long as the
-// lists are, so that no paragraph named here can be freed and its address given to another
-// before the next layout is compared with these lists.
+// One page of a layout as its band lists were made from it: its rows, the paragraph of each row
+// (null where the row names none) and the lists. The paragraphs are held as long as the record
+// is, so that no paragraph named here can be freed and its address given to another before the
+// next layout is compared with this record. A page whose rows and paragraphs are the same in the
+// next layout shows the same lists, so only pages that differ are walked again.
+struct PageRecord {
+  std::vector<vorlan_layout::typeset::PageRow> rows;
+  std::vector<std::shared_ptr<const vorlan_layout::typeset::Shaped>> shaped;
+  PageBands bands;
+};
+
+// The band lists of every page of one layout.
 struct PageLines {
-  std::vector<PageBands> pages;
-  std::vector<std::shared_ptr<const vorlan_layout::typeset::Shaped>> held;
+  std::vector<PageRecord> pages;
+  float page_height = 0;  // the layout's, which sets the bands' heights
   std::size_t size() const { return pages.size(); }
-  const PageBands& operator[](std::size_t page) const { return pages[page]; }
+  const PageBands& operator[](std::size_t page) const { return pages[page].bands; }
 };
 
 // How far each band reaches beyond its eighth of the page, above and below, in points.
@@ -48,7 +57,7 @@ PageLines page_line_spans(const vorlan_layout::typeset::Document& document);
 
 // Replaces `lines` by those of `document`, marking dirty in `slots` (resized to the new page
 // count) every band whose list changed; a page that did not exist before counts as changed.
-// Flags already set stay set.
+// Flags already set stay set. Pages whose rows and paragraphs are unchanged are not walked.
 void follow_layout(PageLines& lines, const vorlan_layout::typeset::Document& document,
                    std::vector<PageSlot>& slots);
 

@@ -31,7 +31,8 @@ inline constexpr std::size_t kRasterBudget = std::size_t(160) << 20;
 struct PageSlot {
   std::array<bool, kPageBands> dirty{true, true, true, true, true, true, true, true};
   // None until the page is first rendered. Shared with the page pictures of the view; a band
-  // update copies it first when a picture still holds it.
+  // update rewrites its rows in place, as the hosts read them only while drawing a frame and
+  // every frame is drawn from a view built after the update.
   std::shared_ptr<gpu::PageRaster> raster;
   std::uint64_t seen = 0;  // the render pass that last found the page in view or its margin
 };

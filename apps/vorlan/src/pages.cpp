@@ -42,7 +42,9 @@ std::shared_ptr<gpu::PageRaster> whole_page(vorlan_render::PageImage image, std:
   return raster;
 }
 
-// Copies the band's rows into the raster, which the caller owns alone.
+// Copies the band's rows into the raster. A picture of the last frame may hold the raster too:
+// the next frame, drawn from a view built after this, shows the new rows, and the logged range
+// tells a GPU host which rows to upload again.
 void copy_band(gpu::PageRaster& raster, const vorlan_render::PageImage& band, std::uint32_t start,
                std::uint32_t end) {
   if (band.width != raster.width || start >= raster.height) return;
@@ -110,11 +112,15 @@ void App::sync_paper() {
 }
 
 void App::invalidate_pages() {
+  mark_pages();
+  render_visible();
+}
+
+void App::mark_pages() {
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
   page_lines = page_line_spans(document);
   scene_tops = editing::scene_positions(*this);
-  render_visible();
 }
 
 void App::render_visible() {
@@ -122,26 +128,33 @@ void App::render_visible() {
   const float z = shown_zoom();
   const auto visible =
       geo::visible_pages(scroll_y, viewport_height, geo::pitch(z, document.page_height));
-  const float scale = geo::render_scale(z, ui_scale);
+  const float scale = geo::render_scale(z, ui_scale, device_ratio);
   auto [width, height] = geo::raster_size(document.page_width, document.page_height, scale);
   width = std::min(width, vorlan_render::kMaxBandSide);
   height = std::min(height, vorlan_render::kMaxBandSide);
   const auto bands = geo::bands(height);
 
-  for (std::size_t v = visible.first; v <= visible.last && v < page_slots.size(); ++v) {
+  // Between an episode left and the next one laid out there are slots but no pages.
+  const std::size_t count = std::min(page_slots.size(), document.pages.size());
+  for (std::size_t v = visible.first; v <= visible.last && v < count; ++v) {
     PageSlot& slot = page_slots[v];
     if (slot.raster && slot.raster->width == width && slot.raster->height == height) {
-      for (std::size_t k = 0; k < kPageBands; ++k) {
-        if (!slot.dirty[k]) continue;
-        const auto band =
-            page_renderer->render_rows(document, v, bands[k].start, bands[k].end, scale);
+      // Each run of neighbouring dirty bands is drawn in one pass.
+      for (std::size_t k = 0; k < kPageBands;) {
+        if (!slot.dirty[k]) {
+          ++k;
+          continue;
+        }
+        std::size_t end = k + 1;
+        while (end < kPageBands && slot.dirty[end]) ++end;
+        const std::uint32_t from = bands[k].start, to = bands[end - 1].end;
+        const auto rows = page_renderer->render_rows(document, v, from, to, scale);
         ++render_counter;
-        // A picture of an earlier frame may still show the raster: never write under it.
-        if (slot.raster.use_count() > 1)
-          slot.raster = std::make_shared<gpu::PageRaster>(*slot.raster);
-        copy_band(*slot.raster, band, bands[k].start, bands[k].end);
-        geo::log_rows(*slot.raster, render_counter, bands[k].start, bands[k].end);
-        slot.dirty[k] = false;
+        copy_band(*slot.raster, rows, from, to);
+        geo::log_rows(*slot.raster, render_counter, from, to);
+        std::fill(slot.dirty.begin() + std::ptrdiff_t(k), slot.dirty.begin() + std::ptrdiff_t(end),
+                  false);
+        k = end;
       }
     } else {
       auto image = page_renderer->render(document, v, scale);

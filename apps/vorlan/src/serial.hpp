@@ -14,6 +14,8 @@
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/script.hpp>
 #include <vorlan_editor/history.hpp>
+#include <vorlan_layout/document.hpp>
+#include <vorlan_layout/kept_layout.hpp>
 #include <vorlan_store/serial.hpp>
 
 namespace vorlan::serial {
@@ -59,6 +61,18 @@ struct Shared {
 // Where the caret was in an episode when it was left: block index, byte offset.
 using Caret = std::pair<std::size_t, std::size_t>;
 
+// The layout of an episode that is not open, as it was when the episode was left, with the
+// typesetter's record of that layout: coming back to the episode lays out only what changed.
+struct KeptEpisodeLayout {
+  vorlan_layout::typeset::Document document;
+  vorlan_layout::typeset::KeptLayout kept;
+  std::size_t bytes = 0;   // what the layout holds, estimated
+  std::uint64_t left = 0;  // the switch that left the episode
+};
+
+// The bytes of episode layouts kept; beyond it the layouts of the episodes left longest ago go.
+inline constexpr std::size_t kEpisodeLayoutBudget = std::size_t(256) << 20;
+
 struct Episodes {
   std::vector<vorlan_store::StoredEpisode> before;  // in serial order
   std::vector<vorlan_store::StoredEpisode> after;
@@ -79,6 +93,10 @@ struct Episodes {
     SharedInfo info;
   };
   mutable std::optional<OpenInfo> open_info;
+  // The layouts of episodes left while the serial is open, by id.
+  std::unordered_map<std::int64_t, KeptEpisodeLayout> layouts;
+  std::uint64_t switches = 0;
+  std::size_t layout_budget = kEpisodeLayoutBudget;
 
   // Takes the stored episodes over and summarises each of them.
   static Episodes from(vorlan_store::Serial serial);

@@ -14,10 +14,72 @@
 namespace vorlan::serial {
 namespace {
 
+namespace typeset = vorlan_layout::typeset;
+
 std::optional<std::size_t> first_heading(const vorlan_core::script::Script& script) {
   for (std::size_t i = 0; i < script.blocks.size(); ++i)
     if (script.blocks[i].kind == vorlan_core::element::ElementKind::SceneHeading) return i;
   return std::nullopt;
+}
+
+// What a laid-out paragraph holds, near enough to weigh layouts against each other: its own
+// lists, and for each Pango layout a fixed part and a share per byte of text.
+std::size_t paragraph_bytes(const typeset::Shaped& shaped) {
+  std::size_t bytes = sizeof(typeset::Shaped) + shaped.text.capacity() +
+                      shaped.layout.lines.capacity() * sizeof(typeset::Line);
+  for (const auto& line : shaped.layout.lines) {
+    bytes += line.runs.capacity() * sizeof(typeset::Run);
+    for (const auto& run : line.runs) bytes += run.glyphs.capacity() * sizeof(typeset::Glyph);
+  }
+  for (const auto& piece : shaped.layout.pieces) bytes += 1024 + 48 * (piece.end - piece.start);
+  return bytes;
+}
+
+std::size_t layout_bytes(const typeset::Document& document, const typeset::KeptLayout& kept) {
+  std::size_t bytes = 0;
+  for (const auto& shaped : document.shaped)
+    if (shaped) bytes += paragraph_bytes(*shaped);
+  for (const auto& page : document.pages) bytes += page.rows.capacity() * sizeof(typeset::PageRow);
+  for (const auto& block : kept.blocks) bytes += sizeof(block) + block.text.capacity();
+  return bytes;
+}
+
+// Drops the layouts of the episodes left longest ago until the rest fit the budget.
+void trim_layouts(Episodes& serial) {
+  std::size_t total = 0;
+  for (const auto& [id, layout] : serial.layouts) total += layout.bytes;
+  while (total > serial.layout_budget && !serial.layouts.empty()) {
+    auto oldest = serial.layouts.begin();
+    for (auto it = serial.layouts.begin(); it != serial.layouts.end(); ++it)
+      if (it->second.left < oldest->second.left) oldest = it;
+    total -= oldest->second.bytes;
+    serial.layouts.erase(oldest);
+  }
+}
+
+// Keeps the open episode's layout, and the typesetter's record of it, under the episode's id.
+// The page view keeps its slots and rasters, to be drawn over by the next episode's pages.
+void keep_layout(App& app, std::int64_t id) {
+  auto& serial = *app.serial;
+  KeptEpisodeLayout kept{std::move(app.document), std::move(app.typesetter->kept)};
+  app.document = typeset::Document{};
+  app.typesetter->kept = typeset::KeptLayout{};
+  kept.bytes = layout_bytes(kept.document, kept.kept);
+  kept.left = ++serial.switches;
+  serial.layouts.insert_or_assign(id, std::move(kept));
+  trim_layouts(serial);
+}
+
+// The open episode's layout: from its kept one when the serial has it, laying out only the
+// blocks that changed since it was left, else from nothing.
+typeset::Document lay_out_open(App& app) {
+  if (app.serial) {
+    if (auto kept = app.serial->layouts.extract(app.serial->open_id)) {
+      app.typesetter->kept = std::move(kept.mapped().kept);
+      return app.typesetter->retypeset(app.editor.script, std::move(kept.mapped().document));
+    }
+  }
+  return app.typesetter->typeset(app.editor.script);
 }
 
 }  // namespace
@@ -109,6 +171,7 @@ std::optional<Stashed> stash_open(App& app) {
   serial.infos[id] = std::move(info);
   serial.carets[id] = {focus.block, focus.offset};
   serial.histories[id] = std::move(history);
+  if (app.typesetter) keep_layout(app, id);
   return Stashed{vorlan_store::StoredEpisode::make(id, std::move(*image)), std::move(shared)};
 }
 
@@ -156,8 +219,9 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
   app.completion.reset();
   app.scroll_y = 0;
   app.view_position.reset();
-  app.document = app.typesetter->typeset(app.editor.script);
-  app.invalidate_pages();
+  app.document = lay_out_open(app);
+  // Drawn once the caret is in view (shown_episode), not at the top first.
+  app.mark_pages();
 
   app.board_scroll = 0;
   app.board_picked = false;
@@ -166,7 +230,9 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
 }
 
 Task shown_episode(App& app) {
+  const std::uint64_t pass = app.raster_pass;
   Task caret = editing::caret_into_view(app);
+  if (app.raster_pass == pass) app.render_visible();
   if (app.main_view == 2) return caret;
   return Task::batch({std::move(caret), Task::scroll_to("board", std::nullopt, 0.0f)});
 }

@@ -214,6 +214,18 @@ Task window_focus(App& app, bool focused) {
   return Task::none();
 }
 
+Task window_resized(App& app, const WindowSize& size) {
+  app.window_size = size.size;
+  const float ratio = std::isfinite(size.device_ratio) && size.device_ratio > 0
+                          ? std::min(size.device_ratio, 8.0f)
+                          : 1.0f;
+  if (ratio != app.device_ratio) {
+    app.device_ratio = ratio;
+    app.render_visible();
+  }
+  return Task::none();
+}
+
 Task caret_blink(App& app) {
   if (!app.caret_blink)
     app.caret_blink = true;

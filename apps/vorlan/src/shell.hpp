@@ -33,6 +33,8 @@ Task save_for_pending(App& app, SaveForPending save);
 
 // ---- Window and timers ----
 Task window_focus(App& app, bool focused);
+// Keeps the window's size; a new device pixel ratio draws the pages in view at it.
+Task window_resized(App& app, const WindowSize& size);
 Task caret_blink(App& app);
 Task toast_tick(App& app);
 Task toggle_focus(App& app);

@@ -309,8 +309,7 @@ Task App::handle(Message m) {
     case Tag::WindowFocus:
       return shell::window_focus(*this, take<Tag::WindowFocus>(m));
     case Tag::WindowResized:
-      window_size = take<Tag::WindowResized>(m);
-      return Task::none();
+      return shell::window_resized(*this, take<Tag::WindowResized>(m));
     case Tag::CaretBlink:
       return shell::caret_blink(*this);
     case Tag::ToastTick:

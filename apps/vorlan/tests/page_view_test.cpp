@@ -76,8 +76,12 @@ TEST(PageGeometry, BandsAndRasterSizes) {
     }
     EXPECT_EQ(bs[7].end, h);
   }
-  // Zoom 1 at 100 %: two device pixels per logical pixel.
-  const float s = geo::render_scale(1.0f, 100);
+  // The screen's ratio times the interface scale; a ratio that is no number counts as 1.
+  EXPECT_FLOAT_EQ(geo::render_scale(1.0f, 100, 1.0f), geo::kPxPerPt);
+  EXPECT_FLOAT_EQ(geo::render_scale(1.5f, 130, 2.0f), 1.5f * geo::kPxPerPt * 2 * 1.3f);
+  EXPECT_FLOAT_EQ(geo::render_scale(1.0f, 100, NAN), geo::kPxPerPt);
+  EXPECT_FLOAT_EQ(geo::render_scale(1.0f, 100, 0.0f), geo::kPxPerPt);
+  const float s = geo::render_scale(1.0f, 100, 2.0f);
   EXPECT_EQ(geo::raster_size(kLetterW, kLetterH, s),
             std::make_pair(std::uint32_t(std::ceil(kLetterW * s)),
                            std::uint32_t(std::ceil(kLetterH * s))));
@@ -138,10 +142,8 @@ TEST(RenderVisible, DrawsOnlyVisiblePagesAndOnlyTheirDirtyBands) {
   app.render_visible();
   EXPECT_EQ(app.render_counter, counter + 3);
 
-  EXPECT_NE(s0.raster, held) << "a held raster is copied, never written under its holder";
-  EXPECT_EQ(held->rgba, before.rgba);
-  EXPECT_EQ(held->version, before.version);
-  EXPECT_EQ(held->history.size(), before.history.size());
+  EXPECT_EQ(s0.raster, held) << "the bands are drawn into the raster the picture shows";
+  EXPECT_GT(held->version, before.version);
   const auto bands = geo::bands(s0.raster->height);
   ASSERT_EQ(s0.raster->history.size(), 2u);
   EXPECT_EQ(s0.raster->history[0].start, bands[2].start);

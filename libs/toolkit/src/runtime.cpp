@@ -198,7 +198,15 @@ class HostOf : public Base {
   void mouseMoveEvent(QMouseEvent* e) override { rt_.handle(event::PointerMoved{pos(e)}); }
   void wheelEvent(QWheelEvent* e) override { rt_.handle(qt::wheel(*e, rt_.scale)); }
   void leaveEvent(QEvent*) override { rt_.handle(event::PointerLeft{}); }
-  void resizeEvent(QResizeEvent*) override { rt_.handle(event::WindowResized{rt_.logical_size()}); }
+  void resizeEvent(QResizeEvent*) override { resized(); }
+  bool event(QEvent* e) override {
+    // On another screen the window may keep its size but not its device pixel ratio.
+    if (e->type() == QEvent::ScreenChangeInternal && this->isVisible()) resized();
+    return Base::event(e);
+  }
+  void resized() {
+    rt_.handle(event::WindowResized{rt_.logical_size(), float(this->devicePixelRatioF())});
+  }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::ActivationChange)
       rt_.handle(this->isActiveWindow() ? Event(event::WindowFocused{})

@@ -119,6 +119,7 @@ struct WheelScrolled {
 };
 struct WindowResized {
   Size size;
+  float device_ratio = 1;  // device pixels per logical pixel of the window's screen
 };
 struct WindowFocused {};
 struct WindowUnfocused {};

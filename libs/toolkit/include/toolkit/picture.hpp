@@ -1,8 +1,10 @@
 #pragma once
-// Pictures from RGBA pixel rows, shared immutably between the application and
-// the hosts. The version and the history of rewritten row ranges let a GPU host
-// upload only what changed since it last saw the picture; the raster host
-// paints the rows as they are.
+// Pictures from RGBA pixel rows, shared between the application and the hosts.
+// The hosts read the rows only while drawing a frame, on the interface thread,
+// so the owner may rewrite rows in place between frames: it raises the version
+// and records the rewritten range in the history. The version and the history
+// let a GPU host upload only what changed since it last saw the picture; the
+// raster host paints the rows as they are.
 #include <cstdint>
 #include <memory>
 #include <vector>
