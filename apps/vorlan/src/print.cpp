@@ -1,6 +1,5 @@
 #include "print.hpp"
 
-#include <fcntl.h>
 #include <spdlog/spdlog.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <vorlan_core/utf8.hpp>
 #include <vorlan_pdf/save.hpp>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -210,54 +208,9 @@ std::optional<std::filesystem::path> private_folder(
 std::optional<std::string> write_private(const std::filesystem::path& folder,
                                          const std::string& name,
                                          std::span<const std::uint8_t> bytes) {
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dir < 0) return system_error(errno);
-  struct stat st {};
-  if (::fstat(dir, &st) != 0 || !is_private(st)) {
-    ::close(dir);
-    return folder.string() + " is not a private folder";
-  }
-  static std::atomic<unsigned> serial{0};
-  const std::string temporary =
-      "." + name + "." + std::to_string(::getpid()) + "." + std::to_string(++serial);
-  const int fd =
-      ::openat(dir, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    const int code = errno;
-    ::close(dir);
-    return system_error(code);
-  }
-  const auto fail = [&](int code) {
-    ::close(fd);
-    ::unlinkat(dir, temporary.c_str(), 0);
-    ::close(dir);
-    return std::optional(system_error(code));
-  };
-  const std::uint8_t* at = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, at, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(errno);
-    }
-    at += n;
-    left -= std::size_t(n);
-  }
-  if (::fsync(fd) != 0) return fail(errno);
-  if (::close(fd) != 0) {
-    const int code = errno;
-    ::unlinkat(dir, temporary.c_str(), 0);
-    ::close(dir);
-    return system_error(code);
-  }
-  if (::renameat(dir, temporary.c_str(), dir, name.c_str()) != 0) {
-    const int code = errno;
-    ::unlinkat(dir, temporary.c_str(), 0);
-    ::close(dir);
-    return system_error(code);
-  }
-  ::close(dir);
+  const auto written =
+      vorlan_pdf::write_file(folder / name, bytes, {.mode = 0600, .private_folder = true});
+  if (!written) return vorlan_pdf::message(written.error());
   return std::nullopt;
 }
 

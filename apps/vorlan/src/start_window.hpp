@@ -32,7 +32,11 @@ struct Launch {
   static Launch from_process(int argc, char** argv);
 };
 
+// What runs once the application has booted, before the first event: the tasks it returns run
+// after the boot's own. The shipped program has none; test programs drive it through one.
+using AfterBoot = Task (*)(const App& app);
+
 // Runs the application until its window closes; the toolkit's exit code.
-int run_window(int argc, char** argv);
+int run_window(int argc, char** argv, AfterBoot after_boot = nullptr);
 
 }  // namespace vorlan

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -12,30 +13,51 @@ namespace vorlan_pdf {
 
 namespace {
 
-PdfError write_error(const std::filesystem::path& target, int error) {
-  return PdfError::Write{target.string(), std::strerror(error)};
+PdfError write_error(const std::filesystem::path& target, std::string detail) {
+  return PdfError::Write{target.string(), std::move(detail)};
 }
 
-}  // namespace
+PdfError system_error(const std::filesystem::path& target, int error) {
+  return write_error(target, std::strerror(error));
+}
 
-Result<void> write_file(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-  // Beside the target, so that the rename stays on one file system.
-  const std::filesystem::path folder =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(name.data());
-  if (fd < 0) return std::unexpected(write_error(target, errno));
+bool is_private(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// A new file of its own beside the target: a hidden name with a random
+// suffix, made exclusively so that nothing already there is written through.
+int make_beside(int folder, const std::string& name, mode_t mode, std::string& made) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    made = "." + name + "." + std::to_string(random() & 0xFFFFFF);
+    const int fd =
+        ::openat(folder, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+Result<void> write_in(int folder, const std::filesystem::path& target,
+                      std::span<const std::uint8_t> bytes, const WriteOptions& options) {
+  const std::string name = target.filename().string();
+  // The new file takes the old file's mode, or the usual mode of a new
+  // document, unless it is told otherwise.
+  struct stat old {};
+  const mode_t mode = options.mode ? mode_t(*options.mode & 07777)
+                      : ::fstatat(folder, name.c_str(), &old, 0) == 0 ? (old.st_mode & 07777)
+                                                                      : 0644;
+  std::string temporary;
+  const int fd = make_beside(folder, name, mode, temporary);
+  if (fd < 0) return std::unexpected(system_error(target, errno));
 
   auto abandon = [&](int error) -> Result<void> {
     ::close(fd);
-    ::unlink(name.c_str());
-    return std::unexpected(write_error(target, error));
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return std::unexpected(system_error(target, error));
   };
-
-  // mkstemp makes the file private; give it the old file's mode, or the
-  // usual mode of a new document.
-  struct stat old {};
-  const mode_t mode = ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  // The process's umask must not narrow the mode asked for.
   if (::fchmod(fd, mode) != 0) return abandon(errno);
 
   const std::uint8_t* at = bytes.data();
@@ -52,20 +74,38 @@ Result<void> write_file(const std::filesystem::path& target, std::span<const std
   if (::fsync(fd) != 0) return abandon(errno);
   if (::close(fd) != 0) {
     const int error = errno;
-    ::unlink(name.c_str());
-    return std::unexpected(write_error(target, error));
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return std::unexpected(system_error(target, error));
   }
-  if (::rename(name.c_str(), target.c_str()) != 0) {
+  if (::renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) {
     const int error = errno;
-    ::unlink(name.c_str());
-    return std::unexpected(write_error(target, error));
+    ::unlinkat(folder, temporary.c_str(), 0);
+    return std::unexpected(system_error(target, error));
   }
   // The new name is on disk only once its folder is.
-  if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-    (void)::fsync(dir);
-    ::close(dir);
-  }
+  (void)::fsync(folder);
   return {};
+}
+
+}  // namespace
+
+Result<void> write_file(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                        const WriteOptions& options) {
+  // Beside the target, so that the rename stays on one file system.
+  const std::filesystem::path folder_path =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (options.private_folder ? O_NOFOLLOW : 0);
+  const int folder = ::open(folder_path.c_str(), flags);
+  if (folder < 0) return std::unexpected(system_error(target, errno));
+  struct stat st {};
+  Result<void> written;
+  if (options.private_folder && (::fstat(folder, &st) != 0 || !is_private(st)))
+    written =
+        std::unexpected(write_error(target, folder_path.string() + " is not a private folder"));
+  else
+    written = write_in(folder, target, bytes, options);
+  ::close(folder);
+  return written;
 }
 
 }  // namespace vorlan_pdf

@@ -58,5 +58,29 @@ TEST(WriteFile, FailureLeavesNoFileAtTheTarget) {
   EXPECT_EQ(entries(folder), 1u);
 }
 
+TEST(WriteFile, PrivateFolderOnlyAndItsOwnMode) {
+  const fs::path folder = scratch_folder();
+  const fs::path own = folder / "own";
+  fs::create_directory(own);
+  fs::permissions(own, fs::perms::owner_all);
+  ASSERT_TRUE(write_file(own / "a.pdf", kBytes, {.mode = 0600, .private_folder = true}));
+  EXPECT_EQ(fs::status(own / "a.pdf").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  // A folder others may enter, and a link to a private one, are refused.
+  const fs::path open = folder / "open";
+  fs::create_directory(open);
+  fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+  const fs::path link = folder / "link";
+  fs::create_directory_symlink(own, link);
+  for (const fs::path& refused : {open, link}) {
+    const auto written =
+        write_file(refused / "b.pdf", kBytes, {.mode = std::nullopt, .private_folder = true});
+    ASSERT_FALSE(written) << refused;
+    EXPECT_TRUE(written.error().is<PdfError::Write>());
+    EXPECT_FALSE(fs::exists(refused / "b.pdf"));
+  }
+}
+
 }  // namespace
 }  // namespace vorlan_pdf

@@ -5,25 +5,19 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <chrono>
 
 #include <vorlan_core/text.hpp>
 #include <vorlan_core/utf8.hpp>
 
 #include "json.hpp"
 #include "platform/curl_config.hpp"
-#include "platform/process.hpp"
+#include "platform/web_request.hpp"
 #include "version.hpp"
 
 namespace vorlan::ai::gemini {
 namespace {
 
-namespace process = platform::process;
 namespace text = vorlan_core::text;
-
-// curl enforces each request's limit itself; the process is killed only if it overruns that by
-// this much.
-constexpr int kGraceSeconds = 15;
 
 const std::string* string_member(const json::Json* object, std::string_view name) {
   if (!object) return nullptr;
@@ -49,26 +43,10 @@ Result<std::string> request(const Endpoint& endpoint, std::string_view key, std:
                             const std::optional<std::string>& body, int seconds) {
   if (!plausible_key(key)) return std::unexpected(BadKey{});
   const int limit_s = limit(endpoint, seconds);
-  const auto ran = process::run({process::curl_argv({"--config", "-"}, endpoint.curl),
-                                 curl_config(endpoint, key, path, body, limit_s),
-                                 std::chrono::seconds(limit_s + kGraceSeconds),
-                                 {}});
-  if (!ran) {
-    switch (ran.error().kind) {
-      case process::ErrorKind::TimedOut:
-      case process::ErrorKind::Cancelled:
-        return std::unexpected(Network{});
-      case process::ErrorKind::Input:
-      case process::ErrorKind::Start:
-      case process::ErrorKind::Wait:
-        return std::unexpected(Other{ran.error().detail});
-    }
-  }
-  if (ran->exit_code != 0) return std::unexpected(Network{});
-  const auto split = platform::curl::split_status(ran->out);
-  if (!split) return std::unexpected(Network{});
-  if (split->status >= 200 && split->status <= 299) return std::string(split->body);
-  return std::unexpected(classify(split->status, split->body));
+  return platform::web::body<Error, Network, Other>(
+      platform::web::send(
+          {curl_config(endpoint, key, path, body, limit_s), limit_s, endpoint.curl, {}}),
+      classify);
 }
 
 bool is_alnum(char c) {

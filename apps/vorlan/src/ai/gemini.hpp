@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/web_request.hpp"
+
 namespace vorlan::json {
 struct Json;
 }
@@ -27,34 +29,17 @@ struct Model {
   friend bool operator==(const Model&, const Model&) = default;
 };
 
-struct BadKey {
-  friend bool operator==(BadKey, BadKey) = default;
-};
+// BadKey, NoPermission, Quota, Busy, Network and Other.
+using namespace platform::web::errors;
 // The service refused the credential for this API (a token of the wrong type).
 struct KeyRejected {
   friend bool operator==(KeyRejected, KeyRejected) = default;
-};
-struct NoPermission {
-  friend bool operator==(NoPermission, NoPermission) = default;
-};
-struct Quota {
-  friend bool operator==(Quota, Quota) = default;
-};
-struct Busy {
-  friend bool operator==(Busy, Busy) = default;
-};
-struct Network {
-  friend bool operator==(Network, Network) = default;
 };
 struct Declined {
   friend bool operator==(Declined, Declined) = default;
 };
 struct NoModel {
   friend bool operator==(NoModel, NoModel) = default;
-};
-struct Other {
-  std::string message;  // empty: the service gave no answer
-  friend bool operator==(const Other&, const Other&) = default;
 };
 using Error =
     std::variant<BadKey, KeyRejected, NoPermission, Quota, Busy, Network, Declined, NoModel, Other>;
@@ -66,15 +51,8 @@ using Result = std::expected<T, Error>;
 
 enum class ModelChoice : std::uint8_t { Fast = 0, Best = 1 };
 
-// The service's address and, for tests only, a server of their own: its certificate authority
-// and shorter time limits.
-struct Endpoint {
-  std::string base = "https://generativelanguage.googleapis.com/v1beta";
-  std::optional<std::string> ca_file;  // a PEM bundle trusted besides the system's
-  std::optional<int> seconds;          // replaces every request's time limit
-  std::optional<std::string> curl;     // tests only: a curl to run instead of the system's
-  friend bool operator==(const Endpoint&, const Endpoint&) = default;
-};
+inline constexpr char kOrigin[] = "https://generativelanguage.googleapis.com/v1beta";
+using Endpoint = platform::web::Endpoint<kOrigin>;
 
 // 20 to 300 ASCII letters, digits, "-", "." and "_".
 bool plausible_key(std::string_view key);

@@ -13,7 +13,7 @@
 
 namespace vorlan::area {
 
-TextArea::TextArea(const Content& content) : content_(&content), style_(&field::default_style) {}
+TextArea::TextArea(const Content& content) : Settings(&field::default_style), content_(&content) {}
 
 toolkit::Element TextArea::into_element() const {
   toolkit::Element e = toolkit::custom(std::make_shared<TextArea>(*this));

@@ -22,6 +22,7 @@
 
 #include "area/content.hpp"
 #include "text_input.hpp"
+#include "text_input_settings.hpp"
 #include "theme_styles.hpp"
 
 namespace vorlan::area {
@@ -90,11 +91,7 @@ struct Focus {
   bool window_focused = true;
 };
 
-struct Preedit {
-  std::string text;
-  std::optional<std::pair<std::size_t, std::size_t>> selection;
-  std::optional<float> size;
-};
+using text_input::Preedit;
 
 // The widget state, kept by the toolkit between frames.
 struct State {
@@ -110,72 +107,23 @@ struct State {
   std::string family;
 };
 
-class TextArea final : public toolkit::Widget {
+class TextArea final : public text_input::Settings<TextArea> {
  public:
   using OnEdit = std::function<std::any(toolkit::TextAction)>;
 
   explicit TextArea(const Content& content);
 
-  TextArea& id(std::string id) {
-    id_ = std::move(id);
-    return *this;
-  }
-  TextArea& placeholder(std::string text) {
-    placeholder_ = std::move(text);
-    return *this;
-  }
-  TextArea& font(toolkit::Font f) {
-    font_ = std::move(f);
-    return *this;
-  }
-  TextArea& text_size(float px) {
-    size_ = px;
-    return *this;
-  }
-  TextArea& line_height(LineHeight h) {
-    line_height_ = h;
-    return *this;
-  }
-  TextArea& width(toolkit::Length w) {
-    width_ = w;
-    return *this;
-  }
-  TextArea& height(toolkit::Length h) {
-    height_ = h;
-    return *this;
-  }
-  TextArea& min_height(float h) {
-    min_height_ = h;
-    return *this;
-  }
-  TextArea& max_height(float h) {
-    max_height_ = h;
-    return *this;
-  }
-  TextArea& padding(Padding p) {
-    padding_ = p;
-    return *this;
-  }
-  TextArea& wrapping(toolkit::Wrapping w) {
-    wrapping_ = w;
-    return *this;
-  }
-  TextArea& right_to_left(bool rtl) {
-    rtl_ = rtl;
-    return *this;
-  }
-  TextArea& style(theme::InputStyleFn f) {
-    style_ = std::move(f);
-    return *this;
-  }
+  TextArea& placeholder(std::string text) { return with(placeholder_, std::move(text)); }
+  TextArea& font(toolkit::Font f) { return with(font_, std::move(f)); }
+  TextArea& height(toolkit::Length h) { return with(height_, h); }
+  TextArea& min_height(float h) { return with(min_height_, h); }
+  TextArea& max_height(float h) { return with(max_height_, h); }
+  TextArea& wrapping(toolkit::Wrapping w) { return with(wrapping_, w); }
+  TextArea& right_to_left(bool rtl) { return with(rtl_, rtl); }
   // One font per script run (Scripts with scripts::format).
-  TextArea& highlight_scripts() {
-    scripts_ = true;
-    return *this;
-  }
+  TextArea& highlight_scripts() { return with(scripts_, true); }
   TextArea& key_binding(std::function<std::optional<Binding>(const KeyPress&)> f) {
-    key_binding_ = std::move(f);
-    return *this;
+    return with(key_binding_, std::move(f));
   }
   // Without it the area is read-only and inert.
   template <class F>
@@ -185,14 +133,15 @@ class TextArea final : public toolkit::Widget {
   }
   toolkit::Element into_element() const;
 
-  toolkit::Length width() const override { return width_; }
+  // Without an edit handler the pointer shows it takes no text.
+  static constexpr toolkit::Interaction kInert = toolkit::Interaction::NotAllowed;
+  bool editable() const { return bool(on_edit_); }
+
   toolkit::Length height() const override { return height_; }
   std::any state() const override { return State{}; }
   toolkit::LayoutNode layout(toolkit::LayoutArgs& args) const override;
   void draw(toolkit::DrawArgs& args) const override;
   toolkit::Status update(toolkit::UpdateArgs& args) const override;
-  toolkit::Interaction mouse_interaction(const toolkit::Tree& tree, toolkit::Rect bounds,
-                                         const toolkit::Cursor& cursor) const override;
   void operate(toolkit::Tree& tree, toolkit::Rect bounds, toolkit::Operation& op) const override;
 
  private:
@@ -208,19 +157,13 @@ class TextArea final : public toolkit::Widget {
   }
 
   const Content* content_;
-  std::string id_;
   std::optional<std::string> placeholder_;
   std::optional<toolkit::Font> font_;
-  std::optional<float> size_;
-  LineHeight line_height_{};
-  toolkit::Length width_ = toolkit::Fill;
   toolkit::Length height_ = toolkit::Shrink;
   float min_height_ = 0;
   float max_height_ = toolkit::kInfinity;
-  Padding padding_{};
   toolkit::Wrapping wrapping_ = toolkit::Wrapping::Word;
   bool rtl_ = false;
-  theme::InputStyleFn style_;
   bool scripts_ = false;
   std::function<std::optional<Binding>(const KeyPress&)> key_binding_;
   OnEdit on_edit_;

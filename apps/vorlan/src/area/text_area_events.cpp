@@ -18,19 +18,7 @@ namespace act = toolkit::text_action;
 namespace edit = toolkit::text_edit;
 using toolkit::NamedKey;
 
-class FocusOf final : public toolkit::Focusable {
- public:
-  explicit FocusOf(State& s) : s_(s) {}
-  bool is_focused() const override { return bool(s_.focus); }
-  void focus() override {
-    const Instant now = toolkit::Clock::now();
-    s_.focus = Focus{now, now, true};
-  }
-  void unfocus() override { s_.focus.reset(); }
-
- private:
-  State& s_;
-};
+using FocusOf = text_input::FocusOf<State, &State::focus>;
 
 }  // namespace
 
@@ -207,15 +195,8 @@ toolkit::Status TextArea::update(toolkit::UpdateArgs& a) const {
           if (!std::holds_alternative<binding::Unfocus>(b->value))
             captured = toolkit::Status::Captured;
           if (s.focus) s.focus->moved_at = now;
-        } else if constexpr (std::is_same_v<E, ev::ImeOpened>) {
-          s.preedit = Preedit{};
-          shell.request_redraw();
-        } else if constexpr (std::is_same_v<E, ev::ImeClosed>) {
-          s.preedit.reset();
-          shell.request_redraw();
-        } else if constexpr (std::is_same_v<E, ev::ImePreedit>) {
-          s.preedit = Preedit{e.text, e.selection, s.size};
-          shell.request_redraw();
+        } else if constexpr (text_input::is_preedit_event<E>) {
+          text_input::follow_preedit(e, s.preedit, s.size, true, shell);
         } else if constexpr (std::is_same_v<E, ev::ImeCommit>) {
           if (!s.focus) return;
           send(act::Edit{edit::Paste{e.text}}, shell);
@@ -272,17 +253,8 @@ toolkit::Status TextArea::update(toolkit::UpdateArgs& a) const {
   return captured;
 }
 
-toolkit::Interaction TextArea::mouse_interaction(const toolkit::Tree&, toolkit::Rect bounds,
-                                                 const toolkit::Cursor& cursor) const {
-  if (!cursor.is_over(bounds)) return toolkit::Interaction::None;
-  return on_edit_ ? toolkit::Interaction::Text : toolkit::Interaction::NotAllowed;
-}
-
 void TextArea::operate(toolkit::Tree& tree, toolkit::Rect, toolkit::Operation& op) const {
-  auto* s = std::any_cast<State>(&tree.state);
-  if (!s) return;
-  FocusOf focus(*s);
-  op.focusable(focus, tree.id);
+  (void)text_input::offer_focus<State, FocusOf>(tree, op);
 }
 
 }  // namespace vorlan::area

@@ -163,7 +163,7 @@ theme::InputStyle default_style(const toolkit::Theme& theme, theme::InputStatus 
 }
 
 Field::Field(std::string placeholder, std::string_view value)
-    : placeholder_(std::move(placeholder)), value_(value), class_(&default_style) {}
+    : Settings(&default_style), placeholder_(std::move(placeholder)), value_(value) {}
 
 toolkit::Element Field::into_element() const {
   toolkit::Element e = toolkit::custom(std::make_shared<Field>(*this));
@@ -222,7 +222,7 @@ void Field::draw(toolkit::DrawArgs& args) const {
   if (!state) return;
   toolkit::Painter& painter = args.painter;
   const Status status = state->last_status.value_or(Status{theme::InputStatus::Disabled});
-  const theme::InputStyle style = class_(args.theme, status.kind);
+  const theme::InputStyle style = style_(args.theme, status.kind);
   painter.fill_quad(args.bounds, style.background, style.border);
   const Rect box = state->text_box.translated({args.bounds.x, args.bounds.y});
   const value::Value shown_value = shown();

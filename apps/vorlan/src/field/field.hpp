@@ -26,6 +26,7 @@
 #include "field/cursor.hpp"
 #include "field/value.hpp"
 #include "text_input.hpp"
+#include "text_input_settings.hpp"
 #include "theme_styles.hpp"
 
 namespace vorlan::field {
@@ -71,12 +72,7 @@ struct Drag {
   std::size_t anchor = 0;  // grapheme index, for word drags
 };
 
-struct Preedit {
-  std::string text;
-  std::optional<std::pair<std::size_t, std::size_t>> selection;  // bytes in text
-  std::optional<float> size;
-  friend bool operator==(const Preedit&, const Preedit&) = default;
-};
+using text_input::Preedit;
 
 // The field's own undo history: the text and cursor around each edit. It holds while the
 // application hands back what the field typed; a text set from elsewhere drops it.
@@ -126,7 +122,7 @@ float alignment_offset(float box_width, float paragraph_width, Align alignment);
 // alignment offset.
 std::optional<std::size_t> find_cursor_position(const State& state, float x);
 
-class Field final : public toolkit::Widget {
+class Field final : public text_input::Settings<Field> {
  public:
   using OnInput = std::function<std::any(std::string)>;
 
@@ -148,53 +144,24 @@ class Field final : public toolkit::Widget {
     on_focus_ = std::any(std::move(message));
     return *this;
   }
-  Field& id(std::string id) {
-    id_ = std::move(id);
-    return *this;
-  }
-  Field& secure(bool on) {
-    is_secure_ = on;
-    return *this;
-  }
-  Field& text_size(float px) {
-    size_ = px;
-    return *this;
-  }
-  Field& line_height(LineHeight h) {
-    line_height_ = h;
-    return *this;
-  }
-  Field& width(toolkit::Length w) {
-    width_ = w;
-    return *this;
-  }
-  Field& padding(Padding p) {
-    padding_ = p;
-    return *this;
-  }
-  Field& align_x(Align a) {
-    alignment_ = a;
-    return *this;
-  }
-  Field& style(theme::InputStyleFn f) {
-    class_ = std::move(f);
-    return *this;
-  }
+  Field& secure(bool on) { return with(is_secure_, on); }
+  Field& align_x(Align a) { return with(alignment_, a); }
   // The element, under its id when it has one.
   toolkit::Element into_element() const;
+
+  // Without an edit handler the pointer shows it takes no text.
+  static constexpr toolkit::Interaction kInert = toolkit::Interaction::Idle;
+  bool editable() const { return bool(on_input_); }
 
   const value::Value& value() const { return value_; }
 
   // The toolkit widget interface.
-  toolkit::Length width() const override { return width_; }
   toolkit::Length height() const override { return toolkit::Shrink; }
   std::any state() const override { return State{}; }
   void diff(toolkit::Tree& tree) const override;
   toolkit::LayoutNode layout(toolkit::LayoutArgs& args) const override;
   void draw(toolkit::DrawArgs& args) const override;
   toolkit::Status update(toolkit::UpdateArgs& args) const override;
-  toolkit::Interaction mouse_interaction(const toolkit::Tree& tree, toolkit::Rect bounds,
-                                         const toolkit::Cursor& cursor) const override;
   void operate(toolkit::Tree& tree, toolkit::Rect bounds, toolkit::Operation& op) const override;
 
   // The input-method request for a state at the field's window bounds.
@@ -218,17 +185,11 @@ class Field final : public toolkit::Widget {
 
   std::string placeholder_;
   value::Value value_;
-  std::string id_;
   bool is_secure_ = false;
-  std::optional<float> size_;
-  LineHeight line_height_{};
-  toolkit::Length width_ = toolkit::Fill;
-  Padding padding_{};
   Align alignment_ = Align::Left;
   OnInput on_input_;
   std::optional<std::any> on_submit_;
   std::optional<std::any> on_focus_;
-  theme::InputStyleFn class_;
 };
 
 // The toolkit's default text-input look, as the application's input style.

@@ -44,20 +44,11 @@ std::size_t index_of(const value::Value& v, std::size_t byte) {
   return i;
 }
 
-class FocusOf final : public toolkit::Focusable {
- public:
-  explicit FocusOf(State& s) : s_(s) {}
-  bool is_focused() const override { return bool(s_.is_focused); }
-  void focus() override {
-    const Instant now = toolkit::Clock::now();
-    s_.is_focused = Focus{now, now, true};
-    s_.cursor.move_to(cursor::kEnd);
-  }
-  void unfocus() override { s_.is_focused.reset(); }
-
- private:
-  State& s_;
-};
+// A field the keyboard comes to puts its caret at the end.
+void caret_to_end(State& s) {
+  s.cursor.move_to(cursor::kEnd);
+}
+using FocusOf = text_input::FocusOf<State, &State::is_focused, &caret_to_end>;
 
 // Positions from the toolkit's operations are byte offsets of the value.
 class TextOf final : public toolkit::TextInput {
@@ -354,16 +345,8 @@ toolkit::Status Field::update(toolkit::UpdateArgs& a) const {
           captured = toolkit::Status::Captured;
         } else if constexpr (std::is_same_v<E, ev::PointerReleased>) {
           if (e.button == toolkit::MouseButton::Left) s.is_dragging.reset();
-        } else if constexpr (std::is_same_v<E, ev::ImeOpened>) {
-          s.preedit = Preedit{};
-          shell.request_redraw();
-        } else if constexpr (std::is_same_v<E, ev::ImeClosed>) {
-          s.preedit.reset();
-          shell.request_redraw();
-        } else if constexpr (std::is_same_v<E, ev::ImePreedit>) {
-          if (!s.is_focused) return;
-          s.preedit = Preedit{e.text, e.selection, size_};
-          shell.request_redraw();
+        } else if constexpr (text_input::is_preedit_event<E>) {
+          text_input::follow_preedit(e, s.preedit, size_, bool(s.is_focused), shell);
         } else if constexpr (std::is_same_v<E, ev::ImeCommit>) {
           if (!s.is_focused) return;
           if (!on_input_) {
@@ -428,19 +411,11 @@ toolkit::InputMethod Field::input_method(const State& s, toolkit::Rect bounds) c
   return im;
 }
 
-toolkit::Interaction Field::mouse_interaction(const toolkit::Tree&, toolkit::Rect bounds,
-                                              const toolkit::Cursor& cursor) const {
-  if (!cursor.is_over(bounds)) return toolkit::Interaction::None;
-  return on_input_ ? toolkit::Interaction::Text : toolkit::Interaction::Idle;
-}
-
 void Field::operate(toolkit::Tree& tree, toolkit::Rect, toolkit::Operation& op) const {
-  auto* s = std::any_cast<State>(&tree.state);
-  if (!s) return;
-  FocusOf focus(*s);
-  op.focusable(focus, tree.id);
-  TextOf text(*s, value_);
-  op.text_input(text, tree.id);
+  if (auto* s = text_input::offer_focus<State, FocusOf>(tree, op)) {
+    TextOf text(*s, value_);
+    op.text_input(text, tree.id);
+  }
 }
 
 }  // namespace vorlan::field

@@ -10,13 +10,12 @@
 #include "json.hpp"
 #include "platform/curl_config.hpp"
 #include "platform/process.hpp"
+#include "platform/web_request.hpp"
 #include "readthrough/eleven_detail.hpp"
 #include "version.hpp"
 
 namespace vorlan::readthrough::eleven {
 namespace {
-
-namespace process = platform::process;
 
 std::string string_member(const json::Json* object, std::string_view name) {
   if (!object) return {};
@@ -125,34 +124,15 @@ int limit(const Endpoint& endpoint, int seconds) {
   return endpoint.seconds.value_or(seconds);
 }
 
-Result<std::string> finish(const std::expected<process::Output, process::Error>& ran) {
-  if (!ran) {
-    switch (ran.error().kind) {
-      case process::ErrorKind::TimedOut:
-      case process::ErrorKind::Cancelled:
-        return std::unexpected(Network{});
-      case process::ErrorKind::Input:
-      case process::ErrorKind::Start:
-      case process::ErrorKind::Wait:
-        return std::unexpected(Other{ran.error().detail});
-    }
-  }
-  if (ran->exit_code != 0) return std::unexpected(Network{});
-  const auto split = split_status(ran->out);
-  if (!split) return std::unexpected(Network{});
-  if (split->status >= 200 && split->status <= 299) return std::string(split->body);
-  return std::unexpected(classify(split->status, split->body));
-}
-
 Result<std::string> request(const Endpoint& endpoint, std::string_view key, std::string_view path,
                             const std::optional<std::string>& body, int seconds,
                             const Cancel& cancel) {
   if (!plausible_key(key)) return std::unexpected(BadKey{});
   const int limit_s = limit(endpoint, seconds);
-  const process::Request run{process::curl_argv({"--config", "-"}, endpoint.curl),
-                             curl_config(endpoint, key, path, body, limit_s),
-                             std::chrono::seconds(limit_s + kGraceSeconds), cancel};
-  return finish(process::run(run));
+  return platform::web::body<Error, Network, Other>(
+      platform::web::send(
+          {curl_config(endpoint, key, path, body, limit_s), limit_s, endpoint.curl, cancel}),
+      classify);
 }
 
 std::string path_id(std::string_view id, bool token) {

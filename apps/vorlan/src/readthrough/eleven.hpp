@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/curl_config.hpp"
+#include "platform/web_request.hpp"
 
 namespace vorlan::json {
 struct Json;
@@ -50,28 +51,11 @@ struct Credits {
   friend bool operator==(const Credits&, const Credits&) = default;
 };
 
-struct BadKey {
-  friend bool operator==(BadKey, BadKey) = default;
-};
-struct NoPermission {
-  friend bool operator==(NoPermission, NoPermission) = default;
-};
-struct Quota {
-  friend bool operator==(Quota, Quota) = default;
-};
-struct Busy {
-  friend bool operator==(Busy, Busy) = default;
-};
-struct Network {
-  friend bool operator==(Network, Network) = default;
-};
+// BadKey, NoPermission, Quota, Busy, Network and Other.
+using namespace platform::web::errors;
 struct PaidPlan {
   std::string message;  // the service's words; not shown
   friend bool operator==(const PaidPlan&, const PaidPlan&) = default;
-};
-struct Other {
-  std::string message;
-  friend bool operator==(const Other&, const Other&) = default;
 };
 using Error = std::variant<BadKey, NoPermission, Quota, Busy, Network, PaidPlan, Other>;
 
@@ -82,15 +66,8 @@ std::ostream& operator<<(std::ostream& out, const Error& error);
 template <class T>
 using Result = std::expected<T, Error>;
 
-// The service's origin and, for tests only, a server of their own: its certificate authority
-// and shorter time limits.
-struct Endpoint {
-  std::string base = "https://api.elevenlabs.io";
-  std::optional<std::string> ca_file;  // a PEM bundle trusted besides the system's
-  std::optional<int> seconds;          // replaces every request's time limit
-  std::optional<std::string> curl;     // tests only: a curl to run instead of the system's
-  friend bool operator==(const Endpoint&, const Endpoint&) = default;
-};
+inline constexpr char kOrigin[] = "https://api.elevenlabs.io";
+using Endpoint = platform::web::Endpoint<kOrigin>;
 
 // 16 to 200 ASCII letters, digits, "-" and "_".
 bool plausible_key(std::string_view key);
