@@ -111,7 +111,7 @@ BENCHMARK(BM_OpenSerialToFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 // Every switch to another episode than the last few, around the whole serial.
 void BM_SwitchEpisode(benchmark::State& state) {
   auto& window = season();
-  std::size_t target = 1;
+  std::size_t target = (window.app().serial->open_position() + 7) % kEpisodes;
   std::size_t frames = 0;
   for (auto _ : state) {
     const std::size_t before = window.frames();
@@ -120,6 +120,10 @@ void BM_SwitchEpisode(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     frames += window.frames() - before;
     window.finish();
+    if (!window.app().serial || window.app().serial->open_position() != target) {
+      state.SkipWithError("the episode did not open");
+      break;
+    }
     target = (target + 7) % kEpisodes;
   }
   const App& app = window.app();
