@@ -1,64 +1,159 @@
-// A serial of 20 episodes of about 60 pages each. Switching episodes through App::update: the
-// open episode encoded into a database image, the next one decoded and typeset, the pages in
-// view drawn; the three steps also on their own. And the export of the whole serial to one PDF
-// as its background task does it, with a typesetter of its own.
+// A serial of 20 episodes of some 129 pages each, saved in a real file. Opening it: the store's
+// read on its own, and the application's open to the drawn frame. Switching episodes in the
+// booted application's window (offscreen, painting in software), from the message to the drawn
+// frame. A cold typeset of one episode by a typesetter made for it, as a fresh process would.
+// Encoding and decoding an episode's image, and the export of the whole serial to one PDF as its
+// background task does it, with a typesetter of its own.
 #include <benchmark/benchmark.h>
 
+#include <vorlan_layout/fonts.hpp>
+#include <vorlan_layout/typeset.hpp>
 #include <vorlan_store/image.hpp>
+#include <vorlan_store/serial.hpp>
 
 #include <unistd.h>
+#include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "app.hpp"
 #include "serial_export.hpp"
+#include "support/app_window.hpp"
 #include "support/feature_script.hpp"
-#include "support/typesetter.hpp"
 
 namespace {
 
 using vorlan::App;
 using vorlan::Message;
+using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kEpisodes = 20;
-constexpr std::size_t kBlocks = 1600;  // some 60 pages
+constexpr std::size_t kBlocks = 2270;  // some 129 pages
 
 vorlan_core::script::Script episode(std::size_t k) {
   return vorlan_bench::feature_script(kBlocks, std::uint32_t(k + 1));
 }
 
-struct Season {
-  App app;
-  Season() {
-    vorlan::Startup startup;
-    startup.fonts_dir = std::filesystem::path(VORLAN_FONTS_DIR);
-    app = App::boot(std::move(startup)).first;
+// The serial's file, made once for the program in a folder removed at its end.
+class SerialFile {
+ public:
+  SerialFile() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vorlan-serial-bench-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+    path_ = folder_ / "serial.vorlan";
     vorlan_store::Serial serial;
     for (std::size_t k = 1; k < kEpisodes; ++k)
       serial.after.push_back(vorlan_store::StoredEpisode::make(
           std::int64_t(k), *vorlan_store::episode_bytes(episode(k))));
     serial.open_id = 0;
     serial.next_id = std::int64_t(kEpisodes);
-    app.set_document(episode(0), std::move(serial), std::nullopt);
-    app.viewport_width = 1200;
-    app.viewport_height = 900;
+    if (!vorlan_store::save_serial(path_, episode(0), &serial)) path_.clear();
   }
+  ~SerialFile() {
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path path_;
 };
 
-Season& season() {
-  static Season instance;
-  return instance;
+const SerialFile& serial_file() {
+  static SerialFile file;
+  return file;
 }
 
-void BM_SwitchEpisode(benchmark::State& state) {
-  App& app = season().app;
-  std::size_t target = 1;
+// The window with the serial opened through the application's own path.
+vorlan_bench::AppWindow& season() {
+  static vorlan_bench::AppWindow window([](App& app) {
+    app.close_overlays();
+    app.new_script_open = false;
+  });
+  static const bool opened = [] {
+    window.send(Message::opened(serial_file().path()));
+    window.finish();
+    return true;
+  }();
+  (void)opened;
+  return window;
+}
+
+void BM_OpenSerialFile(benchmark::State& state) {
+  const auto& path = serial_file().path();
+  if (path.empty()) state.SkipWithError("the serial could not be saved");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(app.update(Message::go_to_episode(target)));
+    auto document = vorlan_store::load_serial(path);
+    if (!document || !document->serial) state.SkipWithError("the serial could not be read");
+    benchmark::DoNotOptimize(document);
+  }
+  state.counters["file_MB"] = double(std::filesystem::file_size(path)) / 1e6;
+}
+BENCHMARK(BM_OpenSerialFile)->Unit(benchmark::kMillisecond);
+
+// The file opened again in the window: read, the open episode typeset, the first frame drawn.
+void BM_OpenSerialToFrame(benchmark::State& state) {
+  auto& window = season();
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    window.send(Message::opened(serial_file().path()));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    window.finish();
+  }
+  if (!window.app().serial || window.app().serial->count() != kEpisodes)
+    state.SkipWithError("the serial did not open");
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+}
+BENCHMARK(BM_OpenSerialToFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Every switch to another episode than the last few, around the whole serial.
+void BM_SwitchEpisode(benchmark::State& state) {
+  auto& window = season();
+  std::size_t target = (window.app().serial->open_position() + 7) % kEpisodes;
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    const std::size_t before = window.frames();
+    const auto start = Clock::now();
+    window.send(Message::go_to_episode(target));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    frames += window.frames() - before;
+    window.finish();
+    if (!window.app().serial || window.app().serial->open_position() != target) {
+      state.SkipWithError("the episode did not open");
+      break;
+    }
     target = (target + 7) % kEpisodes;
   }
+  const App& app = window.app();
+  if (!app.serial || app.serial->count() != kEpisodes) state.SkipWithError("the serial is gone");
   state.counters["pages"] = double(app.document.pages.size());
+  state.counters["frames"] = double(frames) / double(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
 }
-BENCHMARK(BM_SwitchEpisode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchEpisode)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A typesetter made for the pass (untimed), so that nothing of an earlier pass is kept.
+void BM_ColdTypesetEpisode(benchmark::State& state) {
+  const auto script = episode(3);
+  const auto fonts = std::filesystem::path(VORLAN_FONTS_DIR);
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto typesetter = std::make_unique<vorlan_layout::typeset::Typesetter>(
+        vorlan_layout::fonts::font_context(fonts), vorlan_layout::fonts::FontSet{});
+    state.ResumeTiming();
+    const auto document = typesetter->typeset(script);
+    pages = document.pages.size();
+    state.PauseTiming();
+    typesetter.reset();
+    state.ResumeTiming();
+  }
+  state.counters["pages"] = double(pages);
+}
+BENCHMARK(BM_ColdTypesetEpisode)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeEpisode(benchmark::State& state) {
   const auto script = episode(3);
@@ -72,15 +167,8 @@ void BM_DecodeEpisode(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeEpisode)->Unit(benchmark::kMillisecond);
 
-void BM_TypesetEpisode(benchmark::State& state) {
-  const auto script = episode(3);
-  auto& typesetter = vorlan_bench::typesetter();
-  for (auto _ : state) benchmark::DoNotOptimize(typesetter.typeset(script));
-}
-BENCHMARK(BM_TypesetEpisode)->Unit(benchmark::kMillisecond);
-
 void BM_SerialToOnePdf(benchmark::State& state) {
-  App& app = season().app;
+  App& app = season().app();
   const auto path = std::filesystem::temp_directory_path() /
                     ("vorlan-serial-bench-" + std::to_string(::getpid()) + ".pdf");
   std::size_t bytes = 0;
@@ -95,6 +183,6 @@ void BM_SerialToOnePdf(benchmark::State& state) {
   state.counters["MB"] = double(bytes) / 1e6;
   std::filesystem::remove(path);
 }
-BENCHMARK(BM_SerialToOnePdf)->Unit(benchmark::kSecond)->Iterations(2);
+BENCHMARK(BM_SerialToOnePdf)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

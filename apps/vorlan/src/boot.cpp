@@ -103,7 +103,6 @@ std::pair<App, Task> App::boot(Startup startup) {
       fonts::font_context(startup.fonts_dir), fonts::FontSet{});
   app.document = app.typesetter->typeset(vorlan_core::script::Script{});
   app.editor = vorlan_editor::Editor(vorlan_core::script::Script{});
-  app.page_renderer = std::make_unique<vorlan_render::PageRenderer>();
 
   const auto now = app.clock.now();
   app.last_input = now;
@@ -114,7 +113,14 @@ std::pair<App, Task> App::boot(Startup startup) {
   app.ui_language = i18n::from_system();
   app.last_place_note = now;
 
-  app.set_document(vorlan_formats::fountain::parse(sample_script()), std::nullopt, std::nullopt);
+  // With preferences the first thing shown is the named or remembered document or a new script,
+  // never the sample: nothing is typeset or drawn before that document is in place. A start
+  // without them (the automation run, a bare boot) shows the sample.
+  const bool sample = app.qa || !startup.prefs_path;
+  if (sample) {
+    app.page_renderer = std::make_unique<vorlan_render::PageRenderer>();
+    app.set_document(vorlan_formats::fountain::parse(sample_script()), std::nullopt, std::nullopt);
+  }
 
   std::vector<Task> tasks;
   if (!app.qa) {
@@ -124,6 +130,9 @@ std::pair<App, Task> App::boot(Startup startup) {
       app.invalidate_pages();
       app.prefs_path = startup.prefs_path;
       app.saved_prefs = loaded;
+      // Pages are drawn from here on, in the colours the preferences chose.
+      app.page_renderer = std::make_unique<vorlan_render::PageRenderer>();
+      app.page_renderer->look = app.paper_colours;
 
       const auto first = choose_document(startup.args, app.recents);
       const std::uint64_t installed = app.document_count;

@@ -137,6 +137,21 @@ TEST(Boot, OpensTheArgumentAndKeepsTheOpenSettingsOnImport) {
   EXPECT_EQ(app.document_name(), "other");
 }
 
+// A document named at start-up is the first thing laid out and drawn: the sample never is.
+TEST(Boot, ANamedDocumentIsTheFirstOneLaidOutAndDrawn) {
+  test::TempDir docs;
+  const auto file = docs.path / "night.fountain";
+  test::write_file(file, "INT. ROOM - DAY\n\nRain.\n");
+  auto b = test::boot_app({file});
+  App& app = b->app;
+  ASSERT_EQ(app.path, file);
+  const auto sample = vorlan_formats::fountain::parse(sample_script());
+  EXPECT_LT(app.typesetter->shaped_count, sample.blocks.size());
+  EXPECT_EQ(app.render_counter, 1u);  // the named document's one page, once
+  ASSERT_TRUE(app.page_renderer);
+  EXPECT_EQ(app.page_renderer->look, app.paper_colours);
+}
+
 // A first document that fails, from the recent list or the command line, leaves the recent list
 // and starts an untitled script, never the sample; the notice names the file and stays.
 TEST(Boot, AFirstDocumentThatFailsStartsAnUntitledScript) {

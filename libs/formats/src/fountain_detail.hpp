@@ -37,6 +37,10 @@ bool is_cue_name(std::string_view name);
 // Whether a line inside a speech is one of its empty lines: two spaces or more.
 bool is_speech_gap(std::string_view raw);
 
+// Whether a text holds a byte that may start an emphasis marker or an escape ("*", "_", "\\"):
+// without one, parse_inline gives the text itself and no marks.
+bool has_markers(std::string_view text);
+
 // `raw` untrimmed; blank neighbours as the reader counts them.
 LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank);
 

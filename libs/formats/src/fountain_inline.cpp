@@ -2,6 +2,8 @@
 // writing marks back as markers.
 #include <vorlan_formats/fountain.hpp>
 
+#include "fountain_detail.hpp"
+
 #include <vorlan_core/text.hpp>
 
 #include <array>
@@ -44,6 +46,16 @@ Emphasis emphasis_of(Token token) {
   return {};
 }
 
+bool is_marker_char(char c) {
+  return c == '*' || c == '_' || c == '\\';
+}
+
+// The first byte at or after `from` that may start a marker or an escape.
+std::size_t next_marker(std::string_view text, std::size_t from) {
+  while (from < text.size() && !is_marker_char(text[from])) ++from;
+  return from;
+}
+
 std::vector<Piece> tokenize(std::string_view text) {
   std::vector<Piece> pieces;
   std::size_t i = 0;
@@ -65,8 +77,7 @@ std::vector<Piece> tokenize(std::string_view text) {
       pieces.push_back({Token::Literal, i, i + 1});
       i += 1;
     } else {
-      std::size_t end = text.find_first_of("*_\\", i);
-      if (end == std::string_view::npos) end = text.size();
+      const std::size_t end = next_marker(text, i);
       pieces.push_back({Token::Literal, i, end});
       i = end;
     }
@@ -103,7 +114,17 @@ Flanks flanks(std::string_view line, const Piece& piece) {
 
 }  // namespace
 
+namespace detail {
+bool has_markers(std::string_view text) {
+  // Three searches of one byte each run much faster than one search of a set.
+  constexpr auto none = std::string_view::npos;
+  return text.find('*') != none || text.find('_') != none || text.find('\\') != none;
+}
+}  // namespace detail
+
 Inline parse_inline(std::string_view text) {
+  // Most lines carry no marker at all: their text is the line.
+  if (!detail::has_markers(text)) return Inline{std::string(text), {}};
   const std::vector<Piece> pieces = tokenize(text);
   // Pair the markers of each kind in order: an opener waits for the first
   // marker of its kind that can close; markers that find no partner are text.

@@ -120,25 +120,34 @@ namespace {
 // run over several lines but not past a blank line; "[[" with no "]]" after it
 // is text.
 struct NotedLine {
-  std::string text;                // the line without its notes
+  std::string_view text;           // the line without its notes: the line itself, or `owned`
+  std::string owned;               // the text of a line that had notes
   std::vector<std::string> notes;  // trimmed, in order
   bool only_notes = false;         // notes and nothing else
 };
 
-std::vector<NotedLine> take_notes(const std::vector<std::string_view>& lines) {
+std::vector<NotedLine> take_notes(const std::vector<std::string_view>& lines, bool any_notes) {
   const std::size_t n = lines.size();
+  std::vector<NotedLine> out(n);
+  if (!any_notes) {
+    for (std::size_t i = 0; i < n; ++i) out[i].text = lines[i];
+    return out;
+  }
   // Whether a "]]" comes on a later line of the same paragraph.
   std::vector<bool> closed_later(n + 1, false);
   for (std::size_t i = n; i-- > 1;) {
     closed_later[i - 1] = !text::trim(lines[i]).empty() &&
                           (lines[i].find("]]") != std::string_view::npos || closed_later[i]);
   }
-  std::vector<NotedLine> out(n);
   bool open = false;
   std::string note;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view line = lines[i];
     NotedLine& noted = out[i];
+    if (!open && line.find("[[") == std::string_view::npos) {
+      noted.text = line;
+      continue;
+    }
     bool had_note = open;
     std::size_t at = 0;
     while (at < line.size()) {
@@ -159,23 +168,27 @@ std::vector<NotedLine> take_notes(const std::vector<std::string_view>& lines) {
       const std::size_t start = line.find("[[", at);
       if (start == std::string_view::npos ||
           (line.find("]]", start + 2) == std::string_view::npos && !closed_later[i])) {
-        noted.text.append(line.substr(at));
+        noted.owned.append(line.substr(at));
         break;
       }
-      noted.text.append(line.substr(at, start - at));
+      noted.owned.append(line.substr(at, start - at));
       open = had_note = true;
       at = start + 2;
     }
+    noted.text = noted.owned;  // the vector is never resized: the view stays good
     noted.only_notes = had_note && text::trim(noted.text).empty();
   }
   return out;
 }
 
-// CR LF to LF, a leading byte-order mark dropped, boneyards removed.
-std::string prepare(std::string_view input) {
+// CR LF to LF, a leading byte-order mark dropped, boneyards removed: the input itself when only
+// the mark goes, otherwise a copy made in `storage`. Dropping a CR never makes a "/*" or a "*/".
+std::string_view prepare(std::string_view input, std::string& storage) {
   // Files saved by other programs often open with a byte-order mark; left in,
   // it would hide the title page's first key.
   if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
+  if (input.find("\r\n") == std::string_view::npos && input.find("/*") == std::string_view::npos)
+    return input;
   std::string lf_only;
   lf_only.reserve(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
@@ -183,7 +196,7 @@ std::string prepare(std::string_view input) {
     lf_only.push_back(input[i]);
   }
   const std::string_view all = lf_only;
-  std::string out;
+  std::string& out = storage;
   out.reserve(all.size());
   std::size_t pos = 0;
   while (true) {
@@ -270,14 +283,16 @@ NumberedHeading split_scene_number(std::string_view line) {
 }
 
 Script parse(std::string_view input) {
-  const std::string prepared = prepare(input);
+  std::string storage;
+  const std::string_view prepared = prepare(input, storage);
   const std::vector<std::string_view> lines = text::split_lines(prepared);
   Script script;
   const std::size_t body = read_title_page(lines, script);
 
   const std::vector<std::string_view> body_lines(lines.begin() + static_cast<std::ptrdiff_t>(body),
                                                  lines.end());
-  const std::vector<NotedLine> noted = take_notes(body_lines);
+  const std::vector<NotedLine> noted =
+      take_notes(body_lines, prepared.find("[[") != std::string_view::npos);
   const std::size_t n = noted.size();
 
   // Each non-blank line makes at most one block: reserving that many spares
@@ -379,6 +394,7 @@ Script parse(std::string_view input) {
   }
 
   for (Block& block : blocks) {
+    if (!detail::has_markers(block.text)) continue;  // its text as it is, no marks
     Inline parsed = parse_inline(block.text);
     block.text = std::move(parsed.text);
     block.marks = std::move(parsed.marks);

@@ -366,5 +366,28 @@ TEST(FountainRead, AnyInput) {
   EXPECT_EQ(parse("a" + many_markers).blocks.at(0).text, "a");
 }
 
+// A file read the same whether its lines end in CR LF or LF, and whether a lone empty note
+// follows it: the reader's shortcuts for files without either read as the whole path does.
+TEST(FountainRead, LineEndsAndTrailingNoteChangeNothing) {
+  std::mt19937 random(11);
+  const std::string_view alphabet[] = {
+      "\n", "\n\n", " ",  "  ",  "\t",    "*",     "**", "_", "\\",  "/*",   "*/",
+      "#",  "===",  "[[", "]]",  "(",     ")",     "@",  "!", ".",   ">",    "<",
+      "~",  "^",    ":",  "BOB", "INT. ", "word ", "é",  "ج", "a_b", "#12#", "Title: T\n"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string input;
+    const int pieces = static_cast<int>(random() % 80);
+    for (int i = 0; i < pieces; ++i) input += alphabet[random() % std::size(alphabet)];
+    std::string crlf;
+    for (char c : input) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const Script script = parse(input);
+    for (const std::string& other : {crlf, input + "\n\n[[ ]]\n"}) {
+      const Script again = parse(other);
+      ASSERT_EQ(again.title_page, script.title_page) << testing::PrintToString(other);
+      ASSERT_EQ(again.blocks, script.blocks) << testing::PrintToString(other);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlan_formats::fountain

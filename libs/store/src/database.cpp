@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace vorlan_store {
@@ -99,17 +100,29 @@ std::int64_t Connection::last_insert_rowid() const {
   return sqlite3_last_insert_rowid(db_.get());
 }
 
-Result<Bytes> Connection::read_blob(const std::string& table, const std::string& column,
-                                    std::int64_t rowid) const {
+Blob Blob::of_size(std::size_t size) {
+  Blob blob;
+  if (size == 0) return blob;
+  blob.raw_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+  blob.raw_size_ = size;
+  return blob;
+}
+
+bool operator==(const Blob& a, const Blob& b) {
+  return std::ranges::equal(std::span<const std::uint8_t>(a), std::span<const std::uint8_t>(b));
+}
+
+Result<Blob> Connection::read_blob(const std::string& table, const std::string& column,
+                                   std::int64_t rowid) const {
   sqlite3_blob* raw = nullptr;
   int rc = sqlite3_blob_open(db_.get(), "main", table.c_str(), column.c_str(), rowid, 0, &raw);
-  const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> blob(raw, sqlite3_blob_close);
+  const std::unique_ptr<sqlite3_blob, int (*)(sqlite3_blob*)> handle(raw, sqlite3_blob_close);
   if (rc != SQLITE_OK) return std::unexpected(error());
-  Bytes bytes(static_cast<std::size_t>(sqlite3_blob_bytes(raw)));
-  if (bytes.empty()) return bytes;
-  rc = sqlite3_blob_read(raw, bytes.data(), static_cast<int>(bytes.size()), 0);
+  Blob blob = Blob::of_size(static_cast<std::size_t>(sqlite3_blob_bytes(raw)));
+  if (blob.empty()) return blob;
+  rc = sqlite3_blob_read(raw, blob.filled(), static_cast<int>(blob.size()), 0);
   if (rc != SQLITE_OK) return std::unexpected(error_of(db_.get(), rc));
-  return bytes;
+  return blob;
 }
 
 StoreError::Sqlite Connection::error() const {

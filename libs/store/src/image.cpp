@@ -153,7 +153,7 @@ StoredEpisode StoredEpisode::make(std::int64_t id, Bytes image) {
   StoredEpisode episode;
   episode.hash = image_hash(image);
   episode.id = id;
-  episode.image = std::make_shared<const Bytes>(std::move(image));
+  episode.image = std::make_shared<const Blob>(std::move(image));
   return episode;
 }
 

@@ -91,7 +91,7 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
       const std::uint64_t hash =
           stored && *stored != 0 ? static_cast<std::uint64_t>(*stored) : image_hash(*image);
       auto& side = *pos < open_pos ? serial.before : serial.after;
-      side.push_back({std::make_shared<const Bytes>(std::move(*image)), *id, hash});
+      side.push_back({std::make_shared<const Blob>(std::move(*image)), *id, hash});
     }
   }
 

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -18,6 +19,33 @@ struct sqlite3_stmt;
 namespace vorlan_store {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Bytes kept whole and never changed: a Bytes taken over as it is, or the value of a blob read
+// straight into memory that was never zeroed first (a serial's images come to megabytes).
+class Blob {
+ public:
+  using value_type = std::uint8_t;
+  using const_iterator = const std::uint8_t*;
+  using iterator = const_iterator;
+
+  Blob() = default;
+  explicit Blob(Bytes bytes) : bytes_(std::move(bytes)) {}
+  // `size` bytes, not yet written: the one who makes the blob fills them through `filled`.
+  static Blob of_size(std::size_t size);
+  std::uint8_t* filled() { return raw_ ? raw_.get() : bytes_.data(); }
+
+  const std::uint8_t* data() const { return raw_ ? raw_.get() : bytes_.data(); }
+  std::size_t size() const { return raw_ ? raw_size_ : bytes_.size(); }
+  bool empty() const { return size() == 0; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + size(); }
+  friend bool operator==(const Blob& a, const Blob& b);
+
+ private:
+  Bytes bytes_;
+  std::unique_ptr<std::uint8_t[]> raw_;
+  std::size_t raw_size_ = 0;
+};
 
 class Statement;
 
@@ -37,10 +65,10 @@ class Connection {
   std::int64_t last_insert_rowid() const;
   // The blob of `column` in the row `rowid` of `table`, read straight from
   // the database's pages into the buffer returned, without a copy of
-  // SQLite's own. The caller has made sure the value is a blob: a text
-  // would be read as its bytes.
-  [[nodiscard]] Result<Bytes> read_blob(const std::string& table, const std::string& column,
-                                        std::int64_t rowid) const;
+  // SQLite's own and without zeroing the buffer first. The caller has made
+  // sure the value is a blob: a text would be read as its bytes.
+  [[nodiscard]] Result<Blob> read_blob(const std::string& table, const std::string& column,
+                                       std::int64_t rowid) const;
 
   // The error SQLite reports for the last failed call on this connection.
   StoreError::Sqlite error() const;

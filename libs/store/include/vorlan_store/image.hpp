@@ -24,7 +24,7 @@ std::uint64_t image_hash(std::span<const std::uint8_t> image);
 
 // One episode of a serial other than the open one. Copies share the image.
 struct StoredEpisode {
-  std::shared_ptr<const Bytes> image;
+  std::shared_ptr<const Blob> image;
   std::int64_t id = 0;
   std::uint64_t hash = 0;  // of `image`, computed once when made
 

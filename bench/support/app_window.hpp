@@ -1,0 +1,91 @@
+#pragma once
+// The application in its window, offscreen and painting in software, for the benchmarks that
+// time what the writer waits for: an event injected as the window would deliver it, the
+// messages it leads to handled through App::update, and the frame drawn. Header-only, since only
+// the programs that link the application use it.
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <toolkit/event.hpp>
+#include <toolkit/run.hpp>
+
+#include "app.hpp"
+#include "support/app_boot.hpp"
+
+namespace vorlan_bench {
+
+// A field of /proc/self/status in MB ("VmRSS" resident now, "VmHWM" the process's peak).
+inline double status_mb(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(field + ":"))
+      return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
+  return 0;
+}
+
+class AppWindow {
+ public:
+  // `setup` gets the booted application before the window first draws it.
+  explicit AppWindow(const std::function<void(vorlan::App&)>& setup) {
+    qt_app();
+    toolkit::Settings settings;
+    settings.size = {1360, 880};
+    settings.fit_screen = false;
+    settings.renderer = toolkit::Renderer::Raster;
+    const auto before = QApplication::topLevelWidgets();
+    program_ =
+        std::make_unique<toolkit::Program<vorlan::App, vorlan::Message>>(std::move(settings), [&] {
+          vorlan::App app = booted_app();
+          setup(app);
+          return std::pair{std::move(app), vorlan::Task::none()};
+        });
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (!before.contains(w)) host_ = w;
+    if (host_) host_->show();
+    finish();
+  }
+  vorlan::App& app() { return program_->app(); }
+  toolkit::Runtime& runtime() { return program_->runtime(); }
+  std::size_t frames() const { return program_->runtime().frames_drawn(); }
+
+  // What is queued handled as the event loop would, without waiting for background work, then
+  // the window drawn if it has not been since.
+  void settle() {
+    const std::size_t before = frames();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (frames() == before && host_) host_->repaint();
+  }
+  // Everything pending handled, background work included, and the window drawn.
+  void finish() {
+    const std::size_t before = frames();
+    runtime().pump();
+    if (frames() == before && host_) host_->repaint();
+  }
+  void key(const toolkit::event::KeyPressed& press) {
+    runtime().inject(press);
+    settle();
+  }
+  void send(vorlan::Message message) {
+    runtime().post(std::move(message));
+    settle();
+  }
+
+ private:
+  std::unique_ptr<toolkit::Program<vorlan::App, vorlan::Message>> program_;
+  QWidget* host_ = nullptr;
+};
+
+inline toolkit::event::KeyPressed typed(std::string c) {
+  return {toolkit::Key::of(c), {}, c, std::nullopt, false};
+}
+inline toolkit::event::KeyPressed named(toolkit::NamedKey key) {
+  return {toolkit::Key::named_key(key), {}, "", std::nullopt, false};
+}
+
+}  // namespace vorlan_bench
