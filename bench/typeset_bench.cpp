@@ -149,7 +149,9 @@ void after_one_character(benchmark::State& state, bool kept) {
   for (auto _ : state) {
     edited = !edited;
     script.blocks[middle].text = edited ? after : before;
-    doc = kept ? t.retypeset(script, std::move(doc)) : t.typeset(script);
+    vorlan_layout::typeset::Touched touched = vorlan_layout::typeset::Touched::none();
+    touched.splice(middle, middle + 1, script.blocks.size());
+    doc = kept ? t.retypeset(script, std::move(doc), touched) : t.typeset(script);
     benchmark::DoNotOptimize(doc);
   }
   state.counters["shaped_per_pass"] =

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace vorlan_editor {
 
@@ -141,6 +142,10 @@ SharedList<vorlan_core::stats::LocationStats> Editor::locations() const {
   return cached(locations_cache, revision, [&] { return vorlan_core::stats::locations(script); });
 }
 
+vorlan_layout::typeset::Touched Editor::take_touched() {
+  return std::exchange(touched, vorlan_layout::typeset::Touched::none());
+}
+
 namespace {
 
 bool carries(const std::vector<Block>& blocks, const PageLock& lock) {
@@ -202,6 +207,7 @@ void Editor::replace(std::size_t start, std::size_t end, std::vector<Block> bloc
 
   const Selection before = selection;
   const std::size_t count = blocks.size();
+  touched.splice(start, end, n);
   history::Change change;
   change.blocks.reserve(end - start);
   // Overwrite in place where the lengths overlap, so that an edit of one block

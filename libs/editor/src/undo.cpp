@@ -16,6 +16,8 @@ bool step(Editor& editor, std::deque<history::Change>& from, std::deque<history:
   from.pop_back();
   const std::optional<history::Rename> rename = change.rename;
   const Selection target = change.before;
+  const std::size_t at = std::min<std::size_t>(change.index, editor.script.blocks.size());
+  editor.touched.splice(at, at + change.count, editor.script.blocks.size());
   to.push_back(history::apply(std::move(change), editor.script.blocks));
   editor.history.mergeable = false;
   Editor::rename_profile_back(editor.script.profiles, rename);

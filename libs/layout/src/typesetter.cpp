@@ -151,30 +151,30 @@ std::shared_ptr<const RunFont> make_run_font(PangoFont* font) {
   return out;
 }
 
-enum class Side : std::uint8_t { Left, Right, Center };
+enum class Edge : std::uint8_t { Left, Right, Center };
 
-Side physical(Alignment align, bool rtl) {
+Edge physical(Alignment align, bool rtl) {
   switch (align) {
     case Alignment::Start:
-      return rtl ? Side::Right : Side::Left;
+      return rtl ? Edge::Right : Edge::Left;
     case Alignment::End:
-      return rtl ? Side::Left : Side::Right;
+      return rtl ? Edge::Left : Edge::Right;
     case Alignment::Center:
-      return Side::Center;
+      return Edge::Center;
   }
-  return Side::Left;
+  return Edge::Left;
 }
 
 // Pango aligns the lines of a layout without a width to its widest line, in
 // an int of 1/1024 pt: past that range its offsets are meaningless, and a
 // paragraph laid out in pieces has each piece aligned on its own. The
 // offsets are then set again from the lines' own advances.
-void align_unwrapped(std::vector<Line>& lines, Side side) {
+void align_unwrapped(std::vector<Line>& lines, Edge side) {
   float widest = 0;
   for (const Line& line : lines) widest = std::max(widest, line.advance);
   for (Line& line : lines) {
-    const float offset = side == Side::Left    ? 0
-                         : side == Side::Right ? widest - line.advance
+    const float offset = side == Edge::Left    ? 0
+                         : side == Edge::Right ? widest - line.advance
                                                : (widest - line.advance) / 2;
     const float shift = offset - line.offset;
     line.offset = offset;
@@ -428,12 +428,12 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
 
   sort_by_start(gathered);
 
-  const Side side = physical(align, rtl);
+  const Edge side = physical(align, rtl);
   const bool wraps = std::isfinite(width) && width * kUnits < 1e9;
   float dx = 0;
   if (wraps) {
-    if (side == Side::Right) dx = -points(kBreakTolerance);
-    if (side == Side::Center) dx = -points(kBreakTolerance) / 2;
+    if (side == Edge::Right) dx = -points(kBreakTolerance);
+    if (side == Edge::Center) dx = -points(kBreakTolerance) / 2;
   }
   out.layout.pango_dx = dx;
 
@@ -457,8 +457,8 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
                           static_cast<int>(piece.end - piece.start));
     PangoAttrList* natural = list_of(attrs, true);
     pango_layout_set_attributes(layout, natural);
-    pango_layout_set_alignment(layout, side == Side::Left    ? PANGO_ALIGN_LEFT
-                                       : side == Side::Right ? PANGO_ALIGN_RIGHT
+    pango_layout_set_alignment(layout, side == Edge::Left    ? PANGO_ALIGN_LEFT
+                                       : side == Edge::Right ? PANGO_ALIGN_RIGHT
                                                              : PANGO_ALIGN_CENTER);
     if (wraps) {
       pango_layout_set_width(layout, std::max(0, units(width)) + kBreakTolerance);

@@ -14,6 +14,7 @@
 #include <vorlan_editor/nav.hpp>
 #include <vorlan_editor/selection.hpp>
 #include <vorlan_editor/structure.hpp>
+#include <vorlan_layout/touched.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,9 @@ struct Editor {
   mutable std::optional<std::pair<std::uint64_t, SharedList<vorlan_core::stats::LocationStats>>>
       locations_cache;
   history::Clock clock = history::steady_now;  // monotonic time of changes
+  // The blocks changed by replace, undo and redo since the last take_touched;
+  // a new editor promises nothing.
+  vorlan_layout::typeset::Touched touched{};
 
   // A script without blocks gets one empty scene heading.
   explicit Editor(Script script = {});
@@ -92,6 +96,9 @@ struct Editor {
   // already handed out.
   SharedList<vorlan_core::stats::CharacterStats> characters() const;
   SharedList<vorlan_core::stats::LocationStats> locations() const;
+  // The blocks changed since the last call, for the retypeset of the layout
+  // made then; afterwards nothing counts as changed.
+  vorlan_layout::typeset::Touched take_touched();
   // Swaps blocks start..end for `blocks`, places a collapsed caret (in the
   // script after the splice), marks revised blocks, keeps page-lock labels
   // and records one change. The script must keep at least one block.
