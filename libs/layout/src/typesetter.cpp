@@ -467,24 +467,34 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
       pango_layout_set_width(layout, -1);
     }
 
-    // White space that must hang at the end of lines: measured on the text
-    // without a width, then given no width where it would pass the width.
+    // White space that must hang at the end of lines, given no width where
+    // it would pass the width. Without letter spacing between Urdu words the
+    // text measures the same as it is set, so the wrapped layout is measured
+    // itself: when nothing hangs but what Pango already let hang, it stands,
+    // and the paragraph is laid out once. Otherwise, or when Pango cut a
+    // word, the text is measured without a width.
     std::vector<text::Range> hanging;
     const std::string_view piece_text = std::string_view(laid).substr(piece.start, piece.size());
     if (wraps && detail::may_hang(piece_text)) {
       const int wrap_width = pango_layout_get_width(layout);
-      PangoAttrList* measure = list_of(attrs, true, true);
-      pango_layout_set_attributes(layout, measure);
-      pango_attr_list_unref(measure);
-      pango_layout_set_width(layout, -1);
       std::vector<text::Range> widened;
       for (const auto& r : urdu.spaces) {
         if (r.start >= piece.start && r.end <= piece.end)
           widened.push_back({r.start - piece.start, r.end - piece.start});
       }
-      hanging = detail::hanging_ranges(layout, wrap_width, widened, units(out.urdu_space));
-      pango_layout_set_width(layout, wrap_width);
-      pango_layout_set_attributes(layout, natural);
+      std::optional<detail::Hanging> found;
+      if (widened.empty()) found = detail::hanging_ranges(layout, wrap_width, {}, 0);
+      if (found && found->set_by_pango) found->ranges.clear();
+      if (!found) {
+        PangoAttrList* measure = list_of(attrs, true, true);
+        pango_layout_set_attributes(layout, measure);
+        pango_attr_list_unref(measure);
+        pango_layout_set_width(layout, -1);
+        found = detail::hanging_ranges(layout, wrap_width, widened, units(out.urdu_space));
+        pango_layout_set_width(layout, wrap_width);
+        pango_layout_set_attributes(layout, natural);
+      }
+      if (found) hanging = std::move(found->ranges);
     }
     if (hanging.empty()) {
       for (PangoAttribute* attr : attrs) pango_attribute_destroy(attr);
