@@ -115,6 +115,22 @@ BENCHMARK(BM_TypesetFeatureEnglishCold)
     ->ArgName("copies")
     ->Unit(benchmark::kMillisecond);
 
+// The feature with two spaces after every full stop, as many writers type.
+void BM_TypesetFeatureDoubleSpacedCold(benchmark::State& state) {
+  static const Script script = [] {
+    Script out = feature(1);
+    for (auto& block : out.blocks) {
+      for (std::size_t at = block.text.find(". "); at != std::string::npos;
+           at = block.text.find(". ", at + 3))
+        block.text.insert(at + 1, " ");
+      block.marks.clear();
+    }
+    return out;
+  }();
+  cold(state, script);
+}
+BENCHMARK(BM_TypesetFeatureDoubleSpacedCold)->Unit(benchmark::kMillisecond);
+
 void BM_TypesetUrduDramaCold(benchmark::State& state) {
   static const Script script = urdu_drama();
   cold(state, script);

@@ -444,6 +444,9 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
       if (!match.taken[j - p]) discarded.push_back(previous.shaped[j]);
     }
   }
+  bool window_locked = false;  // an old block of the window locked its page
+  for (std::size_t j = p; j < old_tail; ++j)
+    window_locked = window_locked || kept.blocks[j].page_lock.has_value();
   splice(previous.shaped, p, old_tail, std::move(window_shaped));
   splice(previous.display_maps, p, old_tail, std::move(window_maps));
   splice(kept.blocks, p, old_tail, std::move(window_kept));
@@ -470,6 +473,22 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
   }
   const std::size_t r = r0 > 0 ? r0 - 1 : 0;
 
+  // Whether some block locks its page: the old pages carry labels only then,
+  // so the script is searched only when the old window held a lock.
+  std::optional<bool> was_locked;
+  for (const Page& page : previous.pages) {
+    if (!page.numbered) continue;
+    was_locked = page.label.has_value();
+    break;
+  }
+  bool locked = false;
+  if (!was_locked || (*was_locked && window_locked)) {
+    locked = pager.script.pages_locked();
+  } else if (*was_locked) {
+    locked = true;
+  } else {
+    for (std::size_t i = p; i < tail && !locked; ++i) locked = blocks[i].page_lock.has_value();
+  }
   std::vector<Page> old_pages = std::move(previous.pages);
   std::vector<PageRow> restart_rest;  // rows of the restart page past the restart
   std::optional<Checkpoint> cp;
@@ -658,7 +677,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
   keep_placing(pager, kept);
 
   // 4. Furniture on every page, then the cache lets go of what was replaced.
-  furnish(pager);
+  furnish(pager, locked);
   typesetter.end_incremental_pass(discarded);
   return assemble(pager, std::move(previous.display_maps), kept, std::move(first_pages));
 }

@@ -79,8 +79,9 @@ Checkpoint checkpoint(const Pager& pager, const std::vector<Unit>& units, std::s
 // Notes in `kept` what the placing made: rows per page, pages, extras, the
 // numbered pages, the "*" and the cursor.
 void keep_placing(const Pager& pager, KeptLayout& kept);
-// The end mark, the page labels, the page numbers or header, the revision labels.
-void furnish(Pager& pager);
+// The end mark, the page labels (when `locked`: some block locks its page),
+// the page numbers or header, the revision labels.
+void furnish(Pager& pager, bool locked);
 // The Document of a finished pager; the kept layout learns which one it is
 // and takes the pager's per-block facts. `first_pages`, when given, are the
 // blocks' first pages, else they are found on the pages.

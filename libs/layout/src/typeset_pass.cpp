@@ -117,10 +117,10 @@ void keep_placing(const Pager& pager, KeptLayout& kept) {
   kept.cursor = pager.cursor;
 }
 
-void furnish(Pager& pager) {
+void furnish(Pager& pager, bool locked) {
   const auto& settings = pager.script.settings;
   end_mark(pager);
-  if (pager.script.pages_locked()) page_labels(pager);
+  if (locked) page_labels(pager);
   if (settings.episode_header) {
     episode_header(pager);
   } else {
@@ -221,7 +221,7 @@ Document Typesetter::typeset(const script::Script& script) {
     detail::place_unit(pager, facts.units, k);
   }
   detail::keep_placing(pager, fresh);
-  detail::furnish(pager);
+  detail::furnish(pager, script.pages_locked());
   end_pass();
 
   fresh.blocks.reserve(n);
