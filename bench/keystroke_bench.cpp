@@ -74,7 +74,8 @@ void BM_Keystroke(benchmark::State& state) {
   std::size_t typed = 0;
   for (auto _ : state) {
     k.editor.insert_text("a");
-    k.document = vorlan_bench::typesetter().retypeset(k.editor.script, std::move(k.document));
+    k.document = vorlan_bench::typesetter().retypeset(k.editor.script, std::move(k.document),
+                                                      k.editor.take_touched());
     k.render_caret_band();
     if (++typed % 256 == 0) {
       state.PauseTiming();

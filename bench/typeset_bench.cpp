@@ -115,6 +115,22 @@ BENCHMARK(BM_TypesetFeatureEnglishCold)
     ->ArgName("copies")
     ->Unit(benchmark::kMillisecond);
 
+// The feature with two spaces after every full stop, as many writers type.
+void BM_TypesetFeatureDoubleSpacedCold(benchmark::State& state) {
+  static const Script script = [] {
+    Script out = feature(1);
+    for (auto& block : out.blocks) {
+      for (std::size_t at = block.text.find(". "); at != std::string::npos;
+           at = block.text.find(". ", at + 3))
+        block.text.insert(at + 1, " ");
+      block.marks.clear();
+    }
+    return out;
+  }();
+  cold(state, script);
+}
+BENCHMARK(BM_TypesetFeatureDoubleSpacedCold)->Unit(benchmark::kMillisecond);
+
 void BM_TypesetUrduDramaCold(benchmark::State& state) {
   static const Script script = urdu_drama();
   cold(state, script);
@@ -149,7 +165,9 @@ void after_one_character(benchmark::State& state, bool kept) {
   for (auto _ : state) {
     edited = !edited;
     script.blocks[middle].text = edited ? after : before;
-    doc = kept ? t.retypeset(script, std::move(doc)) : t.typeset(script);
+    vorlan_layout::typeset::Touched touched = vorlan_layout::typeset::Touched::none();
+    touched.splice(middle, middle + 1, script.blocks.size());
+    doc = kept ? t.retypeset(script, std::move(doc), touched) : t.typeset(script);
     benchmark::DoNotOptimize(doc);
   }
   state.counters["shaped_per_pass"] =

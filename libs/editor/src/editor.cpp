@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace vorlan_editor {
 
@@ -113,6 +114,22 @@ ElementKind Editor::current_kind() const {
   return script.blocks[std::min(selection.focus.block, script.blocks.size() - 1)].kind;
 }
 
+vorlan_layout::typeset::Touched Editor::take_touched() {
+  const vorlan_layout::typeset::Touched known =
+      touched_to == revision ? touched : vorlan_layout::typeset::Touched{};
+  touched = vorlan_layout::typeset::Touched::none();
+  touched_to = revision;
+  return known;
+}
+
+void Editor::touch(std::size_t start, std::size_t end, std::size_t size) {
+  // A change went by that nobody recorded: nothing can be promised until the
+  // next take_touched.
+  if (touched_to != revision) touched = {};
+  touched.splice(start, end, size);
+  touched_to = revision + 1;
+}
+
 namespace {
 
 bool carries(const std::vector<Block>& blocks, const PageLock& lock) {
@@ -174,6 +191,7 @@ void Editor::replace(std::size_t start, std::size_t end, std::vector<Block> bloc
 
   const Selection before = selection;
   const std::size_t count = blocks.size();
+  touch(start, end, n);
   history::Change change;
   change.blocks.reserve(end - start);
   // Overwrite in place where the lengths overlap, so that an edit of one block

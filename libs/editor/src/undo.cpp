@@ -17,6 +17,8 @@ bool step(Editor& editor, std::deque<history::Change>& from, std::deque<history:
   const std::optional<history::Rename> rename = change.rename;
   const Selection target = change.before;
   editor.note_splice(change.index, change.count, change.blocks.size(), rename.has_value());
+  const std::size_t at = std::min<std::size_t>(change.index, editor.script.blocks.size());
+  editor.touch(at, at + change.count, editor.script.blocks.size());
   to.push_back(history::apply(std::move(change), editor.script.blocks));
   editor.history.mergeable = false;
   Editor::rename_profile_back(editor.script.profiles, rename);
@@ -54,6 +56,7 @@ void Editor::tag_step(std::uint64_t tag, std::uint64_t since) {
     empty.kind = ChangeKind::Structure;
     history.record(std::move(empty));
     note_splice(0, 0, 0);
+    if (touched_to == revision) touched_to = revision + 1;  // no block changed
     ++revision;
   }
   if (!history.undo.empty()) history.undo.back().tag = tag;

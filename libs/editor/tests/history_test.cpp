@@ -220,5 +220,51 @@ TEST(History, ApplyReturnsTheInverse) {
   EXPECT_DEATH(history::apply(beyond, blocks), "beyond");
 }
 
+// The blocks changed since the layout last asked: a new editor promises
+// nothing, each replace and undo widens the span, and asking starts afresh.
+TEST(History, TouchedBlocksSinceTheLastTake) {
+  using vorlan_layout::typeset::Touched;
+  std::vector<Block> blocks;
+  for (const char* text : {"one", "two", "three", "four", "five", "six"})
+    blocks.push_back(block(ElementKind::Action, text));
+  Fixture f(std::move(blocks));
+  EXPECT_EQ(f.editor.take_touched(), Touched{});
+  EXPECT_EQ(f.editor.take_touched(), Touched::none());
+
+  f.editor.set_focus(2, 1, false);
+  f.editor.insert_text("x");
+  EXPECT_EQ(f.editor.take_touched(), (Touched{2, 3}));
+
+  f.time.advance(10s);
+  f.editor.set_focus(4, 1, false);
+  f.editor.enter();  // block 4 split in two: seven blocks
+  ASSERT_EQ(f.editor.script.blocks.size(), 7u);
+  f.time.advance(10s);
+  f.editor.set_focus(1, 0, false);
+  f.editor.insert_text("y");
+  EXPECT_EQ(f.editor.take_touched(), (Touched{1, 1}));
+
+  ASSERT_TRUE(f.editor.undo());  // the "y" again
+  EXPECT_EQ(f.editor.take_touched(), (Touched{1, 5}));
+  ASSERT_TRUE(f.editor.undo());  // the split: blocks 4 and 5 become one
+  ASSERT_TRUE(f.editor.redo());
+  EXPECT_EQ(f.editor.take_touched(), (Touched{4, 1}));
+
+  // A block changed in place with only the revision raised, then an edit
+  // elsewhere: the span cannot be known, so nothing is promised; a step that
+  // changes no block keeps what was known.
+  f.editor.script.blocks[0].text = "changed in place";
+  ++f.editor.revision;
+  f.time.advance(10s);
+  f.editor.set_focus(3, 0, false);
+  f.editor.insert_text("z");
+  EXPECT_EQ(f.editor.take_touched(), Touched{});
+  f.time.advance(10s);
+  f.editor.set_focus(3, 0, false);
+  f.editor.insert_text("w");
+  f.editor.tag_step(7, f.editor.revision);
+  EXPECT_EQ(f.editor.take_touched(), (Touched{3, 3}));
+}
+
 }  // namespace
 }  // namespace vorlan_editor

@@ -74,7 +74,7 @@ void page_numbers(Pager& pager) {
   const float x = urdu ? 72 : pager.page_width - 144;
   for (std::uint64_t i = 0; i < pager.pages.size(); ++i) {
     const Page& page = pager.pages[i];
-    if (!page.numbered || page.printed() == "1") continue;
+    if (!page.numbered || (page.label ? *page.label == "1" : page.number == 1)) continue;
     const std::string text = pager.page_number_text(i);
     std::shared_ptr<const Shaped> before =
         i < pager.page_numbers_before.size() ? pager.page_numbers_before[i] : nullptr;

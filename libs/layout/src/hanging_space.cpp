@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace vorlan_layout::typeset::detail {
 
@@ -51,6 +52,15 @@ std::size_t line_end(std::span<const BreakChar> chars, std::size_t start, std::i
   return best;
 }
 
+// The advance of a character alone in `font`, in Pango units.
+std::optional<std::int64_t> char_width(PangoFont* font, gunichar c) {
+  if (!font) return std::nullopt;
+  hb_font_t* hb = pango_font_get_hb_font(font);
+  hb_codepoint_t glyph = 0;
+  if (!hb_font_get_nominal_glyph(hb, c, &glyph)) return std::nullopt;
+  return hb_font_get_glyph_h_advance(hb, glyph);
+}
+
 }  // namespace
 
 std::vector<CharRange> hanging_spaces(std::span<const BreakChar> chars, std::int64_t width) {
@@ -83,8 +93,9 @@ bool may_hang(std::string_view laid) {
   return run;
 }
 
-std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
-                                        const std::vector<text::Range>& widened, int spacing) {
+std::optional<Hanging> hanging_ranges(PangoLayout* layout, int width,
+                                      const std::vector<text::Range>& widened, int spacing) {
+  const Hanging none;
   const char* chars_text = pango_layout_get_text(layout);
   const auto bytes = static_cast<std::size_t>(std::strlen(chars_text));
   int count = 0;
@@ -100,7 +111,7 @@ std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
   }
   char_of[bytes] = static_cast<std::uint32_t>(byte_of.size());
   byte_of.push_back(bytes);
-  if (byte_of.size() != n + 1) return {};
+  if (byte_of.size() != n + 1) return none;
 
   std::vector<BreakChar> chars(n);
   for (std::size_t c = 0; c < n; ++c) {
@@ -109,6 +120,7 @@ std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
     chars[c].char_break = log[c].is_char_break;
     chars[c].inserts_hyphen = log[c].break_inserts_hyphen;
   }
+  std::vector<PangoFont*> fonts(n, nullptr);
   std::vector<int> widths;
   for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
     const auto* line = static_cast<const PangoLayoutLine*>(l->data);
@@ -116,27 +128,68 @@ std::vector<text::Range> hanging_ranges(PangoLayout* layout, int width,
       auto* run = static_cast<PangoGlyphItem*>(r->data);
       const std::size_t first = char_of[static_cast<std::size_t>(run->item->offset)];
       const auto k = static_cast<std::size_t>(run->item->num_chars);
-      if (first + k > n) return {};
+      if (first + k > n) return none;
       widths.assign(k, 0);
       pango_glyph_item_get_logical_widths(run, chars_text, widths.data());
       const std::int64_t hyphen = hyphen_width(run->item->analysis.font);
       for (std::size_t i = 0; i < k; ++i) {
         chars[first + i].width = widths[i];
         chars[first + i].hyphen = hyphen;
+        fonts[first + i] = run->item->analysis.font;
       }
     }
   }
 
   for (const auto& r : widened) chars[char_of[r.start]].width += spacing;
 
-  std::vector<text::Range> out;
+  // The paragraphs, each as one stretch of characters. Where Pango wrapped a
+  // line, the widths hold only when it broke between words, and the white
+  // character it left at the end has its width back.
+  std::vector<CharRange> paragraphs;
+  std::vector<std::size_t> wrapped_ends;  // where Pango wrapped, in characters
+  std::vector<bool> zeroed(n, false);
   for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
     const auto* line = static_cast<const PangoLayoutLine*>(l->data);
     const std::size_t a = char_of[static_cast<std::size_t>(line->start_index)];
     const std::size_t b = char_of[static_cast<std::size_t>(line->start_index + line->length)];
-    for (const auto& r : hanging_spaces(std::span(chars).subspan(a, b - a), width))
-      out.push_back({byte_of[a + r.start], byte_of[a + r.end]});
+    if (paragraphs.empty() || line->is_paragraph_start) {
+      paragraphs.push_back({a, b});
+    } else {
+      paragraphs.back().end = b;
+    }
+    const bool wrapped =
+        l->next && !static_cast<const PangoLayoutLine*>(l->next->data)->is_paragraph_start;
+    if (!wrapped) continue;
+    if (b <= a || b >= n || !chars[b].line_break) return std::nullopt;
+    wrapped_ends.push_back(b);
+    BreakChar& last = chars[b - 1];
+    if (last.white && last.width == 0) {
+      zeroed[b - 1] = true;
+      const std::optional<std::int64_t> natural =
+          char_width(fonts[b - 1], g_utf8_get_char(chars_text + byte_of[b - 1]));
+      if (!natural) return std::nullopt;
+      last.width = *natural;
+    }
   }
+
+  // Pango's own lines stand when it broke where the greedy breaking does and
+  // what must hang is only the white character it already gave no width.
+  Hanging out;
+  bool pango_lines = true;
+  std::size_t next_end = 0;
+  for (const CharRange& p : paragraphs) {
+    const auto span = std::span<const BreakChar>(chars).subspan(p.start, p.end - p.start);
+    for (const auto& r : hanging_spaces(span, width)) {
+      out.ranges.push_back({byte_of[p.start + r.start], byte_of[p.start + r.end]});
+      pango_lines = pango_lines && r.end == r.start + 1 && zeroed[p.start + r.start];
+    }
+    for (std::size_t at = 0; pango_lines && at < span.size();) {
+      at = line_end(span, at, width);
+      if (at == span.size()) break;
+      pango_lines = next_end < wrapped_ends.size() && wrapped_ends[next_end++] == p.start + at;
+    }
+  }
+  out.set_by_pango = pango_lines && next_end == wrapped_ends.size();
   return out;
 }
 

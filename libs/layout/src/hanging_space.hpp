@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -48,14 +49,24 @@ std::vector<CharRange> hanging_spaces(std::span<const BreakChar> chars, std::int
 bool may_hang(std::string_view text);
 
 // The white space to give no width (byte ranges) when the text that `layout`
-// holds, with no width and no letter spacing, is broken at `width` Pango
-// units. `widened` are the spaces between Urdu words, which have `spacing`
-// added when they are shaped for breaking. Pango trims and moves letter
-// spacing about a line's ends once the line is set, so widths read from a
-// layout with letter spacing would not be those its breaking counts.
-std::vector<vorlan_core::text::Range> hanging_ranges(
-    PangoLayout* layout, int width, const std::vector<vorlan_core::text::Range>& widened,
-    int spacing);
+// holds, with no letter spacing, is broken at `width` Pango units. `widened`
+// are the spaces between Urdu words, which have `spacing` added when they
+// are shaped for breaking. Pango trims and moves letter spacing about a
+// line's ends once the line is set, so widths read from a layout with letter
+// spacing would not be those its breaking counts. The layout may be wrapped
+// already, at any width: none when Pango broke one of its lines inside a
+// word, whose hyphen would count in the widths, or a white character's width
+// cannot be told.
+// `set_by_pango`: the layout's lines are already those of that breaking,
+// and each white character to hang is one Pango gave no width at the end of
+// a wrapped line, so that the layout stands as it is.
+struct Hanging {
+  std::vector<vorlan_core::text::Range> ranges;
+  bool set_by_pango = false;
+};
+std::optional<Hanging> hanging_ranges(PangoLayout* layout, int width,
+                                      const std::vector<vorlan_core::text::Range>& widened,
+                                      int spacing);
 
 // Whether each stretch of hanging white space ends a line of the layout.
 bool all_end_lines(PangoLayout* layout, const std::vector<vorlan_core::text::Range>& hanging);

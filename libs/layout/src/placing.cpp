@@ -17,12 +17,12 @@ using vorlan_core::element::ElementKind;
 using vorlan_core::lang::Keyword;
 namespace script = vorlan_core::script;
 
-namespace {
-
 bool is_follower(ElementKind kind) {
   return kind == ElementKind::Parenthetical || kind == ElementKind::Dialogue ||
          kind == ElementKind::Lyric;
 }
+
+namespace {
 
 // Action, dialogue and lyric blocks of more than three lines may break
 // across pages.

@@ -116,15 +116,16 @@ struct WindowMatch {
 };
 
 // The page-number paragraph an old page carried, before its furniture goes;
-// `shaped` is the spliced paragraph list, an old extra e at `n` + e.
+// `extras` holds the old paragraphs from index `base` of the spliced list on,
+// where an old extra e sits at `n` + e.
 std::shared_ptr<const Shaped> page_number_of(const Page& page, std::uint64_t placed,
-                                             const ShapedList& shaped, std::size_t old_n,
-                                             std::size_t n) {
+                                             const ShapedList& extras, std::size_t base,
+                                             std::size_t old_n, std::size_t n) {
   for (std::size_t i = placed; i < page.rows.size(); ++i) {
     const PageRow& row = page.rows[i];
     if (row.kind != RowKind::PageNumber || row.shaped < old_n) continue;
     const std::size_t at = row.shaped - old_n + n;
-    return at < shaped.size() ? shaped[at] : nullptr;
+    return at >= base && at - base < extras.size() ? extras[at - base] : nullptr;
   }
   return nullptr;
 }
@@ -145,40 +146,155 @@ void splice(std::vector<T>& list, std::size_t at, std::size_t old_end, std::vect
   }
 }
 
-// The facts of a script in the screenplay form, worked out where the changed
-// window reaches them and taken from the kept blocks elsewhere: continued
-// cues from the scene heading before the window to the one after it, scene
-// labels again when a heading is in either window, sides from the units.
-// [from, to) becomes the stretch of blocks whose facts may differ.
-Facts local_facts(Pager& pager, const KeptLayout& kept, std::size_t p, std::size_t tail,
-                  std::size_t old_tail, std::size_t& from, std::size_t& to) {
+// Entries at..old_end become at..new_end, all of them `fill`.
+template <class T>
+void refill(std::vector<T>& list, std::size_t at, std::size_t old_end, std::size_t new_end,
+            const T& fill) {
+  const auto begin = list.begin();
+  if (new_end < old_end) {
+    list.erase(begin + std::ptrdiff_t(new_end), begin + std::ptrdiff_t(old_end));
+  } else {
+    list.insert(begin + std::ptrdiff_t(old_end), new_end - old_end, fill);
+  }
+  std::fill(list.begin() + std::ptrdiff_t(at), list.begin() + std::ptrdiff_t(new_end), fill);
+}
+
+// The unit that holds block `block`: the last one that starts at or before it.
+std::size_t unit_at(const std::vector<Unit>& units, std::uint64_t block) {
+  const auto it = std::upper_bound(units.begin(), units.end(), block,
+                                   [](std::uint64_t b, const Unit& u) { return b < u.first; });
+  return it == units.begin() ? 0 : std::size_t(it - units.begin()) - 1;
+}
+
+// The unit that starts at block `block`, if one does.
+std::optional<std::size_t> unit_starting(const std::vector<Unit>& units, std::uint64_t block) {
+  const std::size_t k = unit_at(units, block);
+  if (k < units.size() && units[k].first == block) return k;
+  return std::nullopt;
+}
+
+// Where the units of an incremental pass differ from the kept ones: the kept
+// units ua..uj (in `replaced`) became units ua..ue.
+struct UnitChange {
+  std::size_t ua = 0, uj = 0, ue = 0;
+  std::vector<Unit> replaced;
+};
+
+// The units of the new script, made in `units` from the kept ones: scanned
+// again from two units before the one that holds the block before the
+// window, until a unit starts past the window where a kept one started with
+// the scan in the same state; the kept units after it are shifted over.
+UnitChange splice_units(std::vector<Unit>& units, const script::Script& script, std::size_t p,
+                        std::size_t tail, std::size_t old_n) {
+  using vorlan_core::element::ElementKind;
+  const auto& blocks = script.blocks;
+  const std::size_t n = blocks.size();
+  UnitChange out;
+  auto whole = [&] {
+    out.replaced = std::move(units);
+    units = detail::units(script);
+    out.ua = 0;
+    out.uj = out.replaced.size();
+    out.ue = units.size();
+    return std::move(out);
+  };
+  if (units.empty() || n == 0) return whole();
+  const std::size_t uc = unit_at(units, p > 0 ? p - 1 : 0);
+  out.ua = uc >= 2 ? uc - 2 : 0;
+  const std::ptrdiff_t dn = std::ptrdiff_t(n) - std::ptrdiff_t(old_n);
+
+  // The scan of `units` in placing.cpp, from block units[ua].first.
+  std::vector<Unit> fresh;
+  bool after_speech = out.ua > 0 && units[out.ua - 1].kind == Unit::Kind::Speech;
+  std::optional<std::size_t> resume;  // the kept unit the rest is taken from
+  for (std::uint64_t i = units[out.ua].first; i < n;) {
+    if (i >= tail) {
+      const auto j = unit_starting(units, std::uint64_t(std::ptrdiff_t(i) - dn));
+      if (j && *j > out.ua && after_speech == (units[*j - 1].kind == Unit::Kind::Speech)) {
+        resume = *j;
+        break;
+      }
+    }
+    if (blocks[i].kind == ElementKind::Character) {
+      std::uint64_t end = i + 1;
+      while (end < n && is_follower(blocks[end].kind)) ++end;
+      if (end > i + 1) {
+        if (blocks[i].dual && after_speech) {
+          if (fresh.empty()) return whole();
+          Unit& earlier = fresh.back();
+          earlier.kind = Unit::Kind::DualSpeech;
+          earlier.second = i;
+          earlier.second_end = end;
+        } else {
+          fresh.push_back(Unit{Unit::Kind::Speech, i, end});
+        }
+        after_speech = fresh.back().kind == Unit::Kind::Speech;
+        i = end;
+        continue;
+      }
+    }
+    fresh.push_back(Unit{Unit::Kind::Single, i, i + 1});
+    after_speech = false;
+    ++i;
+  }
+  out.uj = resume ? *resume : units.size();
+  out.replaced.assign(units.begin() + std::ptrdiff_t(out.ua),
+                      units.begin() + std::ptrdiff_t(out.uj));
+  out.ue = out.ua + fresh.size();
+  splice(units, out.ua, out.uj, std::move(fresh));
+  if (dn != 0) {
+    for (std::size_t k = out.ue; k < units.size(); ++k) units[k] = shifted(units[k], dn);
+  }
+  return out;
+}
+
+// The facts of a script in the screenplay form, those of the kept layout
+// but where the changed window reaches them: continued cues from the scene
+// heading before the window to the one after it, scene labels again when a
+// heading is in either window, sides where the units changed. [from, to)
+// becomes the stretch of blocks whose facts may differ.
+Facts local_facts(Pager& pager, KeptLayout& kept, std::size_t p, std::size_t tail,
+                  std::size_t old_tail, std::size_t& from, std::size_t& to, UnitChange& changed) {
   using vorlan_core::element::ElementKind;
   const script::Script& script = pager.script;
   const auto& blocks = script.blocks;
   const std::size_t n = blocks.size();
-
-  Facts out;
-  out.units = units(script);
-  pager.sides = sides(n, out.units);
+  const std::size_t old_n = kept.blocks.size();
   const bool fallback = script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+
   bool headings_moved = false;
   for (std::size_t i = p; i < tail; ++i)
     headings_moved = headings_moved || blocks[i].kind == ElementKind::SceneHeading;
   for (std::size_t j = p; j < old_tail; ++j)
     headings_moved = headings_moved || kept.blocks[j].kind == ElementKind::SceneHeading;
 
-  pager.rtl.resize(n);
-  pager.continued.resize(n);
-  pager.drama.assign(n, false);
-  pager.scene_labels.resize(n);
-  auto take_kept = [&](std::size_t i, const KeptBlock& was) {
-    pager.rtl[i] = was.rtl;
-    pager.continued[i] = was.continued;
-    if (!headings_moved && was.scene_label) pager.scene_labels[i] = was.scene_label;
-  };
-  for (std::size_t i = 0; i < p; ++i) take_kept(i, kept.blocks[i]);
+  // The kept facts, the window's set afresh.
+  if (kept.sides.size() != old_n || kept.rtl.size() != old_n || kept.continued.size() != old_n ||
+      kept.drama.size() != old_n || kept.scene_labels.size() != old_n) {
+    kept.sides.resize(old_n);
+    kept.rtl.resize(old_n);
+    kept.continued.resize(old_n);
+    kept.drama.assign(old_n, false);
+    kept.scene_labels.resize(old_n);
+    for (std::size_t i = 0; i < old_n; ++i) {
+      const KeptBlock& was = kept.blocks[i];
+      kept.sides[i] = static_cast<Side>(was.side);
+      kept.rtl[i] = was.rtl;
+      kept.continued[i] = was.continued;
+      kept.scene_labels[i] = was.scene_label;
+    }
+  }
+  pager.sides = std::move(kept.sides);
+  pager.rtl = std::move(kept.rtl);
+  pager.continued = std::move(kept.continued);
+  pager.drama = std::move(kept.drama);
+  pager.scene_labels = std::move(kept.scene_labels);
+  refill(pager.sides, p, old_tail, tail, Side::Full);
+  refill(pager.rtl, p, old_tail, tail, false);
+  refill(pager.continued, p, old_tail, tail, false);
+  refill(pager.drama, p, old_tail, tail, false);
+  refill(pager.scene_labels, p, old_tail, tail, std::optional<std::string>());
   for (std::size_t i = p; i < tail; ++i) pager.rtl[i] = blocks[i].direction(fallback);
-  for (std::size_t i = tail; i < n; ++i) take_kept(i, kept.blocks[i - tail + old_tail]);
 
   std::size_t h0 = std::min(p, n > 0 ? n - 1 : 0);
   while (h0 > 0 && blocks[h0].kind != ElementKind::SceneHeading) --h0;
@@ -197,32 +313,50 @@ Facts local_facts(Pager& pager, const KeptLayout& kept, std::size_t p, std::size
   if (headings_moved) {
     const auto labels = script.scene_labels();
     std::size_t k = 0;
-    for (std::size_t i = 0; i < n && k < labels.size(); ++i) {
-      if (blocks[i].kind == ElementKind::SceneHeading) pager.scene_labels[i] = labels[k++];
+    for (std::size_t i = 0; i < n; ++i) {
+      if (blocks[i].kind != ElementKind::SceneHeading) continue;
+      pager.scene_labels[i] = k < labels.size() ? std::optional(labels[k++]) : std::nullopt;
     }
     from = 0;
     to = n;
   }
 
   // Sides change only where the units do.
-  const auto& was = kept.units;
-  const std::size_t nu = out.units.size(), ou = was.size();
+  changed = splice_units(kept.units, script, p, tail, old_n);
+  const auto& units = kept.units;
+  if (changed.ue > changed.ua) {
+    const std::size_t a = units[changed.ua].first;
+    const std::size_t b = changed.ue < units.size() ? units[changed.ue].first : n;
+    std::fill(pager.sides.begin() + std::ptrdiff_t(a), pager.sides.begin() + std::ptrdiff_t(b),
+              Side::Full);
+  }
+  for (std::size_t k = changed.ua; k < changed.ue; ++k) {
+    const Unit& unit = units[k];
+    if (unit.kind != Unit::Kind::DualSpeech) continue;
+    std::fill(pager.sides.begin() + std::ptrdiff_t(unit.first),
+              pager.sides.begin() + std::ptrdiff_t(unit.end), Side::Left);
+    std::fill(pager.sides.begin() + std::ptrdiff_t(unit.second),
+              pager.sides.begin() + std::ptrdiff_t(unit.second_end), Side::Right);
+  }
+  const auto& was = changed.replaced;
+  const std::size_t nu = changed.ue - changed.ua, ou = was.size();
+  const std::ptrdiff_t dn = std::ptrdiff_t(n) - std::ptrdiff_t(old_n);
   std::size_t k0 = 0;
-  while (k0 < nu && k0 < ou && out.units[k0] == was[k0]) ++k0;
+  while (k0 < nu && k0 < ou && units[changed.ua + k0] == was[k0]) ++k0;
   std::size_t k1 = 0;
-  const std::ptrdiff_t dn = std::ptrdiff_t(n) - std::ptrdiff_t(kept.blocks.size());
-  while (k1 < nu - k0 && k1 < ou - k0 && out.units[nu - 1 - k1] == shifted(was[ou - 1 - k1], dn))
+  while (k1 < nu - k0 && k1 < ou - k0 &&
+         units[changed.ue - 1 - k1] == shifted(was[ou - 1 - k1], dn))
     ++k1;
   if (k0 < nu - k1) {
-    from = std::min<std::size_t>(from, out.units[k0].first);
-    to = std::max<std::size_t>(to, last_block(out.units[nu - 1 - k1]) + 1);
+    from = std::min<std::size_t>(from, units[changed.ua + k0].first);
+    to = std::max<std::size_t>(to, last_block(units[changed.ue - 1 - k1]) + 1);
   }
-  return out;
+  return Facts{};
 }
 
 }  // namespace
 
-Document relayout(Pager& pager, Document& previous) {
+Document relayout(Pager& pager, Document& previous, Touched touched) {
   Typesetter& typesetter = pager.typesetter;
   KeptLayout& kept = typesetter.kept;
   const auto& blocks = pager.script.blocks;
@@ -230,11 +364,12 @@ Document relayout(Pager& pager, Document& previous) {
   const std::size_t old_n = kept.blocks.size();
   const std::ptrdiff_t dn = std::ptrdiff_t(n) - std::ptrdiff_t(old_n);
 
-  // 1. The changed window, new blocks p..tail for old blocks p..old_tail.
+  // 1. The changed window, new blocks p..tail for old blocks p..old_tail;
+  // the blocks the edits did not touch are not looked at.
   const std::size_t common = std::min(n, old_n);
-  std::size_t p = 0;
+  std::size_t p = std::min(touched.before, common);
   while (p < common && same_input(blocks[p], kept.blocks[p])) ++p;
-  std::size_t s = 0;
+  std::size_t s = std::min(touched.after, common - p);
   while (s < common - p && same_input(blocks[n - 1 - s], kept.blocks[old_n - 1 - s])) ++s;
   const std::size_t tail = n - s, old_tail = old_n - s;
   if (p == tail && p == old_tail) {
@@ -248,9 +383,25 @@ Document relayout(Pager& pager, Document& previous) {
   // reaches them; in the drama form, where a heading's cast and label hang
   // on the whole scene, all of them are worked out again.
   std::size_t from = 0, to = n;  // where facts may have changed
-  Facts facts = pager.script.settings.urdu_format == vorlan_core::lang::UrduFormat::Drama
-                    ? set_facts(pager)
-                    : local_facts(pager, kept, p, tail, old_tail, from, to);
+  UnitChange unit_change;
+  Facts facts;
+  if (pager.script.settings.urdu_format == vorlan_core::lang::UrduFormat::Drama) {
+    facts = set_facts(pager);
+    unit_change.replaced = std::move(kept.units);
+    kept.units = std::move(facts.units);
+    unit_change.uj = unit_change.replaced.size();
+    unit_change.ue = kept.units.size();
+  } else {
+    facts = local_facts(pager, kept, p, tail, old_tail, from, to, unit_change);
+  }
+  const std::vector<Unit>& units = kept.units;  // the new ones from here on
+  const std::ptrdiff_t du = std::ptrdiff_t(units.size()) - std::ptrdiff_t(kept.checkpoints.size());
+  // Old unit k, the kept ones being spliced over.
+  auto old_unit = [&](std::size_t k) {
+    if (k < unit_change.ua) return units[k];
+    if (k < unit_change.uj) return unit_change.replaced[k - unit_change.ua];
+    return shifted(units[std::size_t(std::ptrdiff_t(k) + du)], -dn);
+  };
 
   std::optional<std::size_t> first_changed = p, last_changed;
   if (p < tail) last_changed = tail - 1;
@@ -293,6 +444,9 @@ Document relayout(Pager& pager, Document& previous) {
       if (!match.taken[j - p]) discarded.push_back(previous.shaped[j]);
     }
   }
+  bool window_locked = false;  // an old block of the window locked its page
+  for (std::size_t j = p; j < old_tail; ++j)
+    window_locked = window_locked || kept.blocks[j].page_lock.has_value();
   splice(previous.shaped, p, old_tail, std::move(window_shaped));
   splice(previous.display_maps, p, old_tail, std::move(window_maps));
   splice(kept.blocks, p, old_tail, std::move(window_kept));
@@ -306,26 +460,56 @@ Document relayout(Pager& pager, Document& previous) {
   // From here on previous.shaped holds the new blocks' paragraphs, then the
   // old extras; an old extra e sits at n + e.
 
-  // 3. Place again from the unit before the first change.
-  const std::vector<Unit>& units = facts.units;
+  // 3. Place again from the unit before the first change: the first unit
+  // that differs from the kept one or reaches the change.
   const std::size_t c = *first_changed;
-  std::size_t r0 = 0;
-  while (r0 < units.size() && r0 < kept.units.size() && units[r0] == kept.units[r0] &&
-         last_block(units[r0]) < c)
-    ++r0;
+  std::size_t r0 = units.empty() ? 0 : unit_at(units, c);
+  {
+    std::size_t k = unit_change.ua;
+    while (k < r0 && k < unit_change.ue && k < unit_change.uj &&
+           units[k] == unit_change.replaced[k - unit_change.ua])
+      ++k;
+    if (k < unit_change.ue || k < unit_change.uj) r0 = std::min(r0, k);
+  }
   const std::size_t r = r0 > 0 ? r0 - 1 : 0;
 
-  ShapedList old_shaped = std::move(previous.shaped);
+  // Whether some block locks its page: the old pages carry labels only then,
+  // so the script is searched only when the old window held a lock.
+  std::optional<bool> was_locked;
+  for (const Page& page : previous.pages) {
+    if (!page.numbered) continue;
+    was_locked = page.label.has_value();
+    break;
+  }
+  bool locked = false;
+  if (!was_locked || (*was_locked && window_locked)) {
+    locked = pager.script.pages_locked();
+  } else if (*was_locked) {
+    locked = true;
+  } else {
+    for (std::size_t i = p; i < tail && !locked; ++i) locked = blocks[i].page_lock.has_value();
+  }
   std::vector<Page> old_pages = std::move(previous.pages);
   std::vector<PageRow> restart_rest;  // rows of the restart page past the restart
   std::optional<Checkpoint> cp;
   if (r < kept.checkpoints.size()) cp = kept.checkpoints[r];
-  pager.shaped.reserve(old_shaped.size() + 16);
+  const std::uint64_t restart_extras = cp ? cp->extras : 0;
+  // The old paragraphs past the restart's, set aside: the block paragraphs
+  // and the extras made before the restart stay where they are.
+  const std::size_t base = n + restart_extras;
+  ShapedList old_extras(std::make_move_iterator(previous.shaped.begin() + std::ptrdiff_t(base)),
+                        std::make_move_iterator(previous.shaped.end()));
+  previous.shaped.resize(base);
+  pager.shaped = std::move(previous.shaped);
+  pager.shaped.reserve(pager.shaped.size() + old_extras.size() + 16);
+  auto number_of = [&](const Page& page, std::uint64_t q) {
+    return page_number_of(page, kept.placed[q], old_extras, base, old_n, n);
+  };
   if (cp) {
+    pager.pages.reserve(old_pages.size() + 4);
     for (std::uint64_t q = 0; q <= cp->page; ++q) {
       Page page = std::move(old_pages[q]);
-      pager.page_numbers_before.push_back(
-          page_number_of(page, kept.placed[q], old_shaped, old_n, n));
+      pager.page_numbers_before.push_back(number_of(page, q));
       if (q == cp->page) {
         restart_rest.assign(page.rows.begin() + static_cast<std::ptrdiff_t>(cp->rows),
                             page.rows.begin() + static_cast<std::ptrdiff_t>(kept.placed[q]));
@@ -341,28 +525,24 @@ Document relayout(Pager& pager, Document& previous) {
       }
       pager.pages.push_back(std::move(page));
     }
-    for (std::size_t i = 0; i < n + cp->extras; ++i)
-      pager.shaped.push_back(std::move(old_shaped[i]));
     pager.cursor = cp->cursor;
     pager.numbered = cp->numbered;
     if (cp->star) pager.star = n + *kept.star;
   } else {
-    for (std::size_t i = 0; i < n; ++i) pager.shaped.push_back(std::move(old_shaped[i]));
     title_page(pager);
     pager.open_page();
   }
-  const std::uint64_t restart_extras = cp ? cp->extras : 0;
 
   std::vector<Checkpoint> placed_checkpoints;
-  const std::ptrdiff_t du = std::ptrdiff_t(units.size()) - std::ptrdiff_t(kept.units.size());
+  const std::size_t old_units = kept.checkpoints.size();
   std::optional<std::size_t> meet;  // the old unit the pager met again
   std::size_t k = r;
   for (; k < units.size(); ++k) {
     if (cp && k > r && units[k].first >= tail &&
         (!last_changed || units[k].first > *last_changed)) {
       const std::ptrdiff_t ko = std::ptrdiff_t(k) - du;
-      if (ko >= std::ptrdiff_t(r) && ko < std::ptrdiff_t(kept.units.size()) &&
-          kept.units[std::size_t(ko)] == shifted(units[k], -dn)) {
+      if (ko >= std::ptrdiff_t(r) && ko < std::ptrdiff_t(old_units) &&
+          old_unit(std::size_t(ko)) == shifted(units[k], -dn)) {
         const Checkpoint& oc = kept.checkpoints[std::size_t(ko)];
         Checkpoint now = checkpoint(pager, units, k);
         now.page = oc.page;
@@ -378,6 +558,19 @@ Document relayout(Pager& pager, Document& previous) {
     placed_checkpoints.push_back(checkpoint(pager, units, k));
     place_unit(pager, units, k);
   }
+  const std::uint64_t restart_page = cp ? cp->page : 0;
+  std::uint64_t replaced_end_page = 0;  // the last page placed again, inclusive
+
+  // The blocks' first pages: the kept ones, those of the blocks placed
+  // again found on their pages, those of the blocks taken over moved with
+  // their pages.
+  std::optional<std::vector<std::uint64_t>> first_pages;
+  if (previous.first_pages.size() == old_n) {
+    first_pages = std::move(previous.first_pages);
+    splice(*first_pages, p, old_tail, std::vector<std::uint64_t>(tail - p, kNoPage));
+  }
+  const std::size_t placed_from = r < units.size() ? units[r].first : n;
+  const std::size_t placed_to = k < units.size() ? units[k].first : n;
 
   // The paragraphs the old placing made past the restart and not taken over.
   std::uint64_t taken_from = kept.extras;
@@ -404,6 +597,7 @@ Document relayout(Pager& pager, Document& previous) {
     };
     const std::int64_t dnum = std::int64_t(pager.numbered) - std::int64_t(oc.numbered);
     const std::uint64_t meet_page = pager.pages.size() - 1;
+    replaced_end_page = meet_page;
     const std::ptrdiff_t drows =
         std::ptrdiff_t(pager.pages.back().rows.size()) - std::ptrdiff_t(oc.rows);
     {
@@ -421,8 +615,7 @@ Document relayout(Pager& pager, Document& previous) {
     pager.page_numbers_before.resize(pager.pages.size());
     for (std::uint64_t q = oc.page + 1; q < kept.pages; ++q) {
       Page page = std::move(old_pages[q]);
-      pager.page_numbers_before.push_back(
-          page_number_of(page, kept.placed[q], old_shaped, old_n, n));
+      pager.page_numbers_before.push_back(number_of(page, q));
       page.rows.resize(kept.placed[q]);
       page.label.reset();
       page.number = std::uint32_t(std::int64_t(page.number) + dnum);
@@ -432,38 +625,61 @@ Document relayout(Pager& pager, Document& previous) {
       pager.pages.push_back(std::move(page));
     }
     for (std::uint64_t e = oc.extras; e < kept.extras; ++e)
-      pager.shaped.push_back(std::move(old_shaped[n + e]));
+      pager.shaped.push_back(std::move(old_extras[n + e - base]));
     pager.numbered = std::uint32_t(std::int64_t(kept.numbered) + dnum);
     if (new_star) pager.star = new_star;
     pager.cursor = kept.cursor;
 
     // The checkpoints of the units taken over, moved with their pages.
-    for (std::size_t j = *meet; j < kept.checkpoints.size(); ++j) {
-      Checkpoint at = kept.checkpoints[j];
-      if (at.page == oc.page) at.rows = std::uint64_t(std::ptrdiff_t(at.rows) + drows);
-      at.page = at.page - oc.page + meet_page;
-      at.extras = std::uint64_t(std::ptrdiff_t(at.extras) + dx);
-      at.numbered = std::uint32_t(std::int64_t(at.numbered) + dnum);
-      placed_checkpoints.push_back(at);
+    const std::ptrdiff_t dpage = std::ptrdiff_t(meet_page) - std::ptrdiff_t(oc.page);
+    if (dpage != 0 || drows != 0 || dx != 0 || dnum != 0) {
+      for (std::size_t j = *meet; j < kept.checkpoints.size(); ++j) {
+        Checkpoint& at = kept.checkpoints[j];
+        if (at.page == oc.page) at.rows = std::uint64_t(std::ptrdiff_t(at.rows) + drows);
+        at.page = std::uint64_t(std::ptrdiff_t(at.page) + dpage);
+        at.extras = std::uint64_t(std::ptrdiff_t(at.extras) + dx);
+        at.numbered = std::uint32_t(std::int64_t(at.numbered) + dnum);
+      }
     }
+    splice(kept.checkpoints, r, *meet, std::move(placed_checkpoints));
+    if (first_pages && dpage != 0) {
+      for (std::size_t b = placed_to; b < n; ++b) {
+        auto& first = (*first_pages)[b];
+        if (first != kNoPage) first = std::uint64_t(std::ptrdiff_t(first) + dpage);
+      }
+    }
+  } else {
+    kept.checkpoints.resize(r);
+    kept.checkpoints.insert(kept.checkpoints.end(), placed_checkpoints.begin(),
+                            placed_checkpoints.end());
+    replaced_end_page = pager.pages.empty() ? 0 : pager.pages.size() - 1;
   }
   for (std::uint64_t e = restart_extras; e < taken_from; ++e) {
-    if (n + e < old_shaped.size() && old_shaped[n + e]) discarded.push_back(old_shaped[n + e]);
+    const std::size_t at = n + e - base;
+    if (at < old_extras.size() && old_extras[at]) discarded.push_back(old_extras[at]);
   }
   // The old furniture (page numbers, header pieces, revision labels) stays
   // in the cache: the pages keep most of it, and what they lost is bounded
   // by the pages there were; the next whole pass sweeps it.
 
-  kept.checkpoints.resize(r);
-  kept.checkpoints.insert(kept.checkpoints.end(), placed_checkpoints.begin(),
-                          placed_checkpoints.end());
-  kept.units = std::move(facts.units);
+  if (first_pages) {
+    auto& firsts = *first_pages;
+    std::fill(firsts.begin() + std::ptrdiff_t(placed_from),
+              firsts.begin() + std::ptrdiff_t(placed_to), kNoPage);
+    for (std::uint64_t q = restart_page; q <= replaced_end_page && q < pager.pages.size(); ++q) {
+      for (const PageRow& row : pager.pages[q].rows) {
+        if (row.kind == RowKind::Line && row.owner >= placed_from && row.owner < placed_to)
+          firsts[row.owner] = std::min(firsts[row.owner], q);
+      }
+    }
+  }
+
   keep_placing(pager, kept);
 
   // 4. Furniture on every page, then the cache lets go of what was replaced.
-  furnish(pager);
+  furnish(pager, locked);
   typesetter.end_incremental_pass(discarded);
-  return assemble(pager, std::move(previous.display_maps), kept);
+  return assemble(pager, std::move(previous.display_maps), kept, std::move(first_pages));
 }
 
 }  // namespace vorlan_layout::typeset::detail

@@ -4,6 +4,7 @@
 #include <vorlan_layout/block_style.hpp>
 #include <vorlan_layout/kept_layout.hpp>
 #include <vorlan_layout/pager.hpp>
+#include <vorlan_layout/touched.hpp>
 
 #include <vorlan_core/drama.hpp>
 #include <vorlan_layout/display.hpp>
@@ -19,6 +20,8 @@ namespace vorlan_layout::typeset::detail {
 
 using typeset::Unit;
 
+// The kinds that follow a cue in its speech.
+bool is_follower(vorlan_core::element::ElementKind kind);
 // The blocks grouped into units, in order.
 std::vector<Unit> units(const vorlan_core::script::Script& script);
 // One side per block: Left and Right for the two speeches of a dual pair.
@@ -76,12 +79,17 @@ Checkpoint checkpoint(const Pager& pager, const std::vector<Unit>& units, std::s
 // Notes in `kept` what the placing made: rows per page, pages, extras, the
 // numbered pages, the "*" and the cursor.
 void keep_placing(const Pager& pager, KeptLayout& kept);
-// The end mark, the page labels, the page numbers or header, the revision labels.
-void furnish(Pager& pager);
-// The Document of a finished pager; the kept layout learns which one it is.
-Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, KeptLayout& kept);
+// The end mark, the page labels (when `locked`: some block locks its page),
+// the page numbers or header, the revision labels.
+void furnish(Pager& pager, bool locked);
+// The Document of a finished pager; the kept layout learns which one it is
+// and takes the pager's per-block facts. `first_pages`, when given, are the
+// blocks' first pages, else they are found on the pages.
+Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, KeptLayout& kept,
+                  std::optional<std::vector<std::uint64_t>> first_pages = std::nullopt);
 
-// The incremental pass: `previous` is the Document the kept layout describes.
-Document relayout(Pager& pager, Document& previous);
+// The incremental pass: `previous` is the Document the kept layout describes,
+// `touched` what may have changed since.
+Document relayout(Pager& pager, Document& previous, Touched touched);
 
 }  // namespace vorlan_layout::typeset::detail

@@ -117,10 +117,10 @@ void keep_placing(const Pager& pager, KeptLayout& kept) {
   kept.cursor = pager.cursor;
 }
 
-void furnish(Pager& pager) {
+void furnish(Pager& pager, bool locked) {
   const auto& settings = pager.script.settings;
   end_mark(pager);
-  if (pager.script.pages_locked()) page_labels(pager);
+  if (locked) page_labels(pager);
   if (settings.episode_header) {
     episode_header(pager);
   } else {
@@ -129,15 +129,20 @@ void furnish(Pager& pager) {
   if (settings.revision != 0) revision_labels(pager);
 }
 
-Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, KeptLayout& kept) {
+Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, KeptLayout& kept,
+                  std::optional<std::vector<std::uint64_t>> first_pages) {
   const script::Script& script = pager.script;
   const std::size_t n = script.blocks.size();
   Document out;
-  out.first_pages.assign(n, kNoPage);
-  for (std::uint64_t p = 0; p < pager.pages.size(); ++p) {
-    for (const PageRow& row : pager.pages[p].rows) {
-      if (row.kind == RowKind::Line && row.owner < n && out.first_pages[row.owner] == kNoPage)
-        out.first_pages[row.owner] = p;
+  if (first_pages) {
+    out.first_pages = std::move(*first_pages);
+  } else {
+    out.first_pages.assign(n, kNoPage);
+    for (std::uint64_t p = 0; p < pager.pages.size(); ++p) {
+      for (const PageRow& row : pager.pages[p].rows) {
+        if (row.kind == RowKind::Line && row.owner < n && out.first_pages[row.owner] == kNoPage)
+          out.first_pages[row.owner] = p;
+      }
     }
   }
   out.title_maps.reserve(script.title_page.fields.size());
@@ -160,6 +165,11 @@ Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, K
   kept.shaped_data = out.shaped.data();
   kept.page_count = out.pages.size();
   kept.shaped_count = out.shaped.size();
+  kept.sides = std::move(pager.sides);
+  kept.continued = std::move(pager.continued);
+  kept.rtl = std::move(pager.rtl);
+  kept.drama = std::move(pager.drama);
+  kept.scene_labels = std::move(pager.scene_labels);
   return out;
 }
 
@@ -211,7 +221,7 @@ Document Typesetter::typeset(const script::Script& script) {
     detail::place_unit(pager, facts.units, k);
   }
   detail::keep_placing(pager, fresh);
-  detail::furnish(pager);
+  detail::furnish(pager, script.pages_locked());
   end_pass();
 
   fresh.blocks.reserve(n);
@@ -222,12 +232,12 @@ Document Typesetter::typeset(const script::Script& script) {
   return detail::assemble(pager, std::move(display_maps), kept);
 }
 
-Document Typesetter::retypeset(const script::Script& script, Document previous) {
+Document Typesetter::retypeset(const script::Script& script, Document previous, Touched touched) {
   if (!is_kept_document(kept, script, previous)) return typeset(script);
   begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
   if (!kept.valid) return typeset(script);  // the fonts changed
   Pager pager = new_pager(*this, script);
-  return detail::relayout(pager, previous);
+  return detail::relayout(pager, previous, touched);
 }
 
 void Typesetter::forget() {

@@ -151,30 +151,30 @@ std::shared_ptr<const RunFont> make_run_font(PangoFont* font) {
   return out;
 }
 
-enum class Side : std::uint8_t { Left, Right, Center };
+enum class Edge : std::uint8_t { Left, Right, Center };
 
-Side physical(Alignment align, bool rtl) {
+Edge physical(Alignment align, bool rtl) {
   switch (align) {
     case Alignment::Start:
-      return rtl ? Side::Right : Side::Left;
+      return rtl ? Edge::Right : Edge::Left;
     case Alignment::End:
-      return rtl ? Side::Left : Side::Right;
+      return rtl ? Edge::Left : Edge::Right;
     case Alignment::Center:
-      return Side::Center;
+      return Edge::Center;
   }
-  return Side::Left;
+  return Edge::Left;
 }
 
 // Pango aligns the lines of a layout without a width to its widest line, in
 // an int of 1/1024 pt: past that range its offsets are meaningless, and a
 // paragraph laid out in pieces has each piece aligned on its own. The
 // offsets are then set again from the lines' own advances.
-void align_unwrapped(std::vector<Line>& lines, Side side) {
+void align_unwrapped(std::vector<Line>& lines, Edge side) {
   float widest = 0;
   for (const Line& line : lines) widest = std::max(widest, line.advance);
   for (Line& line : lines) {
-    const float offset = side == Side::Left    ? 0
-                         : side == Side::Right ? widest - line.advance
+    const float offset = side == Edge::Left    ? 0
+                         : side == Edge::Right ? widest - line.advance
                                                : (widest - line.advance) / 2;
     const float shift = offset - line.offset;
     line.offset = offset;
@@ -428,12 +428,12 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
 
   sort_by_start(gathered);
 
-  const Side side = physical(align, rtl);
+  const Edge side = physical(align, rtl);
   const bool wraps = std::isfinite(width) && width * kUnits < 1e9;
   float dx = 0;
   if (wraps) {
-    if (side == Side::Right) dx = -points(kBreakTolerance);
-    if (side == Side::Center) dx = -points(kBreakTolerance) / 2;
+    if (side == Edge::Right) dx = -points(kBreakTolerance);
+    if (side == Edge::Center) dx = -points(kBreakTolerance) / 2;
   }
   out.layout.pango_dx = dx;
 
@@ -457,8 +457,8 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
                           static_cast<int>(piece.end - piece.start));
     PangoAttrList* natural = list_of(attrs, true);
     pango_layout_set_attributes(layout, natural);
-    pango_layout_set_alignment(layout, side == Side::Left    ? PANGO_ALIGN_LEFT
-                                       : side == Side::Right ? PANGO_ALIGN_RIGHT
+    pango_layout_set_alignment(layout, side == Edge::Left    ? PANGO_ALIGN_LEFT
+                                       : side == Edge::Right ? PANGO_ALIGN_RIGHT
                                                              : PANGO_ALIGN_CENTER);
     if (wraps) {
       pango_layout_set_width(layout, std::max(0, units(width)) + kBreakTolerance);
@@ -467,24 +467,34 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
       pango_layout_set_width(layout, -1);
     }
 
-    // White space that must hang at the end of lines: measured on the text
-    // without a width, then given no width where it would pass the width.
+    // White space that must hang at the end of lines, given no width where
+    // it would pass the width. Without letter spacing between Urdu words the
+    // text measures the same as it is set, so the wrapped layout is measured
+    // itself: when nothing hangs but what Pango already let hang, it stands,
+    // and the paragraph is laid out once. Otherwise, or when Pango cut a
+    // word, the text is measured without a width.
     std::vector<text::Range> hanging;
     const std::string_view piece_text = std::string_view(laid).substr(piece.start, piece.size());
     if (wraps && detail::may_hang(piece_text)) {
       const int wrap_width = pango_layout_get_width(layout);
-      PangoAttrList* measure = list_of(attrs, true, true);
-      pango_layout_set_attributes(layout, measure);
-      pango_attr_list_unref(measure);
-      pango_layout_set_width(layout, -1);
       std::vector<text::Range> widened;
       for (const auto& r : urdu.spaces) {
         if (r.start >= piece.start && r.end <= piece.end)
           widened.push_back({r.start - piece.start, r.end - piece.start});
       }
-      hanging = detail::hanging_ranges(layout, wrap_width, widened, units(out.urdu_space));
-      pango_layout_set_width(layout, wrap_width);
-      pango_layout_set_attributes(layout, natural);
+      std::optional<detail::Hanging> found;
+      if (widened.empty()) found = detail::hanging_ranges(layout, wrap_width, {}, 0);
+      if (found && found->set_by_pango) found->ranges.clear();
+      if (!found) {
+        PangoAttrList* measure = list_of(attrs, true, true);
+        pango_layout_set_attributes(layout, measure);
+        pango_attr_list_unref(measure);
+        pango_layout_set_width(layout, -1);
+        found = detail::hanging_ranges(layout, wrap_width, widened, units(out.urdu_space));
+        pango_layout_set_width(layout, wrap_width);
+        pango_layout_set_attributes(layout, natural);
+      }
+      if (found) hanging = std::move(found->ranges);
     }
     if (hanging.empty()) {
       for (PangoAttribute* attr : attrs) pango_attribute_destroy(attr);

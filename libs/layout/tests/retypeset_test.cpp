@@ -37,6 +37,17 @@ bool same_paragraph(const Shaped& a, const Shaped& b) {
     if (x.range != y.range || x.offset != y.offset || x.advance != y.advance || x.top != y.top ||
         x.bottom != y.bottom || x.baseline != y.baseline || x.runs.size() != y.runs.size())
       return false;
+    for (std::size_t k = 0; k < x.runs.size(); ++k) {
+      const Run& u = x.runs[k];
+      const Run& v = y.runs[k];
+      if (u.range != v.range || u.offset != v.offset || u.glyphs.size() != v.glyphs.size())
+        return false;
+      for (std::size_t g = 0; g < u.glyphs.size(); ++g) {
+        if (u.glyphs[g].id != v.glyphs[g].id || u.glyphs[g].x != v.glyphs[g].x ||
+            u.glyphs[g].y != v.glyphs[g].y)
+          return false;
+      }
+    }
   }
   return true;
 }
@@ -71,6 +82,7 @@ constexpr std::string_view kUrduWords[] = {"بارش",  "دروازہ", "آہس�
 struct Random {
   std::mt19937 engine;
   bool urdu = false;
+  bool drama = true;  // an Urdu script in the drama form
   std::size_t below(std::size_t n) { return n == 0 ? 0 : engine() % n; }
   std::string_view word() {
     return urdu ? kUrduWords[below(std::size(kUrduWords))] : kWords[below(std::size(kWords))];
@@ -115,7 +127,7 @@ Script screenplay(Random& random) {
   script.settings.revision = 1;
   if (random.urdu) {
     script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
-    script.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
+    if (random.drama) script.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
   }
   return script;
 }
@@ -127,16 +139,19 @@ std::size_t boundary(const std::string& text, std::size_t at) {
   return at;
 }
 
-// One edit of the kinds a writer makes, at a random place.
-void edit(Script& script, Random& random) {
+// One edit of the kinds a writer makes, at a random place; `touched` learns
+// which blocks it replaced.
+void edit(Script& script, Random& random, Touched& touched) {
   auto& blocks = script.blocks;
   const std::size_t at = random.below(blocks.size());
+  const std::size_t size = blocks.size();
   switch (random.below(9)) {
     case 0:
     case 1: {  // typing: a character or a word
       std::string& text = blocks[at].text;
       const std::size_t where = boundary(text, random.below(text.size() + 1));
       text.insert(where, random.below(2) ? std::string(random.word()) + " " : "x");
+      touched.splice(at, at + 1, size);
       break;
     }
     case 2: {  // Enter: the block split in two, or an empty block after it
@@ -146,6 +161,7 @@ void edit(Script& script, Random& random) {
                                b.text.substr(where));
       b.text.resize(where);
       blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::move(rest));
+      touched.splice(at, at + 1, size);
       break;
     }
     case 3: {  // deleting across pages: the text between two blocks goes
@@ -156,6 +172,7 @@ void edit(Script& script, Random& random) {
                         last.text.substr(boundary(last.text, last.text.size() / 2));
       blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(at) + 1,
                    blocks.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+      touched.splice(at, end + 1, size);
       break;
     }
     case 4: {  // moving a scene before another
@@ -173,12 +190,14 @@ void edit(Script& script, Random& random) {
       const std::size_t slot = to < s ? heads[to] : heads[to] - scene.size();
       blocks.insert(blocks.begin() + static_cast<std::ptrdiff_t>(std::min(slot, blocks.size())),
                     scene.begin(), scene.end());
+      touched.splice(std::min(heads[s], slot), std::max(heads[s + 1], slot + scene.size()), size);
       break;
     }
     case 5: {  // dual dialogue switched on or off at a cue
       for (std::size_t i = at; i < blocks.size(); ++i) {
         if (blocks[i].kind == ElementKind::Character) {
           blocks[i].dual = !blocks[i].dual;
+          touched.splice(i, i + 1, size);
           break;
         }
       }
@@ -188,6 +207,7 @@ void edit(Script& script, Random& random) {
       Block& b = blocks[at];
       b.page_lock = b.page_lock ? std::nullopt
                                 : std::optional(PageLock{std::to_string(1 + at % 7) + "A", false});
+      touched.splice(at, at + 1, size);
       break;
     }
     case 7: {  // another element kind, or a revision
@@ -197,29 +217,40 @@ void edit(Script& script, Random& random) {
       } else {
         b.kind = static_cast<ElementKind>(random.below(9));
       }
+      touched.splice(at, at + 1, size);
       break;
     }
     case 8: {  // a word removed
       std::string& text = blocks[at].text;
       const std::size_t space = text.find(' ');
       if (space != std::string::npos) text.erase(0, space + 1);
+      touched.splice(at, at + 1, size);
       break;
     }
   }
-  if (blocks.empty()) blocks.push_back(block(ElementKind::SceneHeading, ""));
+  if (blocks.empty()) {
+    blocks.push_back(block(ElementKind::SceneHeading, ""));
+    touched = Touched{};
+  }
 }
 
+// Seeds 6 and 7 write Urdu in the drama form, 8 and 9 Urdu in the screenplay
+// form. Between passes there are one to three edits, each naming the blocks it
+// replaced, and the retypeset is told which blocks they touched; every
+// seventh pass is told nothing, as by a caller without that record.
 TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
   Typesetter& incremental = incremental_typesetter();
-  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
     SCOPED_TRACE(seed);
-    Random random{std::mt19937(seed), seed > 5};
+    Random random{std::mt19937(seed), seed > 5, seed < 8};
     Script script = screenplay(random);
     Document doc = incremental.retypeset(script, Document{});
-    for (int step = 0; step < 40; ++step) {
+    for (int step = 0; step < 60; ++step) {
       SCOPED_TRACE(step);
-      edit(script, random);
-      doc = incremental.retypeset(script, std::move(doc));
+      Touched touched = Touched::none();
+      for (std::size_t k = 0, edits = 1 + random.below(3); k < edits; ++k)
+        edit(script, random, touched);
+      doc = incremental.retypeset(script, std::move(doc), step % 7 == 6 ? Touched{} : touched);
       const Document whole = shared_typesetter().typeset(script);
       expect_same(doc, whole);
       if (::testing::Test::HasFatalFailure()) return;

@@ -198,6 +198,69 @@ TEST_F(Shaping, WhiteSpaceAtTheEndOfALineHangs) {
   EXPECT_NEAR(mid.layout.lines[0].advance, 9 * shape("x").layout.lines[0].advance, kEps);
 }
 
+// Lines that end in white space, however the paragraph is set: one space
+// that Pango lets hang itself, more than one, a word cut in two, a line
+// break inside the paragraph, and each alignment, whose lines stand at the
+// width as if their hanging white space were not there.
+TEST_F(Shaping, WhiteSpaceHangsInEveryAlignment) {
+  const std::string sixty = "Some action text that is exactly sixty characters long here.";
+  const std::string long_word(70, 'x');
+  struct Case {
+    std::string text;
+    Alignment align;
+    std::vector<std::string> lines;  // empty: only the first is checked
+    std::string first;
+  };
+  const Case cases[] = {
+      {sixty + " Next  words.", Alignment::Start, {sixty + " ", "Next  words."}, ""},
+      {sixty + "  Next words.", Alignment::Start, {sixty + "  ", "Next words."}, ""},
+      {"Go.  " + long_word, Alignment::Start, {}, "Go.  "},
+      {"First  line.\n" + sixty + "   Next.",
+       Alignment::Start,
+       {"First  line.", sixty + "   ", "Next."},
+       ""},
+      {sixty + "  Next  words.", Alignment::End, {sixty + "  ", "Next  words."}, ""},
+      {sixty + " Next  words.", Alignment::Center, {sixty + " ", "Next  words."}, ""},
+  };
+  const float x_advance = shape("x").layout.lines[0].advance;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Shaped shaped = shape(c.text, {}, false, 432, c.align);
+    std::vector<std::string> lines;
+    std::string joined;
+    for (const auto& line : shaped.layout.lines) {
+      const std::size_t start = std::max(line.range.start, kMarkBytes);
+      lines.push_back(shaped.text.substr(start, line.range.end - start));
+      joined += lines.back();
+      // The glyphs up to the last one that shows stay within the width.
+      float right = line.offset;
+      for (const auto& run : line.runs) {
+        for (const auto& glyph : run.glyphs) {
+          const std::size_t at = glyph.cluster;
+          if (at < shaped.text.size() && shaped.text[at] != ' ')
+            right = std::max(right, glyph.x + glyph.advance);
+        }
+      }
+      EXPECT_LE(right, 432 + 0.1f);
+      const std::string shown = lines.back().substr(0, lines.back().find_last_not_of(' ') + 1);
+      const float ink = x_advance * static_cast<float>(shown.size());
+      if (c.align == Alignment::End) {
+        EXPECT_NEAR(right, 432, 0.1f);
+      } else if (c.align == Alignment::Center) {
+        EXPECT_NEAR(right - ink / 2, 216, 0.1f);
+      }
+    }
+    if (c.lines.empty()) {
+      EXPECT_EQ(lines.front(), c.first);
+    } else {
+      EXPECT_EQ(lines, c.lines);
+    }
+    std::string flat = c.text;
+    std::erase(flat, '\n');
+    EXPECT_EQ(joined, flat);
+  }
+}
+
 // Random words and runs of spaces: no line holds more than 60 characters
 // before its white space, and none could have taken the next word.
 TEST_F(Shaping, EveryLineIsFilledWhateverTheSpaces) {

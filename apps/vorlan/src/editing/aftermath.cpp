@@ -46,7 +46,8 @@ PageGeometry page_geometry(const App& app) {
 }
 
 void relayout(App& app) {
-  app.document = app.typesetter->retypeset(app.editor.script, std::move(app.document));
+  app.document = app.typesetter->retypeset(app.editor.script, std::move(app.document),
+                                           app.editor.take_touched());
   follow_layout(app.page_lines, app.document, app.page_slots);
   app.scene_tops = scene_positions(app);
   app.render_visible();

@@ -15,6 +15,7 @@
 #include <vorlan_editor/nav.hpp>
 #include <vorlan_editor/selection.hpp>
 #include <vorlan_editor/structure.hpp>
+#include <vorlan_layout/touched.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -71,6 +72,12 @@ struct Editor {
       locations_cache;
   mutable Counts counts;                       // what the caches above are brought up to date from
   history::Clock clock = history::steady_now;  // monotonic time of changes
+  // The blocks changed by replace, undo and redo since the last take_touched;
+  // a new editor promises nothing. Good only for the revision `touched_to`:
+  // a change that raised the revision without telling (a direct edit of the
+  // script) makes the next take_touched promise nothing.
+  vorlan_layout::typeset::Touched touched{};
+  std::uint64_t touched_to = 0;
 
   // A script without blocks gets one empty scene heading.
   explicit Editor(Script script = {});
@@ -98,6 +105,12 @@ struct Editor {
   // called by every change of blocks just before the revision rises.
   // `renamed`: a profile's name changed with them.
   void note_splice(std::size_t start, std::size_t removed, std::size_t added, bool renamed = false);
+  // The blocks changed since the last call, for the retypeset of the layout
+  // made then; afterwards nothing counts as changed.
+  vorlan_layout::typeset::Touched take_touched();
+  // Records that blocks [start, end) of `size` are about to be replaced, just
+  // before the revision rises.
+  void touch(std::size_t start, std::size_t end, std::size_t size);
   // Swaps blocks start..end for `blocks`, places a collapsed caret (in the
   // script after the splice), marks revised blocks, keeps page-lock labels
   // and records one change. The script must keep at least one block.

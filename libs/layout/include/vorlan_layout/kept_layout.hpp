@@ -11,6 +11,7 @@
 // whole script out and keeps the result.
 #include <vorlan_core/drama.hpp>
 #include <vorlan_core/script.hpp>
+#include <vorlan_layout/block_style.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -72,6 +73,13 @@ struct KeptLayout {
   vorlan_core::script::TitlePage title_page;
 
   std::vector<KeptBlock> blocks;
+  // The per-block facts of the pager, handed from pass to pass: an
+  // incremental pass sets them again only where they may have changed.
+  std::vector<Side> sides;
+  std::vector<bool> continued;
+  std::vector<bool> rtl;
+  std::vector<bool> drama;
+  std::vector<std::optional<std::string>> scene_labels;
   std::vector<Unit> units;
   std::vector<Checkpoint> checkpoints;  // one per unit
   std::vector<std::uint64_t> placed;    // per page: the rows the placing set (then furniture)

@@ -21,6 +21,7 @@
 #include <vorlan_layout/kept_layout.hpp>
 #include <vorlan_layout/shape_cache.hpp>
 #include <vorlan_layout/shaped.hpp>
+#include <vorlan_layout/touched.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -114,7 +115,10 @@ struct Typesetter {
   // The result equals what `typeset` gives. Any other `previous` (an empty
   // one, a copy, an older one) gives a whole layout. An incremental pass
   // drops from the cache only the entries of the paragraphs it replaced.
-  Document retypeset(const vorlan_core::script::Script& script, Document previous);
+  // `touched` names the blocks that may have changed since `previous` was
+  // made; the blocks outside it are taken as they were without a look.
+  Document retypeset(const vorlan_core::script::Script& script, Document previous,
+                     Touched touched = {});
   // Empties the shape cache and the kept layout: the next pass shapes all.
   void forget();
   // The diagonal watermark's paragraph: the trimmed text at 72 points in
