@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <toolkit/element.hpp>
+#include <toolkit/layout_check.hpp>
 #include <toolkit/operation.hpp>
 
 namespace toolkit {
@@ -59,6 +60,10 @@ class UserInterface {
 
   void set_clock(std::function<Instant()> clock);
   void set_clipboard(Clipboard* clipboard);  // not owned; nullptr: the built-in memory one
+  // While on, each draw notes the texts and opaque boxes it drew (at some cost),
+  // for draw_report and check_layout.
+  void report_draws(bool on);
+  const DrawReport& draw_report() const;
   DrawCaches& caches();
   std::size_t cached_paragraphs() const;
 
