@@ -2,6 +2,7 @@
 #include <toolkit/layout_check.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -26,7 +27,7 @@ Rect shown_ink(const TextReport& t) {
 bool covered_between(const DrawReport& report, std::size_t after, std::size_t before, Rect r,
                      float slack) {
   return std::any_of(report.covers.begin(), report.covers.end(), [&](const CoverReport& c) {
-    return c.order > after && c.order < before && inside(r, c.bounds, slack);
+    return !c.fade && c.order > after && c.order < before && inside(r, c.bounds, slack);
   });
 }
 
@@ -47,6 +48,28 @@ std::optional<Rect> overlap(const DrawReport& report, const TextReport& a, const
   return std::nullopt;
 }
 
+std::string rect_text(Rect r) {
+  char out[96];
+  std::snprintf(out, sizeof out, "(%.1f, %.1f, %.1f x %.1f)", double(r.x), double(r.y),
+                double(r.width), double(r.height));
+  return out;
+}
+
+// Whether the ink that passes the limits (the box and the clip) does so only at
+// a side that a fade drawn over the text covers: a cut that shows as one.
+bool faded_out(const DrawReport& report, const TextReport& t, float slack) {
+  const Rect limit = t.box.intersection(t.clip);
+  const bool left = t.ink.x<limit.x - slack, right = t.ink.right()> limit.right() + slack;
+  if (t.ink.y < limit.y - slack || t.ink.bottom() > limit.bottom() + slack || left == right)
+    return false;
+  return std::any_of(report.covers.begin(), report.covers.end(), [&](const CoverReport& c) {
+    if (!c.fade || c.order < t.order || !meets(c.bounds, t.ink.intersection(t.visible), 0))
+      return false;
+    return right ? std::abs(c.bounds.right() - limit.right()) <= 2
+                 : std::abs(c.bounds.x - limit.x) <= 2;
+  });
+}
+
 }  // namespace
 
 std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutCheckOptions& options) {
@@ -56,19 +79,29 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
   for (const TextReport& t : texts) {
     if (t.glyphs.empty()) continue;
     const Rect shown = shown_ink(t);
-    if (shown.width > 0 && shown.height > 0 && !inside(shown, t.box, slack))
-      faults.push_back({LayoutFaultKind::OutsideBox, t.text, {}, shown});
-    if (t.cut && !t.ellipsis) faults.push_back({LayoutFaultKind::CutWithoutEllipsis, t.text, {}, t.ink});
+    const bool faded = (t.cut || !inside(shown, t.box, slack)) && faded_out(report, t, slack);
+    if (!faded && shown.width > 0 && shown.height > 0 && !inside(shown, t.box, slack))
+      faults.push_back({LayoutFaultKind::OutsideBox, t.text, {}, shown, "box " + rect_text(t.box)});
+    if (t.cut && !t.ellipsis && !faded)
+      faults.push_back(
+          {LayoutFaultKind::CutWithoutEllipsis, t.text, {}, t.ink, "clip " + rect_text(t.clip)});
     bool lacking = t.missing_glyphs > 0;
+    std::string detail = t.missing_glyphs > 0 ? "missing-glyph boxes; " : "";
     for (const ScriptRun& run : t.right_to_left) {
-      lacking = lacking || run.missing > 0;
+      bool bad = run.missing > 0;
       if (!options.right_to_left_families.empty())
         for (const std::string& family : run.families)
-          lacking = lacking || std::find(options.right_to_left_families.begin(),
-                                         options.right_to_left_families.end(),
-                                         family) == options.right_to_left_families.end();
+          bad = bad || std::find(options.right_to_left_families.begin(),
+                                 options.right_to_left_families.end(),
+                                 family) == options.right_to_left_families.end();
+      if (!bad) continue;
+      lacking = true;
+      detail += "\"" + t.text.substr(run.start, run.end - run.start) + "\" in";
+      for (const std::string& family : run.families) detail += " " + family + ",";
+      if (!run.lacking.empty()) detail += " lacking " + run.lacking;
+      detail += "; ";
     }
-    if (lacking) faults.push_back({LayoutFaultKind::MissingLetters, t.text, {}, t.ink});
+    if (lacking) faults.push_back({LayoutFaultKind::MissingLetters, t.text, {}, t.ink, detail});
   }
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (std::size_t j = i + 1; j < texts.size(); ++j)
@@ -97,10 +130,8 @@ std::string describe(const LayoutFault& fault) {
       kind = "has letters its face lacks";
       break;
   }
-  char where[96];
-  std::snprintf(where, sizeof where, " at (%.1f, %.1f, %.1f x %.1f)", double(fault.where.x),
-                double(fault.where.y), double(fault.where.width), double(fault.where.height));
-  return quoted(fault.text) + " " + kind + where;
+  return quoted(fault.text) + " " + kind + " at " + rect_text(fault.where) +
+         (fault.detail.empty() ? "" : ": " + fault.detail);
 }
 
 }  // namespace toolkit

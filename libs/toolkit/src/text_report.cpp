@@ -41,8 +41,8 @@ bool ends_in_ellipsis(const std::u16string& s) {
 
 }  // namespace
 
-void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at,
-                 TextAlign align, Rect clip, Rect visible) {
+void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
+                 Rect clip, Rect visible) {
   TextReport r;
   r.order = report.texts.size() + report.covers.size();
   r.text = paragraph.text();
@@ -91,7 +91,10 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
     for (const QGlyphRun& run : runs) {
       const QRawFont font = run.rawFont();
       for (quint32 id : run.glyphIndexes())
-        if (id == 0) ++word.missing;
+        if (id == 0) {
+          ++word.missing;
+          if (word.lacking.find("(box)") == std::string::npos) word.lacking += "(box)";
+        }
       const std::string family = font.familyName().toStdString();
       if (std::find(word.families.begin(), word.families.end(), family) == word.families.end())
         word.families.push_back(family);
@@ -103,6 +106,8 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
       for (const QRawFont& font : fonts)
         if (!font.supportsCharacter(QChar(u16[k]))) {
           ++word.missing;
+          const std::string letter = QString(QChar(u16[k])).toStdString();
+          if (word.lacking.find(letter) == std::string::npos) word.lacking += letter;
           break;
         }
     r.right_to_left.push_back(std::move(word));
@@ -113,13 +118,17 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
 
 void report_cover(DrawReport& report, Rect bounds, const std::optional<Background>& background) {
   if (!background || bounds.width <= 0 || bounds.height <= 0) return;
-  bool opaque = true;
-  if (const auto* c = std::get_if<Color>(&*background))
-    opaque = c->a >= 0.95f;
-  else
-    for (const auto& stop : std::get<Gradient>(*background).stops)
-      opaque = opaque && stop.color.a >= 0.95f;
-  if (opaque) report.covers.push_back({report.texts.size() + report.covers.size(), bounds});
+  const std::size_t order = report.texts.size() + report.covers.size();
+  if (const auto* c = std::get_if<Color>(&*background)) {
+    if (c->a >= 0.95f) report.covers.push_back({order, bounds, false});
+    return;
+  }
+  const auto& stops = std::get<Gradient>(*background).stops;
+  const bool opaque = std::all_of(stops.begin(), stops.end(),
+                                  [](const GradientStop& s) { return s.color.a >= 0.95f; });
+  const bool seen = std::any_of(stops.begin(), stops.end(),
+                                [](const GradientStop& s) { return s.color.a >= 0.5f; });
+  if (opaque || seen) report.covers.push_back({order, bounds, !opaque});
 }
 
 }  // namespace toolkit::detail

@@ -61,17 +61,17 @@ TEST(LayoutCheck, ReportsEachTextsBoxInkAndClip) {
 }
 
 TEST(LayoutCheck, WellLaidOutTextsPass) {
-  const auto faults = faults_of(column({text("One line"), text("Another line"),
-                                        text("A long paragraph that wraps onto more lines",
-                                             {.width = Fixed(120)})},
-                                       {.spacing = 4}),
-                                {200, 200});
+  const auto faults =
+      faults_of(column({text("One line"), text("Another line"),
+                        text("A long paragraph that wraps onto more lines", {.width = Fixed(120)})},
+                       {.spacing = 4}),
+                {200, 200});
   EXPECT_TRUE(faults.empty()) << all(faults);
 }
 
 TEST(LayoutCheck, TextWiderThanItsBoxIsOutsideIt) {
-  const auto faults = faults_of(
-      text("A sentence far too wide", {.wrapping = Wrapping::None, .width = Fixed(40)}));
+  const auto faults =
+      faults_of(text("A sentence far too wide", {.wrapping = Wrapping::None, .width = Fixed(40)}));
   EXPECT_TRUE(has(faults, LayoutFaultKind::OutsideBox)) << all(faults);
 }
 
@@ -80,13 +80,32 @@ TEST(LayoutCheck, ClippedTextNeedsAnEllipsis) {
     return container(text(std::move(s), {.wrapping = Wrapping::None}),
                      {.width = Fixed(40), .clip = true});
   };
-  EXPECT_TRUE(has(faults_of(clipped("A sentence far too wide")),
-                  LayoutFaultKind::CutWithoutEllipsis));
-  EXPECT_FALSE(has(faults_of(clipped("A sentence far too wide…")),
-                   LayoutFaultKind::CutWithoutEllipsis));
+  EXPECT_TRUE(
+      has(faults_of(clipped("A sentence far too wide")), LayoutFaultKind::CutWithoutEllipsis));
+  EXPECT_FALSE(
+      has(faults_of(clipped("A sentence far too wide…")), LayoutFaultKind::CutWithoutEllipsis));
   // Past the window's edge is cut too.
   EXPECT_TRUE(has(faults_of(row({space(Fixed(170)), text("Off the edge")}), {200, 100}),
                   LayoutFaultKind::CutWithoutEllipsis));
+}
+
+TEST(LayoutCheck, AFadeOverTheCutEndMarksTheCut) {
+  const Gradient fade{0, {GradientStop{0, {1, 1, 1, 0}}, GradientStop{1, Color::kWhite}}};
+  const auto line = [&](Align side) {
+    return stack(
+        {container(text("A sentence far too wide", {.wrapping = Wrapping::None, .width = Fill}),
+                   {.width = Fixed(60), .clip = true}),
+         container(container(space(Fixed(16), Fixed(16)),
+                             {.style =
+                                  [fade](const Theme&) {
+                                    return ContainerStyle{{}, Background{fade}, {}, {}};
+                                  }}),
+                   {.width = Fixed(60), .align_x = side})});
+  };
+  const auto at_end = faults_of(line(Align::End));
+  EXPECT_TRUE(at_end.empty()) << all(at_end);
+  // A fade at the other end marks nothing.
+  EXPECT_TRUE(has(faults_of(line(Align::Start)), LayoutFaultKind::CutWithoutEllipsis));
 }
 
 TEST(LayoutCheck, TextScrolledPartlyOutOfViewIsNotCut) {
@@ -97,12 +116,12 @@ TEST(LayoutCheck, TextScrolledPartlyOutOfViewIsNotCut) {
 }
 
 TEST(LayoutCheck, OverlapsUnlessSomethingOpaqueLiesBetween) {
-  EXPECT_TRUE(has(faults_of(stack({text("Hello there"), text("World wide")})),
-                  LayoutFaultKind::Overlap));
+  EXPECT_TRUE(
+      has(faults_of(stack({text("Hello there"), text("World wide")})), LayoutFaultKind::Overlap));
   // A layer with a background over the first text hides it.
-  const auto covered = faults_of(stack(
-      {text("Hello there"),
-       container(text("World wide"), {.width = Fill, .style = filled(Color::kWhite)})}));
+  const auto covered = faults_of(
+      stack({text("Hello there"),
+             container(text("World wide"), {.width = Fill, .style = filled(Color::kWhite)})}));
   EXPECT_FALSE(has(covered, LayoutFaultKind::Overlap)) << all(covered);
   // A translucent one does not.
   EXPECT_TRUE(has(faults_of(stack({text("Hello there"),
@@ -124,7 +143,8 @@ TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {
   EXPECT_EQ(t.right_to_left[0].families, std::vector<std::string>{"Noto Sans Arabic"});
   EXPECT_EQ(t.right_to_left[0].missing, 0u);
 
-  const auto allowed = faults_of(urdu, {200, 100}, {.right_to_left_families = {"Noto Sans Arabic"}});
+  const auto allowed =
+      faults_of(urdu, {200, 100}, {.right_to_left_families = {"Noto Sans Arabic"}});
   EXPECT_TRUE(allowed.empty()) << all(allowed);
   EXPECT_TRUE(has(faults_of(urdu, {200, 100}, {.right_to_left_families = {"Noto Nastaliq Urdu"}}),
                   LayoutFaultKind::MissingLetters));

@@ -20,28 +20,31 @@ struct ScriptRun {
   std::size_t end = 0;
   std::vector<std::string> families{};
   std::size_t missing = 0;
+  std::string lacking{};  // the letters counted in `missing`, once each
 };
 
 struct TextReport {
   std::size_t order = 0;  // position in the draw, shared with the covers
   std::string text{};
-  Rect box{};                   // the box layout gave the text, window coordinates
-  Rect ink{};                   // the union of its glyphs' ink
-  std::vector<Rect> glyphs{};   // each inked glyph
+  Rect box{};                  // the box layout gave the text, window coordinates
+  Rect ink{};                  // the union of its glyphs' ink
+  std::vector<Rect> glyphs{};  // each inked glyph
   // Where it may show: the clips of the containers above it, up to the nearest
   // scrolled view (text scrolled out of a view is not cut, only out of sight).
   Rect clip{};
-  Rect visible{};               // where it does show: every clip above it
-  bool cut = false;             // some ink lies outside `clip`
-  bool ellipsis = false;        // the text ends with "…"
+  Rect visible{};                  // where it does show: every clip above it
+  bool cut = false;                // some ink lies outside `clip`
+  bool ellipsis = false;           // the text ends with "…"
   std::size_t missing_glyphs = 0;  // glyphs drawn as a missing-glyph box, any script
   std::vector<ScriptRun> right_to_left{};
 };
 
-// An opaque box drawn over whatever came before it.
+// A box drawn over whatever came before it: opaque, or a fade (a gradient that
+// is see-through somewhere), which marks where a cut text ends.
 struct CoverReport {
   std::size_t order = 0;
   Rect bounds{};
+  bool fade = false;
 };
 
 struct DrawReport {
@@ -61,6 +64,7 @@ struct LayoutFault {
   std::string text{};
   std::string other{};  // the second text of an overlap
   Rect where{};
+  std::string detail{};  // the box left, or the faces and the letters they lack
 };
 
 struct LayoutCheckOptions {

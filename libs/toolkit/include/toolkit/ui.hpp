@@ -9,10 +9,11 @@
 #include <vector>
 
 #include <toolkit/element.hpp>
-#include <toolkit/layout_check.hpp>
 #include <toolkit/operation.hpp>
 
 namespace toolkit {
+
+struct DrawReport;  // layout_check.hpp
 
 // A clipboard that lives in memory, for tests and headless runs.
 class MemoryClipboard final : public Clipboard {
@@ -61,7 +62,7 @@ class UserInterface {
   void set_clock(std::function<Instant()> clock);
   void set_clipboard(Clipboard* clipboard);  // not owned; nullptr: the built-in memory one
   // While on, each draw notes the texts and opaque boxes it drew (at some cost),
-  // for draw_report and check_layout.
+  // for draw_report and check_layout (layout_check.hpp).
   void report_draws(bool on);
   const DrawReport& draw_report() const;
   DrawCaches& caches();
