@@ -148,6 +148,12 @@ TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {
   EXPECT_TRUE(allowed.empty()) << all(allowed);
   EXPECT_TRUE(has(faults_of(urdu, {200, 100}, {.right_to_left_families = {"Noto Nastaliq Urdu"}}),
                   LayoutFaultKind::MissingLetters));
+
+  // Letters the text's own face lacks come from the faces registered with the
+  // toolkit before the system's: the whole word from one face that has them.
+  const auto fallback =
+      faults_of(text("یہاں عائشہ"), {200, 100}, {.right_to_left_families = {"Noto Sans Arabic"}});
+  EXPECT_TRUE(fallback.empty()) << all(fallback);
 }
 
 }  // namespace
