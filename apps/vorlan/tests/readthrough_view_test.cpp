@@ -205,7 +205,7 @@ TEST_F(ReadScreens, TheKeyCardAndTheVoiceButton) {
             {rt::view::about(urdu, true), rt::view::voice_button(app, std::string("Nadia"), ali)},
             {.spacing = 8}),
         {.width = toolkit::Fill, .height = toolkit::Fill, .style = theme::raised}));
-    const QImage image = test::to_qimage(ui.render(app.theme()));
+    const QImage image = test::checked_render(ui, app.theme());
     test::save_screen(image, std::string("read-key-card-") + (urdu ? "ur" : "en"));
     EXPECT_GT(test::ink(image, 0, 0, 420, 140, qcolor(theme::p().raised)), 300);
   }

@@ -79,10 +79,12 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
   for (const TextReport& t : texts) {
     if (t.glyphs.empty()) continue;
     const Rect shown = shown_ink(t);
-    const bool faded = (t.cut || !inside(shown, t.box, slack)) && faded_out(report, t, slack);
+    // Less than the tolerance past a clip (a swash's overshoot) is not a cut.
+    const bool cut = t.cut && !inside(t.ink, t.clip, slack);
+    const bool faded = (cut || !inside(shown, t.box, slack)) && faded_out(report, t, slack);
     if (!faded && shown.width > 0 && shown.height > 0 && !inside(shown, t.box, slack))
       faults.push_back({LayoutFaultKind::OutsideBox, t.text, {}, shown, "box " + rect_text(t.box)});
-    if (t.cut && !t.ellipsis && !faded)
+    if (cut && !t.ellipsis && !faded)
       faults.push_back(
           {LayoutFaultKind::CutWithoutEllipsis, t.text, {}, t.ink, "clip " + rect_text(t.clip)});
     bool lacking = t.missing_glyphs > 0;
