@@ -90,8 +90,8 @@ struct DrawContext {
 };
 
 // Notes a paragraph drawn at `at` (aligned inside it) for a text given `box`.
-void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at,
-                 TextAlign align, Rect clip, Rect visible);
+void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
+                 Rect clip, Rect visible);
 // Notes a box drawn with this background, if it hides what lies below it.
 void report_cover(DrawReport& report, Rect bounds, const std::optional<Background>& background);
 
