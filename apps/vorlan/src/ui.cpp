@@ -40,6 +40,22 @@ Element rich(std::vector<Span> spans, float line_height, Wrapping wrapping) {
   return toolkit::rich_text(std::move(spans), {.line_height = line_height, .wrapping = wrapping});
 }
 
+// Joins the last two words of a paragraph's last line with a no-break space, so
+// that a wrapped right-to-left paragraph never ends in a lone word. A short
+// paragraph, or one ending in a long word, is left as it is.
+std::string bind_last_word(std::string_view text) {
+  std::string s(text);
+  const std::size_t end = s.find_last_not_of(' ');
+  if (end == std::string::npos) return s;
+  const std::size_t gap = s.rfind(' ', end);
+  const std::size_t line = s.rfind('\n', end);
+  if (gap == std::string::npos || (line != std::string::npos && gap < line)) return s;
+  const std::size_t before = gap == 0 ? std::string::npos : s.find_last_of(" \n", gap - 1);
+  if (before == std::string::npos || s[before] == '\n' || end - gap > 24) return s;
+  s.replace(gap, 1, "\u00A0");
+  return s;
+}
+
 }  // namespace
 
 bool is_arabic_script(char32_t c) {
@@ -107,8 +123,8 @@ Element label_plain(std::string_view text, float size) {
   for_each_char(shown, [&](char32_t c, std::size_t, std::size_t) {
     const bool digit = is_arabic_indic_digit(c);
     any_digit |= digit;
-    only_digits &=
-        digit || u_isUWhiteSpace(UChar32(c)) || c == '%' || c == ',' || c == '.' || c == 0x066A;
+    // Marks, signs and separators go with the digits; any letter makes it text.
+    only_digits &= digit || !is_alphanumeric(c);
   });
   if (any_digit && only_digits)
     return text_element(std::move(shown), arabic_font(), size + 2, 1.4f);
@@ -195,7 +211,7 @@ Element paragraph(std::string_view text, Color colour, float size, float width) 
     return mixed_text(break_rtl_lines(text, width, size), colour, figtree(), Wrapping::Word, size);
   if (latin && has_arabic_script(text))
     return mixed_text(text, colour, figtree(), Wrapping::Word, size);
-  Element e = label(text, colour, size);
+  Element e = label(rtl ? bind_last_word(text) : std::string(text), colour, size);
   text_data(e).props.wrapping = Wrapping::Word;
   return e;
 }
@@ -207,6 +223,7 @@ Element page_text(std::string_view text, Color colour, bool bold, bool nastaliq,
   std::string shown = has_latin_letter(text) && by_word && rtl
                           ? break_rtl_lines(text, 0.9f * width, size)
                           : std::string(text);
+  if (rtl && by_word) shown = bind_last_word(shown);
   if (rtl) shown.insert(0, kThinSpace);
   std::vector<Span> spans = script_spans(
       shown, Font{std::string(kCourier), bold ? Weight::Bold : Weight::Normal, false}, size);

@@ -31,7 +31,7 @@ QImage render(Element content, float width, float height) {
                 {.width = Fill, .height = Fill, .style = [](const Theme&) {
                    return ContainerStyle{std::nullopt, Background{theme::p().background}, {}, {}};
                  }}));
-  return test::to_qimage(ui.render(theme::theme()));
+  return test::checked_render(ui, theme::theme());
 }
 
 QColor qcolor(Color c) {

@@ -68,7 +68,7 @@ struct Sheet {
     ui.rebuild(view());
     ui.operate(op::Focus{id});
     ui.dispatch(event::RedrawRequested{Clock::now()});
-    return test::to_qimage(ui.render(theme::theme()));
+    return test::checked_render(ui, theme::theme());
   }
 
   Rect rect(std::size_t row) const {
@@ -115,7 +115,7 @@ TEST(FieldAreaSheet, EveryInputDrawnWhereItsLayoutSays) {
       sheet.ui.operate(op::Focus{"selected"});
       sheet.ui.operate(op::SelectRange{"selected", 0, urdu ? 15u : 3u});
       sheet.ui.dispatch(event::RedrawRequested{Clock::now()});
-      const QImage selected = test::to_qimage(sheet.ui.render(theme::theme()));
+      const QImage selected = test::checked_render(sheet.ui, theme::theme());
       test::save_screen(selected, name + "-field-selection");
       EXPECT_GT(near_colour(selected, sheet.rect(0), over(c.accent_selection, c.sunken)), 40);
       sheet.note.buffer().select({0, 4}, {0, urdu ? 30u : 24u});
@@ -128,7 +128,7 @@ TEST(FieldAreaSheet, EveryInputDrawnWhereItsLayoutSays) {
       sheet.ui.dispatch(event::ImeOpened{});
       sheet.ui.dispatch(event::ImePreedit{urdu ? "کتاب" : "ni", std::nullopt});
       sheet.ui.dispatch(event::RedrawRequested{Clock::now()});
-      const QImage img = test::to_qimage(sheet.ui.render(theme::theme()));
+      const QImage img = test::checked_render(sheet.ui, theme::theme());
       test::save_screen(img, name);
 
       for (std::size_t row = 0; row < 5; ++row) {

@@ -145,7 +145,7 @@ TEST(KitSheet, EveryControlInEveryTheme) {
       const int tool_index = urdu ? 0 : 7, primary_index = urdu ? 7 : 0;
       const Rect tool_rect = test::rect_at(root, {0, 0, tool_index});
       ui.dispatch(event::PointerMoved{tool_rect.center()});
-      const QImage img = test::to_qimage(ui.render(theme::theme()));
+      const QImage img = test::checked_render(ui, theme::theme());
       test::save_screen(img, "kit-" + suffix);
 
       const Rect primary = test::rect_at(ui.layout(), {0, 0, primary_index});
@@ -170,7 +170,7 @@ TEST(KitSheet, EveryControlInEveryTheme) {
       toolkit::UserInterface over(test::text_defaults());
       over.resize({kW, kH});
       over.rebuild(overlay_sheet(urdu));
-      const QImage sheet_img = test::to_qimage(over.render(theme::theme()));
+      const QImage sheet_img = test::checked_render(over, theme::theme());
       test::save_screen(sheet_img, "kit-overlays-" + suffix);
       const Rect sheet_card = test::rect_at(over.layout(), {2, 1, 0});
       EXPECT_NEAR(sheet_card.center().x, kW / 2, 1);

@@ -50,7 +50,7 @@ Shot shoot(App& app, std::size_t page) {
   const float canvas_x = app.is_urdu() ? 0 : view::rail_inset(app);
   const float left = canvas_x + std::max((app.viewport_width - (pw + 64)) * 0.5f, 0.0f) + 32;
   const float top = 44 + 32 + float(page) * app.page_pitch() - app.scroll_y;
-  return {test::to_qimage(ui.render(app.theme())), {left, top, pw, ph}};
+  return {test::checked_render(ui, app.theme()), {left, top, pw, ph}};
 }
 
 TEST(PageScreens, PagesShowTheirInkInEveryLook) {

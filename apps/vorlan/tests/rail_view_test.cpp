@@ -99,6 +99,14 @@ TEST(RailRows, TitleMetaAndLength) {
   EXPECT_EQ(urdu.separator, "، ");
   EXPECT_TRUE(urdu.eighths.starts_with("\u2066"));
   EXPECT_EQ(urdu.eighths.find(' '), std::string::npos);
+
+  // Under the Urdu interface a Latin heading's pieces are isolated in a right-to-left
+  // line, so that they follow from the right and "INT." keeps its stop at its end.
+  test::install(app, test::script_of({{ElementKind::SceneHeading, "INT. HOUSE – NIGHT"}}));
+  app.ui_language = i18n::UiLang::Urdu;
+  const auto latin = view::scene_row_text(app, view::rail_frame(app), 0, {0.25f});
+  EXPECT_FALSE(latin.heading_rtl);
+  EXPECT_EQ(latin.meta, "\u200F\u2068INT.\u2069  ·  \u2068NIGHT\u2069");
 }
 
 TEST(RailProgress, InfoLineOfPagesWordsAndRunningTime) {

@@ -213,7 +213,7 @@ TEST_F(ReadScreens, TheKeyCardAndTheVoiceButton) {
     EXPECT_TRUE(test::shows(card, urdu ? "کلید حاصل کریں" : "Get a key"));
     ui.rebuild(toolkit::container(
         card, {.width = toolkit::Fill, .height = toolkit::Fill, .style = theme::raised}));
-    const QImage image = test::to_qimage(ui.render(app.theme()));
+    const QImage image = test::checked_render(ui, app.theme());
     test::save_screen(image, std::string("read-key-card-") + (urdu ? "ur" : "en"));
     const QColor raised = qcolor(theme::p().raised);
     const auto about = test::rect_at(ui.layout(), {0, 0});

@@ -101,7 +101,8 @@ TEST(ReportScreens, FiguresCardsAndTables) {
     EXPECT_TRUE(test::near(image.pixelColor(kWidth / 2, kHeight - 4), background));
     // The head, the six figures, the writing card and the tables below them all carry ink.
     EXPECT_GT(test::ink(image, 0, 0, kWidth, 100, background), 300) << "the head";
-    EXPECT_GT(test::ink(image, 0, 100, kWidth, 120, background), 2000) << "the figures";
+    // The row of figure cards, which Urdu captions make taller.
+    EXPECT_GT(test::ink(image, 0, 100, kWidth, 170, background), 2000) << "the figures";
     EXPECT_GT(test::ink(image, look.urdu ? 0 : kRail, 700, kWidth - kRail, 1200, background), 5000)
         << "the tables";
     (void)tile;
@@ -121,7 +122,8 @@ TEST(ReportScreens, ABlankScriptShowsOnlyFiguresAndTheWritingCard) {
     const QImage image = render(app, kHeight);
     test::save_screen(image, name_of("report-blank", look));
     const QColor background = test::qcolor(theme::p().background);
-    EXPECT_GT(test::ink(image, 0, 100, kWidth, 120, background), 2000) << "the figures";
+    // The row of figure cards, which Urdu captions make taller.
+    EXPECT_GT(test::ink(image, 0, 100, kWidth, 170, background), 2000) << "the figures";
     EXPECT_EQ(test::ink(image, look.urdu ? 0 : kRail, 620, kWidth - kRail, 260, background), 0)
         << "no tables";
   }

@@ -142,7 +142,7 @@ QImage render_sheet(bool urdu) {
                 {.width = Fill, .height = Fill, .style = [](const Theme&) {
                    return ContainerStyle{std::nullopt, Background{theme::p().background}, {}, {}};
                  }}));
-  const QImage image = test::to_qimage(ui.render(theme::theme()));
+  const QImage image = test::checked_render(ui, theme::theme());
   UI_RTL = false;
   return image;
 }

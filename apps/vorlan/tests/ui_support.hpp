@@ -13,6 +13,8 @@
 #include <toolkit/text.hpp>
 #include <toolkit/ui.hpp>
 
+#include "chrome_fonts.hpp"
+
 namespace vorlan::test {
 
 inline QApplication& qt_app() {
@@ -23,10 +25,14 @@ inline QApplication& qt_app() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     auto* a = new QApplication(argc, argv);
     const std::filesystem::path fonts = VORLAN_FONTS_DIR;
+    // The Urdu interface face with the vertical metrics the application gives it.
+    if (auto urdu = chrome_fonts(fonts, kUrduInterfaceFont)) {
+      rewrite_vertical_metrics(*urdu);
+      toolkit::load_font_data(*urdu);
+    }
     for (const char* f :
          {"ui/Figtree-Regular.ttf", "ui/Figtree-Medium.ttf", "ui/Figtree-SemiBold.ttf",
-          "ui/NotoSansArabic-Regular.ttf", "NotoNastaliqUrdu-Regular.ttf",
-          "CourierPrime-Regular.ttf", "CourierPrime-Bold.ttf"})
+          "NotoNastaliqUrdu-Regular.ttf", "CourierPrime-Regular.ttf", "CourierPrime-Bold.ttf"})
       toolkit::load_font((fonts / f).string());
     return a;
   }();
@@ -42,6 +48,11 @@ inline QImage to_qimage(const toolkit::Picture& p) {
                 int(p.pixels->width) * 4, QImage::Format_RGBA8888)
       .copy();
 }
+
+// Draws the interface and checks what it drew: a text outside its box, cut
+// without an ellipsis, over another text or set in a face without its letters
+// fails the test that drew it (layout_check_support.cpp).
+QImage checked_render(toolkit::UserInterface& ui, const toolkit::Theme& theme);
 
 // Saves under the build folder's screens/ and returns the path.
 inline std::string save_screen(const QImage& image, const std::string& name) {

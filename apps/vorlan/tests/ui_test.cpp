@@ -69,9 +69,10 @@ TEST_F(Ui, PlainLabelsPickFontSizeAndMarks) {
       // An English word with an Urdu digit reads from the right under Urdu.
       {true, "Page ۳", 13, {kRlmS + "Page ۳", kFig, Weight::Normal, 13, 1.3f}},
       {false, "Page ۳", 13, {"Page ۳", kFig, Weight::Normal, 13, 1.3f}},
-      // Urdu digits alone: +2 whatever the size; the mark under Urdu spoils that.
+      // Urdu digits alone, marked to read from the right under Urdu or not: the Urdu
+      // face, +2 whatever the size (never a face the system picks for the Latin one).
       {false, "۴۲٪", 16, {"۴۲٪", kArabic, Weight::Normal, 18, 1.4f}},
-      {true, "۴۲٪", 16, {kRlmS + "۴۲٪", kFig, Weight::Normal, 16, 1.3f}},
+      {true, "۴۲٪", 16, {kRlmS + "۴۲٪", kArabic, Weight::Normal, 18, 1.4f}},
       {false, "42%", 12, {"42%", kFig, Weight::Normal, 12, 1.3f}},
   };
   for (const Case& c : cases) {
@@ -134,6 +135,20 @@ TEST_F(Ui, AnyScriptMixesOnlyLatinLettersWithArabicScript) {
   EXPECT_EQ(text_data(any_script("Bold", kInk, true, 12)).props.font.weight, Weight::Semibold);
 }
 
+TEST_F(Ui, UrduParagraphsNeverEndInALoneWord) {
+  const auto text_of = [](const Element& e) {
+    std::string out;
+    for (const Span& s : text_data(e).spans) out += s.text;
+    return out;
+  };
+  // The last two words are joined; a two-word text, English, and a long last word are not.
+  EXPECT_NE(text_of(paragraph("یہ ایک چھوٹا سا جملہ ہے", kInk, 13, 200)).find("جملہ\u00A0ہے"),
+            std::string::npos);
+  EXPECT_EQ(text_of(paragraph("دو لفظ", kInk, 13, 200)).find("\u00A0"), std::string::npos);
+  EXPECT_EQ(text_of(paragraph("Three short words", kInk, 13, 200)).find("\u00A0"),
+            std::string::npos);
+}
+
 TEST_F(Ui, PageTextUsesThePageFaces) {
   const Element nastaliq = page_text("علی", kInk, false, true, Wrapping::Word, 10, 200);
   EXPECT_EQ(spans_of(text_data(nastaliq).spans),
@@ -150,7 +165,10 @@ TEST_F(Ui, PageTextUsesThePageFaces) {
   const Element broken = page_text(text, kInk, false, true, Wrapping::Word, 12, 200);
   std::string joined;
   for (const Span& s : text_data(broken).spans) joined += s.text;
-  EXPECT_EQ(joined, as_shown(kThin + break_rtl_lines(text, 180, 12)));
+  // ... and its last two words are kept together, so that no line ends it alone.
+  std::string want = as_shown(kThin + break_rtl_lines(text, 180, 12));
+  want.replace(want.rfind(' '), 1, "\u00A0");
+  EXPECT_EQ(joined, want);
   EXPECT_NE(joined.find(kLineSeparator), std::string::npos);
 }
 

@@ -7,14 +7,14 @@
 
 namespace vorlan::test {
 
-// The whole window drawn offscreen at the given size. Some views (the board's columns) know
-// their layout only after a first pass: `passes` builds the tree that many times.
+// The whole window drawn offscreen at the given size, its layout checked. Some views (the board's
+// columns) know their layout only after a first pass: `passes` builds the tree that many times.
 inline QImage window_shot(const App& app, int width, int height, int passes = 1) {
   const toolkit::Theme theme = app.theme();
   toolkit::UserInterface ui(text_defaults());
   ui.resize({float(width), float(height)});
   for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
-  return to_qimage(ui.render(theme));
+  return checked_render(ui, theme);
 }
 
 }  // namespace vorlan::test

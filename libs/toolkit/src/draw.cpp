@@ -23,12 +23,14 @@ void draw_children(const Element& e, const Tree& tree, const LayoutNode& node, P
 template <class F>
 void clipped(DrawContext& cx, Rect b, bool clip, F&& f) {
   if (!clip) return f();
-  const Rect saved = cx.visible;
+  const Rect saved = cx.visible, saved_cut = cx.cut_clip;
   cx.visible = cx.visible.intersection(b);
+  cx.cut_clip = cx.cut_clip.intersection(b);
   cx.painter->push_clip(b);
   f();
   cx.painter->pop_clip();
   cx.visible = saved;
+  cx.cut_clip = saved_cut;
 }
 
 Point tooltip_position(const TooltipProps& p, Rect anchor, Size tip, Cursor cursor, Size viewport) {
@@ -142,6 +144,7 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
             const ContainerStyle s = p.style ? p.style(*cx.theme) : ContainerStyle{};
             if (s.background || s.border.width > 0 || s.shadow.color.a > 0)
               painter.fill_quad(b, s.background, s.border, s.shadow);
+            if (cx.report) report_cover(*cx.report, b.intersection(cx.visible), s.background);
             clipped(cx, b, p.clip, [&] {
               draw_children(e, tree, node, at, cursor, s.text_color.value_or(tc), cx);
             });
@@ -167,8 +170,12 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
             if (!node.paragraph) return;
             const float h = node.paragraph->size().height;
             const float dy = align_offset(d.props.align_y, b.height, h);
-            painter.draw_text(*node.paragraph, {b.x, b.y + dy, b.width, h}, d.props.align_x,
-                              d.props.color.value_or(tc));
+            const Color color = d.props.color.value_or(tc);
+            const Rect at{b.x, b.y + dy, b.width, h};
+            painter.draw_text(*node.paragraph, at, d.props.align_x, color);
+            if (cx.report && color.a > 0.05f)
+              report_text(*cx.report, *node.paragraph, b, at, d.props.align_x, cx.cut_clip,
+                          cx.visible);
           },
           [&](const ButtonProps& p) {
             const auto& state = std::any_cast<const ButtonState&>(tree.state);
@@ -181,6 +188,7 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
                 p.style ? p.style(*cx.theme, status) : default_button(*cx.theme, status);
             if (s.background || s.border.width > 0 || s.shadow.color.a > 0)
               painter.fill_quad(b, s.background, s.border, s.shadow);
+            if (cx.report) report_cover(*cx.report, b.intersection(cx.visible), s.background);
             clipped(cx, b, p.clip,
                     [&] { draw_children(e, tree, node, at, cursor, s.text_color, cx); });
           },
@@ -202,6 +210,7 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
               const ContainerStyle s = p.style ? p.style(*cx.theme) : default_tooltip(*cx.theme);
               const Rect r{pos.x, pos.y, box.bounds.width, box.bounds.height};
               cx.painter->fill_quad(r, s.background, s.border, s.shadow);
+              if (cx.report) report_cover(*cx.report, r, s.background);
               const Rect saved = cx.visible;
               cx.visible = {0, 0, cx.viewport.width, cx.viewport.height};
               draw(e.children[1], tree.children[1], box.children[0], pos, Cursor{},
@@ -222,10 +231,16 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
             if (s.container.background || s.container.border.width > 0)
               painter.fill_quad(b, s.container.background, s.container.border, s.container.shadow);
             const Vector off = scroll_offset(p, state, b.size(), content);
+            if (cx.report)
+              report_cover(*cx.report, b.intersection(cx.visible), s.container.background);
             clipped(cx, b, true, [&] {
+              // What scrolls out of the view is out of sight, not cut.
+              const Rect saved_cut = cx.cut_clip;
+              cx.cut_clip = {-1e9f, -1e9f, 2e9f, 2e9f};
               const Cursor inner = cursor.is_over(b) ? cursor : Cursor{};
               draw_children(e, tree, node, {at.x - off.x, at.y - off.y}, inner,
                             s.container.text_color.value_or(tc), cx);
+              cx.cut_clip = saved_cut;
             });
             const Thumbs t = thumbs(p, b, content, off);
             draw_rail(s.vertical, t.vertical_rail, t.vertical, cx);

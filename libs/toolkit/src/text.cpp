@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "text_detail.hpp"
 #include "ui_detail.hpp"
@@ -91,8 +92,25 @@ QString to_qstring(std::string_view utf8) {
   return QString(reinterpret_cast<const QChar*>(map.utf16().data()), qsizetype(map.utf16().size()));
 }
 
-QFont make_qfont(const Font& font, float size, const std::string& default_family) {
+namespace {
+std::mutex fallback_lock;
+QStringList& registered_families() {
+  static QStringList families;
+  return families;
+}
+}  // namespace
+
+QStringList with_fallbacks(const QString& family) {
+  QStringList families{family};
+  const std::lock_guard guard(fallback_lock);
+  for (const QString& other : registered_families())
+    if (other != family) families.push_back(other);
+  return families;
+}
+
+QFont make_qfont(const Font& font, float size, const std::string& default_family, bool fallbacks) {
   QFont f(QString::fromStdString(font.family.empty() ? default_family : font.family));
+  if (fallbacks) f.setFamilies(with_fallbacks(f.family()));
   if (std::floor(size) == size && size >= 1) {
     f.setPixelSize(int(size));
   } else {
@@ -125,7 +143,12 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
   p->impl_ = std::make_unique<Impl>();
   QTextLayout& layout = p->impl_->layout;
   layout.setText(qs);
-  layout.setFont(make_qfont(spec.font, spec.size, default_family));
+  // Right-to-left letters take the registered faces as fallbacks (a face list
+  // costs Latin text its ligatures, so only there).
+  const bool fallbacks = std::any_of(u16.begin(), u16.end(), [](char16_t c) {
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFEFF);
+  });
+  layout.setFont(make_qfont(spec.font, spec.size, default_family, fallbacks));
 
   QList<QTextLayout::FormatRange> formats;
   std::size_t byte = 0;
@@ -140,7 +163,8 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
     QTextLayout::FormatRange range;
     range.start = int(a);
     range.length = int(b - a);
-    range.format.setFont(make_qfont(span.font.value_or(spec.font), size, default_family));
+    range.format.setFont(
+        make_qfont(span.font.value_or(spec.font), size, default_family, fallbacks));
     if (span.color)
       range.format.setForeground(
           QColor::fromRgbF(span.color->r, span.color->g, span.color->b, span.color->a));
@@ -381,19 +405,33 @@ std::size_t Paragraph::step(std::size_t byte, CursorStep step) const {
 namespace {
 // Mirrors Qt's process-wide font database, which any thread may add to.
 std::atomic<std::uint32_t> fonts_registered{0};
+
+// The families registered so far, in order, which stand in for a text's own
+// family where it lacks a script, before any face of the system's: letters the
+// first face has not come from faces the application chose, not from whichever
+// the system offers (which may lack some of a word's letters).
+void add_fallbacks(int id) {
+  const std::lock_guard guard(fallback_lock);
+  for (const QString& family : QFontDatabase::applicationFontFamilies(id))
+    if (!registered_families().contains(family)) registered_families().push_back(family);
+}
+
+bool registered(int id) {
+  if (id < 0) return false;
+  add_fallbacks(id);
+  ++fonts_registered;
+  return true;
+}
+
 }  // namespace
 
 bool load_font(const std::string& path) {
-  const bool ok = QFontDatabase::addApplicationFont(QString::fromStdString(path)) >= 0;
-  if (ok) ++fonts_registered;
-  return ok;
+  return registered(QFontDatabase::addApplicationFont(QString::fromStdString(path)));
 }
 
 bool load_font_data(const std::vector<std::uint8_t>& bytes) {
-  const bool ok = QFontDatabase::addApplicationFontFromData(QByteArray(
-                      reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))) >= 0;
-  if (ok) ++fonts_registered;
-  return ok;
+  return registered(QFontDatabase::addApplicationFontFromData(
+      QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
 }
 
 std::uint32_t font_generation() {

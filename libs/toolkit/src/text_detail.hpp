@@ -9,7 +9,10 @@
 
 namespace toolkit {
 
-QFont make_qfont(const Font& font, float size, const std::string& default_family);
+// fallbacks: the faces registered with the toolkit stand in where the family
+// lacks a letter, before the system's.
+QFont make_qfont(const Font& font, float size, const std::string& default_family,
+                 bool fallbacks = false);
 
 struct Paragraph::Impl {
   QTextLayout layout;

@@ -26,6 +26,8 @@ struct UserInterface::State {
   MemoryClipboard own_clipboard;
   Clipboard* clipboard = &own_clipboard;
   DrawCaches caches;
+  bool reporting = false;
+  DrawReport report;
 };
 
 UserInterface::UserInterface(TextDefaults text) : s_(std::make_unique<State>()) {
@@ -213,6 +215,11 @@ void UserInterface::draw(Painter& painter, const Theme& theme) {
   cx.layout = &s_->layout_cx;
   cx.viewport = s_->viewport;
   cx.visible = {0, 0, s_->viewport.width, s_->viewport.height};
+  cx.cut_clip = cx.visible;
+  if (s_->reporting) {
+    s_->report = {};
+    cx.report = &s_->report;
+  }
   detail::draw(s_->root, s_->tree, s_->layout, {}, s_->cursor, theme.palette.text, cx);
   // Overlays may add overlays of their own while drawing.
   for (std::size_t i = 0; i < cx.overlays.size(); ++i) {
@@ -270,6 +277,13 @@ void UserInterface::set_clock(std::function<Instant()> clock) {
 }
 void UserInterface::set_clipboard(Clipboard* c) {
   s_->clipboard = c ? c : &s_->own_clipboard;
+}
+void UserInterface::report_draws(bool on) {
+  s_->reporting = on;
+  if (!on) s_->report = {};
+}
+const DrawReport& UserInterface::draw_report() const {
+  return s_->report;
 }
 DrawCaches& UserInterface::caches() {
   return s_->caches;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <toolkit/element.hpp>
+#include <toolkit/layout_check.hpp>
 
 namespace toolkit::detail {
 
@@ -82,7 +83,17 @@ struct DrawContext {
   Size viewport;
   Rect visible;  // the clip in window coordinates; children outside it are skipped
   std::vector<Deferred> overlays;  // drawn after the tree, in the top layer
+  // When set, every text and opaque box drawn is noted here, with `cut_clip`:
+  // the clips of containers since the nearest scrolled view.
+  DrawReport* report = nullptr;
+  Rect cut_clip;
 };
+
+// Notes a paragraph drawn at `at` (aligned inside it) for a text given `box`.
+void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
+                 Rect clip, Rect visible);
+// Notes a box drawn with this background, if it hides what lies below it.
+void report_cover(DrawReport& report, Rect bounds, const std::optional<Background>& background);
 
 void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point origin, Cursor cursor,
           Color text_color, DrawContext& cx);

@@ -223,6 +223,18 @@ std::string facts(const App& app, const Card& card, std::uint64_t now) {
   return out;
 }
 
+// About the height a miniature's paragraph takes as page_text sets it: its lines
+// (two at most) at 0.6 em a Courier letter or 0.42 em a Nastaliq one.
+float entry_height(std::string_view text, bool nastaliq, float width) {
+  const bool arabic = ui::has_arabic_script(text);
+  const float size = 6.5f, urdu = std::round(1.25f * size);
+  const float line = arabic ? urdu * (nastaliq ? 2.3f : 1.75f) : size * 1.25f;
+  std::size_t letters = 0;
+  for (const char c : text) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  const float advance = arabic ? 0.42f * urdu : 0.6f * size;
+  return std::clamp(std::ceil(float(letters) * advance / width), 1.0f, 2.0f) * line;
+}
+
 Element sheet(bool rtl, bool nastaliq, const Card& card) {
   const auto [ink, paper] = ink_and_paper();
   const float height = page_height(card);
@@ -244,10 +256,14 @@ Element sheet(bool rtl, bool nastaliq, const Card& card) {
                               {.spacing = 5, .width = Fill, .align_x = toolkit::Align::Center});
   } else if (const auto* paragraphs = std::get_if<ParagraphSheet>(&card.sheet)) {
     std::vector<Element> entries;
+    // Only whole paragraphs: the page ends before one that would pass its foot.
+    float room = height - 2 * 11.16f;
     for (const auto& [kind, text] : paragraphs->paragraphs) {
       const KindLook k = look_of(kind);
       const std::string shown =
           fit(k.upper ? vorlan_core::text::to_upper(text) : text, 2, k.width * kTextWidth);
+      room -= entry_height(shown, nastaliq, k.width * kTextWidth) + (entries.empty() ? 0 : 4);
+      if (room < 0) break;
       const bool right = is_rtl(shown);
       Element block =
           toolkit::container(ui::page_text(shown, ink.with_alpha(0.85f), k.bold, nastaliq,

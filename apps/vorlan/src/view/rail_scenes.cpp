@@ -66,7 +66,12 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i,
           !time.empty())
         meta.push_back(std::move(time));
   }
-  for (std::size_t k = 0; k < meta.size(); ++k) t.meta += (k ? t.separator : "") + meta[k];
+  // Under the Urdu interface a Latin heading's pieces still read from the right:
+  // each is isolated, so that its own letters and stops keep their order.
+  const bool isolate = f.rtl && !t.heading_rtl;
+  for (std::size_t k = 0; k < meta.size(); ++k)
+    t.meta += (k ? t.separator : "") + (isolate ? "\u2068" + meta[k] + "\u2069" : meta[k]);
+  if (isolate && !t.meta.empty()) t.meta.insert(0, "\u200F");
   t.eighths = f.strings->eighths(lang, i < lengths.size() ? lengths[i] : 0.0f);
   if (t.heading_rtl) {
     std::string spaced;
@@ -169,7 +174,7 @@ Element text_block(bool rtl, const i18n::Strings& s, const RowState& r, const Sc
     std::vector<Element> parts{fade(t.meta, avail - (ui::line_width(t.eighths, false, 11) +
                                                      ui::line_width(sep, false, 11) + 8)),
                                ui::label(sep, p.text_tertiary, 11), std::move(eighths)};
-    if (t.heading_rtl) std::ranges::reverse(parts);
+    if (t.heading_rtl || rtl) std::ranges::reverse(parts);
     return toolkit::row(std::move(parts),
                         {.spacing = 4, .width = Fill, .align_y = toolkit::Align::Center});
   }();

@@ -121,7 +121,8 @@ Element figure(i18n::UiLang lang, std::string_view value, std::string_view capti
                       {.spacing = 2, .width = Fill}),
       {.padding = {12, 14},
        .width = Fill,
-       .height = Fixed(rtl ? 88 : 74),
+       // Urdu digits and captions are taller than the Latin ones: the card grows to them.
+       .height = rtl ? toolkit::Shrink : Fixed(74),
        .align_y = Align::Center,
        .style = theme::tile});
 }

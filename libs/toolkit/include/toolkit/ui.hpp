@@ -13,6 +13,8 @@
 
 namespace toolkit {
 
+struct DrawReport;  // layout_check.hpp
+
 // A clipboard that lives in memory, for tests and headless runs.
 class MemoryClipboard final : public Clipboard {
  public:
@@ -59,6 +61,10 @@ class UserInterface {
 
   void set_clock(std::function<Instant()> clock);
   void set_clipboard(Clipboard* clipboard);  // not owned; nullptr: the built-in memory one
+  // While on, each draw notes the texts and opaque boxes it drew (at some cost),
+  // for draw_report and check_layout (layout_check.hpp).
+  void report_draws(bool on);
+  const DrawReport& draw_report() const;
   DrawCaches& caches();
   std::size_t cached_paragraphs() const;
 

@@ -1,0 +1,82 @@
+#pragma once
+// What a draw put on screen, as far as text goes: each text element's box, the
+// ink its glyphs cover, the clip it was drawn under and the faces that shaped
+// it; the opaque boxes drawn between texts. A check over that finds texts that
+// leave their box, texts cut by a clip with no ellipsis to say so, texts that
+// overlap, and right-to-left letters set in a face that lacks them.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <toolkit/geometry.hpp>
+
+namespace toolkit {
+
+// One run of right-to-left letters (a word of Arabic script) and the faces
+// that drew it. `missing` counts letters none of those faces has, and glyphs
+// drawn as the face's missing-glyph box.
+struct ScriptRun {
+  std::size_t start = 0;  // byte range in the text
+  std::size_t end = 0;
+  std::vector<std::string> families{};
+  std::size_t missing = 0;
+  std::string lacking{};  // the letters counted in `missing`, once each
+};
+
+struct TextReport {
+  std::size_t order = 0;  // position in the draw, shared with the covers
+  std::string text{};
+  Rect box{};                  // the box layout gave the text, window coordinates
+  Rect ink{};                  // the union of its glyphs' ink
+  std::vector<Rect> glyphs{};  // each inked glyph
+  // Where it may show: the clips of the containers above it, up to the nearest
+  // scrolled view (text scrolled out of a view is not cut, only out of sight).
+  Rect clip{};
+  Rect visible{};                  // where it does show: every clip above it
+  bool cut = false;                // some ink lies outside `clip`
+  bool ellipsis = false;           // the text ends with "…"
+  std::size_t missing_glyphs = 0;  // glyphs drawn as a missing-glyph box, any script
+  std::vector<ScriptRun> right_to_left{};
+};
+
+// A box drawn over whatever came before it: opaque, or a fade (a gradient that
+// is see-through somewhere), which marks where a cut text ends.
+struct CoverReport {
+  std::size_t order = 0;
+  Rect bounds{};
+  bool fade = false;
+};
+
+struct DrawReport {
+  std::vector<TextReport> texts{};
+  std::vector<CoverReport> covers{};
+};
+
+enum class LayoutFaultKind : unsigned char {
+  OutsideBox,          // ink beyond the box the text was given
+  CutWithoutEllipsis,  // a clip hides part of the text and no "…" ends it
+  Overlap,             // the ink of two texts meets, with nothing opaque between them
+  MissingLetters,      // a right-to-left letter drawn with no face that has it
+};
+
+struct LayoutFault {
+  LayoutFaultKind kind{};
+  std::string text{};
+  std::string other{};  // the second text of an overlap
+  Rect where{};
+  std::string detail{};  // the box left, or the faces and the letters they lack
+};
+
+struct LayoutCheckOptions {
+  float tolerance = 1.5f;  // pixels of ink allowed past an edge or into another text
+  // When not empty, the only faces right-to-left letters may be set in.
+  std::vector<std::string> right_to_left_families{};
+};
+
+std::vector<LayoutFault> check_layout(const DrawReport& report,
+                                      const LayoutCheckOptions& options = {});
+
+// One line for a test's failure message.
+std::string describe(const LayoutFault& fault);
+
+}  // namespace toolkit

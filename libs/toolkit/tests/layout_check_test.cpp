@@ -1,0 +1,160 @@
+// The draw report of texts and the check over it.
+#include <toolkit/element.hpp>
+#include <toolkit/layout_check.hpp>
+#include <toolkit/ui.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support.hpp"
+
+namespace toolkit {
+namespace {
+
+std::vector<LayoutFault> faults_of(Element root, Size size = {200, 100},
+                                   LayoutCheckOptions options = {}) {
+  testing::app();
+  UserInterface ui({"Figtree", 14});
+  ui.resize(size);
+  ui.report_draws(true);
+  ui.rebuild(std::move(root));
+  ui.render(Theme::light());
+  return check_layout(ui.draw_report(), options);
+}
+
+bool has(const std::vector<LayoutFault>& faults, LayoutFaultKind kind) {
+  return std::any_of(faults.begin(), faults.end(),
+                     [&](const LayoutFault& f) { return f.kind == kind; });
+}
+
+std::string all(const std::vector<LayoutFault>& faults) {
+  std::string out;
+  for (const auto& f : faults) out += describe(f) + "\n";
+  return out;
+}
+
+ContainerStyleFn filled(Color c) {
+  return [c](const Theme&) { return ContainerStyle{{}, Background{c}, {}, {}}; };
+}
+
+TEST(LayoutCheck, ReportsEachTextsBoxInkAndClip) {
+  testing::app();
+  UserInterface ui({"Figtree", 14});
+  ui.resize({200, 100});
+  ui.report_draws(true);
+  ui.rebuild(container(text("Hello"), {.padding = Padding(10, 20)}));
+  ui.render(Theme::light());
+  ASSERT_EQ(ui.draw_report().texts.size(), 1u);
+  const TextReport& t = ui.draw_report().texts[0];
+  EXPECT_EQ(t.text, "Hello");
+  EXPECT_FLOAT_EQ(t.box.x, 20);
+  EXPECT_FLOAT_EQ(t.box.y, 10);
+  // The ink lies inside the box and is narrower than it is tall, line for line.
+  EXPECT_GE(t.ink.x, t.box.x - 0.5f);
+  EXPECT_LE(t.ink.right(), t.box.right() + 0.5f);
+  EXPECT_GT(t.ink.y, t.box.y);  // cap height sits below the line's top
+  EXPECT_EQ(t.glyphs.size(), 5u);
+  EXPECT_FALSE(t.cut);
+  EXPECT_FALSE(t.ellipsis);
+  EXPECT_EQ(t.missing_glyphs, 0u);
+}
+
+TEST(LayoutCheck, WellLaidOutTextsPass) {
+  const auto faults =
+      faults_of(column({text("One line"), text("Another line"),
+                        text("A long paragraph that wraps onto more lines", {.width = Fixed(120)})},
+                       {.spacing = 4}),
+                {200, 200});
+  EXPECT_TRUE(faults.empty()) << all(faults);
+}
+
+TEST(LayoutCheck, TextWiderThanItsBoxIsOutsideIt) {
+  const auto faults =
+      faults_of(text("A sentence far too wide", {.wrapping = Wrapping::None, .width = Fixed(40)}));
+  EXPECT_TRUE(has(faults, LayoutFaultKind::OutsideBox)) << all(faults);
+}
+
+TEST(LayoutCheck, ClippedTextNeedsAnEllipsis) {
+  auto clipped = [](std::string s) {
+    return container(text(std::move(s), {.wrapping = Wrapping::None}),
+                     {.width = Fixed(40), .clip = true});
+  };
+  EXPECT_TRUE(
+      has(faults_of(clipped("A sentence far too wide")), LayoutFaultKind::CutWithoutEllipsis));
+  EXPECT_FALSE(
+      has(faults_of(clipped("A sentence far too wide…")), LayoutFaultKind::CutWithoutEllipsis));
+  // Past the window's edge is cut too.
+  EXPECT_TRUE(has(faults_of(row({space(Fixed(170)), text("Off the edge")}), {200, 100}),
+                  LayoutFaultKind::CutWithoutEllipsis));
+}
+
+TEST(LayoutCheck, AFadeOverTheCutEndMarksTheCut) {
+  const Gradient fade{0, {GradientStop{0, {1, 1, 1, 0}}, GradientStop{1, Color::kWhite}}};
+  const auto line = [&](Align side) {
+    return stack(
+        {container(text("A sentence far too wide", {.wrapping = Wrapping::None, .width = Fill}),
+                   {.width = Fixed(60), .clip = true}),
+         container(container(space(Fixed(16), Fixed(16)),
+                             {.style =
+                                  [fade](const Theme&) {
+                                    return ContainerStyle{{}, Background{fade}, {}, {}};
+                                  }}),
+                   {.width = Fixed(60), .align_x = side})});
+  };
+  const auto at_end = faults_of(line(Align::End));
+  EXPECT_TRUE(at_end.empty()) << all(at_end);
+  // A fade at the other end marks nothing.
+  EXPECT_TRUE(has(faults_of(line(Align::Start)), LayoutFaultKind::CutWithoutEllipsis));
+}
+
+TEST(LayoutCheck, TextScrolledPartlyOutOfViewIsNotCut) {
+  std::vector<Element> lines;
+  for (int i = 0; i < 12; ++i) lines.push_back(text("Line " + std::to_string(i)));
+  const auto faults = faults_of(scrollable(column(std::move(lines)), {.height = Fixed(50)}));
+  EXPECT_TRUE(faults.empty()) << all(faults);
+}
+
+TEST(LayoutCheck, OverlapsUnlessSomethingOpaqueLiesBetween) {
+  EXPECT_TRUE(
+      has(faults_of(stack({text("Hello there"), text("World wide")})), LayoutFaultKind::Overlap));
+  // A layer with a background over the first text hides it.
+  const auto covered = faults_of(
+      stack({text("Hello there"),
+             container(text("World wide"), {.width = Fill, .style = filled(Color::kWhite)})}));
+  EXPECT_FALSE(has(covered, LayoutFaultKind::Overlap)) << all(covered);
+  // A translucent one does not.
+  EXPECT_TRUE(has(faults_of(stack({text("Hello there"),
+                                   container(text("World wide"),
+                                             {.width = Fill, .style = filled({1, 1, 1, 0.5f})})})),
+                  LayoutFaultKind::Overlap));
+}
+
+TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {
+  const Element urdu = text("یہاں عائشہ", {.font = {"Noto Sans Arabic"}});
+  testing::app();
+  UserInterface ui({"Figtree", 14});
+  ui.resize({200, 100});
+  ui.report_draws(true);
+  ui.rebuild(urdu);
+  ui.render(Theme::light());
+  const TextReport& t = ui.draw_report().texts.at(0);
+  ASSERT_EQ(t.right_to_left.size(), 2u);
+  EXPECT_EQ(t.right_to_left[0].families, std::vector<std::string>{"Noto Sans Arabic"});
+  EXPECT_EQ(t.right_to_left[0].missing, 0u);
+
+  const auto allowed =
+      faults_of(urdu, {200, 100}, {.right_to_left_families = {"Noto Sans Arabic"}});
+  EXPECT_TRUE(allowed.empty()) << all(allowed);
+  EXPECT_TRUE(has(faults_of(urdu, {200, 100}, {.right_to_left_families = {"Noto Nastaliq Urdu"}}),
+                  LayoutFaultKind::MissingLetters));
+
+  // Letters the text's own face lacks come from the faces registered with the
+  // toolkit before the system's: the whole word from one face that has them.
+  const auto fallback =
+      faults_of(text("یہاں عائشہ"), {200, 100}, {.right_to_left_families = {"Noto Sans Arabic"}});
+  EXPECT_TRUE(fallback.empty()) << all(fallback);
+}
+
+}  // namespace
+}  // namespace toolkit
