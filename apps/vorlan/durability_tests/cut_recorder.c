@@ -113,10 +113,17 @@ static const char* inside(const char* path) {
   return path + folder_len + 1;
 }
 
-static int opened(int fd, const char* path, int flags, int existed) {
+/* The name inside the folder of a path taken relative to `dir`: an absolute path there, or a
+ * plain name relative to the folder itself opened; else NULL. */
+static const char* inside_at(int dir, const char* path) {
+  if (dir == AT_FDCWD || (path && path[0] == '/')) return inside(path);
+  if (log_fd < 0 || !path || !*path || strchr(path, '/')) return NULL;
+  return dir >= 0 && dir < MAX_FDS && kinds[dir] == 2 ? path : NULL;
+}
+
+static int opened_as(int fd, const char* name, int flags, int existed) {
   if (fd < 0 || fd >= MAX_FDS) return fd;
   kinds[fd] = 0;
-  const char* name = inside(path);
   if (!name) return fd;
   if (*name == '\0') {
     kinds[fd] = 2;
@@ -133,9 +140,18 @@ static int opened(int fd, const char* path, int flags, int existed) {
   return fd;
 }
 
+static int opened(int fd, const char* path, int flags, int existed) {
+  return opened_as(fd, inside(path), flags, existed);
+}
+
 static int exists(const char* path) {
   struct stat st;
   return stat(path, &st) == 0;
+}
+
+static int exists_at(int dir, const char* path) {
+  struct stat st;
+  return fstatat(dir, path, &st, 0) == 0;
 }
 
 int open(const char* path, int flags, ...) {
@@ -171,10 +187,10 @@ int openat(int dir, const char* path, int flags, ...) {
     mode = va_arg(args, mode_t);
     va_end(args);
   }
-  const int mine = dir == AT_FDCWD && inside(path);
-  const int existed = mine ? exists(path) : 1;
+  const char* name = inside_at(dir, path);
+  const int existed = name ? exists_at(dir, path) : 1;
   const int fd = real_openat(dir, path, flags, mode);
-  return mine ? opened(fd, path, flags, existed) : fd;
+  return name ? opened_as(fd, name, flags, existed) : fd;
 }
 int openat64(int dir, const char* path, int flags, ...) {
   load();
@@ -185,10 +201,10 @@ int openat64(int dir, const char* path, int flags, ...) {
     mode = va_arg(args, mode_t);
     va_end(args);
   }
-  const int mine = dir == AT_FDCWD && inside(path);
-  const int existed = mine ? exists(path) : 1;
+  const char* name = inside_at(dir, path);
+  const int existed = name ? exists_at(dir, path) : 1;
   const int fd = real_openat(dir, path, flags, mode);
-  return mine ? opened(fd, path, flags, existed) : fd;
+  return name ? opened_as(fd, name, flags, existed) : fd;
 }
 
 static int tracked(int fd) {
@@ -248,27 +264,27 @@ int fdatasync(int fd) {
   return done;
 }
 
-static void renamed(const char* from, const char* to) {
-  const char* a = inside(from);
-  const char* b = inside(to);
+static void renamed(int d1, const char* from, int d2, const char* to) {
+  const char* a = inside_at(d1, from);
+  const char* b = inside_at(d2, to);
   if (a && b && *a && *b) record('R', 0, 0, a, b, NULL, 0);
 }
 int rename(const char* from, const char* to) {
   load();
   const int done = real_rename(from, to);
-  if (done == 0) renamed(from, to);
+  if (done == 0) renamed(AT_FDCWD, from, AT_FDCWD, to);
   return done;
 }
 int renameat(int d1, const char* from, int d2, const char* to) {
   load();
   const int done = real_renameat(d1, from, d2, to);
-  if (done == 0 && d1 == AT_FDCWD && d2 == AT_FDCWD) renamed(from, to);
+  if (done == 0) renamed(d1, from, d2, to);
   return done;
 }
 int renameat2(int d1, const char* from, int d2, const char* to, unsigned flags) {
   load();
   const int done = real_renameat2(d1, from, d2, to, flags);
-  if (done == 0 && d1 == AT_FDCWD && d2 == AT_FDCWD) renamed(from, to);
+  if (done == 0) renamed(d1, from, d2, to);
   return done;
 }
 int unlink(const char* path) {
@@ -281,7 +297,7 @@ int unlink(const char* path) {
 int unlinkat(int dir, const char* path, int flags) {
   load();
   const int done = real_unlinkat(dir, path, flags);
-  const char* name = dir == AT_FDCWD ? inside(path) : NULL;
+  const char* name = inside_at(dir, path);
   if (done == 0 && name && *name) record('U', 0, 0, name, NULL, NULL, 0);
   return done;
 }
