@@ -24,7 +24,6 @@ constexpr std::string_view kKnownFaults[] = {
     "UiSheet.EveryThemeInBothLanguages",
     // Long Urdu paragraphs of the key cards cut at the card's foot.
     "AssistantScreens.CardFacesAndATaskUnderWay",
-    "ReadScreens.TheKeyCardAndTheVoiceButton",
     "ReadScreens.TheKeysPopoverWithAndWithoutAKey",
     // Board cards: Urdu bodies wrapping past their lines, a length past the column.
     "Screens.BoardOfAFeatureAndOfAnUrduDrama",
