@@ -2,6 +2,7 @@
 
 #include <vorlan_core/heading.hpp>
 #include <vorlan_core/script.hpp>
+#include <vorlan_core/tally.hpp>
 #include <vorlan_core/text.hpp>
 
 #include "stats_detail.hpp"
@@ -44,79 +45,60 @@ void walk_speeches(const Script& script, std::string_view name, OnCue on_cue, On
 
 }  // namespace
 
+namespace detail {
+
+std::size_t Speakers::entry_of(const Script& script, std::string_view name) {
+  const std::string_view speaker = script.who(name);
+  const std::string& key = upper_(speaker);
+  auto it = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const Working& e) { return e.key == key; });
+  if (it == entries_.end()) {
+    Working fresh;
+    fresh.stats.name = speaker;
+    fresh.key = key;
+    entries_.push_back(std::move(fresh));
+    it = entries_.end() - 1;
+  }
+  const std::string& name_key = upper_(name);
+  if (name_key != key &&
+      std::find(it->alias_keys.begin(), it->alias_keys.end(), name_key) == it->alias_keys.end()) {
+    it->alias_keys.push_back(name_key);
+    it->stats.aliases.emplace_back(name);
+  }
+  return static_cast<std::size_t>(it - entries_.begin());
+}
+
+std::vector<CharacterStats> Speakers::sorted() && {
+  std::vector<CharacterStats> out;
+  out.reserve(entries_.size());
+  for (auto& e : entries_) out.push_back(std::move(e.stats));
+  sort_characters(out);
+  return out;
+}
+
+}  // namespace detail
+
 std::vector<CharacterStats> characters(const Script& script) {
-  struct Working {
-    CharacterStats stats;
-    std::string key;                      // the name in upper case
-    std::vector<std::string> alias_keys;  // the aliases in upper case
-  };
-  std::vector<Working> entries;
-  detail::UpperCache upper;
+  detail::Speakers speakers;
   // A cue's character name decides its entry (and whether it is an alias),
   // so each distinct name is looked up once.
   std::unordered_map<std::string_view, std::size_t> entry_of_name;
-  constexpr std::size_t kNobody = std::numeric_limits<std::size_t>::max();
-  std::size_t current = kNobody;  // the entry whose speech is open
-
   for (std::size_t i = 0; i < script.blocks.size(); ++i) {
     const auto& block = script.blocks[i];
-    switch (block.kind) {
-      case ElementKind::Character: {
-        const std::string_view name = script::character_name(block.text);
-        if (name.empty()) {
-          current = kNobody;
-          break;
-        }
-        auto known = entry_of_name.find(name);
-        if (known == entry_of_name.end()) {
-          const std::string_view speaker = script.who(name);
-          const std::string& key = upper(speaker);
-          auto it = std::find_if(entries.begin(), entries.end(),
-                                 [&](const Working& e) { return e.key == key; });
-          if (it == entries.end()) {
-            Working fresh;
-            fresh.stats.name = speaker;
-            fresh.key = key;
-            entries.push_back(std::move(fresh));
-            it = entries.end() - 1;
-          }
-          const std::string& name_key = upper(name);
-          if (name_key != key && std::find(it->alias_keys.begin(), it->alias_keys.end(),
-                                           name_key) == it->alias_keys.end()) {
-            it->alias_keys.push_back(name_key);
-            it->stats.aliases.emplace_back(name);
-          }
-          known = entry_of_name.emplace(name, static_cast<std::size_t>(it - entries.begin())).first;
-        }
-        current = known->second;
-        entries[current].stats.speeches += 1;
-        entries[current].stats.cues.push_back(i);
-        break;
-      }
-      case ElementKind::Parenthetical:
-        break;
-      case ElementKind::Dialogue:
-      case ElementKind::Lyric:
-        if (current != kNobody) entries[current].stats.words += text::word_count(block.text);
-        break;
-      case ElementKind::SceneHeading:
-      case ElementKind::Action:
-      case ElementKind::Transition:
-      case ElementKind::Shot:
-      case ElementKind::Centered:
-        current = kNobody;
-        break;
+    const std::string_view name = block.kind == ElementKind::Character
+                                      ? script::character_name(block.text)
+                                      : std::string_view();
+    if (name.empty()) {
+      const bool counted = block.kind == ElementKind::Dialogue || block.kind == ElementKind::Lyric;
+      speakers.follow(block.kind, counted ? text::word_count(block.text) : 0);
+      continue;
     }
+    auto known = entry_of_name.find(name);
+    if (known == entry_of_name.end())
+      known = entry_of_name.emplace(name, speakers.entry_of(script, name)).first;
+    speakers.open_speech(known->second, i);
   }
-
-  std::vector<CharacterStats> out;
-  out.reserve(entries.size());
-  for (auto& e : entries) out.push_back(std::move(e.stats));
-  std::stable_sort(out.begin(), out.end(), [](const CharacterStats& a, const CharacterStats& b) {
-    if (a.speeches != b.speeches) return a.speeches > b.speeches;
-    return a.words > b.words;
-  });
-  return out;
+  return std::move(speakers).sorted();
 }
 
 std::vector<std::uint64_t> speech_blocks(const Script& script, std::string_view name) {

@@ -87,75 +87,21 @@ void sort_characters(std::vector<CharacterStats>& list) {
 }
 
 std::vector<CharacterStats> characters(const Script& script, const Tally& tally) {
-  struct Working {
-    CharacterStats stats;
-    std::string key;                      // the name in upper case
-    std::vector<std::string> alias_keys;  // the aliases in upper case
-  };
-  std::vector<Working> entries;
-  detail::UpperCache upper;
+  detail::Speakers speakers;
   constexpr std::size_t kUnseen = std::numeric_limits<std::size_t>::max();
-  constexpr std::size_t kNobody = kUnseen - 1;
   // The entry of each name number, looked up once per name.
   std::vector<std::size_t> entry_of_name(tally.names.texts.size(), kUnseen);
-  std::size_t current = kNobody;  // the entry whose speech is open
-
   for (std::size_t i = 0; i < tally.blocks.size(); ++i) {
     const BlockTally& block = tally.blocks[i];
-    switch (block.kind) {
-      case ElementKind::Character: {
-        if (block.name == kNoText) {
-          current = kNobody;
-          break;
-        }
-        std::size_t& known = entry_of_name[block.name];
-        if (known == kUnseen) {
-          const std::string_view name = tally.names.texts[block.name];
-          const std::string_view speaker = script.who(name);
-          const std::string& key = upper(speaker);
-          auto it = std::find_if(entries.begin(), entries.end(),
-                                 [&](const Working& e) { return e.key == key; });
-          if (it == entries.end()) {
-            Working fresh;
-            fresh.stats.name = speaker;
-            fresh.key = key;
-            entries.push_back(std::move(fresh));
-            it = entries.end() - 1;
-          }
-          const std::string& name_key = upper(name);
-          if (name_key != key && std::find(it->alias_keys.begin(), it->alias_keys.end(),
-                                           name_key) == it->alias_keys.end()) {
-            it->alias_keys.push_back(name_key);
-            it->stats.aliases.emplace_back(name);
-          }
-          known = static_cast<std::size_t>(it - entries.begin());
-        }
-        current = known;
-        entries[current].stats.speeches += 1;
-        entries[current].stats.cues.push_back(i);
-        break;
-      }
-      case ElementKind::Parenthetical:
-        break;
-      case ElementKind::Dialogue:
-      case ElementKind::Lyric:
-        if (current != kNobody) entries[current].stats.words += block.words;
-        break;
-      case ElementKind::SceneHeading:
-      case ElementKind::Action:
-      case ElementKind::Transition:
-      case ElementKind::Shot:
-      case ElementKind::Centered:
-        current = kNobody;
-        break;
+    if (block.kind != ElementKind::Character || block.name == kNoText) {
+      speakers.follow(block.kind, block.words);
+      continue;
     }
+    std::size_t& known = entry_of_name[block.name];
+    if (known == kUnseen) known = speakers.entry_of(script, tally.names.texts[block.name]);
+    speakers.open_speech(known, i);
   }
-
-  std::vector<CharacterStats> out;
-  out.reserve(entries.size());
-  for (auto& e : entries) out.push_back(std::move(e.stats));
-  sort_characters(out);
-  return out;
+  return std::move(speakers).sorted();
 }
 
 std::vector<LocationStats> locations(const Tally& tally) {
