@@ -102,8 +102,11 @@ void blur_alpha(QImage& img, int radius) {
 }  // namespace
 
 struct DrawCaches::Impl {
-  using ShadowKey = std::tuple<int, int, int, int, int, int, int>;
+  // Size, corner radii and blur in device pixels, then the colour: a shadow is blurred and
+  // tinted once, not on every frame.
+  using ShadowKey = std::tuple<int, int, int, int, int, int, int, QRgb>;
   std::map<ShadowKey, QImage> shadows;
+  std::size_t shadow_bytes = 0;  // held by `shadows`, kept under kShadowBytes
   using IconKey = std::tuple<std::uint64_t, int, int, QRgb, bool>;
   std::map<IconKey, QImage> icons;
   std::map<std::uint64_t, std::unique_ptr<QSvgRenderer>> renderers;
@@ -148,10 +151,16 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
                                           q(border.radius.top_right),
                                           q(border.radius.bottom_right),
                                           q(border.radius.bottom_left),
-                                          q(blur)};
+                                          q(blur),
+                                          to_qcolor(shadow.color).rgba()};
     auto it = cache.find(key);
     if (it == cache.end()) {
-      if (cache.size() > 512) cache.clear();
+      // A page's shadow is a page-sized image: the cache is bounded by its bytes.
+      constexpr std::size_t kShadowBytes = std::size_t(64) << 20;
+      if (cache.size() > 512 || caches_.impl().shadow_bytes > kShadowBytes) {
+        cache.clear();
+        caches_.impl().shadow_bytes = 0;
+      }
       const int margin = q(blur) + 1;
       QImage img(q(b.width) + 2 * margin, q(b.height) + 2 * margin,
                  QImage::Format_ARGB32_Premultiplied);
@@ -165,14 +174,15 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
         p.fillPath(rounded(QRectF(margin, margin, q(b.width), q(b.height)), rad), Qt::white);
       }
       blur_alpha(img, q(blur));
+      {
+        QPainter p(&img);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(img.rect(), to_qcolor(shadow.color));
+      }
+      caches_.impl().shadow_bytes += std::size_t(img.sizeInBytes());
       it = cache.emplace(key, std::move(img)).first;
     }
-    QImage tinted = it->second;
-    {
-      QPainter p(&tinted);
-      p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-      p.fillRect(tinted.rect(), to_qcolor(shadow.color));
-    }
+    const QImage& tinted = it->second;
     const float margin = float(q(blur) + 1) / ratio;
     painter_.drawImage(QRectF(b.x + shadow.offset.x - margin, b.y + shadow.offset.y - margin,
                               tinted.width() / ratio, tinted.height() / ratio),
