@@ -16,8 +16,6 @@ namespace {
 // Screens whose faults are known and not yet mended: their faults are printed,
 // not failed. Keep this short; mend a screen and take it off.
 constexpr std::string_view kKnownFaults[] = {
-    // The style sheet: a button row wider than the sheet, an Urdu page line past its band.
-    "UiSheet.EveryThemeInBothLanguages",
     // Long Urdu paragraphs of the key cards cut at the card's foot.
     "AssistantScreens.CardFacesAndATaskUnderWay",
     "ReadScreens.TheKeysPopoverWithAndWithoutAKey",
