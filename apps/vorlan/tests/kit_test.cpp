@@ -154,7 +154,8 @@ TEST_F(Kit, RowsAreTallerAndMirroredUnderUrdu) {
     const Rect name = at(root, {0, 0, 0, rtl ? 2 : 0});
     EXPECT_EQ(chevron.width, 14);
     EXPECT_EQ(chevron.x < name.x, rtl);
-    const Rect control = at(root, {1, 0, rtl ? 0 : 2});
+    // setting row: container > row > [name, box > control] (reversed in Urdu).
+    const Rect control = at(root, {1, 0, rtl ? 0 : 1, 0});
     EXPECT_EQ(control.x, rtl ? 0 : 570);
   }
 }

@@ -16,12 +16,6 @@ namespace {
 // Screens whose faults are known and not yet mended: their faults are printed,
 // not failed. Keep this short; mend a screen and take it off.
 constexpr std::string_view kKnownFaults[] = {
-    // Urdu labels taller than the fixed boxes and clips of tabs, the
-    // title options' rows and the settings' rows.
-    "AnnotationScreens.TitleOptions",
-    "KitSheet.EveryControlInEveryTheme",
-    "PopoverScreens.SettingsOnBothTabs",
-    "UiSheet.EveryThemeInBothLanguages",
     // Long Urdu paragraphs of the key cards cut at the card's foot.
     "AssistantScreens.CardFacesAndATaskUnderWay",
     "ReadScreens.TheKeysPopoverWithAndWithoutAKey",

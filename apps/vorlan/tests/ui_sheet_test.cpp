@@ -19,14 +19,14 @@ constexpr float kWidth = 760;
 constexpr float kRowHeight = 34;
 
 // Every row is one fixed-height band so the checks know where each sample is.
-Element band(Element content) {
+Element band(Element content, float height = kRowHeight) {
   if (auto* row = std::get_if<RowProps>(&content.props)) {
     row->spacing = 6;
     row->align_y = Align::Center;
   }
   return container(
       std::move(content),
-      {.width = Fill, .height = Fixed(kRowHeight), .align_y = Align::Center, .clip = true});
+      {.width = Fill, .height = Fixed(height), .align_y = Align::Center, .clip = true});
 }
 
 Element button_sample(std::string_view text, ButtonStyleFn style, bool enabled = true) {
@@ -53,9 +53,11 @@ std::vector<Element> sheet_rows(bool urdu) {
                                     c.text_secondary, false, 13))));
   rows.push_back(band(aligned(urdu, label(s.page_of(lang, 3, 120), c.text_tertiary, 12))));
   rows.push_back(band(aligned(urdu, steady_label(s.characters, true, c.accent_text, 12))));
+  // The script's Urdu face sets its letters low in a tall line: its band is taller.
   rows.push_back(
       band(aligned(urdu, page_text(urdu ? "علی: یہ Hamid کا گھر ہے" : "ALI: This is home.", c.text,
-                                   false, true, Wrapping::Word, 12, 500))));
+                                   false, true, Wrapping::Word, 12, 500)),
+           urdu ? 42 : kRowHeight));
   rows.push_back(container(
       aligned(urdu,
               paragraph(urdu ? "منظر کے عنوان، جیسے اندرونی۔ گھر – دن یا INT. HOUSE – DAY، یہاں "
@@ -92,17 +94,19 @@ std::vector<Element> sheet_rows(bool urdu) {
                                     .style = theme::switch_}),
                            space(Fixed(12)), label(s.increase_contrast, c.text_secondary, 13)})));
   rows.push_back(container(rule_h(), {.padding = Padding(4, 0), .width = Fill}));
-  // The remaining button styles and every parameterised container style.
+  // The remaining button styles, on two rows since one is narrower than them all, and every
+  // parameterised container style.
   rows.push_back(band(mirrored(
       urdu, {button_sample("▶", theme::round_accent), button_sample("✕", theme::icon_ghost),
              button_sample("✕", theme::icon_danger), button_sample(s.website, theme::link_card),
              button_sample(s.search, theme::search_trigger),
-             button_sample(s.voice_female, theme::filter_chip(false)),
-             button_sample(s.voice_male, theme::filter_chip(true)),
-             button_sample(s.template_urdu_drama, theme::template_card(true)),
-             button_sample(s.scenes, theme::row_item(true)),
-             button_sample(s.places, theme::row_item(false)),
-             button_sample(s.pages, theme::segment(false))})));
+             button_sample(s.voice_female, theme::filter_chip(false))})));
+  rows.push_back(
+      band(mirrored(urdu, {button_sample(s.voice_male, theme::filter_chip(true)),
+                           button_sample(s.template_urdu_drama, theme::template_card(true)),
+                           button_sample(s.scenes, theme::row_item(true)),
+                           button_sample(s.places, theme::row_item(false)),
+                           button_sample(s.pages, theme::segment(false))})));
   const auto swatchbox = [](ContainerStyleFn style, float w = 28, float h = 20) {
     return container(space(Fixed(w), Fixed(h)), {.style = std::move(style)});
   };

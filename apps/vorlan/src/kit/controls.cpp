@@ -96,9 +96,13 @@ Element setting(bool rtl, std::string_view label, Element control) {
   Element name = ui::label(label, theme::p().text_secondary, 13);
   set_latin_font(name, label, Weight::Normal);
   ui::text_data(name).props.wrapping = toolkit::Wrapping::None;
-  Element row = ui::mirrored(rtl, {std::move(name), toolkit::space(Fill), std::move(control)});
+  // The control stands at the row's far end in a filling box rather than after a filling space,
+  // so a single small gap separates the two and a wide control leaves the name its whole width.
+  Element end = toolkit::container(std::move(control),
+                                   {.width = Fill, .align_x = rtl ? Align::Start : Align::End});
+  Element row = ui::mirrored(rtl, {std::move(name), std::move(end)});
   auto& props = std::get<toolkit::RowProps>(row.props);
-  props.spacing = 12;
+  props.spacing = 8;
   props.width = Fill;
   props.align_y = Align::Center;
   return toolkit::container(
@@ -199,7 +203,9 @@ Element tabs(bool rtl, std::span<const std::pair<std::uint8_t, std::string_view>
         toolkit::container(
             ui::centred_in_control(label, std::move(text)),
             {.width = Fill, .height = Fill, .align_x = Align::Center, .align_y = Align::Center}),
+        // No padding above and below: an Urdu label needs the whole height of the tab.
         {.on_press = make(value),
+         .padding = Padding(0, 10),
          .width = FillPortion(1),
          .height = Fixed(28),
          .style = theme::segment(selected)}));
