@@ -26,7 +26,6 @@ constexpr std::string_view kKnownFaults[] = {
     "AssistantScreens.CardFacesAndATaskUnderWay",
     "ReadScreens.TheKeysPopoverWithAndWithoutAKey",
     // Board cards: Urdu bodies wrapping past their lines, a length past the column.
-    "Screens.BoardOfAFeatureAndOfAnUrduDrama",
     "Screens.EveryEpisodeOverviewOfASerial",
     // A chapter row's label one pixel past its row.
     "PopoverScreens.TutorialChapters",
