@@ -199,7 +199,9 @@ Element tabs(bool rtl, std::span<const std::pair<std::uint8_t, std::string_view>
         toolkit::container(
             ui::centred_in_control(label, std::move(text)),
             {.width = Fill, .height = Fill, .align_x = Align::Center, .align_y = Align::Center}),
+        // No padding above and below: an Urdu label's line is nearly the tab's whole height.
         {.on_press = make(value),
+         .padding = Padding(0, 10),
          .width = FillPortion(1),
          .height = Fixed(28),
          .style = theme::segment(selected)}));

@@ -256,15 +256,28 @@ Element overview_card(bool rtl, const App& app, const Script& script, std::size_
   }
   const std::string note(vorlan_core::text::trim(head.note));
   const std::string& source = note.empty() ? outline.action : note;
-  const std::string cut = clip_chars(source, rtl_text(source) ? 90 : 160);
+  // The body takes the whole lines that fit the room left to it, and no part of a line: Urdu
+  // lines are tall enough that a card may hold none under its heading.
+  const bool body_rtl = rtl_text(source);
+  const float line_height = !body_rtl ? 15.0f : nastaliq ? 34.5f : 26.25f;
+  const std::size_t body_per_line =
+      std::max<std::size_t>(std::size_t((w - 40) / (body_rtl ? 6.3f : 7.2f)), 1);
+  const std::size_t most = body_rtl ? 90 : 160;
+  const Color colour = note.empty() ? p.text_tertiary : p.text_secondary;
+  Element body = toolkit::responsive([source = std::string(source), line_height, body_per_line,
+                                      most, colour, nastaliq, w](toolkit::Size size) {
+    const std::size_t lines = std::size_t(std::floor((size.height + 1) / line_height));
+    if (lines == 0) return toolkit::space(Fill, Fill);
+    const std::string cut = clip_chars(source, std::min(lines * body_per_line, most));
+    return toolkit::container(
+        by_dir(rtl_text(cut),
+               ui::page_text(cut, colour, false, nastaliq, toolkit::Wrapping::Word, 12, w - 40)),
+        {.width = Fill, .max_height = float(lines) * line_height + 1, .clip = true});
+  });
   Element content = toolkit::column(
       {toolkit::row(std::move(header), {.width = Fill, .align_y = toolkit::Align::Center}),
        toolkit::container(std::move(heading), {.width = Fill, .max_height = 40, .clip = true}),
-       toolkit::container(
-           by_dir(rtl_text(cut),
-                  ui::page_text(cut, note.empty() ? p.text_tertiary : p.text_secondary, false,
-                                nastaliq, toolkit::Wrapping::Word, 12, w - 40)),
-           {.width = Fill, .height = Fill, .clip = true}),
+       toolkit::container(std::move(body), {.width = Fill, .height = Fill}),
        cast(outline.speakers, nastaliq, w - 40)},
       {.spacing = 6, .width = Fill, .height = Fill});
   Element inside = ui::mirrored(rtl, {tags::stripe(tag_of(head), 126), std::move(content)});
