@@ -36,12 +36,23 @@ std::vector<float> App::rail_heights() const {
   const auto& script = editor.script;
   for (const auto& scene : script.scenes()) {
     const auto parts = vorlan_core::heading::parts_in(scene.heading, script.vocabulary);
-    const std::string_view shown =
-        parts && !parts->location.empty() ? std::string_view(parts->location) : scene.heading;
-    float height =
-        vorlan_core::lang::detect_direction(shown) == vorlan_core::lang::Direction::RightToLeft
-            ? 54.0f
-            : 50.0f;
+    std::string_view shown = parts && !parts->location.empty()
+                                 ? std::string_view(parts->location)
+                                 : vorlan_core::text::trim(scene.heading);
+    // A row without a heading shows the centred line before it, or the interface's own words for
+    // a scene without a heading: its height follows the text it shows.
+    bool rtl =
+        vorlan_core::lang::detect_direction(shown) == vorlan_core::lang::Direction::RightToLeft;
+    if (shown.empty()) {
+      const auto* before = scene.index > 0 ? &script.blocks[scene.index - 1] : nullptr;
+      if (before && before->kind == ElementKind::Centered &&
+          !vorlan_core::text::trim(before->text).empty())
+        rtl = vorlan_core::lang::detect_direction(before->text) ==
+              vorlan_core::lang::Direction::RightToLeft;
+      else
+        rtl = is_urdu();
+    }
+    float height = rtl ? 54.0f : 50.0f;
     if (tag_tray == scene.index) height += 32.0f;
     heights.push_back(height);
   }

@@ -19,9 +19,6 @@ constexpr std::string_view kKnownFaults[] = {
     // Long Urdu paragraphs of the key cards cut at the card's foot.
     "AssistantScreens.CardFacesAndATaskUnderWay",
     "ReadScreens.TheKeysPopoverWithAndWithoutAKey",
-    // Board cards: Urdu bodies wrapping past their lines, a length past the column.
-    "Screens.BoardOfAFeatureAndOfAnUrduDrama",
-    "Screens.EveryEpisodeOverviewOfASerial",
     // A chapter row's label one pixel past its row.
     "PopoverScreens.TutorialChapters",
 };

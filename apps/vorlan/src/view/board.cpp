@@ -225,9 +225,20 @@ Element scroll_area(Element content) {
        .style = theme::scrollbar});
 }
 
+// An overview card is 150 px tall; one whose body is Urdu grows by what a line of it needs more
+// than the room a Latin body has, so that its first line shows.
+float overview_height(const Script& script, const vorlan_core::stats::SceneOutline& outline,
+                      bool nastaliq) {
+  const auto& head = script.blocks[outline.heading];
+  const std::string_view note = vorlan_core::text::trim(head.note);
+  const std::string_view source = note.empty() ? std::string_view(outline.action) : note;
+  if (vorlan_core::text::trim(source).empty() || !rtl_text(source)) return 150;
+  return 150 + std::ceil((nastaliq ? 34.5f : 26.25f) - 18) + 2;
+}
+
 Element overview_card(bool rtl, const App& app, const Script& script, std::size_t position,
                       std::size_t k, const vorlan_core::stats::SceneOutline& outline,
-                      const std::string& label, float w, bool current) {
+                      const std::string& label, float w, float height, bool current) {
   const auto& p = theme::p();
   const auto& head = script.blocks[outline.heading];
   const bool nastaliq = view::nastaliq_in_effect(app, script.settings.urdu_face);
@@ -256,24 +267,37 @@ Element overview_card(bool rtl, const App& app, const Script& script, std::size_
   }
   const std::string note(vorlan_core::text::trim(head.note));
   const std::string& source = note.empty() ? outline.action : note;
-  const std::string cut = clip_chars(source, rtl_text(source) ? 90 : 160);
+  // The body takes the whole lines that fit the room left to it, and no part of a line: Urdu
+  // lines are tall enough that a card may hold none under its heading.
+  const bool body_rtl = rtl_text(source);
+  const float line_height = !body_rtl ? 15.0f : nastaliq ? 34.5f : 26.25f;
+  const std::size_t body_per_line =
+      std::max<std::size_t>(std::size_t((w - 40) / (body_rtl ? 6.3f : 7.2f)), 1);
+  const std::size_t most = body_rtl ? 90 : 160;
+  const Color colour = note.empty() ? p.text_tertiary : p.text_secondary;
+  Element body = toolkit::responsive([source = std::string(source), line_height, body_per_line,
+                                      most, colour, nastaliq, w](toolkit::Size size) {
+    const std::size_t lines = std::size_t(std::floor((size.height + 1) / line_height));
+    if (lines == 0) return toolkit::space(Fill, Fill);
+    const std::string cut = clip_chars(source, std::min(lines * body_per_line, most));
+    return toolkit::container(
+        by_dir(rtl_text(cut),
+               ui::page_text(cut, colour, false, nastaliq, toolkit::Wrapping::Word, 12, w - 40)),
+        {.width = Fill, .max_height = float(lines) * line_height + 1, .clip = true});
+  });
   Element content = toolkit::column(
       {toolkit::row(std::move(header), {.width = Fill, .align_y = toolkit::Align::Center}),
        toolkit::container(std::move(heading), {.width = Fill, .max_height = 40, .clip = true}),
-       toolkit::container(
-           by_dir(rtl_text(cut),
-                  ui::page_text(cut, note.empty() ? p.text_tertiary : p.text_secondary, false,
-                                nastaliq, toolkit::Wrapping::Word, 12, w - 40)),
-           {.width = Fill, .height = Fill, .clip = true}),
+       toolkit::container(std::move(body), {.width = Fill, .height = Fill}),
        cast(outline.speakers, nastaliq, w - 40)},
       {.spacing = 6, .width = Fill, .height = Fill});
-  Element inside = ui::mirrored(rtl, {tags::stripe(tag_of(head), 126), std::move(content)});
+  Element inside = ui::mirrored(rtl, {tags::stripe(tag_of(head), height - 24), std::move(content)});
   std::get<toolkit::RowProps>(inside.props).spacing = kStripeGap;
   return toolkit::button(std::move(inside),
                          {.on_press = std::any(Message::open_episode_card({position, k})),
                           .padding = {11, 12},
                           .width = Fixed(w),
-                          .height = Fixed(150),
+                          .height = Fixed(height),
                           .clip = true,
                           .style = [current](const toolkit::Theme&, toolkit::ButtonStatus status) {
                             const auto& p = theme::p();
@@ -375,13 +399,19 @@ Element serial_board(const App& app, float width) {
   for (const auto& [position, script] : every_episode(app)) {
     const auto outline = vorlan_core::stats::outline(*script);
     const auto labels = script->scene_labels();
+    const bool nastaliq = view::nastaliq_in_effect(app, script->settings.urdu_face);
     std::vector<Element> rows;
     for (std::size_t at = 0; at < outline.size(); at += grid.columns) {
+      const std::size_t end = std::min(at + grid.columns, outline.size());
+      // The cards of a row share the tallest one's height.
+      float height = 0;
+      for (std::size_t k = at; k < end; ++k)
+        height = std::max(height, overview_height(*script, outline[k], nastaliq));
       std::vector<Element> row;
-      for (std::size_t k = at; k < std::min(at + grid.columns, outline.size()); ++k)
+      for (std::size_t k = at; k < end; ++k)
         row.push_back(overview_card(rtl, app, *script, position, k, outline[k],
                                     k < labels.size() ? labels[k] : std::string(), grid.card_width,
-                                    position == open && here == k));
+                                    height, position == open && here == k));
       if (rtl) std::ranges::reverse(row);
       rows.push_back(toolkit::container(
           toolkit::row(std::move(row), {.spacing = 16}),
