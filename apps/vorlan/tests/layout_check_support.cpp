@@ -16,10 +16,11 @@ namespace {
 // Screens whose faults are known and not yet mended: their faults are printed,
 // not failed. Keep this short; mend a screen and take it off.
 constexpr std::string_view kKnownFaults[] = {
-    // Long Urdu paragraphs of the key cards cut at the card's foot.
+    // A letter whose ink reaches past its advance at a line's start (a heh in the
+    // assistant key card's Urdu paragraph, the "J" of a tutorial lesson title) is
+    // cut by 1.6-2 px where a clip stands flush with the text.
     "AssistantScreens.CardFacesAndATaskUnderWay",
     "ReadScreens.TheKeysPopoverWithAndWithoutAKey",
-    // A chapter row's label one pixel past its row.
     "PopoverScreens.TutorialChapters",
 };
 
