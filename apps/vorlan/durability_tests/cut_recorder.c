@@ -144,67 +144,48 @@ static int opened(int fd, const char* path, int flags, int existed) {
   return opened_as(fd, inside(path), flags, existed);
 }
 
-static int exists(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0;
-}
-
 static int exists_at(int dir, const char* path) {
   struct stat st;
   return fstatat(dir, path, &st, 0) == 0;
 }
 
-int open(const char* path, int flags, ...) {
+/* Every open goes through here: relative to `dir` (AT_FDCWD for open and open64). */
+static int open_at(int dir, const char* path, int flags, mode_t mode) {
   load();
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
-  const int existed = inside(path) ? exists(path) : 1;
-  return opened(real_open(path, flags, mode), path, flags, existed);
+  const char* name = inside_at(dir, path);
+  const int existed = name ? exists_at(dir, path) : 1;
+  const int fd = real_openat(dir, path, flags, mode);
+  return name ? opened_as(fd, name, flags, existed) : fd;
+}
+
+/* The mode argument is there only when the flags create a file. */
+#define MODE_AFTER(flags, mode)                                        \
+  do {                                                                 \
+    va_list args;                                                      \
+    va_start(args, flags);                                             \
+    mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, mode_t) : 0; \
+    va_end(args);                                                      \
+  } while (0)
+
+int open(const char* path, int flags, ...) {
+  mode_t mode;
+  MODE_AFTER(flags, mode);
+  return open_at(AT_FDCWD, path, flags, mode);
 }
 int open64(const char* path, int flags, ...) {
-  load();
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
-  const int existed = inside(path) ? exists(path) : 1;
-  return opened(real_open(path, flags, mode), path, flags, existed);
+  mode_t mode;
+  MODE_AFTER(flags, mode);
+  return open_at(AT_FDCWD, path, flags, mode);
 }
 int openat(int dir, const char* path, int flags, ...) {
-  load();
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
-  const char* name = inside_at(dir, path);
-  const int existed = name ? exists_at(dir, path) : 1;
-  const int fd = real_openat(dir, path, flags, mode);
-  return name ? opened_as(fd, name, flags, existed) : fd;
+  mode_t mode;
+  MODE_AFTER(flags, mode);
+  return open_at(dir, path, flags, mode);
 }
 int openat64(int dir, const char* path, int flags, ...) {
-  load();
-  mode_t mode = 0;
-  if (flags & (O_CREAT | O_TMPFILE)) {
-    va_list args;
-    va_start(args, flags);
-    mode = va_arg(args, mode_t);
-    va_end(args);
-  }
-  const char* name = inside_at(dir, path);
-  const int existed = name ? exists_at(dir, path) : 1;
-  const int fd = real_openat(dir, path, flags, mode);
-  return name ? opened_as(fd, name, flags, existed) : fd;
+  mode_t mode;
+  MODE_AFTER(flags, mode);
+  return open_at(dir, path, flags, mode);
 }
 
 static int tracked(int fd) {
