@@ -188,10 +188,16 @@ TEST(CrashRecovery, KillsAtRandomNeverLoseWhatReachedTheDisk) {
       if (up) break;
       std::this_thread::sleep_for(20ms);
     }
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::milliseconds(std::uniform_int_distribution(100, 4500)(random));
+    // The first run is killed only once its copy holds what it typed after its save (or after
+    // a long wait), so that a loaded machine cannot make every run die before that step.
+    const bool patient = i == 0;
+    const auto until =
+        std::chrono::steady_clock::now() +
+        (patient ? std::chrono::milliseconds(20000)
+                 : std::chrono::milliseconds(std::uniform_int_distribution(100, 4500)(random)));
     while (std::chrono::steady_clock::now() < until) {
       look();
+      if (patient && reached.contains(k + "b)")) break;
       std::this_thread::sleep_for(40ms);
     }
     run.kill();
