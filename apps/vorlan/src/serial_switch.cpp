@@ -25,7 +25,7 @@ std::optional<std::size_t> first_heading(const vorlan_core::script::Script& scri
 
 // What a paragraph laid aside holds, near enough to weigh layouts against each other: its own
 // lists, and for each Pango layout, without its lines, a fixed part and a share per byte of text
-// (measured: some 250 bytes and 2 a byte; with its lines it would be about five times that).
+// (measured: some 250 bytes and 2 a byte; with its lines it holds some six times that).
 std::size_t paragraph_bytes(const typeset::Shaped& shaped) {
   std::size_t bytes = sizeof(typeset::Shaped) + shaped.text.capacity() +
                       shaped.layout.lines.capacity() * sizeof(typeset::Line);
