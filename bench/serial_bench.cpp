@@ -1,9 +1,10 @@
 // A serial of 20 episodes of some 129 pages each, saved in a real file. Opening it: the store's
 // read on its own, and the application's open to the drawn frame. Switching episodes in the
 // booted application's window (offscreen, painting in software), from the message to the drawn
-// frame. A cold typeset of one episode by a typesetter made for it, as a fresh process would.
-// Encoding and decoding an episode's image, and the export of the whole serial to one PDF as its
-// background task does it, with a typesetter of its own.
+// frame: to an episode visited before, and to one not laid out since the serial opened. A cold
+// typeset of one episode by a typesetter made for it, as a fresh process would. Encoding and
+// decoding an episode's image, and the export of the whole serial to one PDF as its background task
+// does it, with a typesetter of its own.
 #include <benchmark/benchmark.h>
 
 #include <vorlan_layout/fonts.hpp>
@@ -108,32 +109,74 @@ void BM_OpenSerialToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSerialToFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Every switch to another episode than the last few, around the whole serial.
+// What the serial keeps of the episodes left: their layouts and resident memory.
+void count_kept(benchmark::State& state, const App& app, std::size_t frames) {
+  if (!app.serial || app.serial->count() != kEpisodes) {
+    state.SkipWithError("the serial is gone");
+    return;
+  }
+  std::size_t bytes = 0;
+  for (const auto& [id, layout] : app.serial->layouts) bytes += layout.bytes;
+  state.counters["pages"] = double(app.document.pages.size());
+  state.counters["frames"] = double(frames) / double(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["kept"] = double(app.serial->layouts.size());
+  state.counters["kept_MB"] = double(bytes) / 1e6;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
+}
+
+// One switch in the window, from the message to the drawn frame; false when it did not happen.
+bool timed_switch(benchmark::State& state, vorlan_bench::AppWindow& window, std::size_t target,
+                  std::size_t& frames) {
+  const std::size_t before = window.frames();
+  const auto start = Clock::now();
+  window.send(Message::go_to_episode(target));
+  state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  frames += window.frames() - before;
+  window.finish();
+  if (window.app().serial && window.app().serial->open_position() == target) return true;
+  state.SkipWithError("the episode did not open");
+  return false;
+}
+
+// Switches around the whole serial, every episode visited once before (untimed), as a writer
+// goes back and forth between the episodes of an open serial.
 void BM_SwitchEpisode(benchmark::State& state) {
+  auto& window = season();
+  std::size_t target = (window.app().serial->open_position() + 7) % kEpisodes;
+  for (std::size_t k = 0; k < kEpisodes; ++k) {
+    window.send(Message::go_to_episode(target));
+    window.finish();
+    target = (target + 7) % kEpisodes;
+  }
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    if (!timed_switch(state, window, target, frames)) break;
+    target = (target + 7) % kEpisodes;
+  }
+  count_kept(state, window.app(), frames);
+}
+BENCHMARK(BM_SwitchEpisode)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first visit of an episode since the serial opened: nothing of its layout kept.
+void BM_SwitchToEpisodeNotLaidOut(benchmark::State& state) {
   auto& window = season();
   std::size_t target = (window.app().serial->open_position() + 7) % kEpisodes;
   std::size_t frames = 0;
   for (auto _ : state) {
-    const std::size_t before = window.frames();
-    const auto start = Clock::now();
-    window.send(Message::go_to_episode(target));
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    frames += window.frames() - before;
-    window.finish();
-    if (!window.app().serial || window.app().serial->open_position() != target) {
-      state.SkipWithError("the episode did not open");
-      break;
-    }
+    state.PauseTiming();
+    const auto& serial = *window.app().serial;
+    const auto& stored = target < serial.open_position() ? serial.before : serial.after;
+    const std::size_t at =
+        target < serial.open_position() ? target : target - serial.open_position() - 1;
+    window.app().serial->layouts.erase(stored.at(at).id);
+    state.ResumeTiming();
+    if (!timed_switch(state, window, target, frames)) break;
     target = (target + 7) % kEpisodes;
   }
-  const App& app = window.app();
-  if (!app.serial || app.serial->count() != kEpisodes) state.SkipWithError("the serial is gone");
-  state.counters["pages"] = double(app.document.pages.size());
-  state.counters["frames"] = double(frames) / double(std::max<std::int64_t>(1, state.iterations()));
-  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
-  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
+  count_kept(state, window.app(), frames);
 }
-BENCHMARK(BM_SwitchEpisode)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchToEpisodeNotLaidOut)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A typesetter made for the pass (untimed), so that nothing of an earlier pass is kept.
 void BM_ColdTypesetEpisode(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "serial_switch.hpp"
 
 #include <vorlan_core/element.hpp>
+#include <vorlan_layout/idle_lines.hpp>
 #include <vorlan_store/error.hpp>
 #include <vorlan_store/image.hpp>
 
@@ -22,8 +23,9 @@ std::optional<std::size_t> first_heading(const vorlan_core::script::Script& scri
   return std::nullopt;
 }
 
-// What a laid-out paragraph holds, near enough to weigh layouts against each other: its own
-// lists, and for each Pango layout a fixed part and a share per byte of text.
+// What a paragraph laid aside holds, near enough to weigh layouts against each other: its own
+// lists, and for each Pango layout, without its lines, a fixed part and a share per byte of text
+// (measured: some 250 bytes and 2 a byte; with its lines it holds some six times that).
 std::size_t paragraph_bytes(const typeset::Shaped& shaped) {
   std::size_t bytes = sizeof(typeset::Shaped) + shaped.text.capacity() +
                       shaped.layout.lines.capacity() * sizeof(typeset::Line);
@@ -31,7 +33,7 @@ std::size_t paragraph_bytes(const typeset::Shaped& shaped) {
     bytes += line.runs.capacity() * sizeof(typeset::Run);
     for (const auto& run : line.runs) bytes += run.glyphs.capacity() * sizeof(typeset::Glyph);
   }
-  for (const auto& piece : shaped.layout.pieces) bytes += 1024 + 48 * (piece.end - piece.start);
+  for (const auto& piece : shaped.layout.pieces) bytes += 256 + 2 * (piece.end - piece.start);
   return bytes;
 }
 
@@ -57,13 +59,16 @@ void trim_layouts(Episodes& serial) {
   }
 }
 
-// Keeps the open episode's layout, and the typesetter's record of it, under the episode's id.
-// The page view keeps its slots and rasters, to be drawn over by the next episode's pages.
+// Keeps the open episode's layout, and the typesetter's record of it, under the episode's id,
+// laid aside: Pango's lines of its paragraphs are made again only for those queried after a
+// switch back. The page view keeps its slots and rasters, to be drawn over by the next
+// episode's pages.
 void keep_layout(App& app, std::int64_t id) {
   auto& serial = *app.serial;
   KeptEpisodeLayout kept{std::move(app.document), std::move(app.typesetter->kept)};
   app.document = typeset::Document{};
   app.typesetter->kept = typeset::KeptLayout{};
+  typeset::idle_lines(kept.document);
   kept.bytes = layout_bytes(kept.document, kept.kept);
   kept.left = ++serial.switches;
   serial.layouts.insert_or_assign(id, std::move(kept));

@@ -187,6 +187,21 @@ TEST(EpisodeLayouts, ComingBackShowsWhatAColdOpenShowsWithoutShapingTheEpisodeAg
   auto cold = test::boot_app();
   test::install(cold->app, app.editor.script);
   EXPECT_EQ(shown_pages(app.document), shown_pages(cold->app.document));
+  // The kept paragraphs were laid aside; carets and hits on them are those of the cold layout.
+  for (std::size_t block = 0; block < app.editor.script.blocks.size(); ++block) {
+    const std::size_t length = app.editor.script.blocks[block].text.size();
+    for (const std::size_t offset : {std::size_t(0), length / 2, length}) {
+      SCOPED_TRACE(::testing::Message() << "block " << block << " @" << offset);
+      const auto caret = app.document.caret(block, offset);
+      ASSERT_EQ(caret, cold->app.document.caret(block, offset));
+      if (!caret) continue;
+      const float x = caret->x + 1;
+      const float y = (caret->top + caret->bottom) / 2;
+      EXPECT_EQ(app.document.hit(caret->page, x, y), cold->app.document.hit(caret->page, x, y));
+      EXPECT_EQ(app.document.word_at(caret->page, x, y),
+                cold->app.document.word_at(caret->page, x, y));
+    }
+  }
   cold->app.viewport_height = app.viewport_height;
   cold->app.viewport_width = app.viewport_width;
   cold->app.scroll_y = app.scroll_y;

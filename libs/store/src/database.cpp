@@ -4,8 +4,11 @@
 
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace vorlan_store {
@@ -100,11 +103,38 @@ std::int64_t Connection::last_insert_rowid() const {
   return sqlite3_last_insert_rowid(db_.get());
 }
 
+namespace {
+
+// Below this a buffer comes from memory the heap has touched before.
+constexpr std::size_t kFreshBuffer = std::size_t(64) << 10;
+
+// Makes the pages of a large fresh buffer present in one call: written page by page, each page
+// would cost a fault of its own, and an episode's image spans a hundred pages or more. Only a
+// hint; a kernel without it leaves the faults to the writes.
+void make_present(std::uint8_t* data, std::size_t size) {
+  if (size < kFreshBuffer) return;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  if (page <= 0) return;
+  const auto mask = ~(static_cast<std::uintptr_t>(page) - 1);
+  const auto at = reinterpret_cast<std::uintptr_t>(data);
+  const auto from = (at + static_cast<std::uintptr_t>(page) - 1) & mask;
+  const auto to = (at + size) & mask;
+#ifdef MADV_POPULATE_WRITE
+  if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#else
+  (void)from;
+  (void)to;
+#endif
+}
+
+}  // namespace
+
 Blob Blob::of_size(std::size_t size) {
   Blob blob;
   if (size == 0) return blob;
   blob.raw_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
   blob.raw_size_ = size;
+  make_present(blob.raw_.get(), size);
   return blob;
 }
 
