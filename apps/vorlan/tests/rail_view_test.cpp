@@ -106,7 +106,8 @@ TEST(RailRows, TitleMetaAndLength) {
   app.ui_language = i18n::UiLang::Urdu;
   const auto latin = view::scene_row_text(app, view::rail_frame(app), 0, {0.25f});
   EXPECT_FALSE(latin.heading_rtl);
-  EXPECT_EQ(latin.meta, "\u200F\u2068INT.\u2069  ·  \u2068NIGHT\u2069");
+  EXPECT_EQ(latin.meta, "\u200F\u2068INT.\u2069، \u2068NIGHT\u2069");
+  EXPECT_EQ(latin.separator, "، ") << "beside the length's Urdu digits";
 }
 
 TEST(RailProgress, InfoLineOfPagesWordsAndRunningTime) {
