@@ -117,6 +117,32 @@ TEST(AnnotationScreens, Comments) {
 TEST(AnnotationScreens, Profile) {
   draw_shots("profile");
 }
+// A long profile in a small window: the card keeps inside the window, its memo scrolling.
+TEST(AnnotationScreens, ProfileInASmallWindow) {
+  test::qt_app();
+  for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu ? "ur" : "en");
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.new_script_open = false;
+    app.window_size = toolkit::Size{880, 560};
+    app.viewport_height = 560 - 44;
+    (void)app.update(Message::set_ui_language(urdu ? 1 : 0));
+    fill_script(app);
+    std::string note;
+    for (int i = 0; i < 12; ++i) note += "Thirty, a pilot who flies the night mail north.\n";
+    app.editor.script.profiles[0].note = note;
+    (void)app.update(Message::open_profile("SARA"));
+    const QImage image = test::window_shot(app, 880, 560);
+    test::save_screen(image, std::string("profile-small-window-") + (urdu ? "ur" : "en"));
+    // The card's foot stands clear of the window's.
+    const QColor surface = test::qcolor(theme::p().surface);
+    const int x = urdu ? 880 - 490 : 490;
+    EXPECT_TRUE(test::near(image.pixelColor(x, 300), surface)) << "the card";
+    EXPECT_FALSE(test::near(image.pixelColor(x, 546), surface)) << "below the card";
+  }
+}
+
 TEST(AnnotationScreens, Alternates) {
   draw_shots("alternates");
 }
