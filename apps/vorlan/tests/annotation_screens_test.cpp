@@ -24,10 +24,15 @@ void fill_script(App& app) {
   s.blocks[0].note = "Shoot at dawn; the kitchen light is cold.";
   s.blocks[0].story_day = 2;
   s.blocks[1].comments = {
-      {.quote = "Rain", .text = "Too wet for the opening?", .day = "2027-01-14"},
+      {.quote = "Rain",
+       .text = "Too wet for the opening? The whole scene leans on the weather; perhaps start "
+               "inside, with the letters already on the table, and let the rain come later.",
+       .day = "2027-01-14"},
       {.text = "Keep it.", .day = "2027-01-15", .resolved = true}};
   s.blocks[3].comments = {{.quote = "", .text = "Softer here.", .day = "2027-01-15"}};
-  s.blocks[3].alternates = {{"It never stops.", {}}, {"Still raining.", {}}};
+  s.blocks[3].alternates = {
+      {"It never stops, not for the train, not for the letters, not for anyone who waits.", {}},
+      {"Still raining.", {}}};
   s.blocks[3].alternate_at = 1;
   s.profiles = {{.name = "SARA", .note = "Thirty, a pilot.", .also = {"سارہ"}}};
   s.blocks.push_back(test::Block::make(vorlan_core::element::ElementKind::Character, "سارہ"));
