@@ -289,7 +289,10 @@ void serial_entries(const App& app, Builder& b) {
     const auto info = serial->infos.find(episode.id);
     if (info != serial->infos.end() && info->second && !info->second->scenes.empty() &&
         !info->second->scenes.front().empty())
-      title += " · " + info->second->scenes.front();
+      // Under Urdu the heading, whatever its script, is isolated beside the Urdu number.
+      title += lang == i18n::UiLang::Urdu
+                   ? std::string(s.separator) + "\u2068" + info->second->scenes.front() + "\u2069"
+                   : " · " + info->second->scenes.front();
     b.add_text(std::move(title), Code::value(51, std::int64_t(position)), "episode serial go");
   };
   for (std::size_t i = 0; i < serial->before.size(); ++i) episode_row(i, serial->before[i]);

@@ -24,10 +24,15 @@ void fill_script(App& app) {
   s.blocks[0].note = "Shoot at dawn; the kitchen light is cold.";
   s.blocks[0].story_day = 2;
   s.blocks[1].comments = {
-      {.quote = "Rain", .text = "Too wet for the opening?", .day = "2027-01-14"},
+      {.quote = "Rain",
+       .text = "Too wet for the opening? The whole scene leans on the weather; perhaps start "
+               "inside, with the letters already on the table, and let the rain come later.",
+       .day = "2027-01-14"},
       {.text = "Keep it.", .day = "2027-01-15", .resolved = true}};
   s.blocks[3].comments = {{.quote = "", .text = "Softer here.", .day = "2027-01-15"}};
-  s.blocks[3].alternates = {{"It never stops.", {}}, {"Still raining.", {}}};
+  s.blocks[3].alternates = {
+      {"It never stops, not for the train, not for the letters, not for anyone who waits.", {}},
+      {"Still raining.", {}}};
   s.blocks[3].alternate_at = 1;
   s.profiles = {{.name = "SARA", .note = "Thirty, a pilot.", .also = {"سارہ"}}};
   s.blocks.push_back(test::Block::make(vorlan_core::element::ElementKind::Character, "سارہ"));
@@ -117,6 +122,32 @@ TEST(AnnotationScreens, Comments) {
 TEST(AnnotationScreens, Profile) {
   draw_shots("profile");
 }
+// A long profile in a small window: the card keeps inside the window, its memo scrolling.
+TEST(AnnotationScreens, ProfileInASmallWindow) {
+  test::qt_app();
+  for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu ? "ur" : "en");
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.new_script_open = false;
+    app.window_size = toolkit::Size{880, 560};
+    app.viewport_height = 560 - 44;
+    (void)app.update(Message::set_ui_language(urdu ? 1 : 0));
+    fill_script(app);
+    std::string note;
+    for (int i = 0; i < 12; ++i) note += "Thirty, a pilot who flies the night mail north.\n";
+    app.editor.script.profiles[0].note = note;
+    (void)app.update(Message::open_profile("SARA"));
+    const QImage image = test::window_shot(app, 880, 560);
+    test::save_screen(image, std::string("profile-small-window-") + (urdu ? "ur" : "en"));
+    // The card's foot stands clear of the window's.
+    const QColor surface = test::qcolor(theme::p().surface);
+    const int x = urdu ? 880 - 490 : 490;
+    EXPECT_TRUE(test::near(image.pixelColor(x, 300), surface)) << "the card";
+    EXPECT_FALSE(test::near(image.pixelColor(x, 546), surface)) << "below the card";
+  }
+}
+
 TEST(AnnotationScreens, Alternates) {
   draw_shots("alternates");
 }

@@ -38,8 +38,7 @@ const Placed* find(const std::vector<Placed>& all, std::string_view text) {
 }
 
 bool overlap(const toolkit::Rect& a, const toolkit::Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-         b.y < a.y + a.height;
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 TEST(TopBar, TheNameStopsShortOfBothClusters) {
@@ -50,11 +49,13 @@ TEST(TopBar, TheNameStopsShortOfBothClusters) {
     bool urdu;
     bool rail;
   };
-  const Case cases[] = {{880, false, true},  {880, true, true},   {1360, false, false},
-                        {1360, true, false}, {1100, false, false}, {700, false, false}};
+  // 1046 is a 1360 px window at the Larger interface size.
+  const Case cases[] = {{880, false, true},  {880, true, true},    {1360, false, false},
+                        {1360, true, false}, {1100, false, false}, {700, false, false},
+                        {1168, false, true}, {1168, true, true},   {1046, false, true},
+                        {1046, true, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(int(c.width)) + (c.urdu ? " ur" : " en") +
-                 (c.rail ? " rail" : ""));
+    SCOPED_TRACE(std::to_string(int(c.width)) + (c.urdu ? " ur" : " en") + (c.rail ? " rail" : ""));
     auto b = test::boot_app();
     App& app = b->app;
     app.new_script_open = false;

@@ -1,7 +1,9 @@
 // Drawing an element tree with its layout. Tooltips and custom overlays are
 // deferred to the top layer, drawn after everything else.
+#include <algorithm>
 #include <cmath>
 
+#include "ink.hpp"
 #include "ui_detail.hpp"
 
 namespace toolkit::detail {
@@ -171,7 +173,8 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
             const float h = node.paragraph->size().height;
             const float dy = align_offset(d.props.align_y, b.height, h);
             const Color color = d.props.color.value_or(tc);
-            const Rect at{b.x, b.y + dy, b.width, h};
+            const InkOverhang ink = ink_overhang(*node.paragraph);
+            const Rect at{b.x + ink.left, b.y + dy, std::max(0.0f, b.width - ink.sides()), h};
             painter.draw_text(*node.paragraph, at, d.props.align_x, color);
             if (cx.report && color.a > 0.05f)
               report_text(*cx.report, *node.paragraph, b, at, d.props.align_x, cx.cut_clip,

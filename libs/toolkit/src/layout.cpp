@@ -1,8 +1,10 @@
 // Layout: limits go down the tree, sizes come back up. Rows and columns share
 // one flex routine over an axis.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
+#include "ink.hpp"
 #include "ui_detail.hpp"
 
 namespace toolkit {
@@ -316,7 +318,16 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
                           d.props.wrapping,
                           d.props.wrapping == Wrapping::None ? kInfinity : l.max.width};
             auto paragraph = cx.paragraphs->shape(spec, cx.text.family);
-            const Size natural{std::ceil(paragraph->size().width),
+            // The box holds the ink too; lines that would then pass the wrap
+            // width are wrapped again in the room left beside the overhang.
+            InkOverhang ink = ink_overhang(*paragraph);
+            if (ink.sides() > 0 && !std::isinf(spec.max_width) &&
+                paragraph->size().width + ink.sides() > spec.max_width + 0.5f) {
+              spec.max_width = std::max(0.0f, spec.max_width - ink.sides());
+              paragraph = cx.paragraphs->shape(spec, cx.text.family);
+              ink = ink_overhang(*paragraph);
+            }
+            const Size natural{std::ceil(paragraph->size().width + ink.sides()),
                                std::ceil(paragraph->size().height)};
             LayoutNode node = leaf(l.resolve(d.props.width, d.props.height, natural));
             node.paragraph = std::move(paragraph);

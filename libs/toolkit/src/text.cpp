@@ -14,6 +14,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "ink.hpp"
 #include "text_detail.hpp"
 #include "ui_detail.hpp"
 
@@ -439,6 +440,32 @@ std::uint32_t font_generation() {
 }
 
 namespace detail {
+
+InkOverhang ink_overhang(const Paragraph& paragraph) {
+  auto& kept = paragraph.impl().overhang;
+  if (!kept) {
+    const QTextLayout& layout = paragraph.impl().layout;
+    float left = 0, right = 0;
+    for (std::size_t i = 0; i < paragraph.lines().size(); ++i) {
+      const QTextLine line = layout.lineAt(int(i));
+      const float start = float(line.x()), end = start + paragraph.lines()[i].width;
+      for (const QGlyphRun& run : line.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> ids = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < ids.size() && k < positions.size(); ++k) {
+          const QRectF g = font.boundingRect(ids[k]).translated(positions[k]);
+          if (g.width() <= 0 || g.height() <= 0) continue;
+          left = std::max(left, start - float(g.left()));
+          right = std::max(right, float(g.right()) - end);
+        }
+      }
+    }
+    kept = std::pair{left, right};
+  }
+  return {kept->first, kept->second};
+}
+
 namespace {
 
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {

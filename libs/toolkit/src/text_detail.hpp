@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QTextLayout>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <toolkit/text.hpp>
@@ -19,6 +20,8 @@ struct Paragraph::Impl {
   // Each line's clusters, found on first request: asking Qt for them is costly.
   // A paragraph is used on one thread at a time.
   mutable std::vector<std::optional<std::vector<Cluster>>> clusters;
+  // How far the ink passes the lines' ends (left, right), found on first request.
+  mutable std::optional<std::pair<float, float>> overhang;
 };
 
 }  // namespace toolkit

@@ -108,6 +108,40 @@ TEST(LayoutCheck, AFadeOverTheCutEndMarksTheCut) {
   EXPECT_TRUE(has(faults_of(line(Align::Start)), LayoutFaultKind::CutWithoutEllipsis));
 }
 
+// Letters whose ink reaches past their advance (the hook of "J", a final heh)
+// at a line's start or end: the text's box takes the ink in, so a clip flush
+// with it cuts nothing, on one line or wrapped.
+TEST(LayoutCheck, AClipFlushWithTheTextLeavesOverhangingInkWhole) {
+  struct Case {
+    const char* text;
+    Font font;
+    float size;
+    Length width;
+  };
+  const Case cases[] = {
+      {"Just the page", {"Figtree", Weight::Semibold}, 22, Shrink},
+      {"Just the page, just the words. Just the scene.", {"Figtree"}, 20, Fixed(150)},
+      {"یہاں عائشہ", {"Noto Sans Arabic"}, 22, Shrink},
+      {"Joy", {"Figtree", Weight::Normal, true}, 24, Shrink},
+  };
+  for (const Case& c : cases) {
+    testing::app();
+    UserInterface ui({"Figtree", 14});
+    ui.resize({300, 200});
+    ui.report_draws(true);
+    ui.rebuild(row({space(Fixed(20)), container(text(c.text, {.font = c.font, .size = c.size}),
+                                                {.width = c.width, .clip = true})},
+                   {.padding = Padding(10, 0)}));
+    ui.render(Theme::light());
+    const TextReport& t = ui.draw_report().texts.at(0);
+    EXPECT_FALSE(t.cut) << c.text;
+    EXPECT_GE(t.ink.x, t.clip.x) << c.text;
+    EXPECT_LE(t.ink.right(), t.clip.right()) << c.text;
+    const auto faults = check_layout(ui.draw_report(), {.tolerance = 0});
+    EXPECT_FALSE(has(faults, LayoutFaultKind::CutWithoutEllipsis)) << c.text << all(faults);
+  }
+}
+
 TEST(LayoutCheck, TextScrolledPartlyOutOfViewIsNotCut) {
   std::vector<Element> lines;
   for (int i = 0; i < 12; ++i) lines.push_back(text("Line " + std::to_string(i)));

@@ -157,8 +157,8 @@ Element voice_list(const App& app, const Choosing& choosing,
   }
   for (const auto& v : *account) {
     if (!matches(rt, v) || rt.usable(v)) continue;
-    const std::string second =
-        std::string(strings.paid_plans_only) + "  ·  " + describe(app.ui_language, v);
+    const std::string second = std::string(strings.paid_plans_only) +
+                               std::string(strings.separator) + describe(app.ui_language, v);
     rows.push_back(voice_row(app, &v, v.name, second, std::nullopt, current == v.voice_id));
     ++voice_rows;
   }

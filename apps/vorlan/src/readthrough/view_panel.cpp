@@ -90,8 +90,8 @@ std::string cost_text(const App& app, std::span<const lines::Line> lines,
                                        : "Press “Try again” to ask for the voices again.");
     return std::string(s.getting_voices);
   }
-  std::string out =
-      s.read_minutes(app.ui_language, characters_of(lines), app.read_through.speed) + "  ·  ";
+  std::string out = s.read_minutes(app.ui_language, characters_of(lines), app.read_through.speed) +
+                    std::string(s.separator);
   if (*cost == 0) return out + std::string(s.already_heard_free);
   return out + replaced(s.about_characters, "{n}", i18n::number(app.ui_language, *cost));
 }
@@ -365,7 +365,8 @@ Element playing_body(const App& app, const Session& session, const Playing& play
     const std::size_t to = std::min(session.end, session.lines.size());
     const auto remaining =
         from < to ? characters_of(std::span(session.lines).subspan(from, to - from)) : 0;
-    position = s.read_at(app.ui_language, pos, session.end - session.start) + "  ·  " +
+    position = s.read_at(app.ui_language, pos, session.end - session.start) +
+               std::string(s.separator) +
                replaced(s.time_left, "{t}",
                         s.read_minutes(app.ui_language, remaining, app.read_through.speed));
   }
@@ -395,7 +396,7 @@ Element done_body(const App& app, const Session& session) {
       rtl,
       {ui::icon(vorlan::view::icons::check(), p.success, 14),
        ui::strong(more ? s.finished_scene : s.finished_reading, p.text, 13), toolkit::space(Fill),
-       ui::label(s.read_lines(app.ui_language, heard.size()) + "  ·  " +
+       ui::label(s.read_lines(app.ui_language, heard.size()) + std::string(s.separator) +
                      s.read_minutes(app.ui_language, characters_of(heard), rt.speed),
                  p.text_tertiary, 11)},
       8, Fill));
@@ -420,7 +421,8 @@ Element done_body(const App& app, const Session& session) {
     const auto rest = std::span(session.lines).subspan(session.end);
     action(small_btn(rtl, BtnKind::Primary, s.read_next_scene, Message::read_next_scene(),
                      &icons::play()),
-           scene_of(app, b).value_or("") + "  ·  " + cost_text(app, next, rt.cost(script, next)));
+           scene_of(app, b).value_or("") + std::string(s.separator) +
+               cost_text(app, next, rt.cost(script, next)));
     action(small_btn(rtl, BtnKind::Secondary, s.play_again, Message::read_play_again(),
                      &icons::play()),
            replay_note);
@@ -482,7 +484,8 @@ std::optional<std::string> scene_of(const App& app, std::size_t block) {
   place = vorlan_core::text::to_upper(place);
   if (app.is_urdu())
     label = vorlan_core::lang::format_label(vorlan_core::lang::NumeralStyle::Urdu, label);
-  return label + " · \u2068" + place + "\u2069";
+  const std::string joint = app.is_urdu() ? std::string(strings_of(app).separator) : " · ";
+  return label + joint + "\u2068" + place + "\u2069";
 }
 
 std::optional<Element> read_mid_scene(const App& app) {

@@ -54,7 +54,13 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i,
     t.title = std::string(f.strings->scene_without_heading);
     t.borrowed = true;
   }
-  t.separator = t.heading_rtl ? "، " : "  ·  ";
+  // Two pieces of a Latin heading keep their dot between them; anything Urdu (the day and the
+  // length under the Urdu interface, in Urdu digits) joins with the Urdu comma, as a dot beside
+  // Urdu digits reads as a zero.
+  t.separator = t.heading_rtl || f.rtl ? "، " : "  ·  ";
+  const auto latin = [](const std::string& piece) {
+    return vorlan_core::lang::detect_direction(piece) != Direction::RightToLeft;
+  };
   std::vector<std::string> meta;
   if (block.story_day) meta.push_back(f.strings->day_n(lang, *block.story_day));
   if (parts) {
@@ -70,7 +76,10 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i,
   // each is isolated, so that its own letters and stops keep their order.
   const bool isolate = f.rtl && !t.heading_rtl;
   for (std::size_t k = 0; k < meta.size(); ++k)
-    t.meta += (k ? t.separator : "") + (isolate ? "\u2068" + meta[k] + "\u2069" : meta[k]);
+    t.meta += (k == 0                                 ? std::string()
+               : latin(meta[k - 1]) && latin(meta[k]) ? std::string("  ·  ")
+                                                      : t.separator) +
+              (isolate ? "\u2068" + meta[k] + "\u2069" : meta[k]);
   if (isolate && !t.meta.empty()) t.meta.insert(0, "\u200F");
   t.eighths = f.strings->eighths(lang, i < lengths.size() ? lengths[i] : 0.0f);
   if (t.heading_rtl) {

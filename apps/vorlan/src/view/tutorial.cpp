@@ -42,8 +42,9 @@ Element chapter_row(const App& app, std::size_t index, std::size_t shown) {
       t == n ? ui::icon(view::icons::check(), p.success, 14)
              : ui::label(i18n::strings_for(app.ui_language).chapter_tried(app.ui_language, t, n),
                          p.text_tertiary, 11);
-  Element label = ui::steady_label(pick(urdu, chapter.title_en, chapter.title_ur), current,
-                                   current ? p.text : p.text_secondary, 13);
+  // Set from the row's start, chosen or not: the titles of a list line up.
+  const std::string_view title = pick(urdu, chapter.title_en, chapter.title_ur);
+  Element label = current ? ui::strong(title, p.text, 13) : ui::label(title, p.text_secondary, 13);
   Element row = reading_row(urdu, {std::move(label), toolkit::space(Fill), std::move(marker)},
                             {.spacing = 8, .width = Fill, .align_y = Align::Center});
   return toolkit::button(toolkit::container(std::move(row), {.width = Fill,
