@@ -73,7 +73,6 @@ std::vector<Row> clipboard_group(const App& app, const i18n::Strings& s) {
 }
 
 std::vector<Row> heading_group(const App& app, const i18n::Strings& s, std::size_t b) {
-  const bool urdu = app.is_urdu();
   const auto& blocks = app.editor.script.blocks;
   const Block& block = blocks[b];
   std::string note(s.scene_note_menu);
@@ -86,8 +85,8 @@ std::vector<Row> heading_group(const App& app, const i18n::Strings& s, std::size
         item(std::string(s.scene_colour) + "…", std::nullopt, Message::open_tag_tray(b)));
   const std::optional<std::uint16_t> day =
       block.story_day ? std::nullopt : std::optional(notes::next_story_day(app, b));
-  rows.push_back(item(urdu ? "یہاں سے نیا دن" : "New story day here", std::nullopt,
-                      Message::set_story_day({b, day}), block.story_day.has_value()));
+  rows.push_back(item(std::string(s.new_story_day), std::nullopt, Message::set_story_day({b, day}),
+                      block.story_day.has_value()));
   std::optional<std::size_t> first, last;
   for (std::size_t i = 0; i < blocks.size(); ++i)
     if (blocks[i].kind == ElementKind::SceneHeading) {
