@@ -323,7 +323,7 @@ void conditional_entries(const App& app, Builder& b) {
   const std::size_t line = std::min(app.editor.selection.focus.block, script.blocks.size() - 1);
   if (!script.blocks[line].alternates.empty()) {
     const std::size_t n = script.blocks[line].versions().size();
-    b.add_text(std::string(b.pick("Alternates of this line", "اس سطر کے متبادل")) + " (" +
+    b.add_text(std::string(b.pick(i18n::EN.alternates_of_line, i18n::UR.alternates_of_line)) + " (" +
                    s.versions_count(lang, n) + ")",
                Code::of(56), "alternates alternatives versions line choose switch");
   }
