@@ -223,9 +223,9 @@ Element status_pill(const App& app) {
       number = std::max<std::uint64_t>(app.document.pages[app.current_page()].number, 1);
       total = std::ranges::count_if(app.document.pages, [](const auto& pg) { return pg.numbered; });
     }
-    Element text = ui::label_plain(
-        s.page_of(app.ui_language, number, total) + (urdu ? "  |  " : "   ·   ") + words_label(app),
-        12);
+    Element text = ui::label_plain(s.page_of(app.ui_language, number, total) +
+                                       std::string(s.wide_separator) + words_label(app),
+                                   12);
     ui::text_data(text).props.color = p.text_secondary;
     children.push_back(toolkit::container(std::move(text), {.padding = {0, 10}}));
     children.push_back(divider(16));

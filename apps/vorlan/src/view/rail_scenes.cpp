@@ -54,7 +54,7 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i,
     t.title = std::string(f.strings->scene_without_heading);
     t.borrowed = true;
   }
-  t.separator = t.heading_rtl ? "، " : "  ·  ";
+  t.separator = (t.heading_rtl ? i18n::UR : i18n::EN).separator;
   std::vector<std::string> meta;
   if (block.story_day) meta.push_back(f.strings->day_n(lang, *block.story_day));
   if (parts) {
