@@ -8,6 +8,7 @@
 
 #include "app.hpp"
 #include "command_bar.hpp"
+#include "element_names.hpp"
 #include "i18n.hpp"
 #include "strings.hpp"
 
@@ -54,11 +55,6 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-constexpr std::string_view kKindsEn[] = {"Scene Heading", "Action",   "Character",
-                                         "Parenthetical", "Dialogue", "Transition",
-                                         "Shot",          "Centered", "Lyric"};
-constexpr std::string_view kKindsUr[] = {"منظر",   "ایکشن", "کردار",  "قوسین", "مکالمہ",
-                                         "منتقلی", "شاٹ",   "درمیان", "گیت"};
 constexpr std::string_view kKindKeys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
 constexpr std::string_view kRevision =
@@ -323,8 +319,8 @@ void conditional_entries(const App& app, Builder& b) {
   const std::size_t line = std::min(app.editor.selection.focus.block, script.blocks.size() - 1);
   if (!script.blocks[line].alternates.empty()) {
     const std::size_t n = script.blocks[line].versions().size();
-    b.add_text(std::string(b.pick(i18n::EN.alternates_of_line, i18n::UR.alternates_of_line)) + " (" +
-                   s.versions_count(lang, n) + ")",
+    b.add_text(std::string(b.pick(i18n::EN.alternates_of_line, i18n::UR.alternates_of_line)) +
+                   " (" + s.versions_count(lang, n) + ")",
                Code::of(56), "alternates alternatives versions line choose switch");
   }
   b.add("Check for updates", "نیا ورژن دیکھیں", Code::of(43),
@@ -375,7 +371,7 @@ void conditional_entries(const App& app, Builder& b) {
   const ElementKind kind = app.editor.current_kind();
   for (std::uint8_t k = 0; k < 9; ++k)
     if (k != std::uint8_t(kind))
-      b.add_text(std::string(s.element) + ": " + std::string(b.pick(kKindsEn[k], kKindsUr[k])),
+      b.add_text(std::string(s.element) + ": " + std::string(element_name(b.urdu, ElementKind(k))),
                  Code::byte(23, k), "element format paragraph type", kKindKeys[k]);
   if (const auto heading = commands::current_heading(app)) {
     const auto& block = script.blocks[*heading];

@@ -844,12 +844,12 @@ std::vector<std::string> literals(std::string_view t) {
 // Sources that still write out some of the table's Urdu texts themselves (their own pairs, and
 // single words such as element names that happen to equal a field), with how many. A count may
 // only fall: every other source writes out none.
-const std::map<std::string, std::size_t> kCopiesLeft = {{"command_list.cpp", 6},
-                                                        {"context_menu.cpp", 5},
+const std::map<std::string, std::size_t> kCopiesLeft = {{"command_list.cpp", 1},
+                                                        {"element_names.hpp", 5},
                                                         {"i18n.cpp", 1},
                                                         {"readthrough/view_words.cpp", 4},
                                                         {"tutorial_lessons.cpp", 1},
-                                                        {"view/canvas_controls.cpp", 6},
+                                                        {"view/canvas_controls.cpp", 1},
                                                         {"view/home.cpp", 1},
                                                         {"view/shortcuts_sheet.cpp", 2},
                                                         {"view/top_bar.cpp", 2}};
