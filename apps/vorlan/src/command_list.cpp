@@ -8,6 +8,7 @@
 
 #include "app.hpp"
 #include "command_bar.hpp"
+#include "element_names.hpp"
 #include "i18n.hpp"
 #include "strings.hpp"
 
@@ -54,11 +55,6 @@ bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
-constexpr std::string_view kKindsEn[] = {"Scene Heading", "Action",   "Character",
-                                         "Parenthetical", "Dialogue", "Transition",
-                                         "Shot",          "Centered", "Lyric"};
-constexpr std::string_view kKindsUr[] = {"منظر",   "ایکشن", "کردار",  "قوسین", "مکالمہ",
-                                         "منتقلی", "شاٹ",   "درمیان", "گیت"};
 constexpr std::string_view kKindKeys[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
 constexpr std::string_view kRevision =
@@ -196,7 +192,7 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
     b.add_text(s.start_sprint(lang, 25), Code::sprint(true, 25),
                "sprint timer pomodoro focus writing session start");
   b.add("Print…", "پرنٹ…", Code::of(45), "print printer paper table read hard copy", "P");
-  b.add("Preferences", "ترجیحات", Code::of(42),
+  b.add(i18n::EN.settings_general, i18n::UR.settings_general, Code::of(42),
         "preferences settings options appearance theme interface language goal typewriter "
         "keyboard",
         ",");
@@ -326,20 +322,21 @@ void conditional_entries(const App& app, Builder& b) {
   const std::size_t line = std::min(app.editor.selection.focus.block, script.blocks.size() - 1);
   if (!script.blocks[line].alternates.empty()) {
     const std::size_t n = script.blocks[line].versions().size();
-    b.add_text(std::string(b.pick("Alternates of this line", "اس سطر کے متبادل")) + " (" +
-                   s.versions_count(lang, n) + ")",
+    b.add_text(std::string(b.pick(i18n::EN.alternates_of_line, i18n::UR.alternates_of_line)) +
+                   " (" + s.versions_count(lang, n) + ")",
                Code::of(56), "alternates alternatives versions line choose switch");
   }
   b.add("Check for updates", "نیا ورژن دیکھیں", Code::of(43),
         "check for updates new version release download upgrade about");
   const bool numbers_locked = script.numbers_locked();
-  b.add(numbers_locked ? "Unlock scene numbers" : "Lock scene numbers",
-        numbers_locked ? "منظر نمبر کھولیں" : "منظر نمبر مقفل کریں",
+  b.add(numbers_locked ? i18n::EN.unlock_scene_numbers : "Lock scene numbers",
+        numbers_locked ? i18n::UR.unlock_scene_numbers : "منظر نمبر مقفل کریں",
         Code::byte(33, numbers_locked ? 0 : 1),
         "lock unlock scene numbers production 12a omitted shooting");
   const bool pages_locked = script.pages_locked();
-  b.add(pages_locked ? "Unlock pages" : "Lock pages",
-        pages_locked ? "صفحات کھولیں" : "صفحات مقفل کریں", Code::byte(34, pages_locked ? 0 : 1),
+  b.add(pages_locked ? i18n::EN.unlock_pages : "Lock pages",
+        pages_locked ? i18n::UR.unlock_pages : "صفحات مقفل کریں",
+        Code::byte(34, pages_locked ? 0 : 1),
         "lock unlock pages production a pages 12a shooting script");
   const auto colour_name = [&](std::uint8_t level) {
     const auto& c = vorlan_core::revision::color(level);
@@ -355,14 +352,15 @@ void conditional_entries(const App& app, Builder& b) {
   if (settings.revision != 0) {
     const std::string next =
         colour_name(settings.revision == 255 ? 255 : std::uint8_t(settings.revision + 1));
-    b.add_text(b.urdu ? next + " ترمیم شروع کریں" : "Start the " + next + " revision", Code::of(32),
-               kRevision);
+    b.add_text(b.urdu ? next + std::string(i18n::UR.start_revision_suffix)
+                      : "Start the " + next + " revision",
+               Code::of(32), kRevision);
   }
   if (std::ranges::any_of(script.blocks, [](const auto& bl) { return bl.revision.has_value(); }))
     b.add(i18n::EN.clear_revision_marks, i18n::UR.clear_revision_marks, Code::of(35), kRevision);
   {
-    constexpr std::string_view en[] = {"English", "Urdu", "Both"};
-    constexpr std::string_view ur[] = {"انگریزی", "اردو", "دونوں"};
+    const std::string_view en[] = {i18n::EN.english, i18n::EN.urdu, i18n::EN.both};
+    const std::string_view ur[] = {i18n::UR.english, i18n::UR.urdu, i18n::UR.both};
     for (std::uint8_t i = 0; i < 3; ++i)
       if (std::uint8_t(settings.language) != i)
         b.add_text(b.joined(i18n::EN.script_language, i18n::UR.script_language, en[i], ur[i]),
@@ -376,7 +374,7 @@ void conditional_entries(const App& app, Builder& b) {
   const ElementKind kind = app.editor.current_kind();
   for (std::uint8_t k = 0; k < 9; ++k)
     if (k != std::uint8_t(kind))
-      b.add_text(std::string(s.element) + ": " + std::string(b.pick(kKindsEn[k], kKindsUr[k])),
+      b.add_text(std::string(s.element) + ": " + std::string(element_name(b.urdu, ElementKind(k))),
                  Code::byte(23, k), "element format paragraph type", kKindKeys[k]);
   if (const auto heading = commands::current_heading(app)) {
     const auto& block = script.blocks[*heading];

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "element_names.hpp"
 #include "i18n.hpp"
 #include "notes.hpp"
 #include "shortcuts.hpp"
@@ -18,12 +19,6 @@ namespace {
 
 using vorlan_core::element::ElementKind;
 using vorlan_core::script::Block;
-
-constexpr std::string_view kKindsEn[] = {"Scene Heading", "Action",   "Character",
-                                         "Parenthetical", "Dialogue", "Transition",
-                                         "Shot",          "Centered", "Lyric"};
-constexpr std::string_view kKindsUr[] = {"منظر",   "ایکشن", "کردار",  "قوسین", "مکالمہ",
-                                         "منتقلی", "شاٹ",   "درمیان", "گیت"};
 
 std::string isolated(std::string_view text) {
   return "\u2068" + std::string(text) + "\u2069";
@@ -44,11 +39,6 @@ row::Item item(std::string label, std::optional<std::string_view> glyphs, Messag
   auto icon = icon_of(message);
   return {std::move(label), glyphs ? std::optional(hint(*glyphs)) : std::nullopt,
           std::move(message), icon, ticked};
-}
-
-std::string_view kind_name(bool urdu, ElementKind kind) {
-  const auto i = std::min<std::size_t>(std::size_t(kind), std::size(kKindsEn) - 1);
-  return urdu ? kKindsUr[i] : kKindsEn[i];
 }
 
 std::string name_of(const Block& block) {
@@ -73,7 +63,6 @@ std::vector<Row> clipboard_group(const App& app, const i18n::Strings& s) {
 }
 
 std::vector<Row> heading_group(const App& app, const i18n::Strings& s, std::size_t b) {
-  const bool urdu = app.is_urdu();
   const auto& blocks = app.editor.script.blocks;
   const Block& block = blocks[b];
   std::string note(s.scene_note_menu);
@@ -86,8 +75,8 @@ std::vector<Row> heading_group(const App& app, const i18n::Strings& s, std::size
         item(std::string(s.scene_colour) + "…", std::nullopt, Message::open_tag_tray(b)));
   const std::optional<std::uint16_t> day =
       block.story_day ? std::nullopt : std::optional(notes::next_story_day(app, b));
-  rows.push_back(item(urdu ? "یہاں سے نیا دن" : "New story day here", std::nullopt,
-                      Message::set_story_day({b, day}), block.story_day.has_value()));
+  rows.push_back(item(std::string(s.new_story_day), std::nullopt, Message::set_story_day({b, day}),
+                      block.story_day.has_value()));
   std::optional<std::size_t> first, last;
   for (std::size_t i = 0; i < blocks.size(); ++i)
     if (blocks[i].kind == ElementKind::SceneHeading) {
@@ -169,11 +158,11 @@ std::vector<Row> element_group(const App& app, const i18n::Strings& s, const Blo
   if (block)
     for (const auto kind : suggested_kinds(app.editor.script, b)) {
       const std::string glyph = std::to_string(std::size_t(kind) + 1);
-      rows.push_back(item(filled(s.make_it_kind, "{kind}", kind_name(urdu, kind)), glyph,
+      rows.push_back(item(filled(s.make_it_kind, "{kind}", element_name(urdu, kind)), glyph,
                           Message::set_element(std::uint8_t(kind))));
     }
   const ElementKind own = block ? block->kind : ElementKind::Action;
-  rows.push_back(item(filled(s.change_element, "{name}", kind_name(urdu, own)), std::nullopt,
+  rows.push_back(item(filled(s.change_element, "{name}", element_name(urdu, own)), std::nullopt,
                       Message::toggle_element_menu()));
   return rows;
 }

@@ -33,6 +33,8 @@ std::expected<void, std::string> save(std::string_view service, std::string_view
                                       std::string_view key) {
   if (is_automation_run()) return std::unexpected(std::string("not kept in a QA run"));
   const auto stored = keyring::write(entry(service, user), key);
+  if (!stored && stored.error().kind == keyring::ErrorKind::NoKeyring)
+    return std::unexpected(std::string(kNoKeyring));
   if (!stored) return std::unexpected(keyring::message(stored.error()));
   return {};
 }

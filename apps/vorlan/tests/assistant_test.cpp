@@ -407,11 +407,14 @@ TEST(AssistantKey, SavingAndRemoving) {
   EXPECT_EQ(app.ai.key_error, said_en(said::kNotAKey));
   app.update(Message::ai_key_input("  " + kKey + " "));
   EXPECT_EQ(app.ai.key_error, std::nullopt);
-  // The trimmed key passes the form check and reaches the keyring, which is not there.
+  // The trimmed key passes the form check and reaches the keyring, which is not there: that is
+  // said in the interface's language, not in the keyring's words.
   app.update(Message::ai_save_key());
-  ASSERT_TRUE(app.ai.key_error);
-  EXPECT_TRUE(app.ai.key_error->starts_with(said_en(said::kNotKept) + ": "));
-  EXPECT_NE(*app.ai.key_error, said_en(said::kNotKept) + ": not kept in a QA run");
+  EXPECT_EQ(app.ai.key_error, std::string(i18n::EN.no_keyring));
+  app.ui_language = i18n::UiLang::Urdu;
+  app.update(Message::ai_save_key());
+  EXPECT_EQ(app.ai.key_error, std::string(i18n::UR.no_keyring));
+  app.ui_language = i18n::UiLang::English;
 
   ::setenv("VORLAN_QA", "", 1);
   app.update(Message::ai_save_key());

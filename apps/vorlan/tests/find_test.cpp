@@ -3,12 +3,17 @@
 // them (across a serial as one step), and a broken episode left alone and reported.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <vorlan_store/image.hpp>
 
 #include "app_support.hpp"
+#include "controls_support.hpp"
 #include "find.hpp"
 #include "find_commands.hpp"
 #include "page_input_support.hpp"
+#include "strings.hpp"
+#include "view/find_views.hpp"
 
 namespace vorlan {
 namespace {
@@ -133,6 +138,33 @@ TEST_F(FindTest, OptionsAndScopesNarrowTheMatchesInEnglishAndUrdu) {
     EXPECT_EQ(count(), c.matches);
     EXPECT_EQ(app.find->current.has_value(), c.matches > 0);
     (void)app.update(Message::close_find());
+  }
+}
+
+// The tip of every step button in a tree, by the step it sends.
+void step_tips(const toolkit::Element& e, std::map<std::string, std::string>& out) {
+  if (std::holds_alternative<toolkit::TooltipProps>(e.props) && e.children.size() == 2)
+    for (const auto& c : test::controls(e.children[0]))
+      if (c.message.tag == Message::Tag::StepMatch)
+        out[test::payload_text(c.message)] = test::text_in(e.children[1]);
+  for (const auto& child : e.children) step_tips(child, out);
+}
+
+TEST_F(FindTest, TheStepButtonsSayWhichWayTheyGoWithTheirKeys) {
+  open(english());
+  for (const auto lang : {i18n::UiLang::English, i18n::UiLang::Urdu}) {
+    app.ui_language = lang;
+    const auto& s = i18n::strings_for(lang);
+    const auto bar = view::find_bar(app);
+    ASSERT_TRUE(bar);
+    std::map<std::string, std::string> tips;
+    step_tips(*bar, tips);
+    ASSERT_EQ(tips.size(), 2u);
+    // The key cap stands at the reading end, so only the pieces are checked.
+    EXPECT_TRUE(tips["-1"].contains(s.previous_match)) << tips["-1"];
+    EXPECT_TRUE(tips["-1"].contains("Ctrl Shift G")) << tips["-1"];
+    EXPECT_TRUE(tips["1"].contains(s.next_match)) << tips["1"];
+    EXPECT_FALSE(tips["1"].contains("Shift")) << tips["1"];
   }
 }
 

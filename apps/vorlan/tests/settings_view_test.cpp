@@ -145,6 +145,13 @@ TEST(SettingsView, PreferencesTabSendsEveryPreference) {
   EXPECT_NE(test::find_control(urdu, "۲۵۰"), nullptr);
   EXPECT_NE(test::find_control(urdu, "۱ ہزار"), nullptr);
   EXPECT_NE(test::find_control(urdu, "یہ اسکرپٹ"), nullptr);
+  // The numeral choices show each style's own digits, and A4 stays A4, in either language.
+  app.settings_tab = 0;
+  const auto script_tab = test::controls(app.settings_view());
+  for (const std::string_view text : {"123", "۱۲۳", "A4", "ترجیحات"}) {
+    SCOPED_TRACE(std::string(text));
+    EXPECT_NE(test::find_control(script_tab, text), nullptr);
+  }
 }
 
 // Pressing a control of the popover: the message it sends goes through update.

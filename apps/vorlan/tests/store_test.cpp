@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/keyring.hpp"
+#include "service_key.hpp"
 #include "support/child.hpp"
 
 namespace vorlan::readthrough::store {
@@ -107,8 +108,8 @@ TEST(KeyStore, WithoutAKeyringTheWriterIsTold) {
   EXPECT_EQ(load_key(), std::nullopt);
   const auto saved = save_key("sk_0123456789abcdef");
   ASSERT_FALSE(saved.has_value());
-  EXPECT_EQ(saved.error(),
-            message(platform::keyring::Error{platform::keyring::ErrorKind::NoKeyring, {}}));
+  // The caller words a missing keyring in the interface's language.
+  EXPECT_EQ(saved.error(), service_key::kNoKeyring);
   remove_key();  // silent
 }
 

@@ -198,7 +198,7 @@ const Numbered kNumbered[] = {
     {135, "", ""},
     {136, " open", " باقی"},
     {153, "Download", "ڈاؤن لوڈ"},
-    {155, "Restart to update", "دوبارہ کھولیں"},
+    {155, "Restart to update", "نیا ورژن چلائیں"},
     {182, "Show", "دکھائیں"},
     {237, "Undo", "واپس کریں"},
     {55, "Rename", "نام بدلیں"},
@@ -683,16 +683,11 @@ std::set<std::string> member_names() {
 // Fields that no screen shows yet. Each keeps its place, since the table's numbering is fixed;
 // the list only shrinks: a field read by code must leave it.
 const std::set<std::string> kNotShownYet = {"rename_note",
-                                            "settings_general",
-                                            "settings_script",
                                             "interface_language",
-                                            "urdu_line_spacing",
                                             "layout_phonetic",
                                             "urdu_typing_note",
                                             "script_settings",
                                             "automatic_continueds",
-                                            "numerals_western",
-                                            "numerals_urdu",
                                             "about_settings",
                                             "night_page_note",
                                             "keywords_settings",
@@ -714,7 +709,6 @@ const std::set<std::string> kNotShownYet = {"rename_note",
                                             "title_field",
                                             "title_page_empty",
                                             "done",
-                                            "format_text",
                                             "template_urdu_drama",
                                             "scene_heading_of",
                                             "story_days_short",
@@ -729,7 +723,6 @@ const std::set<std::string> kNotShownYet = {"rename_note",
                                             "ai_get_key_note",
                                             "ai_nothing_changed",
                                             "credits_left",
-                                            "no_keyring",
                                             "read_selection",
                                             "read_key_note",
                                             "read_get_key_note",
@@ -771,13 +764,9 @@ const std::set<std::string> kNotShownYet = {"rename_note",
                                             "best_hours_title",
                                             "legend_rewritten",
                                             "revision_colour",
-                                            "previous_match",
-                                            "next_match",
                                             "inpage_pasted",
                                             "go_to_prefix",
-                                            "go_to_suffix",
-                                            "omitted_english",
-                                            "omitted_urdu"};
+                                            "go_to_suffix"};
 
 TEST(StringsInUse, EveryFieldIsReadByTheApplication) {
   const std::vector<std::string> names = field_names();
@@ -855,15 +844,14 @@ std::vector<std::string> literals(std::string_view t) {
 // Sources that still write out some of the table's Urdu texts themselves (their own pairs, and
 // single words such as element names that happen to equal a field), with how many. A count may
 // only fall: every other source writes out none.
-const std::map<std::string, std::size_t> kCopiesLeft = {{"command_list.cpp", 12},
-                                                        {"context_menu.cpp", 6},
+const std::map<std::string, std::size_t> kCopiesLeft = {{"command_list.cpp", 1},
+                                                        {"element_names.hpp", 5},
                                                         {"i18n.cpp", 1},
                                                         {"readthrough/view_words.cpp", 4},
                                                         {"tutorial_lessons.cpp", 1},
-                                                        {"view/canvas_controls.cpp", 6},
+                                                        {"view/canvas_controls.cpp", 1},
                                                         {"view/home.cpp", 1},
-                                                        {"view/rail_progress.cpp", 1},
-                                                        {"view/shortcuts_sheet.cpp", 14},
+                                                        {"view/shortcuts_sheet.cpp", 2},
                                                         {"view/top_bar.cpp", 2}};
 
 TEST(StringsInUse, NoSourceCarriesACopyOfAnUrduText) {

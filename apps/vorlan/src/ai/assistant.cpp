@@ -10,6 +10,7 @@
 #include "ai/texts.hpp"
 #include "app.hpp"
 #include "editing/aftermath.hpp"
+#include "service_key.hpp"
 #include "strings.hpp"
 
 namespace vorlan::ai {
@@ -152,7 +153,9 @@ vorlan::Task save_key(App& app) {
     return vorlan::Task::none();
   }
   if (const auto kept = store::save_key(candidate); !kept) {
-    ai.key_error = std::string(said::kNotKept.in(urdu)) + ": " + kept.error();
+    ai.key_error = kept.error() == service_key::kNoKeyring
+                       ? std::string(i18n::strings_for(app.ui_language).no_keyring)
+                       : std::string(said::kNotKept.in(urdu)) + ": " + kept.error();
     return vorlan::Task::none();
   }
   ai.stored = candidate;

@@ -187,8 +187,8 @@ Task omit_scene(App& app, std::size_t scene) {
   const auto labels = script.scene_labels();
   const std::string label = scene < labels.size() ? labels[scene] : std::string();
   const auto was = before(app);
-  if (!app.editor.omit_scene(
-          scene, rtl ? vorlan_editor::structure::kOmittedRtl : vorlan_editor::structure::kOmitted))
+  // The placeholder is written in the heading's language, whatever the interface's.
+  if (!app.editor.omit_scene(scene, rtl ? i18n::EN.omitted_urdu : i18n::EN.omitted_english))
     return Task::none();
   Task task = after_change(app, was);
   app.toast(text_of(app).scene_omitted(app.ui_language, label, locked), std::nullopt, true);

@@ -10,6 +10,7 @@
 #include "app.hpp"
 #include "readthrough/background.hpp"
 #include "readthrough/store.hpp"
+#include "service_key.hpp"
 #include "strings.hpp"
 
 namespace vorlan::readthrough {
@@ -83,8 +84,10 @@ Task save_key(App& app) {
     return Task::none();
   }
   if (auto kept = store::save_key(key); !kept) {
-    rt.key_error =
-        std::string(i18n::strings_for(app.ui_language).key_not_kept) + ": " + kept.error();
+    const auto& s = i18n::strings_for(app.ui_language);
+    rt.key_error = kept.error() == service_key::kNoKeyring
+                       ? std::string(s.no_keyring)
+                       : std::string(s.key_not_kept) + ": " + kept.error();
     return Task::none();
   }
   rt.key_state = Key{true, key};

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "editing/aftermath.hpp"
+#include "element_names.hpp"
 #include "i18n.hpp"
 #include "kit/controls.hpp"
 #include "strings.hpp"
@@ -22,17 +23,6 @@ namespace {
 using toolkit::Fill;
 using toolkit::Fixed;
 using vorlan_core::script::ElementKind;
-
-constexpr const char* kKindsEn[] = {"Scene Heading", "Action",   "Character",
-                                    "Parenthetical", "Dialogue", "Transition",
-                                    "Shot",          "Centered", "Lyric"};
-constexpr const char* kKindsUr[] = {"منظر",   "ایکشن", "کردار",  "قوسین", "مکالمہ",
-                                    "منتقلی", "شاٹ",   "درمیان", "گیت"};
-
-std::string_view kind_name(bool urdu, ElementKind kind) {
-  const auto i = std::min<std::size_t>(std::size_t(kind), 8);
-  return urdu ? kKindsUr[i] : kKindsEn[i];
-}
 
 void reverse_if(bool urdu, std::vector<Element>& children) {
   if (urdu) std::ranges::reverse(children);
@@ -74,7 +64,7 @@ bool popover_or_sheet_open(const App& app) {
 Element element_hint(const App& app) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
-  const auto name = kind_name(urdu, app.editor.current_kind());
+  const auto name = element_name(urdu, app.editor.current_kind());
   Element label = ui::label_plain(name, 12);
   ui::text_data(label).props.color = p.text;
   std::vector<Element> row{ui::centred_in_control(name, std::move(label)),
@@ -176,7 +166,7 @@ Element element_menu(const App& app) {
     const bool now = kind == current;
     const auto& p = theme::p();
     std::vector<Element> row{
-        ui::aligned(urdu, ui::label(kind_name(urdu, kind), now ? p.text : p.text_secondary, 13)),
+        ui::aligned(urdu, ui::label(element_name(urdu, kind), now ? p.text : p.text_secondary, 13)),
         ui::keycap("Ctrl " + std::to_string(k + 1))};
     reverse_if(urdu, row);
     rows.push_back(toolkit::button(
@@ -223,9 +213,9 @@ Element status_pill(const App& app) {
       number = std::max<std::uint64_t>(app.document.pages[app.current_page()].number, 1);
       total = std::ranges::count_if(app.document.pages, [](const auto& pg) { return pg.numbered; });
     }
-    Element text = ui::label_plain(
-        s.page_of(app.ui_language, number, total) + (urdu ? "  |  " : "   ·   ") + words_label(app),
-        12);
+    Element text = ui::label_plain(s.page_of(app.ui_language, number, total) +
+                                       std::string(s.wide_separator) + words_label(app),
+                                   12);
     ui::text_data(text).props.color = p.text_secondary;
     children.push_back(toolkit::container(std::move(text), {.padding = {0, 10}}));
     children.push_back(divider(16));

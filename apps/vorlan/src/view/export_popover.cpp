@@ -52,7 +52,6 @@ FormatRow format_row(const i18n::Strings& s, std::uint8_t value) {
 // Pages that count toward the total, and the running time in whole minutes (0 for none).
 std::string head_meta(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
-  const bool urdu = app.is_urdu();
   if (app.serial && app.serial->count() >= 2 && app.export_every_episode)
     return s.episodes_count(app.ui_language, app.serial->count());
   const auto counted = std::uint64_t(
@@ -66,7 +65,7 @@ std::string head_meta(const App& app) {
                   : std::uint64_t(rounded);
   }
   std::string text = s.pages_count(app.ui_language, counted);
-  if (minutes > 0) text += (urdu ? "  |  " : "   ·   ") + s.runtime(app.ui_language, minutes);
+  if (minutes > 0) text += std::string(s.wide_separator) + s.runtime(app.ui_language, minutes);
   return text;
 }
 

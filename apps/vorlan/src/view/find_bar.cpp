@@ -113,8 +113,14 @@ std::optional<Element> find_bar(const App& app) {
                     Message::find_option({!now.match_case, now.whole_words, now.scope})),
       option_toggle(urdu, "ab|", s.whole_words, bar.whole_words,
                     Message::find_option({now.match_case, !now.whole_words, now.scope})),
-      kit::icon_btn(icons::chevron_up(), kit::IconBtnSize::Small, Message::step_match(-1)),
-      kit::icon_btn(icons::chevron_down(), kit::IconBtnSize::Small, Message::step_match(1)),
+      kit::tip_at(
+          urdu,
+          kit::icon_btn(icons::chevron_up(), kit::IconBtnSize::Small, Message::step_match(-1)),
+          s.previous_match, "⇧G", toolkit::TooltipPosition::Bottom),
+      kit::tip_at(
+          urdu,
+          kit::icon_btn(icons::chevron_down(), kit::IconBtnSize::Small, Message::step_match(1)),
+          s.next_match, "G", toolkit::TooltipPosition::Bottom),
       kit::icon_btn(close_icon(), kit::IconBtnSize::Small, Message::close_find())};
   reverse_if(urdu, find_row);
 

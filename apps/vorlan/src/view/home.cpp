@@ -197,16 +197,16 @@ std::string facts(const App& app, const Card& card, std::uint64_t now) {
     using files::Format;
     switch (files::format_of(card.path).value_or(Format::Vorlan)) {
       case Format::Fountain:
-        parts.emplace_back("Fountain");
+        parts.emplace_back(s.format_fountain);
         break;
       case Format::FinalDraft:
-        parts.emplace_back("Final Draft");
+        parts.emplace_back(s.format_final_draft);
         break;
       case Format::Word:
-        parts.emplace_back("Word");
+        parts.emplace_back(s.format_word);
         break;
       case Format::PlainText:
-        parts.emplace_back("Text");
+        parts.emplace_back(s.format_text);
         break;
       case Format::InPage:
         parts.emplace_back("InPage");

@@ -165,7 +165,8 @@ Element progress_block(const App& app) {
   if (streak >= 2) {
     const bool met = app.daily_goal > 0 ? written >= std::int64_t(app.daily_goal) : written > 0;
     std::string count = i18n::number(app.ui_language, streak);
-    if (rtl) count += " دن";
+    // Urdu names the unit beside the figure; English leaves the flame to say it.
+    if (rtl) count += s.day_many_suffix;
     Element flame =
         toolkit::row({ui::icon(rail_icons::flame(), met ? p.accent : p.text_tertiary, 12),
                       ui::label(count, p.text_tertiary, 11)},

@@ -57,7 +57,7 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i,
   // Two pieces of a Latin heading keep their dot between them; anything Urdu (the day and the
   // length under the Urdu interface, in Urdu digits) joins with the Urdu comma, as a dot beside
   // Urdu digits reads as a zero.
-  t.separator = t.heading_rtl || f.rtl ? "، " : "  ·  ";
+  t.separator = (t.heading_rtl || f.rtl ? i18n::UR : i18n::EN).separator;
   const auto latin = [](const std::string& piece) {
     return vorlan_core::lang::detect_direction(piece) != Direction::RightToLeft;
   };
@@ -77,7 +77,7 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i,
   const bool isolate = f.rtl && !t.heading_rtl;
   for (std::size_t k = 0; k < meta.size(); ++k)
     t.meta += (k == 0                                 ? std::string()
-               : latin(meta[k - 1]) && latin(meta[k]) ? std::string("  ·  ")
+               : latin(meta[k - 1]) && latin(meta[k]) ? std::string(i18n::EN.separator)
                                                       : t.separator) +
               (isolate ? "\u2068" + meta[k] + "\u2069" : meta[k]);
   if (isolate && !t.meta.empty()) t.meta.insert(0, "\u200F");

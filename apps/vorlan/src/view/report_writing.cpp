@@ -232,7 +232,7 @@ Element hours_column(const App& app) {
         toolkit::space(),
         {.width = Fill, .height = Fixed(22), .style = theme::chart_bar(colour, 4, true)});
     const std::string text =
-        i18n::clock_hour(lang, h) + (rtl ? "  |  " : "   ·   ") + s.words_count(lang, total);
+        i18n::clock_hour(lang, h) + std::string(s.wide_separator) + s.words_count(lang, total);
     cells.push_back(tip(std::move(cell), text));
   }
   if (rtl) std::ranges::reverse(cells);

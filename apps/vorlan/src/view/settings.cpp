@@ -96,10 +96,9 @@ Element script_column(const App& app) {
   using vorlan_core::lang::UrduFormat;
   using vorlan_core::script::Paper;
 
-  const Options papers{{0, t.us_letter}, {1, pick(urdu, "A4", "اے\u00A0فور")}};
+  const Options papers{{0, t.us_letter}, {1, t.a4}};
   const Options languages{{0, t.english}, {1, t.urdu}, {2, t.both}};
-  const std::string urdu_digits = i18n::label(i18n::UiLang::Urdu, "123");
-  const Options numerals{{0, "123"}, {1, urdu_digits}};
+  const Options numerals{{0, t.numerals_western}, {1, t.numerals_urdu}};
   const Options faces{{0, t.face_gulzar}, {1, t.face_noto_nastaliq}};
   const Options spacings{
       {0, t.spacing_tight}, {1, t.spacing_normal}, {2, t.spacing_loose}, {3, t.spacing_looser}};
@@ -148,7 +147,7 @@ Element script_column(const App& app) {
                     segmented(urdu, faces, s.urdu_face == UrduFace::NotoNastaliq ? 1 : 0,
                               &Message::set_urdu_face)),
        kit::setting(
-           urdu, pick(urdu, "Line spacing", "سطروں کا فاصلہ"),
+           urdu, t.urdu_line_spacing,
            segmented(urdu, spacings, std::uint8_t(s.urdu_spacing), &Message::set_urdu_spacing))}));
   groups.push_back(kit::group(urdu, t.scenes, std::move(scenes)));
   groups.push_back(kit::group(urdu, pick(urdu, "Revisions", "ترامیم"), std::move(revisions)));
@@ -220,8 +219,7 @@ Element preferences_column(const App& app) {
 Element App::settings_view() const {
   const bool urdu = is_urdu();
   const i18n::Strings& t = texts(urdu);
-  const Options tabs{{0, pick(urdu, "This script", "یہ اسکرپٹ")},
-                     {1, pick(urdu, "Preferences", "ترجیحات")}};
+  const Options tabs{{0, t.settings_script}, {1, t.settings_general}};
   kit::Panel panel = kit::Panel::make(urdu).with_title(t.settings);
   panel.width = 420;
   panel.fixed.push_back(

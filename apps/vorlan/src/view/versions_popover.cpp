@@ -46,7 +46,7 @@ const toolkit::SvgSource& bin() {
 }
 
 std::string_view separator(bool urdu) {
-  return urdu ? "، " : "  ·  ";
+  return (urdu ? i18n::UR : i18n::EN).separator;
 }
 
 // The local offset the C library gives for that moment.
