@@ -198,7 +198,7 @@ const Numbered kNumbered[] = {
     {135, "", ""},
     {136, " open", " باقی"},
     {153, "Download", "ڈاؤن لوڈ"},
-    {155, "Restart to update", "نیا ورژن چلائیں"},
+    {155, "Restart to update", "دوبارہ کھولیں"},
     {182, "Show", "دکھائیں"},
     {237, "Undo", "واپس کریں"},
     {55, "Rename", "نام بدلیں"},
