@@ -2,6 +2,7 @@
 // deferred to the top layer, drawn after everything else.
 #include <cmath>
 
+#include "repaint.hpp"
 #include "ui_detail.hpp"
 
 namespace toolkit::detail {
@@ -172,7 +173,10 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
             const float dy = align_offset(d.props.align_y, b.height, h);
             const Color color = d.props.color.value_or(tc);
             const Rect at{b.x, b.y + dy, b.width, h};
-            painter.draw_text(*node.paragraph, at, d.props.align_x, color);
+            if (cx.recording)
+              draw_owned_text(painter, *cx.recording, node.paragraph, at, d.props.align_x, color);
+            else
+              painter.draw_text(*node.paragraph, at, d.props.align_x, color);
             if (cx.report && color.a > 0.05f)
               report_text(*cx.report, *node.paragraph, b, at, d.props.align_x, cx.cut_clip,
                           cx.visible);
