@@ -145,6 +145,7 @@ struct Runtime::Impl {
   Repainter repainter;
   bool frame_queued = false;
   std::optional<Instant> frame_begun;  // the redraw of the frame asked of the host, if still so
+  bool grabbing = false;               // the host paints for a grab, not into the window
 
   struct Running {
     Source source;
@@ -535,6 +536,7 @@ void Runtime::Impl::prepare_frame() {
 }
 
 void Runtime::Impl::paint_damage(QPainter& painter, const QRegion& region) {
+  if (grabbing) return paint(painter, float(host->devicePixelRatioF()), nullptr);
   const Instant now = frame_begun ? *frame_begun : begin_frame();
   frame_begun.reset();
   const QRegion owed = repainter.paint(painter, ui, theme, scale, float(host->devicePixelRatioF()),
@@ -790,11 +792,10 @@ void Runtime::inject(const Event& event) {
 Picture Runtime::grab() {
   impl_->ensure_view();
   if (impl_->gl) return picture_of(impl_->gl->grabFramebuffer());
-  // The grab paints a whole frame elsewhere than the window: the window's next frame is
-  // painted whole, from what it shows now.
+  // A whole frame, painted elsewhere than the window: what the window shows is left as it is.
+  impl_->grabbing = true;
   Picture picture = picture_of(impl_->host->grab().toImage());
-  impl_->repainter.invalidate();
-  impl_->request_frame();
+  impl_->grabbing = false;
   return picture;
 }
 
