@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <unordered_map>
 
 #include <toolkit/ui.hpp>
@@ -17,10 +16,6 @@ QColor to_qcolor(Color c);  // painter.cpp
 
 namespace toolkit::detail {
 
-void Hasher::bytes(const void* data, std::size_t n) {
-  const auto* p = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
-}
 void Hasher::add(float v) {
   add(std::uint64_t(std::bit_cast<std::uint32_t>(v)));
 }

@@ -43,11 +43,13 @@ struct DrawList {
   QTransform transform;            // logical to window coordinates
 };
 
-// An FNV-1a hash of what a call draws.
+// A hash of what a call draws, a word at a time.
 struct Hasher {
   std::uint64_t h = 1469598103934665603ull;
-  void bytes(const void* data, std::size_t n);
-  void add(std::uint64_t v) { bytes(&v, sizeof v); }
+  void add(std::uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
   void add(float v);
   void add(const void* p) { add(std::uint64_t(reinterpret_cast<std::uintptr_t>(p))); }
   void add(Color c);
