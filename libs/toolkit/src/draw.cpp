@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ink.hpp"
+#include "repaint.hpp"
 #include "ui_detail.hpp"
 
 namespace toolkit::detail {
@@ -175,7 +176,10 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
             const Color color = d.props.color.value_or(tc);
             const InkOverhang ink = ink_overhang(*node.paragraph);
             const Rect at{b.x + ink.left, b.y + dy, std::max(0.0f, b.width - ink.sides()), h};
-            painter.draw_text(*node.paragraph, at, d.props.align_x, color);
+            if (cx.recording)
+              draw_owned_text(painter, *cx.recording, node.paragraph, at, d.props.align_x, color);
+            else
+              painter.draw_text(*node.paragraph, at, d.props.align_x, color);
             if (cx.report && color.a > 0.05f)
               report_text(*cx.report, *node.paragraph, b, at, d.props.align_x, cx.cut_clip,
                           cx.visible);

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "picture_detail.hpp"
+#include "repaint.hpp"
 #include "text_detail.hpp"
 
 namespace toolkit {
@@ -111,6 +112,8 @@ struct DrawCaches::Impl {
   std::map<IconKey, QImage> icons;
   std::map<std::uint64_t, std::unique_ptr<QSvgRenderer>> renderers;
   std::unordered_map<std::uint64_t, std::uint64_t> refused;  // picture key -> version logged
+  detail::DrawList* recording = nullptr;                     // set: the calls are noted there
+  const QRegion* drawn = nullptr;  // with a recording, what is drawn; unset, nothing
 
   QSvgRenderer& renderer(const SvgSource& s) {
     auto& r = renderers[s.hash];
@@ -138,6 +141,20 @@ Painter::Painter(QPainter& painter, DrawCaches& caches, float pixel_ratio)
 
 void Painter::fill_quad(Rect b, const std::optional<Background>& background, const Border& border,
                         const Shadow& shadow) {
+  if (auto* list = caches_.impl().recording) {
+    Rect reach = b;
+    if (shadow.color.a > 0 && (background || border.width > 0)) {
+      const float m = std::max(0.0f, shadow.blur) + 2;
+      const float x0 = std::min(b.x, b.x + shadow.offset.x - m);
+      const float y0 = std::min(b.y, b.y + shadow.offset.y - m);
+      const float x1 = std::max(b.right(), b.right() + shadow.offset.x + m);
+      const float y1 = std::max(b.bottom(), b.bottom() + shadow.offset.y + m);
+      reach = {x0, y0, x1 - x0, y1 - y0};
+    }
+    detail::Hasher h;
+    h.add(std::uint64_t{1}), h.add(b), h.add(background), h.add(border), h.add(shadow);
+    if (!detail::note(*list, {}, reach, h.h, caches_.impl().drawn)) return;
+  }
   const QRectF r(b.x, b.y, b.width, b.height);
   if (shadow.color.a > 0 && (background || border.width > 0)) {
     // A rounded rectangle blurred once per size, radius, blur and ratio; drawn tinted.
@@ -205,6 +222,11 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
 }
 
 void Painter::fill_rect(Rect b, Color c) {
+  if (auto* list = caches_.impl().recording) {
+    detail::Hasher h;
+    h.add(std::uint64_t{2}), h.add(b), h.add(c);
+    if (!detail::note(*list, {}, b, h.h, caches_.impl().drawn)) return;
+  }
   painter_.fillRect(QRectF(b.x, b.y, b.width, b.height), to_qcolor(c));
 }
 
@@ -235,10 +257,23 @@ QPainterPath to_qpath(const Path& path) {
 }  // namespace
 
 void Painter::fill(const Path& path, Color color) {
+  if (auto* list = caches_.impl().recording) {
+    detail::Hasher h;
+    h.add(std::uint64_t{3}), h.add(path), h.add(color);
+    if (!detail::note(*list, {}, detail::path_bounds(path, 1), h.h, caches_.impl().drawn)) return;
+  }
   painter_.fillPath(to_qpath(path), to_qcolor(color));
 }
 
 void Painter::stroke(const Path& path, const Stroke& s) {
+  if (auto* list = caches_.impl().recording) {
+    detail::Hasher h;
+    h.add(std::uint64_t{4}), h.add(path), h.add(s.color), h.add(s.width),
+        h.add(std::uint64_t(s.cap));
+    // Joins and caps reach past the line by a few of its widths at most.
+    const Rect reach = detail::path_bounds(path, 2 * s.width + 1);
+    if (!detail::note(*list, {}, reach, h.h, caches_.impl().drawn)) return;
+  }
   QPen pen(to_qcolor(s.color), s.width);
   pen.setCapStyle(s.cap == LineCap::Round    ? Qt::RoundCap
                   : s.cap == LineCap::Square ? Qt::SquareCap
@@ -247,6 +282,12 @@ void Painter::stroke(const Path& path, const Stroke& s) {
 }
 
 void Painter::draw_text(const Paragraph& paragraph, Rect box, TextAlign align, Color color) {
+  // A paragraph the painter does not hold may be freed and another made at its address: such
+  // a call is never taken for the same as an earlier one.
+  if (auto* list = caches_.impl().recording;
+      list && !detail::note(*list, {}, detail::text_bounds(paragraph, box, align), std::nullopt,
+                            caches_.impl().drawn))
+    return;
   painter_.setPen(to_qcolor(color));
   const QTextLayout& layout = paragraph.impl().layout;
   for (std::size_t i = 0; i < paragraph.lines().size(); ++i) {
@@ -277,6 +318,18 @@ bool refuse_picture(std::unordered_map<std::uint64_t, std::uint64_t>& warned,
 }  // namespace detail
 
 void Painter::draw_picture(const Picture& picture, Rect b) {
+  if (auto* list = caches_.impl().recording) {
+    detail::DrawOp op;
+    op.kind = detail::DrawOp::Kind::Picture;
+    detail::Hasher h;
+    h.add(std::uint64_t{5}), h.add(b), h.add(picture.key), h.add(picture.pixels.get());
+    if (picture.pixels) {
+      op.alive = picture.pixels;
+      op.version = picture.pixels->version;
+    }
+    op.rect = b;
+    if (!detail::note(*list, std::move(op), b, h.h, caches_.impl().drawn)) return;
+  }
   if (pictures_ && picture.pixels) {
     auto rect = [](QRectF r) {
       return Rect{float(r.x()), float(r.y()), float(r.width()), float(r.height())};
@@ -296,6 +349,15 @@ void Painter::draw_picture(const Picture& picture, Rect b) {
 }
 
 void Painter::draw_svg(const SvgSource& svg, Rect b, std::optional<Color> tint) {
+  if (auto* list = caches_.impl().recording) {
+    detail::Hasher h;
+    h.add(std::uint64_t{6}), h.add(b), h.add(svg.hash), h.add(svg.data.get()),
+        h.add(std::uint64_t(bool(tint)));
+    if (tint) h.add(*tint);
+    detail::DrawOp op;
+    op.alive = svg.data;
+    if (!detail::note(*list, std::move(op), b, h.h, caches_.impl().drawn)) return;
+  }
   if (!svg.data || b.width <= 0 || b.height <= 0) return;
   auto& impl = caches_.impl();
   const int w = int(std::ceil(b.width * pixel_ratio_)), h = int(std::ceil(b.height * pixel_ratio_));
@@ -325,18 +387,65 @@ void Painter::draw_svg(const SvgSource& svg, Rect b, std::optional<Color> tint) 
 }
 
 void Painter::push_clip(Rect b) {
+  if (auto* list = caches_.impl().recording) {
+    detail::note_clip(*list, b);
+    if (!caches_.impl().drawn) return;
+  }
   painter_.save();
   painter_.setClipRect(QRectF(b.x, b.y, b.width, b.height), Qt::IntersectClip);
 }
 void Painter::pop_clip() {
+  if (auto* list = caches_.impl().recording) {
+    detail::note_pop_clip(*list);
+    if (!caches_.impl().drawn) return;
+  }
   painter_.restore();
 }
 void Painter::push_translation(Vector v) {
+  if (auto* list = caches_.impl().recording) {
+    detail::note_translation(*list, v);
+    if (!caches_.impl().drawn) return;
+  }
   painter_.save();
   painter_.translate(v.x, v.y);
 }
 void Painter::pop_translation() {
+  if (auto* list = caches_.impl().recording) {
+    detail::note_pop_translation(*list);
+    if (!caches_.impl().drawn) return;
+  }
   painter_.restore();
 }
+
+namespace detail {
+
+void start_recording(DrawCaches& caches, DrawList* list, const QRegion* region) {
+  caches.impl().recording = list;
+  caches.impl().drawn = region;
+}
+
+DrawList* recording_of(DrawCaches& caches) {
+  return caches.impl().recording;
+}
+
+void draw_owned_text(Painter& painter, DrawCaches& caches,
+                     const std::shared_ptr<const Paragraph>& paragraph, Rect box, TextAlign align,
+                     Color color) {
+  auto& impl = caches.impl();
+  if (!impl.recording) return painter.draw_text(*paragraph, box, align, color);
+  Hasher h;
+  h.add(std::uint64_t{7}), h.add(paragraph.get()), h.add(box), h.add(std::uint64_t(align)),
+      h.add(color);
+  DrawOp op;
+  op.alive = paragraph;
+  if (!note(*impl.recording, std::move(op), text_bounds(*paragraph, box, align), h.h, impl.drawn))
+    return;
+  // Drawn without noting it again.
+  DrawList* list = std::exchange(impl.recording, nullptr);
+  painter.draw_text(*paragraph, box, align, color);
+  impl.recording = list;
+}
+
+}  // namespace detail
 
 }  // namespace toolkit

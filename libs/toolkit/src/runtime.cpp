@@ -10,6 +10,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -29,6 +30,7 @@
 
 #include "portal.hpp"
 #include "qt_input.hpp"
+#include "repaint.hpp"
 #include "ui_detail.hpp"
 
 namespace toolkit {
@@ -139,6 +141,11 @@ struct Runtime::Impl {
   QTimer redraw_timer;
   QTimer frame_timer;
   std::size_t frames = 0;
+  // The software host paints only what changed since the frame it painted last.
+  Repainter repainter;
+  bool frame_queued = false;
+  std::optional<Instant> frame_begun;  // the redraw of the frame asked of the host, if still so
+  bool grabbing = false;               // the host paints for a grab, not into the window
 
   struct Running {
     Source source;
@@ -162,6 +169,11 @@ struct Runtime::Impl {
   void ensure_view();
   void handle(const Event& e);
   void paint(QPainter& painter, float device_ratio, PictureRenderer* pictures);
+  void paint_damage(QPainter& painter, const QRegion& region);
+  void request_frame();
+  void prepare_frame();
+  Instant begin_frame();
+  void end_frame(Instant now);
   void schedule_redraw();
   Size logical_size() const;
 };
@@ -274,9 +286,9 @@ class Host final : public HostOf<QWidget> {
   using HostOf::HostOf;
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter painter(this);
-    rt_.paint(painter, float(devicePixelRatioF()), nullptr);
+    rt_.paint_damage(painter, e->region());
   }
 };
 
@@ -366,6 +378,7 @@ void Runtime::Impl::drain() {
     handled = true;
     // The state may change: a widget operation of this update must meet the new view.
     stale = true;
+    frame_begun.reset();
     if (hooks.update) hooks.update(std::move(*m));
   }
   draining = false;
@@ -384,7 +397,7 @@ void Runtime::Impl::after_update() {
       ui.resize(logical_size());
     }
   }
-  if (!closed) host->update();
+  request_frame();
 }
 
 void Runtime::Impl::sync_subscriptions() {
@@ -414,7 +427,7 @@ void Runtime::Impl::sync_subscriptions() {
           post(std::get<Source::ColorSchemeChanges>(found->second.source.kind).then(c));
       });
     } else if (std::holds_alternative<Source::Frames>(r.source.kind)) {
-      host->update();
+      request_frame();
     }
     sources.emplace(id, std::move(r));
   }
@@ -434,6 +447,7 @@ void Runtime::Impl::handle(const Event& e) {
   // the one of the previous view.
   drain();
   ensure_view();
+  frame_begun.reset();
   const Status status = ui.dispatch(e);
   deliver_ui_messages();
   for (auto& [id, r] : sources) {
@@ -444,7 +458,7 @@ void Runtime::Impl::handle(const Event& e) {
       post(c->message);
     }
   }
-  if (ui.take_redraw_request()) host->update();
+  if (ui.take_redraw_request()) request_frame();
   schedule_redraw();
   if (is_pointer_event(e)) host->setCursor(qt::cursor_shape(ui.interaction()));
 }
@@ -458,7 +472,7 @@ void Runtime::Impl::schedule_redraw() {
   }
 }
 
-void Runtime::Impl::paint(QPainter& painter, float device_ratio, PictureRenderer* pictures) {
+Instant Runtime::Impl::begin_frame() {
   ensure_view();
   const Instant now = Clock::now();
   ui.dispatch(event::RedrawRequested{now});
@@ -469,18 +483,67 @@ void Runtime::Impl::paint(QPainter& painter, float device_ratio, PictureRenderer
     last_input_method = ui.input_method();
     QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
   }
-  painter.fillRect(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
-                   to_qcolor(theme.palette.background));
-  painter.scale(scale, scale);
-  Painter p(painter, ui.caches(), device_ratio * scale);
-  p.set_picture_renderer(pictures);
-  ui.draw(p, theme);
+  return now;
+}
+
+void Runtime::Impl::end_frame(Instant now) {
   ++frames;
   for (auto& [id, r] : sources)
     if (auto* f = std::get_if<Source::Frames>(&r.source.kind)) {
       post(f->then(now));
       if (!frame_timer.isActive()) frame_timer.start(16);
     }
+}
+
+void Runtime::Impl::paint(QPainter& painter, float device_ratio, PictureRenderer* pictures) {
+  const Instant now = begin_frame();
+  painter.fillRect(QRectF(0, 0, painter.device()->width(), painter.device()->height()),
+                   to_qcolor(theme.palette.background));
+  painter.scale(scale, scale);
+  Painter p(painter, ui.caches(), device_ratio * scale);
+  p.set_picture_renderer(pictures);
+  ui.draw(p, theme);
+  end_frame(now);
+}
+
+// A frame is asked of the software host for the region that changed: the view is built and
+// its drawing compared with the frame painted when the events of this turn are handled.
+void Runtime::Impl::request_frame() {
+  if (closed) return;
+  if (gl) {
+    host->update();
+    return;
+  }
+  if (frame_queued) return;
+  frame_queued = true;
+  QMetaObject::invokeMethod(
+      receiver.get(),
+      [this] {
+        frame_queued = false;
+        prepare_frame();
+      },
+      Qt::QueuedConnection);
+}
+
+void Runtime::Impl::prepare_frame() {
+  if (closed || !host->isVisible()) return;
+  const Instant now = begin_frame();
+  const QRegion damage =
+      repainter.prepare(ui, theme, scale, float(host->devicePixelRatioF()), host->size());
+  if (damage.isEmpty()) return end_frame(now);  // what shows is this frame already
+  frame_begun = now;
+  host->update(damage);
+}
+
+void Runtime::Impl::paint_damage(QPainter& painter, const QRegion& region) {
+  if (grabbing) return paint(painter, float(host->devicePixelRatioF()), nullptr);
+  const Instant now = frame_begun ? *frame_begun : begin_frame();
+  frame_begun.reset();
+  const QRegion owed = repainter.paint(painter, ui, theme, scale, float(host->devicePixelRatioF()),
+                                       host->size(), region, nullptr);
+  // What changed since the region was asked for, outside it.
+  if (!owed.isEmpty()) host->update(owed);
+  end_frame(now);
 }
 
 Runtime::Runtime(Settings settings, Hooks hooks)
@@ -511,9 +574,9 @@ Runtime::Runtime(Settings settings, Hooks hooks)
   if (rt.settings.min_size)
     rt.host->setMinimumSize(int(rt.settings.min_size->width), int(rt.settings.min_size->height));
   rt.redraw_timer.setSingleShot(true);
-  QObject::connect(&rt.redraw_timer, &QTimer::timeout, [&rt] { rt.host->update(); });
+  QObject::connect(&rt.redraw_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
   rt.frame_timer.setSingleShot(true);
-  QObject::connect(&rt.frame_timer, &QTimer::timeout, [&rt] { rt.host->update(); });
+  QObject::connect(&rt.frame_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
   if (rt.hooks.scale) rt.scale = std::clamp(rt.hooks.scale(), 0.25f, 8.0f);
   rt.host->resize(int(rt.settings.size.width * rt.scale), int(rt.settings.size.height * rt.scale));
   if (rt.settings.show_window && rt.settings.fit_screen) fit_to_screen(*rt.host, QSize(0, 0));
@@ -578,7 +641,8 @@ void Runtime::operate(const WidgetOp& op) {
   impl_->ensure_view();
   impl_->ui.operate(op);
   impl_->deliver_ui_messages();
-  impl_->host->update();
+  impl_->frame_begun.reset();
+  impl_->request_frame();
 }
 
 void Runtime::window(WindowOp op) {
@@ -728,7 +792,16 @@ void Runtime::inject(const Event& event) {
 Picture Runtime::grab() {
   impl_->ensure_view();
   if (impl_->gl) return picture_of(impl_->gl->grabFramebuffer());
-  return picture_of(impl_->host->grab().toImage());
+  // A whole frame, painted elsewhere than the window: what the window shows is left as it is.
+  impl_->grabbing = true;
+  Picture picture = picture_of(impl_->host->grab().toImage());
+  impl_->grabbing = false;
+  return picture;
+}
+
+void Runtime::repaint_all() {
+  impl_->repainter.invalidate();
+  impl_->request_frame();
 }
 
 bool Runtime::uses_gpu() const {

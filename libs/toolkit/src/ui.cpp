@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "repaint.hpp"
 #include "ui_detail.hpp"
 
 namespace toolkit {
@@ -216,6 +217,7 @@ void UserInterface::draw(Painter& painter, const Theme& theme) {
   cx.viewport = s_->viewport;
   cx.visible = {0, 0, s_->viewport.width, s_->viewport.height};
   cx.cut_clip = cx.visible;
+  if (detail::recording_of(s_->caches)) cx.recording = &s_->caches;
   if (s_->reporting) {
     s_->report = {};
     cx.report = &s_->report;

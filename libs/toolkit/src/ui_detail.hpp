@@ -87,6 +87,7 @@ struct DrawContext {
   // the clips of containers since the nearest scrolled view.
   DrawReport* report = nullptr;
   Rect cut_clip;
+  DrawCaches* recording = nullptr;  // the painter's caches, when it notes its calls (repaint.hpp)
 };
 
 // Notes a paragraph drawn at `at` (aligned inside it) for a text given `box`.

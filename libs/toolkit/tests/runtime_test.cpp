@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QWidget>
+#include <functional>
 #include <latch>
 #include <thread>
 
@@ -470,6 +471,65 @@ TEST(Demo, GrabbedWindowShowsTheButtonAndTheLabelsInBothThemes) {
   const Color weak = Theme::dark().extended.background_weak;
   EXPECT_NEAR(tip.redF(), weak.r, 0.02);
   EXPECT_NEAR(tip.greenF(), weak.g, 0.02);
+}
+
+// What the shown window holds after each event, painted only where the frame changed, is what
+// a whole frame of the same state paints.
+TEST(Demo, TheWindowShowsWholeFramesWhilePaintingOnlyWhatChanged) {
+  testing::app();
+  Settings s;
+  s.size = {480, 640};
+  s.fit_screen = false;
+  s.renderer = Renderer::Raster;
+  const auto before = QApplication::topLevelWidgets();
+  Program<counter::App, counter::Message> p(s, &counter::App::boot);
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!before.contains(w)) window = w;
+  ASSERT_NE(window, nullptr);
+  window->show();
+  auto settle = [&] {
+    p.runtime().pump();
+    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  };
+  settle();
+  const LayoutNode& root = p.runtime().ui().layout();
+  const Rect button = root.children[0].children[0].bounds.translated(
+      {root.children[0].bounds.x, root.children[0].bounds.y});
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"typed plus",
+       [&] {
+         p.runtime().inject(event::KeyPressed{Key::of("+"), {}, "+", '+', false});
+       }},
+      {"tooltip shown", [&] { p.runtime().inject(event::PointerMoved{button.center()}); }},
+      {"tooltip gone",
+       [&] {
+         p.runtime().inject(event::PointerMoved{{2, 600}});
+       }},
+      {"scrolled",
+       [&] {
+         p.runtime().operate(op::ScrollTo{"list", std::nullopt, 40.0f});
+       }},
+      {"dark", [&] { p.runtime().post(counter::Message(counter::SetDark{true})); }},
+      {"typed plus again",
+       [&] {
+         p.runtime().inject(event::KeyPressed{Key::of("+"), {}, "+", '+', false});
+       }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    const std::size_t frames = p.runtime().frames_drawn();
+    step();
+    settle();
+    EXPECT_GT(p.runtime().frames_drawn(), frames);
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGBA8888);
+    const QImage whole = to_qimage(p.runtime().grab()).convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(shown.size(), whole.size());
+    EXPECT_TRUE(shown == whole);
+  }
 }
 
 TEST(Demo, SwitchAndScrollThroughTheWindow) {

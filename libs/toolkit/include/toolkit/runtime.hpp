@@ -117,6 +117,8 @@ class Runtime {
   void pump();
   void inject(const Event& event);  // as if the window had received it
   Picture grab();                   // the window as drawn, at its pixel size
+  // The next frame is painted whole, not only where it differs from the frame shown.
+  void repaint_all();
   std::vector<Identity> running_sources() const;
   UserInterface& ui();
   bool is_closed() const;

@@ -1,0 +1,122 @@
+#pragma once
+// Frames drawn into a target that keeps its pixels: the draw calls of a frame are noted, the
+// window rectangles where they differ from the last frame painted make the damage, and only the
+// calls that reach the damage are drawn, clipped to it.
+#include <QRect>
+#include <QRegion>
+#include <QTransform>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <toolkit/painter.hpp>
+
+namespace toolkit {
+
+class UserInterface;
+struct Theme;
+
+namespace detail {
+
+// One call made on a Painter, as a frame's recording keeps it.
+struct DrawOp {
+  enum class Kind : std::uint8_t { Draw, Picture };
+  Kind kind = Kind::Draw;
+  // What the call draws, where and under which clip; two calls with the same identity draw
+  // the same pixels (a picture's version aside). Unset for calls that cannot be compared.
+  std::optional<std::uint64_t> identity;
+  QRect window;  // every pixel the call may touch, in window coordinates
+  // What the identity's address points to, held weakly: a paragraph or picture freed since
+  // cannot be told from another made at its address.
+  std::weak_ptr<const void> alive;
+  // A picture's version when drawn, and where it went, for the rows a new version rewrote.
+  std::uint64_t version = 0;
+  Rect rect;
+  QTransform transform;
+};
+
+struct DrawList {
+  std::vector<DrawOp> ops;
+  std::vector<QRectF> clips;       // the open clips, in window coordinates
+  std::vector<QTransform> frames;  // the transforms before each open translation
+  QTransform transform;            // logical to window coordinates
+};
+
+// A hash of what a call draws, a word at a time.
+struct Hasher {
+  std::uint64_t h = 1469598103934665603ull;
+  void add(std::uint64_t v) {
+    h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  void add(float v);
+  void add(const void* p) { add(std::uint64_t(reinterpret_cast<std::uintptr_t>(p))); }
+  void add(Color c);
+  void add(Rect r);
+  void add(const std::optional<Background>& b);
+  void add(const Border& b);
+  void add(const Shadow& s);
+  void add(const Path& p);
+};
+
+// While a list is set, the painters over these caches note their calls there. With a region
+// they draw the calls that reach it; without one they draw nothing.
+void start_recording(DrawCaches& caches, DrawList* list, const QRegion* region);
+
+// Notes a call, given every logical pixel it may touch; true when it is to be drawn. A call
+// without `content` is damage in every frame it is in.
+bool note(DrawList& list, DrawOp op, Rect reach, std::optional<std::uint64_t> content,
+          const QRegion* region);
+void note_clip(DrawList& list, Rect bounds);
+void note_pop_clip(DrawList& list);
+void note_translation(DrawList& list, Vector offset);
+void note_pop_translation(DrawList& list);
+// A paragraph drawn by its owner: while the list holds it, it is compared by address.
+void draw_owned_text(Painter& painter, DrawCaches& caches,
+                     const std::shared_ptr<const Paragraph>& paragraph, Rect box, TextAlign align,
+                     Color color);
+DrawList* recording_of(DrawCaches& caches);
+
+// What a path may touch, its control points included, grown by `margin` on each side.
+Rect path_bounds(const Path& path, float margin);
+// What a paragraph's ink may touch when drawn aligned in the box.
+Rect text_bounds(const Paragraph& paragraph, Rect box, TextAlign align);
+
+// The window pixels where two recordings may differ; `whole` when they cannot be compared.
+QRegion damage(const DrawList& before, const DrawList& after, QRect whole);
+
+}  // namespace detail
+
+// Keeps the last frame painted and prepares the next one against it.
+class Repainter {
+ public:
+  struct Frame {
+    detail::DrawList list;
+    Color background;
+    float scale = 1;
+    float ratio = 1;  // device pixels per window pixel
+    QSize size;       // of the window, in window pixels
+  };
+
+  // Records what the interface draws now, at `scale` in a window of `size` window pixels
+  // that has `ratio` device pixels to each. Returns the region that differs from the frame
+  // last painted: all of the window when none was, after `invalidate`, or when the
+  // background, scale, ratio or size changed.
+  QRegion prepare(UserInterface& ui, const Theme& theme, float scale, float ratio, QSize size);
+  // Paints what the interface draws now into `painter`, clipped to `region` (in window
+  // coordinates), drawing only the calls that reach the region, and keeps it as the
+  // frame painted. The target must hold the last frame painted outside the region. Returns
+  // what differs from that frame outside the region, still to be painted.
+  QRegion paint(QPainter& painter, UserInterface& ui, const Theme& theme, float scale, float ratio,
+                QSize size, const QRegion& region, PictureRenderer* pictures);
+  // The next frame is compared with nothing: it is damaged whole.
+  void invalidate() { shown_.reset(); }
+
+ private:
+  static Frame frame(const Theme& theme, float scale, float ratio, QSize size);
+  QRegion damage_from_shown(const Frame& next) const;
+  std::optional<Frame> shown_;
+};
+
+}  // namespace toolkit
