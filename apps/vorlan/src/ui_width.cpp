@@ -112,12 +112,19 @@ std::string break_rtl_lines(std::string_view text, float max_width, float size) 
     out += kRlm;
     out += line;
   };
+  const auto estimate = [&](std::string_view word) {
+    float width = 0;
+    for_each_char(word, [&](char32_t c, std::size_t, std::size_t) {
+      width += is_zero_width(c) ? 0 : is_arabic_script(c) ? arabic : other;
+    });
+    return width;
+  };
   std::size_t start = 0;
   while (true) {
     const std::size_t end = text.find('\n', start);
     const std::string_view para =
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    std::string line, word;
+    std::string held, line, word;  // held: the line before the one being filled
     float line_width_now = 0, word_width = 0;
     const auto place_word = [&] {
       if (word.empty()) return;
@@ -127,7 +134,8 @@ std::string break_rtl_lines(std::string_view text, float max_width, float size) 
       } else {
         line_width_now += space;
         if (line_width_now + word_width > max_width) {
-          finish(line);
+          if (!held.empty()) finish(held);
+          held = std::move(line);
           line = word;
           line_width_now = word_width;
         } else {
@@ -148,6 +156,17 @@ std::string break_rtl_lines(std::string_view text, float max_width, float size) 
       word_width += is_zero_width(c) ? 0 : is_arabic_script(c) ? arabic : other;
     });
     place_word();
+    // A paragraph does not end in a lone word: the line before gives it its last word when
+    // that line keeps two and the pair fits.
+    if (const std::size_t gap = held.rfind(' ');
+        gap != std::string::npos && line.find(' ') == std::string::npos && held.find(' ') < gap) {
+      const std::string_view moved = std::string_view(held).substr(gap + 1);
+      if (estimate(moved) + space + estimate(line) <= max_width) {
+        line = std::string(moved) + ' ' + line;
+        held.resize(gap);
+      }
+    }
+    if (!held.empty()) finish(held);
     finish(line);
     if (end == std::string_view::npos) break;
     start = end + 1;

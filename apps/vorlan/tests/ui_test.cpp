@@ -221,6 +221,10 @@ TEST_F(Ui, BreakingByEstimatedWidths) {
       // A 30-letter word (223.2 wide) stands alone; its neighbours take their own lines.
       {w4 + " " + std::string(30, 'a') + " " + w4, 100,
        kRlmS + w4 + "\n" + kRlmS + std::string(30, 'a') + "\n" + kRlmS + w4},
+      // A last line of one word takes the word before it when that line keeps two.
+      {w4 + " " + w4 + " " + w4 + " " + w4, 80,
+       kRlmS + w4 + " " + w4 + "\n" + kRlmS + w4 + " " + w4},
+      {w4 + " " + w4 + " " + w4, 51.75f, kRlmS + w4 + " " + w4 + "\n" + kRlmS + w4},
       // Vowel marks and the zero-width non-joiner add nothing.
       {"ابجد\u064E\u200C " + w4, 51.75f, kRlmS + "ابجد\u064E\u200C " + w4},
   };

@@ -278,13 +278,15 @@ Element sheet(bool rtl, bool nastaliq, const Card& card) {
     }
     content = toolkit::column(std::move(entries), {.spacing = 4, .width = Fill});
   } else {
-    content = toolkit::column(
-        {toolkit::space(Fill, Fixed(0.32f * height)),
-         ui::icon(view::icons::warning(), ink.with_alpha(0.45f), 16),
-         kit::text(kit::TextStyle{},
-                   i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English).cant_be_read,
-                   ink.with_alpha(0.6f))},
-        {.spacing = 6, .width = Fill, .align_x = toolkit::Align::Center});
+    // On the narrow page the words wrap: the last two stay together, so no word stands alone.
+    std::string note(
+        i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English).cant_be_read);
+    if (const std::size_t gap = note.rfind(' '); gap != std::string::npos)
+      note.replace(gap, 1, "\u00A0");
+    content = toolkit::column({toolkit::space(Fill, Fixed(0.32f * height)),
+                               ui::icon(view::icons::warning(), ink.with_alpha(0.45f), 16),
+                               kit::text(kit::TextStyle{}, note, ink.with_alpha(0.6f))},
+                              {.spacing = 6, .width = Fill, .align_x = toolkit::Align::Center});
   }
   Element front = page(std::move(content), height);
   if (!card.episodes) return front;
