@@ -7,6 +7,7 @@
 #include "rail_data.hpp"
 #include "rail_support.hpp"
 #include "serial_support.hpp"
+#include "ui_support.hpp"
 
 namespace vorlan {
 namespace {
@@ -40,6 +41,7 @@ std::string long_action(int n) {
 }
 
 TEST(RailData, KeptDataFollowsEveryKindOfChange) {
+  test::qt_app();
   auto b = test::boot_app();
   App& app = b->app;
   test::install(app, test::script_of({{ElementKind::SceneHeading, "INT. HOUSE - DAY"},
@@ -88,6 +90,7 @@ TEST(RailData, KeptDataFollowsEveryKindOfChange) {
 }
 
 TEST(RailData, HeightsFollowTheInterfaceLanguageForRowsWithoutText) {
+  test::qt_app();
   auto b = test::boot_app();
   App& app = b->app;
   test::install(app, test::script_of({{ElementKind::SceneHeading, ""},
@@ -101,6 +104,7 @@ TEST(RailData, HeightsFollowTheInterfaceLanguageForRowsWithoutText) {
 }
 
 TEST(RailData, AnEpisodeSwitchShowsTheOtherEpisodesScenes) {
+  test::qt_app();
   auto b = test::boot_app();
   App& app = b->app;
   test::open_serial(app, b->dir.path);
