@@ -55,6 +55,7 @@ RailData derive_rail_data(const App& app) {
   }
   // Kept past the script's own text.
   for (std::size_t i = 0; i < d.scenes.size(); ++i) d.scenes[i].heading = d.headings[i];
+  d.pages_locked = script.pages_locked();
   const auto& pages = app.document.pages;
   d.numbered_before.assign(pages.size() + 1, 0);
   for (std::size_t p = 0; p < pages.size(); ++p)

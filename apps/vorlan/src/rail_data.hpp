@@ -28,6 +28,7 @@ struct RailData {
   std::vector<std::string> headings;
   std::vector<std::string> labels;
   std::vector<RowSide> sides;                  // one per scene
+  bool pages_locked = false;                   // some block holds a page lock
   std::vector<std::uint64_t> numbered_before;  // numbered pages before each page, and in all
   float total = 0;                             // the script's length in pages
 

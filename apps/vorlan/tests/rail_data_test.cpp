@@ -27,6 +27,7 @@ void expect_fresh(const App& app, const std::string& step) {
   }
   EXPECT_EQ(kept->labels, fresh.labels) << step;
   EXPECT_EQ(kept->sides, fresh.sides) << step;
+  EXPECT_EQ(kept->pages_locked, fresh.pages_locked) << step;
   std::vector<std::uint64_t> headings;
   for (const auto& scene : fresh.scenes) headings.push_back(scene.index);
   const auto lengths = app.document.scene_lengths(headings);
@@ -72,6 +73,12 @@ TEST(RailData, KeptDataFollowsEveryKindOfChange) {
        }},
       {"undo", [&] { (void)app.update(Message::undo()); }},
       {"a scene moved down", [&] { (void)app.update(Message::move_scene(1)); }},
+      {"pages locked",
+       [&] {
+         (void)app.update(Message::lock_pages(true));
+         EXPECT_TRUE(app.editor.script.pages_locked());
+       }},
+      {"pages unlocked", [&] { (void)app.update(Message::lock_pages(false)); }},
       {"the Urdu interface", [&] { (void)app.update(Message::set_ui_language(1)); }},
       {"a heading deleted",
        [&] {
