@@ -18,6 +18,13 @@ namespace vorlan {
 enum class RowSide : std::uint8_t { LeftToRight, RightToLeft, Interface };
 
 struct RailData {
+  // A copy would leave the scenes viewing the original's headings; a move keeps them in place.
+  RailData() = default;
+  RailData(const RailData&) = delete;
+  RailData& operator=(const RailData&) = delete;
+  RailData(RailData&&) = default;
+  RailData& operator=(RailData&&) = default;
+
   // What it was derived from.
   std::uint64_t layout_pass = 0;
   std::uint64_t revision = 0;
