@@ -59,6 +59,8 @@ using Task = toolkit::Task<Message>;
 using Subscription = toolkit::Subscription<Message>;
 using Element = toolkit::Element;
 
+struct RailData;  // rail_data.hpp
+
 // What the process hands to boot: its arguments and where its files are. Tests give their own.
 struct Startup {
   std::vector<std::filesystem::path> args;             // after the program name
@@ -165,6 +167,9 @@ struct App {
   std::size_t raster_budget = kRasterBudget;  // bytes of rasters kept out of view
   PageLines page_lines;                       // what each band of each page shows
   std::vector<float> scene_tops;
+  std::uint64_t layout_pass = 0;  // raised whenever the pages follow a new layout
+  // What the rail derives from the script and its layout, kept from frame to frame (rail_data.cpp).
+  mutable std::shared_ptr<const RailData> rail_data;
   std::uint64_t render_counter = 0;
   std::optional<float> view_position;  // restored at the next scroll report
   std::optional<vorlan_editor::Position> writing_place;

@@ -121,6 +121,7 @@ void App::mark_pages() {
   for (auto& slot : page_slots) slot.dirty.fill(true);
   page_lines = page_line_spans(document);
   scene_tops = editing::scene_positions(*this);
+  ++layout_pass;
 }
 
 void App::render_visible() {

@@ -11,6 +11,7 @@
 
 #include "editing/aftermath.hpp"
 #include "notes.hpp"
+#include "rail_data.hpp"
 #include "strings.hpp"
 
 namespace vorlan {
@@ -23,37 +24,19 @@ std::optional<std::size_t> caret_scene(const App& app) {
   const auto& blocks = app.editor.script.blocks;
   if (blocks.empty()) return std::nullopt;
   const std::size_t caret = std::min(app.editor.selection.focus.block, blocks.size() - 1);
-  std::optional<std::size_t> found;
-  std::size_t ordinal = 0;
-  for (std::size_t i = 0; i <= caret; ++i)
-    if (blocks[i].kind == ElementKind::SceneHeading) found = ordinal++;
-  return found;
+  return scene_at_or_before(*kept_rail_data(app), caret);
 }
 }  // namespace
 
 std::vector<float> App::rail_heights() const {
+  const auto data = kept_rail_data(*this);
   std::vector<float> heights;
-  const auto& script = editor.script;
-  for (const auto& scene : script.scenes()) {
-    const auto parts = vorlan_core::heading::parts_in(scene.heading, script.vocabulary);
-    std::string_view shown = parts && !parts->location.empty()
-                                 ? std::string_view(parts->location)
-                                 : vorlan_core::text::trim(scene.heading);
-    // A row without a heading shows the centred line before it, or the interface's own words for
-    // a scene without a heading: its height follows the text it shows.
-    bool rtl =
-        vorlan_core::lang::detect_direction(shown) == vorlan_core::lang::Direction::RightToLeft;
-    if (shown.empty()) {
-      const auto* before = scene.index > 0 ? &script.blocks[scene.index - 1] : nullptr;
-      if (before && before->kind == ElementKind::Centered &&
-          !vorlan_core::text::trim(before->text).empty())
-        rtl = vorlan_core::lang::detect_direction(before->text) ==
-              vorlan_core::lang::Direction::RightToLeft;
-      else
-        rtl = is_urdu();
-    }
+  heights.reserve(data->scenes.size());
+  for (std::size_t i = 0; i < data->scenes.size(); ++i) {
+    const RowSide side = data->sides[i];
+    const bool rtl = side == RowSide::Interface ? is_urdu() : side == RowSide::RightToLeft;
     float height = rtl ? 54.0f : 50.0f;
-    if (tag_tray == scene.index) height += 32.0f;
+    if (tag_tray == data->scenes[i].index) height += 32.0f;
     heights.push_back(height);
   }
   return heights;

@@ -79,16 +79,16 @@ TEST(RailRows, TitleMetaAndLength) {
   test::install(app, std::move(script));
   const auto frame = view::rail_frame(app);
   const std::vector<float> lengths{1.375f, 0.125f, 0.125f};
-  const auto t = view::scene_row_text(app, frame, 0, lengths);
+  const auto t = view::scene_row_text(app, frame, 0, lengths[0]);
   EXPECT_EQ(t.title, "HOUSE");
   EXPECT_FALSE(t.borrowed);
   EXPECT_EQ(t.meta, "Day 3  ·  INT.  ·  DAY");
   EXPECT_EQ(t.eighths, "1 3/8");
 
-  const auto borrowed = view::scene_row_text(app, frame, 1, lengths);
+  const auto borrowed = view::scene_row_text(app, frame, 1, lengths[1]);
   EXPECT_EQ(borrowed.title, "EPISODE ONE");
   EXPECT_TRUE(borrowed.borrowed);
-  const auto placeholder = view::scene_row_text(app, frame, 2, lengths);
+  const auto placeholder = view::scene_row_text(app, frame, 2, lengths[2]);
   EXPECT_EQ(placeholder.title, "Scene without a heading");
   EXPECT_TRUE(placeholder.borrowed);
 

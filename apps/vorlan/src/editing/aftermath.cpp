@@ -50,6 +50,7 @@ void relayout(App& app) {
                                            app.editor.take_touched());
   follow_layout(app.page_lines, app.document, app.page_slots);
   app.scene_tops = scene_positions(app);
+  ++app.layout_pass;
   app.render_visible();
 }
 

@@ -113,6 +113,38 @@ std::optional<Element> ime_bubble(const App& app, const toolkit::Rect& caret) {
   return std::nullopt;
 }
 
+// What the page column shows: each slot's picture (none before it is first drawn) and overlay.
+struct PageCards {
+  std::vector<std::shared_ptr<const gpu::PageRaster>> pictures;
+  std::vector<std::shared_ptr<const page::PageOverlay>> overlays;
+  float width = 0;
+  float height = 0;
+  float bottom = 32;
+  theme::PageShadow shadow;
+};
+
+Element page_column(const PageCards& c) {
+  std::vector<Element> cards;
+  cards.reserve(c.pictures.size());
+  for (std::size_t i = 0; i < c.pictures.size(); ++i) {
+    Element picture = c.pictures[i]
+                          ? page_picture(picture_key::page(i), c.pictures[i], c.width, c.height)
+                          : toolkit::space(Fixed(c.width), Fixed(c.height));
+    Element overlay =
+        toolkit::canvas(c.overlays[i], {.width = Fixed(c.width), .height = Fixed(c.height)});
+    cards.push_back(
+        toolkit::container(toolkit::stack({std::move(picture), std::move(overlay)}),
+                           {.style = [shadow = c.shadow](const auto&) {
+                             return toolkit::ContainerStyle{
+                                 .background = toolkit::Background{toolkit::Color{1, 1, 1, 1}},
+                                 .shadow = {shadow.color, {shadow.x, shadow.y}, shadow.blur}};
+                           }}));
+  }
+  return toolkit::column(
+      std::move(cards),
+      {.spacing = 32, .padding = {32, 32, c.bottom, 32}, .align_x = toolkit::Align::Center});
+}
+
 }  // namespace
 
 Element page_picture(std::uint64_t key, std::shared_ptr<const gpu::PageRaster> raster, float width,
@@ -235,33 +267,27 @@ Element App::canvas() const {
   const float s = shown_zoom() * geo::kPxPerPt;
   const float pw = document.page_width * s, ph = document.page_height * s;
   auto overlays = view::page_overlays(*this);
-  const auto& shadow = theme::p().page_shadow;
 
-  std::vector<Element> cards;
-  cards.reserve(page_slots.size());
+  // The column is built where the pages are laid out, from what each card shows, rather than
+  // built here and copied at every layout.
+  auto cards = std::make_shared<view::PageCards>();
+  cards->pictures.reserve(page_slots.size());
+  cards->overlays.reserve(page_slots.size());
   for (std::size_t i = 0; i < page_slots.size(); ++i) {
-    Element picture = page_slots[i].raster
-                          ? view::page_picture(picture_key::page(i), page_slots[i].raster, pw, ph)
-                          : toolkit::space(Fixed(pw), Fixed(ph));
-    Element overlay = toolkit::canvas(std::make_shared<page::PageOverlay>(std::move(overlays[i])),
-                                      {.width = Fixed(pw), .height = Fixed(ph)});
-    cards.push_back(toolkit::container(
-        toolkit::stack({std::move(picture), std::move(overlay)}), {.style = [shadow](const auto&) {
-          return toolkit::ContainerStyle{
-              .background = toolkit::Background{toolkit::Color{1, 1, 1, 1}},
-              .shadow = {shadow.color, {shadow.x, shadow.y}, shadow.blur}};
-        }}));
+    cards->pictures.push_back(page_slots[i].raster);
+    cards->overlays.push_back(std::make_shared<page::PageOverlay>(std::move(overlays[i])));
   }
-  const float bottom = typewriter ? std::max(viewport_height * 0.5f, 32.0f) : 32.0f;
+  cards->width = pw;
+  cards->height = ph;
+  cards->bottom = typewriter ? std::max(viewport_height * 0.5f, 32.0f) : 32.0f;
+  cards->shadow = theme::p().page_shadow;
   const bool urdu_script =
       editor.script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
-  auto column = std::make_shared<Element>(toolkit::column(
-      std::move(cards),
-      {.spacing = 32, .padding = {32, 32, bottom, 32}, .align_x = toolkit::Align::Center}));
-  Element pages = toolkit::responsive([column, pw, urdu_script](toolkit::Size size) {
+  Element pages = toolkit::responsive([cards, pw, urdu_script](toolkit::Size size) {
     const float width = std::isnan(size.width) ? pw + 64 : std::max(pw + 64, size.width);
     return toolkit::scrollable(
-        toolkit::container(*column, {.width = Fixed(width), .align_x = toolkit::Align::Center}),
+        toolkit::container(view::page_column(*cards),
+                           {.width = Fixed(width), .align_x = toolkit::Align::Center}),
         {.id = "pages",
          .direction = toolkit::ScrollDirection::Both,
          .scrollbar = {6, 3, 6},

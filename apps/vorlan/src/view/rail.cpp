@@ -53,8 +53,9 @@ RailFrame rail_frame(const App& app) {
   f.rtl = app.is_urdu();
   f.strings = &i18n::strings_for(app.ui_language);
   const auto& script = app.editor.script;
-  f.scenes = script.scenes();
-  f.labels = script.scene_labels();
+  f.data = kept_rail_data(app);
+  f.scenes = f.data->scenes;
+  f.labels = f.data->labels;
   f.blank = std::ranges::all_of(
       script.blocks, [](const auto& b) { return vorlan_core::text::trim(b.text).empty(); });
   const auto typing = typing_block(app);

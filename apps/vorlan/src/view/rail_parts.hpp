@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app.hpp"
+#include "rail_data.hpp"
 #include "strings.hpp"
 
 namespace vorlan::view {
@@ -20,8 +22,9 @@ namespace vorlan::view {
 struct RailFrame {
   bool rtl = false;
   const i18n::Strings* strings = nullptr;
-  std::vector<vorlan_core::script::Scene> scenes;
-  std::vector<std::string> labels;
+  std::shared_ptr<const RailData> data;  // what the spans below view
+  std::span<const vorlan_core::script::Scene> scenes;
+  std::span<const std::string> labels;
   bool blank = true;  // every block empty after trimming
   // The editor's shared lists, copied only when the typing block drops an entry.
   std::shared_ptr<const std::vector<vorlan_core::stats::CharacterStats>> characters;
@@ -59,8 +62,8 @@ struct SceneRowText {
   std::string eighths;
   bool heading_rtl = false;
 };
-SceneRowText scene_row_text(const App& app, const RailFrame& frame, std::size_t i,
-                            const std::vector<float>& lengths);
+// `length`: the scene's length in pages.
+SceneRowText scene_row_text(const App& app, const RailFrame& frame, std::size_t i, float length);
 
 // The info line of the progress block: page, words and running time.
 std::string progress_line(const App& app);

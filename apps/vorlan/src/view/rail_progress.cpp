@@ -51,7 +51,7 @@ std::vector<std::string> progress_texts(const App& app) {
   const auto& pages = app.document.pages;
   const std::size_t at = std::min(app.current_page(), pages.empty() ? 0 : pages.size() - 1);
   std::vector<std::string> texts;
-  if (app.editor.script.pages_locked()) {
+  if (kept_rail_data(app)->pages_locked) {
     const auto last = std::ranges::find_if(pages.rbegin(), pages.rend(),
                                            [](const auto& p) { return p.numbered; });
     texts.push_back(s.page_of_label(lang, pages.empty() ? "1" : pages[at].printed(),

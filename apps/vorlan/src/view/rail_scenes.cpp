@@ -29,8 +29,7 @@ using toolkit::Shrink;
 using vorlan_core::lang::Direction;
 using vorlan_core::script::ElementKind;
 
-SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i,
-                            const std::vector<float>& lengths) {
+SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i, float length) {
   const auto& script = app.editor.script;
   const auto& scene = f.scenes[i];
   const auto& block = script.blocks[scene.index];
@@ -81,7 +80,7 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i,
                                                       : t.separator) +
               (isolate ? "\u2068" + meta[k] + "\u2069" : meta[k]);
   if (isolate && !t.meta.empty()) t.meta.insert(0, "\u200F");
-  t.eighths = f.strings->eighths(lang, i < lengths.size() ? lengths[i] : 0.0f);
+  t.eighths = f.strings->eighths(lang, length);
   if (t.heading_rtl) {
     std::string spaced;
     for (const char c : t.eighths) spaced += c == ' ' ? std::string("\u2002") : std::string(1, c);
@@ -279,10 +278,6 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
 
 Element scene_list(const App& app, const RailFrame& f) {
   const auto heights = app.rail_heights();
-  std::vector<std::uint64_t> headings;
-  headings.reserve(f.scenes.size());
-  for (const auto& scene : f.scenes) headings.push_back(scene.index);
-  const auto lengths = app.document.scene_lengths(headings);
   const auto active = app.active_scene();
   const auto reading = read_block(app, f);
   const bool dragging = rail_drag_on(app) && app.scene_drag->kind == SceneDrag::Kind::Dragging;
@@ -311,9 +306,9 @@ Element scene_list(const App& app, const RailFrame& f) {
                    .pressed = rail_drag_on(app) && app.scene_drag->scene == i};
         const float base = app.tag_tray == r.block ? height - 32 : height;
         out.push_back(drop_slot(slot == i));
-        out.push_back(scene_row(app, f, r, base, scene_row_text(app, f, i, lengths),
-                                i < f.labels.size() ? f.labels[i] : std::string(),
-                                reading == r.block));
+        out.push_back(
+            scene_row(app, f, r, base, scene_row_text(app, f, i, scene_length(app, *f.data, i)),
+                      i < f.labels.size() ? f.labels[i] : std::string(), reading == r.block));
       });
   column.push_back(drop_slot(slot == f.scenes.size()));
   Element list = toolkit::mouse_area(
