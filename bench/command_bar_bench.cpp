@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app.hpp"
+#include "app/app.hpp"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <chrono>
 #include <memory>
 
-#include "app.hpp"
-#include "editing/aftermath.hpp"
-#include "page_lines.hpp"
+#include "app/app.hpp"
+#include "page/aftermath.hpp"
+#include "page/page_lines.hpp"
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
 

@@ -15,9 +15,9 @@
 #include <vorlan_formats/fountain.hpp>
 #include <vorlan_store/serial.hpp>
 
-#include "app.hpp"
-#include "board_screen.hpp"
-#include "home_screen.hpp"
+#include "app/app.hpp"
+#include "board/board_screen.hpp"
+#include "home/home_screen.hpp"
 #include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "json.hpp"
-#include "prefs.hpp"
+#include "platform/json/json.hpp"
+#include "settings/prefs.hpp"
 
 namespace {
 

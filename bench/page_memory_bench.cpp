@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
 

@@ -9,7 +9,7 @@
 
 #include <toolkit/ui.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
 

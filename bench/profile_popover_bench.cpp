@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
 

@@ -8,7 +8,7 @@
 
 #include <toolkit/ui.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "support/app_boot.hpp"
 
 namespace {

@@ -8,9 +8,9 @@
 
 #include <toolkit/ui.hpp>
 
-#include "app.hpp"
-#include "compare_screen.hpp"
-#include "report.hpp"
+#include "app/app.hpp"
+#include "compare/compare_screen.hpp"
+#include "report/report.hpp"
 #include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
 

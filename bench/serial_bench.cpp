@@ -17,8 +17,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app.hpp"
-#include "serial_export.hpp"
+#include "app/app.hpp"
+#include "serial/serial_export.hpp"
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
 

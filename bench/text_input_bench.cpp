@@ -12,8 +12,8 @@
 #include <toolkit/painter.hpp>
 #include <toolkit/ui.hpp>
 
-#include "area/text_area.hpp"
-#include "field/field.hpp"
+#include "interface/field/field.hpp"
+#include "interface/text_area/text_area.hpp"
 
 namespace {
 

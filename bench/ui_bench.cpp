@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "theme.hpp"
-#include "ui.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/ui.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app.hpp"
+#include "app/app.hpp"
 
 namespace vorlan_bench {
 

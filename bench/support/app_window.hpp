@@ -15,7 +15,7 @@
 #include <toolkit/event.hpp>
 #include <toolkit/run.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "support/app_boot.hpp"
 
 namespace vorlan_bench {

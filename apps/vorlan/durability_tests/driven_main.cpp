@@ -8,9 +8,9 @@
 #include <string_view>
 #include <thread>
 
-#include "app.hpp"
-#include "files.hpp"
-#include "start_window.hpp"
+#include "app/app.hpp"
+#include "app/start_window.hpp"
+#include "files/files.hpp"
 
 namespace vorlan {
 namespace {

@@ -10,9 +10,9 @@
 #include <set>
 #include <string>
 
+#include "app/automation/qa.hpp"
+#include "app/automation/qa_tour.hpp"
 #include "platform/process.hpp"
-#include "qa.hpp"
-#include "qa_tour.hpp"
 
 namespace vorlan {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "ai/background.hpp"
 #include "ai/texts.hpp"
-#include "app.hpp"
-#include "editing/aftermath.hpp"
-#include "service_key.hpp"
-#include "strings.hpp"
+#include "app/app.hpp"
+#include "interface/strings/strings.hpp"
+#include "page/aftermath.hpp"
+#include "platform/service_key.hpp"
 
 namespace vorlan::ai {
 namespace {

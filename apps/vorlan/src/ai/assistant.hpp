@@ -6,7 +6,7 @@
 #include <toolkit/task.hpp>
 
 #include "ai/ai.hpp"
-#include "message.hpp"
+#include "app/message.hpp"
 
 namespace vorlan {
 struct App;

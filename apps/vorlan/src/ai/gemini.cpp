@@ -9,10 +9,10 @@
 #include <vorlan_core/text.hpp>
 #include <vorlan_core/utf8.hpp>
 
-#include "json.hpp"
 #include "platform/curl_config.hpp"
+#include "platform/json/json.hpp"
 #include "platform/web_request.hpp"
-#include "version.hpp"
+#include "updates/version.hpp"
 
 namespace vorlan::ai::gemini {
 namespace {

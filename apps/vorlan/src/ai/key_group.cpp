@@ -8,14 +8,14 @@
 
 #include "ai/assistant.hpp"
 #include "ai/texts.hpp"
-#include "app.hpp"
-#include "field/field.hpp"
-#include "kit/btn.hpp"
-#include "kit/controls.hpp"
-#include "strings.hpp"
-#include "theme.hpp"
-#include "theme_styles.hpp"
-#include "ui.hpp"
+#include "app/app.hpp"
+#include "interface/field/field.hpp"
+#include "interface/kit/btn.hpp"
+#include "interface/kit/controls.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
 
 namespace vorlan::ai::view {
 namespace {

@@ -1,6 +1,6 @@
 // The assistant's key in the system keyring, and its copy in the application state.
 #include "ai/ai.hpp"
-#include "service_key.hpp"
+#include "platform/service_key.hpp"
 
 namespace vorlan::ai {
 namespace store {

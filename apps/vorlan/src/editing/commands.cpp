@@ -5,11 +5,11 @@
 #include <vorlan_editor/structure.hpp>
 #include <vorlan_formats/inpage.hpp>
 
-#include "editing/aftermath.hpp"
+#include "annotations/title_page/title_page.hpp"
 #include "editing/keys.hpp"
-#include "serial_steps.hpp"
-#include "strings.hpp"
-#include "title_page.hpp"
+#include "interface/strings/strings.hpp"
+#include "page/aftermath.hpp"
+#include "serial/serial_steps.hpp"
 
 namespace vorlan::editing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <vorlan_core/emphasis.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
 
 namespace vorlan::editing {
 

@@ -2,11 +2,11 @@
 
 #include <type_traits>
 
-#include "document_bound.hpp"
-#include "files.hpp"
-#include "recovery.hpp"
-#include "strings.hpp"
-#include "updater.hpp"
+#include "app/document_bound.hpp"
+#include "files/files.hpp"
+#include "files/recovery.hpp"
+#include "interface/strings/strings.hpp"
+#include "updates/updater.hpp"
 
 namespace vorlan::editing {
 namespace {

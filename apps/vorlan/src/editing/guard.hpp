@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app.hpp"
+#include "app/app.hpp"
 #include "editing/pending.hpp"
 
 namespace vorlan::editing {

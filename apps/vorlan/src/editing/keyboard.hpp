@@ -5,7 +5,7 @@
 
 #include <toolkit/event.hpp>
 
-#include "message.hpp"
+#include "app/message.hpp"
 
 namespace vorlan::editing {
 

@@ -4,10 +4,10 @@
 
 #include <vorlan_core/keyboard.hpp>
 
-#include "board_screen.hpp"
-#include "context_menu.hpp"
-#include "editing/aftermath.hpp"
-#include "title_page.hpp"
+#include "annotations/title_page/title_page.hpp"
+#include "board/board_screen.hpp"
+#include "commands/context_menu.hpp"
+#include "page/aftermath.hpp"
 
 namespace vorlan::editing {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <toolkit/event.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
 
 namespace vorlan::editing {
 

@@ -5,10 +5,10 @@
 
 #include <vorlan_core/text.hpp>
 
-#include "editing/aftermath.hpp"
+#include "annotations/title_page/title_page.hpp"
 #include "editing/keyboard.hpp"
 #include "editing/keys.hpp"
-#include "title_page.hpp"
+#include "page/aftermath.hpp"
 
 namespace vorlan::editing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <toolkit/geometry.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
 
 namespace vorlan::editing {
 

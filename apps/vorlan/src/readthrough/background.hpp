@@ -10,7 +10,7 @@
 
 #include <toolkit/task.hpp>
 
-#include "readthrough/eleven.hpp"
+#include "readthrough/service/eleven.hpp"
 
 namespace vorlan::readthrough {
 

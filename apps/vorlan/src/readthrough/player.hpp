@@ -26,7 +26,7 @@
 
 #include "platform/audio.hpp"
 #include "readthrough/channel.hpp"
-#include "readthrough/eleven.hpp"
+#include "readthrough/service/eleven.hpp"
 #include "readthrough/store.hpp"
 
 namespace vorlan::readthrough::player {

@@ -6,8 +6,8 @@
 #include <vorlan_core/script.hpp>
 #include <vorlan_core/text.hpp>
 
+#include "interface/strings/strings.hpp"
 #include "readthrough/store.hpp"
-#include "strings.hpp"
 
 namespace vorlan::readthrough {
 namespace {

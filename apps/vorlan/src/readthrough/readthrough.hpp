@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "readthrough/eleven.hpp"
 #include "readthrough/lines.hpp"
 #include "readthrough/player.hpp"
+#include "readthrough/service/eleven.hpp"
 
 namespace vorlan_core::script {
 struct Script;

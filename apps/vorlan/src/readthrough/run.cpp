@@ -12,9 +12,9 @@
 
 #include <vorlan_core/script.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
+#include "interface/strings/strings.hpp"
 #include "readthrough/settings.hpp"
-#include "strings.hpp"
 
 namespace vorlan::readthrough {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <toolkit/task.hpp>
 
-#include "message.hpp"
+#include "app/message.hpp"
 #include "readthrough/lines.hpp"
 
 namespace vorlan {

@@ -7,11 +7,11 @@
 
 #include <vorlan_core/text.hpp>
 
-#include "app.hpp"
+#include "app/app.hpp"
+#include "interface/strings/strings.hpp"
+#include "platform/service_key.hpp"
 #include "readthrough/background.hpp"
 #include "readthrough/store.hpp"
-#include "service_key.hpp"
-#include "strings.hpp"
 
 namespace vorlan::readthrough {
 namespace {

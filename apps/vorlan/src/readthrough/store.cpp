@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/folders.hpp"
-#include "service_key.hpp"
 #include "platform/keyring.hpp"
-#include "updates.hpp"
+#include "platform/service_key.hpp"
+#include "updates/updates.hpp"
 
 namespace vorlan::readthrough::store {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "child.hpp"
 #include "platform/process.hpp"
-#include "updates.hpp"
+#include "updates/updates.hpp"
 
 namespace vorlan::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "json.hpp"
+#include "platform/json/json.hpp"
 
 namespace vorlan::test {
 

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "updates.hpp"
+#include "updates/updates.hpp"
 
 namespace vorlan::test::speech {
 namespace {

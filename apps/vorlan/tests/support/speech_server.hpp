@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "https_server.hpp"
-#include "json.hpp"
-#include "readthrough/eleven.hpp"
+#include "platform/json/json.hpp"
+#include "readthrough/service/eleven.hpp"
 
 namespace vorlan::test::speech {
 

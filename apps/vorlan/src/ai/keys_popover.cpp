@@ -1,0 +1,97 @@
+// The assistant and voice keys popover: the Google AI group, then the Read-through group, each
+// either a key entry row or the service's settings once a key is stored.
+#include "ai/key_group.hpp"
+#include "app/app.hpp"
+#include "app/window/window.hpp"
+#include "interface/field/key_row.hpp"
+#include "interface/kit/controls.hpp"
+#include "interface/kit/forms.hpp"
+#include "interface/kit/panel.hpp"
+#include "interface/strings/strings.hpp"
+#include "readthrough/views/icons.hpp"
+#include "readthrough/views/view.hpp"
+#include "readthrough/views/view_detail.hpp"
+
+namespace vorlan::view {
+namespace {
+
+using toolkit::Element;
+using toolkit::Fill;
+using toolkit::Padding;
+namespace rt_view = readthrough::view;
+namespace detail = readthrough::view::detail;
+
+std::string credits_text(const App& app) {
+  const auto& credits = app.read_through.credits;
+  const auto& strings = i18n::strings_for(app.ui_language);
+  if (std::holds_alternative<readthrough::Loading>(credits)) return std::string(strings.checking);
+  if (const auto* c = readthrough::loaded(credits))
+    return strings.read_left(app.ui_language, c->limit > c->used ? c->limit - c->used : 0,
+                             c->limit);
+  if (const auto* f = std::get_if<readthrough::LoadFailed>(&credits))
+    return readthrough::error_text(strings, f->error);
+  return {};
+}
+
+Element key_error(const App& app, const std::optional<std::string>& error) {
+  return toolkit::container(ui::aligned(app.is_urdu(), ui::label(*error, theme::p().danger, 12)),
+                            {.padding = Padding(8, 12), .width = Fill});
+}
+
+Element read_through_group(const App& app) {
+  const bool rtl = app.is_urdu();
+  const auto& rt = app.read_through;
+  const auto& p = theme::p();
+  const auto& t = i18n::strings_for(app.ui_language);
+  const auto pick = [rtl](const char* en, const char* ur) { return rtl ? ur : en; };
+  std::vector<Element> rows;
+  if (!rt.key_state.text) {
+    rows.push_back(key_row(rtl, t.elevenlabs_key, rt.key_draft, &Message::read_key_input,
+                           Message::read_save_key()));
+    if (rt.key_error) rows.push_back(key_error(app, rt.key_error));
+    rows.push_back(rt_view::about(rtl, true));
+    return kit::group(rtl, t.read_through, std::move(rows));
+  }
+
+  rows.push_back(
+      kit::setting(rtl, "ElevenLabs", ui::label(credits_text(app), p.text_tertiary, 12)));
+  std::optional<std::string> narrator_name;
+  if (const auto id = rt.narrator_voice()) narrator_name = rt.voice_name(*id);
+  const readthrough::Choosing narrator{readthrough::lines::Narrator{}};
+  rows.push_back(
+      kit::setting(rtl, t.narrator, rt_view::voice_button(app, narrator_name, narrator)));
+  if (rt.choosing && *rt.choosing == narrator)
+    rows.push_back(rt_view::voice_list(app, narrator, rt.narrator));
+  rows.push_back(kit::setting(rtl,
+                              pick("Faster English, half the credits", "تیز انگریزی، آدھے کریڈٹ"),
+                              kit::switch_(rt.fast, &Message::read_set_fast)));
+  const bool voices = readthrough::loaded(rt.voices) != nullptr;
+  Element actions = detail::mirrored_row(
+      rtl,
+      {detail::small_btn(rtl, kit::BtnKind::Secondary, pick("Hear a sample", "نمونہ سنیں"),
+                         voices ? std::optional(Message::read_test()) : std::nullopt,
+                         &readthrough::icons::speaker()),
+       toolkit::space(Fill),
+       detail::small_btn(rtl, kit::BtnKind::Ghost, t.remove_key, Message::read_remove_key())},
+      0, Fill);
+  rows.push_back(toolkit::container(std::move(actions), {.padding = Padding(8, 0), .width = Fill}));
+  rows.push_back(rt_view::about(rtl, false));
+  return kit::group(rtl, t.read_through, std::move(rows));
+}
+
+}  // namespace
+}  // namespace vorlan::view
+
+namespace vorlan {
+
+Element App::ai_settings_view() const {
+  const bool rtl = is_urdu();
+  kit::Panel panel = kit::Panel::make(rtl).with_title(rtl ? "اے آئی" : "AI");
+  panel.width = 420;
+  panel = std::move(panel).push(
+      toolkit::column({ai::view::key_group(*this), view::read_through_group(*this)},
+                      {.spacing = 18, .width = toolkit::Fill}));
+  return view::popover(*this, std::move(panel));
+}
+
+}  // namespace vorlan

@@ -1,0 +1,222 @@
+// The character profile popover: the memo card of a character's profile, with the names it goes
+// by, its read-aloud voice and every line it speaks.
+#include "annotations/profile_popover.hpp"
+
+#include <vorlan_core/stats.hpp>
+#include <vorlan_core/text.hpp>
+
+#include <algorithm>
+
+#include "annotations/annotation_pieces.hpp"
+#include "annotations/memo_panel.hpp"
+#include "app/window/window.hpp"
+#include "interface/kit/btn.hpp"
+#include "interface/kit/controls.hpp"
+#include "interface/mirror.hpp"
+#include "interface/pieces.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
+#include "readthrough/views/view.hpp"
+
+namespace vorlan::view {
+
+using toolkit::Align;
+using toolkit::Fill;
+using toolkit::Fixed;
+using vorlan_core::element::ElementKind;
+using vorlan_core::text::to_upper;
+
+std::vector<std::string> other_character_names(const App& app, std::string_view profile) {
+  const std::string own = to_upper(profile);
+  std::vector<std::string> names;
+  const auto characters = app.editor.characters();
+  for (const auto& c : *characters)
+    if (to_upper(c.name) != own) names.push_back(c.name);
+  const bool arabic = ui::has_arabic_script(profile);
+  std::ranges::stable_sort(names, [arabic](const std::string& a, const std::string& b) {
+    const bool a_other = ui::has_arabic_script(a) != arabic;
+    const bool b_other = ui::has_arabic_script(b) != arabic;
+    return a_other && !b_other;
+  });
+  if (names.size() > 6) names.resize(6);
+  return names;
+}
+
+std::uint64_t speech_words(const App& app, std::string_view profile) {
+  std::uint64_t words = 0;
+  for (const auto& speech : vorlan_core::stats::speeches(app.editor.script, profile))
+    for (const auto& line : speech.lines) {
+      if (line.kind == ElementKind::Parenthetical) continue;
+      bool in_word = false;
+      for (std::size_t at = 0; at < line.text.size();) {
+        const bool space =
+            vorlan_core::text::is_white_space(vorlan_core::text::next(line.text, at));
+        if (!space && !in_word) ++words;
+        in_word = !space;
+      }
+    }
+  return words;
+}
+
+namespace {
+
+Element name_chip(const App& app, const std::string& name, bool linked) {
+  const bool urdu = app.is_urdu();
+  const auto& p = theme::p();
+  Element label = ui::any_script(to_upper(name), linked ? p.text : p.text_secondary, linked, 12);
+  Element mark = ui::icon(linked ? annotation::cross() : annotation::add(), p.text_tertiary, 12);
+  Element inner = reading_row(urdu, {std::move(label), std::move(mark)},
+                              {.spacing = 6, .align_y = Align::Center});
+  const auto link = NameLink{*app.profile, name};
+  Element chip = toolkit::button(
+      toolkit::container(std::move(inner), {.height = Fill, .align_y = Align::Center}),
+      {.on_press = std::any(linked ? Message::unlink_name(link) : Message::link_name(link)),
+       .padding = {0, 10},
+       .height = Fixed(26),
+       .style = theme::choice(linked)});
+  return kit::tip_at(urdu, std::move(chip),
+                     linked ? i18n::strings_for(app.ui_language).not_same_character
+                            : i18n::strings_for(app.ui_language).same_character,
+                     std::nullopt, toolkit::TooltipPosition::Bottom);
+}
+
+Element also_group(const App& app) {
+  const bool urdu = app.is_urdu();
+  const auto& p = theme::p();
+  const auto* profile = app.editor.script.profile(*app.profile);
+  std::vector<Element> chips;
+  if (profile)
+    for (const auto& name : profile->also) chips.push_back(name_chip(app, name, true));
+  for (const auto& name : other_character_names(app, *app.profile))
+    chips.push_back(name_chip(app, name, false));
+  if (chips.empty()) return toolkit::space(Fixed(0), Fixed(0));
+
+  std::vector<Element> rows;
+  for (std::size_t i = 0; i < chips.size(); i += 3) {
+    std::vector<Element> row;
+    for (std::size_t j = i; j < std::min(i + 3, chips.size()); ++j)
+      row.push_back(std::move(chips[j]));
+    rows.push_back(reading_row(urdu, std::move(row), {.spacing = 6}));
+  }
+  Element note = annotation::plain(i18n::strings_for(app.ui_language).also_written_as_note, 11,
+                                   p.text_tertiary);
+  return toolkit::column({kit::section(urdu, i18n::strings_for(app.ui_language).also_written_as),
+                          ui::aligned(urdu, toolkit::column(std::move(rows), {.spacing = 6})),
+                          ui::aligned(urdu, std::move(note))},
+                         {.spacing = 6, .width = Fill});
+}
+
+std::optional<Element> voice_group(const App& app) {
+  const auto& rt = app.read_through;
+  if (!rt.key_state.loaded || !rt.key_state.text) return std::nullopt;
+  const bool urdu = app.is_urdu();
+  const auto& script = app.editor.script;
+  const std::string speaker = to_upper(script.who(*app.profile));
+  const auto* profile = script.profile(*app.profile);
+  std::optional<std::string> voice = profile ? profile->voice : std::nullopt;
+  const std::optional<std::string> shown = voice ? rt.voice_name(*voice) : std::nullopt;
+  const readthrough::Choosing choosing = readthrough::lines::Character{speaker};
+  std::vector<Element> rows{reading_row(
+      urdu,
+      {annotation::plain(i18n::strings_for(app.ui_language).voice, 12, theme::p().text_secondary),
+       toolkit::space(Fill), readthrough::view::voice_button(app, shown, choosing)},
+      {.width = Fill, .align_y = Align::Center})};
+  if (rt.choosing && *rt.choosing == choosing)
+    rows.push_back(readthrough::view::voice_list(app, choosing, voice));
+  return toolkit::column(std::move(rows), {.spacing = 4, .width = Fill});
+}
+
+// For every block, the scene it lies in as an ordinal among the headings; one walk for all the
+// speeches of the list.
+std::vector<std::optional<std::size_t>> block_scenes(
+    const std::vector<vorlan_core::script::Block>& blocks) {
+  std::vector<std::optional<std::size_t>> out;
+  out.reserve(blocks.size());
+  std::optional<std::size_t> scene;
+  std::size_t position = 0;
+  for (const auto& block : blocks) {
+    if (block.kind == ElementKind::SceneHeading) scene = position++;
+    out.push_back(scene);
+  }
+  return out;
+}
+
+Element speech_row(const App& app, const vorlan_core::stats::Speech& speech,
+                   std::optional<std::size_t> scene, const std::vector<std::string>& labels) {
+  const bool urdu = app.is_urdu();
+  const auto& p = theme::p();
+  Element capsule = scene && *scene < labels.size() && !labels[*scene].empty()
+                        ? view::capsule(urdu, labels[*scene], false)
+                        : toolkit::space(Fixed(26), Fixed(0));
+  std::vector<Element> lines;
+  for (const auto& line : speech.lines) {
+    const bool paren = line.kind == ElementKind::Parenthetical;
+    lines.push_back(ui::aligned(urdu, ui::paragraph(line.text, paren ? p.text_tertiary : p.text,
+                                                    paren ? 12.0f : 13.0f, 280)));
+  }
+  Element inner = reading_row(
+      urdu, {std::move(capsule), toolkit::column(std::move(lines), {.spacing = 2, .width = Fill})},
+      {.spacing = 10, .width = Fill, .align_y = Align::Start});
+  return toolkit::button(std::move(inner),
+                         {.on_press = std::any(Message::panel_jump(std::size_t(speech.cue))),
+                          .padding = {6, 8},
+                          .width = Fill,
+                          .style = theme::row_item(false)});
+}
+
+Element lines_group(const App& app) {
+  const bool urdu = app.is_urdu();
+  const auto& p = theme::p();
+  const auto& s = i18n::strings_for(app.ui_language);
+  const auto speeches = vorlan_core::stats::speeches(app.editor.script, *app.profile);
+  const std::string count = s.speeches(app.ui_language, speeches.size()) +
+                            std::string(s.separator) +
+                            s.words_count(app.ui_language, speech_words(app, *app.profile));
+  const auto labels = app.editor.script.scene_labels();
+  std::vector<Element> rows;
+  const auto scenes = block_scenes(app.editor.script.blocks);
+  for (const auto& speech : speeches) {
+    // A cue past the last block (a list older than the script) counts in the last scene.
+    const auto scene = scenes.empty()
+                           ? std::nullopt
+                           : scenes[std::min<std::size_t>(speech.cue, scenes.size() - 1)];
+    rows.push_back(speech_row(app, speech, scene, labels));
+  }
+  Element list = toolkit::container(
+      toolkit::scrollable(toolkit::column(std::move(rows), {.spacing = 2, .width = Fill}),
+                          {.scrollbar = {10, 0, 10}, .width = Fill, .style = theme::scrollbar}),
+      // What the card holds above the list (its place, title, text area, hint and the other
+      // groups) takes about 470 px of the canvas; the list has the rest, at most 340 px.
+      {.width = Fill, .max_height = std::clamp(app.viewport_height - 470.0f, 60.0f, 340.0f)});
+  return toolkit::column(
+      {ui::rule_h(),
+       kit::section(urdu, s.every_line, annotation::figure(count, 11, p.text_tertiary)),
+       std::move(list)},
+      {.spacing = 10, .width = Fill});
+}
+
+}  // namespace
+}  // namespace vorlan::view
+
+namespace vorlan {
+
+Element App::profile_view() const {
+  const auto& t = i18n::strings_for(ui_language);
+  std::vector<Element> groups{view::also_group(*this)};
+  if (auto voice = view::voice_group(*this)) groups.push_back(std::move(*voice));
+  groups.push_back(view::lines_group(*this));
+  return view::memo_panel(
+      *this, {.title = vorlan_core::text::to_upper(*profile),
+              .icon = view::annotation::person(),
+              .content = &profile_area,
+              .id = "character-profile",
+              .placeholder = t.profile_placeholder,
+              .on_edit = &Message::profile_edit,
+              .hint = t.profiles_note,
+              .extra = toolkit::column(std::move(groups), {.spacing = 16, .width = toolkit::Fill}),
+              .beside_rail = rail_shown && !focus_mode});
+}
+
+}  // namespace vorlan

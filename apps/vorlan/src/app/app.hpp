@@ -1,0 +1,400 @@
+#pragma once
+// The application object: everything the running program knows, owned by the toolkit's runner
+// for the life of the process, and the functions the runner calls. Its behaviour is spread over
+// one file per feature; update.cpp dispatches each message to the feature that owns it.
+//
+//   boot.cpp          start-up, installing documents, title, theme, scale factor
+//   update.cpp        update (dispatch plus bookkeeping) and handle (one arm per tag)
+//   shell.cpp         the shell's own arms: overlays, window, timers, preferences
+//   subscription.cpp  timers and listeners
+//   view/             the window's element tree
+#include <vorlan_core/script.hpp>
+#include <vorlan_editor/complete.hpp>
+#include <vorlan_editor/editor.hpp>
+#include <vorlan_layout/document.hpp>
+#include <vorlan_layout/typeset.hpp>
+#include <vorlan_render/page_renderer.hpp>
+#include <vorlan_store/serial.hpp>
+
+#include <toolkit/element.hpp>
+#include <toolkit/subscription.hpp>
+#include <toolkit/task.hpp>
+#include <toolkit/theme.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ai/ai.hpp"
+#include "annotations/comments.hpp"
+#include "app/automation/qa.hpp"
+#include "app/clock.hpp"
+#include "app/message.hpp"
+#include "app/window/toast.hpp"
+#include "commands/commands.hpp"
+#include "compare/compare.hpp"
+#include "files/recovery_lock.hpp"
+#include "files/versions.hpp"
+#include "find/find.hpp"
+#include "home/home.hpp"
+#include "interface/strings/ui_lang.hpp"
+#include "interface/text_area/content.hpp"
+#include "page/page_lines.hpp"
+#include "page/page_slot.hpp"
+#include "readthrough/readthrough.hpp"
+#include "serial/serial.hpp"
+#include "settings/prefs.hpp"
+#include "updates/updates.hpp"
+
+namespace vorlan {
+
+using Task = toolkit::Task<Message>;
+using Subscription = toolkit::Subscription<Message>;
+using Element = toolkit::Element;
+
+struct RailData;  // rail_data.hpp
+
+// What the process hands to boot: its arguments and where its files are. Tests give their own.
+struct Startup {
+  std::vector<std::filesystem::path> args;             // after the program name
+  std::optional<std::filesystem::path> prefs_path;     // none: no preferences are used
+  std::optional<std::filesystem::path> fonts_dir;      // none: no font files
+  std::optional<std::filesystem::path> recovery_path;  // this run's recovery file
+  Clock clock;
+  updates::Endpoint update_endpoint = updates::build_endpoint();
+
+  // From the command line, the environment and the executable's folder.
+  static Startup from_process(int argc, char** argv);
+};
+
+// The update check's progress, as the About popover and the toast read it.
+struct UpdateStatus {
+  enum class Kind : std::uint8_t { Idle, Checking, UpToDate, Offered, Downloading, Failed };
+  Kind kind = Kind::Idle;
+  std::optional<updates::Release> release;  // Offered and Downloading
+  // Whether this copy could replace itself, asked once when the release was offered (the answer
+  // touches the disk, so drawing never asks it).
+  std::optional<updates::Target> target;
+  friend bool operator==(const UpdateStatus&, const UpdateStatus&) = default;
+};
+
+struct RenamePanel {
+  std::string old_name;
+  std::string name;  // the field's text, a copy of the old name at first
+};
+
+struct CommandBar {
+  std::string query;
+  std::size_t row = 0;
+};
+
+struct TitleEdit {
+  std::size_t field = 0;
+  std::size_t anchor = 0;  // byte offsets in the field's value
+  std::size_t cursor = 0;
+};
+
+struct ContextMenu {
+  std::optional<std::size_t> highlight;  // the row chosen from the keyboard
+  std::size_t page = 0;
+  float x = 0;  // points on the page
+  float y = 0;
+};
+
+struct Sprint {
+  std::uint64_t baseline = 0;  // words when it started
+  toolkit::Instant ends{};
+  std::chrono::seconds length{};
+};
+
+// A rail resize in progress.
+struct RailDrag {
+  float start_width = 288;
+};
+
+// The press and drag of a scene row or card.
+struct SceneDrag {
+  enum class Kind : std::uint8_t { Pressed, Dragging } kind = Kind::Pressed;
+  std::size_t scene = 0;
+  std::optional<std::size_t> slot;       // drop slot while dragging
+  std::optional<toolkit::Point> origin;  // where the pointer was first seen moving
+  bool card = false;                     // a board card rather than a rail row
+  bool moved = false;                    // past the threshold from the origin
+};
+
+// The page text gesture: pressed, not yet moved far enough to count as a drag, or dragging;
+// with the page and point (in points) of the press.
+struct PageDrag {
+  bool dragging = false;
+  std::uint64_t page = 0;
+  toolkit::Point point;
+};
+
+// The last automatic copy of the document.
+struct AutoCopy {
+  std::optional<std::uint64_t> revision;  // the change counter copied last
+  bool running = false;
+  bool error_shown = false;
+  // The recovery file a restore installed, deleted only once the restored document (that
+  // generation) has been copied or saved again, so a crash meanwhile still finds it.
+  std::optional<std::filesystem::path> rescued;
+  std::uint64_t rescued_document = 0;
+  files::FileLock rescued_lock;  // so that no instance started meanwhile offers it again
+};
+
+struct App {
+  // Every member's constructor and destructor is compiled once, in app.cpp, not in each source
+  // that makes or moves an App.
+  App();
+  App(App&& other) noexcept;
+  App& operator=(App&& other) noexcept;
+  ~App();
+
+  // ---- Document and layout ----
+  std::unique_ptr<vorlan_layout::typeset::Typesetter> typesetter;
+  vorlan_editor::Editor editor;
+  vorlan_layout::typeset::Document document;
+  std::unique_ptr<vorlan_render::PageRenderer> page_renderer;
+  std::vector<PageSlot> page_slots;
+  std::uint64_t raster_pass = 0;              // counts the calls of render_visible
+  std::size_t raster_budget = kRasterBudget;  // bytes of rasters kept out of view
+  PageLines page_lines;                       // what each band of each page shows
+  std::vector<float> scene_tops;
+  std::uint64_t layout_pass = 0;  // raised whenever the pages follow a new layout
+  // What the rail derives from the script and its layout, kept from frame to frame (rail_data.cpp).
+  mutable std::shared_ptr<const RailData> rail_data;
+  std::uint64_t render_counter = 0;
+  std::optional<float> view_position;  // restored at the next scroll report
+  std::optional<vorlan_editor::Position> writing_place;
+  std::optional<std::filesystem::path> path;
+  std::uint64_t document_count = 0;
+  std::optional<vorlan_editor::complete::Completion> completion;
+  std::size_t completion_row = 0;  // the highlighted suggestion
+
+  // ---- Serial, versions and comparison ----
+  std::optional<serial::Episodes> serial;
+  std::vector<std::pair<std::size_t, vorlan_core::script::Script>> episodes;
+  std::optional<std::pair<vorlan_store::StoredEpisode, std::size_t>> cut_episode;
+  std::optional<versions::VersionsPanel> versions;
+  std::optional<compare::Compare> compare;
+  std::optional<home::Home> home;
+  std::optional<versions::Deleted> deleted_version;  // kept for one undo
+  std::optional<versions::DailyKey> last_daily;      // the daily version last found due
+  std::uint8_t main_view = 2;  // 0 board of this episode, 1 board of every episode, 2 pages
+  bool board_picked = false;   // a card was picked since the board opened
+  // Columns of the board as its layout last found them (the one field a view writes); 0 before.
+  mutable std::size_t board_columns = 0;
+  float board_scroll = 0;
+  float board_viewport = 0;
+
+  // ---- Shell ----
+  Clock clock;
+  std::optional<Toast> toast_shown;
+  std::optional<std::filesystem::path> recovery_path;
+  files::FileLock recovery_lock;  // held on this run's recovery file while it runs
+  files::FileLock document_lock;  // held on the open document's file while it is open here
+  std::optional<qa::Qa> qa;
+  std::optional<std::filesystem::path> prefs_path;
+  std::optional<prefs::Prefs> saved_prefs;
+  std::vector<std::filesystem::path> recents;
+  std::vector<prefs::Place> places;
+  std::vector<prefs::Opened> opened;
+  std::vector<std::string> tried;
+  std::string skipped_update;
+  UpdateStatus update_status;
+  std::optional<updates::Staged> staged;
+  std::uint64_t last_update_check = 0;  // Unix seconds
+  updates::Endpoint update_endpoint = updates::build_endpoint();
+  toolkit::Instant last_input{};
+  toolkit::Instant last_place_note{};
+  std::optional<prefs::WindowSize> kept_window_size;
+  std::optional<toolkit::Size> window_size;  // as last reported
+  AutoCopy auto_copy;
+  bool window_focused = true;
+  bool caret_blink = true;  // the caret is drawn
+  std::uint32_t modifiers = 0;
+
+  // ---- View and preference mirrors ----
+  float zoom = 1.0f;
+  float rail_width = 288.0f;
+  std::uint32_t daily_goal = 0;
+  float scroll_y = 0;
+  float viewport_height = 800;
+  float viewport_width = 1000;
+  std::uint16_t ui_scale = 100;
+  float device_ratio = 1;  // device pixels per logical pixel of the window's screen
+  i18n::UiLang ui_language = i18n::UiLang::English;
+  bool rail_shown = true;
+  bool night_page = false;
+  bool contrast = false;
+  bool check_updates = true;
+  std::optional<vorlan_render::Look> paper_colours;
+  bool typewriter = false;
+  bool system_light = false;
+  bool urdu_keys = false;
+  std::uint8_t urdu_layout = 0;  // 0 CRULP, 1 InPage
+  bool tutorial_seen = false;
+  std::uint8_t rail_tab = 0;    // 0 scenes, 1 characters, 2 places
+  std::uint8_t appearance = 0;  // 0 system, 1 light, 2 dark, 3 sepia
+
+  // ---- Export ----
+  std::string watermark;
+  std::optional<std::string> highlight;  // the character whose speeches are shaded
+  bool preview_highlight_shown = false;
+  std::uint8_t export_format = 0;  // PDF, Word, Final Draft, Fountain, plain text
+  bool export_every_episode = false;
+  bool export_one_pdf = false;
+  std::optional<std::filesystem::path> print_folder;  // the private folder of printed copies
+
+  // ---- Open and closed state of popovers, sheets and screens ----
+  std::optional<TitleEdit> title_edit;
+  bool element_menu_open = false;
+  bool rail_edge_hover = false;
+  bool contents_hover = false;
+  float rail_scroll_offset = 0;
+  float rail_scroll_height = 0;
+  bool focus_mode = false;
+  bool settings_open = false;
+  std::uint8_t settings_tab = 0;  // 0 this script, 1 preferences
+  bool ai_settings_open = false;
+  bool about_open = false;
+  bool title_options_open = false;
+  bool keywords_open = false;
+  bool keywords_from_settings = false;
+  std::map<std::pair<vorlan_core::lang::Keyword, bool>, std::string> keyword_fields;  // as typed
+  bool export_open = false;
+  bool report_open = false;
+  bool checks_open = false;
+  bool shortcuts_open = false;
+  bool new_script_open = false;
+  std::uint8_t template_focus = 0;
+  bool episodes_open = false;
+  std::uint8_t tray_hover = 6;  // 6: no colour
+  std::optional<std::size_t> tag_tray;
+  std::optional<find::FindBar> find;
+  std::optional<ContextMenu> context_menu;
+  std::optional<comments::Panel> comments;
+  std::optional<RenamePanel> rename;
+  std::optional<std::size_t> note_scene;
+  std::optional<std::size_t> alternates_line;
+  std::optional<std::string> profile;
+  area::Content note_area;
+  area::Content comment_area;
+  area::Content profile_area;
+  std::optional<std::size_t> tutorial;  // the chapter shown while the sheet is open
+  std::optional<CommandBar> command_bar;
+  std::optional<std::size_t> rail_hover;
+  std::optional<std::size_t> board_hover;
+  std::optional<std::string> hovered_character;
+  std::optional<RailDrag> rail_drag;
+  std::optional<SceneDrag> scene_drag;
+  std::optional<PageDrag> page_drag;
+  std::optional<std::string> preedit;
+  // Text waiting to be typed into a memo area at the next frame: area 0 the scene note, 1 the
+  // profile, 2 the comment.
+  struct PendingText {
+    std::uint8_t area = 0;
+    std::string text;
+  };
+  std::optional<PendingText> pending_text;
+  std::optional<Sprint> sprint;
+  readthrough::ReadThrough read_through;
+  ai::Ai ai;
+
+  // ---- The runner's functions ----
+  static std::pair<App, Task> boot(Startup startup);
+  Task update(Message message);
+  Element view() const;
+  Element toast_view() const;        // the notice's layer
+  Element ai_settings_view() const;  // the assistant and voice keys popover
+  Element rail_edge() const;         // the rail's resize handle
+  Element contents() const;          // the scene strip beside the pages while the rail is hidden
+  Element rail() const;              // the rail's tabs, lists and progress (rail/rail_view.cpp)
+  // Each scene row's height in the rail, in script order; a 4 px drop slot stands above each.
+  std::vector<float> rail_heights() const;
+  // The scene the writer is in, as an ordinal among the scene headings (rail.cpp).
+  std::optional<std::size_t> active_scene() const;
+  Element settings_view() const;
+  Element about_view() const;
+  Element checks_view() const;
+  Element title_options_view() const;
+  Element keywords_view() const;
+  Element note_view() const;
+  Element comments_view() const;
+  Element alternates_view() const;
+  Element profile_view() const;
+  Element tutorial_view() const;
+  Element canvas() const;           // the page column and the controls over it
+  Element episodes_view() const;    // serial/episodes_popover.cpp
+  Element rename_view() const;      // editing/rename_popover.cpp
+  Element versions_view() const;    // files/versions_popover.cpp
+  Element export_view() const;      // files/export_popover.cpp
+  Element new_script_view() const;  // files/new_script_sheet.cpp
+  std::string title() const;
+  toolkit::Theme theme() const;
+  float scale_factor() const { return float(ui_scale) / 100.0f; }
+  Subscription subscription() const;
+
+  // ---- Installing documents ----
+  void set_document(vorlan_core::script::Script script, std::optional<vorlan_store::Serial> serial,
+                    std::optional<std::filesystem::path> from);
+  void new_from(std::uint8_t template_code);
+  void fresh_script();
+  std::string document_name() const;
+
+  // ---- Shared by the features ----
+  // Replaces any notice; it expires kToastLife later.
+  void toast(std::string message, std::optional<ToastAction> action, bool ok);
+  // Closes every popover, sheet, menu and side panel.
+  void close_overlays();
+  // Shades the export preview's highlight character on the pages while the PDF tab is open.
+  void preview_highlight();
+  // The preferences record of the mirrored values.
+  prefs::Prefs prefs_record() const;
+  // Marks every band of every page for drawing again, takes the new layout's band lists and scene
+  // places, then draws the pages in view.
+  void invalidate_pages();
+  // The same without the drawing, for a caller that draws once it has scrolled.
+  void mark_pages();
+  void sync_paper();
+  void render_visible();
+  void retypeset();
+  Task set_zoom(float zoom);
+  // ---- The page view (pages.cpp) ----
+  float shown_zoom() const;  // the zoom in effect: capped by the fit zoom, at least 0.5
+  float page_pitch() const;  // from one page's top to the next, in logical pixels
+  std::size_t current_page() const;
+  // After the canvas changed size: keeps the same content at the top when the zoom in effect moved.
+  Task rezoomed(float shown_before);
+  Task go_to_page(std::uint32_t number);
+  // Closes the start, report and compare screens; true when one was open.
+  bool uncover();
+  // ---- Printing and export (print.cpp) ----
+  // Writes the PDF of the open script to the path through a temporary file and a rename; the
+  // error text on failure, with any file at the path left as it was.
+  std::expected<void, std::string> export_pdf(const std::filesystem::path& path);
+  // Writes the PDF into a private folder and hands it to the desktop's opener.
+  std::optional<std::filesystem::path> print();
+  bool is_urdu() const { return ui_language == i18n::UiLang::Urdu; }
+
+  // ---- The command bar (command_list.cpp, command_codes.cpp, command_bar.cpp) ----
+  std::vector<commands::Entry> command_entries_in(i18n::UiLang lang) const;
+  // The rows for the present query, with a go-to-page row first when the query names a page.
+  commands::Filtered filtered_commands() const;
+  // None when the code needs state that is missing (no scene at the caret, no such recent file).
+  std::optional<Message> command_message(const commands::Code& code) const;
+  Element command_bar_view() const;  // commands/command_bar_view.cpp
+  Element shortcuts_sheet() const;   // commands/shortcuts_sheet.cpp
+
+ private:
+  Task handle(Message message);
+};
+
+}  // namespace vorlan

@@ -1,0 +1,271 @@
+// Start-up and the operations that install a document: boot, set_document, new_from,
+// fresh_script, and the names the window shows.
+#include <unistd.h>
+#include <vorlan_core/utf8.hpp>
+#include <vorlan_formats/fountain.hpp>
+#include <vorlan_formats/templates.hpp>
+#include <vorlan_layout/fonts.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "annotations/writing.hpp"
+#include "app/app.hpp"
+#include "app/startup.hpp"
+#include "files/document_lock.hpp"
+#include "files/files.hpp"
+#include "files/recovery.hpp"
+#include "files/sweep.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
+#include "readthrough/run.hpp"
+#include "serial/serial_steps.hpp"
+#include "updates/updater.hpp"
+
+namespace vorlan {
+namespace {
+
+using vorlan_core::element::ElementKind;
+
+std::optional<std::size_t> first_heading(const vorlan_core::script::Script& script) {
+  for (std::size_t i = 0; i < script.blocks.size(); ++i)
+    if (script.blocks[i].kind == ElementKind::SceneHeading) return i;
+  return std::nullopt;
+}
+
+bool same_document_path(const std::optional<std::filesystem::path>& a,
+                        const std::optional<std::filesystem::path>& b) {
+  if (!a || !b) return !a && !b;
+  return prefs::same_path(*a, *b);
+}
+
+// Copies the preferences into the application in the order the mirrors depend on.
+void install_prefs(App& app, const prefs::Prefs& p) {
+  app.ui_language = p.ui;
+  app.rail_shown = p.rail;
+  app.zoom = std::isfinite(p.zoom) ? p.zoom : 1.0f;  // a bad value never reaches the pages
+  app.rail_width = std::clamp(p.rail_width, 232.0f, 440.0f);
+  app.rail_tab = p.rail_tab;
+  app.appearance = p.appearance;
+  app.sync_paper();
+  app.typewriter = p.typewriter;
+  app.daily_goal = p.daily_goal;
+  app.night_page = p.night_page;
+  app.ui_scale = p.ui_scale;
+  app.tried = p.tried;
+  app.read_through.narrator = p.read_narrator;
+  app.read_through.fast = p.read_fast;
+  app.read_through.speed = p.read_speed;
+  app.tutorial_seen = p.tutorial_seen;
+  app.contrast = p.contrast;
+  theme::CONTRAST = p.contrast;
+  app.urdu_keys = p.urdu_keys;
+  app.urdu_layout = p.urdu_layout;
+  app.check_updates = p.check_updates;
+  app.last_update_check = p.last_update_check;
+  app.skipped_update = p.skipped_update;
+  app.recents = p.recent;
+  app.places = p.places;
+  app.opened = p.opened;
+  app.kept_window_size = p.window;
+}
+
+// The notice of a first document that did not open, naming it, with no expiry.
+std::optional<Toast> failed_first(const App& app, const std::filesystem::path& file) {
+  if (!app.toast_shown) return std::nullopt;
+  std::string reason = app.toast_shown->message;
+  const std::string_view prefix = i18n::strings_for(app.ui_language).couldnt_open_prefix;
+  if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
+  const std::string name = vorlan_core::utf8::lossy(file.filename().string());
+  std::string text = app.is_urdu() ? "«" + name + "» نہیں کھل سکی: " + reason
+                                   : "Couldn’t open “" + name + "”: " + reason;
+  return Toast{std::move(text), std::nullopt, std::nullopt, false, false};
+}
+
+}  // namespace
+
+Startup Startup::from_process(int argc, char** argv) {
+  Startup s;
+  for (int i = 1; i < argc; ++i) s.args.emplace_back(argv[i]);
+  s.prefs_path = prefs::path();
+  s.fonts_dir = vorlan::fonts_dir();
+  s.recovery_path = files::session_recovery_path();
+  return s;
+}
+
+std::pair<App, Task> App::boot(Startup startup) {
+  namespace fonts = vorlan_layout::fonts;
+  App app;
+  app.clock = startup.clock;
+  app.update_endpoint = startup.update_endpoint;
+  app.typesetter = std::make_unique<vorlan_layout::typeset::Typesetter>(
+      fonts::font_context(startup.fonts_dir), fonts::FontSet{});
+  app.document = app.typesetter->typeset(vorlan_core::script::Script{});
+  app.editor = vorlan_editor::Editor(vorlan_core::script::Script{});
+
+  const auto now = app.clock.now();
+  app.last_input = now;
+  app.recovery_path = startup.recovery_path;
+  if (app.recovery_path)
+    app.recovery_lock = files::FileLock::take(files::lock_file(*app.recovery_path));
+  app.qa = qa::Qa::from_env();
+  app.ui_language = i18n::from_system();
+  app.last_place_note = now;
+
+  // With preferences the first thing shown is the named or remembered document or a new script,
+  // never the sample: nothing is typeset or drawn before that document is in place. A start
+  // without them (the automation run, a bare boot) shows the sample.
+  const bool sample = app.qa || !startup.prefs_path;
+  if (sample) {
+    app.page_renderer = std::make_unique<vorlan_render::PageRenderer>();
+    app.set_document(vorlan_formats::fountain::parse(sample_script()), std::nullopt, std::nullopt);
+  }
+
+  std::vector<Task> tasks;
+  if (!app.qa) {
+    if (startup.prefs_path) {
+      const prefs::Prefs loaded = prefs::load(*startup.prefs_path, app.ui_language);
+      install_prefs(app, loaded);
+      app.invalidate_pages();
+      app.prefs_path = startup.prefs_path;
+      app.saved_prefs = loaded;
+      // Pages are drawn from here on, in the colours the preferences chose.
+      app.page_renderer = std::make_unique<vorlan_render::PageRenderer>();
+      app.page_renderer->look = app.paper_colours;
+
+      const auto first = choose_document(startup.args, app.recents);
+      const std::uint64_t installed = app.document_count;
+      if (first) tasks.push_back(files::open_path(app, *first));
+      // A document opened as a copy (held by another window) has no path but did open.
+      if (!first || app.document_count == installed) {
+        // The sample is never left open to be typed into: a file that failed starts an untitled
+        // script, its notice kept until the writer has read it.
+        std::optional<Toast> failed;
+        if (first) failed = failed_first(app, *first);
+        const std::uint8_t kind = app.is_urdu() ? 3 : 0;
+        app.new_from(kind);
+        app.new_script_open = !first;
+        app.template_focus = kind;
+        if (failed) app.toast_shown = std::move(failed);
+      }
+    }
+    files::sweep_at_start(app);
+    if (const auto leftover = files::leftover_recovery(app.recovery_path)) {
+      app.toast_shown =
+          Toast{std::string(i18n::strings_for(app.ui_language).found_unsaved),
+                ToastAction{ToastAction::RestoreRecovery{*leftover}}, std::nullopt, true, false};
+    }
+  }
+  if (updater::update_due(app)) tasks.push_back(updater::check_for_updates(app, false));
+  tasks.push_back(Task::color_scheme([](toolkit::ColorScheme scheme) {
+    return Message::system_theme(scheme == toolkit::ColorScheme::Light ? 1 : 0);
+  }));
+  return {std::move(app), Task::batch(std::move(tasks))};
+}
+
+void App::set_document(vorlan_core::script::Script script,
+                       std::optional<vorlan_store::Serial> from_serial,
+                       std::optional<std::filesystem::path> from) {
+  files::note_place(*this);
+  view_position.reset();
+  // A reading run belongs to the script it was started in.
+  if (!readthrough::is_voice_test(*this)) readthrough::stop(*this);
+
+  const bool guess = !from || files::format_of(*from) != files::Format::Vorlan;
+  if (!same_document_path(from, path)) deleted_version.reset();
+  if (guess) {
+    script.settings = editor.script.settings;
+    script.settings.language = guess_language(script);
+    if (from && files::format_of(*from) == files::Format::InPage &&
+        script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu) {
+      script.settings.numerals = vorlan_core::lang::NumeralStyle::Urdu;
+      script.settings.paper = vorlan_core::script::Paper::A4;
+    }
+  }
+
+  compare.reset();
+  report_open = false;
+  home.reset();
+  new_script_open = false;  // a document is in place: the sheet offering one has done its work
+  if (from_serial)
+    serial = serial::Episodes::from(std::move(*from_serial));
+  else
+    serial.reset();
+  cut_episode.reset();
+
+  // A file another window holds is never written from here: its text opens as an untitled copy.
+  std::optional<std::filesystem::path> held_elsewhere;
+  if (!files::hold_document(*this, from)) {
+    held_elsewhere = std::move(from);
+    from.reset();
+  }
+
+  const auto heading = first_heading(script);
+  editor = vorlan_editor::Editor(std::move(script));
+  writing::log_writing(*this);
+  title_edit.reset();
+  title_options_open = false;
+  ++document_count;
+  if (heading) editor.set_focus(*heading, 0, false);
+
+  path = std::move(from);
+  scroll_y = 0;
+  auto_copy.revision.reset();
+  completion.reset();
+  document = typesetter->typeset(editor.script);
+  invalidate_pages();
+  // An open find bar searches what is now in place.
+  serial::find_episodes_again(*this);
+  // Stays until dismissed: the writer must know that saving here makes a second file.
+  if (held_elsewhere)
+    toast_shown = Toast{files::opened_as_copy(*this, *held_elsewhere), std::nullopt, std::nullopt,
+                        false, false};
+}
+
+void App::new_from(std::uint8_t template_code) {
+  using vorlan_formats::templates::Template;
+  const auto kind = static_cast<Template>(std::min<std::uint8_t>(template_code, 5));
+  auto script = vorlan_formats::templates::script(kind);
+  const std::size_t caret = vorlan_formats::templates::caret_block(script);
+  editor = vorlan_editor::Editor(std::move(script));
+  title_edit.reset();
+  title_options_open = false;
+  editor.set_focus(caret, 0, false);
+  fresh_script();
+  if (vorlan_formats::templates::starts_serial(kind))
+    serial = serial::Episodes{};  // open id 0, next id 1
+}
+
+void App::fresh_script() {
+  if (!readthrough::is_voice_test(*this)) readthrough::stop(*this);
+  deleted_version.reset();
+  auto_copy.revision.reset();
+  compare.reset();
+  report_open = false;
+  home.reset();
+  serial.reset();
+  cut_episode.reset();
+  ++document_count;
+  writing::log_writing(*this);
+  path.reset();
+  document_lock.release();
+  scroll_y = 0;
+  document = typesetter->typeset(editor.script);
+  invalidate_pages();
+}
+
+std::string App::document_name() const {
+  if (const auto title = editor.script.title()) return std::string(*title);
+  if (path) return path->stem().string();
+  return std::string(i18n::strings_for(ui_language).untitled);
+}
+
+std::string App::title() const {
+  std::string out = document_name();
+  if (serial)
+    out += " · " + i18n::strings_for(ui_language).episode(ui_language, serial->open_number());
+  return out + " — Vorlan";
+}
+
+}  // namespace vorlan

@@ -1,0 +1,81 @@
+#include "app/start_window.hpp"
+
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+#include <vorlan_render/icon.hpp>
+
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+
+#include <toolkit/run.hpp>
+
+#include "app/app.hpp"
+#include "interface/theme/chrome_fonts.hpp"
+
+namespace vorlan {
+
+toolkit::Size window_size_from(const std::optional<prefs::WindowSize>& kept) {
+  if (!kept) return {1360, 880};
+  const auto side = [](float v, float least) {
+    return std::isfinite(v) ? std::max(v, least) : least;
+  };
+  return {side(kept->width, 880), side(kept->height, 560)};
+}
+
+toolkit::Settings window_settings(const std::optional<std::filesystem::path>& prefs_path,
+                                  const std::optional<std::filesystem::path>& fonts) {
+  toolkit::Settings s;
+  s.id = "vorlan";
+  if (fonts) {
+    if (auto urdu = chrome_fonts(*fonts, kUrduInterfaceFont)) {
+      rewrite_vertical_metrics(*urdu);
+      s.font_data.push_back(std::move(*urdu));
+    }
+    for (const auto name : kToolkitFonts)
+      if (auto bytes = chrome_fonts(*fonts, name)) s.font_data.push_back(std::move(*bytes));
+  }
+  s.default_font = "Figtree";
+  s.default_text_size = 16;
+  std::optional<prefs::WindowSize> kept;
+  if (prefs_path) kept = prefs::load(*prefs_path).window;
+  s.size = window_size_from(kept);
+  s.min_size = toolkit::Size{880, 560};
+  // The automation mode's screenshots keep the window's own size on any screen.
+  s.fit_screen = std::getenv("VORLAN_QA") == nullptr;
+  auto icon = vorlan_render::icon::app_icon_rgba(64);
+  if (icon.size() == 64u * 64u * 4u) s.icon = toolkit::Picture::from_rgba(64, 64, std::move(icon));
+  return s;
+}
+
+void prepare_process() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void set_up_logging() {
+  auto logger = spdlog::stdout_logger_mt("vorlan");
+  logger->set_pattern("%Y-%m-%d %H:%M:%S %l %v");
+  logger->set_level(spdlog::level::info);
+  spdlog::set_default_logger(std::move(logger));
+}
+
+Launch Launch::from_process(int argc, char** argv) {
+  Startup startup = Startup::from_process(argc, argv);
+  toolkit::Settings settings = window_settings(startup.prefs_path, startup.fonts_dir);
+  return {std::move(startup), std::move(settings)};
+}
+
+int run_window(int argc, char** argv, AfterBoot after_boot) {
+  set_up_logging();
+  Launch launch = Launch::from_process(argc, argv);
+  return toolkit::run(
+      argc, argv, std::move(launch.settings),
+      [startup = std::move(launch.startup), after_boot]() mutable {
+        auto [app, task] = App::boot(std::move(startup));
+        if (!after_boot) return std::pair{std::move(app), std::move(task)};
+        Task then = after_boot(app);
+        return std::pair{std::move(app), Task::batch({std::move(task), std::move(then)})};
+      });
+}
+
+}  // namespace vorlan

@@ -1,0 +1,42 @@
+#pragma once
+// The program's start: logging, the toolkit's fonts and window settings, and the run.
+#include <filesystem>
+#include <optional>
+
+#include <toolkit/runtime.hpp>
+
+#include "app/app.hpp"
+#include "settings/prefs.hpp"
+
+namespace vorlan {
+
+// The window's size from the kept one: each side raised to 880 × 560; 1360 × 880 without one.
+toolkit::Size window_size_from(const std::optional<prefs::WindowSize>& kept);
+
+// The toolkit settings: fonts from the folder, the window size kept in the preferences file (when
+// there is one), the minimum size, the icon and the application id.
+toolkit::Settings window_settings(const std::optional<std::filesystem::path>& prefs_path,
+                                  const std::optional<std::filesystem::path>& fonts);
+
+// Process settings made before anything else: a write past a file-size limit then fails with
+// EFBIG, as on a full disk, instead of the signal killing the process in the middle of a save.
+void prepare_process();
+
+// Plain lines on standard output, INFO and above.
+void set_up_logging();
+
+// What the process starts with: the boot's inputs and the window's settings.
+struct Launch {
+  Startup startup;
+  toolkit::Settings settings;
+  static Launch from_process(int argc, char** argv);
+};
+
+// What runs once the application has booted, before the first event: the tasks it returns run
+// after the boot's own. The shipped program has none; test programs drive it through one.
+using AfterBoot = Task (*)(const App& app);
+
+// Runs the application until its window closes; the toolkit's exit code.
+int run_window(int argc, char** argv, AfterBoot after_boot = nullptr);
+
+}  // namespace vorlan

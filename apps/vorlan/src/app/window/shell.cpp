@@ -1,0 +1,325 @@
+#include "app/window/shell.hpp"
+
+#include <vorlan_core/stats.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "annotations/notes.hpp"
+#include "editing/guard.hpp"
+#include "files/files.hpp"
+#include "interface/theme/theme.hpp"
+#include "page/aftermath.hpp"
+
+namespace vorlan {
+
+void App::toast(std::string message, std::optional<ToastAction> action, bool ok) {
+  toast_shown = Toast{std::move(message), std::move(action), clock.now() + kToastLife, ok, false};
+}
+
+// The shading of the previewed character's speeches in the export popover.
+void App::preview_highlight() {
+  if (export_open && export_format == 0 && highlight) {
+    const auto blocks = vorlan_core::stats::speech_blocks(editor.script, *highlight);
+    std::vector<vorlan_render::Highlight> marks;
+    for (const auto& r : document.block_rects(blocks))
+      marks.push_back({r.page, r.rect.x0, r.rect.y0, r.rect.x1, r.rect.y1});
+    if (!marks.empty()) {
+      preview_highlight_shown = true;
+      page_renderer->set_highlights(std::move(marks));
+      invalidate_pages();
+      return;
+    }
+  }
+  if (!preview_highlight_shown) return;
+  preview_highlight_shown = false;
+  page_renderer->set_highlights({});
+  invalidate_pages();
+}
+
+void App::close_overlays() {
+  keywords_from_settings = false;
+  command_bar.reset();
+  versions.reset();
+  title_options_open = false;
+  if (title_edit) {
+    title_edit.reset();
+    if (editor.prune_title_fields()) retypeset();
+  }
+  keywords_open = false;
+  note_scene.reset();
+  profile.reset();
+  checks_open = false;
+  tutorial.reset();
+  comments.reset();
+  alternates_line.reset();
+  episodes_open = false;
+  tag_tray.reset();
+  tray_hover = 6;
+  export_open = false;
+  preview_highlight();
+  shortcuts_open = false;
+  new_script_open = false;
+  rename.reset();
+  settings_open = false;
+  ai_settings_open = false;
+  about_open = false;
+  element_menu_open = false;
+  context_menu.reset();
+  read_through.choosing.reset();
+  preedit.reset();
+}
+
+prefs::Prefs App::prefs_record() const {
+  prefs::Prefs p;
+  p.ui = ui_language;
+  p.zoom = zoom;
+  p.rail = rail_shown;
+  p.rail_tab = rail_tab;
+  p.appearance = appearance;
+  p.typewriter = typewriter;
+  p.daily_goal = daily_goal;
+  p.night_page = night_page;
+  p.urdu_keys = urdu_keys;
+  p.urdu_layout = urdu_layout;
+  p.check_updates = check_updates;
+  p.last_update_check = last_update_check;
+  p.skipped_update = skipped_update;
+  p.recent = recents;
+  p.places = places;
+  p.opened = opened;
+  p.window = kept_window_size;
+  // A resize drag writes the file once, when it ends.
+  p.rail_width = rail_drag ? rail_drag->start_width : rail_width;
+  p.ui_scale = ui_scale;
+  p.contrast = contrast;
+  p.read_narrator = read_through.narrator;
+  p.read_fast = read_through.fast;
+  p.read_speed = read_through.speed;
+  p.tutorial_seen = tutorial_seen;
+  p.tried = tried;
+  return p;
+}
+
+}  // namespace vorlan
+
+namespace vorlan::shell {
+
+Task close_then_toggle(App& app, bool App::*flag) {
+  const bool was = app.*flag;
+  app.close_overlays();
+  app.*flag = !was;
+  return Task::none();
+}
+
+Task toggle_settings(App& app) {
+  app.command_bar.reset();
+  app.ai_settings_open = false;
+  app.about_open = false;
+  app.settings_open = !app.settings_open;
+  return Task::none();
+}
+
+Task open_script_settings(App& app) {
+  app.close_overlays();
+  app.settings_open = true;
+  app.settings_tab = 0;
+  return Task::none();
+}
+
+Task open_preferences(App& app) {
+  const bool was_open_there = app.settings_open && app.settings_tab == 1;
+  app.close_overlays();
+  app.settings_open = !was_open_there;
+  app.settings_tab = 1;
+  return Task::none();
+}
+
+Task open_tutorial(App& app) {
+  const bool was_open = app.tutorial.has_value();
+  app.close_overlays();
+  if (!was_open) {
+    app.tutorial = 0;
+    app.tutorial_seen = true;
+  }
+  return Task::none();
+}
+
+Task show_new_script(App& app) {
+  app.close_overlays();
+  app.new_script_open = true;
+  app.template_focus = 0;
+  return Task::none();
+}
+
+Task toggle_title_options(App& app) {
+  if (app.title_options_open)
+    app.title_options_open = false;
+  else if (app.title_edit)
+    app.title_options_open = true;
+  return Task::none();
+}
+
+Task toggle_element_menu(App& app) {
+  app.settings_open = false;
+  app.command_bar.reset();
+  app.element_menu_open = !app.element_menu_open;
+  return Task::none();
+}
+
+Task home_hover(App& app, std::optional<std::filesystem::path> card) {
+  if (app.home) app.home->hovered = std::move(card);
+  return Task::none();
+}
+
+Task home_menu(App& app, std::optional<std::filesystem::path> card) {
+  if (app.home) app.home->menu = std::move(card);
+  return Task::none();
+}
+
+Task version_name_input(App& app, std::string text) {
+  if (app.versions && app.versions->rename) app.versions->rename->name = std::move(text);
+  return Task::none();
+}
+
+Task open_scene_note(App& app, std::optional<std::size_t> heading) {
+  if (!heading) heading = notes::current_heading(app);
+  if (!heading) return Task::none();
+  return notes::open_note(app, *heading);
+}
+
+// A name typed without an extension: .vorlan where only that format will do (a serial of several
+// episodes, or a save made to keep a version), else .fountain.
+std::filesystem::path with_save_extension(const App& app, std::filesystem::path path,
+                                          const std::optional<editing::Pending>& pending) {
+  if (path.has_extension()) return path;
+  const bool many = app.serial && app.serial->count() >= 2;
+  const bool for_version =
+      pending && std::holds_alternative<editing::Pending::SaveVersion>(pending->action);
+  return path.replace_extension(many || for_version ? "vorlan" : "fountain");
+}
+
+Task save_for_pending(App& app, SaveForPending save) {
+  if (!save.path) return Task::none();
+  const auto target = with_save_extension(app, std::move(*save.path), save.pending);
+  if (!files::write_to(app, target, true) || !save.pending) return Task::none();
+  return editing::proceed(app, std::move(*save.pending));
+}
+
+Task window_focus(App& app, bool focused) {
+  app.window_focused = focused;
+  app.caret_blink = true;
+  app.last_input = app.clock.now();
+  if (!focused) files::note_place(app);
+  return Task::none();
+}
+
+Task window_resized(App& app, const WindowSize& size) {
+  app.window_size = size.size;
+  const float ratio = std::isfinite(size.device_ratio) && size.device_ratio > 0
+                          ? std::min(size.device_ratio, 8.0f)
+                          : 1.0f;
+  if (ratio != app.device_ratio) {
+    app.device_ratio = ratio;
+    app.render_visible();
+  }
+  return Task::none();
+}
+
+Task caret_blink(App& app) {
+  if (!app.caret_blink)
+    app.caret_blink = true;
+  else if (app.clock.now() - app.last_input >= std::chrono::milliseconds(530))
+    app.caret_blink = false;
+  return Task::none();
+}
+
+Task toast_tick(App& app) {
+  if (app.toast_shown && app.toast_shown->expires && app.clock.now() >= *app.toast_shown->expires)
+    app.toast_shown.reset();
+  return Task::none();
+}
+
+namespace {
+std::string focus_notice(bool urdu) {
+  return urdu ? "صرف صفحہ۔ Esc یا \u2066Ctrl Shift F\u2069 سے سب واپس آ جائے گا۔"
+              : "Just the page. Esc or Ctrl Shift F brings everything back.";
+}
+}  // namespace
+
+Task toggle_focus(App& app) {
+  app.close_overlays();
+  app.focus_mode = !app.focus_mode;
+  if (app.focus_mode) {
+    app.toast(focus_notice(app.is_urdu()), std::nullopt, true);
+    app.toast_shown->focus_hint = true;
+  } else if (app.toast_shown && app.toast_shown->message == focus_notice(app.is_urdu())) {
+    app.toast_shown.reset();
+  }
+  return Task::batch(
+      {Task::window(app.focus_mode ? toolkit::WindowOp::FullScreen : toolkit::WindowOp::Windowed),
+       editing::caret_into_view(app)});
+}
+
+Task toggle_typewriter(App& app) {
+  app.typewriter = !app.typewriter;
+  return editing::caret_into_view(app);
+}
+
+Task fit_width(App& app) {
+  const float page_px = app.document.page_width * 4.0f / 3.0f;
+  if (!(page_px > 0) || !(app.viewport_width - 96 > 0)) return Task::none();
+  return app.set_zoom(std::floor((app.viewport_width - 96) / page_px * 100) / 100);
+}
+
+Task toggle_rail(App& app) {
+  app.rail_shown = !app.rail_shown;
+  app.contents_hover = false;
+  app.rail_edge_hover = false;
+  app.rail_hover.reset();
+  app.hovered_character.reset();
+  return Task::none();
+}
+
+Task rail_drag_start(App& app) {
+  app.rail_drag = RailDrag{app.rail_width};
+  app.rail_hover.reset();
+  return Task::none();
+}
+
+Task rail_drag_move(App& app, toolkit::Point point) {
+  if (!app.rail_drag) return Task::none();
+  float candidate = point.x;
+  if (app.is_urdu()) {
+    const float window =
+        app.window_size ? app.window_size->width : app.viewport_width + app.rail_width;
+    candidate = window - point.x;
+  }
+  if (candidate < 150) {
+    app.rail_width = app.rail_drag->start_width;
+    app.rail_drag.reset();
+    app.rail_shown = false;
+    app.rail_edge_hover = false;
+    return Task::none();
+  }
+  app.rail_width = std::clamp(std::round(candidate), 232.0f, 440.0f);
+  return Task::none();
+}
+
+Task set_ui_language(App& app, std::uint8_t lang) {
+  const auto next = lang == 1 ? i18n::UiLang::Urdu : i18n::UiLang::English;
+  if (next != app.ui_language && app.toast_shown &&
+      (!app.toast_shown->action ||
+       std::holds_alternative<ToastAction::RenameVersion>(app.toast_shown->action->value)))
+    app.toast_shown.reset();
+  app.ui_language = next;
+  return Task::none();
+}
+
+Task set_contrast(App& app, bool on) {
+  app.contrast = on;
+  theme::CONTRAST = on;
+  return Task::none();
+}
+
+}  // namespace vorlan::shell

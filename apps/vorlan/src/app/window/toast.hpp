@@ -1,0 +1,67 @@
+#pragma once
+// The notice at the bottom of the window: one at a time, a new one replacing the old.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include <toolkit/event.hpp>
+
+#include "updates/updates.hpp"
+
+namespace vorlan {
+
+// The one button a notice may offer, in the order of its variants.
+struct ToastAction {
+  struct Reveal {
+    std::filesystem::path path;
+    friend bool operator==(const Reveal&, const Reveal&) = default;
+  };
+  struct RestoreRecovery {
+    std::filesystem::path path;
+    friend bool operator==(const RestoreRecovery&, const RestoreRecovery&) = default;
+  };
+  struct Update {
+    updates::Release release;
+    friend bool operator==(const Update&, const Update&) = default;
+  };
+  struct Restart {
+    friend bool operator==(const Restart&, const Restart&) = default;
+  };
+  struct Download {
+    std::string url;
+    friend bool operator==(const Download&, const Download&) = default;
+  };
+  struct RestoreEpisode {
+    friend bool operator==(const RestoreEpisode&, const RestoreEpisode&) = default;
+  };
+  struct RenameVersion {
+    std::int64_t id = 0;
+    friend bool operator==(const RenameVersion&, const RenameVersion&) = default;
+  };
+  struct UndoDeleteVersion {
+    friend bool operator==(const UndoDeleteVersion&, const UndoDeleteVersion&) = default;
+  };
+  struct SaveAsVorlan {
+    friend bool operator==(const SaveAsVorlan&, const SaveAsVorlan&) = default;
+  };
+  std::variant<Reveal, RestoreRecovery, Update, Restart, Download, RestoreEpisode, RenameVersion,
+               UndoDeleteVersion, SaveAsVorlan>
+      value;
+  friend bool operator==(const ToastAction&, const ToastAction&) = default;
+};
+
+struct Toast {
+  std::string message;  // in the interface language
+  std::optional<ToastAction> action;
+  std::optional<toolkit::Instant> expires;  // none: stays until dismissed or replaced
+  bool ok = true;                           // success or plain information
+  bool focus_hint = false;                  // the focus-mode notice
+  friend bool operator==(const Toast&, const Toast&) = default;
+};
+
+// How long a notice shown through App::toast stays.
+inline constexpr std::chrono::seconds kToastLife{4};
+
+}  // namespace vorlan

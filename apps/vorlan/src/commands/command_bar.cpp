@@ -1,0 +1,134 @@
+#include "commands/command_bar.hpp"
+
+#include <vorlan_core/text.hpp>
+
+#include "annotations/notes.hpp"
+#include "interface/strings/strings.hpp"
+
+namespace vorlan {
+
+commands::Filtered App::filtered_commands() const {
+  commands::Filtered f{command_entries_in(ui_language), {}};
+  const std::string_view query = command_bar ? std::string_view(command_bar->query) : "";
+  if (vorlan_core::text::trim(query).empty()) {
+    f.order = commands::filter(f.entries, query);
+  } else {
+    const auto other = is_urdu() ? i18n::UiLang::English : i18n::UiLang::Urdu;
+    f.order = commands::filter_with(f.entries, command_entries_in(other), query);
+  }
+  if (const auto n = commands::page_number(query)) {
+    const bool printed = std::ranges::any_of(
+        document.pages, [n](const auto& page) { return page.numbered && page.number == *n; });
+    if (printed) {
+      f.entries.push_back({i18n::strings_for(ui_language).go_to_page(ui_language, *n),
+                           commands::Code::page(*n), "", std::nullopt});
+      f.order.insert(f.order.begin(), f.entries.size() - 1);
+    }
+  }
+  return f;
+}
+
+}  // namespace vorlan
+
+namespace vorlan::commands {
+
+std::optional<std::size_t> current_heading(const App& app) {
+  return notes::current_heading(app);
+}
+
+std::optional<std::size_t> current_scene(const App& app) {
+  const auto heading = current_heading(app);
+  if (!heading) return std::nullopt;
+  std::size_t ordinal = 0;
+  for (std::size_t i = 0; i < *heading; ++i)
+    if (app.editor.script.blocks[i].kind == vorlan_core::element::ElementKind::SceneHeading)
+      ++ordinal;
+  return ordinal;
+}
+
+Task open(App& app) {
+  if (app.command_bar) {
+    app.command_bar.reset();
+    return Task::widget(toolkit::op::Unfocus{});
+  }
+  app.settings_open = false;
+  app.command_bar = CommandBar{};
+  return Task::focus("command-input");
+}
+
+Task input(App& app, std::string query) {
+  if (app.command_bar) app.command_bar = CommandBar{std::move(query), 0};
+  return Task::none();
+}
+
+Task move(App& app, std::int32_t step) {
+  if (!app.command_bar) return Task::none();
+  const auto n = std::int64_t(app.filtered_commands().order.size());
+  if (n == 0) return Task::none();
+  const std::int64_t at = (std::int64_t(app.command_bar->row) + step) % n;
+  app.command_bar->row = std::size_t(at < 0 ? at + n : at);
+  return Task::none();
+}
+
+Task run(App& app, std::optional<std::size_t> row) {
+  if (!app.command_bar) return Task::none();
+  const std::size_t chosen = row.value_or(app.command_bar->row);
+  commands::Filtered f = app.filtered_commands();
+  if (chosen >= f.order.size()) return Task::none();
+  const Code code = f.entries[f.order[chosen]].code;
+  app.command_bar.reset();
+  Task back = Task::widget(toolkit::op::Unfocus{});
+  const std::optional<Message> message = app.command_message(code);
+  if (!message) return back;
+  return Task::batch({std::move(back), app.update(*message)});
+}
+
+Task close_overlays(App& app) {
+  const bool bar = app.command_bar.has_value();
+  app.close_overlays();
+  return bar ? Task::widget(toolkit::op::Unfocus{}) : Task::none();
+}
+
+}  // namespace vorlan::commands
+
+namespace vorlan::menu {
+namespace {
+
+// The maker's web site, a setting of the build; none configured leaves the item inert.
+#ifdef VORLAN_WEBSITE
+constexpr std::string_view kWebsite = VORLAN_WEBSITE;
+#else
+constexpr std::string_view kWebsite = "";
+#endif
+
+}  // namespace
+
+Task menu_action(App& app, Action action) {
+  struct Visit {
+    App& app;
+    Task operator()(const Command& c) const {
+      const std::optional<Message> m = app.command_message(c.code);
+      return m ? app.update(*m) : Task::none();
+    }
+    Task operator()(const SaveAs&) const { return app.update(Message::save_as()); }
+    Task operator()(const Key& k) const {
+      toolkit::event::KeyPressed press{toolkit::Key::of(std::string(k.key)),
+                                       {.shift = k.shift, .control = true},
+                                       "",
+                                       std::nullopt};
+      return app.update(Message::key_pressed(std::move(press)));
+    }
+    Task operator()(const CommandBar&) const { return app.update(Message::open_command_bar()); }
+    Task operator()(const Website&) const {
+      if (kWebsite.empty()) return Task::none();
+      return app.update(Message::open_url(std::string(kWebsite)));
+    }
+    // The toolkit runs one window, so the most recent window is that one.
+    Task operator()(const CloseWindow&) const {
+      return app.update(Message::close_requested(WindowId{}));
+    }
+  };
+  return std::visit(Visit{app}, action);
+}
+
+}  // namespace vorlan::menu

@@ -1,0 +1,185 @@
+// The command bar: a sheet near the top of the window with the query field over the filtered
+// rows (an icon or a scene's label, the title with the matched characters in the accent text
+// colour, the shortcut or the scene's page). Under Urdu each row reads from the right.
+#include <vorlan_core/lang.hpp>
+#include <vorlan_core/text.hpp>
+
+#include <algorithm>
+
+#include "app/app.hpp"
+#include "commands/command_bar_view.hpp"
+#include "commands/command_icons.hpp"
+#include "interface/field/field.hpp"
+#include "interface/field_align.hpp"
+#include "interface/icons.hpp"
+#include "interface/kit/controls.hpp"
+#include "interface/kit/panel.hpp"
+#include "interface/kit/shortcuts.hpp"
+#include "interface/pieces.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
+
+namespace vorlan::view {
+
+using toolkit::Align;
+using toolkit::Fill;
+using toolkit::Fixed;
+using toolkit::Padding;
+using toolkit::Shrink;
+
+namespace {
+
+constexpr std::size_t kMaxRows = 60;
+
+Element input_row(const App& app) {
+  const bool urdu = app.is_urdu();
+  const std::string query = app.command_bar ? app.command_bar->query : "";
+  // A right-to-left placeholder is drawn clear of the field's edge.
+  const std::string placeholder =
+      (urdu ? "\u2009\u2009\u2009" : "") +
+      std::string(i18n::strings_for(app.ui_language).command_placeholder);
+  field::Field f(placeholder, query);
+  f.id("command-input")
+      .on_input([](std::string s) { return Message::command_input(std::move(s)); })
+      .on_submit(Message::command_run(std::nullopt))
+      .text_size(16)
+      .line_height({field::LineHeight::Kind::Relative, 2.2f})
+      .padding({3, 12, 3, 12})
+      .style(&theme::search_input)
+      .align_x(text_alignment(query, urdu));
+  std::vector<Element> children{ui::icon(icons::magnifier(), theme::p().text_tertiary, 18),
+                                f.into_element(), ui::keycap("Esc")};
+  if (urdu) std::swap(children.front(), children.back());
+  return toolkit::row(
+      std::move(children),
+      {.spacing = 10, .padding = Padding(6, 16), .width = Fill, .align_y = Align::Center});
+}
+
+// The printed label of the page on which the scene of that ordinal starts; "1" when unknown.
+std::string scene_page(const App& app, std::int64_t ordinal) {
+  std::int64_t seen = 0;
+  const auto& blocks = app.editor.script.blocks;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].kind != vorlan_core::element::ElementKind::SceneHeading) continue;
+    if (seen++ != ordinal) continue;
+    if (auto label = app.document.printed_page_of_block(i)) return *label;
+    break;
+  }
+  return "1";
+}
+
+Element heading(bool urdu, std::string_view text) {
+  return toolkit::container(kit::section(urdu, text), {.padding = Padding(8, 10), .width = Fill});
+}
+
+Element command_row(const App& app, const commands::Entry& entry, std::string_view query,
+                    const std::vector<std::string>& labels, std::size_t position, bool selected) {
+  const bool urdu = app.is_urdu();
+  const i18n::Strings& s = i18n::strings_for(app.ui_language);
+  const auto& c = theme::p();
+  const bool scene = entry.code.op == 70;
+  Element leading = [&] {
+    if (scene) {
+      const auto ordinal = std::size_t(std::max<std::int64_t>(entry.code.int_value(), 0));
+      return capsule(urdu, ordinal < labels.size() ? labels[ordinal] : "", selected);
+    }
+    return toolkit::container(
+        ui::icon(command_icon(entry.code), selected ? c.accent_text : c.text_tertiary, 16),
+        {.width = Fixed(26), .align_x = Align::Center});
+  }();
+  Element title =
+      ui::aligned(urdu, command_title(entry.title, query, selected ? c.text : c.text_secondary));
+  Element trailing = [&] {
+    if (scene)
+      return ui::label(s.page_label(app.ui_language, scene_page(app, entry.code.int_value())),
+                       c.text_tertiary, 11);
+    if (entry.shortcut) return ui::keycap(shortcuts::keys("⌘" + std::string(*entry.shortcut)));
+    return toolkit::space(Fixed(0), Fixed(0));
+  }();
+  std::vector<Element> children{std::move(leading), std::move(title), std::move(trailing)};
+  if (urdu) std::swap(children.front(), children.back());
+  return toolkit::button(
+      toolkit::row(std::move(children),
+                   {.spacing = 10, .width = Fill, .height = Fill, .align_y = Align::Center}),
+      {.on_press = std::any(Message::command_run(position)),
+       .padding = Padding(0, 10),
+       .width = Fill,
+       .height = Fixed(40),
+       .style = theme::row_item(selected)});
+}
+
+Element rows(const App& app) {
+  const bool urdu = app.is_urdu();
+  const std::string_view query = app.command_bar ? std::string_view(app.command_bar->query) : "";
+  const std::size_t selected = app.command_bar ? app.command_bar->row : 0;
+  const commands::Filtered f = app.filtered_commands();
+  std::vector<Element> list;
+  if (f.order.empty()) {
+    list.push_back(toolkit::container(
+        // The table holds the sentence without its full stop.
+        ui::label(std::string(i18n::strings_for(app.ui_language).nothing_matches) +
+                      (urdu ? "\u06D4" : "."),
+                  theme::p().text_tertiary, 13),
+        {.padding = Padding(22, 16), .width = Fill, .align_x = Align::Center}));
+  }
+  const std::vector<std::string> labels = app.editor.script.scene_labels();
+  const bool blank = vorlan_core::text::trim(query).empty();
+  bool scenes_shown = false, actions_shown = false;
+  std::size_t position = 0;
+  for (const std::size_t i : f.order) {
+    if (position == kMaxRows) break;
+    const commands::Entry& entry = f.entries[i];
+    const bool scene = entry.code.op == 70;
+    if (blank && scene && !scenes_shown) {
+      list.push_back(heading(urdu, i18n::strings_for(app.ui_language).scenes));
+      scenes_shown = true;
+    } else if (blank && !scene && !actions_shown) {
+      list.push_back(heading(urdu, i18n::strings_for(app.ui_language).actions));
+      actions_shown = true;
+    }
+    list.push_back(command_row(app, entry, query, labels, position, position == selected));
+    ++position;
+  }
+  return toolkit::scrollable(
+      toolkit::column(std::move(list), {.spacing = 2, .padding = Padding(8), .width = Fill}),
+      {.scrollbar = {10, 0, 10}, .width = Fill, .height = Shrink, .style = &theme::scrollbar});
+}
+
+}  // namespace
+
+Element command_title(std::string_view title, std::string_view query, toolkit::Color colour) {
+  const auto plain = [&] { return ui::label(title, colour, 13); };
+  if (ui::has_arabic_script(title)) return plain();
+  const auto matched = commands::matched_chars(title, query);
+  if (!matched) return plain();
+  std::vector<toolkit::Span> spans;
+  const toolkit::Color accent = theme::p().accent_text;
+  std::size_t index = 0, next_match = 0;
+  bool in_match = false;
+  for (std::size_t at = 0; at < title.size(); ++index) {
+    const std::size_t start = at;
+    vorlan_core::text::next(title, at);
+    const bool hit = next_match < matched->size() && (*matched)[next_match] == index;
+    if (hit) ++next_match;
+    if (spans.empty() || hit != in_match)
+      spans.push_back(
+          {.text = "", .font = ui::figtree(), .size = 13.0f, .color = hit ? accent : colour});
+    in_match = hit;
+    spans.back().text.append(title.substr(start, at - start));
+  }
+  return toolkit::rich_text(std::move(spans), {.size = 13.0f});
+}
+
+}  // namespace vorlan::view
+
+namespace vorlan {
+
+Element App::command_bar_view() const {
+  Element content = toolkit::column({view::input_row(*this), ui::rule_h(), view::rows(*this)},
+                                    {.width = toolkit::Fixed(640)});
+  return kit::sheet(std::move(content), 96, 470, std::any(Message::close_overlays()));
+}
+
+}  // namespace vorlan

@@ -1,0 +1,170 @@
+// The keyboard shortcuts sheet: a fixed table in four titled sections, in two columns below a
+// window width of 1120 and three from there, with a pointer to the command bar at the bottom.
+#include <algorithm>
+#include <string_view>
+
+#include "app/app.hpp"
+#include "commands/shortcuts_sheet.hpp"
+#include "interface/kit/controls.hpp"
+#include "interface/kit/panel.hpp"
+#include "interface/kit/shortcuts.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
+
+namespace vorlan::view {
+
+using toolkit::Align;
+using toolkit::Fill;
+using toolkit::Padding;
+
+namespace {
+
+struct Row {
+  std::string_view keys;  // glyphs; alternatives two spaces apart
+  std::string_view en;
+  std::string_view ur;
+};
+
+struct Section {
+  std::string_view en;
+  std::string_view ur;
+  std::vector<Row> rows;
+};
+
+const std::vector<Section>& table() {
+  static const std::vector<Section> sections = {
+      {i18n::EN.writing,
+       i18n::UR.writing,
+       {{"↩", "Next element", "اگلا عنصر"},
+        {"⇥", "Change element", "عنصر بدلیں"},
+        {"⇧⇥", "Previous element", "پچھلا عنصر"},
+        {"⌘1–9", "Set element", "عنصر چنیں"},
+        {"⇧↩", "Line break", "نئی سطر"},
+        {"⌘B  ⌘I  ⌘U", "Bold, italic, underline", "جلی، ترچھا، خط کشیدہ"},
+        {"⌘D", i18n::EN.dual_dialogue, i18n::UR.dual_dialogue},
+        {"⇧⌘U", i18n::EN.urdu_phonetic_keyboard, i18n::UR.urdu_phonetic_keyboard}}},
+      {"Moving around",
+       "آنا جانا",
+       {{"⌘K", "Commands, scenes, pages", "کمانڈ، مناظر، صفحات"},
+        {"⌘F", "Find", "تلاش"},
+        {"⌥⌘F", i18n::EN.find_and_replace, i18n::UR.find_and_replace},
+        {"⌘G  ⇧⌘G", "Next, previous match", "اگلا، پچھلا"},
+        {"PgUp  PgDn", "A screen up or down", "ایک اسکرین اوپر یا نیچے"},
+        {"⌥⌘↑  ⌥⌘↓", "Move scene", "منظر منتقل کریں"},
+        {"⌥⌘B", "Bookmark scene", "منظر پر نشانی"},
+        {"⌥⌘J  ⌥⇧⌘J", "Next, previous bookmark", "اگلی، پچھلی نشانی"}}},
+      {"Script",
+       "اسکرپٹ",
+       {{"⇧⌘H", i18n::EN.home, i18n::UR.home},
+        {"⌘N", i18n::EN.new_script_command, i18n::UR.new_script_command},
+        {"⌘O", "Open", "کھولیں"},
+        {"⌘S  ⇧⌘S", "Save, save as", "محفوظ، نئے نام سے"},
+        {"⌘E", i18n::EN.export_title, i18n::UR.export_title},
+        {"⌘P", "Print", "پرنٹ"},
+        {"⌥⌘S", "Save a version", "نسخہ محفوظ کریں"},
+        {"⌥⇧⌘S", i18n::EN.versions, i18n::UR.versions},
+        {"⌥⌘N", "Scene note", "منظر کا نوٹ"},
+        {"⌥⌘M", "Comment on a line", "سطر پر تبصرہ"},
+        {"⌥⌘L", "Alternate for a line", "سطر کا متبادل"},
+        {"⌥⌘←  ⌥⌘→", "Switch between alternates", "متبادل بدلیں"},
+        {"⌘Z  ⇧⌘Z", "Undo, redo", "واپس، دوبارہ"}}},
+      {"View",
+       "منظر نامہ",
+       {{"⌘\\", "Show or hide scenes", "مناظر دکھائیں یا چھپائیں"},
+        {"⇧⌘B", i18n::EN.index_cards, i18n::UR.index_cards},
+        {"⇧⌘R", i18n::EN.report, i18n::UR.report},
+        {"⌥⌘R", "Read aloud", "پڑھ کر سنائیں"},
+        {"⇧⌘F", "Focus mode", "توجہ موڈ"},
+        {"⌘+  ⌘−  ⌘0", i18n::EN.zoom, i18n::UR.zoom},
+        {"⌘,", i18n::EN.settings_general, i18n::UR.settings_general},
+        {"⌘/", "This sheet", "یہ فہرست"}}},
+  };
+  return sections;
+}
+
+Element shortcut_row(bool urdu, const Row& row) {
+  // The caps keep their width; the name takes what is left and wraps there.
+  std::vector<Element> children{
+      toolkit::container(ui::label(urdu ? row.ur : row.en, theme::p().text_secondary, 13),
+                         {.width = Fill, .align_x = urdu ? Align::End : Align::Start}),
+      ui::key_caps(shortcuts::keys(row.keys), urdu)};
+  if (urdu) std::ranges::reverse(children);
+  const float pad = urdu ? 4.0f : 5.0f;
+  return toolkit::container(
+      toolkit::row(std::move(children), {.spacing = 12, .width = Fill, .align_y = Align::Center}),
+      {.padding = Padding(pad, 0), .width = Fill, .align_y = Align::Center});
+}
+
+Element section(bool urdu, const Section& s) {
+  std::vector<Element> rows;
+  for (const Row& r : s.rows) rows.push_back(shortcut_row(urdu, r));
+  Element head = toolkit::column({kit::section(urdu, urdu ? s.ur : s.en), ui::rule_h()},
+                                 {.spacing = 8, .width = Fill});
+  return toolkit::column(
+      {std::move(head), toolkit::column(std::move(rows), {.spacing = 2, .width = Fill})},
+      {.spacing = 8, .width = Fill});
+}
+
+Element padded(Element e) {
+  return toolkit::container(std::move(e), {.padding = Padding(0, 14, 0, 0), .width = Fill});
+}
+
+}  // namespace
+
+Element shortcuts_column(i18n::UiLang lang, std::span<const std::size_t> sections) {
+  const bool urdu = lang == i18n::UiLang::Urdu;
+  std::vector<Element> column;
+  for (const std::size_t i : sections) column.push_back(section(urdu, table().at(i)));
+  return toolkit::column(std::move(column), {.spacing = 26, .width = Fill});
+}
+
+ShortcutColumns shortcut_columns(std::optional<toolkit::Size> window) {
+  if (window && window->width < 1120) return {{{0, 1}, {2, 3}}, 40, 780};
+  return {{{0, 3}, {2}, {1}}, 36, 1000};
+}
+
+}  // namespace vorlan::view
+
+namespace vorlan {
+
+using toolkit::Align;
+using toolkit::Fill;
+using toolkit::Padding;
+
+Element App::shortcuts_sheet() const {
+  const bool urdu = is_urdu();
+  const view::ShortcutColumns arrangement = view::shortcut_columns(window_size);
+  std::vector<Element> columns;
+  for (const auto& sections : arrangement.columns)
+    columns.push_back(view::shortcuts_column(ui_language, sections));
+  if (urdu) std::swap(columns.front(), columns.back());
+  Element grid = toolkit::row(std::move(columns), {.spacing = arrangement.spacing, .width = Fill});
+
+  const theme::Palette& c = theme::p();
+  std::vector<Element> footer{
+      ui::label(urdu ? "باقی سب کچھ، اور ہر منظر، ایک تلاش کی دوری پر:"
+                     : "Everything else, and every scene, is one search away:",
+                c.text_tertiary, 12),
+      ui::key_caps("Ctrl K", urdu)};
+  if (urdu) std::ranges::reverse(footer);
+
+  Element content = toolkit::column(
+      {view::padded(kit::sheet_head(urdu, i18n::strings_for(ui_language).keyboard_shortcuts,
+                                    i18n::strings_for(ui_language).shortcuts_intro,
+                                    std::any(Message::toggle_shortcuts()))),
+       // The scroll bar runs in the right-hand gutter the other three keep free.
+       toolkit::scrollable(view::padded(std::move(grid)),
+                           {.width = Fill, .height = Fill, .style = &theme::scrollbar}),
+       view::padded(ui::rule_h()),
+       view::padded(ui::aligned(
+           urdu, toolkit::row(std::move(footer), {.spacing = 8, .align_y = Align::Center})))},
+      {.spacing = 24,
+       .padding = Padding(24, 18, 24, 32),
+       .width = toolkit::Fixed(arrangement.width)});
+  return kit::sheet(std::move(content), 72, std::max(240.0f, viewport_height - 80.0f),
+                    std::any(Message::close_overlays()));
+}
+
+}  // namespace vorlan

@@ -1,0 +1,265 @@
+// The comparison screen: the heading with its counts and actions, the two column titles and the
+// changes grouped under their scene headings, or a short empty state when nothing changed.
+#include <vorlan_core/lang.hpp>
+#include <vorlan_core/text.hpp>
+
+#include <algorithm>
+
+#include "compare/compare_screen.hpp"
+#include "interface/icons.hpp"
+#include "interface/kit/btn.hpp"
+#include "interface/kit/panel.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
+
+namespace vorlan::compare {
+
+namespace diff = vorlan_core::diff;
+using toolkit::Align;
+using toolkit::Fill;
+using vorlan_core::element::ElementKind;
+using vorlan_core::script::Block;
+
+namespace {
+
+bool upper_cased(ElementKind kind) {
+  return kind == ElementKind::SceneHeading || kind == ElementKind::Character ||
+         kind == ElementKind::Transition;
+}
+
+float indent(ElementKind kind) {
+  switch (kind) {
+    case ElementKind::Character:
+      return 60;
+    case ElementKind::Parenthetical:
+      return 44;
+    case ElementKind::Dialogue:
+      return 28;
+    default:
+      return 0;
+  }
+}
+
+// The colour of a piece by its word tag, the cell's mode and the block's script.
+toolkit::Color piece_colour(diff::Word word, std::uint8_t mode, bool arabic) {
+  const auto& p = theme::p();
+  switch (word) {
+    case diff::Word::Same:
+      return p.text;
+    case diff::Word::Removed:
+      return mode == 2 ? p.text_secondary : p.danger;
+    case diff::Word::Added:
+      return mode == 0 && arabic ? p.accent_text : p.text;
+  }
+  return p.text;
+}
+
+toolkit::Color with_alpha(toolkit::Color c, float alpha) {
+  c.a = alpha;
+  return c;
+}
+
+// Strike-through and highlights show changed words of Latin text; Arabic-script text, whose
+// joined letters a line through would hide, shows them by colour alone.
+void mark(toolkit::Span& span, diff::Word word, std::uint8_t mode, bool arabic) {
+  if (arabic) return;
+  const auto& p = theme::p();
+  if (word == diff::Word::Removed && (mode == 0 || mode == 2)) span.strike = true;
+  if (word == diff::Word::Removed && mode == 0) span.background = with_alpha(p.danger, 0.14f);
+  if (word == diff::Word::Added && mode == 0) span.background = with_alpha(p.accent, 0.32f);
+}
+
+Element clickable(Element cell, std::size_t block) {
+  return toolkit::mouse_area(std::move(cell), {.on_press = std::any(Message::compare_jump(block)),
+                                               .interaction = toolkit::Interaction::Pointer});
+}
+
+const toolkit::SvgSource& pencil() {
+  static const toolkit::SvgSource icon = view::icons::stroked(
+      R"(<path d="M4.25 15.75h11.5"/><path d="M11.75 4.25 14.25 6.75 8 13H5.5v-2.5Z"/>)"
+      R"(<path d="M15.75 11.5l1.5 1.5"/>)");
+  return icon;
+}
+
+Element heading_item(bool rtl, std::string_view text) {
+  const auto trimmed = vorlan_core::text::trim(text);
+  const std::string shown =
+      trimmed.empty()
+          ? std::string(i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English)
+                            .before_first_scene)
+          : vorlan_core::text::to_upper(trimmed);
+  return toolkit::container(
+      ui::aligned(rtl, ui::any_script(shown, theme::p().text_secondary, true, 12)),
+      {.padding = {14, 0, 2, 0}, .width = Fill});
+}
+
+Element head(const App& app, const Compare& c) {
+  const bool rtl = app.is_urdu();
+  const auto& s = i18n::strings_for(app.ui_language);
+  const std::string since = std::string(s.since_prefix) + c.label + std::string(s.since_suffix);
+  std::vector<Element> actions;
+  if (!c.items.empty()) {
+    actions.push_back(
+        ui::label(s.compare_counts(app.ui_language, c.counts), theme::p().text_secondary, 12));
+    kit::Btn mark = kit::btn(rtl, kit::BtnKind::Ghost, s.mark_on_pages)
+                        .with_press(std::any(Message::mark_since_version(c.id)));
+    mark.size = kit::BtnSize::Small;
+    mark.icon = pencil();
+    actions.push_back(mark.view());
+  }
+  kit::Btn restore = kit::btn(rtl, kit::BtnKind::Secondary, s.restore)
+                         .with_press(std::any(Message::restore_version(c.id)));
+  restore.size = kit::BtnSize::Small;
+  actions.push_back(restore.view());
+  actions.push_back(kit::back(rtl, std::any(Message::close_compare())));
+  Element subtitle = ui::label(since, theme::p().text_tertiary, 12);
+  return kit::view_head(rtl, s.compare, std::move(subtitle), std::move(actions));
+}
+
+toolkit::ContainerStyleFn window_fill() {
+  return [](const toolkit::Theme&) {
+    return toolkit::ContainerStyle{.background = theme::p().background};
+  };
+}
+
+}  // namespace
+
+Element paragraph(const Block& block, std::span<const diff::Piece> pieces, std::uint8_t mode) {
+  const bool arabic = ui::has_arabic_script(block.text);
+  const bool strong =
+      block.kind == ElementKind::SceneHeading || block.kind == ElementKind::Character;
+  const toolkit::Font font =
+      ui::figtree(strong ? toolkit::Weight::Semibold : toolkit::Weight::Normal);
+  std::vector<toolkit::Span> spans;
+  bool arabic_face = false;
+  for (const diff::Piece& piece : pieces) {
+    const std::string text =
+        upper_cased(block.kind) ? vorlan_core::text::to_upper(piece.text) : piece.text;
+    for (toolkit::Span span : ui::script_spans(text, font, 13)) {
+      span.color = piece_colour(piece.word, mode, arabic);
+      mark(span, piece.word, mode, arabic);
+      if (span.font && span.font->family == ui::kArabicFamily) arabic_face = true;
+      spans.push_back(std::move(span));
+    }
+  }
+  const bool rtl =
+      vorlan_core::lang::detect_direction(block.text) == vorlan_core::lang::Direction::RightToLeft;
+  const bool to_end = block.kind == ElementKind::Transition;
+  const bool right = rtl != to_end;
+  Element text = toolkit::rich_text(
+      std::move(spans), {.line_height = arabic_face ? 1.75f : 1.5f,
+                         .align_x = right ? toolkit::TextAlign::Right : toolkit::TextAlign::Left,
+                         .width = Fill});
+  const float in = indent(block.kind);
+  return toolkit::container(
+      toolkit::container(std::move(text),
+                         {.padding = {0, rtl ? in : 0, 0, rtl ? 0 : in}, .width = Fill}),
+      {.padding = {10, 14}, .width = Fill, .style = theme::diff_cell(mode)});
+}
+
+Element missing(bool rtl, std::string_view text) {
+  return toolkit::container(ui::aligned(rtl, ui::label(text, theme::p().text_tertiary, 11)),
+                            {.padding = {10, 14}, .width = Fill, .style = theme::diff_cell(1)});
+}
+
+Element column_title(bool rtl, std::string_view title, std::optional<std::string_view> detail) {
+  Element t = ui::strong(vorlan_core::text::to_upper(title), theme::p().text_tertiary, 11);
+  std::vector<Element> parts{std::move(t)};
+  if (detail) parts.push_back(ui::any_script(*detail, theme::p().text_tertiary, false, 11));
+  Element line = ui::mirrored(rtl, std::move(parts));
+  std::get<toolkit::RowProps>(line.props).spacing = 8;
+  return toolkit::container(ui::aligned(rtl, std::move(line)), {.padding = {0, 14}, .width = Fill});
+}
+
+Element change_row(bool rtl, const Change& change, std::span<const Block> old_blocks,
+                   std::span<const Block> blocks) {
+  const auto whole = [](const Block& b, diff::Word word) {
+    return std::vector<diff::Piece>{{word, b.text}};
+  };
+  Element then = toolkit::space(Fill, toolkit::Shrink);
+  Element now = toolkit::space(Fill, toolkit::Shrink);
+  if (const auto* c = std::get_if<diff::Changed>(&change.row)) {
+    if (c->old_index >= old_blocks.size() || c->new_index >= blocks.size()) return toolkit::space();
+    const auto words = diff::words(old_blocks[c->old_index].text, blocks[c->new_index].text);
+    then = paragraph(old_blocks[c->old_index], words.old_pieces, 0);
+    now = clickable(paragraph(blocks[c->new_index], words.new_pieces, 0), c->new_index);
+  } else if (const auto* r = std::get_if<diff::Removed>(&change.row)) {
+    if (r->old_index >= old_blocks.size()) return toolkit::space();
+    then = paragraph(old_blocks[r->old_index], whole(old_blocks[r->old_index], diff::Word::Removed),
+                     2);
+    now = missing(rtl,
+                  i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English).legend_cut);
+  } else if (const auto* a = std::get_if<diff::Added>(&change.row)) {
+    if (a->new_index >= blocks.size()) return toolkit::space();
+    then = missing(rtl,
+                   i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English).legend_new);
+    now = clickable(
+        paragraph(blocks[a->new_index], whole(blocks[a->new_index], diff::Word::Added), 3),
+        a->new_index);
+  } else {
+    return toolkit::space();
+  }
+  std::vector<Element> cells;
+  cells.push_back(std::move(then));
+  cells.push_back(std::move(now));
+  if (rtl) std::ranges::reverse(cells);
+  return toolkit::row(std::move(cells), {.spacing = 12, .width = Fill});
+}
+
+Element screen(const App& app) {
+  const Compare& c = *app.compare;
+  const bool rtl = app.is_urdu();
+  const auto& s = i18n::strings_for(app.ui_language);
+  if (c.items.empty()) {
+    Element empty = toolkit::column({ui::icon(view::icons::check(), theme::p().success, 26),
+                                     ui::label(s.nothing_changed, theme::p().text_secondary, 14)},
+                                    {.spacing = 10, .align_x = Align::Center});
+    return toolkit::opaque(toolkit::container(
+        toolkit::column({toolkit::container(head(app, c), {.width = Fill, .max_width = 1120}),
+                         toolkit::container(std::move(empty), {.width = Fill,
+                                                               .height = Fill,
+                                                               .align_x = Align::Center,
+                                                               .align_y = Align::Center})},
+                        {.width = Fill, .height = Fill, .align_x = Align::Center}),
+        {.padding = {18, 28},
+         .width = Fill,
+         .height = Fill,
+         .align_x = Align::Center,
+         .style = window_fill()}));
+  }
+  std::vector<Element> titles{column_title(rtl, s.then, c.label),
+                              column_title(rtl, s.now, std::nullopt)};
+  if (rtl) std::ranges::reverse(titles);
+  std::vector<Element> rows;
+  rows.reserve(c.items.size());
+  const auto& blocks = app.editor.script.blocks;
+  for (const Item& item : c.items) {
+    if (const auto* h = std::get_if<Heading>(&item))
+      rows.push_back(heading_item(rtl, h->text));
+    else
+      rows.push_back(change_row(rtl, std::get<Change>(item), c.old.blocks, blocks));
+  }
+  Element list = toolkit::container(
+      toolkit::container(toolkit::column(std::move(rows), {.spacing = 6, .width = Fill}),
+                         {.width = Fill, .max_width = 1120}),
+      {.padding = {8, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
+  Element scroll = toolkit::scrollable(std::move(list),
+                                       {.id = "compare",
+                                        .scrollbar = {.width = 6, .margin = 3, .scroller_width = 6},
+                                        .width = Fill,
+                                        .height = Fill,
+                                        .style = theme::scrollbar});
+  return toolkit::opaque(toolkit::container(
+      toolkit::column(
+          {toolkit::container(head(app, c),
+                              {.padding = {18, 28}, .width = Fill, .max_width = 1176}),
+           toolkit::container(toolkit::row(std::move(titles), {.spacing = 12, .width = Fill}),
+                              {.padding = {0, 28}, .width = Fill, .max_width = 1176}),
+           std::move(scroll)},
+          {.spacing = 10, .width = Fill, .height = Fill, .align_x = Align::Center}),
+      {.width = Fill, .height = Fill, .style = window_fill()}));
+}
+
+}  // namespace vorlan::compare

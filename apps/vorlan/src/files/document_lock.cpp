@@ -1,0 +1,61 @@
+#include "files/document_lock.hpp"
+
+#include <vorlan_core/utf8.hpp>
+
+#include "files/recovery_lock.hpp"
+
+namespace vorlan::files {
+
+Claim claim(const App& app, const std::filesystem::path& document) {
+  Claim out;
+  const auto file = document_lock_file(app.recovery_path, document);
+  if (!file) return out;  // no folder for locks: nothing to hold
+  if (app.document_lock.held() && app.document_lock.file() == *file) {
+    out.ours = true;
+    return out;
+  }
+  out.lock = FileLock::take(*file);
+  if (!out.lock.held()) out.elsewhere = held_elsewhere(*file);
+  return out;
+}
+
+bool open_in_another_window(const App& app, const std::filesystem::path& path) {
+  const auto file = document_lock_file(app.recovery_path, path);
+  if (!file) return false;
+  if (app.document_lock.held() && app.document_lock.file() == *file) return false;
+  return held_elsewhere(*file);
+}
+
+void keep_claim(App& app, Claim claim) {
+  if (claim.ours) return;
+  app.document_lock.release();
+  app.document_lock = std::move(claim.lock);
+}
+
+bool hold_document(App& app, const std::optional<std::filesystem::path>& path) {
+  if (!path) {
+    app.document_lock.release();
+    return true;
+  }
+  Claim c = claim(app, *path);
+  if (c.elsewhere) return false;
+  keep_claim(app, std::move(c));
+  return true;
+}
+
+std::string opened_as_copy(const App& app, const std::filesystem::path& path) {
+  const std::string name = vorlan_core::utf8::lossy(path.filename().string());
+  if (app.is_urdu())
+    return "«" + name +
+           "» ورلن کی ایک اور ونڈو میں کھلی ہے، اس لیے یہاں اس کی نقل کھلی ہے: محفوظ کرتے وقت "
+           "نئی جگہ پوچھی جائے گی۔";
+  return "“" + name +
+         "” is open in another Vorlan window, so this is a copy: saving it asks where to keep it.";
+}
+
+std::string open_elsewhere(const App& app) {
+  return app.is_urdu() ? "یہ فائل ورلن کی ایک اور ونڈو میں کھلی ہے"
+                       : "that file is open in another Vorlan window";
+}
+
+}  // namespace vorlan::files

@@ -1,0 +1,262 @@
+// Opening, saving and exporting the open document, and remembering where the writer was.
+#include "files/files.hpp"
+
+#include <vorlan_core/utf8.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+#include "annotations/writing.hpp"
+#include "app/document_bound.hpp"
+#include "editing/guard.hpp"
+#include "files/document_lock.hpp"
+#include "files/print.hpp"
+#include "files/recovery.hpp"
+#include "files/versions_panel.hpp"
+#include "interface/strings/strings.hpp"
+#include "page/aftermath.hpp"
+#include "platform/local_time.hpp"
+#include "serial/serial_switch.hpp"
+
+namespace vorlan {
+
+std::optional<std::filesystem::path> fonts_dir() {
+  std::error_code error;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::vector<std::filesystem::path> candidates;
+  if (!error) {
+    candidates.push_back(exe.parent_path() / "../Resources/fonts");
+    candidates.push_back(exe.parent_path() / "fonts");
+  }
+  candidates.emplace_back("/usr/share/vorlan/fonts");
+  for (const auto& folder : candidates)
+    if (std::filesystem::is_directory(folder, error)) return folder;
+  return std::nullopt;
+}
+
+}  // namespace vorlan
+
+namespace vorlan::files {
+namespace {
+
+std::string display_name(const std::filesystem::path& path) {
+  return vorlan_core::utf8::lossy(path.filename().string());
+}
+
+const i18n::Strings& texts(const App& app) {
+  return i18n::strings_for(app.ui_language);
+}
+
+std::string save_failed(const App& app, std::string_view error) {
+  const auto& s = texts(app);
+  return std::string(s.couldnt_save_prefix) + std::string(error) +
+         std::string(s.check_folder_suffix);
+}
+
+std::uint64_t replacement_count(const vorlan_core::script::Script& script) {
+  std::uint64_t n = 0;
+  for (const auto& block : script.blocks)
+    for (std::size_t at = block.text.find("\xEF\xBF\xBD"); at != std::string::npos;
+         at = block.text.find("\xEF\xBF\xBD", at + 3))
+      ++n;
+  return n;
+}
+
+// Where the episode with that id sits in the serial; none when it is not there.
+std::optional<std::size_t> position_of(const serial::Episodes& serial, std::int64_t id) {
+  if (serial.open_id == id) return serial.open_position();
+  for (std::size_t i = 0; i < serial.before.size(); ++i)
+    if (serial.before[i].id == id) return i;
+  for (std::size_t j = 0; j < serial.after.size(); ++j)
+    if (serial.after[j].id == id) return serial.open_position() + 1 + j;
+  return std::nullopt;
+}
+
+toolkit::FileDialog save_dialog_of(const App& app) {
+  return {toolkit::FileDialog::Kind::Save,
+          std::string(texts(app).save),
+          {{"Vorlan", {"vorlan"}}, {"Final Draft", {"fdx"}}, {"Fountain", {"fountain"}}},
+          sanitize_file_name(app.document_name()) + ".vorlan",
+          app.path ? std::optional(app.path->parent_path()) : std::nullopt};
+}
+
+}  // namespace
+
+Task open_path(App& app, const std::filesystem::path& given) {
+  // Kept absolute: the recent list, the folder shown on its card and "Show in folder" must not
+  // depend on the folder the program was started from.
+  std::error_code absolute_error;
+  std::filesystem::path path = std::filesystem::absolute(given, absolute_error).lexically_normal();
+  if (absolute_error) path = given;
+  auto read = read_serial(path);
+  if (!read) {
+    std::erase_if(app.recents, [&](const auto& p) {
+      return prefs::same_path(p, path) || prefs::same_path(p, given);
+    });
+    app.toast(std::string(texts(app).couldnt_open_prefix) + read.error(), std::nullopt, false);
+    return Task::none();
+  }
+  const bool inpage = format_of(path) == Format::InPage;
+  const std::uint64_t unknown = inpage ? replacement_count(read->script) : 0;
+  prefs::remember(app.recents, path);
+  prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
+  app.set_document(std::move(read->script), std::move(read->serial), path);
+  if (inpage)
+    app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
+
+  const auto place = std::ranges::find_if(
+      app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, path); });
+  if (place == app.places.end()) {
+    app.scroll_y = 0;
+    app.render_visible();
+    return Task::scroll_to("pages", std::nullopt, 0.0f);
+  }
+  // The remembered episode first, when it is still in the serial; the caret then goes to the
+  // remembered block of whichever episode is open.
+  if (place->episode && app.serial)
+    if (const auto position = position_of(*app.serial, *place->episode))
+      (void)serial::go_to_episode(app, *position);
+  const auto& blocks = app.editor.script.blocks;
+  if (!blocks.empty()) {
+    const std::size_t block = std::min<std::size_t>(place->block, blocks.size() - 1);
+    app.editor.set_focus(block, std::min(place->offset, blocks[block].text.size()), false);
+  }
+  app.view_position = place->fraction;
+  return show_caret_at(app, place->fraction);
+}
+
+bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog) {
+  const std::string name = display_name(path);
+  const auto format = format_of(path);
+  if (app.serial && app.serial->count() > 1 && format != Format::Vorlan) {
+    app.toast(app.is_urdu()
+                  ? "ڈرامے کی اقساط صرف ورلن فائل میں محفوظ ہوتی ہیں۔ ورلن فائل کے طور پر "
+                    "محفوظ کریں؛ فائنل ڈرافٹ یا فاؤنٹین کاپی برآمد سے بنتی ہے۔"
+                  : "A serial's episodes are kept only in a Vorlan file. Save as .vorlan; "
+                    "Export makes Final Draft or Fountain copies.",
+              std::nullopt, false);
+    return false;
+  }
+  // Never over a file another window holds; its lock becomes this document's once written.
+  Claim held = claim(app, path);
+  if (held.elsewhere) {
+    app.toast(std::string(texts(app).couldnt_save_prefix) + open_elsewhere(app), std::nullopt,
+              false);
+    return false;
+  }
+  writing::log_writing(app);
+  if (format == Format::Vorlan) {
+    if (const auto daily = versions::daily_version_due(app, path))
+      (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
+                                              daily->since);
+  }
+  // A path chosen in a save dialog that is not this document's own file is replaced whole, so
+  // the new file keeps no other document's versions.
+  const bool save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
+  const auto serial = store_serial(app);
+  if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as);
+      !written) {
+    app.toast(save_failed(app, written.error()), std::nullopt, false);
+    return false;
+  }
+  app.editor.saved_revision = app.editor.revision;
+  app.path = path;
+  keep_claim(app, std::move(held));
+  prefs::remember(app.recents, path);
+  prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
+  if (app.recovery_path) remove_recovery(*app.recovery_path);
+  drop_rescued(app);
+  const auto& s = texts(app);
+  app.toast(std::string(s.saved_prefix) + name + std::string(s.saved_suffix), std::nullopt, true);
+  return true;
+}
+
+Task save(App& app) {
+  if (const auto in_place = editing::save_path(app)) {
+    (void)write_to(app, *in_place);
+    return Task::none();
+  }
+  return save_dialog(app, std::nullopt);
+}
+
+Task save_dialog(App& app, std::optional<editing::Pending> pending) {
+  return Task::pick_file(
+      save_dialog_of(app), [pending = std::move(pending), document = app.document_count](
+                               std::optional<std::filesystem::path> chosen) {
+        return bound_to(document,
+                        Message::save_for_pending(SaveForPending{pending, std::move(chosen)}));
+      });
+}
+
+Task export_as(App& app, Format format) {
+  app.close_overlays();
+  const std::string ext(extension(format));
+  toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
+                             std::string(texts(app).export_title),
+                             {{std::string(filter_name(format)), {ext}}},
+                             sanitize_file_name(app.document_name()) + "." + ext,
+                             app.path ? std::optional(app.path->parent_path()) : std::nullopt};
+  const auto code = static_cast<std::uint8_t>(format);
+  return Task::pick_file(std::move(dialog), [code, document = app.document_count](
+                                                std::optional<std::filesystem::path> chosen) {
+    return bound_to(document, Message::export_as_to(ExportTarget{code, std::move(chosen)}));
+  });
+}
+
+void export_as_to(App& app, Format format, const std::filesystem::path& path) {
+  const std::string name = display_name(path);
+  const auto& s = texts(app);
+  auto bytes = open_in_another_window(app, path)
+                   ? std::unexpected(open_elsewhere(app))
+                   : format_bytes(format, printed(app.editor.script), &app.document);
+  std::expected<void, std::string> written =
+      bytes ? write_bytes(path, *bytes) : std::unexpected(bytes.error());
+  if (!written) {
+    app.toast(std::string(s.couldnt_export_prefix) + written.error() +
+                  std::string(s.couldnt_export_suffix),
+              std::nullopt, false);
+    return;
+  }
+  versions::keep_exported_version(app, export_label(format));
+  app.toast(s.exported(name), ToastAction{ToastAction::Reveal{path}}, true);
+}
+
+void note_place(App& app) {
+  app.last_place_note = app.clock.now();
+  if (app.window_size)
+    app.kept_window_size = prefs::WindowSize{app.window_size->width, app.window_size->height};
+  if (!app.path) return;
+  const auto focus = app.editor.selection.focus;
+  float fraction = 0.5f;
+  if (const auto caret = app.document.caret(focus.block, focus.offset);
+      caret && app.viewport_height > 0) {
+    const auto g = editing::page_geometry(app);
+    const float middle = g.y_of(caret->page, (caret->top + caret->bottom) / 2);
+    fraction = std::clamp((middle - app.scroll_y) / app.viewport_height, 0.0f, 1.0f);
+    fraction = std::round(fraction * 1000.0f) / 1000.0f;
+  }
+  prefs::Place place{app.serial ? std::optional(app.serial->open_id) : std::nullopt, *app.path,
+                     focus.block, focus.offset, fraction};
+  if (!app.places.empty()) {
+    const auto& newest = app.places.front();
+    if (newest.fraction == place.fraction && prefs::same_path(newest.path, place.path) &&
+        newest.episode == place.episode && newest.block == place.block &&
+        newest.offset == place.offset)
+      return;
+  }
+  prefs::note_place(app.places, app.recents, std::move(place));
+}
+
+Task show_caret_at(App& app, float fraction) {
+  const auto focus = app.editor.selection.focus;
+  const auto caret = app.document.caret(focus.block, focus.offset);
+  if (!caret) return Task::none();
+  const auto g = editing::page_geometry(app);
+  const float middle = g.y_of(caret->page, (caret->top + caret->bottom) / 2);
+  app.scroll_y = std::max(0.0f, middle - fraction * app.viewport_height);
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, app.scroll_y);
+}
+
+}  // namespace vorlan::files

@@ -1,0 +1,90 @@
+#pragma once
+// Documents on disk as the application sees them: formats by extension with their readers and
+// writers, the fonts folder, and opening, saving and exporting the open document.
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <vorlan_store/serial.hpp>
+
+#include "app/app.hpp"
+#include "editing/pending.hpp"
+
+namespace vorlan {
+
+// The fonts folder: "fonts" beside the executable, else the system-wide one; none when neither
+// exists.
+std::optional<std::filesystem::path> fonts_dir();
+
+}  // namespace vorlan
+
+namespace vorlan::files {
+
+enum class Format : std::uint8_t { Vorlan, Fountain, FinalDraft, Word, PlainText, InPage };
+
+// By the lower-cased extension; none for any other. Plain text has no extension of its own
+// (a .txt file opens as Fountain): it is reached only through export.
+std::optional<Format> format_of(const std::filesystem::path& path);
+// The format of a message's format byte (the order of Format); Fountain for an unknown byte.
+Format format_code(std::uint8_t code);
+// The export popover's tab (1 Word, 2 Final Draft, 3 Fountain, 4 plain text) as a format.
+std::optional<Format> popover_format(std::uint8_t tab);
+// The name of the format's filter in file dialogs ("Final Draft").
+std::string_view filter_name(Format format);
+// The extension written, without the dot ("fdx").
+std::string_view extension(Format format);
+// The format's name in the label of an export version ("Text" for plain text).
+std::string_view export_label(Format format);
+
+using FileBytes = std::vector<std::uint8_t>;
+
+// The file contents of the script in the format. Word is written from the laid-out pages, so it
+// fails without `document`; the formats without a writer of their own give Fountain.
+std::expected<FileBytes, std::string> format_bytes(
+    Format format, const vorlan_core::script::Script& script,
+    const vorlan_layout::typeset::Document* document);
+// The script as exports write it: hidden title-page fields left out.
+vorlan_core::script::Script printed(const vorlan_core::script::Script& script);
+// Reads a document by its path's format; the error text on failure. Only a .vorlan file gives a
+// serial.
+std::expected<vorlan_store::Document, std::string> read_serial(const std::filesystem::path& path);
+// Writes the document in the path's format: Fountain, Final Draft and Word as bytes written
+// beside the target, synced and renamed over it; every other path as a .vorlan database.
+// `save_as`: the writer chose the path in a dialog, so a .vorlan file there is replaced whole.
+std::expected<void, std::string> write_serial(const std::filesystem::path& path,
+                                              const vorlan_core::script::Script& script,
+                                              const vorlan_store::Serial* serial,
+                                              bool save_as = false);
+// Writes bytes beside the path, syncs and renames them over it: the target holds its old content
+// or the whole new file. The system's error text on failure.
+std::expected<void, std::string> write_bytes(const std::filesystem::path& path,
+                                             const FileBytes& bytes);
+// The store's copy of the application's serial.
+std::optional<vorlan_store::Serial> store_serial(const App& app);
+
+// Reads the file by its format and installs it; on failure the open document stays, the path
+// leaves the recent list and an error notice shows.
+Task open_path(App& app, const std::filesystem::path& path);
+// Writes the open document there in the path's format; true on success, with a notice either
+// way. `chosen_in_dialog`: the writer picked the path in a save dialog.
+bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog = false);
+// In place when the document has a save path, else the save dialog.
+Task save(App& app);
+// The save dialog; its answer comes back as Message::SaveForPending with the pending action.
+Task save_dialog(App& app, std::optional<editing::Pending> pending);
+// The export dialog of a format; its answer comes back as Message::ExportAsTo.
+Task export_as(App& app, Format format);
+// Writes the printed script in the format to the path and keeps an export version; the
+// document's own path, saved state and recent list stay as they were.
+void export_as_to(App& app, Format format, const std::filesystem::path& path);
+// Restarts the place-note clock, keeps the reported window size for the preferences and
+// remembers the caret place of a document that has a file.
+void note_place(App& app);
+// Scrolls the page view so that the caret stands at that fraction of the visible height.
+Task show_caret_at(App& app, float fraction);
+
+}  // namespace vorlan::files

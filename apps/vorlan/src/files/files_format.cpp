@@ -1,0 +1,221 @@
+// Formats by extension and the readers and writers behind them.
+#include <vorlan_core/utf8.hpp>
+#include <vorlan_formats/docx.hpp>
+#include <vorlan_formats/fdx.hpp>
+#include <vorlan_formats/fountain.hpp>
+#include <vorlan_formats/inpage.hpp>
+#include <vorlan_formats/text.hpp>
+#include <vorlan_layout/print.hpp>
+#include <vorlan_store/error.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <span>
+#include <sstream>
+#include <system_error>
+
+#include "files/files.hpp"
+
+namespace vorlan::files {
+namespace {
+
+std::string lower_extension(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext;
+}
+
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+  std::error_code kind;
+  if (std::filesystem::is_directory(path, kind)) return std::unexpected("this is a folder");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::unexpected(std::error_code(errno, std::generic_category()).message());
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::unexpected("the file could not be read");
+  return std::move(out).str();
+}
+
+FileBytes as_bytes(std::string_view text) {
+  return FileBytes(text.begin(), text.end());
+}
+
+}  // namespace
+
+std::optional<Format> format_of(const std::filesystem::path& path) {
+  const std::string ext = lower_extension(path);
+  if (ext == "vorlan") return Format::Vorlan;
+  if (ext == "fountain" || ext == "txt" || ext == "spmd") return Format::Fountain;
+  if (ext == "fdx") return Format::FinalDraft;
+  if (ext == "docx") return Format::Word;
+  if (ext == "inp") return Format::InPage;
+  return std::nullopt;
+}
+
+Format format_code(std::uint8_t code) {
+  return code <= std::uint8_t(Format::InPage) ? Format(code) : Format::Fountain;
+}
+
+std::optional<Format> popover_format(std::uint8_t tab) {
+  switch (tab) {
+    case 1:
+      return Format::Word;
+    case 2:
+      return Format::FinalDraft;
+    case 3:
+      return Format::Fountain;
+    case 4:
+      return Format::PlainText;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string_view filter_name(Format format) {
+  switch (format) {
+    case Format::Vorlan:
+      return "Vorlan";
+    case Format::Fountain:
+      return "Fountain";
+    case Format::FinalDraft:
+      return "Final Draft";
+    case Format::Word:
+      return "Word";
+    case Format::PlainText:
+      return "Plain text";
+    case Format::InPage:
+      return "InPage";
+  }
+  return "";
+}
+
+std::string_view extension(Format format) {
+  switch (format) {
+    case Format::Vorlan:
+      return "vorlan";
+    case Format::Fountain:
+      return "fountain";
+    case Format::FinalDraft:
+      return "fdx";
+    case Format::Word:
+      return "docx";
+    case Format::PlainText:
+      return "txt";
+    case Format::InPage:
+      return "inp";
+  }
+  return "";
+}
+
+std::string_view export_label(Format format) {
+  return format == Format::PlainText ? "Text" : filter_name(format);
+}
+
+std::expected<FileBytes, std::string> format_bytes(
+    Format format, const vorlan_core::script::Script& script,
+    const vorlan_layout::typeset::Document* document) {
+  switch (format) {
+    case Format::FinalDraft:
+      return as_bytes(vorlan_formats::fdx::write(script));
+    case Format::Word: {
+      if (!document) return std::unexpected("Word is written from the laid-out pages");
+      const auto pages = vorlan_layout::print::print(*document, script);
+      std::vector<vorlan_formats::docx::Font> fonts;
+      if (const auto folder = fonts_dir()) fonts = vorlan_formats::docx::read_fonts(*folder);
+      return vorlan_formats::docx::write(script, pages, fonts);
+    }
+    case Format::PlainText:
+      return as_bytes(vorlan_formats::text::write(script));
+    case Format::Vorlan:
+    case Format::Fountain:
+    case Format::InPage:
+      break;
+  }
+  return as_bytes(vorlan_formats::fountain::write(script));
+}
+
+vorlan_core::script::Script printed(const vorlan_core::script::Script& script) {
+  vorlan_core::script::Script copy = script;
+  std::erase_if(copy.title_page.fields, [](const auto& f) { return f.hidden; });
+  return copy;
+}
+
+std::expected<vorlan_store::Document, std::string> read_serial(const std::filesystem::path& path) {
+  const auto format = format_of(path);
+  if (format == Format::Vorlan) {
+    auto read = vorlan_store::load_serial(path);
+    if (!read) return std::unexpected(vorlan_store::message(read.error()));
+    return std::move(*read);
+  }
+  if (format == Format::Word)
+    return std::unexpected(
+        "Vorlan exports Word files but cannot open them; open the .vorlan, .fdx or .fountain");
+  auto bytes = read_file(path);
+  if (!bytes) return std::unexpected(bytes.error());
+  if (format == Format::FinalDraft) {
+    auto script = vorlan_formats::fdx::parse_file(*bytes);
+    if (!script) return std::unexpected(vorlan_formats::fdx::message(script.error()));
+    return vorlan_store::Document{std::move(*script), std::nullopt};
+  }
+  if (format == Format::InPage) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
+    auto lines = vorlan_formats::inpage::decode_file(std::span(data, bytes->size()));
+    if (!lines)
+      return std::unexpected(
+          std::string(vorlan_formats::inpage::message(vorlan_formats::inpage::Error::NoText)));
+    return vorlan_store::Document{vorlan_formats::inpage::script(*lines), std::nullopt};
+  }
+  return vorlan_store::Document{vorlan_formats::fountain::parse(vorlan_core::utf8::lossy(*bytes)),
+                                std::nullopt};
+}
+
+std::expected<void, std::string> write_bytes(const std::filesystem::path& path,
+                                             const FileBytes& bytes) {
+  if (auto saved = vorlan_formats::docx::save(path, bytes); !saved)
+    return std::unexpected(vorlan_formats::docx::message(saved.error()));
+  return {};
+}
+
+namespace {
+
+// Whether the file is missing or begins as an SQLite database does.
+bool is_database(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;
+  std::ifstream in(path, std::ios::binary);
+  char head[16] = {};
+  in.read(head, sizeof head);
+  return in.gcount() == 16 &&
+         std::string_view(head, 16) == std::string_view("SQLite format 3\0", 16);
+}
+
+}  // namespace
+
+std::expected<void, std::string> write_serial(const std::filesystem::path& path,
+                                              const vorlan_core::script::Script& script,
+                                              const vorlan_store::Serial* serial, bool save_as) {
+  const auto format = format_of(path);
+  if (format == Format::Fountain || format == Format::FinalDraft || format == Format::Word) {
+    auto bytes = format_bytes(*format, script, nullptr);
+    if (!bytes) return std::unexpected(bytes.error());
+    return write_bytes(path, *bytes);
+  }
+  vorlan_store::WriteOptions options;
+  // A text file at a path of no known kind (a Fountain script without an extension, say) becomes
+  // a database: the store cannot update it in place, so it is replaced whole. A damaged .vorlan
+  // is never replaced without the dialog's say-so.
+  options.save_as = save_as || (format != Format::Vorlan && !is_database(path));
+  if (auto saved = vorlan_store::save_serial(path, script, serial, options); !saved)
+    return std::unexpected(vorlan_store::message(saved.error()));
+  return {};
+}
+
+std::optional<vorlan_store::Serial> store_serial(const App& app) {
+  if (!app.serial) return std::nullopt;
+  return vorlan_store::Serial{app.serial->before, app.serial->after, app.serial->open_id,
+                              app.serial->next_id};
+}
+
+}  // namespace vorlan::files

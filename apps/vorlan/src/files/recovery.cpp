@@ -1,0 +1,350 @@
+#include "files/recovery.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vorlan_core/text.hpp>
+#include <vorlan_store/error.hpp>
+#include <vorlan_store/serial.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+#include "annotations/writing.hpp"
+#include "files/files.hpp"
+#include "files/recovery_lock.hpp"
+#include "files/versions_panel.hpp"
+#include "interface/strings/strings.hpp"
+#include "platform/folders.hpp"
+
+namespace vorlan::files {
+namespace {
+
+// SQLite's primary result codes for a file another connection holds.
+constexpr int kBusy = 5;
+constexpr int kLocked = 6;
+
+std::int64_t start_seconds() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now).count());
+}
+
+// The side file's text: written whole, or not at all.
+bool write_origin(const std::filesystem::path& file, const std::filesystem::path& origin) {
+  const std::string text = origin.string();
+  return write_bytes(file, FileBytes(text.begin(), text.end())).has_value();
+}
+
+std::optional<std::string> read_text(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return std::move(out).str();
+}
+
+}  // namespace
+
+// ---- The locks ----
+
+std::filesystem::path lock_file(const std::filesystem::path& recovery) {
+  return std::filesystem::path(recovery).replace_extension("lock");
+}
+
+FileLock FileLock::take(const std::filesystem::path& file) {
+  FileLock lock;
+  lock.file_ = file;
+  lock.renew();
+  return lock;
+}
+
+void FileLock::renew() {
+  if (file_.empty()) return;
+  if (fd_ >= 0) {
+    // Still the file at that name?
+    struct stat held {
+    }, named{};
+    if (::fstat(fd_, &held) == 0 && ::stat(file_.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev)
+      return;
+    ::close(fd_);
+    fd_ = -1;
+  }
+  // A holder that releases removes the file: a lock taken on the file it just removed would
+  // guard nothing, so the name must still be the locked file afterwards.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      ::close(fd);
+      return;
+    }
+    struct stat held {
+    }, named{};
+    if (::fstat(fd, &held) == 0 && ::stat(file_.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+      fd_ = fd;
+      return;
+    }
+    ::close(fd);
+  }
+}
+
+void FileLock::release() {
+  if (fd_ < 0) return;
+  std::error_code ignored;
+  std::filesystem::remove(file_, ignored);
+  ::close(fd_);
+  fd_ = -1;
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), file_(std::move(other.file_)) {}
+
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    file_ = std::move(other.file_);
+  }
+  return *this;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool held_elsewhere(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd);
+  return held;
+}
+
+bool locked_elsewhere(const std::filesystem::path& recovery) {
+  return held_elsewhere(lock_file(recovery));
+}
+
+std::filesystem::path locks_dir(const std::filesystem::path& recovery) {
+  return recovery.parent_path().parent_path() / "locks";
+}
+
+std::optional<std::filesystem::path> document_lock_file(
+    const std::optional<std::filesystem::path>& recovery, const std::filesystem::path& document) {
+  if (!recovery) return std::nullopt;
+  const auto folder = locks_dir(*recovery);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder, error)) return std::nullopt;
+  // The same file under another spelling of its path shares the lock.
+  auto full = std::filesystem::weakly_canonical(std::filesystem::absolute(document, error), error);
+  if (error) full = document;
+  char name[32];
+  std::snprintf(name, sizeof name, "%016llx.lock",
+                static_cast<unsigned long long>(vorlan_core::text::fnv1a64(full.string())));
+  return folder / name;
+}
+
+// ---- Files ----
+
+std::optional<std::filesystem::path> recovery_dir() {
+  const auto data = platform::folders::data();
+  if (!data) return std::nullopt;
+  const auto folder = *data / "recovery";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error || !std::filesystem::is_directory(folder, error)) return std::nullopt;
+  return folder;
+}
+
+std::optional<std::filesystem::path> session_recovery_path() {
+  const auto folder = recovery_dir();
+  if (!folder) return std::nullopt;
+  return *folder / ("session-" + std::to_string(start_seconds()) + "-" +
+                    std::to_string(::getpid()) + ".vorlan");
+}
+
+std::filesystem::path origin_file(const std::filesystem::path& recovery) {
+  return std::filesystem::path(recovery).replace_extension("origin");
+}
+
+std::filesystem::path unreadable_file(const std::filesystem::path& recovery) {
+  auto aside = recovery;
+  aside += ".unreadable";
+  return aside;
+}
+
+std::optional<std::filesystem::path> leftover_recovery(
+    const std::optional<std::filesystem::path>& own) {
+  if (!own) return std::nullopt;
+  struct Candidate {
+    std::filesystem::path path;
+    std::optional<std::filesystem::file_time_type> time;
+    std::size_t listed = 0;
+  };
+  std::vector<Candidate> found;
+  std::error_code error;
+  std::filesystem::directory_iterator it(own->parent_path(), error);
+  if (error) return std::nullopt;
+  for (const auto& entry : it) {
+    const auto& p = entry.path();
+    if (p.extension() != ".vorlan" || prefs::same_path(p, *own)) continue;
+    if (locked_elsewhere(p)) continue;  // another running instance's live file
+    std::error_code time_error;
+    const auto time = entry.last_write_time(time_error);
+    found.push_back({p, time_error ? std::nullopt : std::optional(time), found.size()});
+  }
+  // Newest first; an entry without a time ranks below every timed one, and among equal times
+  // the entry listed later wins.
+  std::ranges::sort(found, [](const Candidate& a, const Candidate& b) {
+    if (a.time.has_value() != b.time.has_value()) return a.time.has_value();
+    if (a.time && *a.time != *b.time) return *a.time > *b.time;
+    return a.listed > b.listed;
+  });
+  for (const auto& c : found) {
+    const auto loaded = vorlan_store::load_serial(c.path);
+    if (loaded) return c.path;
+    // A file of a newer version is whole, only not for this one to read; anything else that
+    // cannot be read is kept aside, where it is never offered again nor hides an older copy.
+    if (loaded.error().is<vorlan_store::StoreError::NewerFormat>()) continue;
+    if (const auto* sqlite = std::get_if<vorlan_store::StoreError::Sqlite>(&loaded.error().value);
+        sqlite && ((sqlite->code & 0xff) == kBusy || (sqlite->code & 0xff) == kLocked))
+      continue;  // in use for a moment, not damaged
+    std::error_code ignored;
+    std::filesystem::rename(c.path, unreadable_file(c.path), ignored);
+  }
+  return std::nullopt;
+}
+
+void remove_recovery(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::remove(path, error);
+  std::filesystem::remove(origin_file(path), error);
+}
+
+// ---- Copies ----
+
+Task autosave(App& app) {
+  auto& copy = app.auto_copy;
+  const auto revision = app.editor.revision;
+  if (copy.running || revision == app.editor.saved_revision || copy.revision == revision)
+    return Task::none();
+
+  const bool in_place = app.path && format_of(*app.path) == Format::Vorlan;
+  std::filesystem::path target;
+  if (in_place) {
+    target = *app.path;
+  } else {
+    if (!app.recovery_path) return Task::none();
+    target = *app.recovery_path;
+    app.recovery_lock.renew();
+    // The side file names the copied document's own path, or is gone when it has none, so a
+    // restore never installs a document under another one's path.
+    const auto side = origin_file(target);
+    if (app.path) {
+      (void)write_origin(side, *app.path);
+    } else {
+      std::error_code ignored;
+      std::filesystem::remove(side, ignored);
+    }
+  }
+
+  copy.running = true;
+  writing::log_writing(app);
+  std::optional<versions::DailyVersion> daily;
+  if (in_place) daily = versions::daily_version_due(app, target);
+
+  auto script = app.editor.script;
+  auto serial = store_serial(app);
+  const std::uint64_t generation = app.document_count;
+  // A copy of the restored document holds all the rescued work: its file goes the moment the
+  // copy is on disk, so that no crash can leave both to be offered.
+  std::optional<std::filesystem::path> rescued;
+  if (copy.rescued && copy.rescued_document == generation &&
+      !prefs::same_path(*copy.rescued, target))
+    rescued = copy.rescued;
+  return Task::perform([target = std::move(target), script = std::move(script),
+                        serial = std::move(serial), daily = std::move(daily), generation, revision,
+                        recovery = !in_place,
+                        rescued = std::move(rescued)]() -> std::optional<Message> {
+    if (daily)
+      (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
+                                              daily->since);
+    AutosaveResult result{generation, revision, std::nullopt, recovery};
+    if (auto saved = vorlan_store::save_serial(target, script, serial ? &*serial : nullptr); !saved)
+      result.error = vorlan_store::message(saved.error());
+    else if (rescued)
+      remove_recovery(*rescued);
+    return Message::autosaved(std::move(result));
+  });
+}
+
+void autosaved(App& app, const AutosaveResult& result) {
+  auto& copy = app.auto_copy;
+  copy.running = false;
+  if (result.error) {
+    if (copy.error_shown) return;
+    copy.error_shown = true;
+    const auto& s = i18n::strings_for(app.ui_language);
+    app.toast(
+        std::string(s.couldnt_save_prefix) + *result.error + std::string(s.check_folder_suffix),
+        std::nullopt, false);
+    return;
+  }
+  if (result.document != app.document_count) return;
+  copy.revision = result.revision;
+  if (!result.recovery && app.editor.revision >= result.revision)
+    app.editor.saved_revision = result.revision;
+  drop_rescued(app);  // the restored work is written and synced again
+}
+
+void drop_rescued(App& app, bool any) {
+  auto& copy = app.auto_copy;
+  if (!copy.rescued || (!any && copy.rescued_document != app.document_count)) return;
+  // Never this run's own file, which the copies go to.
+  if (!app.recovery_path || !prefs::same_path(*app.recovery_path, *copy.rescued))
+    remove_recovery(*copy.rescued);
+  copy.rescued_lock.release();
+  copy.rescued.reset();
+}
+
+Task restore(App& app, const std::filesystem::path& recovery) {
+  std::optional<std::filesystem::path> origin;
+  if (auto text = read_text(origin_file(recovery))) origin = std::filesystem::path(*text);
+  auto loaded = vorlan_store::load_serial(recovery);
+  if (!loaded) {
+    const auto& s = i18n::strings_for(app.ui_language);
+    app.toast(std::string(s.couldnt_open_prefix) + vorlan_store::message(loaded.error()),
+              std::nullopt, false);
+    return Task::none();
+  }
+  // What this run copied before is what the writer just chose to drop (or is saved already): it
+  // must never be offered in place of the restored work.
+  if (app.recovery_path && !prefs::same_path(*app.recovery_path, recovery))
+    remove_recovery(*app.recovery_path);
+  // An earlier restore's file whose document was replaced since: the writer let it go.
+  if (!(app.auto_copy.rescued && prefs::same_path(*app.auto_copy.rescued, recovery)))
+    drop_rescued(app, true);
+  app.set_document(std::move(loaded->script), std::move(loaded->serial), std::move(origin));
+  app.editor.saved_revision = std::numeric_limits<std::uint64_t>::max();
+  // The rescued file stays, held by this run, until the restored document is copied again: a
+  // crash before then finds it still there.
+  auto& copy = app.auto_copy;
+  copy.rescued = recovery;
+  copy.rescued_document = app.document_count;
+  copy.rescued_lock = FileLock::take(lock_file(recovery));
+  app.toast_shown.reset();
+  app.scroll_y = 0;
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, 0.0f);
+}
+
+}  // namespace vorlan::files

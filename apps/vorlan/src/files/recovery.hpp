@@ -1,0 +1,41 @@
+#pragma once
+// Automatic copies and crash recovery: a .vorlan document is copied in place, any other into this
+// run's recovery file (with an "origin" side file naming the document's own path); the next run
+// offers the newest leftover back.
+#include <filesystem>
+#include <optional>
+
+#include "app/app.hpp"
+
+namespace vorlan::files {
+
+// The "recovery" folder of the per-user data folder, made when missing; none when it cannot be.
+std::optional<std::filesystem::path> recovery_dir();
+// "session-{start in Unix seconds}-{process id}.vorlan" in the recovery folder.
+std::optional<std::filesystem::path> session_recovery_path();
+// The recovery file an earlier run left: the newest .vorlan in the folder that opens, other than
+// this run's own and other than those a running instance holds. Newer ones that cannot be read
+// are renamed aside (unreadable_file) on the way, so they never hide an older good copy.
+std::optional<std::filesystem::path> leftover_recovery(
+    const std::optional<std::filesystem::path>& own);
+// Deletes a recovery file and its "origin" side file; errors are ignored.
+void remove_recovery(const std::filesystem::path& path);
+// The side file naming the recovered document's own path.
+std::filesystem::path origin_file(const std::filesystem::path& recovery);
+
+// Starts the background copy when the script moved on since the last one.
+Task autosave(App& app);
+// The copy's result: marks the document saved for an in-place copy of the same document.
+void autosaved(App& app, const AutosaveResult& result);
+// Installs the recovered document as unsaved under its origin path. The file stays until that
+// document has been copied or saved again (drop_rescued); this run's own recovery file, which
+// held what the writer chose to drop for it, goes at once.
+Task restore(App& app, const std::filesystem::path& recovery);
+// Deletes the restored recovery file once the restored document is safe elsewhere: when the
+// open document is still the restored one, or with `any` whatever is open (the writer closed
+// without keeping it).
+void drop_rescued(App& app, bool any = false);
+// The file an unreadable recovery file is kept aside under: its name and ".unreadable".
+std::filesystem::path unreadable_file(const std::filesystem::path& recovery);
+
+}  // namespace vorlan::files

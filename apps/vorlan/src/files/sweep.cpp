@@ -1,0 +1,134 @@
+#include "files/sweep.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <system_error>
+#include <utility>
+
+#include "files/recovery.hpp"
+#include "files/recovery_lock.hpp"
+
+namespace vorlan::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool all_of(std::string_view text, bool (*pick)(char)) {
+  return !text.empty() && std::ranges::all_of(text, pick);
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_hex(char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'f');
+}
+bool is_alnum(char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool ends_with_folded(std::string_view text, std::string_view tail) {
+  if (text.size() < tail.size()) return false;
+  text.remove_prefix(text.size() - tail.size());
+  return std::ranges::equal(text, tail, [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
+  });
+}
+
+// Every (device, inode) that a process of this machine has open, as far as /proc shows.
+std::set<std::pair<dev_t, ino_t>> open_files() {
+  std::set<std::pair<dev_t, ino_t>> out;
+  std::error_code error;
+  for (const auto& process : fs::directory_iterator("/proc", error)) {
+    const std::string pid = process.path().filename().string();
+    if (!all_of(pid, is_digit)) continue;
+    std::error_code listing;
+    for (const auto& fd : fs::directory_iterator(process.path() / "fd", listing)) {
+      struct stat st {};
+      if (::stat(fd.path().c_str(), &st) == 0) out.emplace(st.st_dev, st.st_ino);
+    }
+  }
+  return out;
+}
+
+bool changed_before(const fs::path& file, fs::file_time_type before) {
+  std::error_code error;
+  const auto time = fs::last_write_time(file, error);
+  return !error && time < before;
+}
+
+}  // namespace
+
+bool is_leftover_name(std::string_view name) {
+  if (name == "prefs.tmp") return true;
+  if (name.size() < 3 || name.front() != '.') return false;
+  const std::string_view rest = name.substr(1);
+  // ".NAME.saving-N" and its journal.
+  if (const auto at = rest.rfind(".saving-"); at != std::string_view::npos && at > 0) {
+    std::string_view n = rest.substr(at + 8);
+    if (n.ends_with("-journal")) n.remove_suffix(8);
+    return all_of(n, is_digit);
+  }
+  // ".NAME.HEX16.part".
+  if (rest.ends_with(".part")) {
+    const std::string_view head = rest.substr(0, rest.size() - 5);
+    const auto dot = head.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && head.size() - dot - 1 == 16 &&
+           all_of(head.substr(dot + 1), is_hex);
+  }
+  // ".NAME.pdf.XXXXXX" and ".NAME.csv.XXXXXX".
+  const auto dot = rest.rfind('.');
+  if (dot == std::string_view::npos || rest.size() - dot - 1 != 6) return false;
+  const std::string_view head = rest.substr(0, dot);
+  return all_of(rest.substr(dot + 1), is_alnum) && head.size() > 4 &&
+         (ends_with_folded(head, ".pdf") || ends_with_folded(head, ".csv"));
+}
+
+std::size_t sweep_folders(const std::vector<fs::path>& folders,
+                          const std::vector<fs::path>& lock_folders, fs::file_time_type before) {
+  std::vector<fs::path> found;
+  std::error_code error;
+  for (const auto& folder : folders)
+    for (const auto& entry : fs::directory_iterator(folder, error))
+      if (is_leftover_name(entry.path().filename().string()) && entry.is_regular_file(error) &&
+          changed_before(entry.path(), before))
+        found.push_back(entry.path());
+  std::size_t removed = 0;
+  if (!found.empty()) {
+    const auto in_use = open_files();
+    for (const auto& file : found) {
+      struct stat st {};
+      if (::stat(file.c_str(), &st) != 0 || in_use.contains({st.st_dev, st.st_ino})) continue;
+      if (fs::remove(file, error)) ++removed;
+    }
+  }
+  // A lock file nobody holds belongs to a run that ended without closing its window.
+  for (const auto& folder : lock_folders)
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      const auto& file = entry.path();
+      if (file.extension() != ".lock" || !changed_before(file, before) || held_elsewhere(file))
+        continue;
+      if (fs::remove(file, error)) ++removed;
+    }
+  return removed;
+}
+
+void sweep_at_start(const App& app) {
+  std::vector<fs::path> folders, locks;
+  if (app.recovery_path) {
+    folders.push_back(app.recovery_path->parent_path());
+    locks.push_back(app.recovery_path->parent_path());
+    locks.push_back(locks_dir(*app.recovery_path));
+  }
+  if (app.prefs_path) folders.push_back(app.prefs_path->parent_path());
+  for (const auto& recent : app.recents)
+    if (recent.has_parent_path()) folders.push_back(recent.parent_path());
+  std::ranges::sort(folders);
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  (void)sweep_folders(folders, locks, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+}
+
+}  // namespace vorlan::files

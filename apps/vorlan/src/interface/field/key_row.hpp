@@ -1,0 +1,18 @@
+#pragma once
+// The key entry row of the assistant and voice keys popover: a label, a secure field that draws
+// every character as a bullet, and a Save button.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <toolkit/element.hpp>
+
+#include "app/message.hpp"
+
+namespace vorlan::view {
+
+// `input` makes the message for the field's new text; Enter and Save send `save`.
+toolkit::Element key_row(bool rtl, std::string_view label, std::string_view typed,
+                         Message (*input)(std::string), Message save);
+
+}  // namespace vorlan::view

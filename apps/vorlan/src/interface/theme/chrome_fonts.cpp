@@ -1,0 +1,81 @@
+#include "interface/theme/chrome_fonts.hpp"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace vorlan {
+namespace {
+
+std::uint32_t be32(const std::vector<std::uint8_t>& d, std::size_t at) {
+  return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 |
+         std::uint32_t(d[at + 2]) << 8 | d[at + 3];
+}
+
+std::uint16_t be16(const std::vector<std::uint8_t>& d, std::size_t at) {
+  return std::uint16_t(d[at] << 8 | d[at + 1]);
+}
+
+void put16(std::vector<std::uint8_t>& d, std::size_t at, std::int32_t value) {
+  if (at + 2 > d.size()) return;
+  const auto v = static_cast<std::uint16_t>(value);
+  d[at] = std::uint8_t(v >> 8);
+  d[at + 1] = std::uint8_t(v);
+}
+
+// The offset of the first record with the tag whose 12 header bytes lie inside the data.
+std::optional<std::size_t> table(const std::vector<std::uint8_t>& d, std::uint16_t count,
+                                 const char (&tag)[5]) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t record = 12 + 16 * i;
+    if (record + 16 > d.size()) break;
+    if (std::memcmp(&d[record], tag, 4) != 0) continue;
+    return std::size_t(be32(d, record + 8));
+  }
+  return std::nullopt;
+}
+
+std::int32_t clamp16(double v) {
+  return std::int32_t(std::clamp(std::round(v), -32768.0, 32767.0));
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> chrome_fonts(const std::filesystem::path& folder,
+                                                      std::string_view name) {
+  const auto path = folder / name;
+  std::ifstream in(path, std::ios::binary);
+  if (in) {
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    if (!in.bad()) return bytes;
+  }
+  spdlog::warn("{} not bundled ({}); run scripts/make-fonts", path.string(), std::strerror(errno));
+  return std::nullopt;
+}
+
+void rewrite_vertical_metrics(std::vector<std::uint8_t>& d) {
+  if (d.size() < 6) return;
+  const std::uint16_t count = be16(d, 4);
+  if (count == 0) return;
+  const auto head = table(d, count, "head");
+  const auto hhea = table(d, count, "hhea");
+  const auto os2 = table(d, count, "OS/2");
+  if (!head || !hhea || !os2 || *head + 20 > d.size()) return;
+  const double units = be16(d, *head + 18);
+  const std::int32_t ascent = clamp16(1.05 * units);
+  const std::int32_t descent = clamp16(0.55 * units);
+  put16(d, *hhea + 4, ascent);
+  put16(d, *hhea + 6, -descent);
+  put16(d, *os2 + 68, ascent);
+  put16(d, *os2 + 74, ascent);
+  put16(d, *os2 + 70, -descent);
+  put16(d, *os2 + 76, descent);
+}
+
+}  // namespace vorlan

@@ -1,0 +1,177 @@
+// Measured line widths with their per-thread cache, the one-line label that is
+// cut at its end, and right-to-left line breaking by estimated glyph widths.
+#include <bit>
+#include <unordered_map>
+
+#include <unicode/uchar.h>
+#include <toolkit/text.hpp>
+
+#include "interface/ui.hpp"
+#include "interface/ui_detail.hpp"
+
+namespace vorlan::ui {
+namespace {
+
+using detail::for_each_char;
+
+struct Key {
+  std::string text;
+  std::uint32_t size_bits = 0;  // compared bit for bit
+  bool strong = false;
+  friend bool operator==(const Key&, const Key&) = default;
+};
+
+struct KeyHash {
+  std::size_t operator()(const Key& k) const {
+    std::size_t h = std::hash<std::string>{}(k.text);
+    h ^= (std::size_t(k.size_bits) << 1 | std::size_t(k.strong)) + 0x9E3779B97F4A7C15ull +
+         (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+constexpr std::size_t kCacheLimit = 4096;
+
+std::unordered_map<Key, float, KeyHash>& widths() {
+  thread_local std::unordered_map<Key, float, KeyHash> cache;
+  return cache;
+}
+
+float measure(std::string_view text, bool strong, float size) {
+  const Font font = figtree(strong ? toolkit::Weight::Semibold : toolkit::Weight::Normal);
+  bool arabic_first = false, decided = false;
+  for_each_char(text, [&](char32_t c, std::size_t, std::size_t) {
+    if (decided || !is_alphanumeric(c)) return;
+    decided = true;
+    arabic_first = is_arabic_script(c);
+  });
+  const std::string shown =
+      arabic_first ? std::string(kThinSpace) + std::string(text) : std::string(text);
+  float width = 0;
+  for (const Span& span : script_spans(shown, font, size)) {
+    // Each run alone, so joining across a run boundary is not part of the estimate.
+    toolkit::TextSpec spec{.spans = {toolkit::Span{.text = span.text}},
+                           .font = span.font.value_or(font),
+                           .size = span.size.value_or(size),
+                           .line_height = 1.3f,
+                           .wrapping = Wrapping::None};
+    width += toolkit::Paragraph::shape(spec, std::string(kFigtree))->size().width;
+  }
+  return width;
+}
+
+bool is_zero_width(char32_t c) {
+  return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x200B && c <= 0x200F);
+}
+
+}  // namespace
+
+float line_width(std::string_view text, bool strong, float size) {
+  Key key{std::string(text), std::bit_cast<std::uint32_t>(size), strong};
+  if (auto it = widths().find(key); it != widths().end()) return it->second;
+  const float width = measure(text, strong, size);
+  auto& cache = widths();
+  if (cache.size() > kCacheLimit) cache.clear();
+  cache.emplace(std::move(key), width);
+  return width;
+}
+
+std::size_t width_cache_size() {
+  return widths().size();
+}
+
+std::pair<Element, std::optional<Direction>> start_line(bool side, std::string_view text,
+                                                        Color colour, bool strong_flag, float size,
+                                                        float width) {
+  const Direction d = vorlan_core::lang::detect_direction(text);
+  if (line_width(text, strong_flag, size) <= width)
+    return {aligned(side, any_script(text, colour, strong_flag, size)), std::nullopt};
+
+  const bool rtl = d == Direction::RightToLeft;
+  const auto align = rtl ? toolkit::TextAlign::Right : toolkit::TextAlign::Left;
+  Element line =
+      is_mixed(text)
+          ? mixed_text(text, colour,
+                       figtree(strong_flag ? toolkit::Weight::Semibold : toolkit::Weight::Normal),
+                       Wrapping::None, size)
+          : (strong_flag ? strong(text, colour, size) : label(text, colour, size));
+  auto& props = text_data(line).props;
+  props.wrapping = Wrapping::None;
+  props.width = toolkit::Fill;
+  props.align_x = align;
+  return {toolkit::container(std::move(line), {.width = toolkit::Fill, .clip = true}),
+          rtl ? Direction::RightToLeft : Direction::LeftToRight};
+}
+
+std::string break_rtl_lines(std::string_view text, float max_width, float size) {
+  const float u = urdu_size(size);
+  const float arabic = 0.42f * u, other = 0.62f * size, space = 0.8f * 0.42f * u;
+  std::string out;
+  const auto finish = [&](const std::string& line) {
+    if (!out.empty()) out += '\n';
+    out += kRlm;
+    out += line;
+  };
+  const auto estimate = [&](std::string_view word) {
+    float width = 0;
+    for_each_char(word, [&](char32_t c, std::size_t, std::size_t) {
+      width += is_zero_width(c) ? 0 : is_arabic_script(c) ? arabic : other;
+    });
+    return width;
+  };
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    const std::string_view para =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string held, line, word;  // held: the line before the one being filled
+    float line_width_now = 0, word_width = 0;
+    const auto place_word = [&] {
+      if (word.empty()) return;
+      if (line.empty()) {
+        line = word;
+        line_width_now += word_width;
+      } else {
+        line_width_now += space;
+        if (line_width_now + word_width > max_width) {
+          if (!held.empty()) finish(held);
+          held = std::move(line);
+          line = word;
+          line_width_now = word_width;
+        } else {
+          line += ' ';
+          line += word;
+          line_width_now += word_width;
+        }
+      }
+      word.clear();
+      word_width = 0;
+    };
+    for_each_char(para, [&](char32_t c, std::size_t at, std::size_t length) {
+      if (u_isUWhiteSpace(UChar32(c))) {
+        place_word();
+        return;
+      }
+      word.append(para.substr(at, length));
+      word_width += is_zero_width(c) ? 0 : is_arabic_script(c) ? arabic : other;
+    });
+    place_word();
+    // A paragraph does not end in a lone word: the line before gives it its last word when
+    // that line keeps two and the pair fits.
+    if (const std::size_t gap = held.rfind(' ');
+        gap != std::string::npos && line.find(' ') == std::string::npos && held.find(' ') < gap) {
+      const std::string_view moved = std::string_view(held).substr(gap + 1);
+      if (estimate(moved) + space + estimate(line) <= max_width) {
+        line = std::string(moved) + ' ' + line;
+        held.resize(gap);
+      }
+    }
+    if (!held.empty()) finish(held);
+    finish(line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace vorlan::ui

@@ -1,0 +1,190 @@
+#include "page/aftermath.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <vorlan_editor/complete.hpp>
+
+#include "find/find_commands.hpp"
+#include "page/page_geometry.hpp"
+#include "page/page_lines.hpp"
+#include "readthrough/run.hpp"
+
+namespace vorlan::editing {
+namespace {
+
+using vorlan_core::element::ElementKind;
+
+bool is_heading(const App& app, std::size_t block) {
+  const auto& blocks = app.editor.script.blocks;
+  return block < blocks.size() && blocks[block].kind == ElementKind::SceneHeading;
+}
+
+void offer_completion(App& app) {
+  const auto& sel = app.editor.selection;
+  app.completion.reset();
+  app.completion_row = 0;
+  if (!sel.is_collapsed()) return;
+  app.completion =
+      vorlan_editor::complete::complete(app.editor.script, sel.focus.block, sel.focus.offset);
+}
+
+Task scroll_pages(App& app, float target) {
+  app.scroll_y = std::max(target, 0.0f);
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, app.scroll_y);
+}
+
+}  // namespace
+
+PageGeometry page_geometry(const App& app) {
+  PageGeometry g;
+  g.scale = app.shown_zoom() * page_geometry::kPxPerPt;
+  g.page_height = app.document.page_height;
+  g.pitch = app.page_pitch();
+  return g;
+}
+
+void relayout(App& app) {
+  app.document = app.typesetter->retypeset(app.editor.script, std::move(app.document),
+                                           app.editor.take_touched());
+  follow_layout(app.page_lines, app.document, app.page_slots);
+  app.scene_tops = scene_positions(app);
+  ++app.layout_pass;
+  app.render_visible();
+}
+
+std::vector<float> scene_positions(const App& app) {
+  const auto g = page_geometry(app);
+  const auto& doc = app.document;
+  std::vector<float> tops;
+  const auto& blocks = app.editor.script.blocks;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].kind != ElementKind::SceneHeading) continue;
+    float top = 0;
+    if (const auto page = doc.first_page_of(i); page && *page < doc.pages.size()) {
+      for (const auto& row : doc.pages[*page].rows) {
+        if (row.kind != vorlan_layout::typeset::RowKind::Line || row.owner != i) continue;
+        if (row.shaped < doc.shaped.size() && doc.shaped[row.shaped] &&
+            row.line_start < doc.shaped[row.shaped]->layout.lines.size())
+          top = g.y_of(*page, doc.shaped[row.shaped]->layout.lines[row.line_start].top + row.y);
+        break;
+      }
+    }
+    tops.push_back(top);
+  }
+  return tops;
+}
+
+Task after_change(App& app, Before was) {
+  if (app.editor.revision != was.revision) {
+    app.compare.reset();
+    relayout(app);
+    offer_completion(app);
+    if (app.note_scene && !is_heading(app, *app.note_scene)) app.note_scene.reset();
+    if (app.tag_tray && !is_heading(app, *app.tag_tray)) {
+      app.tag_tray.reset();
+      app.tray_hover = 6;
+    }
+    // An edit ends a reading of the script; the voice sample reads no line of it and goes on.
+    if (app.read_through.session && !readthrough::is_voice_test(app))
+      (void)app.update(Message::read_stop());
+    (void)find::refresh_matches(app, false);
+  } else if (app.editor.selection != was.selection) {
+    app.completion.reset();
+  } else {
+    return Task::none();
+  }
+  return caret_into_view(app);
+}
+
+Task caret_into_view(App& app) {
+  const auto& focus = app.editor.selection.focus;
+  const auto caret = app.document.caret(focus.block, focus.offset);
+  if (!caret) return Task::none();
+  const auto g = page_geometry(app);
+  const float top = g.y_of(caret->page, caret->top);
+  const float bottom = g.y_of(caret->page, caret->bottom);
+  const float margin = app.focus_mode ? 64 : 78;
+  float target = 0;
+  if (app.typewriter) {
+    target = (top + bottom) / 2 - app.viewport_height / 2;
+    if (std::abs(target - app.scroll_y) <= 1) return Task::none();
+  } else if (top < app.scroll_y + 64) {
+    target = top - 128;
+  } else if (bottom > app.scroll_y + app.viewport_height - margin) {
+    target = bottom - app.viewport_height + margin + 64;
+  } else {
+    return Task::none();
+  }
+  return scroll_pages(app, target);
+}
+
+Task back_to_caret(App& app) {
+  const auto& focus = app.editor.selection.focus;
+  const auto caret = app.document.caret(focus.block, focus.offset);
+  if (!caret) return Task::none();
+  const auto g = page_geometry(app);
+  return scroll_pages(
+      app, g.y_of(caret->page, (caret->top + caret->bottom) / 2) - app.viewport_height / 2);
+}
+
+CaretAway caret_away(const App& app) {
+  const auto& focus = app.editor.selection.focus;
+  const auto caret = app.document.caret(focus.block, focus.offset);
+  if (!caret) return CaretAway::InView;
+  const auto g = page_geometry(app);
+  if (app.scroll_y > g.y_of(caret->page, caret->bottom)) return CaretAway::Above;
+  if (g.y_of(caret->page, caret->top) > app.scroll_y + app.viewport_height) return CaretAway::Below;
+  return CaretAway::InView;
+}
+
+Task page_jump(App& app, bool down, bool extend) {
+  const auto focus = app.editor.selection.focus;
+  const auto caret = app.document.caret(focus.block, focus.offset);
+  if (!caret || app.document.pages.empty()) return Task::none();
+  const auto g = page_geometry(app);
+  float step = std::max(0.85f * app.viewport_height, g.pitch / 4);
+  if (!down) step = -step;
+  const float target = g.y_of(caret->page, (caret->top + caret->bottom) / 2) + step;
+  const auto last = static_cast<std::int64_t>(app.document.pages.size()) - 1;
+  const auto page = std::clamp<std::int64_t>(
+      static_cast<std::int64_t>(std::floor((target - 32) / g.pitch)), 0, last);
+  const float y = std::clamp((target - g.page_top(std::uint64_t(page))) / g.scale, 0.0f,
+                             app.document.page_height);
+  const auto selection = app.editor.selection;
+  app.editor.click(app.document, std::uint64_t(page), extend, caret->x, y);
+  if (app.editor.selection == selection) app.editor.move_to_document_edge(down, extend);
+  app.completion.reset();
+  Task scroll = scroll_pages(app, app.scroll_y + step);
+  return Task::batch({std::move(scroll), caret_into_view(app)});
+}
+
+void after_reorder(App& app) {
+  relayout(app);
+  (void)find::refresh_matches(app, false);
+  app.note_scene.reset();
+  app.tag_tray.reset();
+  app.tray_hover = 6;
+}
+
+Task move_completion(App& app, std::int32_t step) {
+  if (!app.completion || app.completion->suggestions.empty()) return Task::none();
+  const auto n = static_cast<std::int64_t>(app.completion->suggestions.size());
+  const auto row = (static_cast<std::int64_t>(app.completion_row) + step) % n;
+  app.completion_row = static_cast<std::size_t>(row < 0 ? row + n : row);
+  return Task::none();
+}
+
+Task accept_completion(App& app, std::size_t index) {
+  auto offer = std::move(app.completion);
+  app.completion.reset();
+  app.completion_row = 0;
+  if (!offer || index >= offer->suggestions.size()) return Task::none();
+  const auto was = before(app);
+  app.editor.replace_text(offer->block, offer->range.start, offer->range.end,
+                          offer->suggestions[index]);
+  return after_change(app, was);
+}
+
+}  // namespace vorlan::editing

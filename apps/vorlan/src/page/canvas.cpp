@@ -1,0 +1,332 @@
+// The page canvas: the page column inside the "pages" scrollable, each page card a stack of its
+// picture and its overlay, with the canvas controls layered above.
+#include "page/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <vorlan_core/text.hpp>
+
+#include "editing/pointer.hpp"
+#include "interface/picture_keys.hpp"
+#include "interface/pieces.hpp"
+#include "interface/strings/i18n.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
+#include "page/find_views.hpp"
+#include "page/ime.hpp"
+#include "page/page_geometry.hpp"
+#include "readthrough/readthrough.hpp"
+
+namespace vorlan::view {
+namespace {
+
+using toolkit::Fill;
+using toolkit::Fixed;
+namespace geo = page_geometry;
+
+// One page above the viewport and two below it.
+std::pair<std::size_t, std::size_t> overlay_window(const App& app, float pitch) {
+  const std::size_t count = app.page_slots.size();
+  if (!(pitch > 0)) return {0, 0};
+  float first = std::max(std::floor((app.scroll_y - 32) / pitch), 0.0f);
+  first = std::max(first - 1, 0.0f);
+  float end = std::max(std::ceil((app.scroll_y + app.viewport_height) / pitch), 0.0f) + 2;
+  return {std::min(std::size_t(std::min(first, 1e9f)), count),
+          std::min(std::size_t(std::min(end, 1e9f)), count)};
+}
+
+bool caret_hidden_by_overlay(const App& app) {
+  return app.command_bar || app.versions || app.keywords_open || app.note_scene || app.profile ||
+         app.export_open || app.shortcuts_open || app.tutorial || app.new_script_open ||
+         app.rename || (app.find && app.find->has_keyboard);
+}
+
+bool caret_drawn(const App& app) {
+  if (!app.window_focused || caret_hidden_by_overlay(app)) return false;
+  const bool idle = app.clock.now() - app.last_input >= std::chrono::seconds(60);
+  return app.caret_blink || !app.editor.selection.is_collapsed() || idle;
+}
+
+// The block of the line a reading run is speaking now; none between lines, while paused on
+// none, and for the voice test's sample sentence.
+std::optional<std::size_t> reading_block(const App& app) {
+  const auto& session = app.read_through.session;
+  if (!session) return std::nullopt;
+  const auto* playing = std::get_if<readthrough::Playing>(&session->state);
+  if (!playing || !playing->current || *playing->current >= session->lines.size())
+    return std::nullopt;
+  const std::size_t block = session->lines[*playing->current].block;
+  if (block >= app.editor.script.blocks.size()) return std::nullopt;
+  return block;
+}
+
+std::size_t script_text_size(const App& app, std::size_t block) {
+  return app.editor.script.blocks[block].text.size();
+}
+
+page::Rect rect_of(const vorlan_layout::locate::Rect& r) {
+  return {r.x0, r.y0, r.x1, r.y1};
+}
+
+// The edited title field's label, then "right-click for options"; none unless a title field is
+// being edited.
+std::optional<std::string> title_hint(const App& app) {
+  const auto& fields = app.editor.script.title_page.fields;
+  if (!app.title_edit || app.title_edit->field >= fields.size()) return std::nullopt;
+  const i18n::Strings& s = i18n::strings_for(app.ui_language);
+  const std::pair<std::string_view, std::string_view> labels[] = {
+      {"Title", s.field_title},
+      {"Credit", s.field_credit},
+      {"Author", s.field_author},
+      {"Source", s.field_source},
+      {"Episode title", s.field_episode_title},
+      {"Draft date", s.field_draft},
+      {"Contact", s.field_contact}};
+  const std::string& key = fields[app.title_edit->field].key;
+  std::string_view label = key;
+  for (const auto& [known, shown] : labels)
+    if (vorlan_core::text::equals_ignore_ascii_case(key, known)) label = shown;
+  return std::string(label) + " \u00B7 " + std::string(s.right_click_for_options);
+}
+
+// A small pill at a point of the canvas, in window pixels from its top-left.
+Element bubble(Element text, toolkit::Padding inner, float top, float left) {
+  return toolkit::container(
+      toolkit::container(std::move(text), {.padding = inner, .style = theme::pill}),
+      {.padding = {std::max(top, 0.0f), 0, 0, std::max(left, 0.0f)},
+       .width = Fill,
+       .height = Fill});
+}
+
+// The composition under the page caret, else the title field's hint above it.
+std::optional<Element> ime_bubble(const App& app, const toolkit::Rect& caret) {
+  const auto& p = theme::p();
+  if (app.preedit && !app.preedit->empty())
+    return bubble(ui::any_script(*app.preedit, p.text, false, 15), {2, 8, 2, 8},
+                  caret.y + caret.height + 4, caret.x - 8);
+  if (auto hint = title_hint(app))
+    return bubble(ui::any_script(*hint, p.text_secondary, false, 11), {1, 8, 1, 8}, caret.y - 26,
+                  caret.x - 8);
+  return std::nullopt;
+}
+
+// What the page column shows: each slot's picture (none before it is first drawn) and overlay.
+struct PageCards {
+  std::vector<std::shared_ptr<const gpu::PageRaster>> pictures;
+  std::vector<std::shared_ptr<const page::PageOverlay>> overlays;
+  float width = 0;
+  float height = 0;
+  float bottom = 32;
+  theme::PageShadow shadow;
+};
+
+Element page_column(const PageCards& c) {
+  std::vector<Element> cards;
+  cards.reserve(c.pictures.size());
+  for (std::size_t i = 0; i < c.pictures.size(); ++i) {
+    Element picture = c.pictures[i]
+                          ? page_picture(picture_key::page(i), c.pictures[i], c.width, c.height)
+                          : toolkit::space(Fixed(c.width), Fixed(c.height));
+    Element overlay =
+        toolkit::canvas(c.overlays[i], {.width = Fixed(c.width), .height = Fixed(c.height)});
+    cards.push_back(
+        toolkit::container(toolkit::stack({std::move(picture), std::move(overlay)}),
+                           {.style = [shadow = c.shadow](const auto&) {
+                             return toolkit::ContainerStyle{
+                                 .background = toolkit::Background{toolkit::Color{1, 1, 1, 1}},
+                                 .shadow = {shadow.color, {shadow.x, shadow.y}, shadow.blur}};
+                           }}));
+  }
+  return toolkit::column(
+      std::move(cards),
+      {.spacing = 32, .padding = {32, 32, c.bottom, 32}, .align_x = toolkit::Align::Center});
+}
+
+}  // namespace
+
+Element page_picture(std::uint64_t key, std::shared_ptr<const gpu::PageRaster> raster, float width,
+                     float height) {
+  return toolkit::image(toolkit::Picture{key, std::move(raster)},
+                        {.width = Fixed(width), .height = Fixed(height)});
+}
+
+std::vector<page::PageOverlay> page_overlays(const App& app) {
+  const auto& doc = app.document;
+  const float z = app.shown_zoom();
+  const float s = z * geo::kPxPerPt;
+  std::vector<page::PageOverlay> out(app.page_slots.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    out[i].page = i;
+    out[i].zoom = s;
+    if (app.paper_colours) {
+      const auto& ink = app.paper_colours->ink;
+      out[i].caret_color = page::OverlayColor{ink.r / 255.0f, ink.g / 255.0f, ink.b / 255.0f, 1};
+    }
+  }
+  const auto put = [&](std::uint64_t page, auto fn) {
+    if (page < out.size()) fn(out[page]);
+  };
+
+  // Caret or selection in the script, or in the title field being edited.
+  const auto& sel = app.editor.selection;
+  const auto& fields = app.editor.script.title_page.fields;
+  if (app.title_edit && app.title_edit->field < fields.size()) {
+    const auto& value = fields[app.title_edit->field].value;
+    const auto back = [&](std::size_t at) {
+      at = std::min(at, value.size());
+      while (at > 0 && (static_cast<unsigned char>(value[at]) & 0xC0) == 0x80) --at;
+      return at;
+    };
+    const std::size_t a = back(app.title_edit->anchor), c = back(app.title_edit->cursor);
+    if (a != c) {
+      for (const auto& r :
+           doc.title_selection_rects(app.title_edit->field, std::min(a, c), std::max(a, c)))
+        put(r.page, [&](auto& o) { o.selection.push_back(rect_of(r.rect)); });
+    } else if (caret_drawn(app)) {
+      if (auto caret = doc.title_caret(app.title_edit->field, c))
+        put(caret->page, [&](auto& o) {
+          o.caret = true;
+          o.caret_x = caret->x, o.caret_top = caret->top, o.caret_bottom = caret->bottom;
+        });
+    }
+  } else if (!sel.is_collapsed()) {
+    const auto start = sel.start(), end = sel.end();
+    for (const auto& r : doc.selection_rects(start.block, start.offset, end.block, end.offset))
+      put(r.page, [&](auto& o) { o.selection.push_back(rect_of(r.rect)); });
+  } else if (caret_drawn(app)) {
+    // At a line break or a direction change the side the editor last put the caret on decides
+    // where it is drawn, as it decides where the next move starts.
+    const auto& side = app.editor.affinity;
+    const bool upstream = side && side->block == sel.focus.block &&
+                          side->offset == sel.focus.offset && side->upstream;
+    if (auto caret = doc.caret_at(sel.focus.block, sel.focus.offset, upstream))
+      put(caret->page, [&](auto& o) {
+        o.caret = true;
+        o.caret_x = caret->x, o.caret_top = caret->top, o.caret_bottom = caret->bottom;
+      });
+  }
+
+  // The line being read aloud: its whole block.
+  if (const auto block = reading_block(app))
+    for (const auto& r : doc.selection_rects(*block, 0, *block, script_text_size(app, *block)))
+      put(r.page, [&](auto& o) { o.reading.push_back(rect_of(r.rect)); });
+
+  // Find matches and markers of the blocks that start in the window (or the page before it).
+  const auto [first, end] = overlay_window(app, app.page_pitch());
+  const auto in_window = [&, first = first, end = end](std::uint64_t block) {
+    const auto page = doc.first_page_of(block);
+    return page && ((*page >= first && *page < end) || (*page + 1 >= first && *page + 1 < end));
+  };
+  if (app.find)
+    for (const auto& m : app.find->matches) {
+      if (!in_window(m.block)) continue;
+      for (const auto& r : doc.selection_rects(m.block, m.start, m.block, m.end))
+        put(r.page, [&](auto& o) { o.find.push_back(rect_of(r.rect)); });
+    }
+  const auto& script = app.editor.script;
+  const bool urdu = script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  const float gap = script.settings.scene_numbers ? 54.0f : 20.0f;
+  for (std::size_t b = 0; b < script.blocks.size(); ++b) {
+    const auto& block = script.blocks[b];
+    if (!in_window(b)) continue;
+    const auto caret = doc.caret(b, 0);
+    if (!caret) continue;
+    const float mid = (caret->top + caret->bottom) / 2;
+    const bool has_note = block.kind == vorlan_core::script::ElementKind::SceneHeading &&
+                          block.note.find_first_not_of(" \t\r\n") != std::string::npos;
+    if (has_note) {
+      // The caret at the heading's start stands at its first line's leading edge.
+      const float x = block.direction(urdu) ? caret->x + gap : caret->x - gap;
+      put(caret->page, [&](auto& o) { o.notes.push_back({x, mid, b}); });
+    }
+    if (std::ranges::any_of(block.comments, [](const auto& c) { return !c.resolved; }))
+      put(caret->page, [&](auto& o) {
+        o.comments.push_back({urdu ? 30.0f : doc.page_width - 30, mid, b});
+      });
+    if (!block.alternates.empty())
+      put(caret->page, [&](auto& o) {
+        o.groups.push_back({b, block.alternates.size() + 1, block.alternate_at,
+                            urdu ? 52.0f : doc.page_width - 52, mid, urdu});
+      });
+  }
+  return out;
+}
+
+}  // namespace vorlan::view
+
+namespace vorlan {
+
+using toolkit::Fill;
+using toolkit::Fixed;
+
+Element App::canvas() const {
+  namespace geo = page_geometry;
+  const float s = shown_zoom() * geo::kPxPerPt;
+  const float pw = document.page_width * s, ph = document.page_height * s;
+  auto overlays = view::page_overlays(*this);
+
+  // The column is built where the pages are laid out, from what each card shows, rather than
+  // built here and copied at every layout.
+  auto cards = std::make_shared<view::PageCards>();
+  cards->pictures.reserve(page_slots.size());
+  cards->overlays.reserve(page_slots.size());
+  for (std::size_t i = 0; i < page_slots.size(); ++i) {
+    cards->pictures.push_back(page_slots[i].raster);
+    cards->overlays.push_back(std::make_shared<page::PageOverlay>(std::move(overlays[i])));
+  }
+  cards->width = pw;
+  cards->height = ph;
+  cards->bottom = typewriter ? std::max(viewport_height * 0.5f, 32.0f) : 32.0f;
+  cards->shadow = theme::p().page_shadow;
+  const bool urdu_script =
+      editor.script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  Element pages = toolkit::responsive([cards, pw, urdu_script](toolkit::Size size) {
+    const float width = std::isnan(size.width) ? pw + 64 : std::max(pw + 64, size.width);
+    return toolkit::scrollable(
+        toolkit::container(view::page_column(*cards),
+                           {.width = Fixed(width), .align_x = toolkit::Align::Center}),
+        {.id = "pages",
+         .direction = toolkit::ScrollDirection::Both,
+         .scrollbar = {6, 3, 6},
+         .anchor_x = urdu_script ? toolkit::Anchor::End : toolkit::Anchor::Start,
+         .on_scroll =
+             [](const toolkit::Viewport& vp) { return std::any(Message::pages_scrolled(vp)); },
+         .width = Fill,
+         .height = Fill,
+         .style = theme::scrollbar});
+  });
+
+  // The input method composes at the page caret; with the caret elsewhere (a field of a panel
+  // has the text) the layer stands aside.
+  ime::Ime input;
+  const auto caret = editing::ime_caret_rect(*this);
+  input.active = caret.has_value();
+  input.caret = caret.value_or(toolkit::Rect{});
+  input.preedit = preedit;
+  input.on_commit = [](std::string text) { return Message::ime_commit(std::move(text)); };
+  input.on_preedit = [](std::string text) { return Message::ime_preedit(std::move(text)); };
+
+  // Bottom to top: the pages, the input method (which takes no pointer), the bars and the
+  // element menu, the right-click menu, the completion list, the find bar and the way back to
+  // the caret.
+  std::vector<Element> layers{std::move(pages), ime::layer(std::move(input))};
+  if (caret)
+    if (auto shown = view::ime_bubble(*this, *caret)) layers.push_back(std::move(*shown));
+  for (auto& layer : view::canvas_controls(*this)) layers.push_back(std::move(layer));
+  if (auto menu = view::context_menu_layer(*this)) {
+    layers.push_back(view::click_away());
+    layers.push_back(std::move(*menu));
+  }
+  for (auto layer :
+       {view::completion_popover(*this), view::find_bar(*this), view::back_to_caret_button(*this)})
+    if (layer) layers.push_back(std::move(*layer));
+  return toolkit::container(toolkit::stack(std::move(layers), {.width = Fill, .height = Fill}),
+                            {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {
+                               return toolkit::ContainerStyle{.background = theme::p().background};
+                             }});
+}
+
+}  // namespace vorlan

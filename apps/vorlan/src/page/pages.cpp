@@ -1,0 +1,260 @@
+// The page view's state that follows every layout: the page look, the page slots and their
+// rasters, the zoom and the scrolling of the "pages" column.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "app/app.hpp"
+#include "files/files.hpp"
+#include "page/aftermath.hpp"
+#include "page/page_geometry.hpp"
+
+namespace vorlan {
+namespace {
+
+namespace geo = page_geometry;
+
+constexpr vorlan_render::Look kDarkPage{{0x2A, 0x29, 0x27}, {0xE6, 0xE1, 0xD3}};
+constexpr vorlan_render::Look kSepiaPage{{0xF8, 0xF0, 0xDE}, {0x2E, 0x23, 0x17}};
+constexpr float kZoomEpsilon = 1.1920929e-7f;
+
+std::optional<vorlan_render::Look> page_look(std::uint8_t appearance, bool night_page,
+                                             bool system_light) {
+  switch (appearance) {
+    case 1:
+      return std::nullopt;
+    case 2:
+      return night_page ? std::optional(kDarkPage) : std::nullopt;
+    case 3:
+      return kSepiaPage;
+    default:
+      return !system_light && night_page ? std::optional(kDarkPage) : std::nullopt;
+  }
+}
+
+std::shared_ptr<gpu::PageRaster> whole_page(vorlan_render::PageImage image, std::uint64_t version) {
+  auto raster = std::make_shared<gpu::PageRaster>();
+  raster->width = image.width;
+  raster->height = image.height;
+  raster->rgba = std::move(image.rgba);
+  raster->version = raster->floor = version;
+  return raster;
+}
+
+// Copies the band's rows into the raster. A picture of the last frame may hold the raster too:
+// the next frame, drawn from a view built after this, shows the new rows, and the logged range
+// tells a GPU host which rows to upload again.
+void copy_band(gpu::PageRaster& raster, const vorlan_render::PageImage& band, std::uint32_t start,
+               std::uint32_t end) {
+  if (band.width != raster.width || start >= raster.height) return;
+  const std::uint32_t rows = std::min({end - start, band.height, raster.height - start});
+  const std::size_t stride = std::size_t(raster.width) * 4;
+  std::memcpy(raster.rgba.data() + start * stride, band.rgba.data(), rows * stride);
+}
+
+std::size_t raster_bytes(const PageSlot& slot) {
+  return slot.raster ? slot.raster->rgba.capacity() : 0;
+}
+
+// Drops the rasters of the pages seen longest ago until the rest fit the budget; the pages in
+// view keep theirs whatever they weigh. A picture of the last frame may still hold a dropped
+// raster: it is freed with that frame.
+void trim_rasters(std::vector<PageSlot>& slots, geo::Visible visible, std::size_t budget) {
+  std::size_t total = 0;
+  std::vector<std::size_t> droppable;
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (!slots[i].raster) continue;
+    total += raster_bytes(slots[i]);
+    if (i < visible.first || i > visible.last) droppable.push_back(i);
+  }
+  if (total <= budget) return;
+  std::ranges::stable_sort(
+      droppable, [&](std::size_t a, std::size_t b) { return slots[a].seen < slots[b].seen; });
+  for (const std::size_t i : droppable) {
+    if (total <= budget) break;
+    total -= raster_bytes(slots[i]);
+    slots[i].raster.reset();
+    slots[i].dirty.fill(true);
+  }
+}
+
+}  // namespace
+
+float App::shown_zoom() const {
+  return geo::shown_zoom(zoom, viewport_width, document.page_width);
+}
+
+float App::page_pitch() const {
+  return geo::pitch(shown_zoom(), document.page_height);
+}
+
+std::size_t App::current_page() const {
+  if (document.pages.empty()) return 0;
+  const float z = shown_zoom(), p = page_pitch();
+  const auto focus = editor.selection.focus;
+  if (auto caret = document.caret(focus.block, focus.offset)) {
+    const float y = geo::kGap + float(caret->page) * p + caret->top * z * geo::kPxPerPt;
+    if (y >= scroll_y && y < scroll_y + viewport_height)
+      return std::min<std::size_t>(caret->page, document.pages.size() - 1);
+  }
+  const float at = std::floor((viewport_height / 3 + scroll_y - geo::kGap) / p);
+  if (!(at > 0)) return 0;
+  return std::min(std::size_t(std::min(at, 1e9f)), document.pages.size() - 1);
+}
+
+void App::sync_paper() {
+  const auto look = page_look(appearance, night_page, system_light);
+  if (look == paper_colours) return;
+  paper_colours = look;
+  if (page_renderer) page_renderer->look = look;
+  invalidate_pages();
+}
+
+void App::invalidate_pages() {
+  mark_pages();
+  render_visible();
+}
+
+void App::mark_pages() {
+  page_slots.resize(document.pages.size());
+  for (auto& slot : page_slots) slot.dirty.fill(true);
+  page_lines = page_line_spans(document);
+  scene_tops = editing::scene_positions(*this);
+  ++layout_pass;
+}
+
+void App::render_visible() {
+  if (!page_renderer || page_slots.empty()) return;
+  const float z = shown_zoom();
+  const auto visible =
+      geo::visible_pages(scroll_y, viewport_height, geo::pitch(z, document.page_height));
+  const float scale = geo::render_scale(z, ui_scale, device_ratio);
+  auto [width, height] = geo::raster_size(document.page_width, document.page_height, scale);
+  width = std::min(width, vorlan_render::kMaxBandSide);
+  height = std::min(height, vorlan_render::kMaxBandSide);
+  const auto bands = geo::bands(height);
+
+  // Between an episode left and the next one laid out there are slots but no pages.
+  const std::size_t count = std::min(page_slots.size(), document.pages.size());
+  for (std::size_t v = visible.first; v <= visible.last && v < count; ++v) {
+    PageSlot& slot = page_slots[v];
+    if (slot.raster && slot.raster->width == width && slot.raster->height == height) {
+      // Each run of neighbouring dirty bands is drawn in one pass.
+      for (std::size_t k = 0; k < kPageBands;) {
+        if (!slot.dirty[k]) {
+          ++k;
+          continue;
+        }
+        std::size_t end = k + 1;
+        while (end < kPageBands && slot.dirty[end]) ++end;
+        const std::uint32_t from = bands[k].start, to = bands[end - 1].end;
+        const auto rows = page_renderer->render_rows(document, v, from, to, scale);
+        ++render_counter;
+        copy_band(*slot.raster, rows, from, to);
+        geo::log_rows(*slot.raster, render_counter, from, to);
+        std::fill(slot.dirty.begin() + std::ptrdiff_t(k), slot.dirty.begin() + std::ptrdiff_t(end),
+                  false);
+        k = end;
+      }
+    } else {
+      auto image = page_renderer->render(document, v, scale);
+      ++render_counter;
+      slot.raster = whole_page(std::move(image), render_counter);
+      slot.dirty.fill(false);
+    }
+  }
+
+  // The pages in view and one page either side of them count as seen now, so the margin is the
+  // last to go when the budget is short.
+  ++raster_pass;
+  const std::size_t from = visible.first > 0 ? visible.first - 1 : 0;
+  for (std::size_t v = from; v <= visible.last + 1 && v < page_slots.size(); ++v)
+    page_slots[v].seen = raster_pass;
+  trim_rasters(page_slots, visible, raster_budget);
+}
+
+void App::retypeset() {
+  document = typesetter->typeset(editor.script);
+  invalidate_pages();
+}
+
+Task App::set_zoom(float z) {
+  const float before = shown_zoom();
+  zoom = std::isfinite(z) ? std::clamp(z, 0.5f, 3.0f) : 1.0f;
+  return rezoomed(before);
+}
+
+Task App::rezoomed(float before) {
+  const float after = shown_zoom();
+  if (std::abs(after - before) < kZoomEpsilon) return Task::none();
+  scroll_y = after * (scroll_y / before);
+  invalidate_pages();
+  return Task::scroll_to("pages", std::nullopt, std::max(scroll_y, 0.0f));
+}
+
+Task App::go_to_page(std::uint32_t number) {
+  close_overlays();
+  const auto& pages = document.pages;
+  const auto found = std::ranges::find_if(
+      pages, [&](const auto& page) { return page.numbered && page.number == number; });
+  if (found == pages.end()) return Task::none();
+  const auto index = std::size_t(found - pages.begin());
+  const auto lines = document.lines_on_page(index);
+  if (!lines.empty()) {
+    const auto at = document.position_in_line(lines.front(), lines.front().x);
+    editor.set_focus(at.block, at.offset, false);
+  }
+  scroll_y = std::max(float(index) * page_pitch(), 0.0f);
+  render_visible();
+  return Task::scroll_to("pages", std::nullopt, scroll_y);
+}
+
+bool App::uncover() {
+  const bool covered = home.has_value() || report_open || compare.has_value();
+  home.reset();
+  report_open = false;
+  compare.reset();
+  if (covered) render_visible();
+  return covered;
+}
+
+}  // namespace vorlan
+
+namespace vorlan::pages {
+Task pages_scrolled(App& app, const toolkit::Viewport& vp) {
+  const float before = app.shown_zoom();
+  const bool caret_was_shown = editing::caret_away(app) == editing::CaretAway::InView;
+  const float offset = std::min(vp.offset.y, std::max(vp.content.height - vp.bounds.height, 0.0f));
+  if (std::abs(offset - app.scroll_y) > 0.5f) app.context_menu.reset();
+  app.scroll_y = offset;
+  app.viewport_height = vp.bounds.height;
+  app.viewport_width = vp.bounds.width;
+  // Scrolled away from the caret: remember where the writer was, for the way back.
+  if (caret_was_shown && editing::caret_away(app) != editing::CaretAway::InView)
+    app.writing_place = app.editor.selection.focus;
+  // The first report after a file reopened at its remembered place: the caret goes back to
+  // the height it stood at, now that the viewport's size is known.
+  if (const auto remembered = std::exchange(app.view_position, std::nullopt)) {
+    (void)app.rezoomed(before);
+    return files::show_caret_at(app, *remembered);
+  }
+  Task task = app.rezoomed(before);
+  app.render_visible();
+  return task;
+}
+
+Task show_pages(App& app) {
+  const bool was_pages = app.main_view == 2;
+  app.main_view = 2;
+  app.board_hover.reset();
+  if (!app.uncover() && was_pages) return Task::none();
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, std::max(app.scroll_y, 0.0f));
+}
+
+Task zoom_by(App& app, float factor) {
+  return app.set_zoom(app.shown_zoom() * factor);
+}
+
+}  // namespace vorlan::pages

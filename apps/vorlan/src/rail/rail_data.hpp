@@ -1,0 +1,57 @@
+#pragma once
+// What the rail shows of the script and its layout, derived once per layout rather than once a
+// frame: the scenes, their labels and the side each row's text reads from; each scene's length is
+// found when its row is first shown and kept with the rest.
+#include <vorlan_core/script.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app.hpp"
+
+namespace vorlan {
+
+// Which way a scene row's text reads, which sets its height.
+enum class RowSide : std::uint8_t { LeftToRight, RightToLeft, Interface };
+
+struct RailData {
+  // A copy would leave the scenes viewing the original's headings; a move keeps them in place.
+  RailData() = default;
+  RailData(const RailData&) = delete;
+  RailData& operator=(const RailData&) = delete;
+  RailData(RailData&&) = default;
+  RailData& operator=(RailData&&) = default;
+
+  // What it was derived from.
+  std::uint64_t layout_pass = 0;
+  std::uint64_t revision = 0;
+  std::uint64_t document = 0;
+  std::size_t blocks = 0;
+
+  std::vector<vorlan_core::script::Scene> scenes;  // each heading a view of `headings`
+  std::vector<std::string> headings;
+  std::vector<std::string> labels;
+  std::vector<RowSide> sides;                  // one per scene
+  bool pages_locked = false;                   // some block holds a page lock
+  std::vector<std::uint64_t> numbered_before;  // numbered pages before each page, and in all
+  float total = 0;                             // the script's length in pages
+
+  // Each scene's heading as a position in pages, once asked for: none without a caret.
+  mutable std::vector<std::optional<std::optional<float>>> positions;
+};
+
+// Everything above freshly computed.
+RailData derive_rail_data(const App& app);
+// The kept data while the layout and the script are those it was derived from, else fresh data
+// (then kept).
+std::shared_ptr<const RailData> kept_rail_data(const App& app);
+// Scene `i`'s length in pages: from its heading to the next heading that has a place on the
+// pages, or to the end (as the document's scene lengths measure it).
+float scene_length(const App& app, const RailData& data, std::size_t i);
+// The scene ordinal of the nearest heading at or before `block`.
+std::optional<std::size_t> scene_at_or_before(const RailData& data, std::size_t block);
+
+}  // namespace vorlan

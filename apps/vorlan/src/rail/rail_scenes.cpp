@@ -1,0 +1,328 @@
+// The Scenes tab: a row per scene heading with its colour stripe, label, title, second line of
+// story day, prefix, time and length, its marks and the page it starts on; hover tools; drop
+// slots between the rows while a row is dragged. Only rows near the visible part are built.
+#include <vorlan_core/heading.hpp>
+#include <vorlan_core/lang.hpp>
+#include <vorlan_core/text.hpp>
+
+#include <algorithm>
+
+#include <toolkit/virtual_list.hpp>
+
+#include "interface/icons.hpp"
+#include "interface/kit/controls.hpp"
+#include "interface/kit/forms.hpp"
+#include "interface/kit/tags.hpp"
+#include "interface/pieces.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
+#include "rail/rail.hpp"
+#include "rail/rail_icons.hpp"
+#include "rail/rail_parts.hpp"
+
+namespace vorlan::view {
+
+using toolkit::Fill;
+using toolkit::Fixed;
+using toolkit::Shrink;
+using vorlan_core::lang::Direction;
+using vorlan_core::script::ElementKind;
+
+SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i, float length) {
+  const auto& script = app.editor.script;
+  const auto& scene = f.scenes[i];
+  const auto& block = script.blocks[scene.index];
+  const auto lang = app.ui_language;
+  SceneRowText t;
+  const auto parts = vorlan_core::heading::parts_in(scene.heading, script.vocabulary);
+  const std::string_view shown = parts && !parts->location.empty()
+                                     ? std::string_view(parts->location)
+                                     : vorlan_core::text::trim(scene.heading);
+  t.heading_rtl = vorlan_core::lang::detect_direction(shown) == Direction::RightToLeft;
+  t.title = vorlan_core::text::to_upper(vorlan_core::text::trim(shown));
+  if (t.title.empty() && scene.index > 0) {
+    const auto& before = script.blocks[scene.index - 1];
+    const auto text = vorlan_core::text::trim(before.text);
+    if (before.kind == ElementKind::Centered && !text.empty()) {
+      t.title = vorlan_core::text::to_upper(text);
+      t.borrowed = true;
+    }
+  }
+  if (t.title.empty()) {
+    t.title = std::string(f.strings->scene_without_heading);
+    t.borrowed = true;
+  }
+  // Two pieces of a Latin heading keep their dot between them; anything Urdu (the day and the
+  // length under the Urdu interface, in Urdu digits) joins with the Urdu comma, as a dot beside
+  // Urdu digits reads as a zero.
+  t.separator = (t.heading_rtl || f.rtl ? i18n::UR : i18n::EN).separator;
+  const auto latin = [](const std::string& piece) {
+    return vorlan_core::lang::detect_direction(piece) != Direction::RightToLeft;
+  };
+  std::vector<std::string> meta;
+  if (block.story_day) meta.push_back(f.strings->day_n(lang, *block.story_day));
+  if (parts) {
+    if (auto prefix = vorlan_core::text::to_upper(vorlan_core::text::trim(parts->prefix));
+        !prefix.empty())
+      meta.push_back(std::move(prefix));
+    if (parts->time)
+      if (auto time = vorlan_core::text::to_upper(vorlan_core::text::trim(*parts->time));
+          !time.empty())
+        meta.push_back(std::move(time));
+  }
+  // Under the Urdu interface a Latin heading's pieces still read from the right:
+  // each is isolated, so that its own letters and stops keep their order.
+  const bool isolate = f.rtl && !t.heading_rtl;
+  for (std::size_t k = 0; k < meta.size(); ++k)
+    t.meta += (k == 0                                 ? std::string()
+               : latin(meta[k - 1]) && latin(meta[k]) ? std::string(i18n::EN.separator)
+                                                      : t.separator) +
+              (isolate ? "\u2068" + meta[k] + "\u2069" : meta[k]);
+  if (isolate && !t.meta.empty()) t.meta.insert(0, "\u200F");
+  t.eighths = f.strings->eighths(lang, length);
+  if (t.heading_rtl) {
+    std::string spaced;
+    for (const char c : t.eighths) spaced += c == ' ' ? std::string("\u2002") : std::string(1, c);
+    t.eighths = "\u2066" + spaced + "\u2069";
+  }
+  return t;
+}
+
+namespace {
+
+struct RowState {
+  std::size_t index = 0;
+  std::size_t count = 0;
+  std::size_t block = 0;
+  std::uint8_t tag = tags::kNoTag;
+  bool bookmark = false;
+  bool note = false;
+  bool current = false;
+  bool hovered = false;  // pointer over the row, or its tray open
+  bool pressed = false;  // the rail drag started on this row
+};
+
+// A cut line fades out at its cut end into the row's own colour.
+Element faded(std::pair<Element, std::optional<Direction>> line, bool current, bool hovered,
+              bool dragged) {
+  if (!line.second) return std::move(line.first);
+  const bool rtl = *line.second == Direction::RightToLeft;
+  Element fade = toolkit::container(
+      toolkit::space(Fixed(18), Fill),
+      {.height = Fill, .style = theme::row_fade(current, hovered, dragged, rtl)});
+  return toolkit::stack(
+      {std::move(line.first),
+       toolkit::container(std::move(fade),
+                          {.width = Fill,
+                           .height = Fill,
+                           .align_x = rtl ? toolkit::Align::Start : toolkit::Align::End})},
+      {.width = Fill});
+}
+
+Element tool(bool rtl, Element icon, std::string_view tip, Message message) {
+  Element button =
+      toolkit::button(toolkit::container(std::move(icon), {.width = Fill,
+                                                           .height = Fill,
+                                                           .align_x = toolkit::Align::Center,
+                                                           .align_y = toolkit::Align::Center}),
+                      {.on_press = std::any(std::move(message)),
+                       .padding = {0},
+                       .width = Fixed(22),
+                       .height = Fixed(22),
+                       .style = theme::icon_ghost});
+  return kit::tip_at(rtl, std::move(button), tip, std::nullopt, toolkit::TooltipPosition::Bottom);
+}
+
+std::size_t tool_count(const RowState& r) {
+  return 3 + (r.index > 0 ? 1 : 0) + (r.index + 1 < r.count ? 1 : 0);
+}
+
+Element rail_tools(bool rtl, const i18n::Strings& s, const RowState& r) {
+  const auto tint = theme::p().text_secondary;
+  std::vector<Element> tools;
+  tools.push_back(tool(rtl, ui::icon(rail_icons::speaker(), tint, 14), s.read_scene_aloud,
+                       Message::read_scene(r.index)));
+  tools.push_back(tool(rtl, tags::dot(r.tag, 11), s.scene_colour, Message::open_tag_tray(r.block)));
+  tools.push_back(tool(rtl, ui::icon(rail_icons::note(), tint, 14), s.scene_note_menu,
+                       Message::open_scene_note(r.block)));
+  if (r.index > 0)
+    tools.push_back(tool(rtl, ui::icon(icons::chevron_up(), tint, 14), s.move_scene_up,
+                         Message::move_scene_at(SceneMove{0, r.index})));
+  if (r.index + 1 < r.count)
+    tools.push_back(tool(rtl, ui::icon(icons::chevron_down(), tint, 14), s.move_scene_down,
+                         Message::move_scene_at(SceneMove{1, r.index})));
+  if (rtl) std::ranges::reverse(tools);
+  return toolkit::row(std::move(tools), {.spacing = 2, .align_y = toolkit::Align::Center});
+}
+
+Element text_block(bool rtl, const i18n::Strings& s, const RowState& r, const SceneRowText& t,
+                   float width) {
+  const auto& p = theme::p();
+  const auto title_colour = t.borrowed ? p.text_tertiary : r.current ? p.text : p.text_secondary;
+  Element title =
+      faded(ui::start_line(rtl, t.title, title_colour, r.current && !t.borrowed, 13, width),
+            r.current, r.hovered, r.pressed);
+  const bool tools_shown = r.hovered && !r.pressed;
+  const auto n = float(tool_count(r));
+  const float tools_width = tools_shown ? 22 * n + 2 * (n - 1) + 4 : 0;
+  const float marks = float((r.bookmark ? 1 : 0) + (r.note ? 1 : 0));
+  const float avail = width - tools_width - 18 * marks;
+  const auto fade = [&](std::string_view text, float w) {
+    return faded(ui::start_line(rtl, text, p.text_tertiary, false, 11, w), r.current, r.hovered,
+                 r.pressed);
+  };
+  Element second = [&] {
+    if (t.meta.empty()) return fade(t.eighths, avail);
+    const std::string whole = t.meta + t.separator + t.eighths;
+    if (ui::line_width(whole, false, 11) <= avail) return fade(whole, avail);
+    const std::string sep(vorlan_core::text::trim(t.separator));
+    Element eighths = ui::label(t.eighths, p.text_tertiary, 11);
+    ui::text_data(eighths).props.wrapping = toolkit::Wrapping::None;
+    std::vector<Element> parts{fade(t.meta, avail - (ui::line_width(t.eighths, false, 11) +
+                                                     ui::line_width(sep, false, 11) + 8)),
+                               ui::label(sep, p.text_tertiary, 11), std::move(eighths)};
+    if (t.heading_rtl || rtl) std::ranges::reverse(parts);
+    return toolkit::row(std::move(parts),
+                        {.spacing = 4, .width = Fill, .align_y = toolkit::Align::Center});
+  }();
+  std::vector<Element> line;
+  if (r.bookmark) line.push_back(ui::icon(rail_icons::bookmark(), p.accent, 12));
+  if (rtl) {
+    if (r.note) line.push_back(ui::icon(rail_icons::note(), p.text_tertiary, 12));
+    line.push_back(std::move(second));
+  } else {
+    line.push_back(std::move(second));
+    if (r.note) line.push_back(ui::icon(rail_icons::note(), p.text_tertiary, 12));
+  }
+  Element second_row = toolkit::row(
+      std::move(line), {.spacing = 6, .width = Fill, .align_y = toolkit::Align::Center});
+  if (tools_shown) {
+    std::vector<Element> with{std::move(second_row), rail_tools(rtl, s, r)};
+    if (rtl) std::ranges::reverse(with);
+    second_row = toolkit::row(std::move(with), {.spacing = 4, .align_y = toolkit::Align::Center});
+  }
+  return toolkit::container(
+      toolkit::column({std::move(title), toolkit::container(std::move(second_row),
+                                                            {.height = Fixed(22),
+                                                             .align_y = toolkit::Align::Center})},
+                      {.width = Fill}),
+      {.width = Fill, .height = Fill, .align_y = toolkit::Align::Center});
+}
+
+bool rail_drag_on(const App& app) {
+  return app.scene_drag && !app.scene_drag->card;
+}
+
+Element drop_slot(bool active) {
+  return toolkit::container(toolkit::space(Fill, Fixed(rail::kSlot)),
+                            {.width = Fill, .style = theme::drop_slot(active)});
+}
+
+// The scene being read aloud: the last heading at or before the current line's block.
+std::optional<std::size_t> read_block(const App& app, const RailFrame& f) {
+  const auto& session = app.read_through.session;
+  if (!session) return std::nullopt;
+  const auto* playing = std::get_if<readthrough::Playing>(&session->state);
+  if (!playing || !playing->current || *playing->current >= session->lines.size())
+    return std::nullopt;
+  const auto block = session->lines[*playing->current].block;
+  std::optional<std::size_t> found;
+  for (const auto& scene : f.scenes)
+    if (scene.index <= block) found = scene.index;
+  return found;
+}
+
+Element scene_row(const App& app, const RailFrame& f, const RowState& r, float base_height,
+                  const SceneRowText& t, const std::string& label, bool being_read) {
+  const auto& p = theme::p();
+  const auto& s = *f.strings;
+  const auto& doc_label = app.document.printed_page_of_block(r.block);
+  std::vector<Element> parts;
+  parts.push_back(tags::stripe(r.tag, base_height - 16));
+  parts.push_back(view::capsule(f.rtl, label, r.current));
+  parts.push_back(toolkit::responsive([rtl = f.rtl, &s, r, t](toolkit::Size size) {
+    return text_block(rtl, s, r, t, size.width);
+  }));
+  if (being_read)
+    parts.push_back(kit::tip_at(f.rtl, ui::icon(rail_icons::speaker(), p.accent_text, 13),
+                                s.being_read, std::nullopt, toolkit::TooltipPosition::Bottom));
+  parts.push_back(
+      ui::label(s.page_label(app.ui_language, doc_label ? *doc_label : std::string("1")),
+                p.text_tertiary, 11));
+  if (f.rtl) std::ranges::reverse(parts);
+  Element body = toolkit::container(
+      toolkit::row(std::move(parts),
+                   {.spacing = 8, .width = Fill, .align_y = toolkit::Align::Center}),
+      {.width = Fill, .height = Fixed(base_height), .align_y = toolkit::Align::Center});
+  if (app.tag_tray == r.block) {
+    std::vector<Element> tray{toolkit::space(Fixed(41), Shrink),
+                              kit::tray(f.rtl, r.tag, app.tray_hover, r.block)};
+    if (f.rtl) std::ranges::reverse(tray);
+    body = toolkit::column({std::move(body), toolkit::row(std::move(tray))},
+                           {.padding = {0, 0, 6, 0}, .width = Fill});
+  }
+  Element boxed = toolkit::container(std::move(body),
+                                     {.padding = {0, 8, 0, 8},
+                                      .width = Fill,
+                                      .style = theme::row_box(r.pressed, r.current, r.hovered)});
+  return toolkit::mouse_area(std::move(boxed),
+                             {.on_press = std::any(Message::rail_press(r.index)),
+                              .on_enter = std::any(Message::rail_hover(r.index)),
+                              .on_exit = std::any(Message::rail_hover(std::nullopt)),
+                              .interaction = rail_drag_on(app) ? toolkit::Interaction::Grabbing
+                                                               : toolkit::Interaction::Pointer});
+}
+
+}  // namespace
+
+Element scene_list(const App& app, const RailFrame& f) {
+  const auto heights = app.rail_heights();
+  const auto active = app.active_scene();
+  const auto reading = read_block(app, f);
+  const bool dragging = rail_drag_on(app) && app.scene_drag->kind == SceneDrag::Kind::Dragging;
+  // The lit drop slot; past every slot when none is.
+  const std::size_t slot =
+      dragging && app.scene_drag->slot ? *app.scene_drag->slot : f.scenes.size() + 1;
+
+  const float visible = app.rail_scroll_height > 0 ? app.rail_scroll_height : app.viewport_height;
+  std::vector<float> pitches;
+  pitches.reserve(f.scenes.size());
+  for (std::size_t i = 0; i < f.scenes.size(); ++i)
+    pitches.push_back((i < heights.size() ? heights[i] : rail::kUnknownRow) + rail::kSlot);
+  const auto& blocks = app.editor.script.blocks;
+  std::vector<Element> column = toolkit::virtual_rows(
+      pitches, app.rail_scroll_offset, visible, 600, [&](std::size_t i, std::vector<Element>& out) {
+        const float height = i < heights.size() ? heights[i] : rail::kUnknownRow;
+        const auto& block = blocks[f.scenes[i].index];
+        RowState r{.index = i,
+                   .count = f.scenes.size(),
+                   .block = f.scenes[i].index,
+                   .tag = block.tag ? std::uint8_t(*block.tag) : tags::kNoTag,
+                   .bookmark = block.bookmark,
+                   .note = !vorlan_core::text::trim(block.note).empty(),
+                   .current = active == i,
+                   .hovered = app.rail_hover == i || app.tag_tray == f.scenes[i].index,
+                   .pressed = rail_drag_on(app) && app.scene_drag->scene == i};
+        const float base = app.tag_tray == r.block ? height - 32 : height;
+        out.push_back(drop_slot(slot == i));
+        out.push_back(
+            scene_row(app, f, r, base, scene_row_text(app, f, i, scene_length(app, *f.data, i)),
+                      i < f.labels.size() ? f.labels[i] : std::string(), reading == r.block));
+      });
+  column.push_back(drop_slot(slot == f.scenes.size()));
+  Element list = toolkit::mouse_area(
+      toolkit::container(toolkit::column(std::move(column), {.width = Fill}),
+                         {.padding = {0, 8, 0, 8}, .width = Fill}),
+      {.on_exit = std::any(Message::drag_leave()),
+       .on_move = [](toolkit::Point at) { return std::any(Message::rail_drag(at)); }});
+  return toolkit::scrollable(std::move(list), {.scrollbar = {6, 3, 6},
+                                               .on_scroll =
+                                                   [](const toolkit::Viewport& v) {
+                                                     return std::any(Message::contents_scrolled(v));
+                                                   },
+                                               .height = Fill,
+                                               .style = theme::scrollbar});
+}
+
+}  // namespace vorlan::view

@@ -1,0 +1,148 @@
+// The rail's body: the episode switcher of a serial, the tab strip, the list of the chosen tab,
+// a rule and the progress block.
+#include "rail/rail_parts.hpp"
+
+#include <vorlan_core/text.hpp>
+
+#include <algorithm>
+
+#include "interface/strings/i18n.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
+
+namespace vorlan::view {
+
+using toolkit::Fill;
+using toolkit::Fixed;
+using toolkit::Shrink;
+
+std::optional<std::size_t> typing_block(const App& app) {
+  const auto& sel = app.editor.selection;
+  if (!sel.is_collapsed()) return std::nullopt;
+  const auto& blocks = app.editor.script.blocks;
+  if (sel.focus.block >= blocks.size()) return std::nullopt;
+  if (sel.focus.offset != blocks[sel.focus.block].text.size()) return std::nullopt;
+  return sel.focus.block;
+}
+
+namespace {
+
+// The list without the entries whose only block is the typing block; the shared list itself
+// when nothing drops.
+template <class T, class Blocks>
+std::shared_ptr<const std::vector<T>> without_typing(std::shared_ptr<const std::vector<T>> list,
+                                                     std::optional<std::size_t> typing,
+                                                     Blocks blocks) {
+  if (!typing || !list) return list;
+  const auto only_typing = [&](const T& entry) {
+    const auto& b = blocks(entry);
+    return b.size() == 1 && b.front() == *typing;
+  };
+  if (std::ranges::none_of(*list, only_typing)) return list;
+  auto kept = std::make_shared<std::vector<T>>();
+  for (const auto& entry : *list)
+    if (!only_typing(entry)) kept->push_back(entry);
+  return kept;
+}
+
+}  // namespace
+
+RailFrame rail_frame(const App& app) {
+  RailFrame f;
+  f.rtl = app.is_urdu();
+  f.strings = &i18n::strings_for(app.ui_language);
+  const auto& script = app.editor.script;
+  f.data = kept_rail_data(app);
+  f.scenes = f.data->scenes;
+  f.labels = f.data->labels;
+  f.blank = std::ranges::all_of(
+      script.blocks, [](const auto& b) { return vorlan_core::text::trim(b.text).empty(); });
+  const auto typing = typing_block(app);
+  f.characters = without_typing(
+      app.editor.characters(), typing, [](const auto& c) -> const auto& { return c.cues; });
+  f.places = without_typing(
+      app.editor.locations(), typing, [](const auto& p) -> const auto& { return p.scenes; });
+  return f;
+}
+
+Element rail_empty(bool rtl, std::string_view title, std::string_view hint) {
+  const auto& p = theme::p();
+  return toolkit::column({ui::aligned(rtl, ui::strong(title, p.text_secondary, 13)),
+                          ui::aligned(rtl, ui::label(hint, p.text_tertiary, 12))},
+                         {.spacing = 6, .padding = {8, 18, 8, 18}, .width = Fill});
+}
+
+namespace {
+
+Element tab_button(const App& app, std::uint8_t tab, std::string_view label, std::size_t count) {
+  const auto& p = theme::p();
+  const bool selected = app.rail_tab == tab || (tab == 0 && app.rail_tab > 2);
+  Element name = ui::centred_in_control(
+      label, ui::steady_label(label, selected, selected ? p.text : p.text_tertiary, 12));
+  Element figure = ui::label(i18n::number(app.ui_language, count), p.text_tertiary, 11);
+  std::vector<Element> parts{std::move(name), std::move(figure)};
+  if (app.is_urdu()) std::ranges::reverse(parts);
+  return toolkit::button(
+      toolkit::row(std::move(parts),
+                   {.spacing = 6, .height = Fill, .align_y = toolkit::Align::Center}),
+      {.on_press = std::any(Message::set_rail_tab(tab)),
+       .padding = {0, 10, 0, 10},
+       .height = Fixed(26),
+       .style = theme::row_item(selected)});
+}
+
+Element tab_strip(const App& app, const RailFrame& f) {
+  const auto& s = *f.strings;
+  std::vector<Element> tabs;
+  tabs.push_back(tab_button(app, 0, s.scenes, f.blank ? 0 : f.scenes.size()));
+  tabs.push_back(tab_button(app, 1, s.characters, f.characters ? f.characters->size() : 0));
+  tabs.push_back(tab_button(app, 2, s.places, f.places ? f.places->size() : 0));
+  if (f.rtl) std::ranges::reverse(tabs);
+  return toolkit::container(toolkit::row(std::move(tabs), {.spacing = 2}),
+                            {.padding = {0, 8, 8, 8},
+                             .width = Fill,
+                             .height = Fixed(34),
+                             .align_x = f.rtl ? toolkit::Align::End : toolkit::Align::Start});
+}
+
+// Characters and places scroll in the toolkit's default bar; the scene list brings its own.
+Element list_scrollable(std::vector<Element> rows) {
+  return toolkit::scrollable(
+      toolkit::column(std::move(rows), {.spacing = 2, .padding = {0, 8, 0, 8}, .width = Fill}),
+      {.height = Fill, .style = theme::scrollbar});
+}
+
+Element list_slot(const App& app, const RailFrame& f) {
+  const auto& s = *f.strings;
+  switch (app.rail_tab) {
+    case 1:
+      if (!f.characters || f.characters->empty())
+        return rail_empty(f.rtl, s.no_one_speaks_yet, s.characters_hint);
+      return list_scrollable(character_rows(app, f));
+    case 2:
+      if (!f.places || f.places->empty()) return rail_empty(f.rtl, s.no_places_yet, s.places_hint);
+      return list_scrollable(place_rows(f));
+    default:
+      if (f.scenes.empty() || f.blank) return rail_empty(f.rtl, s.no_scenes_yet, s.scenes_hint);
+      return scene_list(app, f);
+  }
+}
+
+}  // namespace
+}  // namespace vorlan::view
+
+namespace vorlan {
+
+Element App::rail() const {
+  const view::RailFrame frame = view::rail_frame(*this);
+  Element switcher =
+      serial ? view::episode_switcher(*this) : toolkit::space(toolkit::Shrink, toolkit::Fixed(0));
+  Element list = toolkit::container(view::list_slot(*this, frame),
+                                    {.width = toolkit::Fill, .height = toolkit::Fill});
+  return toolkit::column({std::move(switcher), view::tab_strip(*this, frame), std::move(list),
+                          ui::rule_h(), view::progress_block(*this)},
+                         {.width = toolkit::Fill, .height = toolkit::Fill});
+}
+
+}  // namespace vorlan

@@ -1,0 +1,114 @@
+#pragma once
+// The report screen: what it shows of the open script (scene rows with their lengths and pages,
+// the speaking parts, the six figures), opening and leaving it, the scene breakdown as a CSV
+// file, and the pieces its view is built from. Nothing is kept between frames.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <vorlan_core/report.hpp>
+
+#include "app/app.hpp"
+#include "serial/serial.hpp"
+
+namespace vorlan::report {
+
+struct Breakdown {
+  std::vector<vorlan_core::report::SceneRow> scenes;
+  std::vector<float> lengths;      // pages, parallel to `scenes`
+  std::vector<std::string> pages;  // the printed page of each heading; "1" when none
+  std::vector<vorlan_core::report::CastRow> cast;
+};
+
+Breakdown breakdown(const App& app);
+
+// The six figures: pages, scenes, minutes, words, speaking parts, places.
+struct Figures {
+  std::uint64_t pages = 0;
+  std::uint64_t scenes = 0;
+  std::uint64_t minutes = 0;
+  std::uint64_t words = 0;
+  std::uint64_t speaking = 0;
+  std::uint64_t places = 0;
+  friend bool operator==(const Figures&, const Figures&) = default;
+};
+Figures figures(const App& app, const Breakdown& data);
+// Some block holds more than white space.
+bool has_content(const vorlan_core::script::Script& script);
+// One page is one minute: 0 without words or length, else the length rounded, at least 1.
+std::uint64_t minutes(std::uint64_t words, float length_in_pages);
+
+// Lengths summed per set kind (interior, exterior, both, unmarked) and per light (day, night,
+// other), over the rows that have a length.
+std::array<float, 4> set_totals(const Breakdown& data);
+std::array<float, 3> light_totals(const Breakdown& data);
+
+// The seven captions of the breakdown table and of the CSV header, in the interface language.
+std::array<std::string_view, 7> breakdown_captions(i18n::UiLang lang);
+// The text of the CSV file of the open script's breakdown.
+std::string breakdown_csv(const App& app);
+
+// The words of the fourteen days up to today, oldest first; days that lost words count 0.
+std::array<std::uint64_t, 14> fortnight(const App& app);
+
+// ---- Arms ----
+Task toggle_report(App& app);
+Task open_report(App& app);
+Task close_report(App& app);
+// Leaves the report for the scene whose heading is at `block` and opens its note.
+Task report_note(App& app, std::size_t block);
+Task report_go_to_scene(App& app, std::size_t row);
+Task report_next_cue(App& app, std::string name);
+Task export_breakdown(App& app);
+Task export_breakdown_to(App& app, std::optional<std::filesystem::path> path);
+
+// ---- View pieces ----
+struct Segment {
+  std::string label;
+  float share = 0;  // pages
+  toolkit::Color colour;
+};
+Element figure(i18n::UiLang lang, std::string_view value, std::string_view caption);
+Element section(i18n::UiLang lang, std::string_view title, Element body);
+Element split_card(i18n::UiLang lang, std::string_view title, std::span<const Segment> parts);
+// The piece of a share bar, in thousandths: at least 12 so a sliver shows, at most 65535.
+std::uint16_t bar_portion(float share, float total);
+// The share in whole percent, rounded.
+std::uint64_t share_percent(float share, float total);
+
+// A character's name upper-cased, with the first line of the profile's note under it.
+Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name);
+Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                   std::span<const vorlan_core::report::CastRow> rows);
+// None when no scene has a note.
+std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script);
+Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                        const Breakdown& data);
+// For a serial: one row per episode, and each character's words across the episodes.
+Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows);
+struct SerialCast {
+  std::string name;                   // as the open script's profiles spell it
+  std::uint64_t words = 0;            // over the whole serial
+  std::vector<std::uint64_t> counts;  // per episode: its words, 1 for a silent appearance
+  friend bool operator==(const SerialCast&, const SerialCast&) = default;
+};
+// Most words first, equal words by name.
+std::vector<SerialCast> serial_cast(const vorlan_core::script::Script& script,
+                                    std::span<const serial::EpisodeRow> rows);
+Element serial_cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                          std::span<const serial::EpisodeRow> rows);
+// The share of all dialogue words in whole percent, half rounding up.
+std::uint64_t dialogue_percent(std::uint64_t words, std::uint64_t total);
+// Sorted numbers as runs: "1–3, 5" ("۱–۳، ۵" in Urdu).
+std::string episode_ranges(i18n::UiLang lang, std::span<const std::uint64_t> numbers);
+
+Element writing_card(const App& app);
+// The whole screen over the canvas.
+Element screen(const App& app);
+
+}  // namespace vorlan::report

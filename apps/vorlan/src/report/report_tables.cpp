@@ -1,0 +1,342 @@
+// The report's tables: the speaking parts with their share of the dialogue, the scenes that
+// carry a note, the breakdown of every scene, and for a serial its episodes and its cast across
+// the episodes; each row but the serial cast's leaves the report for its place.
+#include <vorlan_core/heading.hpp>
+#include <vorlan_core/lang.hpp>
+#include <vorlan_core/text.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+#include <variant>
+
+#include "interface/kit/controls.hpp"
+#include "interface/pieces.hpp"
+#include "interface/strings/i18n.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
+#include "report/report.hpp"
+
+namespace vorlan::report {
+
+namespace text = vorlan_core::text;
+using toolkit::Align;
+using toolkit::Fill;
+using toolkit::FillPortion;
+using toolkit::Fixed;
+using vorlan_core::element::ElementKind;
+
+namespace {
+
+// A column's width: fixed pixels or a portion of what the fixed columns leave.
+using Width = std::variant<float, std::uint16_t>;
+
+bool urdu(i18n::UiLang lang) {
+  return lang == i18n::UiLang::Urdu;
+}
+
+Element table_row(i18n::UiLang lang, std::span<const Width> widths, std::vector<Element> cells) {
+  const bool rtl = urdu(lang);
+  std::vector<Element> boxes;
+  for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
+    const toolkit::Length w = std::holds_alternative<float>(widths[i])
+                                  ? Fixed(std::get<float>(widths[i]))
+                                  : FillPortion(std::get<std::uint16_t>(widths[i]));
+    boxes.push_back(
+        toolkit::container(std::move(cells[i]), {.width = w,
+                                                 .align_x = rtl ? Align::End : Align::Start,
+                                                 .align_y = Align::Center,
+                                                 .clip = true}));
+  }
+  if (rtl) std::ranges::reverse(boxes);
+  return toolkit::row(std::move(boxes), {.spacing = 12, .width = Fill, .align_y = Align::Center});
+}
+
+Element table_head(i18n::UiLang lang, std::span<const Width> widths,
+                   std::span<const std::string_view> captions) {
+  std::vector<Element> cells;
+  for (auto caption : captions) cells.push_back(ui::label(caption, theme::p().text_tertiary, 11));
+  return toolkit::container(table_row(lang, widths, std::move(cells)),
+                            {.padding = {6, 10}, .width = Fill});
+}
+
+Element number_cell(i18n::UiLang lang, std::uint64_t n) {
+  return ui::label(i18n::number(lang, n), theme::p().text_secondary, 13);
+}
+
+Element row_button(Element content, toolkit::Padding padding, Message message,
+                   std::optional<float> height = std::nullopt) {
+  return toolkit::button(std::move(content), {.on_press = std::any(std::move(message)),
+                                              .padding = padding,
+                                              .width = Fill,
+                                              .height = height ? Fixed(*height) : toolkit::Shrink,
+                                              .style = theme::row_item(false)});
+}
+
+// The heading's place when it parses with one, else the whole heading; trimmed.
+std::string shown_heading(const std::optional<vorlan_core::heading::Parts>& parts,
+                          std::string_view heading) {
+  if (parts && !text::trim(parts->location).empty())
+    return std::string(text::trim(parts->location));
+  return std::string(text::trim(heading));
+}
+
+std::string shown_heading(const vorlan_core::script::Script& script, std::string_view heading) {
+  return shown_heading(vorlan_core::heading::parts_in(heading, script.vocabulary), heading);
+}
+
+}  // namespace
+
+Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name) {
+  const bool rtl = urdu(lang);
+  std::vector<Element> lines{
+      ui::aligned(rtl, ui::any_script(text::to_upper(name), theme::p().text, false, 13))};
+  if (const auto* profile = script.profile(name)) {
+    std::string_view rest = profile->note;
+    while (!rest.empty()) {
+      const auto end = rest.find('\n');
+      std::string_view line = rest.substr(0, end);
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      if (text::trim(line).empty()) continue;
+      lines.push_back(
+          ui::aligned(rtl, ui::any_script(text::trim(line), theme::p().text_tertiary, false, 11)));
+      break;
+    }
+  }
+  return toolkit::column(std::move(lines), {.spacing = 2, .width = Fill});
+}
+
+std::uint64_t dialogue_percent(std::uint64_t words, std::uint64_t total) {
+  total = std::max<std::uint64_t>(total, 1);
+  return (words * 100 + total / 2) / total;
+}
+
+Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                   std::span<const vorlan_core::report::CastRow> rows) {
+  const auto& s = i18n::strings_for(lang);
+  const bool rtl = urdu(lang);
+  const Width widths[] = {std::uint16_t(3), 64.0f, 72.0f, 72.0f, std::uint16_t(3)};
+  const std::string_view captions[] = {s.column_character, s.report_scenes, s.column_speeches,
+                                       s.report_words, s.share_of_dialogue};
+  std::uint64_t total = 0, most = 0;
+  for (const auto& r : rows) {
+    total += r.words;
+    most = std::max(most, r.words);
+  }
+  total = std::max<std::uint64_t>(total, 1);
+  most = std::max<std::uint64_t>(most, 1);
+  std::vector<Element> lines{table_head(lang, widths, captions)};
+  for (const auto& r : rows) {
+    const bool top = r.words == most;
+    std::vector<Element> share{
+        kit::meter(rtl, top ? theme::Fill::Accent : theme::Fill::Muted,
+                   float(r.words) / float(most), 6),
+        toolkit::container(ui::label(i18n::percent(lang, dialogue_percent(r.words, total)),
+                                     theme::p().text_secondary, 12),
+                           {.width = Fixed(40), .align_x = rtl ? Align::Start : Align::End})};
+    if (rtl) std::ranges::reverse(share);
+    std::vector<Element> cells;
+    cells.push_back(who(lang, script, r.name));
+    cells.push_back(number_cell(lang, r.scenes));
+    cells.push_back(number_cell(lang, r.speeches));
+    cells.push_back(number_cell(lang, r.words));
+    cells.push_back(
+        toolkit::row(std::move(share), {.spacing = 10, .width = Fill, .align_y = Align::Center}));
+    // At least 36 px tall, taller when the name and its profile line need it.
+    Element at_least = toolkit::row(
+        {toolkit::space(Fixed(0), Fixed(32)), table_row(lang, widths, std::move(cells))},
+        {.width = Fill, .align_y = Align::Center});
+    lines.push_back(row_button(std::move(at_least), {2, 10}, Message::report_next_cue(r.name)));
+  }
+  return section(lang, s.cast, toolkit::column(std::move(lines), {.width = Fill}));
+}
+
+std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script) {
+  const bool rtl = urdu(lang);
+  const auto labels = script.scene_labels();
+  std::vector<Element> lines;
+  std::size_t scene = 0;
+  for (std::size_t i = 0; i < script.blocks.size(); ++i) {
+    const auto& b = script.blocks[i];
+    if (b.kind != ElementKind::SceneHeading) continue;
+    const std::size_t number = scene++;
+    if (text::trim(b.note).empty()) continue;
+    const std::string label = number < labels.size() ? labels[number] : std::string();
+    Element heading = ui::aligned(rtl, ui::any_script(text::to_upper(shown_heading(script, b.text)),
+                                                      theme::p().text_secondary, true, 12));
+    Element note = ui::aligned(rtl, ui::paragraph(text::trim(b.note), theme::p().text, 13, 860));
+    std::vector<Element> parts{
+        toolkit::container(view::capsule(rtl, label, false), {.padding = {2, 0, 0, 0}}),
+        toolkit::column({std::move(heading), std::move(note)}, {.spacing = 4, .width = Fill})};
+    if (rtl) std::ranges::reverse(parts);
+    lines.push_back(row_button(toolkit::row(std::move(parts), {.spacing = 12, .width = Fill}),
+                               {8, 10}, Message::report_note(i)));
+  }
+  if (lines.empty()) return std::nullopt;
+  return section(lang, i18n::strings_for(lang).scene_notes,
+                 toolkit::column(std::move(lines), {.width = Fill}));
+}
+
+Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                        const Breakdown& data) {
+  const auto& s = i18n::strings_for(lang);
+  const bool rtl = urdu(lang);
+  const auto& p = theme::p();
+  const Width widths[] = {40.0f, 64.0f, std::uint16_t(4), 88.0f, 52.0f, 112.0f, std::uint16_t(3)};
+  const auto captions = breakdown_captions(lang);
+  float most = std::numeric_limits<float>::epsilon();
+  for (float l : data.lengths)
+    if (!std::isnan(l)) most = std::max(most, l);
+  const auto labels = script.scene_labels();
+  std::vector<Element> lines{table_head(lang, widths, captions)};
+  for (std::size_t i = 0; i < data.scenes.size(); ++i) {
+    const auto& row = data.scenes[i];
+    const float length = i < data.lengths.size() ? data.lengths[i] : 0.0f;
+    const std::string page = i < data.pages.size() ? data.pages[i] : "1";
+    std::string cast;
+    for (const auto& name : row.cast) cast += (cast.empty() ? "" : ", ") + name;
+    std::vector<Element> len{
+        toolkit::container(ui::label(s.eighths(lang, length), p.text_secondary, 12),
+                           {.width = Fixed(44)}),
+        kit::meter(rtl, theme::Fill::Muted, length / most, 4)};
+    if (rtl) std::ranges::reverse(len);
+    std::vector<Element> cells;
+    cells.push_back(view::capsule(rtl, i < labels.size() ? labels[i] : row.label, false));
+    cells.push_back(ui::any_script(text::to_upper(row.prefix), p.text_secondary, false, 12));
+    cells.push_back(ui::any_script(text::to_upper(row.location), p.text, false, 13));
+    cells.push_back(ui::any_script(text::to_upper(row.time), p.text_secondary, false, 12));
+    cells.push_back(ui::label(
+        rtl ? vorlan_core::lang::format_label(vorlan_core::lang::NumeralStyle::Urdu, page) : page,
+        p.text_secondary, 12));
+    cells.push_back(
+        toolkit::row(std::move(len), {.spacing = 8, .width = Fill, .align_y = Align::Center}));
+    cells.push_back(ui::any_script(cast, p.text_secondary, false, 12));
+    lines.push_back(row_button(table_row(lang, widths, std::move(cells)), {6, 10},
+                               Message::report_go_to_scene(i)));
+  }
+  return section(lang, s.scene_breakdown, toolkit::column(std::move(lines), {.width = Fill}));
+}
+
+Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows) {
+  const auto& s = i18n::strings_for(lang);
+  const bool rtl = urdu(lang);
+  const auto& p = theme::p();
+  const Width widths[] = {88.0f, std::uint16_t(4), 64.0f, 80.0f, std::uint16_t(3)};
+  // The strings have no caption of its own: the word of "Episode 3" without the number.
+  const std::string_view captions[] = {text::trim(s.episode_prefix), s.opens_on, s.report_scenes,
+                                       s.report_words, s.column_length};
+  std::uint64_t most = 1;
+  for (const auto& r : rows) most = std::max(most, r.info->words);
+  std::vector<Element> lines{table_head(lang, widths, captions)};
+  for (const auto& r : rows) {
+    const auto& info = *r.info;
+    const std::string name = s.episode(lang, r.position + 1);
+    const std::string opens =
+        info.scenes.empty()
+            ? std::string(s.not_written_yet)
+            : text::to_upper(shown_heading(vorlan_core::heading::parts(info.scenes.front()),
+                                           info.scenes.front()));
+    std::vector<Element> cells;
+    cells.push_back(r.open ? ui::strong(name, p.text, 13) : ui::label(name, p.text, 13));
+    cells.push_back(ui::any_script(opens, p.text_secondary, false, 13));
+    cells.push_back(number_cell(lang, info.scenes.size()));
+    cells.push_back(number_cell(lang, info.words));
+    cells.push_back(kit::meter(rtl, r.open ? theme::Fill::Accent : theme::Fill::Muted,
+                               float(info.words) / float(most), 6));
+    lines.push_back(toolkit::button(table_row(lang, widths, std::move(cells)),
+                                    {.on_press = std::any(Message::go_to_episode(r.position)),
+                                     .padding = {7, 10},
+                                     .width = Fill,
+                                     .style = theme::row_item(r.open)}));
+  }
+  return section(lang, s.episodes, toolkit::column(std::move(lines), {.width = Fill}));
+}
+
+std::vector<SerialCast> serial_cast(const vorlan_core::script::Script& script,
+                                    std::span<const serial::EpisodeRow> rows) {
+  const std::size_t n = rows.size();
+  std::vector<SerialCast> out;
+  std::unordered_map<std::string, std::size_t> by_key;
+  for (std::size_t e = 0; e < n; ++e) {
+    for (const auto& entry : rows[e].info->cast) {
+      const std::string canonical(script.who(entry.name));
+      auto [at, fresh] = by_key.try_emplace(text::to_upper(canonical), out.size());
+      if (fresh) out.push_back({canonical, 0, std::vector<std::uint64_t>(n, 0)});
+      SerialCast& c = out[at->second];
+      c.words += entry.words;
+      c.counts[e] += entry.words == 0 ? 1 : entry.words;
+    }
+  }
+  std::ranges::sort(out, [](const SerialCast& a, const SerialCast& b) {
+    if (a.words != b.words) return a.words > b.words;
+    return a.name < b.name;
+  });
+  return out;
+}
+
+Element serial_cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                          std::span<const serial::EpisodeRow> rows) {
+  const auto& s = i18n::strings_for(lang);
+  const bool rtl = urdu(lang);
+  const auto& p = theme::p();
+  const Width widths[] = {std::uint16_t(3), 70.0f, 70.0f, std::uint16_t(4), 80.0f};
+  const std::string_view captions[] = {s.column_character, s.episodes, s.report_words,
+                                       s.episode_by_episode, s.last_seen};
+  const auto cast = serial_cast(script, rows);
+  std::uint64_t most = 1;
+  for (const auto& c : cast)
+    for (auto count : c.counts) most = std::max(most, count);
+  std::vector<Element> lines{table_head(lang, widths, captions)};
+  for (const auto& c : cast) {
+    std::uint64_t present = 0;
+    std::optional<std::size_t> last;
+    std::vector<Element> strip;
+    for (std::size_t e = 0; e < c.counts.size(); ++e) {
+      if (c.counts[e] > 0) {
+        ++present;
+        last = e;
+      }
+      strip.push_back(toolkit::button(
+          toolkit::container(toolkit::space(Fixed(10), Fixed(14)),
+                             {.width = Fixed(10),
+                              .height = Fixed(14),
+                              .style = theme::cast_cell(float(c.counts[e]) / float(most))}),
+          {.on_press = std::any(Message::go_to_episode(rows[e].position)),
+           .padding = toolkit::Padding(0),
+           .style = theme::ghost}));
+    }
+    if (rtl) std::ranges::reverse(strip);
+    // Accent when the character has been away for three episodes or more.
+    const bool away = last && c.counts.size() - (*last + 1) > 2;
+    std::vector<Element> cells;
+    cells.push_back(who(lang, script, c.name));
+    cells.push_back(number_cell(lang, present));
+    cells.push_back(number_cell(lang, c.words));
+    cells.push_back(toolkit::row(std::move(strip), {.spacing = 2, .align_y = Align::Center}));
+    cells.push_back(last ? ui::label(s.episode(lang, rows[*last].position + 1),
+                                     away ? p.accent_text : p.text_secondary, 13)
+                         : toolkit::space(Fixed(0), Fixed(0)));
+    lines.push_back(toolkit::container(table_row(lang, widths, std::move(cells)),
+                                       {.padding = {7, 10}, .width = Fill}));
+  }
+  return section(lang, s.serial_cast, toolkit::column(std::move(lines), {.width = Fill}));
+}
+
+std::string episode_ranges(i18n::UiLang lang, std::span<const std::uint64_t> numbers) {
+  std::string out;
+  for (std::size_t i = 0; i < numbers.size();) {
+    std::size_t j = i;
+    while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
+    if (!out.empty()) out += urdu(lang) ? "\u060C " : ", ";
+    out += i18n::digits(lang, numbers[i]);
+    if (j > i) out += "\u2013" + i18n::digits(lang, numbers[j]);
+    i = j + 1;
+  }
+  return out;
+}
+
+}  // namespace vorlan::report

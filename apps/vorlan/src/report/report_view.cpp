@@ -1,0 +1,231 @@
+// The report screen: its heading, the six figures, the writing card, the two share cards and
+// the tables, in one scrolling column over the canvas.
+#include <vorlan_core/report.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "interface/icons.hpp"
+#include "interface/kit/btn.hpp"
+#include "interface/kit/controls.hpp"
+#include "interface/kit/panel.hpp"
+#include "interface/strings/i18n.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
+#include "report/report.hpp"
+#include "serial/serial_switch.hpp"
+
+namespace vorlan::report {
+
+using toolkit::Align;
+using toolkit::Fill;
+using toolkit::FillPortion;
+using toolkit::Fixed;
+using toolkit::Shrink;
+
+namespace {
+
+bool urdu(i18n::UiLang lang) {
+  return lang == i18n::UiLang::Urdu;
+}
+
+Element latin_medium(Element text, std::string_view shown, toolkit::Weight weight) {
+  kit::set_latin_font(text, shown, weight);
+  return text;
+}
+
+toolkit::ContainerStyleFn window_fill() {
+  return [](const toolkit::Theme&) {
+    return toolkit::ContainerStyle{.background = theme::p().background};
+  };
+}
+
+Element figures_row(const App& app, const Breakdown& data) {
+  const auto lang = app.ui_language;
+  const auto& s = i18n::strings_for(lang);
+  const Figures f = figures(app, data);
+  const std::pair<std::uint64_t, std::string_view> items[] = {
+      {f.pages, s.report_pages}, {f.scenes, s.report_scenes},    {f.minutes, s.report_minutes},
+      {f.words, s.report_words}, {f.speaking, s.speaking_parts}, {f.places, s.report_places},
+  };
+  std::vector<Element> tiles;
+  for (const auto& [value, caption] : items)
+    tiles.push_back(figure(lang, i18n::number(lang, value), caption));
+  if (urdu(lang)) std::ranges::reverse(tiles);
+  return toolkit::row(std::move(tiles), {.spacing = 10, .width = Fill});
+}
+
+Element split_row(const App& app, const Breakdown& data) {
+  const auto lang = app.ui_language;
+  const auto& s = i18n::strings_for(lang);
+  const auto& p = theme::p();
+  const auto sets = set_totals(data);
+  const auto lights = light_totals(data);
+  const std::vector<Segment> set_parts = {
+      {std::string(s.split_interior), sets[0], p.accent},
+      {std::string(s.split_exterior), sets[1], p.tag_green},
+      {std::string(s.split_both), sets[2], p.tag_violet},
+      {std::string(s.split_unmarked), sets[3], p.border_strong},
+  };
+  const std::vector<Segment> light_parts = {
+      {std::string(s.split_day), lights[0], p.accent},
+      {std::string(s.split_night), lights[1], p.tag_blue},
+      {std::string(s.split_other), lights[2], p.border_strong},
+  };
+  std::vector<Element> cards{split_card(lang, s.interior_and_exterior, set_parts),
+                             split_card(lang, s.day_and_night, light_parts)};
+  if (urdu(lang)) std::ranges::reverse(cards);
+  return toolkit::row(std::move(cards), {.spacing = 10, .width = Fill});
+}
+
+Element head(const App& app, bool show_export) {
+  const bool rtl = app.is_urdu();
+  const auto& s = i18n::strings_for(app.ui_language);
+  std::vector<Element> actions;
+  if (show_export) {
+    kit::Btn b = kit::btn(rtl, kit::BtnKind::Ghost, s.export_breakdown)
+                     .with_press(std::any(Message::export_breakdown()));
+    b.size = kit::BtnSize::Small;
+    b.icon = view::icons::download();
+    actions.push_back(b.view());
+  }
+  actions.push_back(kit::back(rtl, std::any(Message::close_report())));
+  return kit::view_head(rtl, s.report,
+                        ui::any_script(app.document_name(), theme::p().text_tertiary, false, 12),
+                        std::move(actions));
+}
+
+}  // namespace
+
+std::uint16_t bar_portion(float share, float total) {
+  const double portion = std::round(double(share) / double(total) * 1000.0);
+  return std::uint16_t(std::clamp(std::isnan(portion) ? 12.0 : portion, 12.0, 65535.0));
+}
+
+std::uint64_t share_percent(float share, float total) {
+  const double percent = std::round(double(share) / double(total) * 100.0);
+  return std::isnan(percent) || percent < 0 ? 0 : std::uint64_t(percent);
+}
+
+Element figure(i18n::UiLang lang, std::string_view value, std::string_view caption) {
+  const bool rtl = urdu(lang);
+  const auto& p = theme::p();
+  Element number = latin_medium(ui::label(value, p.text, 22), value, toolkit::Weight::Bold);
+  Element label =
+      latin_medium(ui::label(caption, p.text_tertiary, 11), caption, toolkit::Weight::Medium);
+  return toolkit::container(
+      toolkit::column({ui::aligned(rtl, std::move(number)), ui::aligned(rtl, std::move(label))},
+                      {.spacing = 2, .width = Fill}),
+      {.padding = {12, 14},
+       .width = Fill,
+       // Urdu digits and captions are taller than the Latin ones: the card grows to them.
+       .height = rtl ? toolkit::Shrink : Fixed(74),
+       .align_y = Align::Center,
+       .style = theme::tile});
+}
+
+Element section(i18n::UiLang lang, std::string_view title, Element body) {
+  const bool rtl = urdu(lang);
+  Element t = latin_medium(ui::label(title, theme::p().text, 13), title, toolkit::Weight::Semibold);
+  return toolkit::container(
+      toolkit::column({toolkit::container(ui::aligned(rtl, std::move(t)),
+                                          {.padding = {0, 10, 4, 10}, .width = Fill}),
+                       std::move(body)},
+                      {.spacing = 2, .width = Fill}),
+      {.padding = {14, 6}, .width = Fill, .style = theme::tile});
+}
+
+Element split_card(i18n::UiLang lang, std::string_view title, std::span<const Segment> parts) {
+  const bool rtl = urdu(lang);
+  const auto& p = theme::p();
+  float total = 0;
+  for (const auto& part : parts) total += part.share;
+  total = std::max(total, std::numeric_limits<float>::epsilon());
+  const Segment* headline = nullptr;
+  for (const auto& part : parts)
+    if (part.share > 0 && (!headline || part.share >= headline->share)) headline = &part;
+
+  std::vector<Element> header{ui::label(title, p.text_secondary, 12), toolkit::space(Fill, Shrink)};
+  if (headline) {
+    std::vector<Element> pair{
+        ui::strong(i18n::percent(lang, share_percent(headline->share, total)), p.text, 18),
+        ui::label(headline->label, p.text_tertiary, 12)};
+    if (rtl) std::ranges::reverse(pair);
+    header.push_back(toolkit::row(std::move(pair), {.spacing = 6, .align_y = Align::Center}));
+  }
+  if (rtl) std::ranges::reverse(header);
+
+  std::vector<Element> pieces, legend;
+  const auto& s = i18n::strings_for(lang);
+  for (const auto& part : parts) {
+    if (!(part.share > 0)) continue;
+    pieces.push_back(
+        toolkit::container(toolkit::space(), {.width = FillPortion(bar_portion(part.share, total)),
+                                              .height = Fixed(10),
+                                              .style = theme::chart_bar(part.colour, 5, true)}));
+    std::vector<Element> line{
+        toolkit::container(
+            toolkit::space(),
+            {.width = Fixed(8), .height = Fixed(8), .style = theme::swatch(part.colour)}),
+        ui::label(part.label, p.text_secondary, 12),
+        toolkit::space(Fill, Shrink),
+        ui::label(s.eighths(lang, part.share), p.text_tertiary, 12),
+        toolkit::container(
+            ui::label(i18n::percent(lang, share_percent(part.share, total)), p.text, 12),
+            {.width = Fixed(44), .align_x = rtl ? Align::Start : Align::End}),
+    };
+    if (rtl) std::ranges::reverse(line);
+    legend.push_back(
+        toolkit::row(std::move(line), {.spacing = 8, .width = Fill, .align_y = Align::Center}));
+  }
+  if (rtl) std::ranges::reverse(pieces);
+  std::vector<Element> stack{
+      toolkit::row(std::move(header), {.width = Fill, .align_y = Align::Center})};
+  if (!pieces.empty())
+    stack.push_back(
+        toolkit::container(toolkit::row(std::move(pieces), {.spacing = 3, .width = Fill}),
+                           {.width = Fill, .clip = true}));
+  if (!legend.empty())
+    stack.push_back(toolkit::column(std::move(legend), {.spacing = 4, .width = Fill}));
+  return toolkit::container(toolkit::column(std::move(stack), {.spacing = 12, .width = Fill}),
+                            {.padding = {14, 16}, .width = Fill, .style = theme::tile});
+}
+
+Element screen(const App& app) {
+  const auto& script = app.editor.script;
+  const Breakdown data = breakdown(app);
+  const bool tables = has_content(script) && !data.scenes.empty();
+  std::vector<Element> body{figures_row(app, data), writing_card(app)};
+  if (app.serial && app.serial->count() > 1) {
+    const auto rows = serial::episode_rows(app);
+    body.push_back(episodes_table(app.ui_language, rows));
+    body.push_back(serial_cast_table(app.ui_language, script, rows));
+  }
+  if (tables) {
+    body.push_back(split_row(app, data));
+    if (!data.cast.empty()) body.push_back(cast_table(app.ui_language, script, data.cast));
+    if (auto notes = notes_table(app.ui_language, script)) body.push_back(std::move(*notes));
+    body.push_back(breakdown_table(app.ui_language, script, data));
+  }
+  Element column = toolkit::container(
+      toolkit::container(toolkit::column(std::move(body), {.spacing = 14, .width = Fill}),
+                         {.width = Fill, .max_width = 1040}),
+      {.padding = {0, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
+  Element scroll = toolkit::scrollable(std::move(column),
+                                       {.id = "report",
+                                        .scrollbar = {.width = 6, .margin = 3, .scroller_width = 6},
+                                        .width = Fill,
+                                        .height = Fill,
+                                        .style = theme::scrollbar});
+  return toolkit::opaque(toolkit::container(
+      toolkit::column({toolkit::container(head(app, tables),
+                                          {.padding = {18, 28}, .width = Fill, .max_width = 1096}),
+                       std::move(scroll)},
+                      {.width = Fill, .height = Fill, .align_x = Align::Center}),
+      {.width = Fill, .height = Fill, .style = window_fill()}));
+}
+
+}  // namespace vorlan::report

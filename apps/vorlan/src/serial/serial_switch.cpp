@@ -1,0 +1,282 @@
+#include "serial/serial_switch.hpp"
+
+#include <vorlan_core/element.hpp>
+#include <vorlan_layout/idle_lines.hpp>
+#include <vorlan_store/error.hpp>
+#include <vorlan_store/image.hpp>
+
+#include "annotations/writing.hpp"
+#include "interface/strings/strings.hpp"
+#include "page/aftermath.hpp"
+#include "readthrough/run.hpp"
+#include "serial/serial_detail.hpp"
+#include "serial/serial_steps.hpp"
+
+namespace vorlan::serial {
+namespace {
+
+namespace typeset = vorlan_layout::typeset;
+
+std::optional<std::size_t> first_heading(const vorlan_core::script::Script& script) {
+  for (std::size_t i = 0; i < script.blocks.size(); ++i)
+    if (script.blocks[i].kind == vorlan_core::element::ElementKind::SceneHeading) return i;
+  return std::nullopt;
+}
+
+// What a paragraph laid aside holds, near enough to weigh layouts against each other: its own
+// lists, and for each Pango layout, without its lines, a fixed part and a share per byte of text
+// (measured: some 250 bytes and 2 a byte; with its lines it holds some six times that).
+std::size_t paragraph_bytes(const typeset::Shaped& shaped) {
+  std::size_t bytes = sizeof(typeset::Shaped) + shaped.text.capacity() +
+                      shaped.layout.lines.capacity() * sizeof(typeset::Line);
+  for (const auto& line : shaped.layout.lines) {
+    bytes += line.runs.capacity() * sizeof(typeset::Run);
+    for (const auto& run : line.runs) bytes += run.glyphs.capacity() * sizeof(typeset::Glyph);
+  }
+  for (const auto& piece : shaped.layout.pieces) bytes += 256 + 2 * (piece.end - piece.start);
+  return bytes;
+}
+
+std::size_t layout_bytes(const typeset::Document& document, const typeset::KeptLayout& kept) {
+  std::size_t bytes = 0;
+  for (const auto& shaped : document.shaped)
+    if (shaped) bytes += paragraph_bytes(*shaped);
+  for (const auto& page : document.pages) bytes += page.rows.capacity() * sizeof(typeset::PageRow);
+  for (const auto& block : kept.blocks) bytes += sizeof(block) + block.text.capacity();
+  return bytes;
+}
+
+// Drops the layouts of the episodes left longest ago until the rest fit the budget.
+void trim_layouts(Episodes& serial) {
+  std::size_t total = 0;
+  for (const auto& [id, layout] : serial.layouts) total += layout.bytes;
+  while (total > serial.layout_budget && !serial.layouts.empty()) {
+    auto oldest = serial.layouts.begin();
+    for (auto it = serial.layouts.begin(); it != serial.layouts.end(); ++it)
+      if (it->second.left < oldest->second.left) oldest = it;
+    total -= oldest->second.bytes;
+    serial.layouts.erase(oldest);
+  }
+}
+
+// Keeps the open episode's layout, and the typesetter's record of it, under the episode's id,
+// laid aside: Pango's lines of its paragraphs are made again only for those queried after a
+// switch back. The page view keeps its slots and rasters, to be drawn over by the next
+// episode's pages.
+void keep_layout(App& app, std::int64_t id) {
+  auto& serial = *app.serial;
+  KeptEpisodeLayout kept{std::move(app.document), std::move(app.typesetter->kept)};
+  app.document = typeset::Document{};
+  app.typesetter->kept = typeset::KeptLayout{};
+  typeset::idle_lines(kept.document);
+  kept.bytes = layout_bytes(kept.document, kept.kept);
+  kept.left = ++serial.switches;
+  serial.layouts.insert_or_assign(id, std::move(kept));
+  trim_layouts(serial);
+}
+
+// The open episode's layout: from its kept one when the serial has it, laying out only the
+// blocks that changed since it was left, else from nothing.
+typeset::Document lay_out_open(App& app) {
+  if (app.serial) {
+    if (auto kept = app.serial->layouts.extract(app.serial->open_id)) {
+      app.typesetter->kept = std::move(kept.mapped().kept);
+      return app.typesetter->retypeset(app.editor.script, std::move(kept.mapped().document));
+    }
+  }
+  return app.typesetter->typeset(app.editor.script);
+}
+
+}  // namespace
+
+SharedInfo open_episode_info(const App& app) {
+  if (!app.serial) return std::make_shared<const EpisodeInfo>();
+  auto& cache = app.serial->open_info;
+  const std::size_t position = app.serial->open_position();
+  const std::uint64_t revision = app.editor.revision;
+  if (cache && cache->position == position && cache->revision == revision) return cache->info;
+  auto info = detail::share(EpisodeInfo::of(app.editor.script));
+  cache = Episodes::OpenInfo{position, revision, info};
+  return info;
+}
+
+std::vector<EpisodeRow> episode_rows(const App& app) {
+  std::vector<EpisodeRow> rows;
+  if (!app.serial) return rows;
+  const auto& serial = *app.serial;
+  rows.reserve(serial.count());
+  const auto stored = [&](const vorlan_store::StoredEpisode& e, std::size_t position) {
+    const auto found = serial.infos.find(e.id);
+    SharedInfo info = found != serial.infos.end() && found->second
+                          ? found->second
+                          : std::make_shared<const EpisodeInfo>();
+    rows.push_back({std::move(info), position, e.id, false});
+  };
+  for (std::size_t i = 0; i < serial.before.size(); ++i) stored(serial.before[i], i);
+  rows.push_back({open_episode_info(app), serial.open_position(), serial.open_id, true});
+  for (std::size_t j = 0; j < serial.after.size(); ++j)
+    stored(serial.after[j], serial.open_position() + 1 + j);
+  return rows;
+}
+
+Gathered episode_scripts(const App& app) {
+  Gathered out;
+  const auto& open = app.editor.script;
+  if (!app.serial) {
+    out.scripts.emplace_back(1, open);
+    return out;
+  }
+  const auto& serial = *app.serial;
+  const auto stored = [&](const vorlan_store::StoredEpisode& e, std::size_t number) {
+    auto script = vorlan_store::episode_script(image_of(e));
+    if (!script) {
+      out.unreadable.push_back(number);
+      return;
+    }
+    script->profiles = open.profiles;
+    script->vocabulary = open.vocabulary;
+    out.scripts.emplace_back(number, std::move(*script));
+  };
+  std::size_t number = 1;
+  for (const auto& e : serial.before) stored(e, number++);
+  out.scripts.emplace_back(number++, open);
+  for (const auto& e : serial.after) stored(e, number++);
+  return out;
+}
+
+std::optional<vorlan_core::script::Script> decode(App& app,
+                                                  const vorlan_store::StoredEpisode& episode) {
+  auto script = vorlan_store::episode_script(image_of(episode));
+  if (script) return std::move(*script);
+  const auto& s = i18n::strings_for(app.ui_language);
+  app.toast(std::string(s.couldnt_open_prefix) + vorlan_store::message(script.error()),
+            std::nullopt, false);
+  return std::nullopt;
+}
+
+std::optional<Stashed> stash_open(App& app) {
+  if (!app.serial) return std::nullopt;
+  writing::log_writing(app);
+  auto image = vorlan_store::episode_bytes(app.editor.script);
+  if (!image) {
+    const auto& s = i18n::strings_for(app.ui_language);
+    app.toast(std::string(s.couldnt_save_prefix) + vorlan_store::message(image.error()) +
+                  std::string(s.check_folder_suffix),
+              std::nullopt, false);
+    return std::nullopt;
+  }
+  auto info = open_episode_info(app);
+  Shared shared = Shared::of(app.editor.script);
+  const auto focus = app.editor.selection.focus;
+  auto history = std::exchange(app.editor.history, {});
+  // A serial step cannot be undone once its episode is left: its images are gone with `steps`.
+  history.forget_crossings();
+  auto& serial = *app.serial;
+  const auto id = serial.open_id;
+  serial.infos[id] = std::move(info);
+  serial.carets[id] = {focus.block, focus.offset};
+  serial.histories[id] = std::move(history);
+  if (app.typesetter) keep_layout(app, id);
+  return Stashed{vorlan_store::StoredEpisode::make(id, std::move(*image)), std::move(shared)};
+}
+
+void open_episode(App& app, std::int64_t id, vorlan_core::script::Script script,
+                  const Shared& shared, bool unsaved) {
+  shared.give(script);
+  std::optional<Caret> caret;
+  if (app.serial) {
+    app.serial->open_id = id;
+    app.serial->infos.erase(id);
+    if (const auto found = app.serial->carets.find(id); found != app.serial->carets.end())
+      caret = found->second;
+  }
+  show_episode(app, std::move(script), caret, unsaved);
+  if (!app.serial) return;
+  if (auto kept = app.serial->histories.extract(id))
+    app.editor.restore_history(std::move(kept.mapped()));
+}
+
+void show_episode(App& app, vorlan_core::script::Script script, std::optional<Caret> caret,
+                  bool unsaved) {
+  const bool pages = app.main_view == 2;
+  app.close_overlays();
+  app.uncover();
+  // A reading run belongs to the episode it was started in.
+  if (!readthrough::is_voice_test(app)) readthrough::stop(app);
+
+  const auto heading = first_heading(script);
+  app.editor = vorlan_editor::Editor(std::move(script));
+  app.title_edit.reset();
+  app.title_options_open = false;
+  detail::bump_document(app);
+  if (app.serial) {
+    app.serial->steps.clear();
+    // The cached summary was of the editor just replaced, whose revisions the new one repeats.
+    app.serial->open_info.reset();
+  }
+
+  if (caret)
+    app.editor.set_focus(caret->first, caret->second, false);
+  else if (heading)
+    app.editor.set_focus(*heading, 0, false);
+  if (unsaved) detail::mark_unsaved(app);
+
+  app.completion.reset();
+  app.scroll_y = 0;
+  app.view_position.reset();
+  app.document = lay_out_open(app);
+  // Drawn once the caret is in view (shown_episode), not at the top first.
+  app.mark_pages();
+
+  app.board_scroll = 0;
+  app.board_picked = false;
+  app.main_view = pages ? 2 : 0;
+  find_episodes_again(app);
+}
+
+Task shown_episode(App& app) {
+  const std::uint64_t pass = app.raster_pass;
+  Task caret = editing::caret_into_view(app);
+  if (app.raster_pass == pass) app.render_visible();
+  if (app.main_view == 2) return caret;
+  return Task::batch({std::move(caret), Task::scroll_to("board", std::nullopt, 0.0f)});
+}
+
+Task go_to_episode(App& app, std::size_t position) {
+  if (!app.serial) return Task::none();
+  auto& serial = *app.serial;
+  const std::size_t open = serial.open_position();
+  if (position == open || position >= serial.count()) return Task::none();
+  const auto& target =
+      position < open ? serial.before[position] : serial.after[position - open - 1];
+  const std::int64_t target_id = target.id;
+  auto script = decode(app, target);
+  if (!script) return Task::none();
+
+  const bool unsaved = app.editor.revision != app.editor.saved_revision;
+  const std::uint64_t previous = total_words(app);
+  auto stashed = stash_open(app);
+  if (!stashed) return Task::none();
+
+  std::vector<vorlan_store::StoredEpisode> all = std::move(serial.before);
+  all.push_back(std::move(stashed->episode));
+  std::ranges::move(serial.after, std::back_inserter(all));
+  all.erase(all.begin() + std::ptrdiff_t(position));
+  serial.after.assign(std::make_move_iterator(all.begin() + std::ptrdiff_t(position)),
+                      std::make_move_iterator(all.end()));
+  all.resize(position);
+  serial.before = std::move(all);
+
+  open_episode(app, target_id, std::move(*script), stashed->shared, unsaved);
+  rebase_log(app, previous);
+  return shown_episode(app);
+}
+
+Task step_episode(App& app, std::ptrdiff_t delta) {
+  if (!app.serial) return Task::none();
+  const std::size_t target = app.serial->open_position() + std::size_t(delta);
+  if (target >= app.serial->count()) return Task::none();
+  return go_to_episode(app, target);
+}
+
+}  // namespace vorlan::serial

@@ -1,8 +1,0 @@
-// The application's version text.
-#include "version.hpp"
-
-namespace vorlan {
-std::string_view version() {
-  return "0.14.1";
-}
-}  // namespace vorlan

@@ -1,0 +1,325 @@
+#include <vorlan_formats/fountain.hpp>
+#include <vorlan_store/serial.hpp>
+
+#include <gtest/gtest.h>
+
+#include "../support/app_support.hpp"
+#include "app/startup.hpp"
+
+namespace vorlan {
+namespace {
+
+namespace fs = std::filesystem;
+using vorlan_core::lang::ScriptLanguage;
+
+TEST(Startup, ChoosesTheFirstDocument) {
+  test::TempDir dir;
+  const auto fountain = dir.path / "a.fountain";
+  const auto script = dir.path / "b.vorlan";
+  test::write_file(fountain, "INT. ROOM - DAY\n");
+  test::write_file(script, "");
+  const auto missing = dir.path / "gone.fountain";
+  struct Case {
+    const char* name;
+    std::vector<fs::path> args, recents;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {"missing file, then a fountain file", {missing, fountain}, {}, fountain},
+      {"a folder is skipped", {dir.path, script}, {}, script},
+      {"an argument beats the recent list", {fountain}, {script}, fountain},
+      {"no arguments: the first recent", {}, {script, fountain}, script},
+      {"a deleted first recent is not passed over", {}, {missing, fountain}, std::nullopt},
+      {"nothing", {}, {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(choose_document(c.args, c.recents), c.expected);
+  }
+}
+
+TEST(Startup, GuessesTheLanguageOfImportedBlocks) {
+  const auto script_of = [](int english, int urdu) {
+    vorlan_core::script::Script s;
+    const auto add = [&](std::string text) {
+      vorlan_core::script::Block block;
+      block.text = std::move(text);
+      s.blocks.push_back(std::move(block));
+    };
+    for (int i = 0; i < english; ++i) add("Hello there.");
+    for (int i = 0; i < urdu; ++i) add("یہ خط");
+    add("123 ...");  // no strong character: not counted
+    return s;
+  };
+  struct Case {
+    int english, urdu;
+    ScriptLanguage expected;
+  };
+  for (const auto& c : {Case{9, 1, ScriptLanguage::English}, Case{8, 2, ScriptLanguage::Bilingual},
+                        Case{1, 9, ScriptLanguage::Urdu}, Case{0, 0, ScriptLanguage::English}}) {
+    SCOPED_TRACE(std::to_string(c.english) + " / " + std::to_string(c.urdu));
+    EXPECT_EQ(guess_language(script_of(c.english, c.urdu)), c.expected);
+  }
+}
+
+TEST(Startup, TheSampleHoldsWhatTheAutomationRunNeeds) {
+  using vorlan_core::element::ElementKind;
+  const auto script = vorlan_formats::fountain::parse(sample_script());
+  EXPECT_EQ(script.title(), "The Monsoon Letters");
+  EXPECT_EQ(script.title_page.fields.size(), 6u);
+  const auto count = [&](auto pred) { return std::ranges::count_if(script.blocks, pred); };
+  const auto of_kind = [&](ElementKind kind, std::string_view text = {}) {
+    return count([&](const auto& b) { return b.kind == kind && b.text.starts_with(text); });
+  };
+  const auto scenes = script.scenes();
+  ASSERT_GE(scenes.size(), 5u);
+  EXPECT_EQ(scenes[0].heading, "INT. RAILWAY STATION - NIGHT");
+  // The second scene is Urdu; the cues and places the tour completes and renames are there.
+  EXPECT_EQ(vorlan_core::lang::detect_direction(scenes[1].heading),
+            vorlan_core::lang::Direction::RightToLeft);
+  EXPECT_EQ(of_kind(ElementKind::SceneHeading, "EXT. TEA STALL - NIGHT"), 1);
+  EXPECT_GE(of_kind(ElementKind::Character, "AHMED"), 1);
+  EXPECT_GE(of_kind(ElementKind::Character, "ZARA"), 1);
+  EXPECT_EQ(of_kind(ElementKind::Character, "AH"), of_kind(ElementKind::Character, "AHMED"));
+  EXPECT_GE(of_kind(ElementKind::Parenthetical), 1);
+  EXPECT_GE(of_kind(ElementKind::Transition), 1);
+  EXPECT_EQ(count([](const auto& b) { return b.dual; }), 1);
+  EXPECT_EQ(count([](const auto& b) { return !b.marks.empty(); }), 2);
+  EXPECT_EQ(guess_language(script), ScriptLanguage::Bilingual);
+}
+
+TEST(Boot, WithoutRecentsStartsAScreenplayWithTheNewScriptSheet) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  EXPECT_TRUE(app.new_script_open);
+  EXPECT_EQ(app.template_focus, 0);
+  EXPECT_FALSE(app.path);
+  ASSERT_TRUE(app.saved_prefs);
+  EXPECT_EQ(app.prefs_path, b->prefs_file());
+  // The first tasks check for a new version (none has ever been checked) and ask the desktop for
+  // its colour scheme.
+  const auto* tasks = b->first.get<Task::Batch>();
+  ASSERT_TRUE(tasks);
+  ASSERT_EQ(tasks->tasks.size(), 2u);
+  EXPECT_TRUE(tasks->tasks[0].get<Task::Thread>());
+  EXPECT_EQ(b->app.update_status.kind, UpdateStatus::Kind::Checking);
+  EXPECT_TRUE(tasks->tasks[1].get<Task::QueryColorScheme>());
+}
+
+TEST(Boot, UrduInterfaceStartsTheUrduTemplate) {
+  auto b = test::boot_app({}, "ui=ur\n");
+  EXPECT_TRUE(b->app.is_urdu());
+  EXPECT_EQ(b->app.template_focus, 3);
+  EXPECT_EQ(b->app.editor.script.settings.language, ScriptLanguage::Urdu);
+}
+
+TEST(Boot, OpensTheArgumentAndKeepsTheOpenSettingsOnImport) {
+  test::TempDir docs;
+  const auto file = docs.path / "night.fountain";
+  test::write_file(file, "Title: Night Shift\n\nINT. ROOM - DAY\n\nRain.\n");
+  auto b = test::boot_app({docs.path / "missing.vorlan", file});
+  App& app = b->app;
+  EXPECT_EQ(app.path, file);
+  EXPECT_EQ(app.title(), "Night Shift — Vorlan");
+  EXPECT_FALSE(app.new_script_open);
+  ASSERT_FALSE(app.recents.empty());
+  EXPECT_EQ(app.recents.front(), file);
+
+  // A later import keeps the writer's page setup.
+  app.editor.script.settings.paper = vorlan_core::script::Paper::A4;
+  app.editor.script.settings.scene_numbers = true;
+  const auto other = docs.path / "other.fountain";
+  test::write_file(other, "INT. HALL - NIGHT\n");
+  app.update(Message::opened(other));
+  EXPECT_EQ(app.path, other);
+  EXPECT_EQ(app.editor.script.settings.paper, vorlan_core::script::Paper::A4);
+  EXPECT_TRUE(app.editor.script.settings.scene_numbers);
+  EXPECT_EQ(app.document_name(), "other");
+}
+
+// A document named at start-up is the first thing laid out and drawn: the sample never is.
+TEST(Boot, ANamedDocumentIsTheFirstOneLaidOutAndDrawn) {
+  test::TempDir docs;
+  const auto file = docs.path / "night.fountain";
+  test::write_file(file, "INT. ROOM - DAY\n\nRain.\n");
+  auto b = test::boot_app({file});
+  App& app = b->app;
+  ASSERT_EQ(app.path, file);
+  const auto sample = vorlan_formats::fountain::parse(sample_script());
+  EXPECT_LT(app.typesetter->shaped_count, sample.blocks.size());
+  EXPECT_EQ(app.render_counter, 1u);  // the named document's one page, once
+  ASSERT_TRUE(app.page_renderer);
+  EXPECT_EQ(app.page_renderer->look, app.paper_colours);
+}
+
+// A first document that fails, from the recent list or the command line, leaves the recent list
+// and starts an untitled script, never the sample; the notice names the file and stays.
+TEST(Boot, AFirstDocumentThatFailsStartsAnUntitledScript) {
+  for (const bool argument : {false, true}) {
+    SCOPED_TRACE(argument ? "named on the command line" : "first recent");
+    test::TempDir docs;
+    const auto broken = docs.path / "broken.vorlan";
+    test::write_file(broken, "not a database at all");
+    auto b = argument ? test::boot_app({broken})
+                      : test::boot_app({}, "recent=" + broken.string() + "\n");
+    App& app = b->app;
+    EXPECT_FALSE(app.path);
+    EXPECT_EQ(app.document_name(), "Untitled");
+    EXPECT_FALSE(app.new_script_open);  // the notice is the first thing to read
+    EXPECT_TRUE(app.recents.empty());
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_FALSE(app.toast_shown->ok);
+    EXPECT_TRUE(app.toast_shown->message.starts_with("Couldn’t open “broken.vorlan”: "))
+        << app.toast_shown->message;
+    EXPECT_FALSE(app.toast_shown->expires);
+    app.clock.advance(std::chrono::minutes(5));
+    app.update(Message::toast_tick());
+    EXPECT_TRUE(app.toast_shown);
+  }
+}
+
+TEST(Boot, AFileThatFailsToOpenLaterKeepsTheOpenDocument) {
+  test::TempDir docs;
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.set_document(vorlan_formats::fountain::parse("Title: Kept\n\nINT. A - DAY\n"), std::nullopt,
+                   std::nullopt);
+  // A name that became a folder cannot be read.
+  std::filesystem::create_directory(docs.path / "folder.fountain");
+  app.update(Message::opened(docs.path / "folder.fountain"));
+  EXPECT_FALSE(app.path);
+  ASSERT_TRUE(app.toast_shown);
+  EXPECT_FALSE(app.toast_shown->ok);
+  EXPECT_TRUE(app.toast_shown->message.starts_with("Couldn’t open that file: "));
+  EXPECT_EQ(app.document_name(), "Kept");
+}
+
+// A document named by a relative path is remembered by its absolute one, so Recent, its card's
+// folder and "Show in folder" do not depend on where the program starts next time.
+TEST(Boot, ARelativeArgumentIsKeptAbsolute) {
+  test::TempDir docs;
+  test::write_file(docs.path / "rel.fountain", "INT. A - DAY\n");
+  const auto was = std::filesystem::current_path();
+  std::filesystem::current_path(docs.path);
+  auto b = test::boot_app({"rel.fountain"});
+  std::filesystem::current_path(was);
+  App& app = b->app;
+  const auto file = docs.path / "rel.fountain";
+  ASSERT_TRUE(app.path);
+  EXPECT_TRUE(app.path->is_absolute());
+  EXPECT_TRUE(prefs::same_path(*app.path, file));
+  ASSERT_FALSE(app.recents.empty());
+  EXPECT_TRUE(app.recents.front().is_absolute());
+  EXPECT_TRUE(prefs::same_path(app.recents.front(), file));
+  EXPECT_EQ(app.opened.front().path, app.recents.front());
+  // Started again from another folder, the remembered document opens.
+  (void)app.update(Message::dismiss_toast());  // the preferences are written after a message
+  const auto kept = test::read_file(b->prefs_file());
+  ASSERT_NE(kept.find("rel.fountain"), std::string::npos);
+  auto again = test::boot_app({}, kept);
+  ASSERT_TRUE(again->app.path);
+  EXPECT_TRUE(prefs::same_path(*again->app.path, file));
+}
+
+TEST(Boot, OpensAVorlanSerialWithItsEpisodeInTheTitle) {
+  test::TempDir docs;
+  const auto file = docs.path / "serial.vorlan";
+  const auto script = vorlan_formats::fountain::parse("Title: Dhoop\n\nINT. ROOM - DAY\n");
+  const auto encoded = [&] {
+    vorlan_store::Serial serial;
+    serial.open_id = 2;
+    serial.next_id = 3;
+    for (int i = 0; i < 2; ++i)
+      serial.before.push_back(vorlan_store::StoredEpisode::make(i, {1, 2, 3}));
+    return serial;
+  }();
+  ASSERT_TRUE(vorlan_store::save_serial(file, script, &encoded));
+  auto b = test::boot_app({file});
+  EXPECT_EQ(b->app.title(), "Dhoop · Episode 3 — Vorlan");
+  b->app.update(Message::set_ui_language(1));
+  EXPECT_EQ(b->app.title(), "Dhoop · قسط ۳ — Vorlan");
+}
+
+TEST(Boot, WithoutAConfigurationFolderTheSampleStays) {
+  test::TempDir docs;
+  const auto file = docs.path / "x.fountain";
+  test::write_file(file, "INT. ROOM - DAY\n");
+  auto b = test::boot_app({file}, std::nullopt, /*with_config=*/false);
+  EXPECT_FALSE(b->app.prefs_path);
+  EXPECT_FALSE(b->app.path);
+  EXPECT_EQ(b->app.document_name(), "The Monsoon Letters");
+  b->app.update(Message::set_daily_goal(500));
+  EXPECT_FALSE(fs::exists(b->prefs_file()));
+}
+
+TEST(Boot, OffersALeftoverRecoveryExceptInAnAutomationRun) {
+  // The helper's recovery folder lives inside its own temporary folder, so place the leftover
+  // through a first boot's paths.
+  for (const bool automation : {false, true}) {
+    SCOPED_TRACE(automation);
+    test::plain_environment();
+    test::TempDir dir;
+    const auto own = dir.path / "recovery" / "session-2.vorlan";
+    std::filesystem::create_directories(dir.path / "recovery");
+    ASSERT_TRUE(vorlan_store::save_serial(dir.path / "recovery" / "session-1.vorlan",
+                                          vorlan_core::script::Script{}, nullptr));
+    if (automation) ::setenv("VORLAN_QA", (dir.path / "shots").c_str(), 1);
+    Startup s;
+    s.prefs_path = dir.path / "prefs.txt";
+    s.recovery_path = own;
+    s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+    auto [app, task] = App::boot(std::move(s));
+    ::unsetenv("VORLAN_QA");
+    if (automation) {
+      EXPECT_FALSE(app.toast_shown);
+      EXPECT_FALSE(app.saved_prefs);
+      continue;
+    }
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_EQ(app.toast_shown->message, "Vorlan found unsaved changes from your last session.");
+    EXPECT_FALSE(app.toast_shown->expires);
+    EXPECT_EQ(
+        app.toast_shown->action,
+        ToastAction{ToastAction::RestoreRecovery{dir.path / "recovery" / "session-1.vorlan"}});
+  }
+}
+
+TEST(Boot, DocumentNameComesFromTheTitleFieldEvenWhenEmpty) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.set_document(vorlan_formats::fountain::parse("Title:\n\nINT. A - DAY\n"), std::nullopt,
+                   fs::path("/tmp/draft.fountain"));
+  EXPECT_EQ(app.document_name(), "");
+  app.set_document(vorlan_formats::fountain::parse("INT. A - DAY\n"), std::nullopt,
+                   fs::path("/tmp/draft.fountain"));
+  EXPECT_EQ(app.document_name(), "draft");
+  app.set_document(vorlan_formats::fountain::parse("INT. A - DAY\n"), std::nullopt, std::nullopt);
+  EXPECT_EQ(app.document_name(), "Untitled");
+}
+
+TEST(Boot, InstallingADocumentPutsTheCaretOnTheFirstHeadingAndCountsIt) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  const auto before = app.document_count;
+  app.scroll_y = 300;
+  app.report_open = true;
+  app.set_document(vorlan_formats::fountain::parse("Some action.\n\nINT. A - DAY\n\nMore.\n"),
+                   std::nullopt, std::nullopt);
+  EXPECT_EQ(app.document_count, before + 1);
+  EXPECT_EQ(app.editor.selection.focus.block, 1u);
+  EXPECT_EQ(app.scroll_y, 0);
+  EXPECT_FALSE(app.report_open);
+  EXPECT_EQ(app.page_slots.size(), app.document.pages.size());
+}
+
+TEST(Boot, SerialTemplatesStartASerial) {
+  auto b = test::boot_app();
+  b->app.new_from(2);
+  ASSERT_TRUE(b->app.serial);
+  EXPECT_EQ(b->app.serial->next_id, 1);
+  b->app.new_from(0);
+  EXPECT_FALSE(b->app.serial);
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,179 @@
+// The command bar's arms: opening with the focus in its field, the highlight wrapping at both
+// ends, Enter running the highlighted row, Escape handing the keys back to the page, and scene
+// and page rows of a long script reaching past the first 255.
+#include <gtest/gtest.h>
+
+#include "../support/app_support.hpp"
+#include "commands/command_bar.hpp"
+
+namespace vorlan {
+namespace {
+
+using commands::Code;
+using vorlan_core::element::ElementKind;
+using vorlan_core::script::Block;
+using vorlan_core::script::Script;
+using Tag = Message::Tag;
+
+// The widget operation a task carries, looking inside batches.
+template <class Op>
+const Op* find_op(const Task& task) {
+  if (const auto* w = task.get<Task::Widget>()) return std::get_if<Op>(&w->op);
+  if (const auto* b = task.get<Task::Batch>())
+    for (const Task& t : b->tasks)
+      if (const Op* op = find_op<Op>(t)) return op;
+  return nullptr;
+}
+
+TEST(CommandBar, KeyboardOpensMovesRunsAndCloses) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  app.settings_open = true;
+
+  // Ctrl+K: the bar opens empty, the settings popover closes, the field takes the keys.
+  const Task opened = app.update(Message::open_command_bar());
+  ASSERT_TRUE(app.command_bar);
+  EXPECT_EQ(app.command_bar->query, "");
+  EXPECT_FALSE(app.settings_open);
+  const auto* focus = find_op<toolkit::op::Focus>(opened);
+  ASSERT_NE(focus, nullptr);
+  EXPECT_EQ(focus->id, "command-input");
+
+  // Up from the first row goes to the last; Down from the last comes back to the first.
+  const std::size_t rows = app.filtered_commands().order.size();
+  ASSERT_GT(rows, 62u);
+  app.update(Message::command_move(-1));
+  EXPECT_EQ(app.command_bar->row, rows - 1);
+  app.update(Message::command_move(1));
+  EXPECT_EQ(app.command_bar->row, 0u);
+  app.update(Message::command_move(3));
+  EXPECT_EQ(app.command_bar->row, 3u);
+
+  // Typing starts again at the first row; a row past the list does nothing.
+  app.update(Message::command_input("keyboard shortcuts"));
+  EXPECT_EQ(app.command_bar->row, 0u);
+  app.update(Message::command_run(std::size_t(500)));
+  ASSERT_TRUE(app.command_bar);
+  EXPECT_FALSE(app.shortcuts_open);
+
+  // Enter runs the highlighted row: the bar closes and the page gets the keys back.
+  const Task ran = app.update(Message::command_run(std::nullopt));
+  EXPECT_FALSE(app.command_bar);
+  EXPECT_TRUE(app.shortcuts_open);
+  EXPECT_NE(find_op<toolkit::op::Unfocus>(ran), nullptr);
+
+  // Escape closes the bar and gives the keys back to the page.
+  app.update(Message::open_command_bar());
+  ASSERT_TRUE(app.command_bar);
+  app.update(Message::command_input("zzqx"));
+  EXPECT_TRUE(app.filtered_commands().order.empty());
+  app.update(Message::command_move(1));  // an empty list has nothing to move over
+  EXPECT_EQ(app.command_bar->row, 0u);
+  const Task closed = app.update(Message::close_overlays());
+  EXPECT_FALSE(app.command_bar);
+  EXPECT_NE(find_op<toolkit::op::Unfocus>(closed), nullptr);
+
+  // With the bar closed, moving and running do nothing.
+  app.update(Message::command_move(1));
+  EXPECT_TRUE(app.update(Message::command_run(std::size_t(0))).is_none());
+  EXPECT_FALSE(app.command_bar);
+}
+
+TEST(CommandBar, ARowWhoseCodeNeedsMissingStateClosesTheBarAndDoesNothing) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  Script s;
+  s.blocks = {Block::make(ElementKind::Action, "No scene yet.")};
+  app.editor = vorlan_editor::Editor(std::move(s));
+  app.update(Message::open_command_bar());
+  app.update(Message::command_input("delete scene"));
+  const auto f = app.filtered_commands();
+  ASSERT_FALSE(f.order.empty());
+  ASSERT_EQ(f.entries[f.order[0]].code, Code::of(68));
+  const Task t = app.update(Message::command_run(std::nullopt));
+  EXPECT_FALSE(app.command_bar);
+  EXPECT_EQ(app.editor.script.blocks.size(), 1u);
+  EXPECT_NE(find_op<toolkit::op::Unfocus>(t), nullptr);
+}
+
+TEST(CommandBar, MenuItemsRunLikeTheirButtons) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  app.update(Message::menu_action(menu::Command{Code::of(57)}));
+  EXPECT_TRUE(app.shortcuts_open);
+  app.update(Message::menu_action(menu::CommandBar{}));
+  EXPECT_TRUE(app.command_bar);
+  // A code whose state is missing gives an empty task.
+  app.recents.clear();
+  EXPECT_TRUE(app.update(Message::menu_action(menu::Command{Code::value(69, 0)})).is_none());
+}
+
+class LongScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    b_ = test::boot_app();
+    Script s;
+    for (int i = 1; i <= 320; ++i) {
+      s.blocks.push_back(
+          Block::make(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+      s.blocks.push_back(Block::make(ElementKind::Action, "Someone waits."));
+    }
+    s.settings.scene_per_page = true;
+    app().editor = vorlan_editor::Editor(std::move(s));
+    app().retypeset();
+    app().update(Message::open_command_bar());
+  }
+  App& app() { return b_->app; }
+  std::unique_ptr<test::Booted> b_;
+};
+
+TEST_F(LongScript, SceneThreeHundredIsFoundAndReached) {
+  app().update(Message::command_input("room 300"));
+  const auto f = app().filtered_commands();
+  ASSERT_FALSE(f.order.empty());
+  const auto& top = f.entries[f.order[0]];
+  EXPECT_EQ(top.title, "INT. ROOM 300 - DAY");
+  EXPECT_EQ(top.code, Code::value(70, 299));
+  const auto m = app().command_message(top.code);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->tag, Tag::GoToScene);
+  EXPECT_EQ(m->get<Tag::GoToScene>(), 299u);
+  app().update(Message::command_run(std::nullopt));
+  EXPECT_FALSE(app().command_bar);
+}
+
+TEST_F(LongScript, PageNumbersAboveAByteGetTheirRowFirst) {
+  ASSERT_GE(app().document.pages.size(), 300u);
+  app().update(Message::command_input("p. 300"));
+  const auto f = app().filtered_commands();
+  ASSERT_FALSE(f.order.empty());
+  const auto& top = f.entries[f.order[0]];
+  EXPECT_EQ(top.title, "Go to page 300");
+  EXPECT_EQ(top.code, Code::page(300));
+  EXPECT_EQ(app().command_message(top.code)->get<Tag::GoToPage>(), 300u);
+
+  // "300" alone: the page row first, above the scene whose heading holds the digits.
+  app().update(Message::command_input("300"));
+  const auto g = app().filtered_commands();
+  ASSERT_GE(g.order.size(), 2u);
+  EXPECT_EQ(g.entries[g.order[0]].code, Code::page(300));
+  EXPECT_EQ(g.entries[g.order[1]].code.op, 70);
+
+  // No page of that number: no page row, and the query is scored like any other text.
+  app().update(Message::command_input("9999"));
+  for (const auto i : app().filtered_commands().order)
+    EXPECT_NE(app().filtered_commands().entries[i].code.op, 62);
+
+  // Urdu digits, in the Urdu interface.
+  app().update(Message::set_ui_language(1));
+  if (!app().command_bar) app().update(Message::open_command_bar());
+  app().update(Message::command_input("ص ۳۰۰"));
+  const auto u = app().filtered_commands();
+  ASSERT_FALSE(u.order.empty());
+  EXPECT_EQ(u.entries[u.order[0]].title, "صفحہ ۳۰۰ پر جائیں");
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,245 @@
+// After an edit: which bands of which pages are marked for drawing again, the completion list,
+// and the scrolling that keeps the caret in view.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "../page/page_input_support.hpp"
+#include "page/aftermath.hpp"
+#include "page/page_geometry.hpp"
+
+namespace vorlan {
+namespace {
+
+using K = vorlan_core::element::ElementKind;
+using toolkit::NamedKey;
+using vorlan_core::script::Block;
+using vorlan_core::script::Script;
+
+// About 120 pages of scenes: heading, a wrapped action, a speech and a one-line action.
+Script long_script(std::size_t scenes) {
+  Script s;
+  for (std::size_t i = 0; i < scenes; ++i) {
+    s.blocks.push_back(Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    s.blocks.push_back(
+        Block::make(K::Action,
+                    "The light comes in slowly over the table, the chairs and the cold cups of "
+                    "tea that nobody has touched since the morning, and the clock keeps on."));
+    s.blocks.push_back(Block::make(K::Character, i % 2 ? "MAYA" : "OMAR"));
+    s.blocks.push_back(Block::make(
+        K::Dialogue, "We said we would leave before the rain, and here we are again, waiting."));
+    s.blocks.push_back(Block::make(K::Action, "He waits."));
+  }
+  return s;
+}
+
+// What each page's raster looked like before an operation.
+struct Drawn {
+  std::vector<std::uint64_t> versions;  // 0 for a page without a raster
+};
+Drawn drawn(const App& app) {
+  Drawn d;
+  for (const auto& slot : app.page_slots)
+    d.versions.push_back(slot.raster ? slot.raster->version : 0);
+  return d;
+}
+
+// The bands of `page` drawn since `before`, or still waiting to be drawn.
+std::set<std::size_t> redrawn_bands(const App& app, const Drawn& before, std::size_t page) {
+  std::set<std::size_t> bands;
+  const auto& slot = app.page_slots[page];
+  for (std::size_t b = 0; b < kPageBands; ++b)
+    if (slot.dirty[b]) bands.insert(b);
+  if (!slot.raster) return bands;
+  const auto since = page < before.versions.size() ? before.versions[page] : 0;
+  if (since == 0 || slot.raster->floor > since) {
+    if (slot.raster->version > since)
+      for (std::size_t b = 0; b < kPageBands; ++b) bands.insert(b);
+    return bands;
+  }
+  const auto rows = page_geometry::bands(slot.raster->height);
+  for (const auto& entry : slot.raster->history) {
+    if (entry.version <= since) continue;
+    for (std::size_t b = 0; b < kPageBands; ++b)
+      if (entry.start < rows[b].end && rows[b].start < entry.end) bands.insert(b);
+  }
+  return bands;
+}
+
+std::set<std::size_t> redrawn_pages(const App& app, const Drawn& before) {
+  std::set<std::size_t> pages;
+  for (std::size_t p = 0; p < app.page_slots.size(); ++p)
+    if (!redrawn_bands(app, before, p).empty()) pages.insert(p);
+  return pages;
+}
+
+// The widened bands that a line from `top` to `bottom` (page points) meets.
+std::set<std::size_t> bands_of(const App& app, float top, float bottom) {
+  const float eighth = app.document.page_height / 8;
+  std::set<std::size_t> bands;
+  for (std::size_t b = 0; b < kPageBands; ++b)
+    if ((b + 1) * eighth + kBandOverlap >= top && b * eighth - kBandOverlap <= bottom)
+      bands.insert(b);
+  return bands;
+}
+
+class EditedLongScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    booted = test::boot_app();
+    test::install(app(), long_script(620));
+    ASSERT_GE(app().document.pages.size(), 120u);
+    // A one-line action in the middle of the script, the caret at its end.
+    const auto& blocks = app().editor.script.blocks;
+    block = blocks.size() / 2;
+    while (blocks[block].text != "He waits.") ++block;
+    app().editor.set_focus(block, blocks[block].text.size(), false);
+    page = *app().document.first_page_of(block);
+    // The page in view and drawn, as it is while the writer types on it.
+    const auto caret = *app().document.caret(block, app().editor.selection.focus.offset);
+    app().viewport_height = 900;
+    app().scroll_y = editing::page_geometry(app()).y_of(caret.page, caret.top) - 300;
+    app().render_visible();
+    before = drawn(app());
+  }
+  App& app() { return booted->app; }
+  std::unique_ptr<test::Booted> booted;
+  std::size_t block = 0;
+  std::size_t page = 0;
+  Drawn before;
+};
+
+TEST_F(EditedLongScript, OneLetterMarksTheBandsOfItsLineOnly) {
+  (void)app().update(test::character("s"));
+  ASSERT_EQ(app().editor.script.blocks[block].text, "He waits.s");
+  const auto caret = app().document.caret(block, app().editor.selection.focus.offset);
+  ASSERT_TRUE(caret);
+  ASSERT_EQ(caret->page, page);
+  EXPECT_EQ(redrawn_pages(app(), before), std::set<std::size_t>{page});
+  const auto expected = bands_of(app(), caret->top, caret->bottom);
+  EXPECT_EQ(redrawn_bands(app(), before, page), expected);
+  EXPECT_LE(expected.size(), 2u);
+}
+
+TEST_F(EditedLongScript, AnExtraLineMarksEverythingBelowIt) {
+  const auto caret = *app().document.caret(block, app().editor.selection.focus.offset);
+  (void)app().update(Message::pasted(
+      std::string(" And then he waits a little longer, for as long as it takes the kettle to "
+                  "boil and the rain to start.")));
+  ASSERT_GT(app().editor.script.blocks[block].text.size(), 60u);
+  const auto first = *bands_of(app(), caret.top, caret.bottom).begin();
+  const auto bands = redrawn_bands(app(), before, page);
+  for (std::size_t b = 0; b < first; ++b) EXPECT_FALSE(bands.count(b)) << b;
+  for (std::size_t b = first; b < kPageBands; ++b) EXPECT_TRUE(bands.count(b)) << b;
+  const auto pages = redrawn_pages(app(), before);
+  EXPECT_EQ(*pages.begin(), page) << "no page before the edit is marked";
+  EXPECT_TRUE(pages.count(page + 1)) << "the following page's lines moved";
+}
+
+TEST_F(EditedLongScript, CaretMovesDoNotTypeset) {
+  const auto* first_line =
+      app().page_lines[page][0].empty() ? nullptr : app().page_lines[page][0].front().shaped;
+  const auto caret = *app().document.caret(block, app().editor.selection.focus.offset);
+  app().scroll_y = editing::page_geometry(app()).y_of(caret.page, caret.top) - 300;
+  const Task task = app().update(test::named(NamedKey::ArrowLeft));
+  EXPECT_TRUE(task.is_none());
+  EXPECT_TRUE(redrawn_pages(app(), before).empty());
+  if (first_line) {
+    EXPECT_EQ(app().page_lines[page][0].front().shaped, first_line);
+  }
+}
+
+TEST_F(EditedLongScript, PageDownJumpsAViewportAndAtTheEndGoesToTheLastBlock) {
+  app().viewport_height = 800;
+  const auto from = *app().document.caret(block, app().editor.selection.focus.offset);
+  (void)app().update(test::named(NamedKey::PageDown));
+  const auto to = *app().document.caret(app().editor.selection.focus.block,
+                                        app().editor.selection.focus.offset);
+  const auto g = editing::page_geometry(app());
+  EXPECT_NEAR(g.y_of(to.page, to.top) - g.y_of(from.page, from.top), 0.85f * 800, g.pitch / 20);
+  const auto& blocks = app().editor.script.blocks;
+  app().editor.set_focus(blocks.size() - 1, 0, false);
+  (void)app().update(test::named(NamedKey::PageDown));
+  (void)app().update(test::named(NamedKey::PageDown));
+  EXPECT_EQ(app().editor.selection.focus,
+            (vorlan_editor::Position{blocks.size() - 1, blocks.back().text.size()}));
+}
+
+TEST(CaretIntoView, ScrollsByTheMarginRules) {
+  auto booted = test::boot_app();
+  App& app = booted->app;
+  test::install(app, long_script(20));
+  app.viewport_height = 600;
+  app.editor.set_focus(30, 0, false);
+  const auto caret = *app.document.caret(30, 0);
+  const auto g = editing::page_geometry(app);
+  const float top = g.y_of(caret.page, caret.top);
+  const float bottom = g.y_of(caret.page, caret.bottom);
+
+  struct Case {
+    const char* name;
+    bool typewriter;
+    float scroll;
+    std::optional<float> expected;  // none: no scroll
+  };
+  const float middle = (top + bottom) / 2 - 300;
+  const Case cases[] = {
+      {"40 px under the top", false, top - 40, top - 128},
+      {"in view", false, top - 200, std::nullopt},
+      {"below the bottom margin", false, bottom - 600 + 70, bottom - 600 + 78 + 64},
+      {"typewriter off centre", true, middle - 50, middle},
+      {"typewriter within a pixel", true, middle - 0.5f, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    app.typewriter = c.typewriter;
+    app.scroll_y = c.scroll;
+    const Task task = editing::caret_into_view(app);
+    if (!c.expected) {
+      EXPECT_TRUE(task.is_none()) << c.name;
+      EXPECT_EQ(app.scroll_y, c.scroll) << c.name;
+      continue;
+    }
+    EXPECT_NEAR(app.scroll_y, std::max(*c.expected, 0.0f), 0.01) << c.name;
+    EXPECT_TRUE(test::find_task<Task::Widget>(task)) << c.name;
+  }
+  // Near the start of the script the target is clamped at 0.
+  app.typewriter = false;
+  app.editor.set_focus(0, 0, false);
+  app.scroll_y = 10;
+  const auto first = *app.document.caret(0, 0);
+  app.scroll_y = g.y_of(first.page, first.top) - 40;
+  (void)editing::caret_into_view(app);
+  EXPECT_EQ(app.scroll_y, 0);
+}
+
+TEST(Completion, MovesWrapAndAnOutOfRangeAcceptChangesNothing) {
+  auto booted = test::boot_app();
+  App& app = booted->app;
+  test::install(app, {});
+  app.completion = vorlan_editor::complete::Completion{{"A", "B", "C"}, 0, {0, 0}};
+  app.completion_row = 0;
+  (void)editing::move_completion(app, -1);
+  EXPECT_EQ(app.completion_row, 2u);
+  (void)editing::move_completion(app, 1);
+  EXPECT_EQ(app.completion_row, 0u);
+  const auto revision = app.editor.revision;
+  (void)app.update(Message::accept_completion(7));
+  EXPECT_FALSE(app.completion);
+  EXPECT_EQ(app.editor.revision, revision);
+}
+
+TEST(AfterChange, ClosesTheNoteOfADeletedScene) {
+  auto booted = test::boot_app();
+  App& app = booted->app;
+  test::install(app, long_script(2));
+  app.note_scene = 5;  // the second heading
+  app.editor.set_selection(4, 9, 9, 9);
+  const auto was = editing::before(app);
+  app.editor.delete_selection();
+  (void)editing::after_change(app, was);
+  EXPECT_EQ(app.editor.script.blocks.size(), 5u);
+  EXPECT_FALSE(app.note_scene);
+}
+
+}  // namespace
+}  // namespace vorlan

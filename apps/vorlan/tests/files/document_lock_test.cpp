@@ -1,0 +1,169 @@
+// One writer per document: two instances on one file, as two application objects sharing one
+// per-user data folder; and the sweep of what ended runs left behind.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <vorlan_store/serial.hpp>
+
+#include "../page/page_input_support.hpp"
+#include "../support/app_support.hpp"
+#include "files/document_lock.hpp"
+#include "files/files.hpp"
+#include "files/recovery.hpp"
+#include "files/recovery_lock.hpp"
+#include "files/sweep.hpp"
+
+namespace vorlan {
+namespace {
+
+namespace fs = std::filesystem;
+using vorlan_core::script::Block;
+using K = vorlan_core::element::ElementKind;
+
+vorlan_core::script::Script script_saying(std::string text) {
+  vorlan_core::script::Script s;
+  s.blocks = {Block::make(K::SceneHeading, "INT. KITCHEN - NIGHT"),
+              Block::make(K::Action, std::move(text))};
+  return s;
+}
+
+// An instance of its own (preferences, run) over the shared data folder, opening `document`.
+struct Instance {
+  test::TempDir own;
+  App app;
+  Instance(const fs::path& data, const std::string& run, const fs::path& document) {
+    test::plain_environment();
+    Startup s;
+    s.args = {document};
+    s.prefs_path = own.path / "prefs.txt";
+    s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+    s.recovery_path = data / "recovery" / (run + ".vorlan");
+    s.update_endpoint.feed = "https://127.0.0.1:9/downloads/vorlan/latest.json";
+    fs::create_directories(s.recovery_path->parent_path());
+    app = App::boot(std::move(s)).first;
+  }
+  void type_at_end(std::string_view text) {
+    const auto last = app.editor.script.blocks.size() - 1;
+    app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
+    test::type(app, text);
+  }
+  void copy() {
+    Task task = app.update(Message::autosave_tick());
+    const auto* work = task.get<Task::Perform>();
+    ASSERT_NE(work, nullptr);
+    auto result = work->work();
+    ASSERT_TRUE(result);
+    app.update(std::move(*result));
+  }
+};
+
+std::string text_in(const fs::path& file) {
+  const auto loaded = vorlan_store::load_serial(file);
+  return loaded ? loaded->script.blocks.back().text : "";
+}
+
+TEST(DocumentLock, TheSecondInstanceWorksOnACopyAndIsTold) {
+  test::TempDir shared;
+  const auto doc = shared.path / "kitchen.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+
+  Instance first(shared.path / "data", "session-1-1", doc);
+  ASSERT_EQ(first.app.path, doc);
+  Instance second(shared.path / "data", "session-2-2", doc);
+  EXPECT_FALSE(second.app.path) << "never this file's writer";
+  ASSERT_TRUE(second.app.toast_shown);
+  EXPECT_EQ(second.app.toast_shown->message,
+            "“kitchen.vorlan” is open in another Vorlan window, so this is a copy: saving it asks "
+            "where to keep it.");
+  EXPECT_FALSE(second.app.toast_shown->expires);
+  EXPECT_EQ(second.app.editor.script.blocks.back().text, "Rain.");
+
+  // Both write; neither loses the other's words.
+  first.type_at_end(" First.");
+  first.copy();
+  second.type_at_end(" Second.");
+  second.copy();
+  EXPECT_EQ(text_in(doc), "Rain. First.");
+  EXPECT_EQ(text_in(*second.app.recovery_path), "Rain. Second.");
+
+  // Saving or exporting over the file is refused with the reason; elsewhere is fine.
+  EXPECT_FALSE(files::write_to(second.app, doc, true));
+  EXPECT_EQ(second.app.toast_shown->message,
+            "Couldn’t save: that file is open in another Vorlan window");
+  EXPECT_EQ(second.app.export_pdf(doc), std::unexpected(files::open_elsewhere(second.app)));
+  EXPECT_EQ(text_in(doc), "Rain. First.");
+  const auto mine = shared.path / "mine.vorlan";
+  EXPECT_TRUE(files::write_to(second.app, mine, true));
+  EXPECT_EQ(second.app.path, mine);
+
+  // The same file reopened by its own instance stays its own; once the first lets go, the
+  // second may take it.
+  (void)files::open_path(first.app, doc);
+  EXPECT_EQ(first.app.path, doc);
+  EXPECT_FALSE(files::open_in_another_window(first.app, doc));
+  EXPECT_TRUE(files::open_in_another_window(second.app, doc));
+  first.app.update(Message::new_script());
+  EXPECT_FALSE(files::open_in_another_window(second.app, doc));
+  EXPECT_TRUE(files::write_to(second.app, doc, true));
+  EXPECT_EQ(text_in(doc), "Rain. Second.");
+}
+
+TEST(Sweep, OnlyThisProgramsNames) {
+  const struct {
+    const char* name;
+    bool ours;
+  } cases[] = {
+      {".draft.vorlan.saving-1234567", true},
+      {".draft.vorlan.saving-1234567-journal", true},
+      {".draft.pdf.a1B2c3", true},
+      {".draft - Breakdown.csv.ZZ99aa", true},
+      {".draft.fdx.0123456789abcdef.part", true},
+      {"prefs.tmp", true},
+      {"draft.vorlan.saving-12", false},    // not hidden
+      {".draft.vorlan.saving-", false},     // no number
+      {".draft.vorlan.saving-12x", false},  //
+      {".draft.txt.a1B2c3", false},         // not a PDF or CSV
+      {".draft.pdf.a1B2c", false},          // five letters
+      {".draft.fdx.0123456789abcdeF.part", false},
+      {".draft.fdx.12.part", false},
+      {"draft.vorlan", false},
+      {".hidden", false},
+      {"session-1-1.vorlan", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files::is_leftover_name(c.name), c.ours) << c.name;
+}
+
+TEST(Sweep, RemovesWhatNoLiveProcessHolds) {
+  test::TempDir dir;
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const auto leftover = dir.path / ".a.vorlan.saving-1";
+  const auto journal = dir.path / ".a.vorlan.saving-1-journal";
+  const auto in_use = dir.path / ".b.pdf.abcdef";
+  const auto fresh = dir.path / ".c.fdx.0123456789abcdef.part";
+  const auto document = dir.path / "a.vorlan";
+  const auto dead_lock = dir.path / "session-1-1.lock";
+  const auto live_lock = dir.path / "session-2-2.lock";
+  for (const auto& f : {leftover, journal, in_use, fresh, document, dead_lock, live_lock})
+    test::write_file(f, "x");
+  for (const auto& f : {leftover, journal, in_use, document, dead_lock, live_lock})
+    fs::last_write_time(f, old);
+  const int open_fd = ::open(in_use.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(open_fd, 0);
+  auto lock = files::FileLock::take(live_lock);
+  ASSERT_TRUE(lock.held());
+
+  const auto before = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+  EXPECT_EQ(files::sweep_folders({dir.path}, {dir.path}, before), 3u);
+  ::close(open_fd);
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_FALSE(fs::exists(journal));
+  EXPECT_FALSE(fs::exists(dead_lock));
+  EXPECT_TRUE(fs::exists(in_use)) << "held open by a live process";
+  EXPECT_TRUE(fs::exists(fresh)) << "possibly a writer between its close and its rename";
+  EXPECT_TRUE(fs::exists(document));
+  EXPECT_TRUE(fs::exists(live_lock));
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,263 @@
+// Automatic copies and the recovery files: in place for .vorlan documents, into this run's
+// recovery file otherwise; stale results, failures, leftovers of other runs and the restore.
+#include <gtest/gtest.h>
+
+#include <vorlan_store/document.hpp>
+#include <vorlan_store/serial.hpp>
+
+#include <thread>
+
+#include "../page/page_input_support.hpp"
+#include "../support/app_support.hpp"
+#include "editing/pending.hpp"
+#include "files/files.hpp"
+#include "files/recovery.hpp"
+#include "files/recovery_lock.hpp"
+
+namespace vorlan {
+namespace {
+
+namespace fs = std::filesystem;
+using vorlan_core::script::Block;
+using K = vorlan_core::element::ElementKind;
+
+vorlan_core::script::Script sample() {
+  vorlan_core::script::Script s;
+  s.blocks = {Block::make(K::SceneHeading, "INT. KITCHEN - NIGHT"),
+              Block::make(K::Action, "Rain on the window.")};
+  return s;
+}
+
+// Runs an automatic copy's background work and hands its result back to the application.
+void finish(App& app, const Task& task) {
+  const auto* work = task.get<Task::Perform>();
+  ASSERT_NE(work, nullptr);
+  auto result = work->work();
+  ASSERT_TRUE(result);
+  app.update(std::move(*result));
+}
+
+struct Fixture {
+  std::unique_ptr<test::Booted> b = test::boot_app();
+  App& app = b->app;
+  fs::path recovery() const { return *app.recovery_path; }
+  Fixture() {
+    fs::create_directories(recovery().parent_path());
+    test::install(app, sample());
+  }
+};
+
+TEST(Recovery, VorlanDocumentIsCopiedInPlaceAndCountsAsSaved) {
+  Fixture f;
+  const fs::path file = f.b->dir.path / "d.vorlan";
+  ASSERT_TRUE(files::write_to(f.app, file, true));
+  test::type(f.app, "more");
+  Task task = f.app.update(Message::autosave_tick());
+  EXPECT_TRUE(f.app.auto_copy.running);
+  EXPECT_TRUE(f.app.update(Message::autosave_tick()).is_none()) << "one copy at a time";
+  finish(f.app, task);
+  EXPECT_FALSE(f.app.auto_copy.running);
+  EXPECT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+  EXPECT_FALSE(fs::exists(f.recovery()));
+  EXPECT_EQ(vorlan_store::load_serial(file)->script.blocks.back().text,
+            f.app.editor.script.blocks.back().text);
+}
+
+TEST(Recovery, OtherDocumentsGoToTheRecoveryFileWithTheirOrigin) {
+  Fixture f;
+  const fs::path fountain = f.b->dir.path / "d.fountain";
+  ASSERT_TRUE(files::write_to(f.app, fountain, true));
+  test::type(f.app, "x");
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_NE(f.app.editor.saved_revision, f.app.editor.revision) << "a recovery copy is no save";
+  EXPECT_TRUE(f.app.update(Message::autosave_tick()).is_none()) << "nothing new to copy";
+  ASSERT_TRUE(fs::exists(f.recovery()));
+  EXPECT_EQ(test::read_file(files::origin_file(f.recovery())), fountain.string());
+
+  // The next document has no path: the earlier side file must not name it.
+  f.app.update(Message::new_script());
+  f.app.update(Message::unsaved_choice(
+      {editing::Pending{editing::Pending::New{}}, editing::Answer::DontSave}));
+  test::type(f.app, "untitled words");
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_FALSE(fs::exists(files::origin_file(f.recovery())));
+
+  // A restore in a later run gives an untitled, unsaved document. The file it came from stays
+  // until the restored work is in the new run's own file.
+  auto next = test::boot_app();
+  next->app.update(Message::restore_recovery(f.recovery()));
+  EXPECT_FALSE(next->app.path);
+  EXPECT_NE(next->app.editor.saved_revision, next->app.editor.revision);
+  EXPECT_NE(next->app.editor.script.blocks.back().text.find("untitled words"), std::string::npos);
+  EXPECT_TRUE(fs::exists(f.recovery()));
+  fs::create_directories(next->app.recovery_path->parent_path());
+  finish(next->app, next->app.update(Message::autosave_tick()));
+  EXPECT_FALSE(fs::exists(f.recovery()));
+  EXPECT_NE(test::read_file(*next->app.recovery_path).find("untitled words"), std::string::npos);
+}
+
+TEST(Recovery, LateResultForAReplacedDocumentChangesNothing) {
+  Fixture f;
+  const fs::path file = f.b->dir.path / "d.vorlan";
+  ASSERT_TRUE(files::write_to(f.app, file, true));
+  test::type(f.app, "x");
+  Task task = f.app.update(Message::autosave_tick());
+  (void)files::open_path(f.app, file);
+  test::type(f.app, "y");
+  const auto saved = f.app.editor.saved_revision;
+  finish(f.app, task);
+  EXPECT_FALSE(f.app.auto_copy.running);
+  EXPECT_EQ(f.app.editor.saved_revision, saved);
+}
+
+TEST(Recovery, FailingCopiesShowOneNotice) {
+  Fixture f;
+  f.app.recovery_path = f.b->dir.path / "missing-folder" / "session.vorlan";
+  test::type(f.app, "x");
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  ASSERT_TRUE(f.app.toast_shown);
+  EXPECT_TRUE(f.app.toast_shown->message.starts_with("Couldn’t save: "));
+  f.app.toast_shown.reset();
+  test::type(f.app, "y");
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_FALSE(f.app.toast_shown);
+}
+
+TEST(Recovery, LeftoverIsTheNewestNotOwnNotLocked) {
+  test::TempDir dir;
+  const auto own = dir.path / "session-3-3.vorlan";
+  const auto older = dir.path / "session-1-1.vorlan";
+  const auto newer = dir.path / "session-2-2.vorlan";
+  const auto live = dir.path / "session-4-4.vorlan";
+  for (const auto& p : {own, older, newer, live})
+    ASSERT_TRUE(vorlan_store::save_serial(p, sample(), nullptr));
+  test::write_file(dir.path / "notes.txt", "x");
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(older, now - std::chrono::hours(2));
+  fs::last_write_time(newer, now - std::chrono::hours(1));
+  fs::last_write_time(own, now);
+  fs::last_write_time(live, now);
+  auto lock = files::FileLock::take(files::lock_file(live));
+  ASSERT_TRUE(lock.held());
+  EXPECT_TRUE(files::locked_elsewhere(live));
+  EXPECT_EQ(files::leftover_recovery(own), newer);
+  lock.release();
+  EXPECT_EQ(files::leftover_recovery(own), live);
+  EXPECT_EQ(files::leftover_recovery(dir.path / "none" / "x.vorlan"), std::nullopt);
+}
+
+// A newer copy that does not open (a first copy cut short, a file of another kind) is kept aside
+// under another name, and the newest one that opens is offered; a newer version's file stays.
+TEST(Recovery, UnreadableLeftoversAreKeptAsideAndHideNothing) {
+  test::TempDir dir;
+  const auto own = dir.path / "session-9-9.vorlan";
+  const auto good = dir.path / "session-1-1.vorlan";
+  const auto empty = dir.path / "session-2-2.vorlan";
+  const auto junk = dir.path / "session-3-3.vorlan";
+  const auto newer_format = dir.path / "session-4-4.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(good, sample(), nullptr));
+  test::write_file(empty, "");
+  test::write_file(junk, "SQLite format 3");
+  ASSERT_TRUE(vorlan_store::save_serial(newer_format, sample(), nullptr));
+  {
+    auto db = vorlan_store::open_existing(newer_format);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("UPDATE meta SET value = '99' WHERE key = 'format'"));
+  }
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(good, now - std::chrono::hours(4));
+  fs::last_write_time(empty, now - std::chrono::hours(3));
+  fs::last_write_time(junk, now - std::chrono::hours(2));
+  fs::last_write_time(newer_format, now - std::chrono::hours(1));
+
+  EXPECT_EQ(files::leftover_recovery(own), good);
+  for (const auto& aside : {empty, junk}) {
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_TRUE(fs::exists(files::unreadable_file(aside)));
+  }
+  EXPECT_TRUE(fs::exists(newer_format));
+  EXPECT_EQ(files::leftover_recovery(own), good) << "and again at the next start";
+}
+
+// Restoring over text typed since start-up asks first; until the writer answers to drop it,
+// both the typed text and the offered file stay. Once restored, this run's own copy of the
+// dropped text goes, and the offered file only when the restored work is copied again.
+TEST(Recovery, RestoreAsksAndKeepsTheOfferUntilTheWorkIsCopiedAgain) {
+  Fixture f;
+  const auto offered = f.recovery().parent_path() / "session-5-5.vorlan";
+  auto rescued = sample();
+  rescued.blocks.back().text = "Rescued words.";
+  ASSERT_TRUE(vorlan_store::save_serial(offered, rescued, nullptr));
+  test::type(f.app, "typed here ");
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  ASSERT_TRUE(fs::exists(f.recovery()));
+  const std::string typed = f.app.editor.script.blocks.back().text;
+
+  Task task = f.app.update(Message::restore_recovery(offered));
+  const auto* ask = task.get<Task::Ask>();
+  ASSERT_NE(ask, nullptr) << "the question comes first";
+  const auto answer = [&](editing::Answer a) { return f.app.update(ask->then(std::size_t(a))); };
+  answer(editing::Answer::Cancel);
+  EXPECT_EQ(f.app.editor.script.blocks.back().text, typed);
+  EXPECT_TRUE(fs::exists(offered));
+  EXPECT_TRUE(f.app.update(Message::autosave_tick()).is_none()) << "no copy over anything";
+
+  answer(editing::Answer::DontSave);
+  EXPECT_EQ(f.app.editor.script.blocks.back().text, "Rescued words.");
+  EXPECT_FALSE(fs::exists(f.recovery())) << "the dropped text is never offered instead";
+  EXPECT_TRUE(fs::exists(offered)) << "a crash now still finds the rescued work";
+
+  // The copy of the restored work goes to this run's own file, never over the offered one.
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_EQ(vorlan_store::load_serial(f.recovery())->script.blocks.back().text, "Rescued words.");
+  EXPECT_FALSE(fs::exists(offered));
+  EXPECT_FALSE(fs::exists(files::lock_file(offered)));
+}
+
+TEST(Recovery, RestoreInstallsUnderTheOriginAndDeletesTheFilesOnceCopied) {
+  Fixture f;
+  const fs::path origin = f.b->dir.path / "mine.vorlan";
+  const auto leftover = f.recovery().parent_path() / "session-1-1.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(leftover, sample(), nullptr));
+  test::write_file(files::origin_file(leftover), origin.string());
+  f.app.toast_shown = Toast{"offer", ToastAction{ToastAction::RestoreRecovery{leftover}},
+                            std::nullopt, true, false};
+  Task task = f.app.update(Message::restore_recovery(leftover));
+  EXPECT_NE(task.get<Task::Widget>(), nullptr) << "the pages scroll to the top";
+  ASSERT_TRUE(f.app.path);
+  EXPECT_EQ(*f.app.path, origin);
+  EXPECT_FALSE(f.app.toast_shown);
+  EXPECT_TRUE(fs::exists(leftover));
+  EXPECT_TRUE(files::locked_elsewhere(leftover)) << "no other instance offers it meanwhile";
+  // Unsaved, so the next tick copies it in place to its own file; then the leftover goes.
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_TRUE(fs::exists(origin));
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_FALSE(fs::exists(files::origin_file(leftover)));
+
+  // An unreadable file stays, with the open-failure notice.
+  test::write_file(leftover, "garbage");
+  f.app.update(Message::restore_recovery(leftover));
+  EXPECT_TRUE(f.app.toast_shown->message.starts_with("Couldn’t open that file: "));
+  EXPECT_TRUE(fs::exists(leftover));
+}
+
+TEST(Recovery, SessionPathNamesStartAndProcess) {
+  test::TempDir dir;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_DATA_HOME", dir.path.c_str(), 1);
+  const auto path = files::session_recovery_path();
+  if (old)
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(path);
+  EXPECT_TRUE(fs::is_directory(path->parent_path()));
+  const std::string name = path->filename().string();
+  EXPECT_TRUE(name.starts_with("session-"));
+  EXPECT_TRUE(name.ends_with("-" + std::to_string(::getpid()) + ".vorlan"));
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,247 @@
+// The page rasters as the window keeps them: band updates are written into the rasters the last
+// frame's pictures show, and after any run of edits they equal whole pages drawn afresh; pages
+// are drawn at the screen's device pixel ratio; an episode come back to is laid out from the
+// layout it was left with and shows what a cold open of it shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include <toolkit/run.hpp>
+
+#include "../interface/ui_support.hpp"
+#include "../serial/serial_support.hpp"
+#include "../support/app_support.hpp"
+#include "page/page_geometry.hpp"
+#include "page_fixtures.hpp"
+#include "page_input_support.hpp"
+
+namespace vorlan {
+namespace {
+
+namespace ev = toolkit::event;
+namespace geo = page_geometry;
+using toolkit::NamedKey;
+
+// The application in its hidden window; keys are injected as the window delivers them.
+class Window {
+ public:
+  explicit Window(vorlan_core::script::Script script, float ratio = 1) {
+    test::qt_app();
+    booted_ = test::boot_app();
+    program_ = std::make_unique<toolkit::Program<App, Message>>(toolkit::Settings{}, [&] {
+      App app = std::move(booted_->app);
+      test::install(app, std::move(script));
+      return std::pair{std::move(app), Task::none()};
+    });
+    resize(ratio);
+  }
+  App& app() { return program_->app(); }
+  toolkit::Runtime& runtime() { return program_->runtime(); }
+  void resize(float ratio) {
+    runtime().inject(ev::WindowResized{{1200, 900}, ratio});
+    runtime().pump();
+  }
+  // Delivers the key, then draws a frame: the view's page pictures hold the rasters after it.
+  void press(const ev::KeyPressed& key) {
+    runtime().inject(key);
+    runtime().pump();
+    (void)runtime().grab();
+  }
+
+ private:
+  std::unique_ptr<test::Booted> booted_;
+  std::unique_ptr<toolkit::Program<App, Message>> program_;
+};
+
+ev::KeyPressed typed(std::string c) {
+  if (c == " ") return {toolkit::Key::named_key(NamedKey::Space), {}, c, std::nullopt, false};
+  return {toolkit::Key::of(c), {}, c, std::nullopt, false};
+}
+ev::KeyPressed named(NamedKey k) {
+  return {toolkit::Key::named_key(k), {}, "", std::nullopt, false};
+}
+
+float scale_of(const App& app) {
+  return geo::render_scale(app.shown_zoom(), app.ui_scale, app.device_ratio);
+}
+
+// Every drawn page with nothing left to draw against the same page drawn whole from the layout.
+void expect_cold_rasters(App& app, const std::string& when) {
+  std::size_t compared = 0;
+  for (std::size_t p = 0; p < app.page_slots.size(); ++p) {
+    const auto& slot = app.page_slots[p];
+    if (!slot.raster || std::ranges::count(slot.dirty, true) > 0) continue;
+    const auto cold = app.page_renderer->render(app.document, p, scale_of(app));
+    ASSERT_EQ(slot.raster->width, cold.width) << when << ", page " << p;
+    ASSERT_EQ(slot.raster->height, cold.height) << when << ", page " << p;
+    EXPECT_TRUE(slot.raster->rgba == cold.rgba) << when << ", page " << p;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0u) << when;
+}
+
+TEST(PageRasters, BandUpdatesOverRandomEditsEqualWholePagesDrawnAfresh) {
+  Window w(test::feature_script(40));
+  App& app = w.app();
+  ASSERT_GE(app.document.pages.size(), 10u);
+  std::mt19937 random(20261216);
+  const auto pick = [&](std::size_t n) {
+    return std::size_t(random() % std::max<std::size_t>(n, 1));
+  };
+  const char* letters[] = {"a", "m", "W", " ", "ی", "."};
+  bool written_in_place = false;
+  for (int step = 0; step < 40; ++step) {
+    // Now and then the caret goes somewhere else in the script, often far away.
+    if (step % 5 == 0) {
+      const std::size_t block = pick(app.editor.script.blocks.size());
+      app.editor.set_focus(block, app.editor.script.blocks[block].text.size() / 2, false);
+    }
+    const std::size_t page = app.page_slots.empty() ? 0 : app.current_page();
+    const auto held = page < app.page_slots.size() ? app.page_slots[page].raster : nullptr;
+    const std::uint64_t version = held ? held->version : 0;
+    switch (pick(10)) {
+      case 0:
+        w.press(named(NamedKey::Enter));
+        break;
+      case 1:
+      case 2:
+        w.press(named(NamedKey::Backspace));
+        break;
+      case 3:
+        w.press(named(NamedKey::Tab));
+        break;
+      default:
+        for (int k = 0; k < 3; ++k) w.press(typed(letters[pick(std::size(letters))]));
+    }
+    if (held && page < app.page_slots.size() && app.page_slots[page].raster == held &&
+        held->version > version)
+      written_in_place = true;  // drawn into while this test and the last frame held it
+    expect_cold_rasters(app, "after step " + std::to_string(step));
+  }
+  EXPECT_TRUE(written_in_place) << "band updates go into the raster the pictures show";
+}
+
+TEST(PageRasters, PagesAreDrawnAtTheScreensDevicePixelRatio) {
+  Window w(test::feature_script(6));
+  App& app = w.app();
+  ASSERT_TRUE(app.page_slots.at(0).raster);
+  const float s = app.shown_zoom() * geo::kPxPerPt;
+  EXPECT_EQ(app.page_slots[0].raster->width, std::uint32_t(std::ceil(app.document.page_width * s)))
+      << "one device pixel per logical pixel on a 1x screen";
+  w.resize(2);
+  EXPECT_EQ(app.device_ratio, 2.0f);
+  ASSERT_TRUE(app.page_slots[0].raster);
+  EXPECT_EQ(app.page_slots[0].raster->width,
+            std::uint32_t(std::ceil(app.document.page_width * s * 2)));
+  expect_cold_rasters(app, "at 2x");
+  w.resize(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(app.device_ratio, 1.0f) << "a ratio that is no number counts as 1";
+}
+
+// The layout's pages with the text of every row's paragraph, to compare two layouts made by
+// different typesetters.
+std::vector<std::pair<vorlan_layout::typeset::Page, std::vector<std::string>>> shown_pages(
+    const vorlan_layout::typeset::Document& document) {
+  std::vector<std::pair<vorlan_layout::typeset::Page, std::vector<std::string>>> out;
+  for (const auto& page : document.pages) {
+    std::vector<std::string> texts;
+    for (const auto& row : page.rows)
+      texts.push_back(row.shaped < document.shaped.size() && document.shaped[row.shaped]
+                          ? document.shaped[row.shaped]->text
+                          : std::string());
+    out.emplace_back(page, std::move(texts));
+  }
+  return out;
+}
+
+TEST(EpisodeLayouts, ComingBackShowsWhatAColdOpenShowsWithoutShapingTheEpisodeAgain) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::open_serial(app, b->dir.path, 3);
+  // A longer first episode, edited so that its layout is not the file's.
+  app.editor.set_focus(1, 4, false);
+  test::type(app, "XY and more rain");
+  const auto* heading = app.document.shaped.at(0).get();
+  const auto* action = app.document.shaped.at(1).get();
+
+  (void)app.update(Message::go_to_episode(2));
+  ASSERT_EQ(app.serial->open_position(), 2u);
+  EXPECT_TRUE(app.serial->layouts.contains(0)) << "the left episode's layout is kept";
+  // While away, a rename across the serial changes the kept episode's script.
+  (void)app.update(Message::start_rename("SAMI"));
+  (void)app.update(Message::rename_input("SAMIR"));
+  (void)app.update(Message::rename_character());
+
+  (void)app.update(Message::go_to_episode(0));
+  ASSERT_EQ(app.serial->open_position(), 0u);
+  EXPECT_FALSE(app.serial->layouts.contains(0));
+  ASSERT_EQ(app.editor.script.blocks.at(4).text, "SAMIR");
+  // The paragraphs the rename left alone are those of the kept layout, not shaped again.
+  EXPECT_EQ(app.document.shaped.at(0).get(), heading);
+  EXPECT_EQ(app.document.shaped.at(1).get(), action);
+
+  // A cold open of the same script in another window.
+  auto cold = test::boot_app();
+  test::install(cold->app, app.editor.script);
+  EXPECT_EQ(shown_pages(app.document), shown_pages(cold->app.document));
+  // The kept paragraphs were laid aside; carets and hits on them are those of the cold layout.
+  for (std::size_t block = 0; block < app.editor.script.blocks.size(); ++block) {
+    const std::size_t length = app.editor.script.blocks[block].text.size();
+    for (const std::size_t offset : {std::size_t(0), length / 2, length}) {
+      SCOPED_TRACE(::testing::Message() << "block " << block << " @" << offset);
+      const auto caret = app.document.caret(block, offset);
+      ASSERT_EQ(caret, cold->app.document.caret(block, offset));
+      if (!caret) continue;
+      const float x = caret->x + 1;
+      const float y = (caret->top + caret->bottom) / 2;
+      EXPECT_EQ(app.document.hit(caret->page, x, y), cold->app.document.hit(caret->page, x, y));
+      EXPECT_EQ(app.document.word_at(caret->page, x, y),
+                cold->app.document.word_at(caret->page, x, y));
+    }
+  }
+  cold->app.viewport_height = app.viewport_height;
+  cold->app.viewport_width = app.viewport_width;
+  cold->app.scroll_y = app.scroll_y;
+  cold->app.render_visible();
+  ASSERT_EQ(app.page_slots.size(), cold->app.page_slots.size());
+  std::size_t compared = 0;
+  for (std::size_t p = 0; p < app.page_slots.size(); ++p) {
+    const auto& mine = app.page_slots[p];
+    const auto& theirs = cold->app.page_slots[p];
+    if (!mine.raster || !theirs.raster || std::ranges::count(mine.dirty, true) ||
+        std::ranges::count(theirs.dirty, true))
+      continue;
+    EXPECT_TRUE(mine.raster->rgba == theirs.raster->rgba) << "page " << p;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0u);
+}
+
+TEST(EpisodeLayouts, TheKeptLayoutsStayWithinTheirBudget) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::open_serial(app, b->dir.path, 4);
+  (void)app.update(Message::go_to_episode(1));
+  (void)app.update(Message::go_to_episode(2));
+  ASSERT_EQ(app.serial->layouts.size(), 2u);
+  const std::size_t one = app.serial->layouts.at(1).bytes;
+  EXPECT_GT(one, 0u);
+  // Room for one layout: leaving the third episode drops the first one left.
+  app.serial->layout_budget = one + app.serial->layouts.at(0).bytes / 2;
+  (void)app.update(Message::go_to_episode(3));
+  EXPECT_FALSE(app.serial->layouts.contains(0));
+  EXPECT_FALSE(app.serial->layouts.contains(1));
+  EXPECT_TRUE(app.serial->layouts.contains(2));
+  // A switch back with no layout kept lays the episode out from nothing, as before.
+  (void)app.update(Message::go_to_episode(0));
+  EXPECT_EQ(app.editor.script.blocks.at(0).text, "INT. HOUSE 1 - DAY");
+  auto cold = test::boot_app();
+  test::install(cold->app, app.editor.script);
+  EXPECT_EQ(shown_pages(app.document), shown_pages(cold->app.document));
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,117 @@
+// The page view in the whole window offscreen: a 120-page feature script and an Urdu drama at
+// zoom 0.5, 1 and 2, under the English and the Urdu interface, in the three themes. The software
+// path paints the page pictures: the pixel checks find page ink where the page's rows are.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "../interface/ui_support.hpp"
+#include "../support/app_support.hpp"
+#include "app/window/window.hpp"
+#include "interface/theme/theme.hpp"
+#include "page/page_geometry.hpp"
+#include "page_fixtures.hpp"
+
+namespace vorlan {
+namespace {
+
+constexpr int kWidth = 1360, kHeight = 880;
+
+// Feeds the scroll reports of the built view back to the application until they settle.
+void settle(App& app, toolkit::UserInterface& ui) {
+  for (int round = 0; round < 4; ++round) {
+    ui.rebuild(app.view());
+    ui.dispatch(toolkit::event::HoverRefresh{});
+    bool any = false;
+    for (auto& m : ui.take_messages()) {
+      auto message = std::any_cast<Message>(std::move(m));
+      if (message.tag != Message::Tag::PagesScrolled) continue;
+      app.update(std::move(message));
+      any = true;
+    }
+    if (!any) break;
+  }
+}
+
+struct Shot {
+  QImage image;
+  toolkit::Rect page;  // the page shown at the top of the viewport, in window pixels
+};
+
+Shot shoot(App& app, std::size_t page) {
+  toolkit::UserInterface ui(test::text_defaults());
+  ui.resize({float(kWidth), float(kHeight)});
+  settle(app, ui);
+  const float scroll = float(page) * app.page_pitch();
+  ui.operate(toolkit::op::ScrollTo{"pages", std::nullopt, scroll});
+  settle(app, ui);
+  const float s = app.shown_zoom() * page_geometry::kPxPerPt;
+  const float pw = app.document.page_width * s, ph = app.document.page_height * s;
+  const float canvas_x = app.is_urdu() ? 0 : view::rail_inset(app);
+  const float left = canvas_x + std::max((app.viewport_width - (pw + 64)) * 0.5f, 0.0f) + 32;
+  const float top = 44 + 32 + float(page) * app.page_pitch() - app.scroll_y;
+  return {test::checked_render(ui, app.theme()), {left, top, pw, ph}};
+}
+
+TEST(PageScreens, PagesShowTheirInkInEveryLook) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
+
+  const auto feature = test::feature_script(400);
+  const auto drama = test::urdu_drama(30);
+  const struct {
+    const char* name;
+    const vorlan_core::script::Script* script;
+    bool urdu;
+    std::uint8_t appearance;  // 1 light, 2 dark (with the night page), 3 sepia
+    float zoom;
+    std::size_t page;
+  } shots[] = {
+      {"feature-en-light-z1", &feature, false, 1, 1.0f, 1},
+      {"feature-en-dark-z05", &feature, false, 2, 0.5f, 60},
+      {"feature-en-sepia-z2", &feature, false, 3, 2.0f, 119},
+      {"feature-ur-light-z05", &feature, true, 1, 0.5f, 2},
+      {"drama-ur-sepia-z1", &drama, true, 3, 1.0f, 1},
+      {"drama-ur-dark-z2", &drama, true, 2, 2.0f, 1},
+      {"drama-en-light-z1", &drama, false, 1, 1.0f, 1},
+  };
+  for (const auto& shot : shots) {
+    SCOPED_TRACE(shot.name);
+    app.set_document(*shot.script, std::nullopt, std::nullopt);
+    if (shot.script == &feature) {
+      ASSERT_GE(app.document.pages.size(), 120u);
+    }
+    app.update(Message::set_ui_language(shot.urdu ? 1 : 0));
+    app.night_page = shot.appearance == 2;
+    app.update(Message::set_appearance(shot.appearance));
+    app.rail_shown = false;  // the pill shows the page counter
+    app.zoom = shot.zoom;
+    const std::size_t page = std::min(shot.page, app.document.pages.size() - 1);
+    const Shot s = shoot(app, page);
+    test::save_screen(s.image, "pages-" + std::string(shot.name));
+
+    EXPECT_NEAR(
+        app.shown_zoom(),
+        std::min(shot.zoom, page_geometry::fit_zoom(app.viewport_width, app.document.page_width)),
+        1e-6);
+    ASSERT_TRUE(app.page_slots[page].raster) << "the page in view is rendered";
+    // Page ink inside the page: text rows differ from the paper.
+    const auto paper =
+        app.paper_colours ? app.paper_colours->paper : vorlan_render::Rgb{255, 255, 255};
+    const QColor paper_q(paper.r, paper.g, paper.b);
+    const QColor inside = s.image.pixelColor(int(s.page.x + 3), int(s.page.y + 3));
+    EXPECT_LE(std::abs(inside.red() - paper_q.red()) + std::abs(inside.blue() - paper_q.blue()), 12)
+        << "the page's corner shows its paper";
+    const int visible_h = std::min(int(s.page.height * 0.9f), kHeight - int(s.page.y) - 60);
+    const int ink = test::ink(s.image, int(s.page.x + s.page.width * 0.08f),
+                              int(s.page.y + s.page.height * 0.06f), int(s.page.width * 0.84f),
+                              visible_h, paper_q);
+    EXPECT_GT(ink, 400) << "text is drawn on the page";
+  }
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,129 @@
+// The rail's scenes, labels, row sides and lengths are kept from frame to frame: after each kind
+// of change, made through update as the writer makes it, the kept data equals fresh data and the
+// lengths equal the document's own.
+#include <gtest/gtest.h>
+
+#include "../interface/ui_support.hpp"
+#include "../page/page_input_support.hpp"
+#include "../serial/serial_support.hpp"
+#include "rail/rail_data.hpp"
+#include "rail_support.hpp"
+
+namespace vorlan {
+namespace {
+
+using test::ElementKind;
+
+// The data the rail shows now (kept or made), against data derived afresh.
+void expect_fresh(const App& app, const std::string& step) {
+  (void)app.view();
+  const auto kept = kept_rail_data(app);
+  const RailData fresh = derive_rail_data(app);
+  ASSERT_EQ(kept->scenes.size(), fresh.scenes.size()) << step;
+  for (std::size_t i = 0; i < fresh.scenes.size(); ++i) {
+    EXPECT_EQ(kept->scenes[i].heading, fresh.scenes[i].heading) << step << " scene " << i;
+    EXPECT_EQ(kept->scenes[i].index, fresh.scenes[i].index) << step << " scene " << i;
+    EXPECT_EQ(kept->scenes[i].number, fresh.scenes[i].number) << step << " scene " << i;
+  }
+  EXPECT_EQ(kept->labels, fresh.labels) << step;
+  EXPECT_EQ(kept->sides, fresh.sides) << step;
+  EXPECT_EQ(kept->pages_locked, fresh.pages_locked) << step;
+  std::vector<std::uint64_t> headings;
+  for (const auto& scene : fresh.scenes) headings.push_back(scene.index);
+  const auto lengths = app.document.scene_lengths(headings);
+  for (std::size_t i = 0; i < lengths.size(); ++i)
+    EXPECT_EQ(scene_length(app, *kept, i), lengths[i]) << step << " scene " << i;
+}
+
+std::string long_action(int n) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "The rain keeps on falling over the roofs of the town. ";
+  return text;
+}
+
+TEST(RailData, KeptDataFollowsEveryKindOfChange) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::install(app, test::script_of({{ElementKind::SceneHeading, "INT. HOUSE - DAY"},
+                                      {ElementKind::Action, long_action(40)},
+                                      {ElementKind::Centered, "THE END OF SPRING"},
+                                      {ElementKind::SceneHeading, ""},
+                                      {ElementKind::Action, long_action(30)},
+                                      {ElementKind::SceneHeading, "اندر۔ گھر - دن"},
+                                      {ElementKind::Action, "Rain."},
+                                      {ElementKind::SceneHeading, ""},
+                                      {ElementKind::Action, long_action(20)}}));
+  expect_fresh(app, "installed");
+
+  const struct {
+    const char* step;
+    std::function<void()> act;
+  } steps[] = {
+      {"a caret move", [&] { (void)app.update(test::named(toolkit::NamedKey::ArrowDown)); }},
+      {"typed into a heading",
+       [&] {
+         app.editor.set_focus(0, 4, false);
+         test::type(app, "X");
+       }},
+      {"a new line into the first scene",
+       [&] {
+         app.editor.set_focus(1, 10, false);
+         (void)app.update(test::named(toolkit::NamedKey::Enter));
+       }},
+      {"undo", [&] { (void)app.update(Message::undo()); }},
+      {"a scene moved down", [&] { (void)app.update(Message::move_scene(1)); }},
+      {"pages locked",
+       [&] {
+         (void)app.update(Message::lock_pages(true));
+         EXPECT_TRUE(app.editor.script.pages_locked());
+       }},
+      {"pages unlocked", [&] { (void)app.update(Message::lock_pages(false)); }},
+      {"the Urdu interface", [&] { (void)app.update(Message::set_ui_language(1)); }},
+      {"a heading deleted",
+       [&] {
+         app.editor.set_selection(5, 0, 5, app.editor.script.blocks[5].text.size());
+         (void)app.update(test::named(toolkit::NamedKey::Backspace));
+       }},
+      {"another script installed",
+       [&] {
+         test::install(app, test::script_of({{ElementKind::SceneHeading, "EXT. FIELD - NIGHT"}}));
+       }},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    expect_fresh(app, s.step);
+  }
+}
+
+TEST(RailData, HeightsFollowTheInterfaceLanguageForRowsWithoutText) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::install(app, test::script_of({{ElementKind::SceneHeading, ""},
+                                      {ElementKind::Action, "Rain."},
+                                      {ElementKind::SceneHeading, "INT. HOUSE - DAY"}}));
+  (void)app.view();
+  EXPECT_EQ(app.rail_heights(), (std::vector<float>{50, 50}));
+  (void)app.update(Message::set_ui_language(1));
+  (void)app.view();
+  EXPECT_EQ(app.rail_heights(), (std::vector<float>{54, 50}));
+}
+
+TEST(RailData, AnEpisodeSwitchShowsTheOtherEpisodesScenes) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::open_serial(app, b->dir.path);
+  expect_fresh(app, "serial opened");
+  EXPECT_EQ(kept_rail_data(app)->headings, (std::vector<std::string>{"INT. HOUSE 1 - DAY"}));
+  (void)app.update(Message::go_to_episode(1));
+  expect_fresh(app, "second episode");
+  EXPECT_EQ(kept_rail_data(app)->headings, (std::vector<std::string>{"INT. HOUSE 2 - DAY"}));
+  (void)app.update(Message::go_to_episode(0));
+  expect_fresh(app, "back to the first");
+  EXPECT_EQ(kept_rail_data(app)->headings, (std::vector<std::string>{"INT. HOUSE 1 - DAY"}));
+}
+
+}  // namespace
+}  // namespace vorlan

@@ -1,0 +1,21 @@
+// The layout check every screen test runs on what it draws.
+#include <gtest/gtest.h>
+
+#include <toolkit/layout_check.hpp>
+
+#include "../interface/ui_support.hpp"
+
+namespace vorlan::test {
+
+QImage checked_render(toolkit::UserInterface& ui, const toolkit::Theme& theme) {
+  ui.report_draws(true);
+  QImage image = to_qimage(ui.render(theme));
+  const toolkit::LayoutCheckOptions options{
+      .right_to_left_families = {"Noto Sans Arabic", "Noto Nastaliq Urdu", "Gulzar"}};
+  for (const auto& fault : toolkit::check_layout(ui.draw_report(), options))
+    ADD_FAILURE() << "layout: " << toolkit::describe(fault);
+  ui.report_draws(false);
+  return image;
+}
+
+}  // namespace vorlan::test
