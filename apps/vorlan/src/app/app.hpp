@@ -226,6 +226,8 @@ struct App {
   float rail_width = 288.0f;
   std::uint32_t daily_goal = 0;
   float scroll_y = 0;
+  // Builds a card for every page instead of only those near the viewport (for comparisons).
+  bool every_page_card = false;
   float viewport_height = 800;
   float viewport_width = 1000;
   std::uint16_t ui_scale = 100;

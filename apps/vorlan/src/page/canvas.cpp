@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <vorlan_core/text.hpp>
 
@@ -113,25 +114,89 @@ std::optional<Element> ime_bubble(const App& app, const toolkit::Rect& caret) {
   return std::nullopt;
 }
 
-// What the page column shows: each slot's picture (none before it is first drawn) and overlay.
+// The cards the column builds: those near the viewport, or every one.
+struct CardRange {
+  std::size_t first = 0;
+  std::size_t end = 0;
+  float top = 32;     // of the first card, as the column places it
+  float rest = 0;     // the space standing for the cards after the last one built
+  float bottom = 32;  // below the last card built
+};
+
+// The column's height with `cards` cards (and the space `rest`, when there is one) stacked
+// between the paddings `top` and `bottom` with a gap between each two, summed in the order the
+// column layout sums them.
+float column_height(std::size_t cards, float card, float rest, float top, float bottom) {
+  float used = 0;
+  for (std::size_t i = 0; i < cards; ++i) used += card;
+  std::size_t children = cards;
+  if (rest > 0) used += rest, ++children;
+  const float spacing = geo::kGap * float(children > 0 ? children - 1 : 0);
+  return used + spacing + (top + bottom);
+}
+
+// The cards within a viewport above and below the one shown. Each card's top is the previous
+// top plus a card and a gap, added one card at a time as the column places them, so a built card
+// stands where it stands in the full column; the space after the last built card is sized so
+// that the column is exactly as high as the full one.
+CardRange card_range(std::size_t count, float card, float bottom, float scroll, float viewport,
+                     bool every) {
+  if (every || count == 0 || !(card > 0)) return {0, count, geo::kGap, 0, bottom};
+  const float full = column_height(count, card, 0, geo::kGap, bottom);
+  const float shown = std::clamp(scroll, 0.0f, std::max(full - viewport, 0.0f));
+  const float margin = std::max(viewport, 0.0f);
+  const float from = shown - margin, to = shown + viewport + margin;
+  const float pitch = card + geo::kGap;
+  CardRange r;
+  float top = geo::kGap;
+  std::size_t i = 0;
+  for (; i + 1 < count && top + card < from; ++i) top += pitch;
+  r.first = i;
+  r.top = top;
+  for (; i < count && top <= to; ++i) top += pitch;
+  r.end = std::max(i, r.first + 1);
+  const std::size_t built = r.end - r.first;
+  // With the last card built the bottom padding takes up any rounding of the shorter sum;
+  // otherwise a space stands for the cards not built and their gaps. Either is first set by
+  // difference, then moved by the float's least steps until the column is exactly as high as the
+  // full one, so that its scroll range is the same to the last bit.
+  const bool last = r.end == count;
+  float& length = last ? r.bottom : r.rest;
+  r.bottom = bottom;
+  if (!last) r.rest = float(count - r.end) * pitch;
+  const auto height = [&] { return column_height(built, card, r.rest, r.top, r.bottom); };
+  for (int step = 0; step < 8 && height() != full; ++step) {
+    const float moved = length + (full - height());
+    if (moved == length || !(moved > 0)) break;
+    length = moved;
+  }
+  for (int step = 0; step < 64 && height() != full; ++step)
+    length =
+        std::nextafter(length, height() < full ? std::numeric_limits<float>::infinity() : 0.0f);
+  return r;
+}
+
+// What the page column shows: each built slot's picture (none before it is first drawn) and
+// overlay, from slot `range.first` on.
 struct PageCards {
   std::vector<std::shared_ptr<const gpu::PageRaster>> pictures;
   std::vector<std::shared_ptr<const page::PageOverlay>> overlays;
+  CardRange range;
   float width = 0;
   float height = 0;
-  float bottom = 32;
   theme::PageShadow shadow;
 };
 
 Element page_column(const PageCards& c) {
   std::vector<Element> cards;
-  cards.reserve(c.pictures.size());
-  for (std::size_t i = 0; i < c.pictures.size(); ++i) {
-    Element picture = c.pictures[i]
-                          ? page_picture(picture_key::page(i), c.pictures[i], c.width, c.height)
+  cards.reserve(c.pictures.size() + 1);
+  for (std::size_t k = 0; k < c.pictures.size(); ++k) {
+    const std::size_t i = c.range.first + k;
+    Element picture = c.pictures[k]
+                          ? page_picture(picture_key::page(i), c.pictures[k], c.width, c.height)
                           : toolkit::space(Fixed(c.width), Fixed(c.height));
     Element overlay =
-        toolkit::canvas(c.overlays[i], {.width = Fixed(c.width), .height = Fixed(c.height)});
+        toolkit::canvas(c.overlays[k], {.width = Fixed(c.width), .height = Fixed(c.height)});
     cards.push_back(
         toolkit::container(toolkit::stack({std::move(picture), std::move(overlay)}),
                            {.style = [shadow = c.shadow](const auto&) {
@@ -140,10 +205,14 @@ Element page_column(const PageCards& c) {
                                  .shadow = {shadow.color, {shadow.x, shadow.y}, shadow.blur}};
                            }}));
   }
-  return toolkit::column(
-      std::move(cards),
-      {.spacing = 32, .padding = {32, 32, c.bottom, 32}, .align_x = toolkit::Align::Center});
+  if (c.range.rest > 0) cards.push_back(toolkit::space(toolkit::Shrink, Fixed(c.range.rest)));
+  return toolkit::column(std::move(cards), {.spacing = geo::kGap,
+                                            .padding = {c.range.top, 32, c.range.bottom, 32},
+                                            .align_x = toolkit::Align::Center});
 }
+
+// The overlays of slots first..end, with only their own pages' entries.
+std::vector<page::PageOverlay> overlays_of(const App& app, std::size_t first, std::size_t end);
 
 }  // namespace
 
@@ -154,12 +223,20 @@ Element page_picture(std::uint64_t key, std::shared_ptr<const gpu::PageRaster> r
 }
 
 std::vector<page::PageOverlay> page_overlays(const App& app) {
+  return overlays_of(app, 0, app.page_slots.size());
+}
+
+namespace {
+
+std::vector<page::PageOverlay> overlays_of(const App& app, std::size_t first, std::size_t end) {
   const auto& doc = app.document;
   const float z = app.shown_zoom();
   const float s = z * geo::kPxPerPt;
-  std::vector<page::PageOverlay> out(app.page_slots.size());
+  end = std::min(end, app.page_slots.size());
+  first = std::min(first, end);
+  std::vector<page::PageOverlay> out(end - first);
   for (std::size_t i = 0; i < out.size(); ++i) {
-    out[i].page = i;
+    out[i].page = first + i;
     out[i].zoom = s;
     if (app.paper_colours) {
       const auto& ink = app.paper_colours->ink;
@@ -167,7 +244,7 @@ std::vector<page::PageOverlay> page_overlays(const App& app) {
     }
   }
   const auto put = [&](std::uint64_t page, auto fn) {
-    if (page < out.size()) fn(out[page]);
+    if (page >= first && page < end) fn(out[page - first]);
   };
 
   // Caret or selection in the script, or in the title field being edited.
@@ -215,10 +292,10 @@ std::vector<page::PageOverlay> page_overlays(const App& app) {
       put(r.page, [&](auto& o) { o.reading.push_back(rect_of(r.rect)); });
 
   // Find matches and markers of the blocks that start in the window (or the page before it).
-  const auto [first, end] = overlay_window(app, app.page_pitch());
-  const auto in_window = [&, first = first, end = end](std::uint64_t block) {
+  const auto [near, far] = overlay_window(app, app.page_pitch());
+  const auto in_window = [&, near = near, far = far](std::uint64_t block) {
     const auto page = doc.first_page_of(block);
-    return page && ((*page >= first && *page < end) || (*page + 1 >= first && *page + 1 < end));
+    return page && ((*page >= near && *page < far) || (*page + 1 >= near && *page + 1 < far));
   };
   if (app.find)
     for (const auto& m : app.find->matches) {
@@ -255,6 +332,8 @@ std::vector<page::PageOverlay> page_overlays(const App& app) {
   return out;
 }
 
+}  // namespace
+
 }  // namespace vorlan::view
 
 namespace vorlan {
@@ -266,20 +345,23 @@ Element App::canvas() const {
   namespace geo = page_geometry;
   const float s = shown_zoom() * geo::kPxPerPt;
   const float pw = document.page_width * s, ph = document.page_height * s;
-  auto overlays = view::page_overlays(*this);
+  const float bottom = typewriter ? std::max(viewport_height * 0.5f, 32.0f) : 32.0f;
+  const auto range =
+      view::card_range(page_slots.size(), ph, bottom, scroll_y, viewport_height, every_page_card);
+  auto overlays = view::overlays_of(*this, range.first, range.end);
 
   // The column is built where the pages are laid out, from what each card shows, rather than
   // built here and copied at every layout.
   auto cards = std::make_shared<view::PageCards>();
-  cards->pictures.reserve(page_slots.size());
-  cards->overlays.reserve(page_slots.size());
-  for (std::size_t i = 0; i < page_slots.size(); ++i) {
-    cards->pictures.push_back(page_slots[i].raster);
-    cards->overlays.push_back(std::make_shared<page::PageOverlay>(std::move(overlays[i])));
+  cards->range = range;
+  cards->pictures.reserve(overlays.size());
+  cards->overlays.reserve(overlays.size());
+  for (std::size_t k = 0; k < overlays.size(); ++k) {
+    cards->pictures.push_back(page_slots[range.first + k].raster);
+    cards->overlays.push_back(std::make_shared<page::PageOverlay>(std::move(overlays[k])));
   }
   cards->width = pw;
   cards->height = ph;
-  cards->bottom = typewriter ? std::max(viewport_height * 0.5f, 32.0f) : 32.0f;
   cards->shadow = theme::p().page_shadow;
   const bool urdu_script =
       editor.script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
