@@ -306,7 +306,18 @@ std::vector<page::PageOverlay> overlays_of(const App& app, std::size_t first, st
   const auto& script = app.editor.script;
   const bool urdu = script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
   const float gap = script.settings.scene_numbers ? 54.0f : 20.0f;
-  for (std::size_t b = 0; b < script.blocks.size(); ++b) {
+  // The blocks whose first line is on a page of the window or the page before it, read from
+  // those pages' rows rather than from every block of the script, in block order.
+  std::vector<std::uint64_t> starting;
+  const std::size_t last_page = std::min<std::size_t>(far, doc.pages.size());
+  for (std::size_t p = near > 0 ? near - 1 : 0; p < last_page; ++p)
+    for (const auto& row : doc.pages[p].rows)
+      if (row.kind == vorlan_layout::typeset::RowKind::Line && row.owner < script.blocks.size() &&
+          doc.first_page_of(row.owner) == p)
+        starting.push_back(row.owner);
+  std::ranges::sort(starting);
+  starting.erase(std::unique(starting.begin(), starting.end()), starting.end());
+  for (const std::uint64_t b : starting) {
     const auto& block = script.blocks[b];
     if (!in_window(b)) continue;
     const auto caret = doc.caret(b, 0);

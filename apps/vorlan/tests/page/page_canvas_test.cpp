@@ -141,6 +141,39 @@ TEST(PageOverlay, FindMatchesAreShadedOnlyNearTheWindow) {
   EXPECT_FALSE(overlays[21].find.empty());
 }
 
+TEST(PageOverlay, MarkersDeepInTheScriptShowOnTheirPagesNearTheWindow) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  auto script = test::feature_script(120);
+  for (std::size_t i = 0; i < script.blocks.size(); ++i) {
+    if (script.blocks[i].kind == ElementKind::SceneHeading) script.blocks[i].note = "Rain.";
+    if (script.blocks[i].kind == ElementKind::Action) script.blocks[i].comments = {{.text = "?"}};
+  }
+  test::install(app, std::move(script));
+  app.viewport_height = 800;
+  app.scroll_y = 20 * app.page_pitch();
+  const auto overlays = view::page_overlays(app);
+  // One page above the viewport, two below it, and blocks that start a page earlier.
+  for (std::size_t page = 17; page <= 22; ++page) {
+    SCOPED_TRACE(page);
+    std::size_t headings = 0, actions = 0;
+    for (std::size_t i = 0; i < app.editor.script.blocks.size(); ++i) {
+      if (app.document.first_page_of(i) != page) continue;
+      const auto kind = app.editor.script.blocks[i].kind;
+      headings += kind == ElementKind::SceneHeading;
+      actions += kind == ElementKind::Action;
+    }
+    ASSERT_GT(headings + actions, 0u);
+    EXPECT_EQ(overlays[page].notes.size(), headings);
+    EXPECT_EQ(overlays[page].comments.size(), actions);
+  }
+  for (const auto& o : overlays)
+    if (o.page < 16 || o.page > 24) {
+      SCOPED_TRACE(o.page);
+      EXPECT_TRUE(o.notes.empty() && o.comments.empty());
+    }
+}
+
 std::size_t held_bytes(const App& app) {
   std::size_t total = 0;
   for (const auto& slot : app.page_slots)
