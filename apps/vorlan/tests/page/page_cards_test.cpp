@@ -4,6 +4,7 @@
 // same range and places the caret where the full column does.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ class Window {
   Window(vorlan_core::script::Script script, bool every_card) {
     test::qt_app();
     booted_ = test::boot_app();
+    // The automatic copy runs on the wall clock: its folder is there, as the program makes it
+    // at start, so that a copy made during a slow run raises no notice.
+    std::filesystem::create_directories(booted_->dir.path / "data" / "recovery");
     program_ = std::make_unique<toolkit::Program<App, Message>>(toolkit::Settings{}, [&] {
       App app = std::move(booted_->app);
       test::install(app, std::move(script));
@@ -101,9 +105,17 @@ TEST(PageCards, TheWindowIsDrawnAsWithEveryCardBuilt) {
     EXPECT_EQ(few.app().scroll_y, all.app().scroll_y);
     EXPECT_EQ(few.app().editor.selection.focus.block, all.app().editor.selection.focus.block);
     EXPECT_EQ(few.app().editor.selection.focus.offset, all.app().editor.selection.focus.offset);
+    // What the window shows with the nearby cards and with every card, drawn from one state at
+    // one moment: the caret's blink and the automatic copy's notice run on the wall clock, which
+    // two windows do not share.
     few.runtime().repaint_all();
-    all.runtime().repaint_all();
-    const auto a = few.runtime().grab(), b = all.runtime().grab();
+    const auto a = few.runtime().grab();
+    few.app().every_page_card = true;
+    few.send(ev::WindowFocused{});
+    few.runtime().repaint_all();
+    const auto b = few.runtime().grab();
+    few.app().every_page_card = false;
+    few.send(ev::WindowFocused{});
     ASSERT_TRUE(a.is_valid() && b.is_valid());
     EXPECT_TRUE(a.pixels->rgba == b.pixels->rgba);
   }
