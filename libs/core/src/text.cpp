@@ -205,16 +205,17 @@ std::size_t word_count(std::string_view text) {
   std::size_t count = 0;
   bool in_word = false;
   for (std::size_t at = 0; at < text.size();) {
-    // ASCII bytes are tested in place; most of a script is ASCII.
+    // ASCII bytes are tested in place, without a branch on where words start: most of a script
+    // is ASCII, and a word starts every few bytes.
     const auto byte = static_cast<unsigned char>(text[at]);
     bool space = false;
     if (byte < 0x80) {
-      space = byte == ' ' || (byte >= '\t' && byte <= '\r');
+      space = byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t';
       ++at;
     } else {
       space = is_white_space(next(text, at));
     }
-    if (!space && !in_word) ++count;
+    count += static_cast<std::size_t>(!space & !in_word);
     in_word = !space;
   }
   return count;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <utility>
 
 namespace vorlan_store {
@@ -61,7 +62,20 @@ void Connection::Close::operator()(sqlite3* db) const {
   sqlite3_close_v2(db);
 }
 
+namespace {
+
+// SQLite counts every allocation under one lock for the whole process unless told not to, and
+// documents are read on several threads at once. The setting only takes before SQLite starts, so
+// it is made once, ahead of the first connection; if SQLite has started already it is left as is.
+void configure_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
 Result<Connection> Connection::open(const std::string& name, int flags) {
+  configure_once();
   sqlite3* raw = nullptr;
   const int rc = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
   Connection connection;

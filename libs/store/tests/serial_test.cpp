@@ -196,6 +196,72 @@ TEST(Serial, OpeningTakesTheStoredHashOfAnImage) {
   EXPECT_TRUE(load_serial(path).error().is<StoreError::Sqlite>());
 }
 
+// An episode whose image spans many pages of the file: text that does not repeat.
+StoredEpisode long_episode(std::int64_t id) {
+  Script script = testing::rich_script("Long");
+  std::uint32_t state = static_cast<std::uint32_t>(id) * 2654435761u;
+  for (int b = 0; b < 600; ++b) {
+    std::string text;
+    for (int c = 0; c < 120; ++c) {
+      state = state * 1664525u + 1013904223u;
+      text += static_cast<char>('a' + (state >> 24) % 26);
+    }
+    script.blocks.push_back(
+        testing::block(vorlan_core::script::ElementKind::Action, std::move(text)));
+  }
+  auto image = episode_bytes(script, {.at = 1700000000});
+  EXPECT_TRUE(image.has_value());
+  return StoredEpisode::make(id, std::move(*image));
+}
+
+// Images that span pages come back whole, and a file cut short or with broken pages among them
+// fails the open with an error, never a crash or a serial with a damaged image.
+TEST(Serial, LargeImagesReadWholeAndDamageAmongThemIsAnError) {
+  TempDir dir;
+  const auto path = dir.file("serial.vorlan");
+  Serial serial;
+  serial.before = {long_episode(1)};
+  serial.after = {long_episode(3), long_episode(4)};
+  serial.open_id = 2;
+  serial.next_id = 5;
+  ASSERT_GT(serial.after[0].image->size(), 40000u);
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Two"), &serial).has_value());
+  auto loaded = load_serial(path);
+  ASSERT_TRUE(loaded.has_value()) << message(loaded.error());
+  EXPECT_EQ(*loaded->serial, serial);
+
+  const std::string bytes = testing::read_file(path);
+  const std::size_t page =
+      static_cast<std::size_t>(std::stoll(Raw(path).text("PRAGMA page_size").value_or("0")));
+  ASSERT_EQ(bytes.size() % page, 0u);
+  const std::size_t pages = bytes.size() / page;
+  const auto damaged = dir.file("damaged.vorlan");
+  const auto expect_error = [&](std::string_view what, std::string file) {
+    SCOPED_TRACE(what);
+    testing::write_file(damaged, file);
+    auto result = load_serial(damaged);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_FALSE(message(result.error()).empty());
+  };
+  // The header's page count, as a file whose length was made to agree with it would hold.
+  const auto with_pages = [&](std::string file, std::size_t count) {
+    for (int i = 0; i < 4; ++i)
+      file[28 + std::size_t(i)] = static_cast<char>((count >> (8 * (3 - i))) & 0xff);
+    return file;
+  };
+  for (const std::size_t keep : {pages / 2, pages - 1}) {
+    expect_error("cut", bytes.substr(0, keep * page));
+    expect_error("cut, its header agreeing", with_pages(bytes.substr(0, keep * page), keep));
+  }
+  std::string zeroed = bytes;
+  std::fill(zeroed.begin() + std::ptrdiff_t(pages / 2 * page),
+            zeroed.begin() + std::ptrdiff_t((pages / 2 + 8) * page), '\0');
+  expect_error("pages zeroed", zeroed);
+  std::string wild = bytes;
+  for (std::size_t p = pages / 3; p < pages; p += 5) wild[p * page] = '\x7f';
+  expect_error("links to pages past the end", wild);
+}
+
 TEST(Serial, MetaKeysOfASerial) {
   TempDir dir;
   const auto path = dir.file("serial.vorlan");

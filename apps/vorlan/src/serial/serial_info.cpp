@@ -5,6 +5,11 @@
 #include <vorlan_core/report.hpp>
 #include <vorlan_store/image.hpp>
 
+#include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
+
 namespace vorlan::serial {
 
 std::span<const std::uint8_t> image_of(const vorlan_store::StoredEpisode& episode) {
@@ -38,15 +43,45 @@ void Shared::give(vorlan_core::script::Script& script) const {
   script.vocabulary = vocabulary;
 }
 
+namespace {
+
+// The summaries of `stored`, in its order. Each decodes its own image and shares nothing with the
+// others, so they are made on a few threads at once and joined before this returns.
+std::vector<SharedInfo> summaries(std::span<const vorlan_store::StoredEpisode* const> stored) {
+  std::vector<SharedInfo> out(stored.size());
+  const auto make = [&](std::size_t from, std::size_t step) {
+    for (std::size_t i = from; i < stored.size(); i += step)
+      out[i] = std::make_shared<const EpisodeInfo>(EpisodeInfo::of_bytes(image_of(*stored[i])));
+  };
+  constexpr std::size_t kMostThreads = 4;
+  const std::size_t threads =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+  const std::size_t helpers =
+      std::min(threads, stored.size()) - std::min<std::size_t>(1, stored.size());
+  std::vector<std::future<void>> running;
+  running.reserve(helpers);
+  for (std::size_t k = 1; k <= helpers; ++k)
+    running.push_back(std::async(std::launch::async, make, k, helpers + 1));
+  make(0, helpers + 1);
+  for (auto& done : running) done.get();
+  return out;
+}
+
+}  // namespace
+
 Episodes Episodes::from(vorlan_store::Serial serial) {
   Episodes episodes;
   episodes.before = std::move(serial.before);
   episodes.after = std::move(serial.after);
   episodes.open_id = serial.open_id;
   episodes.next_id = serial.next_id;
+  std::vector<const vorlan_store::StoredEpisode*> stored;
+  stored.reserve(episodes.before.size() + episodes.after.size());
   for (const auto* list : {&episodes.before, &episodes.after})
-    for (const auto& e : *list)
-      episodes.infos[e.id] = std::make_shared<const EpisodeInfo>(EpisodeInfo::of_bytes(image_of(e)));
+    for (const auto& e : *list) stored.push_back(&e);
+  auto made = summaries(stored);
+  for (std::size_t i = 0; i < stored.size(); ++i)
+    episodes.infos[stored[i]->id] = std::move(made[i]);
   return episodes;
 }
 

@@ -285,6 +285,29 @@ TEST_F(Serial, MovesPastEitherEndOrByOtherStepsDoNothing) {
   }
 }
 
+// Opening summarises every stored episode under its own id, a damaged image as the empty summary.
+TEST(SerialOpen, EverySummaryBelongsToItsEpisode) {
+  auto b = test::boot_app();
+  const auto file = b->dir.path / "Long.vorlan";
+  auto serial = test::stored_serial(11, 1);
+  serial.after[4] = vorlan_store::StoredEpisode::make(5, {1, 2, 3});
+  ASSERT_TRUE(vorlan_store::save_serial(file, test::episode_script(1), &serial).has_value());
+  (void)b->app.update(Message::opened(file));
+  ASSERT_TRUE(b->app.serial.has_value());
+  const auto& infos = b->app.serial->infos;
+  ASSERT_EQ(infos.size(), 10u);
+  for (std::int64_t id = 1; id < 11; ++id) {
+    SCOPED_TRACE(id);
+    if (id == 5) {
+      EXPECT_EQ(*infos.at(id), serial::EpisodeInfo{});
+      continue;
+    }
+    const auto script = test::episode_script(int(id) + 1);
+    EXPECT_EQ(*infos.at(id), serial::EpisodeInfo::of(script));
+    EXPECT_EQ(infos.at(id)->scenes.at(0), "INT. HOUSE " + std::to_string(id + 1) + " - DAY");
+  }
+}
+
 TEST_F(Serial, ADamagedEpisodeStopsTheSwitchWithANotice) {
   app.serial->after[0] = vorlan_store::StoredEpisode::make(1, {1, 2, 3});
   const auto before = app.editor.script;
