@@ -214,10 +214,22 @@ TEST(CrashRecovery, KillsAtRandomNeverLoseWhatReachedTheDisk) {
     }
     std::string shown;
     for (const auto& mark : kept) shown += " " + mark;
+    // What the folder held, for a failure to say which copy was passed over and why.
+    std::string listing;
+    std::error_code error;
+    for (const auto& e : fs::directory_iterator(folder, error)) {
+      const auto text = e.path().extension() == ".vorlan" ? script_text(e.path()) : std::nullopt;
+      std::string marks;
+      if (text)
+        for (const auto& mark : marks_in(*text)) marks += " " + mark;
+      listing += "\n  " + e.path().filename().string() + " " +
+                 std::to_string(e.is_regular_file(error) ? e.file_size(error) : 0) + " bytes" +
+                 (text ? ":" + marks : " (not read)");
+    }
     for (const auto& mark : reached)
       EXPECT_TRUE(kept.contains(mark))
           << mark << " was lost; kept in " << (offered ? offered->string() : doc.string()) << ":"
-          << shown;
+          << shown << "\nthe folder:" << listing;
     if (fs::exists(pdf)) {
       const std::string bytes = test::read_file(pdf);
       EXPECT_TRUE(bytes.starts_with("%PDF") &&
