@@ -10,6 +10,7 @@
 #include "ai/texts.hpp"
 #include "app/app.hpp"
 #include "interface/field/field.hpp"
+#include "interface/field/key_row.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/strings/strings.hpp"
@@ -34,22 +35,6 @@ const toolkit::SvgSource& external_link() {
   return svg;
 }
 
-// Where the typed key sits in its field: by its own direction, and for a key without a strong
-// character left when it holds a digit, else by the interface's direction.
-field::Align key_alignment(std::string_view typed, bool urdu) {
-  using vorlan_core::lang::Direction;
-  switch (vorlan_core::lang::detect_direction(typed)) {
-    case Direction::LeftToRight:
-      return field::Align::Left;
-    case Direction::RightToLeft:
-      return field::Align::Right;
-    case Direction::None:
-      break;
-  }
-  if (typed.find_first_of("0123456789") != std::string_view::npos) return field::Align::Left;
-  return urdu ? field::Align::Right : field::Align::Left;
-}
-
 Element key_row(const App& app) {
   const bool urdu = app.is_urdu();
   const auto& t = i18n::strings_for(app.ui_language);
@@ -68,7 +53,7 @@ Element key_row(const App& app) {
       .text_size(13)
       .line_height({field::LineHeight::Kind::Relative, 2.2f})
       .padding({2, 12, 2, 12})
-      .align_x(key_alignment(app.ai.key_draft, urdu));
+      .align_x(vorlan::view::key_alignment(urdu, app.ai.key_draft));
   kit::Btn save =
       kit::btn(urdu, kit::BtnKind::Secondary, t.save).with_press(Message::ai_save_key());
   save.size = kit::BtnSize::Small;

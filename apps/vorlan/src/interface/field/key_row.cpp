@@ -15,8 +15,8 @@ namespace {
 
 using vorlan_core::lang::Direction;
 
-// Left for a left-to-right key, right for a right-to-left one; a key without a strong character
-// keeps left when it holds a digit, else follows the interface.
+}  // namespace
+
 field::Align key_alignment(bool rtl, std::string_view typed) {
   switch (vorlan_core::lang::detect_direction(typed)) {
     case Direction::LeftToRight:
@@ -29,8 +29,6 @@ field::Align key_alignment(bool rtl, std::string_view typed) {
   const bool digit = typed.find_first_of("0123456789") != std::string_view::npos;
   return digit || !rtl ? field::Align::Left : field::Align::Right;
 }
-
-}  // namespace
 
 toolkit::Element key_row(bool rtl, std::string_view label, std::string_view typed,
                          Message (*input)(std::string), Message save) {
