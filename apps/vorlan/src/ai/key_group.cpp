@@ -140,9 +140,8 @@ Element key_error(const App& app, const std::string& error) {
 Element gemini_about(const App& app, bool urdu, bool link) {
   (void)app;
   // At most 360 wide; inside the popover's card (420 less its padding, the group's and this
-  // container's) the room is 336. Right-to-left lines holding Latin words are broken ahead by
-  // estimated widths, which run short, so they are broken for nine tenths of it.
-  constexpr float kWidth = 0.9f * 336;
+  // container's) the room is 336.
+  constexpr float kWidth = 336;
   std::vector<Element> parts;
   parts.push_back(ui::aligned(
       urdu, ui::paragraph(said::kAbout.in(urdu), theme::p().text_secondary, 12, kWidth)));

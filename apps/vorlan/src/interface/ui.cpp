@@ -208,7 +208,8 @@ Element steady_label(std::string_view text, bool bold, Color colour, float size)
 Element paragraph(std::string_view text, Color colour, float size, float width) {
   const bool rtl = is_rtl(text), latin = has_latin_letter(text);
   if (rtl && latin)
-    return mixed_text(break_rtl_lines(text, width, size), colour, figtree(), Wrapping::Word, size);
+    return mixed_text(break_rtl_lines(text, width, size, LineWidths::Measured), colour, figtree(),
+                      Wrapping::Word, size);
   if (latin && has_arabic_script(text))
     return mixed_text(text, colour, figtree(), Wrapping::Word, size);
   Element e = label(rtl ? bind_last_word(text) : std::string(text), colour, size);

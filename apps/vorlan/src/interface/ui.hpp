@@ -90,8 +90,12 @@ std::size_t width_cache_size();
 std::pair<Element, std::optional<Direction>> start_line(bool side, std::string_view text,
                                                         Color colour, bool strong, float size,
                                                         float width);
-// Greedy breaking by estimated glyph widths; every line starts with RLM.
-std::string break_rtl_lines(std::string_view text, float max_width, float size);
+// Greedy breaking of right-to-left text into lines of at most `max_width`; every line
+// starts with RLM. Estimated widths suit faces line_width does not measure (the page's);
+// measured ones are those of the interface's faces, as `paragraph` sets them.
+enum class LineWidths : std::uint8_t { Estimated, Measured };
+std::string break_rtl_lines(std::string_view text, float max_width, float size,
+                            LineWidths by = LineWidths::Estimated);
 
 // --- Small layout helpers ---------------------------------------------------------------------
 // Urdu labels are drawn 1 px higher, labels of Urdu digits (or empty) 1.5 px.

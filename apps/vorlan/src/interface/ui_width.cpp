@@ -1,5 +1,5 @@
 // Measured line widths with their per-thread cache, the one-line label that is
-// cut at its end, and right-to-left line breaking by estimated glyph widths.
+// cut at its end, and right-to-left line breaking by estimated or measured widths.
 #include <bit>
 #include <unordered_map>
 
@@ -103,7 +103,7 @@ std::pair<Element, std::optional<Direction>> start_line(bool side, std::string_v
           rtl ? Direction::RightToLeft : Direction::LeftToRight};
 }
 
-std::string break_rtl_lines(std::string_view text, float max_width, float size) {
+std::string break_rtl_lines(std::string_view text, float max_width, float size, LineWidths by) {
   const float u = urdu_size(size);
   const float arabic = 0.42f * u, other = 0.62f * size, space = 0.8f * 0.42f * u;
   std::string out;
@@ -112,10 +112,12 @@ std::string break_rtl_lines(std::string_view text, float max_width, float size) 
     out += kRlm;
     out += line;
   };
-  const auto estimate = [&](std::string_view word) {
+  // The width of a line of words joined by single spaces.
+  const auto width_of = [&](std::string_view line) {
+    if (by == LineWidths::Measured) return ui::line_width(line, false, size);
     float width = 0;
-    for_each_char(word, [&](char32_t c, std::size_t, std::size_t) {
-      width += is_zero_width(c) ? 0 : is_arabic_script(c) ? arabic : other;
+    for_each_char(line, [&](char32_t c, std::size_t, std::size_t) {
+      width += c == ' ' ? space : is_zero_width(c) ? 0 : is_arabic_script(c) ? arabic : other;
     });
     return width;
   };
@@ -125,27 +127,18 @@ std::string break_rtl_lines(std::string_view text, float max_width, float size) 
     const std::string_view para =
         text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     std::string held, line, word;  // held: the line before the one being filled
-    float line_width_now = 0, word_width = 0;
     const auto place_word = [&] {
       if (word.empty()) return;
       if (line.empty()) {
-        line = word;
-        line_width_now += word_width;
+        line = std::move(word);
+      } else if (const std::string longer = line + ' ' + word; width_of(longer) > max_width) {
+        if (!held.empty()) finish(held);
+        held = std::move(line);
+        line = std::move(word);
       } else {
-        line_width_now += space;
-        if (line_width_now + word_width > max_width) {
-          if (!held.empty()) finish(held);
-          held = std::move(line);
-          line = word;
-          line_width_now = word_width;
-        } else {
-          line += ' ';
-          line += word;
-          line_width_now += word_width;
-        }
+        line = longer;
       }
       word.clear();
-      word_width = 0;
     };
     for_each_char(para, [&](char32_t c, std::size_t at, std::size_t length) {
       if (u_isUWhiteSpace(UChar32(c))) {
@@ -153,16 +146,15 @@ std::string break_rtl_lines(std::string_view text, float max_width, float size) 
         return;
       }
       word.append(para.substr(at, length));
-      word_width += is_zero_width(c) ? 0 : is_arabic_script(c) ? arabic : other;
     });
     place_word();
     // A paragraph does not end in a lone word: the line before gives it its last word when
     // that line keeps two and the pair fits.
     if (const std::size_t gap = held.rfind(' ');
         gap != std::string::npos && line.find(' ') == std::string::npos && held.find(' ') < gap) {
-      const std::string_view moved = std::string_view(held).substr(gap + 1);
-      if (estimate(moved) + space + estimate(line) <= max_width) {
-        line = std::string(moved) + ' ' + line;
+      const std::string pair = held.substr(gap + 1) + ' ' + line;
+      if (width_of(pair) <= max_width) {
+        line = pair;
         held.resize(gap);
       }
     }

@@ -99,12 +99,18 @@ Element action_row(const App& app, const Lesson& lesson) {
   return row;
 }
 
+// The sheet is 900 wide with 32 at each side; the chapter list takes 210 and a rule,
+// 20 either side of it; the scrollbar keeps 14; a card has 16 inside a border of 1.
+constexpr float kSheetWidth = 900, kListWidth = 210;
+constexpr float kCardTextWidth = kSheetWidth - 2 * 32 - kListWidth - 1 - 2 * 20 - 14 - 2 * 16 - 2;
+
 Element lesson_card(const App& app, const Lesson& lesson) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
   Element column = toolkit::column(
       {ui::aligned(urdu, ui::strong(pick(urdu, lesson.title_en, lesson.title_ur), p.text, 15)),
-       ui::paragraph(pick(urdu, lesson.body_en, lesson.body_ur), p.text_secondary, 13, 560),
+       ui::aligned(urdu, ui::paragraph(pick(urdu, lesson.body_en, lesson.body_ur), p.text_secondary,
+                                       13, kCardTextWidth)),
        action_row(app, lesson)},
       {.spacing = 10, .width = Fill});
   return toolkit::container(std::move(column),
@@ -157,7 +163,7 @@ Element App::tutorial_view() const {
   std::vector<Element> chapters;
   for (std::size_t i = 0; i < tutorial::CHAPTERS.size(); ++i)
     chapters.push_back(chapter_row(*this, i, shown));
-  Element list = toolkit::column(std::move(chapters), {.spacing = 2, .width = Fixed(210)});
+  Element list = toolkit::column(std::move(chapters), {.spacing = 2, .width = Fixed(kListWidth)});
   Element main = reading_row(urdu, {std::move(list), ui::rule_v(), lessons_column(*this, shown)},
                              {.spacing = 20, .height = Fill});
   Element content = toolkit::column(
@@ -169,7 +175,7 @@ Element App::tutorial_view() const {
                 "چند منٹ، باب بہ باب۔ «آزمائیں» ہر چیز آپ کے اپنے اسکرپٹ میں دکھاتا ہے۔"),
            std::any(Message::open_tutorial())),
        std::move(main), ui::rule_h(), progress(*this)},
-      {.spacing = 18, .padding = {24, 32, 24, 32}, .width = Fixed(900)});
+      {.spacing = 18, .padding = {24, 32, 24, 32}, .width = Fixed(kSheetWidth)});
   return kit::sheet(std::move(content), 64, std::max(320.0f, viewport_height - 72.0f));
 }
 

@@ -239,10 +239,36 @@ TEST_F(Ui, ParagraphBreaksRightToLeftTextWithLatinWords) {
   const Element e = paragraph(text, kInk, 12, 120);
   std::string joined;
   for (const Span& s : text_data(e).spans) joined += s.text;
-  EXPECT_EQ(joined, as_shown(kThin + break_rtl_lines(text, 120, 12)));
+  EXPECT_EQ(joined, as_shown(kThin + break_rtl_lines(text, 120, 12, LineWidths::Measured)));
   EXPECT_EQ(text_data(e).props.wrapping, Wrapping::Word);
   // Urdu without Latin letters is a plain wrapping label.
   EXPECT_EQ(text_data(paragraph("صرف اردو", kInk, 12, 120)).props.font.family, kArabic);
+}
+
+// Broken by measure, a paragraph set in its width keeps its lines: none is wrapped again,
+// which would leave a short line in the middle (estimates run short for Urdu).
+TEST_F(Ui, MeasuredBreakingKeepsItsLinesWhenSet) {
+  const std::string lesson =
+      "اردو اسکرپٹ کے صفحات اسی طرح ترتیب دیں جیسے پاکستانی ٹی وی ڈرامے لکھے جاتے ہیں: ترتیبات، "
+      "یہ اسکرپٹ، اردو، طرز: ٹی وی ڈرامہ۔ ہر منظر سین نمبر (جلی اور خط کشیدہ)، کردار، مقام اور "
+      "وقت سے شروع ہوتا ہے؛ «کٹ» درمیان میں۔ درمیان میں «وقفہ» اشتہاری وقفہ ہے (\u2066Ctrl "
+      "K\u2069، "
+      "وقفہ شامل کریں)";
+  for (const float width : {180.0f, 300.0f, 537.0f}) {
+    SCOPED_TRACE(width);
+    const std::string broken = break_rtl_lines(lesson, width, 13, LineWidths::Measured);
+    const Element e = paragraph(lesson, kInk, 13, width);
+    const TextData& data = text_data(e);
+    const auto set = toolkit::Paragraph::shape({.spans = data.spans,
+                                                .font = data.props.font,
+                                                .size = 13,
+                                                .line_height = 1.75f,
+                                                .wrapping = Wrapping::Word,
+                                                .max_width = width},
+                                               std::string(kFigtree));
+    EXPECT_EQ(set->lines().size(), std::size_t(std::ranges::count(broken, '\n')) + 1);
+    EXPECT_LE(set->size().width, width);
+  }
 }
 
 TEST_F(Ui, WidthsAreCachedPerTextSizeAndWeight) {

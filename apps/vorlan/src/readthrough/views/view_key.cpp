@@ -16,11 +16,8 @@ VoiceChoice choice_of(const Choosing& choosing) {
   return VoiceChoice{VoiceChoice::For::Narrator, {}};
 }
 
-// At most 360 wide, but the popover's card leaves 336; right-to-left lines holding Latin words
-// are broken ahead by estimated widths, which run short, so they are broken for nine tenths of
-// the room (as the assistant's group does). Broken for 360, a line ran past the box and its last
-// word wrapped onto a line of its own.
-constexpr float kAboutWidth = 0.9f * 336;
+// At most 360 wide, but the popover's card leaves 336 (as the assistant's group does).
+constexpr float kAboutWidth = 336;
 
 Element about(bool rtl, bool link) {
   const auto& p = theme::p();
