@@ -66,9 +66,13 @@ struct Facts {
   const std::optional<vorlan_core::drama::Heading>& heading(std::size_t i) const;
 };
 Facts set_facts(Pager& pager);
-// Block i's own paragraph, through the cache, with its display map.
+// A pager for a whole pass over `script`, nothing placed yet.
+Pager new_pager(Typesetter& typesetter, const vorlan_core::script::Script& script);
+// Block i's own paragraph, through the cache, with its display map. A paragraph shaped anew goes
+// into the cache unless `cache_new` is false.
 std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
-    Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading);
+    Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading,
+    bool cache_new = true);
 // The record of block i for the kept layout.
 KeptBlock kept_block(const Pager& pager, std::size_t i,
                      const std::optional<vorlan_core::drama::Heading>& heading);

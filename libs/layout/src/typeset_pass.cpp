@@ -50,18 +50,26 @@ Facts set_facts(Pager& pager) {
 }
 
 std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
-    Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading) {
+    Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading,
+    bool cache_new) {
   const script::Block& block = pager.script.blocks[i];
   const BlockStyle style = pager.style(i);
-  const float size = pager.typesetter.fonts.size;
+  Typesetter& typesetter = pager.typesetter;
+  const float size = typesetter.fonts.size;
+  const auto shape = [&](std::string_view text, const emphasis::Marks& marks,
+                         bool rtl) -> std::shared_ptr<const Shaped> {
+    if (cache_new) return typesetter.shape_sized(text, marks, rtl, style.width, size, style.align);
+    const ShapeKeyView key{text, marks, style.width, size, rtl, style.align};
+    if (auto hit = typesetter.cache.find(key, typesetter.generation)) return hit;
+    return std::make_shared<const Shaped>(
+        typesetter.shape_with(text, marks, style.width, size, rtl, style.align, kScriptInk));
+  };
   if (pager.drama[i]) {
     auto shown = display::display_pieces(block.text, block.marks,
                                          vorlan_core::drama::pieces(pager.script, i, heading));
     const auto extra = drama::form_emphasis(block.kind, shown.text);
     shown.marks.insert(shown.marks.end(), extra.begin(), extra.end());
-    return {
-        pager.typesetter.shape_sized(shown.text, shown.marks, true, style.width, size, style.align),
-        std::move(shown.map)};
+    return {shape(shown.text, shown.marks, true), std::move(shown.map)};
   }
   const bool rtl = pager.rtl[i];
   std::optional<std::string_view> suffix;
@@ -69,9 +77,7 @@ std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
   auto shown = display::display_text(block.text, block.marks, is_upper_kind(block.kind), suffix);
   if (rtl && (block.kind == ElementKind::SceneHeading || block.kind == ElementKind::Character))
     shown.marks.push_back({{0, shown.text.size()}, emphasis::kBold});
-  return {
-      pager.typesetter.shape_sized(shown.text, shown.marks, rtl, style.width, size, style.align),
-      std::move(shown.map)};
+  return {shape(shown.text, shown.marks, rtl), std::move(shown.map)};
 }
 
 KeptBlock kept_block(const Pager& pager, std::size_t i,
@@ -173,10 +179,6 @@ Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, K
   return out;
 }
 
-}  // namespace detail
-
-namespace {
-
 Pager new_pager(Typesetter& typesetter, const script::Script& script) {
   const bool a4 = script.settings.paper == script::Paper::A4;
   Pager pager{.typesetter = typesetter, .script = script};
@@ -185,6 +187,10 @@ Pager new_pager(Typesetter& typesetter, const script::Script& script) {
   pager.line_h = typesetter.fonts.size * typesetter.fonts.latin_line;
   return pager;
 }
+
+}  // namespace detail
+
+namespace {
 
 bool is_kept_document(const KeptLayout& kept, const script::Script& script,
                       const Document& previous) {
@@ -199,7 +205,7 @@ bool is_kept_document(const KeptLayout& kept, const script::Script& script,
 
 Document Typesetter::typeset(const script::Script& script) {
   begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
-  Pager pager = new_pager(*this, script);
+  Pager pager = detail::new_pager(*this, script);
   const std::size_t n = script.blocks.size();
   const detail::Facts facts = detail::set_facts(pager);
 
@@ -236,7 +242,7 @@ Document Typesetter::retypeset(const script::Script& script, Document previous, 
   if (!is_kept_document(kept, script, previous)) return typeset(script);
   begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
   if (!kept.valid) return typeset(script);  // the fonts changed
-  Pager pager = new_pager(*this, script);
+  Pager pager = detail::new_pager(*this, script);
   return detail::relayout(pager, previous, touched);
 }
 

@@ -3,6 +3,7 @@
 #include "page_fixture.hpp"
 
 #include <vorlan_core/lang.hpp>
+#include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_layout/typeset.hpp>
 
 #include <gtest/gtest.h>
@@ -280,6 +281,52 @@ TEST(Retypeset, ATypedCharacterTakesTheLaterPagesOver) {
 
 // Only the document made last is taken over: a copy of it, an older one or
 // an empty one gives a whole layout, as does a change of a setting.
+// A layout made in steps, between edits of another script on the same typesetter, is the whole
+// typeset's; it leaves that script's cache and kept layout as they were (its next edit shapes one
+// paragraph); and it is a kept layout: a retypeset from it after edits equals a whole typeset.
+TEST(Retypeset, ALayoutMadeInStepsIsAWholeOne) {
+  Typesetter& typesetter = incremental_typesetter();
+  for (std::uint32_t seed : {1u, 6u, 8u}) {
+    SCOPED_TRACE(seed);
+    Random random{std::mt19937(seed), seed > 5, seed < 8};
+    Script open = screenplay(random);
+    Script script = screenplay(random);
+    Document doc = typesetter.typeset(open);
+    LayoutInSteps steps(typesetter, script);
+    std::size_t count = 0;
+    while (!steps.step(7)) {
+      ASSERT_TRUE(steps.fits(typesetter));
+      ++count;
+      if (count % 4 == 0) {  // the writer types in the open script meanwhile
+        open.blocks[1].text += " x";
+        doc = typesetter.retypeset(open, std::move(doc));
+      }
+    }
+    EXPECT_GT(count, script.blocks.size() / 7);
+    open.blocks[1].text += " y";
+    const std::uint64_t shaped = typesetter.shaped_count;
+    doc = typesetter.retypeset(open, std::move(doc));
+    EXPECT_EQ(typesetter.shaped_count, shaped + 1);
+    expect_same(doc, shared_typesetter().typeset(open));
+
+    auto made = steps.take();
+    expect_same(made.document, shared_typesetter().typeset(script));
+    typesetter.kept = std::move(made.kept);
+    Touched touched = Touched::none();
+    edit(script, random, touched);
+    const Document again = typesetter.retypeset(script, std::move(made.document), touched);
+    expect_same(again, shared_typesetter().typeset(script));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  // Steps stop fitting when the typesetter's Urdu face is not the script's.
+  Random random{std::mt19937(3)};
+  Script script = screenplay(random);
+  script.settings.urdu_face = typesetter.urdu_face == vorlan_core::lang::UrduFace::Gulzar
+                                  ? vorlan_core::lang::UrduFace::NotoNastaliq
+                                  : vorlan_core::lang::UrduFace::Gulzar;
+  EXPECT_FALSE(LayoutInSteps(typesetter, script).fits(typesetter));
+}
+
 TEST(Retypeset, AnyOtherDocumentGivesAWholeLayout) {
   Typesetter& incremental = incremental_typesetter();
   Random random{std::mt19937(11)};
