@@ -1,7 +1,8 @@
 // A serial of 20 episodes of some 129 pages each, saved in a real file. Opening it: the store's
 // read on its own, and the application's open to the drawn frame. Switching episodes in the
 // booted application's window (offscreen, painting in software), from the message to the drawn
-// frame: to an episode visited before, and to one not laid out since the serial opened. A cold
+// frame: to an episode visited before, to one not laid out since the serial opened, and to one
+// first visited after the window sat idle long enough to lay every episode out ahead. A cold
 // typeset of one episode by a typesetter made for it, as a fresh process would. Encoding and
 // decoding an episode's image, and the export of the whole serial to one PDF as its background task
 // does it, with a typesetter of its own.
@@ -18,6 +19,7 @@
 #include <memory>
 
 #include "app/app.hpp"
+#include "serial/episode_layouts.hpp"
 #include "serial/serial_export.hpp"
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
@@ -177,6 +179,33 @@ void BM_SwitchToEpisodeNotLaidOut(benchmark::State& state) {
   count_kept(state, window.app(), frames);
 }
 BENCHMARK(BM_SwitchToEpisodeNotLaidOut)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The first visit of an episode after the window sat idle long enough to lay every episode out
+// ahead (untimed): the serial opened afresh, then each episode visited once.
+void BM_FirstVisitAfterIdle(benchmark::State& state) {
+  auto& window = season();
+  std::size_t frames = 0, visited = kEpisodes;
+  std::size_t target = 0;
+  double idle_ms = 0;
+  for (auto _ : state) {
+    if (visited + 1 >= kEpisodes) {
+      window.send(Message::opened(serial_file().path()));
+      window.finish();
+      const auto start = Clock::now();
+      while (vorlan::serial::lays_out_ahead(window.app()))
+        vorlan::serial::lay_out_ahead(window.app());
+      idle_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      visited = 0;
+      target = window.app().serial->open_position();
+    }
+    target = (target + 7) % kEpisodes;
+    if (!timed_switch(state, window, target, frames)) break;
+    ++visited;
+  }
+  count_kept(state, window.app(), frames);
+  state.counters["idle_ms"] = idle_ms;
+}
+BENCHMARK(BM_FirstVisitAfterIdle)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A typesetter made for the pass (untimed), so that nothing of an earlier pass is kept.
 void BM_ColdTypesetEpisode(benchmark::State& state) {

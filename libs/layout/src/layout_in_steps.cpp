@@ -43,7 +43,7 @@ bool LayoutInSteps::fits(const Typesetter& typesetter) const {
 }
 
 bool LayoutInSteps::done() const {
-  return state_->phase == State::Phase::Done;
+  return state_->phase == State::Phase::Done || state_->phase == State::Phase::Taken;
 }
 
 const vorlan_core::script::Script& LayoutInSteps::script() const {

@@ -295,7 +295,8 @@
   X(273, WindowResized, window_resized, WindowSize)    \
   X(274, WindowDrag, window_drag, Unit) \
   X(275, WindowToggleMaximize, window_toggle_maximize, Unit) \
-  X(276, ForDocument, for_document, DocumentBound)
+  X(276, ForDocument, for_document, DocumentBound) \
+  X(277, LayOutAhead, lay_out_ahead, std::uint64_t)
 // clang-format on
 
 namespace vorlan {
@@ -414,7 +415,7 @@ struct Message {
 #undef VORLAN_MAKE
 };
 
-static_assert(Message::kCount == 277);
+static_assert(Message::kCount == 278);
 static_assert(message_detail::numbered_in_order(), "the table lists tags 0, 1, 2, ... in order");
 static_assert(std::uint16_t(Message::Tag::Open) == 0);
 static_assert(std::uint16_t(Message::Tag::AiKeyInput) == 185);

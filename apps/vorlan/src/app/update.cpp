@@ -32,6 +32,7 @@
 #include "rail/rail.hpp"
 #include "readthrough/run.hpp"
 #include "report/report.hpp"
+#include "serial/episode_layouts.hpp"
 #include "serial/serial_episodes.hpp"
 #include "serial/serial_export.hpp"
 #include "serial/serial_switch.hpp"
@@ -479,6 +480,9 @@ Task App::handle(Message m) {
       return serial::go_to_episode(*this, take<Tag::GoToEpisode>(m));
     case Tag::StepEpisode:
       return serial::step_episode(*this, take<Tag::StepEpisode>(m));
+    case Tag::LayOutAhead:
+      serial::lay_out_ahead_tick(*this, take<Tag::LayOutAhead>(m));
+      return Task::none();
     case Tag::NewEpisode:
       return serial::new_episode(*this);
     case Tag::CutEpisode:

@@ -9,6 +9,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <vorlan_core/lang.hpp>
@@ -17,6 +18,10 @@
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/kept_layout.hpp>
 #include <vorlan_store/serial.hpp>
+
+namespace vorlan_layout::typeset {
+class LayoutInSteps;
+}
 
 namespace vorlan::serial {
 
@@ -97,6 +102,14 @@ struct Episodes {
   std::unordered_map<std::int64_t, KeptEpisodeLayout> layouts;
   std::uint64_t switches = 0;
   std::size_t layout_budget = kEpisodeLayoutBudget;
+  // A stored episode's layout being made ahead of its first visit, a few blocks at a time while
+  // the window is idle, and the episodes laid out ahead (or passed over) since the serial opened.
+  struct Ahead {
+    std::int64_t id = 0;
+    std::shared_ptr<vorlan_layout::typeset::LayoutInSteps> steps;
+  };
+  std::optional<Ahead> ahead;
+  std::unordered_set<std::int64_t> laid_ahead;
 
   // Takes the stored episodes over and summarises each of them.
   static Episodes from(vorlan_store::Serial serial);

@@ -9,6 +9,7 @@
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
 #include "readthrough/run.hpp"
+#include "serial/episode_layouts.hpp"
 #include "serial/serial_detail.hpp"
 #include "serial/serial_steps.hpp"
 
@@ -21,42 +22,6 @@ std::optional<std::size_t> first_heading(const vorlan_core::script::Script& scri
   for (std::size_t i = 0; i < script.blocks.size(); ++i)
     if (script.blocks[i].kind == vorlan_core::element::ElementKind::SceneHeading) return i;
   return std::nullopt;
-}
-
-// What a paragraph laid aside holds, near enough to weigh layouts against each other: its own
-// lists, and for each Pango layout, without its lines, a fixed part and a share per byte of text
-// (measured: some 250 bytes and 2 a byte; with its lines it holds some six times that).
-std::size_t paragraph_bytes(const typeset::Shaped& shaped) {
-  std::size_t bytes = sizeof(typeset::Shaped) + shaped.text.capacity() +
-                      shaped.layout.lines.capacity() * sizeof(typeset::Line);
-  for (const auto& line : shaped.layout.lines) {
-    bytes += line.runs.capacity() * sizeof(typeset::Run);
-    for (const auto& run : line.runs) bytes += run.glyphs.capacity() * sizeof(typeset::Glyph);
-  }
-  for (const auto& piece : shaped.layout.pieces) bytes += 256 + 2 * (piece.end - piece.start);
-  return bytes;
-}
-
-std::size_t layout_bytes(const typeset::Document& document, const typeset::KeptLayout& kept) {
-  std::size_t bytes = 0;
-  for (const auto& shaped : document.shaped)
-    if (shaped) bytes += paragraph_bytes(*shaped);
-  for (const auto& page : document.pages) bytes += page.rows.capacity() * sizeof(typeset::PageRow);
-  for (const auto& block : kept.blocks) bytes += sizeof(block) + block.text.capacity();
-  return bytes;
-}
-
-// Drops the layouts of the episodes left longest ago until the rest fit the budget.
-void trim_layouts(Episodes& serial) {
-  std::size_t total = 0;
-  for (const auto& [id, layout] : serial.layouts) total += layout.bytes;
-  while (total > serial.layout_budget && !serial.layouts.empty()) {
-    auto oldest = serial.layouts.begin();
-    for (auto it = serial.layouts.begin(); it != serial.layouts.end(); ++it)
-      if (it->second.left < oldest->second.left) oldest = it;
-    total -= oldest->second.bytes;
-    serial.layouts.erase(oldest);
-  }
 }
 
 // Keeps the open episode's layout, and the typesetter's record of it, under the episode's id,
@@ -75,13 +40,17 @@ void keep_layout(App& app, std::int64_t id) {
   trim_layouts(serial);
 }
 
-// The open episode's layout: from its kept one when the serial has it, laying out only the
-// blocks that changed since it was left, else from nothing.
+// The open episode's layout: from its kept one or the one made ahead of the visit when the serial
+// has it, laying out only the blocks that changed since, else from nothing.
 typeset::Document lay_out_open(App& app) {
   if (app.serial) {
     if (auto kept = app.serial->layouts.extract(app.serial->open_id)) {
       app.typesetter->kept = std::move(kept.mapped().kept);
       return app.typesetter->retypeset(app.editor.script, std::move(kept.mapped().document));
+    }
+    if (auto ahead = take_ahead(app, app.serial->open_id)) {
+      app.typesetter->kept = std::move(ahead->kept);
+      return app.typesetter->retypeset(app.editor.script, std::move(ahead->document));
     }
   }
   return app.typesetter->typeset(app.editor.script);

@@ -10,6 +10,8 @@
 #include <random>
 
 #include <toolkit/run.hpp>
+#include <vorlan_layout/layout_in_steps.hpp>
+#include <vorlan_layout/typeset.hpp>
 
 #include "../interface/ui_support.hpp"
 #include "../serial/serial_support.hpp"
@@ -17,6 +19,7 @@
 #include "page/page_geometry.hpp"
 #include "page_fixtures.hpp"
 #include "page_input_support.hpp"
+#include "serial/episode_layouts.hpp"
 
 namespace vorlan {
 namespace {
@@ -241,6 +244,98 @@ TEST(EpisodeLayouts, TheKeptLayoutsStayWithinTheirBudget) {
   auto cold = test::boot_app();
   test::install(cold->app, app.editor.script);
   EXPECT_EQ(shown_pages(app.document), shown_pages(cold->app.document));
+}
+
+// The idle tick as the runtime sends it: the timer the subscription asks for, while it asks.
+std::size_t idle_ticks(App& app) {
+  std::size_t ticks = 0;
+  while (ticks < 1000) {
+    const auto subs = app.subscription();
+    const auto* timer = [&]() -> const Subscription::Timer* {
+      for (const auto& source : subs.sources)
+        if (const auto* t = std::get_if<Subscription::Timer>(&source);
+            t && t->message.tag == Message::Tag::LayOutAhead)
+          return t;
+      return nullptr;
+    }();
+    if (!timer) break;
+    (void)app.update(timer->message);
+    ++ticks;
+  }
+  return ticks;
+}
+
+// Every episode is laid out ahead while the window is idle, so that a first visit is a switch
+// back: nothing is shaped again and the pages are those of a cold open, carets and hits too.
+TEST(EpisodeLayouts, EpisodesLaidOutAheadOpenWithoutBeingShapedAgain) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::open_serial(app, b->dir.path, 4);
+  app.clock.advance(std::chrono::seconds(5));
+  // A tick of the document before, or one right after a key, does nothing.
+  (void)app.update(Message::lay_out_ahead(app.document_count - 1));
+  app.last_input = app.clock.now();
+  (void)app.update(Message::lay_out_ahead(app.document_count));
+  EXPECT_TRUE(app.serial->layouts.empty());
+  EXPECT_FALSE(app.serial->ahead);
+  app.clock.advance(std::chrono::seconds(1));
+
+  EXPECT_GT(idle_ticks(app), 0u);
+  for (const std::int64_t id : {1, 2, 3}) EXPECT_TRUE(app.serial->layouts.contains(id)) << id;
+  EXPECT_FALSE(serial::lays_out_ahead(app));
+
+  // A rename across the serial reaches a layout made ahead.
+  (void)app.update(Message::start_rename("SAMI"));
+  (void)app.update(Message::rename_input("SAMIR"));
+  (void)app.update(Message::rename_character());
+  const std::uint64_t shaped = app.typesetter->shaped_count;
+  (void)app.update(Message::go_to_episode(3));
+  ASSERT_EQ(app.serial->open_position(), 3u);
+  ASSERT_EQ(app.editor.script.blocks.at(4).text, "SAMIR");
+  EXPECT_LE(app.typesetter->shaped_count, shaped + 4) << "only the renamed cue and furniture";
+
+  auto cold = test::boot_app();
+  test::install(cold->app, app.editor.script);
+  EXPECT_EQ(shown_pages(app.document), shown_pages(cold->app.document));
+  for (std::size_t block = 0; block < app.editor.script.blocks.size(); ++block) {
+    const std::size_t length = app.editor.script.blocks[block].text.size();
+    const auto caret = app.document.caret(block, length / 2);
+    ASSERT_EQ(caret, cold->app.document.caret(block, length / 2)) << block;
+    if (caret) {
+      EXPECT_EQ(app.document.hit(caret->page, caret->x + 1, caret->top + 1),
+                cold->app.document.hit(caret->page, caret->x + 1, caret->top + 1));
+    }
+  }
+}
+
+// A switch to the episode whose layout is under way finishes it; one being laid out for another
+// episode goes on afterwards. With no room in the budget nothing is laid out ahead, and the ticks
+// stop.
+TEST(EpisodeLayouts, ASwitchFinishesTheLayoutUnderWayAndTheBudgetHolds) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::open_serial(app, b->dir.path, 3);
+  auto script = test::stored_at(app, 2);
+  serial::Shared::of(app.editor.script).give(script);
+  auto steps =
+      std::make_shared<vorlan_layout::typeset::LayoutInSteps>(*app.typesetter, std::move(script));
+  steps->step(2);
+  app.serial->ahead = serial::Episodes::Ahead{2, steps};
+  (void)app.update(Message::go_to_episode(2));
+  ASSERT_EQ(app.serial->open_position(), 2u);
+  EXPECT_FALSE(app.serial->ahead);
+  EXPECT_TRUE(steps->done());
+  auto cold = test::boot_app();
+  test::install(cold->app, app.editor.script);
+  EXPECT_EQ(shown_pages(app.document), shown_pages(cold->app.document));
+
+  auto small = test::boot_app();
+  test::open_serial(small->app, small->dir.path, 4);
+  small->app.serial->layout_budget = 1;
+  small->app.clock.advance(std::chrono::seconds(5));
+  EXPECT_LE(idle_ticks(small->app), 3u);
+  EXPECT_TRUE(small->app.serial->layouts.empty());
+  EXPECT_FALSE(serial::lays_out_ahead(small->app));
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ class LayoutInSteps {
   bool fits(const Typesetter& typesetter) const;
   // About `blocks` blocks' worth of shaping or placing; true once the layout is made.
   bool step(std::size_t blocks);
+  // Whether the layout is made (and perhaps taken).
   bool done() const;
   const vorlan_core::script::Script& script() const;
 

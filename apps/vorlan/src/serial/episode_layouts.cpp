@@ -1,0 +1,171 @@
+#include "serial/episode_layouts.hpp"
+
+#include <chrono>
+
+#include <vorlan_layout/idle_lines.hpp>
+#include <vorlan_layout/layout_in_steps.hpp>
+#include <vorlan_layout/typeset.hpp>
+#include <vorlan_store/image.hpp>
+
+#include "app/app.hpp"
+#include "serial/serial_detail.hpp"
+
+namespace vorlan::serial {
+namespace {
+
+namespace typeset = vorlan_layout::typeset;
+using namespace std::chrono_literals;
+
+// A slice is short enough that a key pressed during it is answered in the same frame, and it is
+// made of steps of a few dozen blocks (some 50 µs each to shape).
+constexpr auto kSlice = 5ms;
+constexpr std::size_t kBlocksPerStep = 24;
+// Typing and clicking come first: no slice runs this soon after the last input.
+constexpr auto kQuietAfterInput = 500ms;
+
+// What a paragraph laid aside holds, near enough to weigh layouts against each other: its own
+// lists, and for each Pango layout, without its lines, a fixed part and a share per byte of text
+// (measured: some 250 bytes and 2 a byte; with its lines it holds some six times that).
+std::size_t paragraph_bytes(const typeset::Shaped& shaped) {
+  std::size_t bytes = sizeof(typeset::Shaped) + shaped.text.capacity() +
+                      shaped.layout.lines.capacity() * sizeof(typeset::Line);
+  for (const auto& line : shaped.layout.lines) {
+    bytes += line.runs.capacity() * sizeof(typeset::Run);
+    for (const auto& run : line.runs) bytes += run.glyphs.capacity() * sizeof(typeset::Glyph);
+  }
+  for (const auto& piece : shaped.layout.pieces) bytes += 256 + 2 * (piece.end - piece.start);
+  return bytes;
+}
+
+std::size_t kept_bytes(const Episodes& serial) {
+  std::size_t total = 0;
+  for (const auto& [id, layout] : serial.layouts) total += layout.bytes;
+  return total;
+}
+
+// The stored episodes nearest the open one first: the next, the one before, and on outwards.
+template <class F>
+void by_distance(const Episodes& serial, F&& visit) {
+  const std::size_t open = serial.open_position();
+  for (std::size_t d = 1; d <= std::max(serial.before.size(), serial.after.size()); ++d) {
+    if (d <= serial.after.size() && visit(serial.after[d - 1])) return;
+    if (d <= serial.before.size() && visit(serial.before[open - d])) return;
+  }
+}
+
+const vorlan_store::StoredEpisode* next_target(const Episodes& serial) {
+  const vorlan_store::StoredEpisode* found = nullptr;
+  by_distance(serial, [&](const vorlan_store::StoredEpisode& e) {
+    if (serial.layouts.contains(e.id) || serial.laid_ahead.contains(e.id)) return false;
+    found = &e;
+    return true;
+  });
+  return found;
+}
+
+// The largest layout kept, or failing one the open episode's: what one more will take.
+std::size_t expected_bytes(const App& app) {
+  std::size_t most = 0;
+  for (const auto& [id, layout] : app.serial->layouts) most = std::max(most, layout.bytes);
+  return most ? most : layout_bytes(app.document, app.typesetter->kept);
+}
+
+// Begins the nearest episode's layout; false when none waits.
+bool begin_next(App& app) {
+  auto& serial = *app.serial;
+  const auto* target = next_target(serial);
+  if (!target) return false;
+  const std::int64_t id = target->id;
+  serial.laid_ahead.insert(id);
+  if (kept_bytes(serial) + expected_bytes(app) > serial.layout_budget) return true;
+  auto script = vorlan_store::episode_script(image_of(*target));
+  if (!script) return true;  // the switch tells of it, if the writer goes there
+  Shared::of(app.editor.script).give(*script);
+  auto steps = std::make_shared<typeset::LayoutInSteps>(*app.typesetter, std::move(*script));
+  if (steps->fits(*app.typesetter)) serial.ahead = Episodes::Ahead{id, std::move(steps)};
+  return true;
+}
+
+// The finished layout, laid aside as a switch lays aside the episode it leaves (never left, it is
+// the first to go when the budget is passed).
+KeptEpisodeLayout laid_aside(typeset::LayoutInSteps& steps) {
+  auto made = steps.take();
+  typeset::idle_lines(made.document);
+  KeptEpisodeLayout kept{std::move(made.document), std::move(made.kept)};
+  kept.bytes = layout_bytes(kept.document, kept.kept);
+  return kept;
+}
+
+}  // namespace
+
+std::size_t layout_bytes(const typeset::Document& document, const typeset::KeptLayout& kept) {
+  std::size_t bytes = 0;
+  for (const auto& shaped : document.shaped)
+    if (shaped) bytes += paragraph_bytes(*shaped);
+  for (const auto& page : document.pages) bytes += page.rows.capacity() * sizeof(typeset::PageRow);
+  for (const auto& block : kept.blocks) bytes += sizeof(block) + block.text.capacity();
+  return bytes;
+}
+
+void trim_layouts(Episodes& serial) {
+  std::size_t total = kept_bytes(serial);
+  while (total > serial.layout_budget && !serial.layouts.empty()) {
+    auto oldest = serial.layouts.begin();
+    for (auto it = serial.layouts.begin(); it != serial.layouts.end(); ++it)
+      if (it->second.left < oldest->second.left) oldest = it;
+    total -= oldest->second.bytes;
+    serial.layouts.erase(oldest);
+  }
+}
+
+bool lays_out_ahead(const App& app) {
+  if (!app.serial || !app.typesetter) return false;
+  return app.serial->ahead || next_target(*app.serial);
+}
+
+void lay_out_ahead(App& app) {
+  if (!app.serial || !app.typesetter) return;
+  auto& serial = *app.serial;
+  const auto until = std::chrono::steady_clock::now() + kSlice;
+  do {
+    if (!serial.ahead) {
+      if (!begin_next(app)) return;
+      continue;
+    }
+    auto& ahead = *serial.ahead;
+    if (!ahead.steps->fits(*app.typesetter)) {
+      // The Urdu face or spacing changed since it began: begun again from the stored image,
+      // which a serial-wide change of them rewrote.
+      serial.laid_ahead.erase(ahead.id);
+      serial.ahead.reset();
+      continue;
+    }
+    if (!ahead.steps->step(kBlocksPerStep)) continue;
+    const std::int64_t id = ahead.id;
+    // Visited meanwhile, or cut: what the serial holds of it is newer, or nothing is wanted.
+    if (!serial.layouts.contains(id) && detail::find_stored(serial, id)) {
+      serial.layouts.insert_or_assign(id, laid_aside(*ahead.steps));
+      trim_layouts(serial);
+    }
+    serial.ahead.reset();
+  } while (std::chrono::steady_clock::now() < until);
+}
+
+void lay_out_ahead_tick(App& app, std::uint64_t document) {
+  if (document != app.document_count) return;
+  if (app.clock.now() - app.last_input < kQuietAfterInput) return;
+  lay_out_ahead(app);
+}
+
+std::optional<KeptEpisodeLayout> take_ahead(App& app, std::int64_t id) {
+  if (!app.serial || !app.serial->ahead || app.serial->ahead->id != id) return std::nullopt;
+  auto steps = std::move(app.serial->ahead->steps);
+  app.serial->ahead.reset();
+  if (!app.typesetter || !steps->fits(*app.typesetter)) return std::nullopt;
+  while (!steps->step(std::size_t(1) << 20)) {
+  }
+  auto made = steps->take();
+  return KeptEpisodeLayout{std::move(made.document), std::move(made.kept)};
+}
+
+}  // namespace vorlan::serial
