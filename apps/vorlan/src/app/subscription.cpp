@@ -81,7 +81,7 @@ Subscription App::subscription() const {
   if (serial::lays_out_ahead(*this)) {
     const bool quiet = clock.now() - last_input >= 500ms;
     subs.push_back(
-        Subscription::every(quiet ? 24ms : 600ms, Message::lay_out_ahead(document_count)));
+        Subscription::every(quiet ? 16ms : 600ms, Message::lay_out_ahead(document_count)));
   }
   if (toast_shown && toast_shown->expires)
     subs.push_back(Subscription::every(250ms, Message::toast_tick()));

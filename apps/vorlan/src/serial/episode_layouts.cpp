@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 // A slice is short enough that a key pressed during it is answered in the same frame, and it is
 // made of steps of a few dozen blocks (some 50 µs each to shape).
-constexpr auto kSlice = 5ms;
+constexpr auto kSlice = 8ms;
 constexpr std::size_t kBlocksPerStep = 24;
 // Typing and clicking come first: no slice runs this soon after the last input.
 constexpr auto kQuietAfterInput = 500ms;

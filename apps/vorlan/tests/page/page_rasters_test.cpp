@@ -3,11 +3,13 @@
 // are drawn at the screen's device pixel ratio; an episode come back to is laid out from the
 // layout it was left with and shows what a cold open of it shows.
 #include <gtest/gtest.h>
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <thread>
 
 #include <toolkit/run.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
@@ -306,6 +308,27 @@ TEST(EpisodeLayouts, EpisodesLaidOutAheadOpenWithoutBeingShapedAgain) {
                 cold->app.document.hit(caret->page, caret->x + 1, caret->top + 1));
     }
   }
+}
+
+// In the running window the idle ticks come by themselves once a serial is open.
+TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutAheadWhileIdle) {
+  Window window(test::episode_script(1));
+  test::TempDir dir;
+  auto open = test::episode_script(1);
+  const auto stored = test::stored_serial(3, 1);
+  const auto file = dir.path / "Pilot.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(file, open, &stored).has_value());
+  window.runtime().post(Message::opened(file));
+  window.runtime().pump();
+  ASSERT_TRUE(window.app().serial);
+  window.app().clock.advance(std::chrono::seconds(5));  // the window has been left alone
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (window.app().serial->layouts.size() < 2 && std::chrono::steady_clock::now() < until) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(window.app().serial->layouts.contains(1));
+  EXPECT_TRUE(window.app().serial->layouts.contains(2));
 }
 
 // A switch to the episode whose layout is under way finishes it; one being laid out for another
