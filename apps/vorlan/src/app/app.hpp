@@ -213,6 +213,8 @@ struct App {
   std::uint64_t last_update_check = 0;  // Unix seconds
   updates::Endpoint update_endpoint = updates::build_endpoint();
   toolkit::Instant last_input{};
+  // The last key, click or scroll: idle work waits for a pause in what the writer does.
+  toolkit::Instant last_activity{};
   toolkit::Instant last_place_note{};
   std::optional<prefs::WindowSize> kept_window_size;
   std::optional<toolkit::Size> window_size;  // as last reported

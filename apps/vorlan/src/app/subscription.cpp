@@ -79,7 +79,7 @@ Subscription App::subscription() const {
   // Episodes laid out ahead while the window is idle; while the writer is typing, a slow tick
   // only looks whether the window has gone quiet.
   if (serial::lays_out_ahead(*this)) {
-    const bool quiet = clock.now() - last_input >= 500ms;
+    const bool quiet = clock.now() - last_activity >= 500ms;
     subs.push_back(
         Subscription::every(quiet ? 16ms : 600ms, Message::lay_out_ahead(document_count)));
   }

@@ -55,6 +55,12 @@ bool is_input(Tag tag) {
          tag == Tag::PageDoubleClick || tag == Tag::PageTripleClick;
 }
 
+// What the writer does, as against what timers send.
+bool is_activity(Tag tag) {
+  return is_input(tag) || tag == Tag::PagesScrolled || tag == Tag::ContentsScrolled ||
+         tag == Tag::BoardScrolled || tag == Tag::RailDragMove;
+}
+
 }  // namespace
 
 Task App::update(Message message) {
@@ -77,6 +83,7 @@ Task App::handle(Message m) {
     caret_blink = true;
     last_input = clock.now();
   }
+  if (is_activity(m.tag)) last_activity = clock.now();
   switch (m.tag) {
     // ---- Documents and the unsaved-changes guard ----
     case Tag::Open:

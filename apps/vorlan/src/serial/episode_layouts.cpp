@@ -153,7 +153,7 @@ void lay_out_ahead(App& app) {
 
 void lay_out_ahead_tick(App& app, std::uint64_t document) {
   if (document != app.document_count) return;
-  if (app.clock.now() - app.last_input < kQuietAfterInput) return;
+  if (app.clock.now() - app.last_activity < kQuietAfterInput) return;
   lay_out_ahead(app);
 }
 

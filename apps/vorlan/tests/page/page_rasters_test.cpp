@@ -276,7 +276,8 @@ TEST(EpisodeLayouts, EpisodesLaidOutAheadOpenWithoutBeingShapedAgain) {
   app.clock.advance(std::chrono::seconds(5));
   // A tick of the document before, or one right after a key, does nothing.
   (void)app.update(Message::lay_out_ahead(app.document_count - 1));
-  app.last_input = app.clock.now();
+  (void)app.update(
+      Message::key_pressed({toolkit::Key::named_key(NamedKey::ArrowRight), {}, "", std::nullopt}));
   (void)app.update(Message::lay_out_ahead(app.document_count));
   EXPECT_TRUE(app.serial->layouts.empty());
   EXPECT_FALSE(app.serial->ahead);
