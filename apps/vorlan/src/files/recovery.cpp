@@ -41,6 +41,14 @@ bool write_origin(const std::filesystem::path& file, const std::filesystem::path
   return write_bytes(file, FileBytes(text.begin(), text.end())).has_value();
 }
 
+// The recovery folder and its parents, made when missing; whether it is there. The one place
+// the folder is made, so that one made again later has the permissions the first one had.
+bool make_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !error && std::filesystem::is_directory(folder, error);
+}
+
 std::optional<std::string> read_text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -158,10 +166,8 @@ std::optional<std::filesystem::path> document_lock_file(
 std::optional<std::filesystem::path> recovery_dir() {
   const auto data = platform::folders::data();
   if (!data) return std::nullopt;
-  const auto folder = *data / "recovery";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder, error)) return std::nullopt;
+  auto folder = *data / "recovery";
+  if (!make_folder(folder)) return std::nullopt;
   return folder;
 }
 
@@ -245,6 +251,9 @@ Task autosave(App& app) {
   } else {
     if (!app.recovery_path) return Task::none();
     target = *app.recovery_path;
+    // The folder may have been removed while this run went on: made again, the copy and this
+    // run's lock go there as before. One that cannot be made fails the copy, which says so.
+    (void)make_folder(target.parent_path());
     app.recovery_lock.renew();
     // The side file names the copied document's own path, or is gone when it has none, so a
     // restore never installs a document under another one's path.

@@ -112,7 +112,9 @@ TEST(Recovery, LateResultForAReplacedDocumentChangesNothing) {
 
 TEST(Recovery, FailingCopiesShowOneNotice) {
   Fixture f;
-  f.app.recovery_path = f.b->dir.path / "missing-folder" / "session.vorlan";
+  // A file where the folder would be: it cannot be made.
+  test::write_file(f.b->dir.path / "plain", "x");
+  f.app.recovery_path = f.b->dir.path / "plain" / "recovery" / "session.vorlan";
   test::type(f.app, "x");
   finish(f.app, f.app.update(Message::autosave_tick()));
   ASSERT_TRUE(f.app.toast_shown);
@@ -120,6 +122,67 @@ TEST(Recovery, FailingCopiesShowOneNotice) {
   f.app.toast_shown.reset();
   test::type(f.app, "y");
   finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_FALSE(f.app.toast_shown);
+}
+
+// The recovery folder removed while the program runs is made again, as it was first made, at
+// the next copy, which lands there with this run's lock; only a folder that cannot be made is
+// reported, once, and the copies resume when it can be made again.
+TEST(Recovery, ARemovedFolderIsMadeAgainAtTheNextCopy) {
+  Fixture f;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_DATA_HOME", (f.b->dir.path / "xdg").c_str(), 1);
+  f.app.recovery_path = files::session_recovery_path();
+  if (old)
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(f.app.recovery_path);
+  f.app.recovery_lock = files::FileLock::take(files::lock_file(f.recovery()));
+  const fs::path folder = f.recovery().parent_path();
+  const auto made = fs::status(folder).permissions();
+  const auto copy = [&](std::string_view words) {
+    test::type(f.app, std::string(words));
+    finish(f.app, f.app.update(Message::autosave_tick()));
+  };
+  const auto text_of = [](const vorlan_core::script::Script& script) {
+    std::string out;
+    for (const auto& b : script.blocks) out += b.text + "\n";
+    return out;
+  };
+  const auto copied = [&] {
+    auto loaded = vorlan_store::load_serial(f.recovery());
+    return loaded ? text_of(loaded->script) : std::string("(unread)");
+  };
+  copy(" one");
+  ASSERT_TRUE(fs::exists(f.recovery()));
+
+  for (const auto& gone : {folder, folder.parent_path()}) {
+    SCOPED_TRACE(gone.string());
+    fs::remove_all(gone);
+    copy(" two");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(fs::status(folder).permissions(), made);
+    EXPECT_EQ(copied(), text_of(f.app.editor.script));
+    EXPECT_NE(copied().find("two"), std::string::npos);
+    EXPECT_TRUE(files::locked_elsewhere(f.recovery())) << "this run holds its file again";
+    EXPECT_FALSE(f.app.toast_shown);
+  }
+
+  // A file in the folder's place: the folder cannot be made.
+  fs::remove_all(folder);
+  test::write_file(folder, "x");
+  copy(" three");
+  ASSERT_TRUE(f.app.toast_shown);
+  EXPECT_TRUE(f.app.toast_shown->message.starts_with("Couldn’t save: "));
+  f.app.toast_shown.reset();
+  copy(" four");
+  EXPECT_FALSE(f.app.toast_shown) << "one notice a run";
+  fs::remove(folder);
+  copy(" five");
+  EXPECT_EQ(copied(), text_of(f.app.editor.script));
+  EXPECT_NE(copied().find("five"), std::string::npos);
   EXPECT_FALSE(f.app.toast_shown);
 }
 
