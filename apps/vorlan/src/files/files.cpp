@@ -154,6 +154,7 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   // A path chosen in a save dialog that is not this document's own file is replaced whole, so
   // the new file keeps no other document's versions.
   const bool save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
+  copy_ahead_of_save(app);
   const auto serial = store_serial(app);
   if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as);
       !written) {

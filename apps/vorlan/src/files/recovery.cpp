@@ -58,6 +58,22 @@ std::optional<std::string> read_text(const std::filesystem::path& file) {
   return std::move(out).str();
 }
 
+// The side file names the copied document's own path, or is gone when it has none, so a
+// restore never installs a document under another one's path.
+void name_origin(const App& app, const std::filesystem::path& recovery) {
+  const auto side = origin_file(recovery);
+  if (app.path) {
+    (void)write_origin(side, *app.path);
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(side, ignored);
+  }
+}
+
+bool copied_in_place(const App& app) {
+  return app.path && format_of(*app.path) == Format::Vorlan;
+}
+
 }  // namespace
 
 // ---- The locks ----
@@ -244,7 +260,7 @@ Task autosave(App& app) {
   if (copy.running || revision == app.editor.saved_revision || copy.revision == revision)
     return Task::none();
 
-  const bool in_place = app.path && format_of(*app.path) == Format::Vorlan;
+  const bool in_place = copied_in_place(app);
   std::filesystem::path target;
   if (in_place) {
     target = *app.path;
@@ -255,15 +271,7 @@ Task autosave(App& app) {
     // run's lock go there as before. One that cannot be made fails the copy, which says so.
     (void)make_folder(target.parent_path());
     app.recovery_lock.renew();
-    // The side file names the copied document's own path, or is gone when it has none, so a
-    // restore never installs a document under another one's path.
-    const auto side = origin_file(target);
-    if (app.path) {
-      (void)write_origin(side, *app.path);
-    } else {
-      std::error_code ignored;
-      std::filesystem::remove(side, ignored);
-    }
+    name_origin(app, target);
   }
 
   copy.running = true;
@@ -280,25 +288,73 @@ Task autosave(App& app) {
   if (copy.rescued && copy.rescued_document == generation &&
       !prefs::same_path(*copy.rescued, target))
     rescued = copy.rescued;
+  // Copied in place, the document would take words the rescued file lacks while that file is
+  // still there to be offered: the copy goes to this run's recovery file first, the rescued file
+  // goes, and only then is the document written (autosaved removes the first copy again).
+  std::optional<std::filesystem::path> ahead;
+  if (in_place && rescued && app.recovery_path) {
+    ahead = *app.recovery_path;
+    (void)make_folder(ahead->parent_path());
+    app.recovery_lock.renew();
+    name_origin(app, *ahead);
+  }
   return Task::perform([target = std::move(target), script = std::move(script),
                         serial = std::move(serial), daily = std::move(daily), generation, revision,
-                        recovery = !in_place,
-                        rescued = std::move(rescued)]() -> std::optional<Message> {
+                        recovery = !in_place, rescued = std::move(rescued),
+                        ahead = std::move(ahead)]() -> std::optional<Message> {
+    const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
+    const bool rescued_gone =
+        ahead && rescued && vorlan_store::save_serial(*ahead, script, episodes);
+    if (rescued_gone) remove_recovery(*rescued);
     if (daily)
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
     AutosaveResult result{generation, revision, std::nullopt, recovery};
-    if (auto saved = vorlan_store::save_serial(target, script, serial ? &*serial : nullptr); !saved)
+    if (auto saved = vorlan_store::save_serial(target, script, episodes); !saved)
       result.error = vorlan_store::message(saved.error());
-    else if (rescued)
+    else if (rescued && !rescued_gone)
       remove_recovery(*rescued);
     return Message::autosaved(std::move(result));
   });
 }
 
+void copy_ahead_of_save(App& app) {
+  if (!app.recovery_path) return;
+  auto& copy = app.auto_copy;
+  const auto& own = *app.recovery_path;
+  const bool rescued = copy.rescued && copy.rescued_document == app.document_count;
+  std::error_code error;
+  // This run's file holds a copy of this document only when the document is not copied in
+  // place; one that already holds what is about to be saved needs nothing.
+  const bool behind = !copied_in_place(app) && std::filesystem::exists(own, error) &&
+                      (copy.running || copy.revision != app.editor.revision);
+  if (!rescued && !behind) return;
+  (void)make_folder(own.parent_path());
+  app.recovery_lock.renew();
+  name_origin(app, own);
+  const auto serial = store_serial(app);
+  if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr)) return;
+  drop_rescued(app);
+}
+
 void autosaved(App& app, const AutosaveResult& result) {
   auto& copy = app.auto_copy;
   copy.running = false;
+  const bool current = result.document == app.document_count;
+  // The document was saved while this copy was being made, with at least the words the copy
+  // holds: the copy (which may have landed after the save removed this run's file) must never
+  // be offered in place of the document, and its failure loses nothing.
+  if (current && result.recovery &&
+      app.editor.saved_revision != std::numeric_limits<std::uint64_t>::max() &&
+      app.editor.saved_revision >= result.revision) {
+    if (app.recovery_path) remove_recovery(*app.recovery_path);
+    copy.revision = result.revision;
+    return;
+  }
+  // The copy ahead of the first in-place copy of a restored document: the document holds it all.
+  if (current && !result.error && !result.recovery && copy.rescued &&
+      copy.rescued_document == result.document && app.recovery_path)
+    remove_recovery(*app.recovery_path);
   if (result.error) {
     if (copy.error_shown) return;
     copy.error_shown = true;
@@ -308,7 +364,7 @@ void autosaved(App& app, const AutosaveResult& result) {
         std::nullopt, false);
     return;
   }
-  if (result.document != app.document_count) return;
+  if (!current) return;
   copy.revision = result.revision;
   if (!result.recovery && app.editor.revision >= result.revision)
     app.editor.saved_revision = result.revision;

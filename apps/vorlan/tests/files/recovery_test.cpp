@@ -305,6 +305,109 @@ TEST(Recovery, RestoreInstallsUnderTheOriginAndDeletesTheFilesOnceCopied) {
   EXPECT_TRUE(fs::exists(leftover));
 }
 
+// What the next start would offer if this run were killed now: its locks die with it.
+std::optional<std::string> offered_after_a_kill(Fixture& f) {
+  f.app.recovery_lock = files::FileLock{};
+  f.app.auto_copy.rescued_lock = files::FileLock{};
+  const auto offered = files::leftover_recovery(f.recovery().parent_path() / "session-0-0.vorlan");
+  if (!offered) return std::nullopt;
+  auto loaded = vorlan_store::load_serial(*offered);
+  if (!loaded) return "(unreadable)";
+  std::string text;
+  for (const auto& b : loaded->script.blocks) text += b.text + "\n";
+  return text;
+}
+
+// A copy that a crash leaves to be offered never holds less than the document a save wrote: the
+// save puts the words in this run's file before it writes the document (so a crash between the
+// document's write and the copies' removal offers them all), and the restored file goes only
+// once that copy is on disk. A document write that fails here shows the order.
+TEST(Recovery, ASaveNeverLeavesAnOlderCopyToBeOffered) {
+  Fixture f;
+  const fs::path doc = f.b->dir.path / "draft.fountain";
+  ASSERT_TRUE(files::write_to(f.app, doc, true));
+  const auto leftover = f.recovery().parent_path() / "session-5-5.vorlan";
+  auto rescued = sample();
+  rescued.blocks.back().text = "Rescued words.";
+  ASSERT_TRUE(vorlan_store::save_serial(leftover, rescued, nullptr));
+  test::write_file(files::origin_file(leftover), doc.string());
+  f.app.update(Message::restore_recovery(leftover));
+  test::type(f.app, "NEWEST ");
+  fs::remove(doc);
+  fs::create_directories(doc);  // the document's write fails
+  f.app.update(Message::save());
+  ASSERT_NE(f.app.editor.saved_revision, f.app.editor.revision) << "the save failed";
+  EXPECT_FALSE(fs::exists(leftover)) << "its words are in this run's file";
+  const auto offered = offered_after_a_kill(f);
+  ASSERT_TRUE(offered);
+  EXPECT_NE(offered->find("NEWEST"), std::string::npos) << *offered;
+  EXPECT_NE(offered->find("Rescued words."), std::string::npos) << *offered;
+
+  fs::remove(doc);
+  f.app.update(Message::save());
+  EXPECT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+  EXPECT_NE(test::read_file(doc).find("NEWEST"), std::string::npos);
+  EXPECT_EQ(offered_after_a_kill(f), std::nullopt) << "the saved document needs no copy";
+}
+
+// A copy into this run's file that was under way while the writer saved (its file made anew
+// after the save removed it, or written over the copy the save made) holds fewer words than the
+// document: it goes when its result comes, and a failure of it is no failure to save.
+TEST(Recovery, ACopyOvertakenByASaveIsNeverOffered) {
+  for (const bool copied_before : {false, true}) {
+    SCOPED_TRACE(copied_before ? "over an earlier copy" : "the first copy");
+    Fixture f;
+    const fs::path doc = f.b->dir.path / "draft.fountain";
+    ASSERT_TRUE(files::write_to(f.app, doc, true));
+    if (copied_before) {
+      test::type(f.app, "early ");
+      finish(f.app, f.app.update(Message::autosave_tick()));
+      ASSERT_TRUE(fs::exists(f.recovery()));
+    }
+    test::type(f.app, "copied ");
+    Task copy = f.app.update(Message::autosave_tick());
+    test::type(f.app, "LAST ");
+    f.app.update(Message::save());
+    ASSERT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+    finish(f.app, copy);
+    EXPECT_FALSE(fs::exists(f.recovery()));
+    EXPECT_FALSE(f.app.toast_shown && f.app.toast_shown->message.starts_with("Couldn’t save"));
+    EXPECT_EQ(offered_after_a_kill(f), std::nullopt);
+    EXPECT_NE(test::read_file(doc).find("LAST"), std::string::npos);
+  }
+}
+
+// The first copy in place of a restored .vorlan document goes to this run's file first, so that
+// the restored file can go before the document takes words it lacks; once the document is
+// written, that copy goes too.
+TEST(Recovery, ARestoredDocumentCopiedInPlaceNeverLeavesTheOlderFileOffered) {
+  Fixture f;
+  const fs::path origin = f.b->dir.path / "mine.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(origin, sample(), nullptr));
+  const auto leftover = f.recovery().parent_path() / "session-1-1.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(leftover, sample(), nullptr));
+  test::write_file(files::origin_file(leftover), origin.string());
+  f.app.update(Message::restore_recovery(leftover));
+  test::type(f.app, "AFTER RESTORE ");
+  const auto kept = f.b->dir.path / "kept.vorlan";
+  fs::rename(origin, kept);
+  fs::create_directories(origin);  // the write in place fails
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_FALSE(fs::exists(leftover));
+  const auto offered = offered_after_a_kill(f);
+  ASSERT_TRUE(offered);
+  EXPECT_NE(offered->find("AFTER RESTORE"), std::string::npos) << *offered;
+
+  fs::remove(origin);
+  fs::rename(kept, origin);
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+  EXPECT_FALSE(fs::exists(f.recovery()));
+  EXPECT_EQ(offered_after_a_kill(f), std::nullopt);
+  EXPECT_NE(vorlan_store::load_serial(origin)->script.blocks.front().text.find("AFTER RESTORE"),
+            std::string::npos);
+}
+
 TEST(Recovery, SessionPathNamesStartAndProcess) {
   test::TempDir dir;
   const char* old = std::getenv("XDG_DATA_HOME");
