@@ -74,6 +74,28 @@ bool copied_in_place(const App& app) {
   return app.path && format_of(*app.path) == Format::Vorlan;
 }
 
+// The side file of a copy of a restored document naming the file it was restored from. The copy
+// holds all of that file's words, yet a crash after the copy lands and before that file goes
+// leaves both; restoring the copy then lets the older file go, which would otherwise be offered
+// again once the copy's work is saved.
+std::filesystem::path rescues_file(const std::filesystem::path& recovery) {
+  return std::filesystem::path(recovery).replace_extension("rescues");
+}
+
+// Written before a copy of the restored document lands in the file, and gone before a copy of
+// anything else does, so that it never names a file whose words the copy lacks.
+void name_rescued(const App& app, const std::filesystem::path& recovery) {
+  const auto& copy = app.auto_copy;
+  const auto side = rescues_file(recovery);
+  if (copy.rescued && copy.rescued_document == app.document_count &&
+      !prefs::same_path(*copy.rescued, recovery)) {
+    (void)write_origin(side, *copy.rescued);
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(side, ignored);
+  }
+}
+
 }  // namespace
 
 // ---- The locks ----
@@ -194,6 +216,20 @@ std::optional<std::filesystem::path> session_recovery_path() {
                     std::to_string(::getpid()) + ".vorlan");
 }
 
+namespace {
+
+// This run's recovery file about to take a copy of the open document: its folder made again
+// if it was removed while this run went on, this run's lock on it, and its side files.
+void ready_own_file(App& app) {
+  const auto& own = *app.recovery_path;
+  (void)make_folder(own.parent_path());
+  app.recovery_lock.renew();
+  name_origin(app, own);
+  name_rescued(app, own);
+}
+
+}  // namespace
+
 std::filesystem::path origin_file(const std::filesystem::path& recovery) {
   return std::filesystem::path(recovery).replace_extension("origin");
 }
@@ -250,6 +286,7 @@ void remove_recovery(const std::filesystem::path& path) {
   std::error_code error;
   std::filesystem::remove(path, error);
   std::filesystem::remove(origin_file(path), error);
+  std::filesystem::remove(rescues_file(path), error);
 }
 
 // ---- Copies ----
@@ -267,11 +304,8 @@ Task autosave(App& app) {
   } else {
     if (!app.recovery_path) return Task::none();
     target = *app.recovery_path;
-    // The folder may have been removed while this run went on: made again, the copy and this
-    // run's lock go there as before. One that cannot be made fails the copy, which says so.
-    (void)make_folder(target.parent_path());
-    app.recovery_lock.renew();
-    name_origin(app, target);
+    // A folder that cannot be made again fails the copy, which says so.
+    ready_own_file(app);
   }
 
   copy.running = true;
@@ -294,9 +328,7 @@ Task autosave(App& app) {
   std::optional<std::filesystem::path> ahead;
   if (in_place && rescued && app.recovery_path) {
     ahead = *app.recovery_path;
-    (void)make_folder(ahead->parent_path());
-    app.recovery_lock.renew();
-    name_origin(app, *ahead);
+    ready_own_file(app);
   }
   return Task::perform([target = std::move(target), script = std::move(script),
                         serial = std::move(serial), daily = std::move(daily), generation, revision,
@@ -329,9 +361,7 @@ void copy_ahead_of_save(App& app) {
   const bool behind = !copied_in_place(app) && std::filesystem::exists(own, error) &&
                       (copy.running || copy.revision != app.editor.revision);
   if (!rescued && !behind) return;
-  (void)make_folder(own.parent_path());
-  app.recovery_lock.renew();
-  name_origin(app, own);
+  ready_own_file(app);
   const auto serial = store_serial(app);
   if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr)) return;
   drop_rescued(app);
@@ -390,6 +420,16 @@ Task restore(App& app, const std::filesystem::path& recovery) {
     app.toast(std::string(s.couldnt_open_prefix) + vorlan_store::message(loaded.error()),
               std::nullopt, false);
     return Task::none();
+  }
+  // The file this one was copied from, when a crash left both: this one holds all its words.
+  if (const auto named = read_text(rescues_file(recovery))) {
+    const std::filesystem::path older(*named);
+    if (older.extension() == ".vorlan" &&
+        prefs::same_path(older.parent_path(), recovery.parent_path()) &&
+        !prefs::same_path(older, recovery) &&
+        !(app.recovery_path && prefs::same_path(older, *app.recovery_path)) &&
+        !locked_elsewhere(older))
+      remove_recovery(older);
   }
   // What this run copied before is what the writer just chose to drop (or is saved already): it
   // must never be offered in place of the restored work.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vorlan_store/document.hpp>
+#include <vorlan_store/error.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include <thread>
@@ -242,6 +243,44 @@ TEST(Recovery, UnreadableLeftoversAreKeptAsideAndHideNothing) {
   EXPECT_EQ(files::leftover_recovery(own), good) << "and again at the next start";
 }
 
+// A copy that a killed writer left in the middle of a transaction (its journal beside it, some
+// of the new pages already in the file) reads as its last committed state: it is offered as the
+// newest, never set aside as unreadable.
+TEST(Recovery, ACopyLeftMidWriteReadsAsItsLastCommittedState) {
+  test::TempDir dir;
+  const auto own = dir.path / "session-9-9.vorlan";
+  const auto older = dir.path / "session-1-1.vorlan";
+  const auto cut = dir.path / "session-2-2.vorlan";
+  const auto live = dir.path / "live.db";
+  auto script = sample();
+  for (int i = 0; i < 400; ++i)
+    script.blocks.push_back(
+        Block::make(K::Action, "Committed line " + std::to_string(i) + std::string(200, '.')));
+  ASSERT_TRUE(vorlan_store::save_serial(older, sample(), nullptr));
+  ASSERT_TRUE(vorlan_store::save_serial(live, script, nullptr));
+  {
+    auto db = vorlan_store::open_existing(live);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(
+        db->exec("PRAGMA cache_size = 2; BEGIN IMMEDIATE; "
+                 "UPDATE blocks SET text = 'UNCOMMITTED'"));
+    // What a kill now leaves: the file, some of the new pages in it, and its journal.
+    fs::copy_file(live, cut);
+    fs::copy_file(fs::path(live.string() + "-journal"), fs::path(cut.string() + "-journal"));
+  }  // rolled back
+  ASSERT_NE(test::read_file(cut), test::read_file(live)) << "new pages reached the file";
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(older, now - std::chrono::hours(2));
+  fs::last_write_time(cut, now - std::chrono::hours(1));
+
+  EXPECT_EQ(files::leftover_recovery(own), cut);
+  EXPECT_FALSE(fs::exists(files::unreadable_file(cut)));
+  auto loaded = vorlan_store::load_serial(cut);
+  ASSERT_TRUE(loaded) << vorlan_store::message(loaded.error());
+  ASSERT_EQ(loaded->script.blocks.size(), script.blocks.size());
+  EXPECT_EQ(loaded->script.blocks.back().text, script.blocks.back().text);
+}
+
 // Restoring over text typed since start-up asks first; until the writer answers to drop it,
 // both the typed text and the offered file stay. Once restored, this run's own copy of the
 // dropped text goes, and the offered file only when the restored work is copied again.
@@ -305,10 +344,16 @@ TEST(Recovery, RestoreInstallsUnderTheOriginAndDeletesTheFilesOnceCopied) {
   EXPECT_TRUE(fs::exists(leftover));
 }
 
-// What the next start would offer if this run were killed now: its locks die with it.
+// This run's locks, gone as a killed run's are.
+void drop_locks(App& app) {
+  app.recovery_lock = files::FileLock{};
+  app.auto_copy.rescued_lock = files::FileLock{};
+  app.document_lock = files::FileLock{};
+}
+
+// What the next start would offer if this run were killed now.
 std::optional<std::string> offered_after_a_kill(Fixture& f) {
-  f.app.recovery_lock = files::FileLock{};
-  f.app.auto_copy.rescued_lock = files::FileLock{};
+  drop_locks(f.app);
   const auto offered = files::leftover_recovery(f.recovery().parent_path() / "session-0-0.vorlan");
   if (!offered) return std::nullopt;
   auto loaded = vorlan_store::load_serial(*offered);
@@ -348,6 +393,42 @@ TEST(Recovery, ASaveNeverLeavesAnOlderCopyToBeOffered) {
   EXPECT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
   EXPECT_NE(test::read_file(doc).find("NEWEST"), std::string::npos);
   EXPECT_EQ(offered_after_a_kill(f), std::nullopt) << "the saved document needs no copy";
+}
+
+// A kill after a copy of a restored document landed and before the file it was restored from
+// went leaves both. The copy, the newer, is offered; restoring it lets the older file go, so
+// that once its work is saved the older file is not offered in its place.
+TEST(Recovery, RestoringACopyLetsTheFileItWasRestoredFromGo) {
+  Fixture f;
+  const fs::path doc = f.b->dir.path / "draft.fountain";
+  ASSERT_TRUE(files::write_to(f.app, doc, true));
+  const fs::path folder = f.recovery().parent_path();
+  const auto first = folder / "session-5-5.vorlan";
+  auto rescued = sample();
+  rescued.blocks.back().text = "Rescued words.";
+  ASSERT_TRUE(vorlan_store::save_serial(first, rescued, nullptr));
+  test::write_file(files::origin_file(first), doc.string());
+  f.app.update(Message::restore_recovery(first));
+  test::type(f.app, "MORE ");
+  const auto held = f.b->dir.path / "held.vorlan";
+  fs::copy_file(first, held);
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  ASSERT_FALSE(fs::exists(first));
+  fs::copy_file(held, first);  // as a kill before its removal leaves it
+  fs::last_write_time(first, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  drop_locks(f.app);
+
+  auto next = test::boot_app();
+  next->app.recovery_path = folder / "session-7-7.vorlan";
+  next->app.recovery_lock = files::FileLock::take(files::lock_file(*next->app.recovery_path));
+  ASSERT_EQ(files::leftover_recovery(next->app.recovery_path), f.recovery());
+  next->app.update(Message::restore_recovery(f.recovery()));
+  EXPECT_FALSE(fs::exists(first));
+  test::type(next->app, "LAST ");
+  next->app.update(Message::save());
+  ASSERT_EQ(next->app.editor.saved_revision, next->app.editor.revision);
+  EXPECT_NE(test::read_file(doc).find("Rescued words."), std::string::npos);
+  EXPECT_EQ(files::leftover_recovery(next->app.recovery_path), std::nullopt);
 }
 
 // A copy into this run's file that was under way while the writer saved (its file made anew
