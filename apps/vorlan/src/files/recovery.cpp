@@ -324,7 +324,7 @@ Task autosave(App& app) {
     rescued = copy.rescued;
   // Copied in place, the document would take words the rescued file lacks while that file is
   // still there to be offered: the copy goes to this run's recovery file first, the rescued file
-  // goes, and only then is the document written (autosaved removes the first copy again).
+  // goes, the document is written, and then that first copy goes too.
   std::optional<std::filesystem::path> ahead;
   if (in_place && rescued && app.recovery_path) {
     ahead = *app.recovery_path;
@@ -342,29 +342,34 @@ Task autosave(App& app) {
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
     AutosaveResult result{generation, revision, std::nullopt, recovery};
-    if (auto saved = vorlan_store::save_serial(target, script, episodes); !saved)
+    if (auto saved = vorlan_store::save_serial(target, script, episodes); !saved) {
       result.error = vorlan_store::message(saved.error());
-    else if (rescued && !rescued_gone)
-      remove_recovery(*rescued);
+    } else {
+      if (rescued && !rescued_gone) remove_recovery(*rescued);
+      if (ahead) remove_recovery(*ahead);  // the document holds it all
+    }
     return Message::autosaved(std::move(result));
   });
 }
 
-void copy_ahead_of_save(App& app) {
-  if (!app.recovery_path) return;
+bool copy_ahead_of_save(App& app) {
+  if (!app.recovery_path) return false;
   auto& copy = app.auto_copy;
   const auto& own = *app.recovery_path;
   const bool rescued = copy.rescued && copy.rescued_document == app.document_count;
   std::error_code error;
   // This run's file holds a copy of this document only when the document is not copied in
-  // place; one that already holds what is about to be saved needs nothing.
-  const bool behind = !copied_in_place(app) && std::filesystem::exists(own, error) &&
-                      (copy.running || copy.revision != app.editor.revision);
-  if (!rescued && !behind) return;
+  // place; one that already holds what is about to be saved needs nothing. A copy into it
+  // under way may be about to make the file anew: made here first, that copy cannot.
+  const bool behind =
+      !copied_in_place(app) && (copy.running || (std::filesystem::exists(own, error) &&
+                                                 copy.revision != app.editor.revision));
+  if (!rescued && !behind) return false;
   ready_own_file(app);
   const auto serial = store_serial(app);
-  if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr)) return;
+  if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr)) return false;
   drop_rescued(app);
+  return copy.running && !copied_in_place(app);
 }
 
 void autosaved(App& app, const AutosaveResult& result) {
@@ -381,10 +386,6 @@ void autosaved(App& app, const AutosaveResult& result) {
     copy.revision = result.revision;
     return;
   }
-  // The copy ahead of the first in-place copy of a restored document: the document holds it all.
-  if (current && !result.error && !result.recovery && copy.rescued &&
-      copy.rescued_document == result.document && app.recovery_path)
-    remove_recovery(*app.recovery_path);
   if (result.error) {
     if (copy.error_shown) return;
     copy.error_shown = true;

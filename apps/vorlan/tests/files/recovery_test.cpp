@@ -431,9 +431,10 @@ TEST(Recovery, RestoringACopyLetsTheFileItWasRestoredFromGo) {
   EXPECT_EQ(files::leftover_recovery(next->app.recovery_path), std::nullopt);
 }
 
-// A copy into this run's file that was under way while the writer saved (its file made anew
-// after the save removed it, or written over the copy the save made) holds fewer words than the
-// document: it goes when its result comes, and a failure of it is no failure to save.
+// A copy into this run's file that was under way while the writer saved holds fewer words than
+// the document. The copy the save made ahead of the document stays until that copy's result
+// comes, so that a copy making the file anew cannot put it back with fewer words; the result
+// removes the file, and a failure of the copy is no failure to save.
 TEST(Recovery, ACopyOvertakenByASaveIsNeverOffered) {
   for (const bool copied_before : {false, true}) {
     SCOPED_TRACE(copied_before ? "over an earlier copy" : "the first copy");
@@ -450,6 +451,10 @@ TEST(Recovery, ACopyOvertakenByASaveIsNeverOffered) {
     test::type(f.app, "LAST ");
     f.app.update(Message::save());
     ASSERT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+    // Until the copy's result comes, this run's file holds what the document holds, so that
+    // the copy cannot make it anew with fewer words.
+    ASSERT_TRUE(fs::exists(f.recovery()));
+    EXPECT_NE(test::read_file(f.recovery()).find("LAST"), std::string::npos);
     finish(f.app, copy);
     EXPECT_FALSE(fs::exists(f.recovery()));
     EXPECT_FALSE(f.app.toast_shown && f.app.toast_shown->message.starts_with("Couldn’t save"));
