@@ -154,6 +154,7 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   // A path chosen in a save dialog that is not this document's own file is replaced whole, so
   // the new file keeps no other document's versions.
   const bool save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
+  const bool keep_copy = copy_ahead_of_save(app);
   const auto serial = store_serial(app);
   if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as);
       !written) {
@@ -165,7 +166,7 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   keep_claim(app, std::move(held));
   prefs::remember(app.recents, path);
   prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
-  if (app.recovery_path) remove_recovery(*app.recovery_path);
+  if (app.recovery_path && !keep_copy) remove_recovery(*app.recovery_path);
   drop_rescued(app);
   const auto& s = texts(app);
   app.toast(std::string(s.saved_prefix) + name + std::string(s.saved_suffix), std::nullopt, true);

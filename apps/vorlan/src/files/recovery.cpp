@@ -41,6 +41,14 @@ bool write_origin(const std::filesystem::path& file, const std::filesystem::path
   return write_bytes(file, FileBytes(text.begin(), text.end())).has_value();
 }
 
+// The recovery folder and its parents, made when missing; whether it is there. The one place
+// the folder is made, so that one made again later has the permissions the first one had.
+bool make_folder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  return !error && std::filesystem::is_directory(folder, error);
+}
+
 std::optional<std::string> read_text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
@@ -48,6 +56,44 @@ std::optional<std::string> read_text(const std::filesystem::path& file) {
   out << in.rdbuf();
   if (in.bad()) return std::nullopt;
   return std::move(out).str();
+}
+
+// The side file names the copied document's own path, or is gone when it has none, so a
+// restore never installs a document under another one's path.
+void name_origin(const App& app, const std::filesystem::path& recovery) {
+  const auto side = origin_file(recovery);
+  if (app.path) {
+    (void)write_origin(side, *app.path);
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(side, ignored);
+  }
+}
+
+bool copied_in_place(const App& app) {
+  return app.path && format_of(*app.path) == Format::Vorlan;
+}
+
+// The side file of a copy of a restored document naming the file it was restored from. The copy
+// holds all of that file's words, yet a crash after the copy lands and before that file goes
+// leaves both; restoring the copy then lets the older file go, which would otherwise be offered
+// again once the copy's work is saved.
+std::filesystem::path rescues_file(const std::filesystem::path& recovery) {
+  return std::filesystem::path(recovery).replace_extension("rescues");
+}
+
+// Written before a copy of the restored document lands in the file, and gone before a copy of
+// anything else does, so that it never names a file whose words the copy lacks.
+void name_rescued(const App& app, const std::filesystem::path& recovery) {
+  const auto& copy = app.auto_copy;
+  const auto side = rescues_file(recovery);
+  if (copy.rescued && copy.rescued_document == app.document_count &&
+      !prefs::same_path(*copy.rescued, recovery)) {
+    (void)write_origin(side, *copy.rescued);
+  } else {
+    std::error_code ignored;
+    std::filesystem::remove(side, ignored);
+  }
 }
 
 }  // namespace
@@ -158,10 +204,8 @@ std::optional<std::filesystem::path> document_lock_file(
 std::optional<std::filesystem::path> recovery_dir() {
   const auto data = platform::folders::data();
   if (!data) return std::nullopt;
-  const auto folder = *data / "recovery";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder, error)) return std::nullopt;
+  auto folder = *data / "recovery";
+  if (!make_folder(folder)) return std::nullopt;
   return folder;
 }
 
@@ -171,6 +215,20 @@ std::optional<std::filesystem::path> session_recovery_path() {
   return *folder / ("session-" + std::to_string(start_seconds()) + "-" +
                     std::to_string(::getpid()) + ".vorlan");
 }
+
+namespace {
+
+// This run's recovery file about to take a copy of the open document: its folder made again
+// if it was removed while this run went on, this run's lock on it, and its side files.
+void ready_own_file(App& app) {
+  const auto& own = *app.recovery_path;
+  (void)make_folder(own.parent_path());
+  app.recovery_lock.renew();
+  name_origin(app, own);
+  name_rescued(app, own);
+}
+
+}  // namespace
 
 std::filesystem::path origin_file(const std::filesystem::path& recovery) {
   return std::filesystem::path(recovery).replace_extension("origin");
@@ -228,6 +286,7 @@ void remove_recovery(const std::filesystem::path& path) {
   std::error_code error;
   std::filesystem::remove(path, error);
   std::filesystem::remove(origin_file(path), error);
+  std::filesystem::remove(rescues_file(path), error);
 }
 
 // ---- Copies ----
@@ -238,23 +297,15 @@ Task autosave(App& app) {
   if (copy.running || revision == app.editor.saved_revision || copy.revision == revision)
     return Task::none();
 
-  const bool in_place = app.path && format_of(*app.path) == Format::Vorlan;
+  const bool in_place = copied_in_place(app);
   std::filesystem::path target;
   if (in_place) {
     target = *app.path;
   } else {
     if (!app.recovery_path) return Task::none();
     target = *app.recovery_path;
-    app.recovery_lock.renew();
-    // The side file names the copied document's own path, or is gone when it has none, so a
-    // restore never installs a document under another one's path.
-    const auto side = origin_file(target);
-    if (app.path) {
-      (void)write_origin(side, *app.path);
-    } else {
-      std::error_code ignored;
-      std::filesystem::remove(side, ignored);
-    }
+    // A folder that cannot be made again fails the copy, which says so.
+    ready_own_file(app);
   }
 
   copy.running = true;
@@ -271,25 +322,70 @@ Task autosave(App& app) {
   if (copy.rescued && copy.rescued_document == generation &&
       !prefs::same_path(*copy.rescued, target))
     rescued = copy.rescued;
+  // Copied in place, the document would take words the rescued file lacks while that file is
+  // still there to be offered: the copy goes to this run's recovery file first, the rescued file
+  // goes, the document is written, and then that first copy goes too.
+  std::optional<std::filesystem::path> ahead;
+  if (in_place && rescued && app.recovery_path) {
+    ahead = *app.recovery_path;
+    ready_own_file(app);
+  }
   return Task::perform([target = std::move(target), script = std::move(script),
                         serial = std::move(serial), daily = std::move(daily), generation, revision,
-                        recovery = !in_place,
-                        rescued = std::move(rescued)]() -> std::optional<Message> {
+                        recovery = !in_place, rescued = std::move(rescued),
+                        ahead = std::move(ahead)]() -> std::optional<Message> {
+    const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
+    const bool rescued_gone =
+        ahead && rescued && vorlan_store::save_serial(*ahead, script, episodes);
+    if (rescued_gone) remove_recovery(*rescued);
     if (daily)
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
     AutosaveResult result{generation, revision, std::nullopt, recovery};
-    if (auto saved = vorlan_store::save_serial(target, script, serial ? &*serial : nullptr); !saved)
+    if (auto saved = vorlan_store::save_serial(target, script, episodes); !saved) {
       result.error = vorlan_store::message(saved.error());
-    else if (rescued)
-      remove_recovery(*rescued);
+    } else {
+      if (rescued && !rescued_gone) remove_recovery(*rescued);
+      if (ahead) remove_recovery(*ahead);  // the document holds it all
+    }
     return Message::autosaved(std::move(result));
   });
+}
+
+bool copy_ahead_of_save(App& app) {
+  if (!app.recovery_path) return false;
+  auto& copy = app.auto_copy;
+  const auto& own = *app.recovery_path;
+  const bool rescued = copy.rescued && copy.rescued_document == app.document_count;
+  std::error_code error;
+  // This run's file holds a copy of this document only when the document is not copied in
+  // place; one that already holds what is about to be saved needs nothing. A copy into it
+  // under way may be about to make the file anew: made here first, that copy cannot.
+  const bool behind =
+      !copied_in_place(app) && (copy.running || (std::filesystem::exists(own, error) &&
+                                                 copy.revision != app.editor.revision));
+  if (!rescued && !behind) return false;
+  ready_own_file(app);
+  const auto serial = store_serial(app);
+  if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr)) return false;
+  drop_rescued(app);
+  return copy.running && !copied_in_place(app);
 }
 
 void autosaved(App& app, const AutosaveResult& result) {
   auto& copy = app.auto_copy;
   copy.running = false;
+  const bool current = result.document == app.document_count;
+  // The document was saved while this copy was being made, with at least the words the copy
+  // holds: the copy (which may have landed after the save removed this run's file) must never
+  // be offered in place of the document, and its failure loses nothing.
+  if (current && result.recovery &&
+      app.editor.saved_revision != std::numeric_limits<std::uint64_t>::max() &&
+      app.editor.saved_revision >= result.revision) {
+    if (app.recovery_path) remove_recovery(*app.recovery_path);
+    copy.revision = result.revision;
+    return;
+  }
   if (result.error) {
     if (copy.error_shown) return;
     copy.error_shown = true;
@@ -299,7 +395,7 @@ void autosaved(App& app, const AutosaveResult& result) {
         std::nullopt, false);
     return;
   }
-  if (result.document != app.document_count) return;
+  if (!current) return;
   copy.revision = result.revision;
   if (!result.recovery && app.editor.revision >= result.revision)
     app.editor.saved_revision = result.revision;
@@ -325,6 +421,16 @@ Task restore(App& app, const std::filesystem::path& recovery) {
     app.toast(std::string(s.couldnt_open_prefix) + vorlan_store::message(loaded.error()),
               std::nullopt, false);
     return Task::none();
+  }
+  // The file this one was copied from, when a crash left both: this one holds all its words.
+  if (const auto named = read_text(rescues_file(recovery))) {
+    const std::filesystem::path older(*named);
+    if (older.extension() == ".vorlan" &&
+        prefs::same_path(older.parent_path(), recovery.parent_path()) &&
+        !prefs::same_path(older, recovery) &&
+        !(app.recovery_path && prefs::same_path(older, *app.recovery_path)) &&
+        !locked_elsewhere(older))
+      remove_recovery(older);
   }
   // What this run copied before is what the writer just chose to drop (or is saved already): it
   // must never be offered in place of the restored work.

@@ -27,6 +27,13 @@ std::filesystem::path origin_file(const std::filesystem::path& recovery);
 Task autosave(App& app);
 // The copy's result: marks the document saved for an in-place copy of the same document.
 void autosaved(App& app, const AutosaveResult& result);
+// Called by an explicit save just before it writes the document: a recovery file that a crash
+// could offer (this run's copy of the document, or a restored file) must never hold less than
+// the saved document, so this run's file takes what is about to be saved first, and the restored
+// file goes once it has. Whether the save is to leave this run's file in place afterwards: a
+// copy into it is under way, which would otherwise make it anew with fewer words than the saved
+// document; that copy's result removes the file.
+bool copy_ahead_of_save(App& app);
 // Installs the recovered document as unsaved under its origin path. The file stays until that
 // document has been copied or saved again (drop_rescued); this run's own recovery file, which
 // held what the writer chose to drop for it, goes at once.

@@ -226,10 +226,12 @@ TEST(CrashRecovery, KillsAtRandomNeverLoseWhatReachedTheDisk) {
                  std::to_string(e.is_regular_file(error) ? e.file_size(error) : 0) + " bytes" +
                  (text ? ":" + marks : " (not read)");
     }
+    std::string in_document;
+    for (const auto& mark : marks_in(test::read_file(doc))) in_document += " " + mark;
     for (const auto& mark : reached)
       EXPECT_TRUE(kept.contains(mark))
           << mark << " was lost; kept in " << (offered ? offered->string() : doc.string()) << ":"
-          << shown << "\nthe folder:" << listing;
+          << shown << "\nthe folder:" << listing << "\nthe document:" << in_document;
     if (fs::exists(pdf)) {
       const std::string bytes = test::read_file(pdf);
       EXPECT_TRUE(bytes.starts_with("%PDF") &&

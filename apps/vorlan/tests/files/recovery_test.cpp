@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vorlan_store/document.hpp>
+#include <vorlan_store/error.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include <thread>
@@ -112,7 +113,9 @@ TEST(Recovery, LateResultForAReplacedDocumentChangesNothing) {
 
 TEST(Recovery, FailingCopiesShowOneNotice) {
   Fixture f;
-  f.app.recovery_path = f.b->dir.path / "missing-folder" / "session.vorlan";
+  // A file where the folder would be: it cannot be made.
+  test::write_file(f.b->dir.path / "plain", "x");
+  f.app.recovery_path = f.b->dir.path / "plain" / "recovery" / "session.vorlan";
   test::type(f.app, "x");
   finish(f.app, f.app.update(Message::autosave_tick()));
   ASSERT_TRUE(f.app.toast_shown);
@@ -120,6 +123,67 @@ TEST(Recovery, FailingCopiesShowOneNotice) {
   f.app.toast_shown.reset();
   test::type(f.app, "y");
   finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_FALSE(f.app.toast_shown);
+}
+
+// The recovery folder removed while the program runs is made again, as it was first made, at
+// the next copy, which lands there with this run's lock; only a folder that cannot be made is
+// reported, once, and the copies resume when it can be made again.
+TEST(Recovery, ARemovedFolderIsMadeAgainAtTheNextCopy) {
+  Fixture f;
+  const char* old = std::getenv("XDG_DATA_HOME");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_DATA_HOME", (f.b->dir.path / "xdg").c_str(), 1);
+  f.app.recovery_path = files::session_recovery_path();
+  if (old)
+    ::setenv("XDG_DATA_HOME", kept.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+  ASSERT_TRUE(f.app.recovery_path);
+  f.app.recovery_lock = files::FileLock::take(files::lock_file(f.recovery()));
+  const fs::path folder = f.recovery().parent_path();
+  const auto made = fs::status(folder).permissions();
+  const auto copy = [&](std::string_view words) {
+    test::type(f.app, std::string(words));
+    finish(f.app, f.app.update(Message::autosave_tick()));
+  };
+  const auto text_of = [](const vorlan_core::script::Script& script) {
+    std::string out;
+    for (const auto& b : script.blocks) out += b.text + "\n";
+    return out;
+  };
+  const auto copied = [&] {
+    auto loaded = vorlan_store::load_serial(f.recovery());
+    return loaded ? text_of(loaded->script) : std::string("(unread)");
+  };
+  copy(" one");
+  ASSERT_TRUE(fs::exists(f.recovery()));
+
+  for (const auto& gone : {folder, folder.parent_path()}) {
+    SCOPED_TRACE(gone.string());
+    fs::remove_all(gone);
+    copy(" two");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(fs::status(folder).permissions(), made);
+    EXPECT_EQ(copied(), text_of(f.app.editor.script));
+    EXPECT_NE(copied().find("two"), std::string::npos);
+    EXPECT_TRUE(files::locked_elsewhere(f.recovery())) << "this run holds its file again";
+    EXPECT_FALSE(f.app.toast_shown);
+  }
+
+  // A file in the folder's place: the folder cannot be made.
+  fs::remove_all(folder);
+  test::write_file(folder, "x");
+  copy(" three");
+  ASSERT_TRUE(f.app.toast_shown);
+  EXPECT_TRUE(f.app.toast_shown->message.starts_with("Couldn’t save: "));
+  f.app.toast_shown.reset();
+  copy(" four");
+  EXPECT_FALSE(f.app.toast_shown) << "one notice a run";
+  fs::remove(folder);
+  copy(" five");
+  EXPECT_EQ(copied(), text_of(f.app.editor.script));
+  EXPECT_NE(copied().find("five"), std::string::npos);
   EXPECT_FALSE(f.app.toast_shown);
 }
 
@@ -177,6 +241,44 @@ TEST(Recovery, UnreadableLeftoversAreKeptAsideAndHideNothing) {
   }
   EXPECT_TRUE(fs::exists(newer_format));
   EXPECT_EQ(files::leftover_recovery(own), good) << "and again at the next start";
+}
+
+// A copy that a killed writer left in the middle of a transaction (its journal beside it, some
+// of the new pages already in the file) reads as its last committed state: it is offered as the
+// newest, never set aside as unreadable.
+TEST(Recovery, ACopyLeftMidWriteReadsAsItsLastCommittedState) {
+  test::TempDir dir;
+  const auto own = dir.path / "session-9-9.vorlan";
+  const auto older = dir.path / "session-1-1.vorlan";
+  const auto cut = dir.path / "session-2-2.vorlan";
+  const auto live = dir.path / "live.db";
+  auto script = sample();
+  for (int i = 0; i < 400; ++i)
+    script.blocks.push_back(
+        Block::make(K::Action, "Committed line " + std::to_string(i) + std::string(200, '.')));
+  ASSERT_TRUE(vorlan_store::save_serial(older, sample(), nullptr));
+  ASSERT_TRUE(vorlan_store::save_serial(live, script, nullptr));
+  {
+    auto db = vorlan_store::open_existing(live);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(
+        db->exec("PRAGMA cache_size = 2; BEGIN IMMEDIATE; "
+                 "UPDATE blocks SET text = 'UNCOMMITTED'"));
+    // What a kill now leaves: the file, some of the new pages in it, and its journal.
+    fs::copy_file(live, cut);
+    fs::copy_file(fs::path(live.string() + "-journal"), fs::path(cut.string() + "-journal"));
+  }  // rolled back
+  ASSERT_NE(test::read_file(cut), test::read_file(live)) << "new pages reached the file";
+  const auto now = fs::file_time_type::clock::now();
+  fs::last_write_time(older, now - std::chrono::hours(2));
+  fs::last_write_time(cut, now - std::chrono::hours(1));
+
+  EXPECT_EQ(files::leftover_recovery(own), cut);
+  EXPECT_FALSE(fs::exists(files::unreadable_file(cut)));
+  auto loaded = vorlan_store::load_serial(cut);
+  ASSERT_TRUE(loaded) << vorlan_store::message(loaded.error());
+  ASSERT_EQ(loaded->script.blocks.size(), script.blocks.size());
+  EXPECT_EQ(loaded->script.blocks.back().text, script.blocks.back().text);
 }
 
 // Restoring over text typed since start-up asks first; until the writer answers to drop it,
@@ -240,6 +342,156 @@ TEST(Recovery, RestoreInstallsUnderTheOriginAndDeletesTheFilesOnceCopied) {
   f.app.update(Message::restore_recovery(leftover));
   EXPECT_TRUE(f.app.toast_shown->message.starts_with("Couldn’t open that file: "));
   EXPECT_TRUE(fs::exists(leftover));
+}
+
+// This run's locks, gone as a killed run's are.
+void drop_locks(App& app) {
+  app.recovery_lock = files::FileLock{};
+  app.auto_copy.rescued_lock = files::FileLock{};
+  app.document_lock = files::FileLock{};
+}
+
+// What the next start would offer if this run were killed now.
+std::optional<std::string> offered_after_a_kill(Fixture& f) {
+  drop_locks(f.app);
+  const auto offered = files::leftover_recovery(f.recovery().parent_path() / "session-0-0.vorlan");
+  if (!offered) return std::nullopt;
+  auto loaded = vorlan_store::load_serial(*offered);
+  if (!loaded) return "(unreadable)";
+  std::string text;
+  for (const auto& b : loaded->script.blocks) text += b.text + "\n";
+  return text;
+}
+
+// A copy that a crash leaves to be offered never holds less than the document a save wrote: the
+// save puts the words in this run's file before it writes the document (so a crash between the
+// document's write and the copies' removal offers them all), and the restored file goes only
+// once that copy is on disk. A document write that fails here shows the order.
+TEST(Recovery, ASaveNeverLeavesAnOlderCopyToBeOffered) {
+  Fixture f;
+  const fs::path doc = f.b->dir.path / "draft.fountain";
+  ASSERT_TRUE(files::write_to(f.app, doc, true));
+  const auto leftover = f.recovery().parent_path() / "session-5-5.vorlan";
+  auto rescued = sample();
+  rescued.blocks.back().text = "Rescued words.";
+  ASSERT_TRUE(vorlan_store::save_serial(leftover, rescued, nullptr));
+  test::write_file(files::origin_file(leftover), doc.string());
+  f.app.update(Message::restore_recovery(leftover));
+  test::type(f.app, "NEWEST ");
+  fs::remove(doc);
+  fs::create_directories(doc);  // the document's write fails
+  f.app.update(Message::save());
+  ASSERT_NE(f.app.editor.saved_revision, f.app.editor.revision) << "the save failed";
+  EXPECT_FALSE(fs::exists(leftover)) << "its words are in this run's file";
+  const auto offered = offered_after_a_kill(f);
+  ASSERT_TRUE(offered);
+  EXPECT_NE(offered->find("NEWEST"), std::string::npos) << *offered;
+  EXPECT_NE(offered->find("Rescued words."), std::string::npos) << *offered;
+
+  fs::remove(doc);
+  f.app.update(Message::save());
+  EXPECT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+  EXPECT_NE(test::read_file(doc).find("NEWEST"), std::string::npos);
+  EXPECT_EQ(offered_after_a_kill(f), std::nullopt) << "the saved document needs no copy";
+}
+
+// A kill after a copy of a restored document landed and before the file it was restored from
+// went leaves both. The copy, the newer, is offered; restoring it lets the older file go, so
+// that once its work is saved the older file is not offered in its place.
+TEST(Recovery, RestoringACopyLetsTheFileItWasRestoredFromGo) {
+  Fixture f;
+  const fs::path doc = f.b->dir.path / "draft.fountain";
+  ASSERT_TRUE(files::write_to(f.app, doc, true));
+  const fs::path folder = f.recovery().parent_path();
+  const auto first = folder / "session-5-5.vorlan";
+  auto rescued = sample();
+  rescued.blocks.back().text = "Rescued words.";
+  ASSERT_TRUE(vorlan_store::save_serial(first, rescued, nullptr));
+  test::write_file(files::origin_file(first), doc.string());
+  f.app.update(Message::restore_recovery(first));
+  test::type(f.app, "MORE ");
+  const auto held = f.b->dir.path / "held.vorlan";
+  fs::copy_file(first, held);
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  ASSERT_FALSE(fs::exists(first));
+  fs::copy_file(held, first);  // as a kill before its removal leaves it
+  fs::last_write_time(first, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  drop_locks(f.app);
+
+  auto next = test::boot_app();
+  next->app.recovery_path = folder / "session-7-7.vorlan";
+  next->app.recovery_lock = files::FileLock::take(files::lock_file(*next->app.recovery_path));
+  ASSERT_EQ(files::leftover_recovery(next->app.recovery_path), f.recovery());
+  next->app.update(Message::restore_recovery(f.recovery()));
+  EXPECT_FALSE(fs::exists(first));
+  test::type(next->app, "LAST ");
+  next->app.update(Message::save());
+  ASSERT_EQ(next->app.editor.saved_revision, next->app.editor.revision);
+  EXPECT_NE(test::read_file(doc).find("Rescued words."), std::string::npos);
+  EXPECT_EQ(files::leftover_recovery(next->app.recovery_path), std::nullopt);
+}
+
+// A copy into this run's file that was under way while the writer saved holds fewer words than
+// the document. The copy the save made ahead of the document stays until that copy's result
+// comes, so that a copy making the file anew cannot put it back with fewer words; the result
+// removes the file, and a failure of the copy is no failure to save.
+TEST(Recovery, ACopyOvertakenByASaveIsNeverOffered) {
+  for (const bool copied_before : {false, true}) {
+    SCOPED_TRACE(copied_before ? "over an earlier copy" : "the first copy");
+    Fixture f;
+    const fs::path doc = f.b->dir.path / "draft.fountain";
+    ASSERT_TRUE(files::write_to(f.app, doc, true));
+    if (copied_before) {
+      test::type(f.app, "early ");
+      finish(f.app, f.app.update(Message::autosave_tick()));
+      ASSERT_TRUE(fs::exists(f.recovery()));
+    }
+    test::type(f.app, "copied ");
+    Task copy = f.app.update(Message::autosave_tick());
+    test::type(f.app, "LAST ");
+    f.app.update(Message::save());
+    ASSERT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+    // Until the copy's result comes, this run's file holds what the document holds, so that
+    // the copy cannot make it anew with fewer words.
+    ASSERT_TRUE(fs::exists(f.recovery()));
+    EXPECT_NE(test::read_file(f.recovery()).find("LAST"), std::string::npos);
+    finish(f.app, copy);
+    EXPECT_FALSE(fs::exists(f.recovery()));
+    EXPECT_FALSE(f.app.toast_shown && f.app.toast_shown->message.starts_with("Couldn’t save"));
+    EXPECT_EQ(offered_after_a_kill(f), std::nullopt);
+    EXPECT_NE(test::read_file(doc).find("LAST"), std::string::npos);
+  }
+}
+
+// The first copy in place of a restored .vorlan document goes to this run's file first, so that
+// the restored file can go before the document takes words it lacks; once the document is
+// written, that copy goes too.
+TEST(Recovery, ARestoredDocumentCopiedInPlaceNeverLeavesTheOlderFileOffered) {
+  Fixture f;
+  const fs::path origin = f.b->dir.path / "mine.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(origin, sample(), nullptr));
+  const auto leftover = f.recovery().parent_path() / "session-1-1.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(leftover, sample(), nullptr));
+  test::write_file(files::origin_file(leftover), origin.string());
+  f.app.update(Message::restore_recovery(leftover));
+  test::type(f.app, "AFTER RESTORE ");
+  const auto kept = f.b->dir.path / "kept.vorlan";
+  fs::rename(origin, kept);
+  fs::create_directories(origin);  // the write in place fails
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_FALSE(fs::exists(leftover));
+  const auto offered = offered_after_a_kill(f);
+  ASSERT_TRUE(offered);
+  EXPECT_NE(offered->find("AFTER RESTORE"), std::string::npos) << *offered;
+
+  fs::remove(origin);
+  fs::rename(kept, origin);
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+  EXPECT_FALSE(fs::exists(f.recovery()));
+  EXPECT_EQ(offered_after_a_kill(f), std::nullopt);
+  EXPECT_NE(vorlan_store::load_serial(origin)->script.blocks.front().text.find("AFTER RESTORE"),
+            std::string::npos);
 }
 
 TEST(Recovery, SessionPathNamesStartAndProcess) {
