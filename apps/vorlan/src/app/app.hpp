@@ -138,9 +138,16 @@ struct PageDrag {
 };
 
 // The last automatic copy of the document.
+namespace files {
+struct SaveGate;
+}
+
 struct AutoCopy {
   std::optional<std::uint64_t> revision;  // the change counter copied last
   bool running = false;
+  // Shared with a copy into the document's own file under way (files/recovery.hpp); made at the
+  // first copy or save.
+  std::shared_ptr<files::SaveGate> gate;
   bool error_shown = false;
   // The recovery file a restore installed, deleted only once the restored document (that
   // generation) has been copied or saved again, so a crash meanwhile still finds it.

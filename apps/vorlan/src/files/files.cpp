@@ -156,11 +156,13 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   const bool save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
   const bool keep_copy = copy_ahead_of_save(app);
   const auto serial = store_serial(app);
+  auto held_gate = hold_for_save(app);
   if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as);
       !written) {
     app.toast(save_failed(app, written.error()), std::nullopt, false);
     return false;
   }
+  held_gate.unlock();
   app.editor.saved_revision = app.editor.revision;
   app.path = path;
   keep_claim(app, std::move(held));

@@ -291,6 +291,23 @@ void remove_recovery(const std::filesystem::path& path) {
 
 // ---- Copies ----
 
+namespace {
+
+std::shared_ptr<SaveGate> gate_of(App& app) {
+  auto& gate = app.auto_copy.gate;
+  if (!gate) gate = std::make_shared<SaveGate>();
+  return gate;
+}
+
+}  // namespace
+
+std::unique_lock<std::mutex> hold_for_save(App& app) {
+  const auto gate = gate_of(app);
+  std::unique_lock lock(gate->mutex);
+  ++gate->saves;
+  return lock;
+}
+
 Task autosave(App& app) {
   auto& copy = app.auto_copy;
   const auto revision = app.editor.revision;
@@ -330,10 +347,19 @@ Task autosave(App& app) {
     ahead = *app.recovery_path;
     ready_own_file(app);
   }
+  // Only the main thread counts saves, so the count is read here without the lock.
+  std::shared_ptr<SaveGate> gate = in_place ? gate_of(app) : nullptr;
+  const std::uint64_t saves = gate ? gate->saves : 0;
   return Task::perform([target = std::move(target), script = std::move(script),
                         serial = std::move(serial), daily = std::move(daily), generation, revision,
                         recovery = !in_place, rescued = std::move(rescued),
-                        ahead = std::move(ahead)]() -> std::optional<Message> {
+                        ahead = std::move(ahead), gate = std::move(gate),
+                        saves]() -> std::optional<Message> {
+    AutosaveResult result{generation, revision, std::nullopt, recovery};
+    std::unique_lock<std::mutex> lock;
+    if (gate) lock = std::unique_lock(gate->mutex);
+    // A save came after these words were taken: the file holds them all, and more.
+    if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
     const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
     const bool rescued_gone =
         ahead && rescued && vorlan_store::save_serial(*ahead, script, episodes);
@@ -341,7 +367,6 @@ Task autosave(App& app) {
     if (daily)
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
-    AutosaveResult result{generation, revision, std::nullopt, recovery};
     if (auto saved = vorlan_store::save_serial(target, script, episodes); !saved) {
       result.error = vorlan_store::message(saved.error());
     } else {
@@ -397,7 +422,11 @@ void autosaved(App& app, const AutosaveResult& result) {
   }
   if (!current) return;
   copy.revision = result.revision;
-  if (!result.recovery && app.editor.revision >= result.revision)
+  // Copied in place, the file holds these words, unless a save since holds newer ones.
+  const auto saved = app.editor.saved_revision;
+  const bool saved_since =
+      saved != std::numeric_limits<std::uint64_t>::max() && saved >= result.revision;
+  if (!result.recovery && app.editor.revision >= result.revision && !saved_since)
     app.editor.saved_revision = result.revision;
   drop_rescued(app);  // the restored work is written and synced again
 }

@@ -2,7 +2,9 @@
 // Automatic copies and crash recovery: a .vorlan document is copied in place, any other into this
 // run's recovery file (with an "origin" side file naming the document's own path); the next run
 // offers the newest leftover back.
+#include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 
 #include "app/app.hpp"
@@ -22,6 +24,17 @@ std::optional<std::filesystem::path> leftover_recovery(
 void remove_recovery(const std::filesystem::path& path);
 // The side file naming the recovered document's own path.
 std::filesystem::path origin_file(const std::filesystem::path& recovery);
+
+// Between an explicit save and a copy into the document's own file under way: the save writes
+// holding the lock and counts itself; the copy writes holding it too, and only when no save came
+// after what it copies. A copy begun before a save thus never sets the file back to older words.
+struct SaveGate {
+  std::mutex mutex;
+  std::uint64_t saves = 0;
+};
+// Held by an explicit save while it writes: a copy in the middle of writing finishes first, and
+// one that has not begun writing drops its words.
+std::unique_lock<std::mutex> hold_for_save(App& app);
 
 // Starts the background copy when the script moved on since the last one.
 Task autosave(App& app);

@@ -64,6 +64,31 @@ TEST(Recovery, VorlanDocumentIsCopiedInPlaceAndCountsAsSaved) {
             f.app.editor.script.blocks.back().text);
 }
 
+// A copy in place begun before a save (Ctrl+S while it runs) and landing after it never sets the
+// file back to the older words, nor the document back to unsaved.
+TEST(Recovery, ACopyInPlaceOvertakenByASaveLeavesTheSavedWords) {
+  Fixture f;
+  const fs::path file = f.b->dir.path / "d.vorlan";
+  ASSERT_TRUE(files::write_to(f.app, file, true));
+  test::type(f.app, " older");
+  Task copy = f.app.update(Message::autosave_tick());
+  test::type(f.app, " newer");
+  (void)f.app.update(Message::save());  // what Ctrl+S sends
+  ASSERT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+  finish(f.app, copy);
+  EXPECT_EQ(f.app.editor.saved_revision, f.app.editor.revision);
+  const auto text_on_disk = [&] {
+    const auto on_disk = vorlan_store::load_serial(file);
+    return on_disk ? on_disk->script.blocks.at(0).text : std::string();
+  };
+  EXPECT_EQ(f.app.editor.script.blocks.at(0).text.find(" older newer"), 0u);
+  EXPECT_EQ(text_on_disk(), f.app.editor.script.blocks.at(0).text);
+  // The next copy copies what came after.
+  test::type(f.app, " last");
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  EXPECT_EQ(text_on_disk(), f.app.editor.script.blocks.at(0).text);
+}
+
 TEST(Recovery, OtherDocumentsGoToTheRecoveryFileWithTheirOrigin) {
   Fixture f;
   const fs::path fountain = f.b->dir.path / "d.fountain";
