@@ -46,12 +46,17 @@ struct Fixture {
     fs::create_directories(recovery().parent_path());
     test::install(app, sample());
   }
+  // The document saved as a .vorlan file, which is copied in place.
+  fs::path saved_in_place() {
+    const fs::path file = b->dir.path / "d.vorlan";
+    EXPECT_TRUE(files::write_to(app, file, true));
+    return file;
+  }
 };
 
 TEST(Recovery, VorlanDocumentIsCopiedInPlaceAndCountsAsSaved) {
   Fixture f;
-  const fs::path file = f.b->dir.path / "d.vorlan";
-  ASSERT_TRUE(files::write_to(f.app, file, true));
+  const fs::path file = f.saved_in_place();
   test::type(f.app, "more");
   Task task = f.app.update(Message::autosave_tick());
   EXPECT_TRUE(f.app.auto_copy.running);
@@ -68,8 +73,7 @@ TEST(Recovery, VorlanDocumentIsCopiedInPlaceAndCountsAsSaved) {
 // file back to the older words, nor the document back to unsaved.
 TEST(Recovery, ACopyInPlaceOvertakenByASaveLeavesTheSavedWords) {
   Fixture f;
-  const fs::path file = f.b->dir.path / "d.vorlan";
-  ASSERT_TRUE(files::write_to(f.app, file, true));
+  const fs::path file = f.saved_in_place();
   test::type(f.app, " older");
   Task copy = f.app.update(Message::autosave_tick());
   test::type(f.app, " newer");
