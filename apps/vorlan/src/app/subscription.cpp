@@ -76,13 +76,10 @@ Subscription App::subscription() const {
     subs.push_back(Subscription::every(3600s, Message::update_tick()));
   if (sprint) subs.push_back(Subscription::every(1s, Message::sprint_tick()));
   if (read_through.polling()) subs.push_back(Subscription::every(80ms, Message::read_poll()));
-  // Episodes laid out ahead while the window is idle; while the writer is typing, a slow tick
-  // only looks whether the window has gone quiet.
-  if (serial::lays_out_ahead(*this)) {
-    const bool quiet = clock.now() - last_activity >= 500ms;
-    subs.push_back(
-        Subscription::every(quiet ? 16ms : 600ms, Message::lay_out_ahead(document_count)));
-  }
+  // Episodes laid out ahead while the window is idle.
+  if (serial::lays_out_ahead(*this))
+    subs.push_back(Subscription::every(serial::ahead_tick_period(*this),
+                                       Message::lay_out_ahead(document_count)));
   if (toast_shown && toast_shown->expires)
     subs.push_back(Subscription::every(250ms, Message::toast_tick()));
   return Subscription::batch(std::move(subs));

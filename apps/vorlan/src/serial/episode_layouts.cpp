@@ -118,6 +118,10 @@ void trim_layouts(Episodes& serial) {
   }
 }
 
+std::chrono::milliseconds ahead_tick_period(const App& app) {
+  return app.clock.now() - app.last_activity >= kQuietAfterInput ? 16ms : 600ms;
+}
+
 bool lays_out_ahead(const App& app) {
   if (!app.serial || !app.typesetter) return false;
   return app.serial->ahead || next_target(*app.serial);

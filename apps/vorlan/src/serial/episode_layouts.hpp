@@ -2,6 +2,7 @@
 // The layouts a serial keeps of the episodes that are not open: weighed against the budget, and
 // made ahead of an episode's first visit a slice at a time while the window is idle, so that a
 // first switch to an episode costs what a switch back does.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,9 @@ void trim_layouts(Episodes& serial);
 
 // Whether a stored episode waits to be laid out ahead: the idle ticks run while it does.
 bool lays_out_ahead(const App& app);
+// How often the idle tick comes: often once the window is quiet, and while the writer types or
+// scrolls only to look whether it has gone quiet.
+std::chrono::milliseconds ahead_tick_period(const App& app);
 // One idle slice, a few milliseconds long: the layout under way goes on, or the next begins
 // (the nearest episodes first, while the budget has room for one more).
 void lay_out_ahead(App& app);
