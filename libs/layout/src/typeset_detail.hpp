@@ -92,6 +92,30 @@ void furnish(Pager& pager, bool locked);
 Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, KeptLayout& kept,
                   std::optional<std::vector<std::uint64_t>> first_pages = std::nullopt);
 
+// A whole layout pass, its steps taken in order: the facts (made with it), each block shaped,
+// the pages opened, each unit placed, the furniture, then the Document. Typesetter::typeset
+// takes them all at once; LayoutInSteps a few at a time.
+struct WholePass {
+  Pager pager;
+  Facts facts;
+  std::vector<display::DisplayMap> maps;
+  KeptLayout fresh;
+
+  WholePass(Typesetter& typesetter, const vorlan_core::script::Script& script);
+  std::size_t blocks() const { return pager.script.blocks.size(); }
+  std::size_t units() const { return facts.units.size(); }
+  // Block i, after block i - 1; see shape_block for `cache_new`.
+  void shape(std::size_t i, bool cache_new);
+  // The title page and the first page, once every block is shaped.
+  void open_pages();
+  // Unit k, after unit k - 1.
+  void place(std::size_t k);
+  // The end mark, labels, numbers or header, once every unit is placed.
+  void furnish();
+  // The Document; `kept` becomes the record of it.
+  Document finish(KeptLayout& kept);
+};
+
 // The incremental pass: `previous` is the Document the kept layout describes,
 // `touched` what may have changed since.
 Document relayout(Pager& pager, Document& previous, Touched touched);

@@ -188,6 +188,43 @@ Pager new_pager(Typesetter& typesetter, const script::Script& script) {
   return pager;
 }
 
+WholePass::WholePass(Typesetter& typesetter, const script::Script& script)
+    : pager(new_pager(typesetter, script)), facts(set_facts(pager)) {
+  maps.reserve(blocks());
+  pager.shaped.reserve(blocks() + 64);
+}
+
+void WholePass::shape(std::size_t i, bool cache_new) {
+  auto [shaped, map] = shape_block(pager, i, facts.heading(i), cache_new);
+  pager.shaped.push_back(std::move(shaped));
+  maps.push_back(std::move(map));
+}
+
+void WholePass::open_pages() {
+  title_page(pager);
+  pager.open_page();
+  fresh.checkpoints.reserve(units());
+}
+
+void WholePass::place(std::size_t k) {
+  fresh.checkpoints.push_back(checkpoint(pager, facts.units, k));
+  place_unit(pager, facts.units, k);
+}
+
+void WholePass::furnish() {
+  keep_placing(pager, fresh);
+  detail::furnish(pager, pager.script.pages_locked());
+}
+
+Document WholePass::finish(KeptLayout& kept) {
+  fresh.blocks.reserve(blocks());
+  for (std::size_t i = 0; i < blocks(); ++i)
+    fresh.blocks.push_back(kept_block(pager, i, facts.heading(i)));
+  fresh.units = facts.units;
+  kept = std::move(fresh);
+  return assemble(pager, std::move(maps), kept);
+}
+
 }  // namespace detail
 
 namespace {
@@ -205,37 +242,13 @@ bool is_kept_document(const KeptLayout& kept, const script::Script& script,
 
 Document Typesetter::typeset(const script::Script& script) {
   begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
-  Pager pager = detail::new_pager(*this, script);
-  const std::size_t n = script.blocks.size();
-  const detail::Facts facts = detail::set_facts(pager);
-
-  std::vector<display::DisplayMap> display_maps;
-  display_maps.reserve(n);
-  pager.shaped.reserve(n + 64);
-  for (std::size_t i = 0; i < n; ++i) {
-    auto [shaped, map] = detail::shape_block(pager, i, facts.heading(i));
-    pager.shaped.push_back(std::move(shaped));
-    display_maps.push_back(std::move(map));
-  }
-
-  KeptLayout fresh;
-  detail::title_page(pager);
-  pager.open_page();
-  fresh.checkpoints.reserve(facts.units.size());
-  for (std::size_t k = 0; k < facts.units.size(); ++k) {
-    fresh.checkpoints.push_back(detail::checkpoint(pager, facts.units, k));
-    detail::place_unit(pager, facts.units, k);
-  }
-  detail::keep_placing(pager, fresh);
-  detail::furnish(pager, script.pages_locked());
+  detail::WholePass pass(*this, script);
+  for (std::size_t i = 0; i < pass.blocks(); ++i) pass.shape(i, true);
+  pass.open_pages();
+  for (std::size_t k = 0; k < pass.units(); ++k) pass.place(k);
+  pass.furnish();
   end_pass();
-
-  fresh.blocks.reserve(n);
-  for (std::size_t i = 0; i < n; ++i)
-    fresh.blocks.push_back(detail::kept_block(pager, i, facts.heading(i)));
-  fresh.units = facts.units;
-  kept = std::move(fresh);
-  return detail::assemble(pager, std::move(display_maps), kept);
+  return pass.finish(kept);
 }
 
 Document Typesetter::retypeset(const script::Script& script, Document previous, Touched touched) {
