@@ -311,7 +311,8 @@ TEST(EpisodeLayouts, EpisodesLaidOutAheadOpenWithoutBeingShapedAgain) {
   }
 }
 
-// In the running window the idle ticks come by themselves once a serial is open.
+// In the running window the idle ticks come by themselves once a serial is open, and wait while
+// the writer is busy.
 TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutAheadWhileIdle) {
   Window window(test::episode_script(1));
   test::TempDir dir;
@@ -319,9 +320,17 @@ TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutAheadWhileIdle) {
   const auto stored = test::stored_serial(3, 1);
   const auto file = dir.path / "Pilot.vorlan";
   ASSERT_TRUE(vorlan_store::save_serial(file, open, &stored).has_value());
+  // A key through the window (the clocks stand still): the writer is busy, nothing is laid out.
+  const auto before = window.app().editor.script.blocks;
+  window.press(named(NamedKey::ArrowRight));
+  EXPECT_EQ(window.app().editor.script.blocks, before);
   window.runtime().post(Message::opened(file));
   window.runtime().pump();
   ASSERT_TRUE(window.app().serial);
+  for (const auto busy = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+       std::chrono::steady_clock::now() < busy;)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_TRUE(window.app().serial->layouts.empty());
   window.app().clock.advance(std::chrono::seconds(5));  // the window has been left alone
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (window.app().serial->layouts.size() < 2 && std::chrono::steady_clock::now() < until) {
