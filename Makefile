@@ -33,13 +33,17 @@ test: build
 # The page surface bench needs OpenGL: without a display it runs on a virtual one. The crash
 # test then kills the built program many more times than `make test` does.
 KILL_RUNS ?= 150
+# Every benchmark runs even when one fails; a benchmark that fails or crashes fails the target.
 bench: build
+	failed=""; \
 	for b in $(BUILD)/bench/*_bench; do \
 	  if [ "$${b##*/}" = page_surface_bench ] && [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
-	    xvfb-run -a -s "-screen 0 1600x1200x24" $$b; else $$b; fi; \
-	done
+	    xvfb-run -a -s "-screen 0 1600x1200x24" $$b || failed="$$failed $${b##*/}"; \
+	  else $$b || failed="$$failed $${b##*/}"; fi; \
+	done; \
 	VORLAN_KILL_RUNS=$(KILL_RUNS) QT_QPA_PLATFORM=offscreen $(BUILD)/apps/vorlan/vorlan_app_tests \
-	  --gtest_filter='CrashRecovery.KillsAtRandom*'
+	  --gtest_filter='CrashRecovery.KillsAtRandom*' || failed="$$failed crash-recovery"; \
+	if [ -n "$$failed" ]; then echo "make bench: failed:$$failed" >&2; exit 1; fi
 
 clean:
 	rm -rf $(BUILD)

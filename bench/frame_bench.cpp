@@ -51,12 +51,14 @@ struct Writing {
   App& app() { return window->app(); }
 };
 
+// The windows are made once and never destroyed: a window torn down at exit, after the
+// statics Qt made while it was built, crashes in Qt's teardown.
 Writing& writing(std::size_t copies) {
-  static Writing one(1);
-  static std::unique_ptr<Writing> ten;
-  if (copies == 1) return one;
-  if (!ten) ten = std::make_unique<Writing>(10);
-  return *ten;
+  static Writing* one = nullptr;
+  static Writing* ten = nullptr;
+  Writing*& slot = copies == 1 ? one : ten;
+  if (!slot) slot = std::make_unique<Writing>(copies == 1 ? 1 : 10).release();
+  return *slot;
 }
 
 void counters(benchmark::State& state, Writing& w, std::size_t frames) {
@@ -150,8 +152,8 @@ struct Steps {
 };
 
 Steps& steps() {
-  static Steps s;
-  return s;
+  static Steps* s = std::make_unique<Steps>().release();  // never destroyed, as the windows
+  return *s;
 }
 
 void BM_StepInsert(benchmark::State& state) {
