@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -156,6 +158,75 @@ TEST_F(GlHost, APictureAtAPartOfAPixelLeavesNoEdgeOfWhatLiesUnder) {
   for (const std::uint32_t x : {8u, 9u, 47u, 48u}) {
     SCOPED_TRACE(x);
     EXPECT_LT(at(x, row)[0], 90) << "the card's white shows at the page's edge";
+  }
+}
+
+// A window filled with one colour, a picture at its bottom-right corner.
+struct CornerApp {
+  using Msg = int;
+  Picture picture = testing::banded(11, 40, 30);
+  static std::pair<CornerApp, Task<Msg>> boot() { return {CornerApp{}, Task<Msg>::none()}; }
+  Task<Msg> update(Msg) { return Task<Msg>::none(); }
+  Element view() const {
+    return container(image(picture, {.width = Fixed(40), .height = Fixed(30)}),
+                     {.width = Fill,
+                      .height = Fill,
+                      .align_x = Align::End,
+                      .align_y = Align::End,
+                      .style = [](const Theme&) {
+                        return ContainerStyle{.background = Background{Color{0, 0.5f, 0, 1}}};
+                      }});
+  }
+};
+
+// Pixels of the shot that are neither the fill nor, at the bottom-right corner, the picture.
+int unpainted(const Picture& shot, const Pixels& corner) {
+  const Pixels& px = *shot.pixels;
+  int bad = 0;
+  for (std::uint32_t y = 0; y < px.height; ++y)
+    for (std::uint32_t x = 0; x < px.width; ++x) {
+      const std::uint8_t* got = &px.rgba[(std::size_t(y) * px.width + x) * 4];
+      std::uint8_t want[3] = {0, 128, 0};
+      if (x + corner.width >= px.width && y + corner.height >= px.height) {
+        const std::size_t cx = x + corner.width - px.width, cy = y + corner.height - px.height;
+        std::copy_n(&corner.rgba[(cy * corner.width + cx) * 4], 3, want);
+      }
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(int(want[c]) - int(got[c])) > 2) {
+          ++bad;
+          break;
+        }
+    }
+  return bad;
+}
+
+TEST(GlHostWindow, EverySizeOfTheWindowIsPaintedWhole) {
+  app();
+  Settings s;
+  s.size = {160, 120};
+  s.fit_screen = false;
+  Program<CornerApp, int> program(s, &CornerApp::boot);
+  Runtime& rt = program.runtime();
+  if (!rt.uses_gpu()) GTEST_SKIP() << "no OpenGL context: run under xvfb-run with Mesa installed";
+  QWidget* window = QApplication::topLevelWidgets().front();
+  window->show();
+  rt.pump();
+  const Pixels& corner = *program.app().picture.pixels;
+  // Smaller, larger, the whole screen, and back: the framebuffer follows the window each time.
+  const QSize screen = window->screen()->availableGeometry().size();
+  for (const QSize size : {QSize(120, 90), QSize(300, 220), screen, QSize(160, 120)}) {
+    SCOPED_TRACE(::testing::Message() << size.width() << " x " << size.height());
+    window->resize(size);
+    for (int i = 0; i < 50 && window->size() != size; ++i) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      rt.pump();
+    }
+    rt.pump();
+    ASSERT_EQ(window->size(), size);
+    const Picture shot = rt.grab();
+    ASSERT_EQ(int(shot.pixels->width), size.width());
+    ASSERT_EQ(int(shot.pixels->height), size.height());
+    EXPECT_EQ(unpainted(shot, corner), 0);
   }
 }
 

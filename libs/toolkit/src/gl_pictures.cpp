@@ -24,14 +24,17 @@ namespace toolkit {
 namespace {
 
 // The strip's corners come from the vertex index, so no vertex buffer is bound;
-// texture row 0 lands at the top of the viewport and the texture spans it once.
+// texture row 0 lands at the top of the viewport. `span` is how many times the
+// texture's width and height the viewport holds: 1 scales it over the viewport;
+// above 1 the texture keeps one texel a pixel and its edge repeats past it.
 constexpr const char* kVertex = R"(
 out vec2 uv;
+uniform vec2 span;
 void main() {
   vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
   vec2 p = corners[gl_VertexID];
   gl_Position = vec4(p, 0.0, 1.0);
-  uv = vec2((p.x + 1.0) * 0.5, (1.0 - p.y) * 0.5);
+  uv = vec2((p.x + 1.0) * 0.5, (1.0 - p.y) * 0.5) * span;
 }
 )";
 
@@ -175,17 +178,17 @@ bool GlPictureRenderer::draw(const Picture& picture, Rect b, Rect clip) {
 
   // Device pixels of the framebuffer, whose rows run bottom to top. The picture covers every
   // pixel its bounds touch: rounded to the nearest, a picture at a fractional place would leave
-  // an edge pixel to whatever was drawn under it (a hairline of the page card's white).
+  // an edge pixel to whatever was drawn under it (a hairline of the page card's white). One made
+  // at its bounds' size is drawn a texel a pixel, as the software path draws it.
   auto edge = [&](float v) { return int(std::lround(v * d.ratio)); };
-  // (A thousandth of a pixel of rounding noise does not count as touching.)
-  auto low = [&](float v) { return int(std::floor(v * d.ratio + 1e-3f)); };
-  auto high = [&](float v) { return int(std::ceil(v * d.ratio - 1e-3f)); };
-  const int x0 = low(b.x), x1 = high(b.x + b.width);
-  const int y0 = low(b.y), y1 = high(b.y + b.height);
+  const detail::PicturePlace at =
+      detail::place_picture(px.width, px.height, double(b.x) * d.ratio, double(b.y) * d.ratio,
+                            double(b.width) * d.ratio, double(b.height) * d.ratio);
+  const int x0 = at.x0, x1 = at.x1, y0 = at.y0, y1 = at.y1;
   const int cx0 = std::max(x0, edge(clip.x)), cx1 = std::min(x1, edge(clip.x + clip.width));
   const int cy0 = std::max(y0, edge(clip.y)), cy1 = std::min(y1, edge(clip.y + clip.height));
   // Outside the clip: not drawn, so its texture goes at the end of the frame.
-  if (x1 <= x0 || y1 <= y0 || cx1 <= cx0 || cy1 <= cy0) return true;
+  if (at.is_empty() || cx1 <= cx0 || cy1 <= cy0) return true;
 
   if (d.painter) d.painter->beginNativePainting();
   bool drawn = false;
@@ -208,6 +211,8 @@ bool GlPictureRenderer::draw(const Picture& picture, Rect b, Rect clip) {
     d.gl.glEnable(GL_SCISSOR_TEST);
     d.gl.glScissor(cx0, d.target_height - cy1, cx1 - cx0, cy1 - cy0);
     d.program->bind();
+    d.program->setUniformValue("span", at.one_to_one ? float(x1 - x0) / float(px.width) : 1.0f,
+                               at.one_to_one ? float(y1 - y0) / float(px.height) : 1.0f);
     if (d.vao->isCreated()) d.vao->bind();
     d.gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     if (d.vao->isCreated()) d.vao->release();

@@ -315,6 +315,34 @@ bool refuse_picture(std::unordered_map<std::uint64_t, std::uint64_t>& warned,
   }
   return true;
 }
+
+PicturePlace place_picture(std::uint32_t width, std::uint32_t height, double x, double y, double w,
+                           double h) {
+  // A thousandth of a pixel of rounding noise does not count as touching a pixel.
+  constexpr double kNoise = 1e-3;
+  PicturePlace p;
+  if (!(w > 0) || !(h > 0) || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(x + w) ||
+      !std::isfinite(y + h) || std::abs(x) > 1e8 || std::abs(y) > 1e8 || w > 1e8 || h > 1e8)
+    return p;
+  p.x0 = int(std::floor(x + kNoise));
+  p.y0 = int(std::floor(y + kNoise));
+  p.x1 = std::max(p.x0 + 1, int(std::ceil(x + w - kNoise)));
+  p.y1 = std::max(p.y0 + 1, int(std::ceil(y + h - kNoise)));
+  // The bounds rounded up, as a picture made for them is sized; a hundredth of a pixel of
+  // slack either way for the single-precision sums that sized it.
+  const auto fits = [](std::uint32_t side, double length) {
+    return double(side) > length - 0.01 && double(side) < length + 1.01;
+  };
+  p.one_to_one = fits(width, w) && fits(height, h);
+  if (p.one_to_one) {
+    // Never short of the picture itself: it is drawn whole, and at most one edge column and
+    // one edge row repeat beyond it.
+    p.x1 = std::max(p.x1, p.x0 + int(width));
+    p.y1 = std::max(p.y1, p.y0 + int(height));
+  }
+  return p;
+}
+
 }  // namespace detail
 
 void Painter::draw_picture(const Picture& picture, Rect b) {
@@ -342,10 +370,37 @@ void Painter::draw_picture(const Picture& picture, Rect b) {
   }
   if (detail::refuse_picture(caches_.impl().refused, picture)) return;
   const Pixels& px = *picture.pixels;
+  if (px.width == 0 || px.height == 0) return;
   // Wraps the shared rows without copying; they outlive this call.
   const QImage img(px.rgba.data(), int(px.width), int(px.height), int(px.width) * 4,
                    QImage::Format_RGBA8888);
-  painter_.drawImage(QRectF(b.x, b.y, b.width, b.height), img);
+  // Drawn in device pixels: the world transform is undone, the clip stays as it was set.
+  const QTransform to_device = painter_.deviceTransform();
+  if (!to_device.isInvertible() || to_device.isRotating()) {
+    painter_.drawImage(QRectF(b.x, b.y, b.width, b.height), img);
+    return;
+  }
+  const QRectF device = to_device.mapRect(QRectF(b.x, b.y, b.width, b.height));
+  const detail::PicturePlace at = detail::place_picture(px.width, px.height, device.x(), device.y(),
+                                                        device.width(), device.height());
+  if (at.is_empty()) return;
+  painter_.save();
+  painter_.setWorldTransform(to_device.inverted() * painter_.worldTransform());
+  if (!at.one_to_one) {
+    painter_.drawImage(QRect(at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0), img);
+    painter_.restore();
+    return;
+  }
+  // Pixel for pixel; the edge column and row the bounds reach past it copy the picture's edge.
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const int w = int(px.width), h = int(px.height);
+  const int right = at.x1 - at.x0 - w, below = at.y1 - at.y0 - h;
+  painter_.drawImage(QPoint(at.x0, at.y0), img);
+  if (right > 0) painter_.drawImage(QRect(at.x0 + w, at.y0, right, h), img, QRect(w - 1, 0, 1, h));
+  if (below > 0) painter_.drawImage(QRect(at.x0, at.y0 + h, w, below), img, QRect(0, h - 1, w, 1));
+  if (right > 0 && below > 0)
+    painter_.drawImage(QRect(at.x0 + w, at.y0 + h, right, below), img, QRect(w - 1, h - 1, 1, 1));
+  painter_.restore();
 }
 
 void Painter::draw_svg(const SvgSource& svg, Rect b, std::optional<Color> tint) {

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QIcon>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QOffscreenSurface>
@@ -13,6 +14,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
@@ -210,7 +212,12 @@ class HostOf : public Base {
   void mouseMoveEvent(QMouseEvent* e) override { rt_.handle(event::PointerMoved{pos(e)}); }
   void wheelEvent(QWheelEvent* e) override { rt_.handle(qt::wheel(*e, rt_.scale)); }
   void leaveEvent(QEvent*) override { rt_.handle(event::PointerLeft{}); }
-  void resizeEvent(QResizeEvent*) override { resized(); }
+  void resizeEvent(QResizeEvent* e) override {
+    // The OpenGL widget makes its framebuffer anew at the new size here: without it the old
+    // one is stretched over the window and the band beyond it is never painted.
+    Base::resizeEvent(e);
+    resized();
+  }
   bool event(QEvent* e) override {
     // On another screen the window may keep its size but not its device pixel ratio.
     if (e->type() == QEvent::ScreenChangeInternal && this->isVisible()) resized();
@@ -362,6 +369,55 @@ bool can_make_gl() {
   if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
   context.doneCurrent();
   return true;
+}
+
+// The interface's faces and direction on a dialog and everything in it.
+void apply_look(QWidget& dialog, const DialogLook& look) {
+  if (!look.families.empty() || look.text_size > 0) {
+    QFont font = dialog.font();
+    if (!look.families.empty()) {
+      QStringList families;
+      for (const auto& f : look.families) families << QString::fromStdString(f);
+      font.setFamilies(families);
+    }
+    if (look.text_size > 0) font.setPixelSize(std::max(1, int(std::lround(look.text_size))));
+    dialog.setFont(font);
+  }
+  dialog.setLayoutDirection(look.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+// The file list with the application's own column headings.
+class Headings final : public QIdentityProxyModel {
+ public:
+  Headings(QStringList headings, QObject* parent)
+      : QIdentityProxyModel(parent), headings_(std::move(headings)) {}
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < headings_.size())
+      return headings_[section];
+    return QIdentityProxyModel::headerData(section, orientation, role);
+  }
+
+ private:
+  QStringList headings_;
+};
+
+void apply_words(QFileDialog& d, FileDialog::Kind kind, const DialogLook& look) {
+  const auto label = [&](QFileDialog::DialogLabel which, const std::string& text) {
+    if (!text.empty()) d.setLabelText(which, QString::fromStdString(text));
+  };
+  label(QFileDialog::LookIn, look.look_in);
+  label(QFileDialog::FileName, look.file_name);
+  label(QFileDialog::FileType, look.file_type);
+  label(QFileDialog::Accept, kind == FileDialog::Kind::Open   ? look.open
+                             : kind == FileDialog::Kind::Save ? look.save
+                                                              : look.choose);
+  label(QFileDialog::Reject, look.cancel);
+  if (!look.columns.empty()) {
+    QStringList headings;
+    for (const auto& c : look.columns) headings << QString::fromStdString(c);
+    d.setProxyModel(new Headings(std::move(headings), &d));
+  }
 }
 
 }  // namespace
@@ -688,6 +744,8 @@ void Runtime::pick_file(FileDialog dialog,
   Impl& rt = *impl_;
   auto* d = new QFileDialog(rt.host.get(), QString::fromStdString(dialog.title));
   d->setAttribute(Qt::WA_DeleteOnClose);
+  const DialogLook look = rt.hooks.dialogs ? rt.hooks.dialogs() : DialogLook{};
+  if (!look.is_plain()) d->setOption(QFileDialog::DontUseNativeDialog);
   switch (dialog.kind) {
     case FileDialog::Kind::Open:
       d->setFileMode(QFileDialog::ExistingFile);
@@ -710,6 +768,10 @@ void Runtime::pick_file(FileDialog dialog,
   }
   if (!filters.isEmpty()) d->setNameFilters(filters);
   if (dialog.folder) d->setDirectory(QString::fromStdString(dialog.folder->string()));
+  if (!look.is_plain()) {
+    apply_look(*d, look);
+    apply_words(*d, dialog.kind, look);
+  }
   QObject::connect(d, &QFileDialog::finished, rt.receiver.get(),
                    [&rt, d, then = std::move(then)](int result) {
                      std::optional<std::filesystem::path> path;
@@ -726,6 +788,7 @@ void Runtime::ask(Question question, std::function<std::any(std::optional<std::s
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(QString::fromStdString(question.title));
   box->setText(QString::fromStdString(question.text));
+  if (rt.hooks.dialogs) apply_look(*box, rt.hooks.dialogs());
   auto buttons = std::make_shared<std::vector<QAbstractButton*>>();
   const QMessageBox::ButtonRole roles[] = {QMessageBox::AcceptRole, QMessageBox::DestructiveRole,
                                            QMessageBox::RejectRole};
@@ -741,6 +804,22 @@ void Runtime::ask(Question question, std::function<std::any(std::optional<std::s
                      rt.post(then(answer));
                    });
   box->open();
+}
+
+void Runtime::read_text(std::string id, std::function<std::any(std::optional<std::string>)> then) {
+  impl_->ensure_view();
+  impl_->post(then(impl_->ui.text_of(id)));
+}
+
+void Runtime::resize_window(Size size) {
+  Impl& rt = *impl_;
+  QWidget& host = *rt.host;
+  if (host.isFullScreen() || host.isMaximized()) host.showNormal();
+  host.resize(std::max(1, int(std::lround(size.width * rt.scale))),
+              std::max(1, int(std::lround(size.height * rt.scale))));
+  // A hidden widget gets no resize event.
+  if (!host.isVisible())
+    rt.handle(event::WindowResized{rt.logical_size(), float(host.devicePixelRatioF())});
 }
 
 void Runtime::query_color_scheme(std::function<std::any(ColorScheme)> then) {

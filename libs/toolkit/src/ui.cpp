@@ -195,6 +195,26 @@ class Apply final : public Operation {
 
 }  // namespace
 
+namespace {
+class ReadText final : public Operation {
+ public:
+  explicit ReadText(std::string_view id) : id_(id) {}
+  std::optional<std::string> text;
+  void text_input(TextInput& t, std::string_view id) override {
+    if (!text && id == id_) text = t.text();
+  }
+
+ private:
+  std::string_view id_;
+};
+}  // namespace
+
+std::optional<std::string> UserInterface::text_of(std::string_view id) {
+  ReadText read(id);
+  detail::operate(s_->root, s_->tree, s_->layout, {}, read);
+  return read.text;
+}
+
 void UserInterface::operate(const WidgetOp& op) {
   Apply apply(op);
   detail::operate(s_->root, s_->tree, s_->layout, {}, apply);

@@ -230,6 +230,7 @@ class FieldAdapter final : public Focusable, public TextInput {
   void move_cursor_to(std::size_t p) override { s_.log += "at" + std::to_string(p) + ";"; }
   void move_cursor_to_end() override { s_.log += "end;"; }
   void move_cursor_to_front() override { s_.log += "front;"; }
+  std::string text() const override { return "text of " + s_.log; }
 
  private:
   FieldState& s_;
@@ -317,6 +318,9 @@ TEST(Operations, TextOperationsReachOnlyTheNamedWidget) {
   EXPECT_EQ(Field::of(ui.tree().children[0]).log, "all;front;");
   EXPECT_EQ(Field::of(ui.tree().children[1]).log, "2-5;");
   EXPECT_EQ(Field::of(ui.tree().children[2]).log, "at3;end;");
+  // Reading the text asks the named input only, and no input answers for an id none has.
+  EXPECT_EQ(ui.text_of("b"), "text of 2-5;");
+  EXPECT_EQ(ui.text_of("nowhere"), std::nullopt);
 }
 
 TEST(CustomWidgets, StateByIdInputMethodFirstWinsEarliestRedraw) {

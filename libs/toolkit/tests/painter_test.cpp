@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "support.hpp"
 
@@ -142,6 +144,94 @@ TEST(Painter, HostsMayDrawPicturesThemselvesOrLeaveThemToTheRasterPath) {
     EXPECT_EQ(std::get<2>(host.seen[0]), (Rect{0, 0, 80, 80}));  // no clip: the whole target
     EXPECT_EQ(img.pixelColor(20, 20) == QColor(Qt::red), !take);
   }
+}
+
+constexpr Color kGrey{0.5f, 0.5f, 0.5f, 1};
+Theme grey() {
+  return Theme::custom("grey", {kGrey, Color::kBlack, kBlue, kBlue, kBlue, kBlue});
+}
+
+// A dark page whose every pixel is told apart: red follows the row, green the column.
+Picture dark_page(std::uint32_t width, std::uint32_t height) {
+  std::vector<std::uint8_t> rgba(std::size_t(width) * height * 4);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) {
+      std::uint8_t* p = &rgba[(std::size_t(y) * width + x) * 4];
+      p[0] = std::uint8_t(20 + y % 37), p[1] = std::uint8_t(20 + x % 41), p[2] = 39, p[3] = 255;
+    }
+  return Picture::from_rgba(width, height, std::move(rgba), 9);
+}
+
+TEST(Painter, APageRasterLandsPixelForPixelOnTheDeviceGrid) {
+  testing::app();
+  // The page is rastered at its box's size in device pixels, rounded up, as the pages are; its
+  // box stands at a part of a pixel on a white card, under a window ratio and an interface scale.
+  const struct Case {
+    float ratio;
+    float inset;          // logical pixels from the window's top-left
+    float width, height;  // of the box, logical pixels
+  } cases[] = {
+      {1, 8.5f, 60, 40},          {1, 8.3f, 59.6f, 39.2f},    {1.25f, 7.7f, 47.7f, 31.3f},
+      {1.5f, 5.1f, 40.1f, 26.9f}, {2, 6.25f, 30.25f, 19.75f}, {2, 6, 30, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "ratio " << c.ratio << ", inset " << c.inset << ", box "
+                                      << c.width << " x " << c.height);
+    const auto side = [&](float v) { return std::uint32_t(std::ceil(v * c.ratio)); };
+    const Picture page = dark_page(side(c.width), side(c.height));
+    UserInterface ui;
+    ui.resize({100, 70});
+    ui.rebuild(
+        container(container(image(page, {.width = Fixed(c.width), .height = Fixed(c.height)}),
+                            {.style =
+                                 [](const Theme&) {
+                                   return ContainerStyle{{}, Background{Color::kWhite}, {}, {}};
+                                 }}),
+                  {.padding = {c.inset, 0, 0, c.inset}}));
+    const Picture shot = ui.render(grey(), c.ratio);
+    const Pixels& px = *page.pixels;
+    const auto origin = int(std::floor(c.inset * c.ratio + 1e-3f));
+    // Every pixel the box touches: the raster's own, its last column and row repeated past it.
+    const int right = int(std::ceil((c.inset + c.width) * c.ratio - 1e-3f));
+    const int bottom = int(std::ceil((c.inset + c.height) * c.ratio - 1e-3f));
+    int wrong = 0, light = 0;
+    for (int y = origin; y < std::max(bottom, origin + int(px.height)); ++y)
+      for (int x = origin; x < std::max(right, origin + int(px.width)); ++x) {
+        const auto sx = std::min<std::size_t>(std::size_t(x - origin), px.width - 1);
+        const auto sy = std::min<std::size_t>(std::size_t(y - origin), px.height - 1);
+        const std::uint8_t* want = &px.rgba[(sy * px.width + sx) * 4];
+        const std::uint8_t* got =
+            &shot.pixels->rgba[(std::size_t(y) * shot.pixels->width + std::size_t(x)) * 4];
+        if (!std::equal(want, want + 3, got)) ++wrong;
+        if (got[0] > 70 || got[1] > 70 || got[2] > 70) ++light;
+      }
+    EXPECT_EQ(wrong, 0) << "pixels not the raster's";
+    EXPECT_EQ(light, 0) << "pixels of the white card at the dark page's edges";
+  }
+}
+
+TEST(Painter, APictureOfAnotherSizeCoversEveryPixelItsBoxTouches) {
+  testing::app();
+  // A page rastered for the zoom before, drawn until its new raster comes: scaled, and still no
+  // pixel of the white card shows at its edges.
+  const Picture page = dark_page(40, 30);
+  UserInterface ui;
+  ui.resize({100, 70});
+  ui.rebuild(
+      container(container(image(page, {.width = Fixed(50.4f), .height = Fixed(33.3f)}),
+                          {.style =
+                               [](const Theme&) {
+                                 return ContainerStyle{{}, Background{Color::kWhite}, {}, {}};
+                               }}),
+                {.padding = {6.5f, 0, 0, 6.5f}}));
+  const Picture shot = ui.render(grey());
+  for (int y = 6; y < 40; ++y)
+    for (int x = 6; x < 57; ++x) {
+      SCOPED_TRACE(::testing::Message() << x << ", " << y);
+      ASSERT_LT(pixel(shot, x, y).r, 70 / 255.0f);
+    }
+  expect_near(pixel(shot, 5, 20), kGrey);  // the window beyond is untouched
+  expect_near(pixel(shot, 57, 20), kGrey);
 }
 
 TEST(Painter, InterfaceScaleDrawsLarger) {

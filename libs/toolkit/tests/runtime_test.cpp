@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -37,6 +38,7 @@ struct Recorder {
   bool two_timers = false;
   bool framing = false;
   std::vector<std::string> rows;
+  DialogLook look;  // the dialogs' look and words
   std::string tick = "tick";
   mutable int views = 0;
   std::thread::id worker;
@@ -88,6 +90,23 @@ struct Recorder {
                           [](std::optional<std::filesystem::path> p) {
                             return Msg{"picked " + (p ? p->filename().string() : "")};
                           });
+    if (m.text == "pick folder")
+      return T::pick_file({FileDialog::Kind::Folder}, [](std::optional<std::filesystem::path>) {
+        return Msg{"picked folder"};
+      });
+    if (m.text == "look")
+      look = {.families = {"Noto Sans Arabic", "Figtree"},
+              .text_size = 15,
+              .right_to_left = true,
+              .open = "Open it",
+              .save = "Keep it",
+              .choose = "Take it",
+              .cancel = "Leave it",
+              .look_in = "Where:",
+              .file_name = "Called:",
+              .file_type = "Kind:",
+              .columns = {"Called", "Bulk", "Kind", "When"}};
+    if (m.text == "window") return T::resize_window({320, 240});
     if (m.text == "start") ticking = true;
     if (m.text == "stop") ticking = false;
     if (m.text == "retick") tick = "tock";
@@ -108,6 +127,7 @@ struct Recorder {
                                    },
                                .height = Fixed(50)})});
   }
+  DialogLook dialog_look() const { return look; }
   static std::optional<Msg> listen(const Event& e, Status s) {
     if (auto* k = std::get_if<event::KeyPressed>(&e))
       return Msg{"key " + k->text + (s == Status::Captured ? " captured" : " free")};
@@ -325,6 +345,73 @@ TEST(Runtime, DialogsDoNotBlockAndAnswerAsMessages) {
   files->reject();
   p.runtime().pump();
   EXPECT_EQ(p.app().log.back(), "picked ");  // dismissed: no path
+}
+
+TEST(Runtime, DialogsTakeTheFacesDirectionAndWordsTheyAreGiven) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  // Given nothing, the platform's own: native when it has one, left to right.
+  p.runtime().post(Recorder::Msg{"pick"});
+  p.runtime().pump();
+  auto* files = open_dialog<QFileDialog>();
+  ASSERT_TRUE(files);
+  EXPECT_FALSE(files->testOption(QFileDialog::DontUseNativeDialog));
+  EXPECT_EQ(files->layoutDirection(), Qt::LeftToRight);
+  files->reject();
+  p.runtime().pump();
+
+  p.runtime().post(Recorder::Msg{"look"});
+  p.runtime().post(Recorder::Msg{"ask"});
+  p.runtime().pump();
+  auto* box = open_dialog<QMessageBox>();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(box->font().families(), (QStringList{"Noto Sans Arabic", "Figtree"}));
+  EXPECT_EQ(box->font().pixelSize(), 15);
+  for (auto* b : box->buttons()) EXPECT_EQ(b->font().families(), box->font().families());
+  for (auto* b : box->buttons())
+    if (b->text() == "Cancel") b->click();
+  p.runtime().pump();
+  EXPECT_EQ(p.app().log.back(), "answer 2");
+
+  // A file dialog given words is the toolkit's own, and every label and button says them.
+  const struct {
+    const char* ask;
+    const char* accept;
+  } kinds[] = {{"pick", "Keep it"}, {"pick folder", "Take it"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.ask);
+    p.runtime().post(Recorder::Msg{k.ask});
+    p.runtime().pump();
+    files = open_dialog<QFileDialog>();
+    ASSERT_TRUE(files);
+    EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(files->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(files->font().families().front(), "Noto Sans Arabic");
+    EXPECT_EQ(files->labelText(QFileDialog::Accept), k.accept);
+    EXPECT_EQ(files->labelText(QFileDialog::Reject), "Leave it");
+    EXPECT_EQ(files->labelText(QFileDialog::LookIn), "Where:");
+    EXPECT_EQ(files->labelText(QFileDialog::FileName), "Called:");
+    EXPECT_EQ(files->labelText(QFileDialog::FileType), "Kind:");
+    ASSERT_TRUE(files->proxyModel());
+    for (int c = 0; c < 4; ++c)
+      EXPECT_EQ(files->proxyModel()->headerData(c, Qt::Horizontal).toString(),
+                (QStringList{"Called", "Bulk", "Kind", "When"}[c]));
+    files->reject();
+    p.runtime().pump();
+  }
+  EXPECT_EQ(p.app().log.back(), "picked folder");
+}
+
+TEST(Runtime, AResizeTaskSizesTheWindowAndTheViewFollows) {
+  testing::app();
+  Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
+  p.runtime().post(Recorder::Msg{"window"});
+  p.runtime().pump();
+  EXPECT_EQ(p.runtime().ui().viewport(), (Size{320, 240}));
+  const Picture shot = p.runtime().grab();
+  EXPECT_EQ(shot.pixels->width, 320u);
+  EXPECT_EQ(shot.pixels->height, 240u);
 }
 
 TEST(Runtime, SubscriptionDiffStartsNewAndStopsGone) {

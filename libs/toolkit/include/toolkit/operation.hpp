@@ -77,6 +77,28 @@ struct Question {
   std::vector<std::string> buttons{};
 };
 
+// How the system dialogs (questions and file dialogs) look and speak: the interface's faces and
+// direction, and the words of a file dialog's own labels and buttons. What is left empty stays
+// the platform's own. A file dialog given any of it is the toolkit's own dialog: a desktop's
+// native one takes neither a face, nor a direction, nor words.
+struct DialogLook {
+  std::vector<std::string> families{};  // in order: each letter is set in the first that has it
+  float text_size = 0;                  // logical pixels; 0: the platform's
+  bool right_to_left = false;
+  std::string open{};    // the button that opens the chosen file
+  std::string save{};    // the button that saves to the chosen name
+  std::string choose{};  // the button that takes the chosen folder
+  std::string cancel{};
+  std::string look_in{};    // the label of the folder shown
+  std::string file_name{};  // the label of the name field
+  std::string file_type{};  // the label of the filters
+  // The headings of the file list's columns: name, size, type, date modified.
+  std::vector<std::string> columns{};
+
+  bool is_plain() const { return *this == DialogLook{}; }
+  friend bool operator==(const DialogLook&, const DialogLook&) = default;
+};
+
 enum class ColorScheme : std::uint8_t { NoPreference, Dark, Light };
 
 }  // namespace toolkit

@@ -3,7 +3,7 @@
 //   static std::pair<App, Task<Message>> boot();
 //   Task<Message> update(Message);
 //   Element view() const;
-// and optionally title(), theme(), subscription() and scale_factor() const.
+// and optionally title(), theme(), subscription(), scale_factor() and dialog_look() const.
 #include <QApplication>
 #include <type_traits>
 #include <utility>
@@ -89,6 +89,10 @@ void execute(Runtime& rt, Task<Message> task) {
           rt.pick_file(std::move(t.dialog), wrap(std::move(t.then)));
         } else if constexpr (std::is_same_v<K, typename T::Ask>) {
           rt.ask(std::move(t.question), wrap(std::move(t.then)));
+        } else if constexpr (std::is_same_v<K, typename T::ReadText>) {
+          rt.read_text(std::move(t.id), wrap(std::move(t.then)));
+        } else if constexpr (std::is_same_v<K, typename T::ResizeWindow>) {
+          rt.resize_window(t.size);
         } else if constexpr (std::is_same_v<K, typename T::QueryColorScheme>) {
           rt.query_color_scheme(wrap(std::move(t.then)));
         } else {
@@ -130,6 +134,8 @@ class Program {
       h.theme = [this] { return std::as_const(app_).theme(); };
     if constexpr (requires(const App& a) { a.scale_factor(); })
       h.scale = [this] { return float(std::as_const(app_).scale_factor()); };
+    if constexpr (requires(const App& a) { a.dialog_look(); })
+      h.dialogs = [this] { return DialogLook(std::as_const(app_).dialog_look()); };
     if constexpr (requires(const App& a) { a.subscription(); })
       h.subscriptions = [this] { return erase<Message>(std::as_const(app_).subscription()); };
     return h;

@@ -82,6 +82,8 @@ class Runtime {
     std::function<Theme()> theme;
     std::function<float()> scale;
     std::function<std::vector<Source>()> subscriptions;
+    // Read when a question or a file dialog opens.
+    std::function<DialogLook()> dialogs;
   };
 
   // A QApplication must exist.
@@ -106,6 +108,9 @@ class Runtime {
   void pick_file(FileDialog dialog,
                  std::function<std::any(std::optional<std::filesystem::path>)> then);
   void ask(Question question, std::function<std::any(std::optional<std::size_t>)> then);
+  void read_text(std::string id, std::function<std::any(std::optional<std::string>)> then);
+  // Logical pixels at the interface scale, as Settings::size.
+  void resize_window(Size size);
   void query_color_scheme(std::function<std::any(ColorScheme)> then);
   void exit();
 

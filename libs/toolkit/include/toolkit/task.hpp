@@ -63,13 +63,24 @@ struct Task {
     Question question;
     std::function<Message(std::optional<std::size_t>)> then;
   };
+  // The text an input shows (UserInterface::text_of), read from the view of the newest state.
+  struct ReadText {
+    std::string id;
+    std::function<Message(std::optional<std::string>)> then;
+  };
+  // Resizes the window to `size` (as Settings::size: logical pixels at the interface scale),
+  // leaving full screen or a maximised state first.
+  struct ResizeWindow {
+    Size size;
+  };
   struct QueryColorScheme {
     std::function<Message(ColorScheme)> then;
   };
   struct Exit {};
 
-  using Value = std::variant<None, Batch, Send, Perform, Thread, Widget, Window, Screenshot,
-                             ReadClipboard, WriteClipboard, PickFile, Ask, QueryColorScheme, Exit>;
+  using Value =
+      std::variant<None, Batch, Send, Perform, Thread, Widget, Window, Screenshot, ReadClipboard,
+                   WriteClipboard, PickFile, Ask, ReadText, ResizeWindow, QueryColorScheme, Exit>;
   Value value;
 
   bool is_none() const { return std::holds_alternative<None>(value); }
@@ -140,6 +151,10 @@ struct Task {
   static Task ask(Question question, std::function<Message(std::optional<std::size_t>)> then) {
     return {Ask{std::move(question), std::move(then)}};
   }
+  static Task read_text(std::string id, std::function<Message(std::optional<std::string>)> then) {
+    return {ReadText{std::move(id), std::move(then)}};
+  }
+  static Task resize_window(Size size) { return {ResizeWindow{size}}; }
   static Task color_scheme(std::function<Message(ColorScheme)> then) {
     return {QueryColorScheme{std::move(then)}};
   }

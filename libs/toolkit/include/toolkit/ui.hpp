@@ -43,6 +43,8 @@ class UserInterface {
   std::vector<std::any> take_messages();
 
   void operate(const WidgetOp& op);
+  // The text the input of that id shows (TextInput::text), if one offers itself under the id.
+  std::optional<std::string> text_of(std::string_view id);
   void draw(Painter& painter, const Theme& theme);
   // Draws into an image of the viewport at the given pixel ratio.
   Picture render(const Theme& theme, float pixel_ratio = 1);

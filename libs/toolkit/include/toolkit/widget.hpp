@@ -117,6 +117,9 @@ class TextInput {
   virtual void move_cursor_to(std::size_t position) = 0;
   virtual void move_cursor_to_end() = 0;
   virtual void move_cursor_to_front() = 0;
+  // What the input shows: its text, or its placeholder while it has none; a secret input's
+  // text is its mask.
+  virtual std::string text() const = 0;
 };
 
 class ScrollTarget {

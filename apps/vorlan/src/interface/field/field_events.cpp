@@ -61,6 +61,12 @@ class TextOf final : public toolkit::TextInput {
   void move_cursor_to(std::size_t position) override { s_.cursor.move_to(index_of(v_, position)); }
   void move_cursor_to_end() override { s_.cursor.move_to(cursor::kEnd); }
   void move_cursor_to_front() override { s_.cursor.move_to(0); }
+  // The shaped value (bullets when secret), else the shaped placeholder.
+  std::string text() const override {
+    if (s_.value.paragraph && !s_.value.paragraph->text().empty())
+      return std::string(s_.value.paragraph->text());
+    return s_.placeholder.paragraph ? std::string(s_.placeholder.paragraph->text()) : std::string();
+  }
 
  private:
   State& s_;
