@@ -38,6 +38,47 @@ vorlan::Task fetch_models(App& app, std::string key) {
       [](AiModelList list) { return Message::ai_models(std::move(list)); });
 }
 
+// Whether the words a request was made of still stand where they stood, in the document and
+// episode it was asked in.
+bool still_there(const App& app, const Pending& pending) {
+  const auto& blocks = app.editor.script.blocks;
+  if (pending.document != app.document_count || pending.block >= blocks.size()) return false;
+  const std::string_view text = blocks[pending.block].text;
+  return pending.start <= pending.end && pending.end <= text.size() &&
+         text::is_boundary(text, pending.start) && text::is_boundary(text, pending.end) &&
+         text.substr(pending.start, pending.end - pending.start) == pending.text;
+}
+
+// The prompt for the words of a request, read from where they stand.
+std::pair<std::string, float> prompt_of(const App& app, const Pending& pending) {
+  const auto& script = app.editor.script;
+  const auto& block = script.blocks[pending.block];
+  const auto who = speaker(script, pending.block);
+  const std::string scene =
+      pending.task == Task::Continue ? context(script, pending.block) : std::string();
+  return prompt(pending.task, pending.text, block.kind, who, scene);
+}
+
+// Sends the request for those words with the model the list and the setting give.
+vorlan::Task send(App& app, const std::string& key, Pending pending) {
+  Ai& ai = app.ai;
+  const auto* list = std::get_if<Loaded>(&ai.models);
+  const auto model = list ? gemini::pick(list->models, ai.model) : std::nullopt;
+  if (!model) {
+    ai.pending.reset();
+    notice(app, strings_of(app).ai_no_model, false);
+    return vorlan::Task::none();
+  }
+  auto [asked, heat] = prompt_of(app, pending);
+  ai.pending = std::move(pending);
+  notice(app, strings_of(app).gemini_is_writing, true);
+  return background<Message>(
+      [key, name = model->name, asked = std::move(asked), heat, endpoint = ai.endpoint] {
+        return gemini::generate(key, name, kSystemInstruction, asked, heat, endpoint);
+      },
+      [](AiAnswer answer) { return Message::ai_done(std::move(answer)); });
+}
+
 vorlan::Task run(App& app, Task task) {
   Ai& ai = app.ai;
   const auto key = ai.load_key();
@@ -73,25 +114,15 @@ vorlan::Task run(App& app, Task task) {
     notice(app, said::kNoWords, false);
     return vorlan::Task::none();
   }
-  const auto who = speaker(script, start.block);
-  const std::string scene = task == Task::Continue ? context(script, start.block) : std::string();
-  auto [asked, heat] = prompt(task, sent, block.kind, who, scene);
+  Pending request{sent, start.block, from, to, task, app.document_count};
 
-  if (const auto* list = std::get_if<Loaded>(&ai.models)) {
-    const auto model = gemini::pick(list->models, ai.model);
-    if (!model) {
-      notice(app, strings_of(app).ai_no_model, false);
-      return vorlan::Task::none();
-    }
-    ai.pending = Pending{sent, start.block, from, to, task, app.document_count};
-    notice(app, strings_of(app).gemini_is_writing, true);
-    return background<Message>(
-        [key = *key, name = model->name, asked = std::move(asked), heat, endpoint = ai.endpoint] {
-          return gemini::generate(key, name, kSystemInstruction, asked, heat, endpoint);
-        },
-        [](AiAnswer answer) { return Message::ai_done(std::move(answer)); });
+  if (std::holds_alternative<Loaded>(ai.models)) return send(app, *key, std::move(request));
+  if (std::holds_alternative<NotYet>(ai.models)) {
+    // The request is under way from here: it waits for the list, as exactly these words.
+    ai.pending = std::move(request);
+    ai.after_models = task;
+    return fetch_models(app, *key);
   }
-  if (std::holds_alternative<NotYet>(ai.models)) return ai_models_then(app, task);
   if (std::holds_alternative<Loading>(ai.models)) {
     notice(app, said::kStillWriting, true);
     return vorlan::Task::none();
@@ -116,16 +147,8 @@ vorlan::Task done(App& app, AiAnswer answer) {
     return vorlan::Task::none();
   }
   auto& editor = app.editor;
-  const auto& blocks = editor.script.blocks;
   // The answer belongs to the document and episode it was asked in, whatever stands there now.
-  const bool unchanged =
-      pending.document == app.document_count && pending.block < blocks.size() &&
-      pending.start <= pending.end && pending.end <= blocks[pending.block].text.size() &&
-      text::is_boundary(blocks[pending.block].text, pending.start) &&
-      text::is_boundary(blocks[pending.block].text, pending.end) &&
-      std::string_view(blocks[pending.block].text)
-              .substr(pending.start, pending.end - pending.start) == pending.text;
-  if (!unchanged) {
+  if (!still_there(app, pending)) {
     notice(app, said::kTextChanged, false);
     return vorlan::Task::none();
   }
@@ -172,9 +195,18 @@ vorlan::Task models_arrived(App& app, AiModelList list) {
   else
     ai.models = Failed{std::move(list.error())};
   if (!ai.after_models) return vorlan::Task::none();
-  const Task waiting = *ai.after_models;
   ai.after_models.reset();
-  return vorlan::Task::send(Message::ai_run(std::uint8_t(waiting)));
+  if (!ai.pending) return vorlan::Task::none();  // the key was removed meanwhile
+  Pending waiting = std::move(*ai.pending);
+  ai.pending.reset();
+  // Only the words asked about go out: never what stands at the caret now, nor another script's.
+  const auto key = ai.key();
+  if (!key || !still_there(app, waiting)) return vorlan::Task::none();
+  if (const auto* failed = std::get_if<Failed>(&ai.models)) {
+    notice(app, error_text(strings_of(app), failed->error), false);
+    return vorlan::Task::none();
+  }
+  return send(app, *key, std::move(waiting));
 }
 
 }  // namespace
@@ -197,13 +229,6 @@ vorlan::Task ai_wake(App& app) {
   return fetch_models(app, *key);
 }
 
-vorlan::Task ai_models_then(App& app, Task task) {
-  const auto key = app.ai.key();
-  if (!key) return vorlan::Task::none();
-  app.ai.after_models = task;
-  return fetch_models(app, *key);
-}
-
 vorlan::Task ai_run(App& app, Message m) {
   Ai& ai = app.ai;
   switch (m.tag) {
@@ -218,6 +243,7 @@ vorlan::Task ai_run(App& app, Message m) {
       ai.stored = std::optional<std::string>();
       ai.models = NotYet{};
       ai.pending.reset();
+      ai.after_models.reset();
       return vorlan::Task::none();
     case Tag::AiOpenKeyPage:
       return vorlan::Task::send(Message::open_url(std::string(kKeyPage)));

@@ -22,8 +22,6 @@ toolkit::Task<Message> ai_run(App& app, Message message);
 // Reads the key when needed and fetches the model list when it was never fetched or failed for
 // want of a connection.
 toolkit::Task<Message> ai_wake(App& app);
-// Fetches the model list, then runs `task` again.
-toolkit::Task<Message> ai_models_then(App& app, Task task);
 
 // The text of a service failure in the interface's language.
 std::string error_text(const i18n::Strings& strings, const gemini::Error& error);

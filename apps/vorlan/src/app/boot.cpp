@@ -12,6 +12,7 @@
 
 #include "annotations/writing.hpp"
 #include "app/app.hpp"
+#include "app/leave_document.hpp"
 #include "app/startup.hpp"
 #include "files/document_lock.hpp"
 #include "files/files.hpp"
@@ -168,6 +169,7 @@ void App::set_document(vorlan_core::script::Script script,
                        std::optional<vorlan_store::Serial> from_serial,
                        std::optional<std::filesystem::path> from) {
   files::note_place(*this);
+  leave_document(*this);
   view_position.reset();
   // A reading run belongs to the script it was started in.
   if (!readthrough::is_voice_test(*this)) readthrough::stop(*this);
@@ -238,6 +240,7 @@ void App::new_from(std::uint8_t template_code) {
 }
 
 void App::fresh_script() {
+  leave_document(*this);
   if (!readthrough::is_voice_test(*this)) readthrough::stop(*this);
   deleted_version.reset();
   auto_copy.revision.reset();

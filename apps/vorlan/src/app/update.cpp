@@ -28,6 +28,7 @@
 #include "find/find_commands.hpp"
 #include "home/home_screen.hpp"
 #include "page/aftermath.hpp"
+#include "page/block_pins.hpp"
 #include "page/pages.hpp"
 #include "rail/rail.hpp"
 #include "readthrough/run.hpp"
@@ -64,7 +65,10 @@ bool is_activity(Tag tag) {
 }  // namespace
 
 Task App::update(Message message) {
+  const pins::Pinned pinned = pins::pin(*this);
   Task task = handle(std::move(message));
+  // Whatever the message changed, a panel names the block it showed or is closed.
+  pins::follow_blocks(*this, pinned);
   if (std::chrono::duration_cast<std::chrono::seconds>(clock.now() - last_place_note).count() > 4)
     files::note_place(*this);
   if (prefs_path) {

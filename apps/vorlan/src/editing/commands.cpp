@@ -111,8 +111,8 @@ Task rename_character(App& app) {
     std::string notice = text_of(app).renamed(
         app.ui_language, panel->old_name, vorlan_core::text::trim(panel->name), here + elsewhere);
     if (elsewhere > 0)
-      notice += pick(app, ", across the serial. Ctrl Z undoes it in this episode only.",
-                     "، پورے ڈرامے میں۔ \u2066Ctrl Z\u2069 صرف اس قسط میں واپس کرتا ہے۔");
+      notice += pick(app, ", across the serial. Ctrl Z undoes it in every episode.",
+                     "، پورے ڈرامے میں۔ \u2066Ctrl Z\u2069 اسے ہر قسط میں واپس کرتا ہے۔");
     app.toast(std::move(notice), std::nullopt, true);
   }
   return after_change(app, was);

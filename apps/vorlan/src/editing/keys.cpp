@@ -328,9 +328,10 @@ bool typing_panel(const App& app) {
 }
 
 bool text_taken_elsewhere(const App& app) {
-  return app.command_bar || app.versions || app.keywords_open || app.note_scene || app.profile ||
-         app.export_open || app.tutorial || app.shortcuts_open || app.new_script_open ||
-         app.rename || (app.find && app.find->has_keyboard);
+  // The same places that hold typed keys back from the page (on_key): composed text goes where
+  // the keys go.
+  return app.command_bar || (app.find && app.find->has_keyboard) || overlay_open(app) ||
+         app.compare || app.report_open || app.home || app.main_view != 2;
 }
 
 bool has_control(std::string_view text) {
@@ -370,10 +371,6 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
     if (auto t = context_menu_key(app, p)) return std::move(*t);
   if (app.title_edit && !text_taken_elsewhere(app))
     if (auto t = title_page::title_key(app, event)) return std::move(*t);
-  if (p.is(NamedKey::Escape) && app.read_through.session && !app.command_bar && !app.versions &&
-      !app.ai_settings_open && !app.keywords_open && !app.note_scene && !app.profile &&
-      !app.comments && !app.rename && !app.export_open && !app.settings_open && !app.about_open)
-    return app.update(Message::read_stop());
   if (p.is(NamedKey::Escape) && app.tag_tray) {
     app.tag_tray.reset();
     app.tray_hover = 6;
@@ -410,6 +407,8 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
     if (auto t = screen_key(app, p)) return std::move(*t);
   if (app.main_view != 2)
     if (auto t = board_key(app, p)) return std::move(*t);
+  // With nothing open above the pages, Escape ends a reading run.
+  if (p.is(NamedKey::Escape) && app.read_through.session) return app.update(Message::read_stop());
   if (app.completion && !p.ctrl())
     if (auto t = completion_key(app, p)) return std::move(*t);
 

@@ -14,9 +14,8 @@ namespace vorlan::editing {
 // Whether a panel that takes typing has the keyboard: versions, AI settings, keywords, scene
 // note, profile, comments, export, rename.
 bool typing_panel(const App& app);
-// Whether a field outside the page takes typed and composed text: the command bar, versions,
-// keywords, scene note, profile, export, tutorial, shortcuts, New script, rename, or a focused
-// find field.
+// Whether typed and composed text stays off the page: the command bar, a focused find field,
+// any popover, sheet or panel, a full-window screen or the board.
 bool text_taken_elsewhere(const App& app);
 // Whether the text holds a character below U+0020 or from U+007F to U+009F.
 bool has_control(std::string_view text);

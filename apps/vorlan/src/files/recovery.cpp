@@ -468,6 +468,9 @@ Task restore(App& app, const std::filesystem::path& recovery) {
   // An earlier restore's file whose document was replaced since: the writer let it go.
   if (!(app.auto_copy.rescued && prefs::same_path(*app.auto_copy.rescued, recovery)))
     drop_rescued(app, true);
+  // The notice offering the restore goes; one the install raises (the document is open in
+  // another window, so this is a copy) stays.
+  app.toast_shown.reset();
   app.set_document(std::move(loaded->script), std::move(loaded->serial), std::move(origin));
   app.editor.saved_revision = std::numeric_limits<std::uint64_t>::max();
   // The rescued file stays, held by this run, until the restored document is copied again: a
@@ -476,7 +479,6 @@ Task restore(App& app, const std::filesystem::path& recovery) {
   copy.rescued = recovery;
   copy.rescued_document = app.document_count;
   copy.rescued_lock = FileLock::take(lock_file(recovery));
-  app.toast_shown.reset();
   app.scroll_y = 0;
   app.render_visible();
   return Task::scroll_to("pages", std::nullopt, 0.0f);

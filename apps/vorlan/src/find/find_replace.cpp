@@ -61,6 +61,19 @@ std::string left_note(i18n::UiLang lang, std::uint64_t left) {
          std::string(said::kSomeLeftSuffix.in(urdu));
 }
 
+// The table's "Replaced 3 times in 2 episodes. Ctrl Z undoes it across the serial.", with the
+// singular where a count is one.
+std::string replaced_across(i18n::UiLang lang, std::uint64_t n, std::uint64_t episodes) {
+  const auto& s = i18n::strings_for(lang);
+  const bool urdu = lang == i18n::UiLang::Urdu;
+  std::string out(s.replaced_in_episodes_prefix);
+  out += i18n::number(lang, n);
+  out += n == 1 && !urdu ? said::kOnceIn : s.replaced_in_episodes_middle;
+  out += i18n::number(lang, episodes);
+  out += episodes == 1 ? said::kInOneEpisode.in(urdu) : s.replaced_in_episodes_suffix;
+  return out;
+}
+
 }  // namespace
 
 Task replace_current(App& app) {
@@ -112,10 +125,11 @@ Task replace_all(App& app) {
   if (app.find) app.find->episode_scripts.reset();
 
   const auto& strings = i18n::strings_for(app.ui_language);
-  std::string text = tally.changed > 0
-                         ? strings.replaced_in_episodes(app.ui_language, here + tally.replaced,
-                                                        tally.changed + (here > 0 ? 1 : 0))
-                         : strings.replaced(app.ui_language, here);
+  // A replacement that reached other episodes is one serial step: Ctrl Z undoes it in all of
+  // them, as the notice says.
+  std::string text = tally.changed > 0 ? replaced_across(app.ui_language, here + tally.replaced,
+                                                         tally.changed + (here > 0 ? 1 : 0))
+                                       : strings.replaced(app.ui_language, here);
   text += left_note(app.ui_language, tally.left);
   app.toast(std::move(text), std::nullopt, tally.left == 0);
 

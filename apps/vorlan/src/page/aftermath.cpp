@@ -15,11 +15,6 @@ namespace {
 
 using vorlan_core::element::ElementKind;
 
-bool is_heading(const App& app, std::size_t block) {
-  const auto& blocks = app.editor.script.blocks;
-  return block < blocks.size() && blocks[block].kind == ElementKind::SceneHeading;
-}
-
 void offer_completion(App& app) {
   const auto& sel = app.editor.selection;
   app.completion.reset();
@@ -76,20 +71,26 @@ std::vector<float> scene_positions(const App& app) {
   return tops;
 }
 
+namespace {
+
+// What follows every change of the script, however it was made: a comparison of the script that
+// was is gone, the pages follow, a reading run stops (the voice sample reads no line of it and
+// goes on) and the find bar's matches are found again. The panels that name a block follow it
+// at the end of the message (block_pins.hpp).
+void script_changed(App& app) {
+  app.compare.reset();
+  relayout(app);
+  if (app.read_through.session && !readthrough::is_voice_test(app))
+    (void)app.update(Message::read_stop());
+  (void)find::refresh_matches(app, false);
+}
+
+}  // namespace
+
 Task after_change(App& app, Before was) {
   if (app.editor.revision != was.revision) {
-    app.compare.reset();
-    relayout(app);
+    script_changed(app);
     offer_completion(app);
-    if (app.note_scene && !is_heading(app, *app.note_scene)) app.note_scene.reset();
-    if (app.tag_tray && !is_heading(app, *app.tag_tray)) {
-      app.tag_tray.reset();
-      app.tray_hover = 6;
-    }
-    // An edit ends a reading of the script; the voice sample reads no line of it and goes on.
-    if (app.read_through.session && !readthrough::is_voice_test(app))
-      (void)app.update(Message::read_stop());
-    (void)find::refresh_matches(app, false);
   } else if (app.editor.selection != was.selection) {
     app.completion.reset();
   } else {
@@ -161,11 +162,8 @@ Task page_jump(App& app, bool down, bool extend) {
 }
 
 void after_reorder(App& app) {
-  relayout(app);
-  (void)find::refresh_matches(app, false);
-  app.note_scene.reset();
-  app.tag_tray.reset();
-  app.tray_hover = 6;
+  script_changed(app);
+  app.completion.reset();
 }
 
 Task move_completion(App& app, std::int32_t step) {

@@ -38,18 +38,22 @@ void pause_unless_stopped(std::chrono::milliseconds wait, const std::atomic<bool
   }
 }
 
+// A line asked of the service is waited for even when its run stops meanwhile: the service
+// charges for it all the same, so it goes into the cache and is counted. Only the player's end
+// (`abandon`) gives it up.
 Fetched get_line(const Job& job, std::string_view key, std::uint64_t session,
                  const channel::Sender<Event>& events, const Services& services,
-                 const std::shared_ptr<const std::atomic<bool>>& stop) {
+                 const std::shared_ptr<const std::atomic<bool>>& stop,
+                 const std::shared_ptr<const std::atomic<bool>>& abandon) {
   if (services.cache) {
     if (auto bytes = services.cache->read(job.model, job.voice, job.urdu, job.text)) {
       return *std::move(bytes);
     }
   }
-  auto spoken = services.speak(key, job, stop);
+  auto spoken = services.speak(key, job, abandon);
   if (!spoken && std::holds_alternative<eleven::Busy>(spoken.error()) && !stop->load()) {
     pause_unless_stopped(services.busy_retry, *stop);
-    if (!stop->load()) spoken = services.speak(key, job, stop);
+    if (!stop->load()) spoken = services.speak(key, job, abandon);
   }
   if (!spoken) return spoken;
   if (services.cache) services.cache->keep(job.model, job.voice, job.urdu, job.text, *spoken);
@@ -68,15 +72,21 @@ Fetched get_preview(const std::string& url, const Services& services,
 }
 
 void fetch(std::uint64_t session, std::string key, std::vector<Job> jobs,
-           std::shared_ptr<const std::atomic<bool>> stop, channel::Sender<Fetched> audio,
-           channel::Sender<Event> events, Services services) {
+           std::shared_ptr<const std::atomic<bool>> stop,
+           std::shared_ptr<const std::atomic<bool>> abandon, channel::Sender<Fetched> audio,
+           channel::Sender<Event> events, Services services,
+           std::shared_ptr<std::atomic<bool>> finished) {
+  struct Mark {
+    std::atomic<bool>& flag;
+    ~Mark() { flag.store(true); }
+  } mark{*finished};
   // Nothing may escape this thread: a failure becomes the line's error, so that the playback
   // thread always learns why the audio stopped coming.
   try {
     for (const Job& job : jobs) {
       if (stop->load()) return;
       Fetched result = job.preview ? get_preview(*job.preview, services, stop)
-                                   : get_line(job, key, session, events, services, stop);
+                                   : get_line(job, key, session, events, services, stop, abandon);
       const bool failed = !result.has_value();
       if (!audio.send(std::move(result)) || failed) return;
     }
@@ -90,22 +100,44 @@ void fetch(std::uint64_t session, std::string key, std::vector<Job> jobs,
 
 // ---- Playback thread -----------------------------------------------------------------------
 
-// The fetch thread of one run, owned by the run's scope: leaving it stops the thread, killing a
-// request under way, and waits for it, so that no thread of a run outlives the run. Declared
-// before the run's audio receiver, which goes first and so frees a thread waiting to hand over.
+// A fetch thread that was still finishing a line when its run ended, and whether it has ended.
+struct Finishing {
+  std::thread thread;
+  std::shared_ptr<std::atomic<bool>> ended;
+};
+
+// Joins the threads that have ended; with `all`, waits for every one.
+void reap(std::vector<Finishing>& finishing, bool all) {
+  std::erase_if(finishing, [all](Finishing& f) {
+    if (!all && !f.ended->load()) return false;
+    if (f.thread.joinable()) f.thread.join();
+    return true;
+  });
+}
+
+// The fetch thread of one run, owned by the run's scope: leaving it stops the thread before its
+// next line. A thread still waiting for the service's answer to a line is left to finish it (the
+// line is paid for) among the player's finishing threads, which the player waits for, cutting
+// their requests, when it ends. Declared before the run's audio receiver, which goes first and
+// so frees a thread waiting to hand over.
 class Fetcher {
  public:
-  explicit Fetcher(std::shared_ptr<std::atomic<bool>> stop) : stop_(std::move(stop)) {}
+  Fetcher(std::shared_ptr<std::atomic<bool>> stop, std::vector<Finishing>& finishing)
+      : stop_(std::move(stop)), finishing_(finishing) {}
   Fetcher(const Fetcher&) = delete;
   Fetcher& operator=(const Fetcher&) = delete;
   ~Fetcher() {
     stop_->store(true);
-    if (thread_.joinable()) thread_.join();
+    reap(finishing_, false);
+    if (thread_.joinable()) finishing_.push_back({std::move(thread_), ended_});
   }
   void start(std::thread thread) { thread_ = std::move(thread); }
+  const std::shared_ptr<std::atomic<bool>>& ended() const { return ended_; }
 
  private:
   std::shared_ptr<std::atomic<bool>> stop_;
+  std::shared_ptr<std::atomic<bool>> ended_ = std::make_shared<std::atomic<bool>>(false);
+  std::vector<Finishing>& finishing_;
   std::thread thread_;
 };
 
@@ -138,6 +170,8 @@ class Reader {
       if (std::holds_alternative<Closed>(end)) break;
       if (const auto* again = std::get_if<Play>(&end)) next = *again;
     }
+    abandon_->store(true);
+    reap(finishing_, true);
     output_.reset();
   }
 
@@ -172,11 +206,11 @@ class Reader {
     output_->resume();
 
     stop = std::make_shared<std::atomic<bool>>(false);
-    Fetcher fetcher(stop);
+    Fetcher fetcher(stop, finishing_);
     auto [audio_in, audio] = channel::bounded<Fetched>(kAhead);
     try {
-      fetcher.start(std::thread(fetch, s, play.key, play.jobs, stop, std::move(audio_in), events_,
-                                services_));
+      fetcher.start(std::thread(fetch, s, play.key, play.jobs, stop, abandon_, std::move(audio_in),
+                                events_, services_, fetcher.ended()));
     } catch (const std::system_error& e) {
       fail(s, 0, std::string("couldn't start fetching (") + e.what() + ")");
       return Idle{};
@@ -260,6 +294,9 @@ class Reader {
   std::shared_ptr<std::atomic<float>> speed_;
   Services services_;
   std::unique_ptr<audio::Output> output_;  // opened by the first run, kept open
+  // Set when the player ends: requests still under way are given up.
+  std::shared_ptr<std::atomic<bool>> abandon_ = std::make_shared<std::atomic<bool>>(false);
+  std::vector<Finishing> finishing_;
 };
 
 }  // namespace

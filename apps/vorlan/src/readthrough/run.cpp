@@ -283,6 +283,11 @@ Task poll(App& app) {
       rt.preview.reset();
       continue;
     }
+    // A line the service made after its run was stopped is cached and charged all the same.
+    if (const auto* e = std::get_if<player::Spent>(&event)) {
+      if (auto* credits = std::get_if<Loaded<eleven::Credits>>(&rt.credits))
+        credits->value.used += e->characters;
+    }
     if (!rt.session || id != rt.session->id) continue;
     Session& s = *rt.session;
     if (const auto* e = std::get_if<player::Playing>(&event)) {
@@ -292,8 +297,6 @@ Task poll(App& app) {
       if (line < s.lines.size()) show = s.lines[line].block;
     } else if (const auto* e = std::get_if<player::Spent>(&event)) {
       s.spent += e->characters;
-      if (auto* credits = std::get_if<Loaded<eleven::Credits>>(&rt.credits))
-        credits->value.used += e->characters;
     } else if (std::holds_alternative<player::Finished>(event)) {
       s.state = Finished{};
     } else if (auto* e = std::get_if<player::Failed>(&event)) {
@@ -321,8 +324,7 @@ Task poll(App& app) {
   }
 
   if (!show || *show >= script.blocks.size()) return Task::none();
-  // The caret follows the line being read, so that the page shows where the reading is.
-  app.editor.set_focus(*show, 0, false);
+  // The page shows where the reading is; the writer's caret stays where the writer put it.
   return show_block(app, *show);
 }
 

@@ -200,6 +200,8 @@ Task add_voice(App& app, const AddVoice& add) {
 
 Task voice_added(App& app, VoiceAdded added) {
   auto& rt = app.read_through;
+  // Another document put in place meanwhile let go of the addition (leave_document).
+  const bool asked_here = rt.adding == added.library_voice;
   rt.adding.reset();
   if (!added.added) {
     app.toast(error_text(i18n::strings_for(app.ui_language), added.added.error()), std::nullopt,
@@ -221,7 +223,10 @@ Task voice_added(App& app, VoiceAdded added) {
       }
     }
   }
+  // The voice is the account's wherever it was asked; the narrator is a preference. A
+  // character's voice belongs to the script it was chosen in, which may be gone by now.
   if (!added.character) return app.update(Message::read_set_narrator(id));
+  if (!asked_here) return Task::none();
   return app.update(Message::read_set_voice(CharacterVoice{id, *added.character}));
 }
 

@@ -92,6 +92,8 @@ std::vector<std::pair<std::size_t, vorlan_core::script::Script>> other_episode_s
 }
 
 void find_episodes_again(App& app) {
+  // The board's every-episode view shows the new arrangement and texts too.
+  if (app.main_view == 1) app.episodes = other_episode_scripts(app);
   if (!app.find) return;
   // The decoded episodes are of the arrangement and images before the change.
   app.find->episode_scripts.reset();

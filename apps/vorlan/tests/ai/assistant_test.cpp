@@ -360,15 +360,59 @@ TEST(AssistantModels, ARunWaitsForTheListThenGoesAgain) {
   caret(app, 1, 0, 0);
   const auto fetch = app.update(Message::ai_run(2));
   EXPECT_EQ(app.ai.models, Models{Loading{}});
-  EXPECT_FALSE(app.ai.pending);
+  ASSERT_TRUE(app.ai.pending) << "the words wait for the list";
+  EXPECT_EQ(app.ai.pending->text, "Ali waits.");
   const auto again = app.update(deliver(fetch));
   EXPECT_TRUE(std::holds_alternative<Loaded>(app.ai.models));
-  const auto* send = again.get<vorlan::Task::Send>();
-  ASSERT_NE(send, nullptr);
-  EXPECT_EQ(send->message.tag, Tag::AiRun);
-  EXPECT_EQ(send->message.get<Tag::AiRun>(), 2);
-  EXPECT_NE(thread_of(app.update(send->message)), nullptr);
+  EXPECT_NE(thread_of(again), nullptr);
+  ASSERT_TRUE(app.ai.pending);
   EXPECT_EQ(app.ai.pending->task, Task::Shorten);
+  EXPECT_EQ(app.ai.pending->text, "Ali waits.");
+}
+
+// What waits for the model list is the request for the words asked about: once the list is in,
+// it goes out only while those words stand where they stood, in the same script, with a key.
+TEST(AssistantModels, AWaitingRunSendsOnlyTheWordsAskedAbout) {
+  test::HttpsServer server({{"GET /v1beta/models?pageSize=1000", 200,
+                             R"({"models":[{"name":"models/gemini-2.5-flash",)"
+                             R"("supportedGenerationMethods":["generateContent"]}]})"}});
+  REQUIRE_SERVER(server);
+  struct Case {
+    const char* what;
+    std::function<void(test::Booted&)> meanwhile;
+    bool sent;
+  };
+  const Case cases[] = {
+      {"nothing changed", [](test::Booted&) {}, true},
+      {"the caret moved on", [](test::Booted& b) { caret(b.app, 5, 0, 0); }, true},
+      {"another script opened",
+       [](test::Booted& b) {
+         const auto other = b.dir.path / "other.fountain";
+         test::write_file(other, "INT. OFFICE - NIGHT\n\nAli waits.\n");
+         b.app.update(Message::opened(other));
+       },
+       false},
+      {"the key was removed", [](test::Booted& b) { b.app.update(Message::ai_remove_key()); },
+       false},
+      {"the words were rewritten",
+       [](test::Booted& b) { b.app.editor.replace_text(1, 0, 3, "Sara"); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto booted = boot();
+    App& app = booted->app;
+    ready(app, &server);
+    app.ai.models = NotYet{};
+    caret(app, 1, 0, 0);
+    const auto fetch = app.update(Message::ai_run(std::uint8_t(Task::Improve)));
+    c.meanwhile(*booted);
+    const auto again = app.update(deliver(fetch));
+    EXPECT_EQ(thread_of(again) != nullptr, c.sent);
+    EXPECT_EQ(app.ai.pending.has_value(), c.sent);
+    if (c.sent) {
+      EXPECT_EQ(app.ai.pending->text, "Ali waits.");
+    }
+  }
 }
 
 TEST(AssistantModels, WakingFetchesOnlyWhenMissingOrOffline) {

@@ -277,7 +277,7 @@ TEST_F(SerialFindTest, ReplaceAllRewritesTheOtherEpisodesAsOneStep) {
   (void)app.update(Message::replace_input("shed"));
   const auto first = app.serial->before[0];
   (void)app.update(Message::replace_all());
-  EXPECT_EQ(toast(), "Replaced 7 times in 2 episodes. Ctrl Z undoes it in this episode only.");
+  EXPECT_EQ(toast(), "Replaced 7 times in 2 episodes. Ctrl Z undoes it across the serial.");
   EXPECT_EQ(hits_in(app.serial->before[1]), 0u);
   EXPECT_EQ(app.serial->before[1].id, 2);
   EXPECT_EQ(app.serial->before[0], first);  // nothing to replace: the same image
@@ -299,10 +299,37 @@ TEST_F(SerialFindTest, ReplaceAllOnlyElsewhereLeavesTheOpenScriptAndCountsItsEpi
   (void)app.update(Message::replace_input("shed"));
   const auto revision = app.editor.revision;
   (void)app.update(Message::replace_all());
-  EXPECT_EQ(toast(), "Replaced 7 times in 2 episodes. Ctrl Z undoes it in this episode only.");
+  EXPECT_EQ(toast(), "Replaced 7 times in 2 episodes. Ctrl Z undoes it across the serial.");
   ASSERT_EQ(app.editor.script.blocks.size(), 1u);
   EXPECT_EQ(app.editor.script.blocks[0].text, "INT. YARD - DAY");
   EXPECT_GT(app.editor.revision, revision);  // the document counts as changed
+
+  // Ctrl Z undoes the replacement in every episode it reached, as the notice says.
+  (void)app.update(Message::undo());
+  EXPECT_EQ(hits_in(app.serial->before[0]), 3u);
+  EXPECT_EQ(hits_in(app.serial->after[0]), 4u);
+}
+
+TEST_F(SerialFindTest, ReplaceAllUndoesAsOneSerialStepAfterTheWritersOwnTyping) {
+  five({0, 0, 1, 0}, 0);
+  (void)app.update(Message::close_find());
+  app.editor.set_focus(0, 0, false);
+  test::type(app, "Z");
+  (void)app.update(Message::open_find(true));
+  (void)app.update(Message::set_find_scope(true));
+  search("house");
+  (void)app.update(Message::replace_input("shed"));
+  (void)app.update(Message::replace_all());
+  EXPECT_EQ(toast(), "Replaced 1 time in 1 episode. Ctrl Z undoes it across the serial.");
+  EXPECT_EQ(hits_in(app.serial->after[0]), 0u);
+  // The first Ctrl Z takes the replacement back, everywhere; the second the writer's typing.
+  (void)app.update(Message::close_find());
+  (void)app.update(Message::undo());
+  EXPECT_EQ(hits_in(app.serial->after[0]), 1u);
+  EXPECT_EQ(app.editor.script.blocks[0].text, "ZINT. YARD - DAY");
+  (void)app.update(Message::undo());
+  EXPECT_EQ(app.editor.script.blocks[0].text, "INT. YARD - DAY");
+  EXPECT_EQ(hits_in(app.serial->after[0]), 1u);
 }
 
 TEST_F(SerialFindTest, AnEpisodeThatCannotBeReadIsLeftAsItWasAndReported) {
@@ -314,7 +341,7 @@ TEST_F(SerialFindTest, AnEpisodeThatCannotBeReadIsLeftAsItWasAndReported) {
   (void)app.update(Message::replace_input("shed"));
   (void)app.update(Message::replace_all());
   EXPECT_EQ(toast(),
-            "Replaced 4 times in 3 episodes. Ctrl Z undoes it in this episode only. One episode "
+            "Replaced 4 times in 3 episodes. Ctrl Z undoes it across the serial. One episode "
             "could not be changed and was left as it was.");
   EXPECT_EQ(app.serial->after[1], broken(5));
   EXPECT_FALSE(app.toast_shown->ok);

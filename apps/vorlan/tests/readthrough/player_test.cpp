@@ -186,6 +186,26 @@ TEST(Player, NewPlayAndStopEndTheRunWithoutAnEvent) {
   }
 }
 
+// The service charges for a line once it is asked for: a run stopped meanwhile lets the
+// request finish into the cache and counts it, and the line costs nothing the next time.
+TEST(Player, AStopLetsTheLineUnderWayFinishIntoTheCache) {
+  Rig rig;
+  rig.play(1, {line("wait"), line("never")});
+  for (int i = 0; i < 400 && rig.speak_calls == 0; ++i) std::this_thread::sleep_for(5ms);
+  rig.player->send(Stop{});
+  rig.settle(100ms);
+  rig.release();
+  rig.until(Spent{1, 4});
+  rig.settle(50ms);
+  EXPECT_EQ(rig.count(Playing{1, 0}), 0u) << "the stopped run plays nothing";
+  EXPECT_EQ(rig.speak_calls, 1) << "nor asks for its next line";
+  rig.play(2, {line("wait")});
+  rig.finish_line(2, 0);
+  rig.until(Finished{2});
+  EXPECT_EQ(rig.speak_calls, 1);
+  EXPECT_EQ(rig.count(Spent{2, 4}), 0u);
+}
+
 TEST(Player, FailuresEndTheRunWithOneEvent) {
   struct Case {
     std::string text;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "../page/page_input_support.hpp"
 #include "../serial/serial_support.hpp"
 #include "../support/speech_server.hpp"
 #include "interface/strings/strings.hpp"
@@ -57,7 +58,7 @@ std::vector<std::pair<std::string, std::string>> spoken(const Server& server) {
   return out;
 }
 
-TEST(ReadingRun, ReadsFromTheCaretInEachSpeakersVoiceAndFollowsTheLine) {
+TEST(ReadingRun, ReadsFromTheCaretInEachSpeakersVoiceAndShowsTheLine) {
   Server server({speak("narr"), speak("ali"), speak("sara"), kCredits});
   REQUIRE_SERVER(server);
   test::ReadRig rig(server.endpoint());
@@ -77,10 +78,13 @@ TEST(ReadingRun, ReadsFromTheCaretInEachSpeakersVoiceAndFollowsTheLine) {
 
   rig.run(app.update(Message::read_start(1)));
   EXPECT_TRUE(has_poll_timer(app));
-  std::vector<std::size_t> followed;
+  std::vector<std::size_t> followed;  // the blocks read, in turn
   rig.poll_until([&] {
-    const std::size_t block = app.editor.selection.focus.block;
-    if (followed.empty() || followed.back() != block) followed.push_back(block);
+    if (const auto line = rig.current()) {
+      const std::size_t block = rig.session().lines.at(*line).block;
+      if (followed.empty() || followed.back() != block) followed.push_back(block);
+    }
+    EXPECT_EQ(app.editor.selection.focus.block, 1u) << "the caret stays where the writer put it";
     return std::holds_alternative<Finished>(rig.session().state);
   });
   EXPECT_FALSE(has_poll_timer(app));
@@ -175,6 +179,45 @@ TEST(ReadingRun, EventsOfAStoppedRunAreDropped) {
   rig.run(app.update(Message::read_poll()));
   EXPECT_EQ(rig.session().spent, 15u);  // Hello there. and Hi., not the heading
   EXPECT_TRUE(std::holds_alternative<Finished>(rig.session().state));
+}
+
+// A line the service was making when the run stopped is paid for: it is waited for, cached and
+// counted, so reading it again costs nothing.
+TEST(ReadingRun, AStoppedRunKeepsTheLineUnderWay) {
+  Server server({speak("narr", 0.8), speak("ali"), speak("sara"), kCredits});
+  REQUIRE_SERVER(server);
+  test::ReadRig rig(server.endpoint());
+  App& app = rig.app;
+  rig.voices();
+  rig.start(0, false);
+  std::this_thread::sleep_for(250ms);
+  app.update(Message::read_stop());
+  std::this_thread::sleep_for(1200ms);  // the heading's request is answered meanwhile
+  rig.start(0, false);
+  rig.poll_until([&] { return std::holds_alternative<Finished>(rig.session().state); });
+  const auto heard = spoken(server);
+  EXPECT_EQ(std::ranges::count(heard, std::pair<std::string, std::string>{"narr", "HOUSE. DAY."}),
+            1);
+  EXPECT_EQ(rig.session().spent, 26u) << "Rain falls. and Hello there., the heading was cached";
+  // The credits count the stopped run's line too.
+  EXPECT_EQ(readthrough::loaded(app.read_through.credits)->used, 100u + 11u + 26u);
+}
+
+// The caret stays where the writer put it while a run reads on: what is typed lands there.
+TEST(ReadingRun, TypingDuringARunLandsAtTheWritersCaret) {
+  Server server({speak("narr"), speak("ali"), speak("sara"), kCredits});
+  REQUIRE_SERVER(server);
+  test::ReadRig rig(server.endpoint());
+  App& app = rig.app;
+  rig.voices();
+  rig.start(0, true);
+  rig.poll_until([&] { return rig.current() == 0u; });
+  app.update(test::named(toolkit::NamedKey::ArrowDown, test::mods(true)));  // to the last line
+  ASSERT_EQ(app.editor.selection.focus.block, 7u);
+  rig.poll_until([&] { return rig.current() && *rig.current() >= 1; });
+  test::type(app, "X");
+  EXPECT_EQ(app.editor.script.blocks[7].text, "Cars pass.X");
+  EXPECT_EQ(app.editor.script.blocks[1].text, "Rain falls.");
 }
 
 // A run belongs to the script and episode it was started in: opening another script or

@@ -173,9 +173,8 @@ TEST_F(Serial, RenameAcrossTheSerialIsOneStepForUndoAndRedo) {
       << "capitalised, as the match was";
   ASSERT_TRUE(app.toast_shown);
   EXPECT_EQ(app.toast_shown->message,
-            "Renamed MAYA to NOOR JAHAN in 10 places, across the serial. Ctrl Z undoes it in this "
-            "episode "
-            "only.");
+            "Renamed MAYA to NOOR JAHAN in 10 places, across the serial. Ctrl Z undoes it in "
+            "every episode.");
   EXPECT_EQ(app.serial->infos.at(2)->cast[0].name, "NOOR JAHAN");
   EXPECT_NE(serial::total_words(app), total_before);
   EXPECT_EQ(written(), written_before) << "renamed words are not written words";

@@ -734,7 +734,7 @@ const Strings EN{
     .replaced_suffix = "",
     .replaced_in_episodes_prefix = "Replaced ",
     .replaced_in_episodes_middle = " times in ",
-    .replaced_in_episodes_suffix = " episodes. Ctrl Z undoes it in this episode only.",
+    .replaced_in_episodes_suffix = " episodes. Ctrl Z undoes it across the serial.",
     .board = "Board",
     .previous_match = "Previous match",
     .next_match = "Next match",

@@ -734,7 +734,7 @@ const Strings UR{
     .replaced_suffix = " جگہ بدل دیا گیا",
     .replaced_in_episodes_prefix = "",
     .replaced_in_episodes_middle = " جگہ بدل دیا گیا، ",
-    .replaced_in_episodes_suffix = " اقساط میں۔ \u2066Ctrl Z\u2069 صرف اس قسط میں واپس کرتا ہے۔",
+    .replaced_in_episodes_suffix = " اقساط میں۔ \u2066Ctrl Z\u2069 اسے پورے ڈرامے میں واپس کرتا ہے۔",
     .board = "بورڈ",
     .previous_match = "پچھلا نتیجہ",
     .next_match = "اگلا نتیجہ",

@@ -1,0 +1,174 @@
+// Panels that name a block (the scene note, the comments panel, the alternates popover, the
+// colour tray) go with their block when scenes change places, by command, key, rail or board,
+// and close when it is gone; a reorder is an edit for everything that follows edits.
+#include <gtest/gtest.h>
+
+#include "annotation_support.hpp"
+#include "page/block_pins.hpp"
+
+namespace vorlan {
+namespace {
+
+using K = vorlan_core::element::ElementKind;
+using toolkit::NamedKey;
+
+// Two scenes of two paragraphs each.
+vorlan_core::script::Script kitchen_and_office() {
+  vorlan_core::script::Script s;
+  s.blocks = {test::Block::make(K::SceneHeading, "INT. KITCHEN - DAY"),
+              test::Block::make(K::Action, "Tea."),
+              test::Block::make(K::SceneHeading, "INT. OFFICE - NIGHT"),
+              test::Block::make(K::Action, "Papers.")};
+  return s;
+}
+
+class BlockBound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    booted = test::boot_app();
+    test::install(app(), kitchen_and_office());
+  }
+  App& app() { return booted->app; }
+  const test::Block& block(std::size_t b) { return app().editor.script.blocks[b]; }
+  void key(toolkit::NamedKey k, toolkit::Modifiers m = {}) {
+    (void)app().update(test::named(k, m));
+  }
+  // Ctrl+K, the command typed, Enter.
+  void command(std::string text) {
+    (void)app().update(test::ctrl("k"));
+    ASSERT_TRUE(app().command_bar);
+    (void)app().update(Message::command_input(std::move(text)));
+    (void)app().update(Message::command_run(std::nullopt));
+  }
+  std::unique_ptr<test::Booted> booted;
+};
+
+TEST_F(BlockBound, ASceneNoteStaysWithItsSceneMovedFromTheCommandBar) {
+  test::caret_at(app(), 1);
+  (void)app().update(test::ctrl("n", false, true));
+  (void)app().update(Message::note_edit(test::paste("Kitchen note.")));
+  key(NamedKey::Escape);
+  key(NamedKey::ArrowDown, test::mods(true));
+  (void)app().update(test::ctrl("n", false, true));
+  ASSERT_EQ(app().note_scene, 2u);
+  (void)app().update(Message::note_edit(test::paste("Office note.")));
+
+  command("move scene up");
+  ASSERT_EQ(block(0).text, "INT. OFFICE - NIGHT");
+  EXPECT_EQ(app().note_scene, 0u) << "the popover shows the office still";
+  (void)app().update(Message::note_edit(test::paste("!")));
+  EXPECT_EQ(block(0).note, "Office note.!");
+  EXPECT_EQ(block(2).note, "Kitchen note.");
+}
+
+TEST_F(BlockBound, ACommentGoesToTheLineItWasWrittenFor) {
+  test::caret_at(app(), 3);  // "Papers."
+  (void)app().update(Message::add_comment());
+  ASSERT_TRUE(app().comments);
+  (void)app().update(Message::comment_edit(test::paste("Sign them.")));
+  command("move scene up");
+  ASSERT_EQ(block(1).text, "Papers.");
+  (void)app().update(Message::post_comment());
+  ASSERT_EQ(block(1).comments.size(), 1u);
+  EXPECT_EQ(block(1).comments[0].text, "Sign them.");
+  EXPECT_TRUE(block(3).comments.empty()) << "nothing on Tea.";
+
+  // Rewriting a comment after its line moved rewrites that comment.
+  (void)app().update(Message::edit_comment({1, 0}));
+  (void)app().update(Message::comment_edit(test::select_all()));
+  (void)app().update(Message::comment_edit(test::paste("Sign them twice.")));
+  (void)app().update(Message::move_scene_at(SceneMove{1, 0}));  // the rail's down arrow
+  ASSERT_EQ(block(3).text, "Papers.");
+  (void)app().update(Message::post_comment());
+  EXPECT_EQ(block(3).comments.at(0).text, "Sign them twice.");
+  EXPECT_TRUE(block(1).comments.empty());
+}
+
+TEST_F(BlockBound, TheAlternatesPopoverKeepsListingItsLine) {
+  test::caret_at(app(), 3);
+  (void)app().update(Message::add_alternate());
+  test::type(app(), "Files.");
+  (void)app().update(Message::open_alternates(std::nullopt));
+  ASSERT_EQ(app().alternates_line, 3u);
+  key(NamedKey::ArrowUp, test::mods(true, false, true));  // Ctrl+Alt+Up moves the scene
+  ASSERT_EQ(block(1).text, "Files.");
+  EXPECT_EQ(app().alternates_line, 1u);
+  // Choosing a version from it changes that line.
+  (void)app().update(Message::use_alternate({1, 0}));
+  EXPECT_EQ(block(1).text, "Papers.");
+  EXPECT_EQ(block(3).text, "Tea.");
+}
+
+TEST_F(BlockBound, APanelWhoseBlockIsGoneCloses) {
+  (void)app().update(Message::open_scene_note(2));
+  ASSERT_EQ(app().note_scene, 2u);
+  // The heading made an action line: no scene to note.
+  test::caret_at(app(), 2);
+  (void)app().update(Message::set_element(std::uint8_t(K::Action)));
+  EXPECT_FALSE(app().note_scene);
+
+  // A scene cut out takes its colour tray with it.
+  test::install(app(), kitchen_and_office());
+  (void)app().update(Message::open_tag_tray(std::size_t(2)));
+  ASSERT_EQ(app().tag_tray, 2u);
+  (void)app().update(Message::omit_scene(1));
+  ASSERT_EQ(app().editor.script.blocks.size(), 2u);
+  EXPECT_FALSE(app().tag_tray);
+}
+
+// A drag on the board or the rail is an edit like any other: the reading run stops, the
+// comparison closes, the open panels follow.
+TEST_F(BlockBound, ADraggedSceneIsAnEdit) {
+  for (const bool card : {true, false}) {
+    SCOPED_TRACE(card ? "board" : "rail");
+    test::install(app(), kitchen_and_office());
+    (void)app().update(Message::open_scene_note(2));
+    app().read_through.session = readthrough::Session{};
+    app().compare =
+        compare::Compare::make(1, "Draft", 0, kitchen_and_office(), app().editor.script.blocks);
+    SceneDrag drag;
+    drag.kind = SceneDrag::Kind::Dragging;
+    drag.scene = 1;
+    drag.slot = 0;
+    drag.card = card;
+    drag.moved = true;
+    app().scene_drag = drag;
+    (void)app().update(Message::drag_release());
+    ASSERT_EQ(block(0).text, "INT. OFFICE - NIGHT");
+    EXPECT_FALSE(app().read_through.session);
+    EXPECT_FALSE(app().compare);
+    EXPECT_EQ(app().note_scene, 0u);
+  }
+}
+
+// Where a seen block stands after a message changed the script.
+TEST(BlockPins, FollowsTheBlockItselfOrLetsItGo) {
+  const auto b = [](const char* text) { return test::Block::make(K::Action, text); };
+  const std::vector<test::Block> before{b("a"), b("b"), b("c"), b("d")};
+  struct Case {
+    const char* what;
+    std::size_t seen;
+    std::vector<test::Block> now;
+    std::optional<std::size_t> at;
+  };
+  const Case cases[] = {
+      {"untouched", 0, {b("a"), b("x"), b("c"), b("d")}, 0},
+      {"after a block before it went", 3, {b("a"), b("c"), b("d")}, 2},
+      {"moved", 1, {b("a"), b("c"), b("b"), b("d")}, 2},
+      {"written in", 1, {b("a"), b("bb"), b("c"), b("d")}, 1},
+      {"written in while another went", 1, {b("a"), b("bb"), b("d")}, std::nullopt},
+      {"made a heading",
+       1,
+       {b("a"), test::Block::make(K::SceneHeading, "b"), b("c"), b("d")},
+       std::nullopt},
+      {"among twins", 0, {b("c"), b("a"), b("a")}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const pins::Seen seen{c.seen, before[c.seen]};
+    EXPECT_EQ(pins::follow(seen, before.size(), c.now), c.at);
+  }
+}
+
+}  // namespace
+}  // namespace vorlan
