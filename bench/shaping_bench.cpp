@@ -1,6 +1,8 @@
 // Shaping every paragraph of a feature-length script (3,000 paragraphs) with
 // an empty shape cache, of a mixed Urdu script, and the cost of a pass in
-// which every paragraph is a cache hit (a retypeset after a keystroke).
+// which every paragraph is a cache hit (a retypeset after a keystroke). Beside
+// them, the floor under the cold shaping: a bare Pango layout of each
+// paragraph in the script's font, wrapped at its width and without one.
 #include "support/feature_script.hpp"
 
 #include <vorlan_core/lang.hpp>
@@ -8,6 +10,8 @@
 #include <vorlan_layout/typeset.hpp>
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
 
 #include <array>
 #include <string_view>
@@ -124,5 +128,47 @@ void BM_ShapeFeatureAllHits(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
 }
 BENCHMARK(BM_ShapeFeatureAllHits)->Unit(benchmark::kMicrosecond);
+
+// One Pango layout a paragraph, as the typesetter's context sets text but
+// with only the family and size: `wrapped` at the paragraph's width (as the
+// typesetter lays text out), or without a width, which Pango shapes once.
+void BM_PlainPangoFeatureEnglish(benchmark::State& state) {
+  static const auto list = paragraphs(vorlan_bench::feature_script(3000));
+  const bool wrapped = state.range(0) != 0;
+  PangoContext* context =
+      pango_font_map_create_context(typesetter().font_collection.font_map.get());
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  pango_cairo_context_set_font_options(context, options);
+  cairo_font_options_destroy(options);
+  pango_cairo_context_set_resolution(context, 72.0);
+  pango_context_set_round_glyph_positions(context, FALSE);
+  PangoAttrList* attrs = pango_attr_list_new();
+  pango_attr_list_insert(attrs, pango_attr_family_new("Courier Prime"));
+  pango_attr_list_insert(attrs, pango_attr_size_new_absolute(12 * PANGO_SCALE));
+  for (auto _ : state) {
+    for (const auto& p : list) {
+      PangoLayout* layout = pango_layout_new(context);
+      const std::string text = "\u200E" + p.text;
+      pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+      pango_layout_set_attributes(layout, attrs);
+      pango_layout_set_width(layout, wrapped ? static_cast<int>(p.width * PANGO_SCALE) + 64 : -1);
+      pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+      PangoLayoutIter* iter = pango_layout_get_iter(layout);
+      benchmark::DoNotOptimize(iter);
+      pango_layout_iter_free(iter);
+      g_object_unref(layout);
+    }
+  }
+  pango_attr_list_unref(attrs);
+  g_object_unref(context);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+}
+BENCHMARK(BM_PlainPangoFeatureEnglish)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("wrapped")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -43,22 +43,50 @@ std::uint64_t visible_chars(std::string_view text, std::size_t start, std::size_
 
 std::vector<RunPiece> line_pieces(const typeset::Line& line) {
   std::vector<RunPiece> out;
+  line_pieces(line, out);
+  return out;
+}
+
+void line_pieces(const typeset::Line& line, std::vector<RunPiece>& out) {
   std::vector<std::uint32_t> clusters;
+  std::vector<std::size_t> nexts;
+  std::size_t made = 0;
   for (const auto& run : line.runs) {
     if (run.glyphs.empty()) continue;
     const float size = run.font && run.font->size > 0 ? run.font->size : 1.0f;
-    clusters.clear();
-    for (const auto& glyph : run.glyphs) clusters.push_back(glyph.cluster);
-    std::sort(clusters.begin(), clusters.end());
-    clusters.erase(std::unique(clusters.begin(), clusters.end()), clusters.end());
+    // Each glyph's next larger cluster: found walking back when the clusters
+    // only grow, as in left-to-right text, and looked up among them all
+    // otherwise.
+    const auto& in = run.glyphs;
+    const bool growing = std::is_sorted(
+        in.begin(), in.end(), [](const auto& a, const auto& b) { return a.cluster < b.cluster; });
+    nexts.assign(in.size(), run.range.end);
+    if (growing) {
+      std::size_t next = run.range.end;
+      for (std::size_t i = in.size(); i-- > 0;) {
+        nexts[i] = next;
+        if (i > 0 && in[i - 1].cluster != in[i].cluster) next = in[i].cluster;
+      }
+    } else {
+      clusters.clear();
+      for (const auto& glyph : in) clusters.push_back(glyph.cluster);
+      std::sort(clusters.begin(), clusters.end());
+      clusters.erase(std::unique(clusters.begin(), clusters.end()), clusters.end());
+      for (std::size_t i = 0; i < in.size(); ++i) {
+        const auto next = std::upper_bound(clusters.begin(), clusters.end(), in[i].cluster);
+        if (next != clusters.end()) nexts[i] = *next;
+      }
+    }
 
-    RunPiece piece{&run, {}};
+    if (made == out.size()) out.emplace_back();
+    RunPiece& piece = out[made++];
+    piece.run = &run;
+    piece.glyphs.clear();
     piece.glyphs.reserve(run.glyphs.size());
     float pen = run.offset;
-    for (const auto& glyph : run.glyphs) {
-      const auto next = std::upper_bound(clusters.begin(), clusters.end(), glyph.cluster);
-      std::size_t end = next != clusters.end() ? *next : run.range.end;
-      end = std::max<std::size_t>(end, glyph.cluster);
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const auto& glyph = in[i];
+      const std::size_t end = std::max<std::size_t>(nexts[i], glyph.cluster);
       piece.glyphs.push_back(PdfGlyph{{glyph.cluster, end},
                                       glyph.id,
                                       glyph.advance / size,
@@ -67,9 +95,8 @@ std::vector<RunPiece> line_pieces(const typeset::Line& line) {
                                       0});
       pen += glyph.advance;
     }
-    out.push_back(std::move(piece));
   }
-  return out;
+  out.resize(made);
 }
 
 std::vector<LineStep> plan_line(std::string_view text, const std::vector<RunPiece>& pieces, float x,
@@ -149,6 +176,12 @@ RunPaint run_paint(const typeset::Run& run, float x0, float y0) {
 void append_for_cairo(std::string& out, std::string_view text, std::size_t start, std::size_t end) {
   end = std::min(end, text.size());
   for (std::size_t at = std::min(start, end); at < end;) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    if (byte != 0 && byte < 0x80) {
+      out += static_cast<char>(byte);
+      ++at;
+      continue;
+    }
     char32_t c = text::next(text, at);
     const bool noncharacter = (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
     if (c == 0 || noncharacter) c = 0xFFFD;
@@ -222,8 +255,41 @@ const GlyphGraphic& glyph_graphic(FontCache& cache, const PdfFont& font, const t
   return cache.glyph_graphics.emplace(std::move(key), std::move(graphic)).first->second;
 }
 
+using detail::flush;
+using detail::TextBatch;
+
+void show(cairo_t* cr, const TextBatch& text) {
+  cairo_show_text_glyphs(cr, text.utf8.data(), static_cast<int>(text.utf8.size()),
+                         text.glyphs.data(), static_cast<int>(text.glyphs.size()),
+                         text.clusters.data(), static_cast<int>(text.clusters.size()),
+                         cairo_text_cluster_flags_t(0));
+}
+
+// The glyphs of a left-to-right piece and their clusters: consecutive glyphs
+// of one text range form one cluster.
+void add_text(TextBatch& batch, std::string_view text, const RunPiece& piece, double x0, double y0,
+              float size) {
+  const std::vector<PdfGlyph>& glyphs = piece.glyphs;
+  batch.glyphs.reserve(batch.glyphs.size() + glyphs.size());
+  double pen = x0;
+  for (std::size_t i = 0; i < glyphs.size();) {
+    const text::Range range = glyphs[i].text_range;
+    std::size_t j = i;
+    do {
+      const PdfGlyph& g = glyphs[j];
+      batch.glyphs.push_back({g.glyph_id, pen + g.x_offset * size, y0 - g.y_offset * size});
+      pen += g.x_advance * size;
+    } while (++j < glyphs.size() && glyphs[j].text_range == range);
+    const std::size_t before = batch.utf8.size();
+    append_for_cairo(batch.utf8, text, range.start, range.end);
+    batch.clusters.push_back(
+        {static_cast<int>(batch.utf8.size() - before), static_cast<int>(j - i)});
+    i = j;
+  }
+}
+
 Result<void> draw_piece(cairo_t* cr, FontCache& cache, std::string_view text, const RunPiece& piece,
-                        float x, float y) {
+                        float x, float y, TextBatch& batch) {
   const typeset::Run& run = *piece.run;
   auto font = cache.get(run);
   if (!font) return std::unexpected(font.error());
@@ -234,57 +300,59 @@ Result<void> draw_piece(cairo_t* cr, FontCache& cache, std::string_view text, co
   const float y0 = y + run.baseline;
   const detail::RunPaint paint = detail::run_paint(run, x0, y0);
 
-  std::vector<cairo_glyph_t> glyphs;
-  glyphs.reserve(piece.glyphs.size());
-  double pen = x0;
-  for (const auto& g : piece.glyphs) {
-    glyphs.push_back({g.glyph_id, pen + g.x_offset * size, y0 - g.y_offset * size});
-    pen += g.x_advance * size;
-  }
-
-  cairo_save(cr);
-  if (paint.shear != 0) {
-    // x' = x - t (y - y0): a lean about the run's own baseline.
-    cairo_matrix_t shear;
-    cairo_matrix_init(&shear, 1, 0, -paint.shear, 1, paint.shear * y0, 0);
-    cairo_transform(cr, &shear);
-  }
-  cairo_set_source_rgba(cr, paint.red, paint.green, paint.blue, paint.alpha);
-  use_font(cr, **font, size);
-
-  if (run.level % 2 == 0) {
-    // Consecutive glyphs of one text range form one cluster.
-    std::string utf8;
-    std::vector<cairo_text_cluster_t> clusters;
-    for (std::size_t i = 0; i < piece.glyphs.size();) {
-      const text::Range range = piece.glyphs[i].text_range;
-      std::size_t j = i + 1;
-      while (j < piece.glyphs.size() && piece.glyphs[j].text_range == range) ++j;
-      const std::size_t before = utf8.size();
-      append_for_cairo(utf8, text, range.start, range.end);
-      clusters.push_back({static_cast<int>(utf8.size() - before), static_cast<int>(j - i)});
-      i = j;
+  const bool plain = run.level % 2 == 0 && paint.shear == 0 && !paint.stroke_width;
+  if (plain) {
+    if (batch.font != *font || batch.size != size || !(batch.colour == run.colour)) {
+      flush(cr, batch);
+      batch.font = *font;
+      batch.size = size;
+      batch.colour = run.colour;
     }
-    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                           static_cast<int>(glyphs.size()), clusters.data(),
-                           static_cast<int>(clusters.size()), cairo_text_cluster_flags_t(0));
-    if (paint.stroke_width) {
-      // The stroke is outlines only: the text is written once, by the fill.
-      cairo_new_path(cr);
-      cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-      set_bold_stroke(cr, *paint.stroke_width);
-      cairo_stroke(cr);
-    }
+    add_text(batch, text, piece, x0, y0, size);
+    if (!paint.underline) return {};
+    flush(cr, batch);
   } else {
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-      const GlyphGraphic& graphic =
-          glyph_graphic(cache, **font, run, piece.glyphs[i].glyph_id, size, paint);
-      if (!graphic.surface) continue;
-      cairo_set_source_surface(cr, graphic.surface.get(), glyphs[i].x, glyphs[i].y);
-      cairo_paint(cr);
+    flush(cr, batch);
+    std::vector<cairo_glyph_t> glyphs;
+    glyphs.reserve(piece.glyphs.size());
+    double pen = x0;
+    for (const auto& g : piece.glyphs) {
+      glyphs.push_back({g.glyph_id, pen + g.x_offset * size, y0 - g.y_offset * size});
+      pen += g.x_advance * size;
     }
+
+    cairo_save(cr);
+    if (paint.shear != 0) {
+      // x' = x - t (y - y0): a lean about the run's own baseline.
+      cairo_matrix_t shear;
+      cairo_matrix_init(&shear, 1, 0, -paint.shear, 1, paint.shear * y0, 0);
+      cairo_transform(cr, &shear);
+    }
+    cairo_set_source_rgba(cr, paint.red, paint.green, paint.blue, paint.alpha);
+    use_font(cr, **font, size);
+
+    if (run.level % 2 == 0) {
+      TextBatch own;
+      add_text(own, text, piece, x0, y0, size);
+      show(cr, own);
+      if (paint.stroke_width) {
+        // The stroke is outlines only: the text is written once, by the fill.
+        cairo_new_path(cr);
+        cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        set_bold_stroke(cr, *paint.stroke_width);
+        cairo_stroke(cr);
+      }
+    } else {
+      for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const GlyphGraphic& graphic =
+            glyph_graphic(cache, **font, run, piece.glyphs[i].glyph_id, size, paint);
+        if (!graphic.surface) continue;
+        cairo_set_source_surface(cr, graphic.surface.get(), glyphs[i].x, glyphs[i].y);
+        cairo_paint(cr);
+      }
+    }
+    cairo_restore(cr);
   }
-  cairo_restore(cr);
 
   cairo_set_source_rgba(cr, paint.red, paint.green, paint.blue, paint.alpha);
   if (paint.underline) {
@@ -347,19 +415,51 @@ Result<void> draw_readable(cairo_t* cr, FontCache& cache, std::string_view text,
   return {};
 }
 
+namespace detail {
+
+void flush(cairo_t* cr, TextBatch& batch) {
+  if (batch.glyphs.empty()) return;
+  const typeset::Rgba c = batch.colour;
+  cairo_save(cr);
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, std::min(c.a / 255.0, 1.0));
+  use_font(cr, *batch.font, batch.size);
+  show(cr, batch);
+  cairo_restore(cr);
+  batch.glyphs.clear();
+  batch.utf8.clear();
+  batch.clusters.clear();
+}
+
 Result<void> draw_lines(cairo_t* cr, const typeset::Shaped& paragraph, std::uint64_t first_line,
-                        std::uint64_t end_line, FontCache& cache, float x, float y) {
+                        std::uint64_t end_line, FontCache& cache, float x, float y,
+                        TextBatch& batch) {
   const auto& lines = paragraph.layout.lines;
   end_line = std::min<std::uint64_t>(end_line, lines.size());
   for (std::uint64_t i = first_line; i < end_line; ++i) {
-    const auto pieces = detail::line_pieces(lines[i]);
+    std::vector<RunPiece>& pieces = batch.pieces;
+    detail::line_pieces(lines[i], pieces);
     for (const auto& step : detail::plan_line(paragraph.text, pieces, x, y)) {
-      auto drawn = step.piece ? draw_piece(cr, cache, paragraph.text, pieces[*step.piece], x, y)
-                              : draw_readable(cr, cache, paragraph.text, step.overlay);
+      if (step.piece) {
+        auto drawn = draw_piece(cr, cache, paragraph.text, pieces[*step.piece], x, y, batch);
+        if (!drawn) return drawn;
+        continue;
+      }
+      flush(cr, batch);
+      auto drawn = draw_readable(cr, cache, paragraph.text, step.overlay);
       if (!drawn) return drawn;
     }
   }
   return {};
+}
+
+}  // namespace detail
+
+Result<void> draw_lines(cairo_t* cr, const typeset::Shaped& paragraph, std::uint64_t first_line,
+                        std::uint64_t end_line, FontCache& cache, float x, float y) {
+  TextBatch batch;
+  auto drawn = detail::draw_lines(cr, paragraph, first_line, end_line, cache, x, y, batch);
+  detail::flush(cr, batch);
+  return drawn;
 }
 
 }  // namespace vorlan_pdf

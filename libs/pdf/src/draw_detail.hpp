@@ -3,6 +3,9 @@
 // checked on their own.
 #include <vorlan_pdf/draw.hpp>
 
+#include <cairo.h>
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +26,8 @@ std::string for_cairo(std::string_view text);
 // cluster of the run (so a ligature covers all its letters), or to the end of
 // the run.
 std::vector<RunPiece> line_pieces(const vorlan_layout::typeset::Line& line);
+// The same into `out`, whose glyph lists keep their room for the next line.
+void line_pieces(const vorlan_layout::typeset::Line& line, std::vector<RunPiece>& out);
 
 // What a line draws, in order: a piece, or a pending overlay.
 struct LineStep {
@@ -59,5 +64,32 @@ struct RunPaint {
   std::optional<Rect> underline;
 };
 RunPaint run_paint(const vorlan_layout::typeset::Run& run, float x0, float y0);
+
+// Left-to-right text waiting to be shown in one call: plain runs of one
+// font, size and colour, gathered over lines and paragraphs in the order they
+// are drawn. Cairo's PDF surface pays for every call as it records it and
+// twice more as it writes the page, and writes the same operators for the
+// text of one call as for the same text in many. Anything else drawn shows
+// what is waiting first, so that nothing changes its place in the drawing
+// order.
+struct TextBatch {
+  std::shared_ptr<const PdfFont> font;
+  float size = 0;
+  vorlan_layout::typeset::Rgba colour;
+  std::vector<cairo_glyph_t> glyphs;
+  std::string utf8;
+  std::vector<cairo_text_cluster_t> clusters;
+  std::vector<RunPiece> pieces;  // the line being drawn
+};
+
+// Shows what `batch` holds, if anything, and empties it.
+void flush(cairo_t* cr, TextBatch& batch);
+
+// `draw_lines`, leaving the last plain text in `batch` for the next paragraph
+// to join; the caller flushes it before drawing anything else or ending the
+// page.
+[[nodiscard]] Result<void> draw_lines(cairo_t* cr, const vorlan_layout::typeset::Shaped& paragraph,
+                                      std::uint64_t first_line, std::uint64_t end_line,
+                                      FontCache& cache, float x, float y, TextBatch& batch);
 
 }  // namespace vorlan_pdf::detail

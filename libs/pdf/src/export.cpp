@@ -60,7 +60,7 @@ std::size_t page_count(const Part& part) {
 
 Result<void> draw_page(cairo_t* cr, const typeset::Document& document, std::uint64_t index,
                        std::span<const Highlight> highlights, const typeset::Shaped* watermark,
-                       FontCache& cache) {
+                       FontCache& cache, detail::TextBatch& batch) {
   // Highlights and the watermark lie under the text.
   cairo_set_source_rgb(cr, 255 / 255.0, 236 / 255.0, 140 / 255.0);
   for (const auto& h : highlights) {
@@ -85,12 +85,14 @@ Result<void> draw_page(cairo_t* cr, const typeset::Document& document, std::uint
     }
   }
 
+  // The page's plain text goes to Cairo in as few calls as it can.
   for (const auto& row : document.pages[index].rows) {
     if (row.shaped >= document.shaped.size() || !document.shaped[row.shaped]) continue;
-    auto drawn = draw_lines(cr, *document.shaped[row.shaped], row.line_start, row.line_end, cache,
-                            row.x, row.y);
+    auto drawn = detail::draw_lines(cr, *document.shaped[row.shaped], row.line_start, row.line_end,
+                                    cache, row.x, row.y, batch);
     if (!drawn) return drawn;
   }
+  detail::flush(cr, batch);
   return {};
 }
 
@@ -124,6 +126,7 @@ Result<Bytes> export_parts(std::span<const Part> parts, const ExportOptions& opt
 
   std::unique_ptr<cairo_t, ContextDone> cr(cairo_create(surface.get()));
   FontCache cache;
+  detail::TextBatch batch;  // empty between pages; kept for its capacity
   // Whatever goes wrong, what was written so far is dropped with the surface.
   auto fail = [&](PdfError error) -> Result<Bytes> {
     cr.reset();
@@ -148,7 +151,7 @@ Result<Bytes> export_parts(std::span<const Part> parts, const ExportOptions& opt
         return fail(PdfError::PageSize{document.page_width, document.page_height});
       cairo_pdf_surface_set_size(surface.get(), document.page_width, document.page_height);
       cairo_save(cr.get());
-      auto drawn = draw_page(cr.get(), document, p, part.highlights, watermark, cache);
+      auto drawn = draw_page(cr.get(), document, p, part.highlights, watermark, cache, batch);
       cairo_restore(cr.get());
       if (!drawn) return fail(drawn.error());
       // A context in error has stopped drawing: never pass its pages as whole.

@@ -15,6 +15,7 @@ namespace vorlan_pdf {
 namespace {
 
 using namespace vorlan_pdf::testing;
+using vorlan_core::emphasis::kBold;
 using vorlan_core::emphasis::kUnderline;
 using vorlan_core::emphasis::Mark;
 using vorlan_layout::typeset::Alignment;
@@ -315,6 +316,56 @@ TEST(DrawLines, SlantedRunIsShearedButItsUnderlineIsNot) {
   // plain rectangle, filled outside any shear.
   EXPECT_NE(content.find("12 0 2.99193"), std::string::npos) << content;
   EXPECT_NE(content.find(" re f"), std::string::npos) << content;
+}
+
+// A page's plain text is gathered into as few calls as its fonts and colours
+// allow; every other drawing shows what was gathered first. The page then
+// holds the very operators, in the same order, that line-by-line calls give:
+// underlines, faux bold, Urdu outlines and their hidden text, a change of
+// colour and of face each fall where they did.
+TEST(DrawLines, TextGatheredOverAPageWritesWhatCallByCallWrites) {
+  std::vector<Shaped> paragraphs;
+  paragraphs.push_back(shaped("Maya walks in from the rain, drops her bag by the door and stands "
+                              "there, listening to the empty house for a long while."));
+  paragraphs.push_back(shaped("She reads the letter again, slowly, then tears it up.", false,
+                              {Mark{{4, 9}, kUnderline}, Mark{{20, 26}, kBold}}));
+  paragraphs.push_back(shaped(kUrdu + " Maya " + "میں تو کب سے", true));
+  paragraphs.push_back(shaped("DRAFT"));
+  for (auto& run : paragraphs.back().layout.lines[0].runs) run.colour = kWatermarkInk;
+  paragraphs.push_back(shaped("Bold"));
+  for (auto& run : paragraphs.back().layout.lines[0].runs)
+    run.font = font_of(kCourier, 12, [](RunFont& f) { f.synthetic_bold = true; });
+  paragraphs.push_back(shaped("The kettle screams."));
+
+  auto pages = [](const std::vector<std::uint8_t>& pdf) {
+    std::string out;
+    for (const auto& s : streams(pdf))
+      if (s.find("BT") != std::string::npos) out += s + "\n";
+    return out;
+  };
+  const auto by_line = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    float y = 80;
+    for (const auto& p : paragraphs) {
+      for (std::size_t i = 0; i < p.layout.lines.size(); ++i)
+        EXPECT_TRUE(draw_lines(cr, p, i, i + 1, cache, 108, y));
+      y += 60;
+    }
+  });
+  const auto gathered = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
+    detail::TextBatch batch;
+    float y = 80;
+    for (const auto& p : paragraphs) {
+      EXPECT_TRUE(detail::draw_lines(cr, p, 0, p.layout.lines.size(), cache, 108, y, batch));
+      y += 60;
+    }
+    detail::flush(cr, batch);
+    EXPECT_TRUE(batch.glyphs.empty());
+  });
+  const std::string expected = pages(by_line);
+  EXPECT_NE(expected.find(" re f"), std::string::npos);  // the underline
+  EXPECT_NE(expected.find("Do"), std::string::npos);     // an Urdu outline
+  EXPECT_EQ(pages(gathered), expected);
+  EXPECT_EQ(text_of(gathered), text_of(by_line));
 }
 
 TEST(DrawReadable, NothingForCharactersWithoutGlyphsOrBadRanges) {
