@@ -78,7 +78,8 @@ Result<Transaction> begin(const Connection& db, const std::filesystem::path& pat
     if (!reading) return std::unexpected(reading.error());
     if (auto ok = check_document(db, path, true); !ok) return std::unexpected(ok.error());
   }
-  if (auto ok = db.exec(kFilePragmas); !ok) return std::unexpected(ok.error());
+  if (auto ok = db.exec(existing ? kFilePragmas : kFreshFilePragmas); !ok)
+    return std::unexpected(ok.error());
   auto transaction = Transaction::begin(db);
   if (!transaction) return std::unexpected(transaction.error());
   // Again under this transaction's lock: the file may have been replaced
@@ -186,10 +187,23 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+Result<void> sync_file(const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::unexpected(system_error(SQLITE_IOERR_FSYNC, errno));
+  const int synced = ::fdatasync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (synced != 0) return std::unexpected(system_error(SQLITE_IOERR_FSYNC, error));
+  return {};
+}
+
 Result<void> Write::commit(Budget& budget) {
   if (auto ok = budget.commit(transaction); !ok) return ok;
+  if (!fresh.empty()) {
+    db = Connection{};  // closed before it is synced: SQLite synced none of it
+    if (auto ok = sync_file(fresh); !ok) return ok;
+  }
   if (!place.empty()) {
-    db = Connection{};  // closed, with its journal gone, before the file takes its name
     if (const int error = rename_new(made.path(), place); error != 0)
       return std::unexpected(system_error(SQLITE_IOERR, error));
     made.keep();
@@ -216,13 +230,13 @@ Result<Write> begin_write(const std::filesystem::path& path, Budget& budget) {
     if (!db) return std::unexpected(db.error());
     auto transaction = begin(*db, *beside, false, budget);
     if (!transaction) return std::unexpected(transaction.error());
-    return Write{std::move(made), std::move(*db), std::move(*transaction), place};
+    return Write{std::move(made), std::move(*db), std::move(*transaction), place, *beside};
   }
   auto db = connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   if (!db) return std::unexpected(db.error());
   auto transaction = begin(*db, path, true, budget);
   if (!transaction) return std::unexpected(transaction.error());
-  return Write{MadeFile(), std::move(*db), std::move(*transaction), {}};
+  return Write{MadeFile(), std::move(*db), std::move(*transaction), {}, {}};
 }
 
 Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budget) {
@@ -232,7 +246,7 @@ Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budge
   if (!db) return std::unexpected(db.error());
   auto transaction = begin(*db, path, false, budget);
   if (!transaction) return std::unexpected(transaction.error());
-  return Write{MadeFile(), std::move(*db), std::move(*transaction), {}};
+  return Write{MadeFile(), std::move(*db), std::move(*transaction), {}, path};
 }
 
 }  // namespace vorlan_store::detail

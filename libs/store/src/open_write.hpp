@@ -51,6 +51,9 @@ class MadeFile {
 // Syncs a folder, so that a rename or unlink in it is on disk; failures are
 // ignored, since nothing is left to undo by then.
 void sync_folder(const std::filesystem::path& folder);
+// Syncs a closed file's data (its length included); a failure is the
+// system's error.
+[[nodiscard]] Result<void> sync_file(const std::filesystem::path& path);
 
 // A write in progress: its transaction is open and the file's tables and
 // columns are up to date inside it. Dropped before its commit, it rolls
@@ -63,10 +66,13 @@ struct Write {
   // A new document is written beside its name and takes the name only once
   // committed: a crash before then leaves no file there, never a part of one.
   std::filesystem::path place;
+  // A file made for this write alone: written without a journal on disk or
+  // a sync, and synced whole once committed and closed.
+  std::filesystem::path fresh;
 
-  // Commits; a file the write made is kept from then on. A new document is
-  // closed (the connection is empty afterwards), renamed into its place and
-  // its folder synced.
+  // Commits; a file the write made is kept from then on. A fresh file is
+  // closed (the connection is empty afterwards) and synced; a new document
+  // is then renamed into its place and its folder synced.
   [[nodiscard]] Result<void> commit(Budget& budget);
 };
 

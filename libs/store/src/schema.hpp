@@ -60,6 +60,12 @@ inline constexpr std::size_t kScriptTableCount = 16;
 // with it the previous content) back.
 inline constexpr std::string_view kFilePragmas =
     "PRAGMA journal_mode = DELETE;\nPRAGMA synchronous = EXTRA;\n";
+// The same for a file made for this one write, beside the name it takes once committed: nothing
+// on disk needs the rollback journal (a failed write removes the file, a crash leaves it under
+// its hidden name), so the journal stays in memory, for a rollback alone, and SQLite syncs
+// nothing. The writer syncs the file itself once it is closed, before the rename.
+inline constexpr std::string_view kFreshFilePragmas =
+    "PRAGMA journal_mode = MEMORY;\nPRAGMA synchronous = OFF;\n";
 // CREATE TABLE IF NOT EXISTS for all 18 tables, run inside the transaction
 // of the write that needs them.
 std::string file_tables();
