@@ -74,11 +74,15 @@ Task run(App& app, std::optional<std::size_t> row) {
   if (!app.command_bar) return Task::none();
   const std::size_t chosen = row.value_or(app.command_bar->row);
   commands::Filtered f = app.filtered_commands();
+  if (chosen >= f.order.size()) {
+    if (row) return Task::none();  // a press on a row no longer there
+    // Enter on "Nothing matches" closes the bar as Escape does, running nothing.
+    app.command_bar.reset();
+    return Task::widget(toolkit::op::Unfocus{});
+  }
+  const Code code = f.entries[f.order[chosen]].code;
   app.command_bar.reset();
   Task back = Task::widget(toolkit::op::Unfocus{});
-  // Enter on "Nothing matches" closes the bar like Escape: no row, nothing run.
-  if (chosen >= f.order.size()) return back;
-  const Code code = f.entries[f.order[chosen]].code;
   const std::optional<Message> message = app.command_message(code);
   if (!message) return back;
   return Task::batch({std::move(back), app.update(*message)});

@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../page/page_input_support.hpp"
@@ -148,9 +149,9 @@ class Interleaving {
     narr.voice_id = "narr";
     narr.name = "Nadia";
     narr.category = "premade";
-    (void)app_.update(Message::read_voices(std::vector{narr}));
-    (void)app_.update(Message::read_set_narrator(std::string("narr")));
-    (void)app_.update(Message::close_overlays());
+    (void)send(Message::read_voices(std::vector{narr}));
+    (void)send(Message::read_set_narrator(std::string("narr")));
+    (void)send(Message::close_overlays());
     open(files_[0]);
   }
 
@@ -165,10 +166,10 @@ class Interleaving {
         open(files_[std::size_t(roll(int(files_.size())))]);
         break;
       case 1:
-        start_late("the unsaved-changes question", app_.update(Message::new_script()));
+        start_late("the unsaved-changes question", send(Message::new_script()));
         break;
       case 2:
-        if (app_.serial) (void)app_.update(Message::go_to_episode(std::size_t(roll(3))));
+        if (app_.serial) (void)send(Message::go_to_episode(std::size_t(roll(3))));
         break;
       case 3:
       case 4:
@@ -203,7 +204,7 @@ class Interleaving {
       case 15:
         polled = true;
         recording_->play_all();
-        (void)app_.update(Message::read_poll());
+        (void)send(Message::read_poll());
         break;
       default:
         deliver();
@@ -229,7 +230,20 @@ class Interleaving {
   }
   std::string token() { return "t" + std::to_string(next_token_++); }
 
-  void open(const fs::path& file) { (void)app_.update(Message::opened(file)); }
+  void open(const fs::path& file) { (void)send(Message::opened(file)); }
+
+  // A message through update, and the messages its task sends at once, as the runtime would
+  // deliver them; what its task starts that answers later is the caller's to keep.
+  Task send(Message message) {
+    Task task = app_.update(std::move(message));
+    sends(task);
+    return task;
+  }
+  void sends(const Task& task) {
+    if (const auto* batch = task.get<Task::Batch>())
+      for (const auto& inner : batch->tasks) sends(inner);
+    if (const auto* sent = task.get<Task::Send>()) (void)send(sent->message);
+  }
 
   // Keeps the task's later answer, if it has one, tied to the document open now.
   void start_late(std::string what, const Task& task, std::optional<fs::path> writes = {}) {
@@ -256,17 +270,17 @@ class Interleaving {
     const bool down = roll(2) == 1;
     switch (roll(4)) {
       case 0: {  // Ctrl+K, the command, Enter
-        (void)app_.update(test::ctrl("k"));
-        (void)app_.update(Message::command_input(down ? "move scene down" : "move scene up"));
-        (void)app_.update(Message::command_run(std::nullopt));
+        (void)send(test::ctrl("k"));
+        (void)send(Message::command_input(down ? "move scene down" : "move scene up"));
+        (void)send(Message::command_run(std::nullopt));
         break;
       }
       case 1:
-        (void)app_.update(test::named(down ? NamedKey::ArrowDown : NamedKey::ArrowUp,
-                                      test::mods(true, false, true)));
+        (void)send(test::named(down ? NamedKey::ArrowDown : NamedKey::ArrowUp,
+                               test::mods(true, false, true)));
         break;
       case 2:
-        (void)app_.update(Message::move_scene_at(
+        (void)send(Message::move_scene_at(
             SceneMove{std::uint8_t(down ? 1 : 0), std::size_t(roll(int(scenes)))}));
         break;
       default: {
@@ -277,7 +291,7 @@ class Interleaving {
         drag.card = roll(2) == 1;
         drag.moved = true;
         app_.scene_drag = drag;
-        (void)app_.update(Message::drag_release());
+        (void)send(Message::drag_release());
       }
     }
   }
@@ -288,13 +302,12 @@ class Interleaving {
     switch (roll(4)) {
       case 0:
         if (headings.empty()) return;
-        (void)app_.update(
-            Message::open_scene_note(headings[std::size_t(roll(int(headings.size())))]));
+        (void)send(Message::open_scene_note(headings[std::size_t(roll(int(headings.size())))]));
         break;
       case 1: {
         const auto at = lines[std::size_t(roll(int(lines.size())))];
         app_.editor.set_focus(at, 0, false);
-        (void)app_.update(Message::add_comment());
+        (void)send(Message::add_comment());
         break;
       }
       case 2: {
@@ -302,13 +315,12 @@ class Interleaving {
         for (const auto k : lines)
           if (!blocks()[k].alternates.empty()) with.push_back(k);
         if (with.empty()) return;
-        (void)app_.update(Message::open_alternates(with[std::size_t(roll(int(with.size())))]));
+        (void)send(Message::open_alternates(with[std::size_t(roll(int(with.size())))]));
         break;
       }
       default:
         if (headings.empty()) return;
-        (void)app_.update(
-            Message::open_tag_tray(headings[std::size_t(roll(int(headings.size())))]));
+        (void)send(Message::open_tag_tray(headings[std::size_t(roll(int(headings.size())))]));
     }
     // What each open panel shows, as it opened.
     shown_ = named();
@@ -328,18 +340,17 @@ class Interleaving {
     if (app_.note_scene) {
       const std::string t = token();
       written_[t] = shown[0];
-      (void)app_.update(
+      (void)send(
           Message::note_edit(toolkit::text_action::Edit{toolkit::text_edit::Paste{" " + t}}));
     } else if (app_.comments) {
       const std::string t = token();
       written_[t] = shown[1];
-      (void)app_.update(
-          Message::comment_edit(toolkit::text_action::Edit{toolkit::text_edit::Paste{t}}));
-      (void)app_.update(Message::post_comment());
+      (void)send(Message::comment_edit(toolkit::text_action::Edit{toolkit::text_edit::Paste{t}}));
+      (void)send(Message::post_comment());
     } else if (app_.alternates_line) {
       const auto line = *app_.alternates_line;
       const auto versions = blocks()[line].versions().size();
-      (void)app_.update(Message::use_alternate({line, std::size_t(roll(int(versions)))}));
+      (void)send(Message::use_alternate({line, std::size_t(roll(int(versions)))}));
       EXPECT_EQ(identity(blocks()[line].text), shown[2]) << "another line's version";
     }
   }
@@ -352,13 +363,13 @@ class Interleaving {
     app_.close_overlays();
     app_.editor.set_focus(at, 0, false);
     const long id = identity(blocks()[at].text);
-    (void)app_.update(Message::add_alternate());
+    (void)send(Message::add_alternate());
     test::type(app_, "Line " + std::to_string(id) + " " + token() + ".");
   }
 
   void type_new_line() {
-    (void)app_.update(test::named(NamedKey::ArrowDown, test::mods(true)));
-    (void)app_.update(test::named(NamedKey::Enter));
+    (void)send(test::named(NamedKey::ArrowDown, test::mods(true)));
+    (void)send(test::named(NamedKey::Enter));
     test::type(app_, "Line " + std::to_string(next_line_++) + " new.");
   }
 
@@ -376,7 +387,7 @@ class Interleaving {
       app_.ai.models = ai::Loaded{{{"gemini-2.5-flash", "Gemini 2.5 Flash"}}};
     app_.editor.set_selection(at, from, at, text.size());
     asked_.insert({app_.document_count, text.substr(from)});
-    (void)app_.update(Message::ai_run(std::uint8_t(ai::Task::Improve)));
+    (void)send(Message::ai_run(std::uint8_t(ai::Task::Improve)));
     if (wait_for_models)
       start_late_message("the model list",
                          Message::ai_models(AiModelList{std::vector<ai::gemini::Model>{
@@ -391,7 +402,7 @@ class Interleaving {
     lib.name = "Layla";
     lib.public_owner_id = "owner";
     app_.read_through.library = readthrough::Loaded<std::vector<readthrough::eleven::Voice>>{{lib}};
-    (void)app_.update(Message::read_add_voice(AddVoice{"ALI", lib.voice_id}));
+    (void)send(Message::read_add_voice(AddVoice{"ALI", lib.voice_id}));
     start_late_message("a library voice", Message::read_voice_added(VoiceAdded{
                                               "ALI", lib.voice_id, std::string("v" + token())}));
   }
@@ -399,32 +410,41 @@ class Interleaving {
   void start_other_work() {
     switch (roll(4)) {
       case 0: {
-        const Task cards = app_.update(Message::toggle_home());
+        const Task cards = send(Message::toggle_home());
         start_late("start-screen cards", cards);
-        if (app_.home) (void)app_.update(Message::toggle_home());
+        if (app_.home) (void)send(Message::toggle_home());
         break;
       }
       case 1:
         test::type(app_, "");
-        start_late("an automatic copy", app_.update(Message::autosave_tick()));
+        start_late("an automatic copy", send(Message::autosave_tick()));
         break;
       case 2: {
         const fs::path pdf = b_.dir.path / ("asked" + token() + ".pdf");
-        start_late("the PDF export dialog", app_.update(Message::export_now()), pdf);
-        (void)app_.update(Message::close_overlays());
+        start_late("the PDF export dialog", send(Message::export_now()), pdf);
+        (void)send(Message::close_overlays());
         break;
       }
       default: {
         const fs::path file = b_.dir.path / ("asked" + token() + ".vorlan");
-        start_late("the save dialog", app_.update(Message::save_as()), file);
+        start_late("the save dialog", send(Message::save_as()), file);
       }
     }
   }
 
+  // A run from the caret, and its first lines heard: the caret stays where the writer put it.
   void read_aloud() {
-    (void)app_.update(Message::close_overlays());
-    (void)app_.update(Message::read_aloud());
-    (void)app_.update(Message::read_start(1));
+    (void)send(Message::close_overlays());
+    if (!blocks().empty()) app_.editor.set_focus(std::size_t(roll(int(blocks().size()))), 1, false);
+    (void)send(Message::read_aloud());
+    (void)send(Message::read_start(1));
+    const auto caret = app_.editor.selection;
+    for (int i = 0; i < 12 && app_.read_through.session; ++i) {
+      recording_->play_all();
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      (void)send(Message::read_poll());
+      ASSERT_EQ(app_.editor.selection, caret) << "a spoken line moved the caret";
+    }
   }
 
   void deliver() {
@@ -435,7 +455,7 @@ class Interleaving {
     SCOPED_TRACE(late.what);
     const bool elsewhere = late.document != app_.document_count;
     const Kept kept = Kept::of(app_);
-    if (auto message = late.answer()) (void)app_.update(std::move(*message));
+    if (auto message = late.answer()) (void)send(std::move(*message));
     if (!elsewhere) return;
     EXPECT_EQ(Kept::of(app_), kept) << "changed by work started for another document";
     if (late.writes) {

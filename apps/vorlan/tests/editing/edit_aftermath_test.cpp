@@ -232,11 +232,9 @@ TEST(AfterChange, ClosesTheNoteOfADeletedScene) {
   auto booted = test::boot_app();
   App& app = booted->app;
   test::install(app, long_script(2));
-  app.note_scene = 5;  // the second heading
-  app.editor.set_selection(4, 9, 9, 9);
-  const auto was = editing::before(app);
-  app.editor.delete_selection();
-  (void)editing::after_change(app, was);
+  (void)app.update(Message::open_scene_note(5));  // the second heading
+  ASSERT_EQ(app.note_scene, 5u);
+  (void)app.update(Message::omit_scene(1));  // from the command bar, the popover still open
   EXPECT_EQ(app.editor.script.blocks.size(), 5u);
   EXPECT_FALSE(app.note_scene);
 }
