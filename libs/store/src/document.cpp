@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <system_error>
 
 namespace vorlan_store {
@@ -27,6 +30,20 @@ Result<Connection> open_existing(const std::filesystem::path& path) {
     return std::unexpected(StoreError::NotAScript{});
   }
   if (std::filesystem::is_directory(status)) return std::unexpected(detail::folder_error());
+  // A pipe or a device is never a document, and reading one would wait or never end.
+  if (!std::filesystem::is_regular_file(status)) {
+    const bool device =
+        std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status);
+    return std::unexpected(StoreError::Sqlite{
+        SQLITE_CANTOPEN, std::filesystem::is_fifo(status) ? "this is a pipe, not a file"
+                         : device                         ? "this is a device, not a file"
+                                                          : "this is not a regular file"});
+  }
+  // SQLite says only that it could not open the file; the system says why.
+  if (::access(path.c_str(), R_OK) != 0) {
+    return std::unexpected(
+        StoreError::Sqlite{SQLITE_CANTOPEN, std::system_category().message(errno)});
+  }
   auto name = detail::file_name(path);
   if (!name) return std::unexpected(name.error());
   auto db = detail::connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);

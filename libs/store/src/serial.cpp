@@ -194,12 +194,10 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
 Result<Document> load_serial(const std::filesystem::path& path) {
   auto db = open_existing(path);
   if (!db) return std::unexpected(db.error());
-  // The episodes' images are most of the file. Mapped, its pages are copied once, straight into
-  // each image, instead of being read into the page cache first; SQLite maps no more than the
-  // file holds and checks every page it reaches as before. One read transaction for the whole
-  // document: the open episode and the others come from the same state of the file, and no
-  // writer can shorten it under the mapping meanwhile.
-  if (auto ok = db->exec("PRAGMA mmap_size = 1073741824"); !ok) return std::unexpected(ok.error());
+  // One read transaction for the whole document: the open episode and the others come from the
+  // same state of the file. The file is read, never mapped: a writer that takes no lock (a copy
+  // over the file, a sync client, a restore from a backup) may shorten it meanwhile, and a read
+  // past the end of a mapping ends the process, where a short read is only an error.
   auto reading = Transaction::begin(*db);
   if (!reading) return std::unexpected(reading.error());
   auto script = read_script(*db);

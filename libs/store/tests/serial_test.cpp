@@ -6,7 +6,11 @@
 #include <vorlan_store/image.hpp>
 #include <vorlan_store/versions.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -260,6 +264,54 @@ TEST(Serial, LargeImagesReadWholeAndDamageAmongThemIsAnError) {
   std::string wild = bytes;
   for (std::size_t p = pages / 3; p < pages; p += 5) wild[p * page] = '\x7f';
   expect_error("links to pages past the end", wild);
+}
+
+// A file rewritten in place while it is read, as a copy over it or a sync client does: cut to
+// nothing, then written again piece by piece, over and over. Every open gives the whole serial or
+// an error; the reads run in a process of their own, so that a signal fails the test rather than
+// ending the suite.
+TEST(Serial, AFileRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
+  TempDir dir;
+  const auto path = dir.file("serial.vorlan");
+  Serial serial;
+  serial.before = {long_episode(1), long_episode(2)};
+  serial.after = {long_episode(4), long_episode(5), long_episode(6), long_episode(7)};
+  serial.open_id = 3;
+  serial.next_id = 8;
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &serial).has_value());
+  const std::string bytes = testing::read_file(path);
+
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    while (true) {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+      if (fd < 0) ::_exit(1);
+      for (std::size_t at = 0; at < bytes.size(); at += 16384) {
+        const std::size_t n = std::min<std::size_t>(16384, bytes.size() - at);
+        if (::write(fd, bytes.data() + at, n) != static_cast<ssize_t>(n)) ::_exit(1);
+      }
+      ::close(fd);
+      ::usleep(2000);  // whole for a moment, so that some reads begin on the whole file
+    }
+  }
+  const pid_t reader = ::fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    for (int i = 0; i < 200; ++i) {
+      auto loaded = load_serial(path);
+      if (loaded && !(loaded->serial && *loaded->serial == serial)) ::_exit(3);
+      if (!loaded && message(loaded.error()).empty()) ::_exit(4);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "the reader ended by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "3: a damaged serial read as whole; 4: an empty error";
 }
 
 TEST(Serial, MetaKeysOfASerial) {
