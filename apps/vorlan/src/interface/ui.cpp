@@ -5,6 +5,7 @@
 
 #include <unicode/uchar.h>
 
+#include "interface/faces.hpp"
 #include "interface/ui_detail.hpp"
 
 namespace vorlan::ui {
@@ -232,7 +233,7 @@ Element page_text(std::string_view text, Color colour, bool bold, bool nastaliq,
   for (Span& s : spans) {
     if (is_arabic_regular(s.font)) {
       arabic = true;
-      s.font = Font{std::string(nastaliq ? kNastaliq : kGulzar), Weight::Normal, false};
+      s.font = Font{std::string(nastaliq ? kInterfaceNastaliq : kGulzar), Weight::Normal, false};
       s.size = std::round(1.25f * size);
     }
     s.color = colour;
