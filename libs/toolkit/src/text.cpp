@@ -1,5 +1,6 @@
 // Text shaping over QTextLayout, with byte offsets at the interface.
 #include <toolkit/text.hpp>
+#include <toolkit/text_glyphs.hpp>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -277,6 +278,23 @@ std::vector<Cluster> Paragraph::clusters(std::size_t index) const {
   if (cache.size() < lines_.size()) cache.resize(lines_.size());
   if (!cache[index]) cache[index] = find_clusters(index);
   return *cache[index];
+}
+
+std::vector<PlacedGlyph> glyphs(const Paragraph& paragraph, std::size_t index) {
+  std::vector<PlacedGlyph> out;
+  if (index >= paragraph.lines().size()) return out;
+  const QTextLine line = paragraph.impl().layout.lineAt(int(index));
+  const QPointF origin(line.x(), line.y() + line.ascent());
+  for (const QGlyphRun& run : line.glyphRuns()) {
+    const std::string family = run.rawFont().familyName().toStdString();
+    const QList<quint32> ids = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype k = 0; k < ids.size() && k < positions.size(); ++k) {
+      const QPointF at = positions[k] - origin;
+      out.push_back({ids[k], family, float(at.x()), float(at.y())});
+    }
+  }
+  return out;
 }
 
 std::vector<Cluster> Paragraph::find_clusters(std::size_t index) const {

@@ -1,5 +1,6 @@
 // UTF-8 to UTF-16 maps, shaped paragraphs addressed in bytes, bidirectional text.
 #include <toolkit/text.hpp>
+#include <toolkit/text_glyphs.hpp>
 
 #include <gtest/gtest.h>
 #include <QString>
@@ -134,6 +135,31 @@ TEST(Paragraph, ClustersTileTheLineInVisualOrderWithTheirBytes) {
   EXPECT_FALSE(at(0).rtl);
   EXPECT_GT(at(3).x, at(9).x);     // the first Arabic letter stands right of the last
   EXPECT_EQ(at(5).graphemes, 2u);  // lam-alef
+}
+
+TEST(Paragraph, GlyphsSitOnTheBaselineFromTheLineStart) {
+  testing::app();
+  auto p =
+      Paragraph::shape({{Span{"ab "}, Span{"\u0633\u0644\u0627\u0645", Font{"Noto Sans Arabic"}}},
+                        Font{"Figtree"},
+                        16,
+                        1.3f,
+                        Wrapping::None},
+                       "Figtree");
+  const auto placed = glyphs(*p, 0);
+  ASSERT_GE(placed.size(), 5u);
+  EXPECT_TRUE(placed[0].family.starts_with("Figtree")) << placed[0].family;
+  EXPECT_NEAR(placed[0].x, 0, 0.01);
+  EXPECT_NEAR(placed[0].y, 0, 0.01);
+  EXPECT_NEAR(placed[1].x, p->clusters(0)[1].x, 0.5);
+  std::vector<PlacedGlyph> arabic;
+  for (const auto& g : placed)
+    if (g.family == "Noto Sans Arabic") arabic.push_back(g);
+  ASSERT_GE(arabic.size(), 3u);
+  // The Arabic run comes in logical order: its first letter is its rightmost glyph.
+  EXPECT_GT(arabic.front().x, arabic.back().x);
+  EXPECT_GT(arabic.back().x, placed[1].x);
+  EXPECT_TRUE(glyphs(*p, 1).empty());
 }
 
 TEST(Paragraph, SelectionsInMixedLinesAreOnePiecePerVisualRun) {

@@ -177,7 +177,11 @@ void App::set_document(vorlan_core::script::Script script,
   const bool guess = !from || files::format_of(*from) != files::Format::Vorlan;
   if (!same_document_path(from, path)) deleted_version.reset();
   if (guess) {
+    // A file read from another format says nothing of the form, but a script made in the program
+    // in the drama form (and handed over without a path) says so, and that holds.
+    const auto own_form = script.settings.urdu_format;
     script.settings = editor.script.settings;
+    if (own_form == vorlan_core::lang::UrduFormat::Drama) script.settings.urdu_format = own_form;
     script.settings.language = guess_language(script);
     if (from && files::format_of(*from) == files::Format::InPage &&
         script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu) {

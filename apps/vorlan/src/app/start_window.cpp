@@ -28,12 +28,8 @@ toolkit::Settings window_settings(const std::optional<std::filesystem::path>& pr
   toolkit::Settings s;
   s.id = "vorlan";
   if (fonts) {
-    if (auto urdu = chrome_fonts(*fonts, kUrduInterfaceFont)) {
-      rewrite_vertical_metrics(*urdu);
-      s.font_data.push_back(std::move(*urdu));
-    }
     for (const auto name : kToolkitFonts)
-      if (auto bytes = chrome_fonts(*fonts, name)) s.font_data.push_back(std::move(*bytes));
+      if (auto bytes = interface_font(*fonts, name)) s.font_data.push_back(std::move(*bytes));
   }
   s.default_font = "Figtree";
   s.default_text_size = 16;

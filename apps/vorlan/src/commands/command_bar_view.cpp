@@ -12,6 +12,7 @@
 #include "interface/field/field.hpp"
 #include "interface/field_align.hpp"
 #include "interface/icons.hpp"
+#include "interface/joins.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/kit/panel.hpp"
 #include "interface/kit/shortcuts.hpp"
@@ -150,10 +151,14 @@ Element rows(const App& app) {
 }  // namespace
 
 Element command_title(std::string_view title, std::string_view query, toolkit::Color colour) {
-  const auto plain = [&] { return ui::label(title, colour, 13); };
-  if (ui::has_arabic_script(title)) return plain();
+  Element shown = ui::label(title, colour, 13);
   const auto matched = commands::matched_chars(title, query);
-  if (!matched) return plain();
+  auto& data = ui::text_data(shown);
+  if (!matched || matched->empty() || data.spans.size() != 1 ||
+      !data.spans[0].text.ends_with(title))
+    return shown;
+  // The label may lead with a mark or a thin space: the matched positions count in the title.
+  const std::string lead = data.spans[0].text.substr(0, data.spans[0].text.size() - title.size());
   std::vector<toolkit::Span> spans;
   const toolkit::Color accent = theme::p().accent_text;
   std::size_t index = 0, next_match = 0;
@@ -163,13 +168,14 @@ Element command_title(std::string_view title, std::string_view query, toolkit::C
     vorlan_core::text::next(title, at);
     const bool hit = next_match < matched->size() && (*matched)[next_match] == index;
     if (hit) ++next_match;
-    if (spans.empty() || hit != in_match)
-      spans.push_back(
-          {.text = "", .font = ui::figtree(), .size = 13.0f, .color = hit ? accent : colour});
+    if (spans.empty() || hit != in_match) spans.push_back({.color = hit ? accent : colour});
     in_match = hit;
     spans.back().text.append(title.substr(start, at - start));
   }
-  return toolkit::rich_text(std::move(spans), {.size = 13.0f});
+  spans.front().text.insert(0, lead);
+  ui::keep_joins(spans);
+  data.spans = std::move(spans);
+  return shown;
 }
 
 }  // namespace vorlan::view

@@ -6,8 +6,9 @@
 
 namespace vorlan::view {
 
-// The title with the characters the query matches in the accent text colour; a title in
-// Arabic script, or one the query does not match, is a plain label in `colour`.
+// The title, set as a label in `colour`, with the characters the query matches in the accent
+// text colour (joined letters stay joined across the change); a title the query does not match
+// is the plain label.
 toolkit::Element command_title(std::string_view title, std::string_view query,
                                toolkit::Color colour);
 

@@ -61,10 +61,9 @@ toolkit::Color with_alpha(toolkit::Color c, float alpha) {
   return c;
 }
 
-// Strike-through and highlights show changed words of Latin text; Arabic-script text, whose
-// joined letters a line through would hide, shows them by colour alone.
-void mark(toolkit::Span& span, diff::Word word, std::uint8_t mode, bool arabic) {
-  if (arabic) return;
+// Strike-through and highlights show changed words in either script, so that they never rest
+// on colour alone.
+void mark(toolkit::Span& span, diff::Word word, std::uint8_t mode) {
   const auto& p = theme::p();
   if (word == diff::Word::Removed && (mode == 0 || mode == 2)) span.strike = true;
   if (word == diff::Word::Removed && mode == 0) span.background = with_alpha(p.danger, 0.14f);
@@ -139,7 +138,7 @@ Element paragraph(const Block& block, std::span<const diff::Piece> pieces, std::
         upper_cased(block.kind) ? vorlan_core::text::to_upper(piece.text) : piece.text;
     for (toolkit::Span span : ui::script_spans(text, font, 13)) {
       span.color = piece_colour(piece.word, mode, arabic);
-      mark(span, piece.word, mode, arabic);
+      mark(span, piece.word, mode);
       if (span.font && span.font->family == ui::kArabicFamily) arabic_face = true;
       spans.push_back(std::move(span));
     }

@@ -5,6 +5,8 @@
 
 #include <unicode/uchar.h>
 
+#include "interface/faces.hpp"
+#include "interface/joins.hpp"
 #include "interface/ui_detail.hpp"
 
 namespace vorlan::ui {
@@ -168,6 +170,39 @@ std::vector<Span> script_spans(std::string_view text, const Font& font, float si
   return spans;
 }
 
+namespace {
+
+constexpr std::string_view kZeroWidthJoiner = "\u200D";
+
+// The joining type of the letter at an end of a text, past marks (which are transparent).
+UJoiningType end_joining(std::string_view text, bool last) {
+  UJoiningType found = U_JT_NON_JOINING;
+  bool seen = false;
+  for_each_char(text, [&](char32_t c, std::size_t, std::size_t) {
+    if (seen && !last) return;
+    const auto type = UJoiningType(u_getIntPropertyValue(UChar32(c), UCHAR_JOINING_TYPE));
+    if (type == U_JT_TRANSPARENT) return;
+    found = type;
+    seen = true;
+  });
+  return found;
+}
+
+}  // namespace
+
+void keep_joins(std::vector<Span>& spans) {
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    const UJoiningType before = end_joining(spans[i - 1].text, true);
+    const UJoiningType after = end_joining(spans[i].text, false);
+    const bool joins_forward = before == U_JT_DUAL_JOINING || before == U_JT_JOIN_CAUSING;
+    const bool joins_back =
+        after == U_JT_DUAL_JOINING || after == U_JT_RIGHT_JOINING || after == U_JT_JOIN_CAUSING;
+    if (!joins_forward || !joins_back) continue;
+    spans[i - 1].text.append(kZeroWidthJoiner);
+    spans[i].text.insert(0, kZeroWidthJoiner);
+  }
+}
+
 Element mixed_text(std::string_view text, Color colour, const Font& font, Wrapping wrapping,
                    float size) {
   bool arabic_first = false, decided = false;
@@ -232,7 +267,7 @@ Element page_text(std::string_view text, Color colour, bool bold, bool nastaliq,
   for (Span& s : spans) {
     if (is_arabic_regular(s.font)) {
       arabic = true;
-      s.font = Font{std::string(nastaliq ? kNastaliq : kGulzar), Weight::Normal, false};
+      s.font = Font{std::string(nastaliq ? kInterfaceNastaliq : kGulzar), Weight::Normal, false};
       s.size = std::round(1.25f * size);
     }
     s.color = colour;

@@ -135,6 +135,17 @@ TEST(Boot, OpensTheArgumentAndKeepsTheOpenSettingsOnImport) {
   EXPECT_EQ(app.editor.script.settings.paper, vorlan_core::script::Paper::A4);
   EXPECT_TRUE(app.editor.script.settings.scene_numbers);
   EXPECT_EQ(app.document_name(), "other");
+
+  // A script handed over in the drama form keeps it; what it does not say stays the writer's.
+  auto drama = vorlan_formats::fountain::parse("INT. HALL - NIGHT\n");
+  drama.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
+  app.set_document(std::move(drama), std::nullopt, std::nullopt);
+  EXPECT_EQ(app.editor.script.settings.urdu_format, vorlan_core::lang::UrduFormat::Drama);
+  EXPECT_EQ(app.editor.script.settings.paper, vorlan_core::script::Paper::A4);
+  app.set_document(vorlan_formats::fountain::parse("INT. HALL - NIGHT\n"), std::nullopt,
+                   std::nullopt);
+  EXPECT_EQ(app.editor.script.settings.urdu_format, vorlan_core::lang::UrduFormat::Drama)
+      << "an import keeps the writer's form";
 }
 
 // A document named at start-up is the first thing laid out and drawn: the sample never is.

@@ -7,6 +7,7 @@
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "board/board_screen.hpp"
+#include "interface/faces.hpp"
 
 namespace vorlan {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(Board, UrduCardsFallBackToTheNastaliqFaceWithoutGulzar) {
   std::vector<std::string> families;
   arabic_families(board::board_grid(app, board::Grid::for_width(1000, false), {1.0f}), families);
   ASSERT_GE(families.size(), 3u) << "heading, action and cast";
-  for (const auto& family : families) EXPECT_EQ(family, "Noto Nastaliq Urdu");
+  for (const auto& family : families) EXPECT_EQ(family, ui::kInterfaceNastaliq);
 }
 
 TEST_F(Board, PickingScrollsTheCardIntoView) {

@@ -3,8 +3,16 @@
 // and page rows of a long script reaching past the first 255.
 #include <gtest/gtest.h>
 
+#include <toolkit/text_glyphs.hpp>
+
+#include <toolkit/ui.hpp>
+
+#include "../interface/ui_support.hpp"
 #include "../support/app_support.hpp"
 #include "commands/command_bar.hpp"
+#include "commands/command_bar_view.hpp"
+#include "interface/theme/theme.hpp"
+#include "interface/ui.hpp"
 
 namespace vorlan {
 namespace {
@@ -78,6 +86,70 @@ TEST(CommandBar, KeyboardOpensMovesRunsAndCloses) {
   app.update(Message::command_move(1));
   EXPECT_TRUE(app.update(Message::command_run(std::size_t(0))).is_none());
   EXPECT_FALSE(app.command_bar);
+}
+
+// The glyphs a text element is shaped into, in the order the shaper gave them.
+std::vector<std::uint32_t> glyphs_of(toolkit::Element e) {
+  toolkit::UserInterface ui(test::text_defaults());
+  ui.resize({800, 100});
+  ui.rebuild(toolkit::row({std::move(e)}));
+  std::vector<std::uint32_t> ids;
+  const auto& node = ui.layout().children.at(0);
+  for (const auto& g : toolkit::glyphs(*node.paragraph, 0)) ids.push_back(g.id);
+  return ids;
+}
+
+std::size_t joiners_in(const toolkit::Element& e) {
+  std::size_t n = 0;
+  for (const auto& span : ui::text_data(e).spans)
+    for (std::size_t at = 0; (at = span.text.find("\u200D", at)) != std::string::npos; ++at) ++n;
+  return n;
+}
+
+// Matched letters take the accent colour in either script; an Urdu word split by the colour
+// keeps its joined forms, shaped as the plain title is.
+TEST(CommandBar, TitlesEmphasiseTheMatchedLettersInEitherScript) {
+  test::qt_app();
+  const toolkit::Color ink{0, 0, 0, 1};
+  const toolkit::Color accent = theme::p().accent_text;
+  const struct {
+    const char *title, *query, *emphasised;
+  } cases[] = {
+      {"Export PDF", "exp", "Exp"},
+      {"محفوظ کریں", "محفوظ", "محفوظ"},
+      {"محفوظ کریں", "مح", "مح"},  // the join inside the word is kept
+      {"اردو میں", "ار", "ار"},    // alef joins nothing after it
+      {"Interface in Urdu · اردو", "urdu", "Urdu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    const toolkit::Element title = view::command_title(c.title, c.query, ink);
+    std::string emphasised, all;
+    for (const auto& span : ui::text_data(title).spans) {
+      std::string text = span.text;
+      for (const std::string_view mark : {"\u200D", "\u2009", "\u200F"})
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+          text.erase(at, mark.size());
+      if (span.color == accent) emphasised += text;
+      all += text;
+    }
+    EXPECT_EQ(emphasised, c.emphasised);
+    EXPECT_EQ(all, c.title);
+    if (ui::has_arabic_script(c.title) && !ui::has_latin_letter(c.title)) {
+      // The same glyphs as the plain title (no letter falls back to another form), and a
+      // glyph of no ink for each joiner.
+      std::vector<std::uint32_t> split = glyphs_of(title),
+                                 whole = glyphs_of(ui::label(c.title, ink, 13));
+      std::sort(split.begin(), split.end());
+      std::sort(whole.begin(), whole.end());
+      const std::size_t joiners = joiners_in(title);
+      EXPECT_TRUE(std::includes(split.begin(), split.end(), whole.begin(), whole.end()));
+      EXPECT_EQ(split.size(), whole.size() + joiners);
+    }
+  }
+  // Without a match the title is the plain label.
+  EXPECT_EQ(ui::text_data(view::command_title("محفوظ کریں", "zz", ink)).spans,
+            ui::text_data(ui::label("محفوظ کریں", ink, 13)).spans);
 }
 
 TEST(CommandBar, ARowWhoseCodeNeedsMissingStateClosesTheBarAndDoesNothing) {

@@ -175,8 +175,7 @@ std::vector<toolkit::Span> spans_of(const toolkit::Element& e) {
   return {};
 }
 
-// Changed words of Latin text are struck through or highlighted as the cell's kind says; in
-// Arabic script the colour alone marks them.
+// Changed words are struck through or highlighted as the cell's kind says, in either script.
 TEST(CompareScreen, ChangedWordsCarryTheirMarks) {
   const auto& p = theme::p();
   const struct {
@@ -193,9 +192,13 @@ TEST(CompareScreen, ChangedWordsCarryTheirMarks) {
        toolkit::Color{p.accent.r, p.accent.g, p.accent.b, 0.32f}},
       {"added", diff::Word::Added, 3, false, std::nullopt},
       {"kept", diff::Word::Same, 0, false, std::nullopt},
-      {"گیا", diff::Word::Removed, 0, false, std::nullopt},
-      {"گیا", diff::Word::Removed, 2, false, std::nullopt},
-      {"نیا", diff::Word::Added, 0, false, std::nullopt},
+      {"گیا", diff::Word::Removed, 0, true,
+       toolkit::Color{p.danger.r, p.danger.g, p.danger.b, 0.14f}},
+      {"گیا", diff::Word::Removed, 2, true, std::nullopt},
+      {"نیا", diff::Word::Added, 0, false,
+       toolkit::Color{p.accent.r, p.accent.g, p.accent.b, 0.32f}},
+      {"نیا", diff::Word::Added, 3, false, std::nullopt},
+      {"رکا", diff::Word::Same, 0, false, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.text << " mode " << int(c.mode));
@@ -209,14 +212,27 @@ TEST(CompareScreen, ChangedWordsCarryTheirMarks) {
       EXPECT_FALSE(span.underline);
     }
   }
-  // In a rewritten English paragraph only the changed word is marked.
-  const Block block = Block::make(K::Action, "She walks home");
-  const auto words = diff::words("She runs home", block.text);
-  const auto now = spans_of(compare::paragraph(block, words.new_pieces, 0));
-  std::string marked;
-  for (const auto& span : now)
-    if (span.background) marked += span.text;
-  EXPECT_EQ(vorlan_core::text::trim(marked), "walks");
+  // In a rewritten paragraph only the changed words are marked: the cut one struck through on
+  // the old side, the new one highlighted on the current side.
+  const struct {
+    const char *old_text, *new_text, *cut, *added;
+  } rewrites[] = {
+      {"She runs home", "She walks home", "runs", "walks"},
+      {"وہ گھر جاتی ہے", "وہ گھر دوڑتی ہے", "جاتی", "دوڑتی"},
+  };
+  for (const auto& r : rewrites) {
+    SCOPED_TRACE(r.new_text);
+    const auto words = diff::words(r.old_text, r.new_text);
+    std::string struck, highlighted;
+    for (const auto& span :
+         spans_of(compare::paragraph(Block::make(K::Action, r.old_text), words.old_pieces, 0)))
+      if (span.strike) struck += span.text;
+    for (const auto& span :
+         spans_of(compare::paragraph(Block::make(K::Action, r.new_text), words.new_pieces, 0)))
+      if (span.background) highlighted += span.text;
+    EXPECT_EQ(vorlan_core::text::trim(struck), r.cut);
+    EXPECT_EQ(vorlan_core::text::trim(highlighted), r.added);
+  }
 }
 
 TEST(CompareScreen, OpensOnAKeptVersionAndClosesBackToThePages) {

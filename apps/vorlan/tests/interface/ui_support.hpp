@@ -25,15 +25,12 @@ inline QApplication& qt_app() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     auto* a = new QApplication(argc, argv);
     const std::filesystem::path fonts = VORLAN_FONTS_DIR;
-    // The Urdu interface face with the vertical metrics the application gives it.
-    if (auto urdu = chrome_fonts(fonts, kUrduInterfaceFont)) {
-      rewrite_vertical_metrics(*urdu);
-      toolkit::load_font_data(*urdu);
-    }
+    // The faces as the application edits them.
     for (const char* f :
-         {"ui/Figtree-Regular.ttf", "ui/Figtree-Medium.ttf", "ui/Figtree-SemiBold.ttf",
-          "NotoNastaliqUrdu-Regular.ttf", "CourierPrime-Regular.ttf", "CourierPrime-Bold.ttf"})
-      toolkit::load_font((fonts / f).string());
+         {"ui/NotoSansArabic-Regular.ttf", "ui/Figtree-Regular.ttf", "ui/Figtree-Medium.ttf",
+          "ui/Figtree-SemiBold.ttf", "NotoNastaliqUrdu-Regular.ttf", "CourierPrime-Regular.ttf",
+          "CourierPrime-Bold.ttf"})
+      if (auto bytes = interface_font(fonts, f)) toolkit::load_font_data(*bytes);
     return a;
   }();
   return *instance;

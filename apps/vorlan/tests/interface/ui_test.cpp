@@ -6,6 +6,7 @@
 #include <ostream>
 #include <thread>
 
+#include "interface/faces.hpp"
 #include "interface/nudge.hpp"
 #include "interface/theme/theme.hpp"
 #include "ui_support.hpp"
@@ -152,7 +153,7 @@ TEST_F(Ui, UrduParagraphsNeverEndInALoneWord) {
 TEST_F(Ui, PageTextUsesThePageFaces) {
   const Element nastaliq = page_text("علی", kInk, false, true, Wrapping::Word, 10, 200);
   EXPECT_EQ(spans_of(text_data(nastaliq).spans),
-            (std::vector<SpanView>{{kThin + "علی", std::string(kNastaliq), 13}}));
+            (std::vector<SpanView>{{kThin + "علی", std::string(kInterfaceNastaliq), 13}}));
   EXPECT_EQ(text_data(nastaliq).props.line_height, 2.3f);
   const Element gulzar = page_text("علی", kInk, false, false, Wrapping::Word, 10, 200);
   EXPECT_EQ(text_data(gulzar).spans[0].font->family, kGulzar);

@@ -83,6 +83,9 @@ TEST(PageScreens, PagesShowTheirInkInEveryLook) {
     app.set_document(*shot.script, std::nullopt, std::nullopt);
     if (shot.script == &feature) {
       ASSERT_GE(app.document.pages.size(), 120u);
+    } else {
+      ASSERT_EQ(app.editor.script.settings.urdu_format, vorlan_core::lang::UrduFormat::Drama)
+          << "the pages show the drama form";
     }
     app.update(Message::set_ui_language(shot.urdu ? 1 : 0));
     app.night_page = shot.appearance == 2;

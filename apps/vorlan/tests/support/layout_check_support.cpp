@@ -4,6 +4,7 @@
 #include <toolkit/layout_check.hpp>
 
 #include "../interface/ui_support.hpp"
+#include "interface/faces.hpp"
 
 namespace vorlan::test {
 
@@ -11,7 +12,7 @@ QImage checked_render(toolkit::UserInterface& ui, const toolkit::Theme& theme) {
   ui.report_draws(true);
   QImage image = to_qimage(ui.render(theme));
   const toolkit::LayoutCheckOptions options{
-      .right_to_left_families = {"Noto Sans Arabic", "Noto Nastaliq Urdu", "Gulzar"}};
+      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq), "Gulzar"}};
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options))
     ADD_FAILURE() << "layout: " << toolkit::describe(fault);
   ui.report_draws(false);

@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "interface/faces.hpp"
+#include "interface/theme/face_edits.hpp"
+
 namespace vorlan {
 namespace {
 
@@ -76,6 +79,20 @@ void rewrite_vertical_metrics(std::vector<std::uint8_t>& d) {
   put16(d, *os2 + 74, ascent);
   put16(d, *os2 + 70, -descent);
   put16(d, *os2 + 76, descent);
+}
+
+std::optional<std::vector<std::uint8_t>> interface_font(const std::filesystem::path& folder,
+                                                        std::string_view name) {
+  auto bytes = chrome_fonts(folder, name);
+  if (!bytes) return bytes;
+  const bool interface_face = name == kUrduInterfaceFont;
+  const bool page_face = name == kNastaliqFont || name == kGulzarFont;
+  if (interface_face) rewrite_vertical_metrics(*bytes);
+  if (interface_face || page_face) (void)keep_one_language(*bytes, "arab", "URD ");
+  if (page_face) (void)anchors_to_coordinates(*bytes);
+  if (name == kNastaliqFont && !rename_family(*bytes, ui::kInterfaceNastaliq))
+    spdlog::warn("{} has no name table to rename", (folder / name).string());
+  return bytes;
 }
 
 }  // namespace vorlan

@@ -1,6 +1,7 @@
 #pragma once
 // The interface fonts: read from the fonts folder, with the Urdu interface font's vertical
-// metrics rewritten so that its lines are as tall in every platform's metric set.
+// metrics rewritten so that its lines are as tall in every platform's metric set, and the
+// Arabic-script faces edited so that the interface shapes them as the page view does.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,12 +19,29 @@ std::optional<std::vector<std::uint8_t>> chrome_fonts(const std::filesystem::pat
 // range is left as it is; single fields outside the data are skipped.
 void rewrite_vertical_metrics(std::vector<std::uint8_t>& font);
 
+// A font file of the folder as the interface loads it: the Urdu interface font with its
+// vertical metrics rewritten; every Arabic-script face with Urdu's rules whatever the locale's
+// language, and the page faces with their anchors by coordinates; the Nastaliq face under the
+// interface's own family name (ui::kInterfaceNastaliq), which the system's copy of it cannot
+// shadow. Other files as they are; none with a warning where it cannot be read.
+std::optional<std::vector<std::uint8_t>> interface_font(const std::filesystem::path& folder,
+                                                        std::string_view name);
+
 // The interface and page font files for the toolkit, in loading order (names in the folder).
 inline constexpr std::string_view kUrduInterfaceFont = "ui/NotoSansArabic-Regular.ttf";
+inline constexpr std::string_view kNastaliqFont = "NotoNastaliqUrdu-Regular.ttf";
+inline constexpr std::string_view kGulzarFont = "Gulzar-Regular.ttf";
 inline constexpr std::string_view kToolkitFonts[] = {
-    "ui/Figtree-Regular.ttf", "ui/Figtree-Medium.ttf",       "ui/Figtree-SemiBold.ttf",
-    "ui/Figtree-Bold.ttf",    "ui/Figtree-MediumItalic.ttf", "CourierPrime-Regular.ttf",
-    "CourierPrime-Bold.ttf",  "Gulzar-Regular.ttf",          "NotoNastaliqUrdu-Regular.ttf",
+    kUrduInterfaceFont,
+    "ui/Figtree-Regular.ttf",
+    "ui/Figtree-Medium.ttf",
+    "ui/Figtree-SemiBold.ttf",
+    "ui/Figtree-Bold.ttf",
+    "ui/Figtree-MediumItalic.ttf",
+    "CourierPrime-Regular.ttf",
+    "CourierPrime-Bold.ttf",
+    kGulzarFont,
+    kNastaliqFont,
 };
 
 }  // namespace vorlan
