@@ -471,8 +471,9 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     // it would pass the width. Without letter spacing between Urdu words the
     // text measures the same as it is set, so the wrapped layout is measured
     // itself: when nothing hangs but what Pango already let hang, it stands,
-    // and the paragraph is laid out once. Otherwise, or when Pango cut a
-    // word, the text is measured without a width.
+    // and the paragraph is laid out once; most often its break opportunities
+    // and white space alone tell so, without its widths. Otherwise, or when
+    // Pango cut a word, the text is measured without a width.
     std::vector<text::Range> hanging;
     const std::string_view piece_text = std::string_view(laid).substr(piece.start, piece.size());
     if (wraps && detail::may_hang(piece_text)) {
@@ -483,7 +484,10 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
           widened.push_back({r.start - piece.start, r.end - piece.start});
       }
       std::optional<detail::Hanging> found;
-      if (widened.empty()) found = detail::hanging_ranges(layout, wrap_width, {}, 0);
+      if (widened.empty()) {
+        found = detail::lines_stand(layout) ? detail::Hanging{{}, true}
+                                            : detail::hanging_ranges(layout, wrap_width, {}, 0);
+      }
       if (found && found->set_by_pango) found->ranges.clear();
       if (!found) {
         PangoAttrList* measure = list_of(attrs, true, true);
