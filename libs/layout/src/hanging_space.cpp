@@ -193,6 +193,39 @@ std::optional<Hanging> hanging_ranges(PangoLayout* layout, int width,
   return out;
 }
 
+bool lines_stand(PangoLayout* layout) {
+  int count = 0;
+  const PangoLogAttr* log = pango_layout_get_log_attrs_readonly(layout, &count);
+  const char* chars_text = pango_layout_get_text(layout);
+  const int n = count - 1;  // characters; attributes sit between them
+  const PangoLayoutLine* previous = nullptr;
+  int offset = 0;  // characters before `previous`'s start
+  for (GSList* l = pango_layout_get_lines_readonly(layout);; l = l ? l->next : nullptr) {
+    const auto* line = l ? static_cast<const PangoLayoutLine*>(l->data) : nullptr;
+    if (line && (!line->runs || line->runs->next)) return false;
+    if (previous && line && !line->is_paragraph_start) {
+      // `previous` was wrapped: its end is a break opportunity.
+      const char* start = chars_text + previous->start_index;
+      const int b = offset + static_cast<int>(g_utf8_strlen(start, previous->length));
+      if (b <= 0 || b >= n || !log[b].is_line_break) return false;
+      if (log[b - 1].is_white) {
+        const auto* run = static_cast<const PangoGlyphItem*>(previous->runs->data);
+        const PangoGlyphString* glyphs = run->glyphs;
+        const int last = run->item->analysis.level % 2 ? 0 : glyphs->num_glyphs - 1;
+        if (glyphs->num_glyphs < 1 || glyphs->glyphs[last].geometry.width != 0) return false;
+      }
+      int next = b + 1;
+      while (next < n && !log[next].is_line_break) ++next;
+      if (next >= 2 && log[next - 1].is_white && log[next - 2].is_white) return false;
+    }
+    if (!line) return true;
+    if (previous)
+      offset += static_cast<int>(g_utf8_strlen(chars_text + previous->start_index,
+                                               line->start_index - previous->start_index));
+    previous = line;
+  }
+}
+
 bool all_end_lines(PangoLayout* layout, const std::vector<text::Range>& hanging) {
   std::size_t next = 0;
   for (GSList* l = pango_layout_get_lines_readonly(layout); l && next < hanging.size();

@@ -68,6 +68,17 @@ std::optional<Hanging> hanging_ranges(PangoLayout* layout, int width,
                                       const std::vector<vorlan_core::text::Range>& widened,
                                       int spacing);
 
+// Whether the lines of `layout` (wrapped, no letter spacing) are those the
+// breaking above gives, with nothing to hang but the white character Pango
+// gave no width, told from its break opportunities and white space alone:
+// every wrapped line ends at a break opportunity in one run, a white
+// character at its end has no width, and the next break opportunity after it
+// follows at most one white character. Pango counts all white space at a
+// line's end but the last, the breaking above none, so only a break after
+// two or more white characters can fit by the one rule and not the other.
+// False means nothing: `hanging_ranges` then decides.
+bool lines_stand(PangoLayout* layout);
+
 // Whether each stretch of hanging white space ends a line of the layout.
 bool all_end_lines(PangoLayout* layout, const std::vector<vorlan_core::text::Range>& hanging);
 

@@ -471,8 +471,9 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
     // it would pass the width. Without letter spacing between Urdu words the
     // text measures the same as it is set, so the wrapped layout is measured
     // itself: when nothing hangs but what Pango already let hang, it stands,
-    // and the paragraph is laid out once. Otherwise, or when Pango cut a
-    // word, the text is measured without a width.
+    // and the paragraph is laid out once; most often its break opportunities
+    // and white space alone tell so, without its widths. Otherwise, or when
+    // Pango cut a word, the text is measured without a width.
     std::vector<text::Range> hanging;
     const std::string_view piece_text = std::string_view(laid).substr(piece.start, piece.size());
     if (wraps && detail::may_hang(piece_text)) {
@@ -483,7 +484,10 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
           widened.push_back({r.start - piece.start, r.end - piece.start});
       }
       std::optional<detail::Hanging> found;
-      if (widened.empty()) found = detail::hanging_ranges(layout, wrap_width, {}, 0);
+      if (widened.empty()) {
+        found = detail::lines_stand(layout) ? detail::Hanging{{}, true}
+                                            : detail::hanging_ranges(layout, wrap_width, {}, 0);
+      }
       if (found && found->set_by_pango) found->ranges.clear();
       if (!found) {
         PangoAttrList* measure = list_of(attrs, true, true);
@@ -520,6 +524,10 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
 
     PangoLayoutIter* iter = pango_layout_get_iter(layout);
     const std::size_t shift = piece.start;
+    // Sized once: a glyph list grown a glyph at a time leaves a trail of
+    // freed blocks that slows every later allocation of a long pass.
+    out.layout.lines.reserve(out.layout.lines.size() +
+                             static_cast<std::size_t>(pango_layout_get_line_count(layout)));
     do {
       PangoLayoutLine* pango_line = pango_layout_iter_get_line_readonly(iter);
       PangoRectangle logical;
@@ -531,6 +539,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
 
       float tallest = 0, ascent = 0, descent = 0;
       std::int64_t x = logical.x;  // a line without wrapping may pass an int
+      line.runs.reserve(g_slist_length(pango_line->runs));
       for (GSList* l = pango_line->runs; l; l = l->next) {
         const auto* item_run = static_cast<const PangoGlyphItem*>(l->data);
         const PangoItem* item = item_run->item;
@@ -556,6 +565,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
           descent = std::max(descent, 0.2f * run_size);
         }
         const PangoGlyphString* glyphs = item_run->glyphs;
+        run.glyphs.reserve(static_cast<std::size_t>(glyphs->num_glyphs));
         std::int64_t advance = 0;
         for (int i = 0; i < glyphs->num_glyphs; ++i) {
           const PangoGlyphInfo& info = glyphs->glyphs[i];

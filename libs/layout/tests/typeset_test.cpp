@@ -148,6 +148,60 @@ TEST(HangingSpaces, WhiteSpacePastTheWidthTakesNone) {
   }
 }
 
+// A paragraph as the typesetter first lays it out: in the script's font,
+// wrapped at `width`.
+PangoLayout* natural_layout(Typesetter& typesetter, const std::string& text, float width) {
+  PangoLayout* layout = pango_layout_new(typesetter.layout_context.ltr.get());
+  const std::string laid = "\u200E" + text;
+  pango_layout_set_text(layout, laid.data(), static_cast<int>(laid.size()));
+  PangoAttrList* attrs = pango_attr_list_new();
+  pango_attr_list_insert(attrs, pango_attr_family_new(typesetter.fonts.family().c_str()));
+  pango_attr_list_insert(attrs, pango_attr_size_new_absolute(12 * PANGO_SCALE));
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+  pango_layout_set_width(layout, static_cast<int>(std::lround(width * PANGO_SCALE)) + 64);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  return layout;
+}
+
+// Lines that stand by their break opportunities and white space alone are
+// lines that the widths show to stand: random words, runs of one to three
+// spaces, hyphens, full stops and white space at the end, at three widths.
+// The line filled to its width before two spaces does not stand.
+TEST_F(Shaping, LinesStandByTheirBreaksOnlyWhereTheirWidthsAgree) {
+  std::mt19937 random(65);
+  int stand = 0, checked = 0;
+  for (int paragraph = 0; paragraph < 200; ++paragraph) {
+    std::string text;
+    const int words = 5 + static_cast<int>(random() % 50);
+    for (int word = 0; word < words; ++word) {
+      if (word) text.append(random() % 3 == 0 ? 2 + random() % 2 : 1, ' ');
+      text.append(1 + random() % 11, static_cast<char>('a' + random() % 26));
+      if (random() % 9 == 0) text += "-" + std::string(1 + random() % 6, 'h');
+      if (random() % 5 == 0) text += '.';
+    }
+    if (random() % 4 == 0) text += "  ";
+    for (const float width : {432.0f, 252.0f, 172.8f}) {
+      SCOPED_TRACE(testing::Message() << width << ": " << text);
+      PangoLayout* layout = natural_layout(typesetter, text, width);
+      ++checked;
+      if (detail::lines_stand(layout)) {
+        ++stand;
+        const auto found = detail::hanging_ranges(layout, pango_layout_get_width(layout), {}, 0);
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(found->set_by_pango);
+      }
+      g_object_unref(layout);
+    }
+  }
+  EXPECT_GT(stand, checked / 10);
+  EXPECT_LT(stand, checked);
+  PangoLayout* filled = natural_layout(
+      typesetter, "Some action text that is exactly sixty characters long here.  Next words.", 432);
+  EXPECT_FALSE(detail::lines_stand(filled));
+  g_object_unref(filled);
+}
+
 // A line that fills its width exactly breaks after the white space that
 // follows it, however much there is; that space takes no width past the
 // width, and the caret and selection over it stay on the line and in order.
