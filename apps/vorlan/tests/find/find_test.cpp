@@ -330,6 +330,16 @@ TEST_F(SerialFindTest, ReplaceAllUndoesAsOneSerialStepAfterTheWritersOwnTyping) 
   (void)app.update(Message::undo());
   EXPECT_EQ(app.editor.script.blocks[0].text, "INT. YARD - DAY");
   EXPECT_EQ(hits_in(app.serial->after[0]), 1u);
+
+  // In Urdu one place is counted as many are, one episode is "قسط".
+  app.ui_language = i18n::UiLang::Urdu;
+  (void)app.update(Message::open_find(true));
+  (void)app.update(Message::set_find_scope(true));
+  search("house");
+  (void)app.update(Message::replace_input("shed"));
+  (void)app.update(Message::replace_all());
+  EXPECT_EQ(toast(),
+            "۱ جگہ بدل دیا گیا، ۱ قسط میں۔ \u2066Ctrl Z\u2069 اسے پورے ڈرامے میں واپس کرتا ہے۔");
 }
 
 TEST_F(SerialFindTest, AnEpisodeThatCannotBeReadIsLeftAsItWasAndReported) {
