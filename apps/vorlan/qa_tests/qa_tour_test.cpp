@@ -67,16 +67,15 @@ TEST(QaTour, RunsToItsEndAndLeavesEveryScreenshot) {
     EXPECT_TRUE(lines[i].ends_with("\theld")) << lines[i];
   }
 
-  QSize size;
+  // The tour sets its window's sizes itself: the offscreen and the OpenGL runs photograph each
+  // state at the same size.
+  const auto sized = [](toolkit::Size s) { return QSize(int(s.width), int(s.height)); };
   for (const auto& name : names) {
     SCOPED_TRACE(name);
     const QImage image(QString::fromStdString((dir / (name + ".png")).string()));
     ASSERT_FALSE(image.isNull());
-    if (size.isEmpty()) size = image.size();
-    // Focus mode is full screen: only that screenshot may have another size.
-    if (name != "31-focus-mode") {
-      EXPECT_EQ(image.size(), size) << "the window size";
-    }
+    EXPECT_EQ(image.size(), sized(name == "31-focus-mode" ? qa::kFocusWindow : qa::kTourWindow))
+        << "the window size";
     EXPECT_GE(image.width(), 800);
     const int w = image.width();
     EXPECT_GT(colours(image, 0, w), 8u) << "a drawn window, not a blank one";

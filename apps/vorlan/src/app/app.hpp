@@ -350,6 +350,8 @@ struct App {
   Element new_script_view() const;  // files/new_script_sheet.cpp
   std::string title() const;
   toolkit::Theme theme() const;
+  // The question and file dialogs in the interface language (interface/dialog_look.hpp).
+  toolkit::DialogLook dialog_look() const;
   float scale_factor() const { return float(ui_scale) / 100.0f; }
   Subscription subscription() const;
 

@@ -18,6 +18,7 @@
 #include "files/files.hpp"
 #include "files/recovery.hpp"
 #include "files/sweep.hpp"
+#include "interface/dialog_look.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "readthrough/run.hpp"
@@ -273,6 +274,10 @@ std::string App::title() const {
   if (serial)
     out += " · " + i18n::strings_for(ui_language).episode(ui_language, serial->open_number());
   return out + " — Vorlan";
+}
+
+toolkit::DialogLook App::dialog_look() const {
+  return ui::dialog_look(ui_language);
 }
 
 }  // namespace vorlan

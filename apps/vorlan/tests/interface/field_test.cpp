@@ -329,7 +329,7 @@ TEST(Field, ScriptRunsAndTheirFonts) {
 TEST(Field, SecretFieldsNeverShowOrCopyTheirText) {
   Harness h("hunter2", Align::Left, true);
   h.focus();
-  EXPECT_EQ(h.state().value.paragraph->text(), "\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
+  EXPECT_EQ(h.ui.text_of("f"), "\u2022\u2022\u2022\u2022\u2022\u2022\u2022");
   h.own.text = "before";
   h.send(shortcut('a'));
   h.send(shortcut('c'));
@@ -339,7 +339,7 @@ TEST(Field, SecretFieldsNeverShowOrCopyTheirText) {
   // An edit rebuilds the paragraph masked, before any layout.
   h.send(named(NamedKey::End));
   h.ui.dispatch(typed("9"));
-  EXPECT_EQ(h.state().value.paragraph->text().find("hunter"), std::string::npos);
+  EXPECT_EQ(h.ui.text_of("f")->find("hunter"), std::string::npos);
   h.send(toolkit::event::RedrawRequested{h.now});
   ASSERT_TRUE(h.ui.input_method());
   EXPECT_EQ(h.ui.input_method()->purpose, toolkit::InputPurpose::Secure);
@@ -350,6 +350,20 @@ TEST(Field, SecretFieldsNeverShowOrCopyTheirText) {
   h.send(named(NamedKey::End));
   h.send(named(NamedKey::Backspace, {.control = true}));
   EXPECT_EQ(h.text, "");
+}
+
+TEST(Field, TheTextOperationReadsWhatTheFieldShows) {
+  Harness h("abc");
+  EXPECT_EQ(h.ui.text_of("f"), "abc");
+  h.focus();
+  h.send(typed("d"));
+  EXPECT_EQ(h.ui.text_of("f"), "abcd");  // rebuilt by the edit, before any layout
+  // Emptied, the field shows and reads its placeholder.
+  h.text.clear();
+  h.rebuild();
+  h.send(toolkit::event::RedrawRequested{h.now});
+  EXPECT_EQ(h.ui.text_of("f"), "Search");
+  EXPECT_EQ(h.ui.text_of("another"), std::nullopt);
 }
 
 TEST(Field, CaretBlinksInHalfSecondsAndOperationsPlaceIt) {

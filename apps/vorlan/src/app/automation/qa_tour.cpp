@@ -834,8 +834,16 @@ Task qa_tick(App& app) {
     // One after the other, each seeing the state the ones before it left.
     for (auto& message : step_messages(app, step)) tasks.push_back(app.update(std::move(message)));
   }
+  if (const auto size = step_window_size(step)) tasks.push_back(Task::resize_window(*size));
   if (auto shot = step_shot(step)) app.qa->pending_shot = std::move(*shot);
   return Task::batch(std::move(tasks));
+}
+
+std::optional<toolkit::Size> step_window_size(std::uint64_t step) {
+  // Focus mode goes on at step 46 and off at step 52 (step_messages).
+  if (step == 46) return kFocusWindow;
+  if (step == 52) return kTourWindow;
+  return std::nullopt;
 }
 
 Task qa_save(App& app, Screenshot shot) {

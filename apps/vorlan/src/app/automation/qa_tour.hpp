@@ -19,6 +19,15 @@ std::vector<Message> step_messages(App& app, std::uint64_t step);
 // The screenshot a step names, if any.
 std::optional<std::string> step_shot(std::uint64_t step);
 
+// The window sizes of the tour's screenshots, the same on every platform: the window it starts
+// with, and the one focus mode is photographed at. The tour sets focus mode's size itself, after
+// asking for full screen, because full screen is the window manager's to grant (a virtual X
+// server without one grants none) and the screen's size is the platform's.
+inline constexpr toolkit::Size kTourWindow{1360, 880};
+inline constexpr toolkit::Size kFocusWindow{1200, 760};
+// The size a step gives the window, if it changes it.
+std::optional<toolkit::Size> step_window_size(std::uint64_t step);
+
 // What must be true when a screenshot is taken, and whether it is.
 struct ShotState {
   std::string what;
