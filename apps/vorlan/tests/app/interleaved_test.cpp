@@ -527,11 +527,11 @@ class Interleaving {
 };
 
 TEST(Interleaved, WorkStartedForOneDocumentNeverLandsInAnother) {
-  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     auto b = test::boot_app();
     Interleaving run(*b, seed);
-    for (int i = 0; i < 250 && !::testing::Test::HasFailure(); ++i) run.step(i);
+    for (int i = 0; i < 300 && !::testing::Test::HasFailure(); ++i) run.step(i);
   }
 }
 
