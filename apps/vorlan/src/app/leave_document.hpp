@@ -1,6 +1,6 @@
 #pragma once
-// Before another document, a new script or another episode is put in place: what belongs to the
-// one shown until now ends with it.
+// Before another document or a new script is put in place: what belongs to the one shown until
+// now ends with it.
 namespace vorlan {
 
 struct App;

@@ -170,8 +170,10 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
   const bool pages = app.main_view == 2;
   app.close_overlays();
   app.uncover();
-  // A reading run belongs to the episode it was started in.
+  // A reading run belongs to the episode it was started in, as does a library voice being added
+  // for one of its characters.
   if (!readthrough::is_voice_test(app)) readthrough::stop(app);
+  app.read_through.adding.reset();
 
   const auto heading = first_heading(script);
   app.editor = vorlan_editor::Editor(std::move(script));

@@ -7,7 +7,8 @@
 // - every note and comment written from a panel sits on the block the panel showed, and every
 //   open panel still names the block it was opened on;
 // - every request the assistant sent holds words the writer asked about, in the document open;
-// - a spoken line never moves the writer's caret.
+// - a spoken line never moves the writer's caret;
+// - composed text reaches the page only where typed keys do.
 // Every generated paragraph carries a number of its own: a block's identity is its first number.
 #include <gtest/gtest.h>
 
@@ -205,6 +206,9 @@ class Interleaving {
         polled = true;
         recording_->play_all();
         (void)send(Message::read_poll());
+        break;
+      case 16:
+        compose();
         break;
       default:
         deliver();
@@ -432,6 +436,15 @@ class Interleaving {
     }
   }
 
+  // Composed text goes where a typed key goes: where the key changes nothing, neither does it.
+  void compose() {
+    const auto before = blocks();
+    (void)send(test::character("q"));
+    if (blocks() != before) return;
+    (void)send(Message::ime_commit("ک"));
+    EXPECT_EQ(blocks(), before) << "composed text reached the page the keys did not";
+  }
+
   // A run from the caret, and its first lines heard: the caret stays where the writer put it.
   void read_aloud() {
     (void)send(Message::close_overlays());
@@ -514,11 +527,11 @@ class Interleaving {
 };
 
 TEST(Interleaved, WorkStartedForOneDocumentNeverLandsInAnother) {
-  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     auto b = test::boot_app();
     Interleaving run(*b, seed);
-    for (int i = 0; i < 250 && !::testing::Test::HasFailure(); ++i) run.step(i);
+    for (int i = 0; i < 300 && !::testing::Test::HasFailure(); ++i) run.step(i);
   }
 }
 

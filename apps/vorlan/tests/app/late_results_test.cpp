@@ -35,10 +35,13 @@ fs::path write_other(const test::Booted& b, std::size_t words = 6) {
 }
 
 TEST(LateResults, ALibraryVoiceForACharacterLandsOnlyInItsScript) {
-  for (const bool other : {false, true}) {
-    SCOPED_TRACE(other ? "another script opened" : "the same script");
+  enum class Then { Stay, OpenAnother, SwitchEpisode };
+  for (const Then then : {Then::Stay, Then::OpenAnother, Then::SwitchEpisode}) {
+    const bool other = then != Then::Stay;
+    SCOPED_TRACE(int(then));
     auto b = test::boot_app();
     App& app = b->app;
+    if (then == Then::SwitchEpisode) test::open_serial(app, b->dir.path);
     auto& rt = app.read_through;
     rt.voices = readthrough::Loaded<std::vector<readthrough::eleven::Voice>>{};
     readthrough::eleven::Voice lib;
@@ -50,7 +53,8 @@ TEST(LateResults, ALibraryVoiceForACharacterLandsOnlyInItsScript) {
     // The request is asked for and answered later (not run here).
     (void)app.update(Message::read_add_voice(AddVoice{"ALI", "libv"}));
     ASSERT_EQ(rt.adding, "libv");
-    if (other) (void)app.update(Message::opened(write_other(*b)));
+    if (then == Then::OpenAnother) (void)app.update(Message::opened(write_other(*b)));
+    if (then == Then::SwitchEpisode) (void)app.update(Message::go_to_episode(1));
     const auto revision = app.editor.revision;
     (void)app.update(Message::read_voice_added(VoiceAdded{"ALI", "libv", std::string("added")}));
     // The voice is the account's either way.

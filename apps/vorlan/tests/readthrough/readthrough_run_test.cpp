@@ -190,17 +190,25 @@ TEST(ReadingRun, AStoppedRunKeepsTheLineUnderWay) {
   App& app = rig.app;
   rig.voices();
   rig.start(0, false);
-  std::this_thread::sleep_for(250ms);
+  // Stopped while the service makes the heading's line.
+  for (int i = 0; i < 1000 && spoken(server).empty(); ++i) std::this_thread::sleep_for(2ms);
+  ASSERT_EQ(spoken(server).size(), 1u);
   app.update(Message::read_stop());
-  std::this_thread::sleep_for(1200ms);  // the heading's request is answered meanwhile
+  EXPECT_FALSE(app.read_through.session);
+  // Its characters are counted once the service has answered.
+  const auto used = [&] { return readthrough::loaded(app.read_through.credits)->used; };
+  for (int i = 0; i < 1000 && used() < 111u; ++i) {
+    rig.run(app.update(Message::read_poll()));
+    std::this_thread::sleep_for(5ms);
+  }
+  EXPECT_EQ(used(), 100u + 11u);
+  // Read again, the heading comes from the cache.
   rig.start(0, false);
   rig.poll_until([&] { return std::holds_alternative<Finished>(rig.session().state); });
   const auto heard = spoken(server);
   EXPECT_EQ(std::ranges::count(heard, std::pair<std::string, std::string>{"narr", "HOUSE. DAY."}),
             1);
   EXPECT_EQ(rig.session().spent, 26u) << "Rain falls. and Hello there., the heading was cached";
-  // The credits count the stopped run's line too.
-  EXPECT_EQ(readthrough::loaded(app.read_through.credits)->used, 100u + 11u + 26u);
 }
 
 // The caret stays where the writer put it while a run reads on: what is typed lands there.
