@@ -41,7 +41,8 @@ std::string message(const FileError& error) {
 }
 
 std::expected<void, FileError> save(const std::filesystem::path& path,
-                                    std::span<const std::uint8_t> bytes) {
+                                    std::span<const std::uint8_t> bytes,
+                                    std::optional<unsigned> wanted) {
   if (!path.has_filename()) return std::unexpected(os_error(EISDIR));
   const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
 
@@ -52,6 +53,8 @@ std::expected<void, FileError> save(const std::filesystem::path& path,
   const bool replacing = ::stat(path.c_str(), &existing) == 0;
   if (replacing && S_ISDIR(existing.st_mode)) return std::unexpected(os_error(EISDIR));
   if (replacing) mode = existing.st_mode & 07777;
+  if (wanted) mode = mode_t(*wanted & 07777);
+  const bool exact = replacing || wanted;
 
   // The new file lives beside the target (one file system, so the rename is
   // atomic), hidden, under a name no other writer picks.
@@ -59,7 +62,8 @@ std::expected<void, FileError> save(const std::filesystem::path& path,
   for (int attempt = 0; attempt < 8 && partial.fd < 0; ++attempt) {
     const auto candidate =
         folder / ("." + path.filename().string() + "." + random_suffix() + ".part");
-    partial.fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Never more open than it ends, not even while it is written.
+    partial.fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (partial.fd >= 0) {
       partial.path = candidate;
     } else if (errno != EEXIST) {
@@ -67,7 +71,7 @@ std::expected<void, FileError> save(const std::filesystem::path& path,
     }
   }
   if (partial.fd < 0) return std::unexpected(os_error(EEXIST));
-  if (replacing) ::fchmod(partial.fd, mode);
+  if (exact) ::fchmod(partial.fd, mode);  // the umask must not narrow it
 
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -160,20 +160,25 @@ MadeFile::~MadeFile() {
   std::filesystem::remove(journal, ec);
 }
 
-Result<std::filesystem::path> make_beside(const std::filesystem::path& target) {
+Result<std::filesystem::path> make_beside(const std::filesystem::path& target,
+                                          std::optional<unsigned> mode) {
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
+  // Made with no more permissions than it ends with, so that a private file is never readable
+  // by others, not even for a moment.
+  const mode_t made = mode ? mode_t(*mode & 07777) : replacing ? (old.st_mode & 07777) : 0666;
   std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
     const std::string suffix = std::to_string(random()) + std::to_string(random());
     std::filesystem::path beside =
         target.parent_path() / ("." + target.filename().string() + ".saving-" + suffix);
-    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, made);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return std::unexpected(system_error(SQLITE_CANTOPEN, errno));
     }
-    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
+    // The umask must not narrow a mode asked for or kept.
+    if (mode || replacing) (void)::fchmod(fd, made);
     ::close(fd);
     return beside;
   }
@@ -214,14 +219,15 @@ Result<void> Write::commit(Budget& budget) {
   return {};
 }
 
-Result<Write> begin_write(const std::filesystem::path& path, Budget& budget) {
+Result<Write> begin_write(const std::filesystem::path& path, Budget& budget,
+                          std::optional<unsigned> mode) {
   auto present = is_present(path);
   if (!present) return std::unexpected(present.error());
   auto name = file_name(path);
   if (!name) return std::unexpected(name.error());
   if (!*present) {
     const std::filesystem::path place(*name);
-    auto beside = make_beside(place);
+    auto beside = make_beside(place, mode);
     if (!beside) return std::unexpected(beside.error());
     // Declared before the connection, so that a failure closes the
     // connection before the file it made is removed.

@@ -7,6 +7,7 @@
 #include <vorlan_store/database.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -45,9 +46,10 @@ class MadeFile {
 };
 
 // An empty file of its own beside `target` (".NAME.saving-N"), hidden from
-// file dialogs, with the permissions of the file it replaces, else the usual
-// ones.
-[[nodiscard]] Result<std::filesystem::path> make_beside(const std::filesystem::path& target);
+// file dialogs, with the permissions `mode`, else those of the file it
+// replaces, else the usual ones.
+[[nodiscard]] Result<std::filesystem::path> make_beside(const std::filesystem::path& target,
+                                                        std::optional<unsigned> mode);
 // Syncs a folder, so that a rename or unlink in it is on disk; failures are
 // ignored, since nothing is left to undo by then.
 void sync_folder(const std::filesystem::path& folder);
@@ -80,7 +82,9 @@ struct Write {
 // one must be a document in a format this version reads, and anything else
 // (another program's database, a newer document, a folder) is refused
 // untouched.
-[[nodiscard]] Result<Write> begin_write(const std::filesystem::path& path, Budget& budget);
+// `mode`: the permissions of a file the write makes (make_beside).
+[[nodiscard]] Result<Write> begin_write(const std::filesystem::path& path, Budget& budget,
+                                        std::optional<unsigned> mode = std::nullopt);
 // The same on an empty file that the caller made for this write alone and
 // removes itself when the write fails.
 [[nodiscard]] Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budget);

@@ -23,7 +23,8 @@ StoreError::Sqlite system_error(int code, int error) {
 }  // namespace
 
 Result<void> replace_whole(const std::filesystem::path& path, Budget& budget,
-                           const std::function<Result<void>(const Connection&)>& write) {
+                           const std::function<Result<void>(const Connection&)>& write,
+                           std::optional<unsigned> mode) {
   auto present = is_present(path);
   if (!present) return std::unexpected(present.error());
   auto name = file_name(path);
@@ -35,7 +36,7 @@ Result<void> replace_whole(const std::filesystem::path& path, Budget& budget,
     if (ec) return std::unexpected(StoreError::Sqlite{SQLITE_CANTOPEN, ec.message()});
   }
 
-  auto beside = make_beside(target);
+  auto beside = make_beside(target, mode);
   if (!beside) return std::unexpected(beside.error());
   MadeFile made(*beside);
   {

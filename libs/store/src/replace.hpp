@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace vorlan_store::detail {
 
@@ -15,8 +16,10 @@ namespace vorlan_store::detail {
 // renames it over `path` and syncs the folder. A symbolic link at `path`
 // keeps pointing at the replaced file, which keeps its permissions. On any
 // failure the file beside is removed and `path` is as it was.
+// `mode`: the new file's permissions, when not the replaced file's.
 [[nodiscard]] Result<void> replace_whole(
     const std::filesystem::path& path, Budget& budget,
-    const std::function<Result<void>(const Connection&)>& write);
+    const std::function<Result<void>(const Connection&)>& write,
+    std::optional<unsigned> mode = std::nullopt);
 
 }  // namespace vorlan_store::detail

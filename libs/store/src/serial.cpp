@@ -228,8 +228,8 @@ Result<void> save_serial(const std::filesystem::path& path, const Script& script
   const auto write = [&](const Connection& db) {
     return save(db, script, serial, saved_at, budget);
   };
-  if (options.save_as) return detail::replace_whole(path, budget, write);
-  auto writing = detail::begin_write(path, budget);
+  if (options.save_as) return detail::replace_whole(path, budget, write, options.mode);
+  auto writing = detail::begin_write(path, budget, options.mode);
   if (!writing) return std::unexpected(writing.error());
   if (auto ok = write(writing->db); !ok) return ok;
   return writing->commit(budget);

@@ -14,28 +14,11 @@
 #include "files/print.hpp"
 #include "files/recovery.hpp"
 #include "files/versions_panel.hpp"
+#include "files/write_gate.hpp"
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
 #include "platform/local_time.hpp"
 #include "serial/serial_switch.hpp"
-
-namespace vorlan {
-
-std::optional<std::filesystem::path> fonts_dir() {
-  std::error_code error;
-  const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-  std::vector<std::filesystem::path> candidates;
-  if (!error) {
-    candidates.push_back(exe.parent_path() / "../Resources/fonts");
-    candidates.push_back(exe.parent_path() / "fonts");
-  }
-  candidates.emplace_back("/usr/share/vorlan/fonts");
-  for (const auto& folder : candidates)
-    if (std::filesystem::is_directory(folder, error)) return folder;
-  return std::nullopt;
-}
-
-}  // namespace vorlan
 
 namespace vorlan::files {
 namespace {
@@ -77,7 +60,7 @@ toolkit::FileDialog save_dialog_of(const App& app) {
   return {toolkit::FileDialog::Kind::Save,
           std::string(texts(app).save),
           {{"Vorlan", {"vorlan"}}, {"Final Draft", {"fdx"}}, {"Fountain", {"fountain"}}},
-          sanitize_file_name(app.document_name()) + ".vorlan",
+          suggested_file_name(app.document_name(), ".vorlan"),
           app.path ? std::optional(app.path->parent_path()) : std::nullopt};
 }
 
@@ -138,6 +121,13 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
               std::nullopt, false);
     return false;
   }
+  if (auto allowed = may_write(app, path, Writer::Save); !allowed) {
+    // Not written, yet the words are as safe as a save that failed would leave them: this run's
+    // file takes them.
+    (void)copy_ahead_of_save(app);
+    app.toast(std::string(texts(app).couldnt_save_prefix) + allowed.error(), std::nullopt, false);
+    return false;
+  }
   // Never over a file another window holds; its lock becomes this document's once written.
   Claim held = claim(app, path);
   if (held.elsewhere) {
@@ -146,14 +136,14 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
     return false;
   }
   writing::log_writing(app);
+  // A path chosen in a save dialog that is not this document's own file is replaced whole, so
+  // the new file keeps no other document's versions.
+  const bool save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
   if (format == Format::Vorlan) {
     if (const auto daily = versions::daily_version_due(app, path))
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
   }
-  // A path chosen in a save dialog that is not this document's own file is replaced whole, so
-  // the new file keeps no other document's versions.
-  const bool save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
   const bool keep_copy = copy_ahead_of_save(app);
   const auto serial = store_serial(app);
   auto held_gate = hold_for_save(app);
@@ -198,7 +188,7 @@ Task export_as(App& app, Format format) {
   toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
                              std::string(texts(app).export_title),
                              {{std::string(filter_name(format)), {ext}}},
-                             sanitize_file_name(app.document_name()) + "." + ext,
+                             suggested_file_name(app.document_name(), "." + ext),
                              app.path ? std::optional(app.path->parent_path()) : std::nullopt};
   const auto code = static_cast<std::uint8_t>(format);
   return Task::pick_file(std::move(dialog), [code, document = app.document_count](
@@ -207,12 +197,20 @@ Task export_as(App& app, Format format) {
   });
 }
 
-void export_as_to(App& app, Format format, const std::filesystem::path& path) {
+void export_as_to(App& app, Format chosen, const std::filesystem::path& typed) {
+  auto [agreed, path] = agreed_export(chosen, typed);
+  if (!agreed) {
+    (void)print::export_to(app, path);
+    return;
+  }
+  const Format format = *agreed;
   const std::string name = display_name(path);
   const auto& s = texts(app);
-  auto bytes = open_in_another_window(app, path)
-                   ? std::unexpected(open_elsewhere(app))
-                   : format_bytes(format, printed(app.editor.script), &app.document);
+  if (auto allowed = may_write(app, path, Writer::Other); !allowed) {
+    app.toast(export_refused(app, allowed.error()), std::nullopt, false);
+    return;
+  }
+  auto bytes = format_bytes(format, printed(app.editor.script), &app.document);
   std::expected<void, std::string> written =
       bytes ? write_bytes(path, *bytes) : std::unexpected(bytes.error());
   if (!written) {

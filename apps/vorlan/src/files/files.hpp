@@ -16,9 +16,15 @@
 
 namespace vorlan {
 
-// The fonts folder: "fonts" beside the executable, else the system-wide one; none when neither
-// exists.
+// The fonts folder: the first that exists of "../Resources/fonts" and "fonts" beside the
+// executable's folder and the installed one, else the folder the build made, even when it is
+// missing (a warning then names every place looked in). None only when none is known at all.
 std::optional<std::filesystem::path> fonts_dir();
+// The same over given places: the executable's folder (none when unknown), the installed folder
+// and the build's own.
+std::optional<std::filesystem::path> fonts_dir_in(
+    const std::optional<std::filesystem::path>& executable_folder,
+    const std::filesystem::path& installed, const std::filesystem::path& built);
 
 }  // namespace vorlan
 
@@ -40,6 +46,19 @@ std::string_view extension(Format format);
 // The format's name in the label of an export version ("Text" for plain text).
 std::string_view export_label(Format format);
 
+// An export's target as the writer typed it, made to agree with what is written there.
+struct AgreedExport {
+  std::optional<Format> format;  // none: PDF
+  std::filesystem::path path;
+};
+// The typed extension decides when it names a format exports write (pdf, docx, fdx, fountain,
+// spmd, txt); otherwise the chosen format's own extension is added ("Day.notes" as Final Draft
+// becomes "Day.notes.fdx"). A .txt name chosen as Fountain stays Fountain; chosen as anything
+// else it is plain text. `chosen` none is PDF.
+AgreedExport agreed_export(std::optional<Format> chosen, std::filesystem::path path);
+// The path with ".EXT" added unless its extension is already that one (ASCII case ignored).
+std::filesystem::path with_extension(std::filesystem::path path, std::string_view ext);
+
 using FileBytes = std::vector<std::uint8_t>;
 
 // The file contents of the script in the format. Word is written from the laid-out pages, so it
@@ -60,9 +79,11 @@ std::expected<void, std::string> write_serial(const std::filesystem::path& path,
                                               const vorlan_store::Serial* serial,
                                               bool save_as = false);
 // Writes bytes beside the path, syncs and renames them over it: the target holds its old content
-// or the whole new file. The system's error text on failure.
+// or the whole new file, with the permissions `mode` (a private file), else those of the file it
+// replaces. The system's error text on failure.
 std::expected<void, std::string> write_bytes(const std::filesystem::path& path,
-                                             const FileBytes& bytes);
+                                             const FileBytes& bytes,
+                                             std::optional<unsigned> mode = std::nullopt);
 // The store's copy of the application's serial.
 std::optional<vorlan_store::Serial> store_serial(const App& app);
 
@@ -79,7 +100,8 @@ Task save_dialog(App& app, std::optional<editing::Pending> pending);
 // The export dialog of a format; its answer comes back as Message::ExportAsTo.
 Task export_as(App& app, Format format);
 // Writes the printed script in the format to the path and keeps an export version; the
-// document's own path, saved state and recent list stay as they were.
+// document's own path, saved state and recent list stay as they were. A typed extension of
+// another format writes that format (agreed_export).
 void export_as_to(App& app, Format format, const std::filesystem::path& path);
 // Restarts the place-note clock, keeps the reported window size for the preferences and
 // remembers the caret place of a document that has a file.

@@ -109,6 +109,27 @@ std::string_view extension(Format format) {
   return "";
 }
 
+std::filesystem::path with_extension(std::filesystem::path path, std::string_view ext) {
+  if (lower_extension(path) != ext) path += "." + std::string(ext);
+  return path;
+}
+
+AgreedExport agreed_export(std::optional<Format> chosen, std::filesystem::path path) {
+  // Only these are written by an export; a .vorlan or .inp name is no export's.
+  if (chosen && *chosen != Format::Word && *chosen != Format::FinalDraft &&
+      *chosen != Format::PlainText)
+    chosen = Format::Fountain;
+  const std::string ext = lower_extension(path);
+  if (ext == "pdf") return {std::nullopt, std::move(path)};
+  if (ext == "docx") return {Format::Word, std::move(path)};
+  if (ext == "fdx") return {Format::FinalDraft, std::move(path)};
+  if (ext == "fountain" || ext == "spmd") return {Format::Fountain, std::move(path)};
+  if (ext == "txt")
+    return {chosen == Format::Fountain ? Format::Fountain : Format::PlainText, std::move(path)};
+  path += "." + std::string(chosen ? extension(*chosen) : "pdf");
+  return {chosen, std::move(path)};
+}
+
 std::string_view export_label(Format format) {
   return format == Format::PlainText ? "Text" : filter_name(format);
 }
@@ -172,8 +193,8 @@ std::expected<vorlan_store::Document, std::string> read_serial(const std::filesy
 }
 
 std::expected<void, std::string> write_bytes(const std::filesystem::path& path,
-                                             const FileBytes& bytes) {
-  if (auto saved = vorlan_formats::docx::save(path, bytes); !saved)
+                                             const FileBytes& bytes, std::optional<unsigned> mode) {
+  if (auto saved = vorlan_formats::docx::save(path, bytes, mode); !saved)
     return std::unexpected(vorlan_formats::docx::message(saved.error()));
   return {};
 }

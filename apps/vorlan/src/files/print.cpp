@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vorlan_core/stats.hpp>
+#include <vorlan_core/text.hpp>
 #include <vorlan_core/utf8.hpp>
+#include <vorlan_editor/segment.hpp>
 #include <vorlan_pdf/save.hpp>
 
 #include <cerrno>
@@ -12,7 +14,6 @@
 #include <cstring>
 
 #include "app/document_bound.hpp"
-#include "files/document_lock.hpp"
 #include "files/files.hpp"
 #include "files/versions_panel.hpp"
 #include "interface/strings/strings.hpp"
@@ -38,23 +39,23 @@ void trim(std::string& s, bool (*strip)(char)) {
   s = s.substr(a, b - a);
 }
 
-// Encodes one code point as UTF-8.
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
+// White space of any script from both ends, then hyphens, then white space again.
+void trim_name(std::string& s) {
+  s = std::string(vorlan_core::text::trim(s));
+  trim(s, [](char c) { return c == '-'; });
+  s = std::string(vorlan_core::text::trim(s));
+}
+
+// The longest start of `s` of at most `limit` bytes that ends on a whole character (a grapheme
+// cluster: a letter keeps its marks).
+void cut_to(std::string& s, std::size_t limit) {
+  if (s.size() <= limit) return;
+  std::size_t end = vorlan_core::text::floor_boundary(s, limit);
+  const std::string_view kept(s.data(), end);
+  const std::size_t last = vorlan_editor::segment::last_grapheme_start(kept);
+  if (last + vorlan_editor::segment::first_grapheme_end(std::string_view(s).substr(last)) > end)
+    end = last;
+  s.resize(end);
 }
 
 // The PDF of the open script as the page view shows it, or the writer's error text.
@@ -72,16 +73,11 @@ std::expected<vorlan_pdf::Bytes, std::string> pdf_bytes(App& app) {
 
 }  // namespace
 
-std::string sanitize_file_name(std::string_view name) {
+std::string sanitize_file_name(std::string_view name, std::size_t limit) {
   std::string out;
   const std::string text = vorlan_core::utf8::lossy(name);
   for (std::size_t i = 0; i < text.size();) {
-    const unsigned char lead = text[i];
-    const std::size_t len = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = len == 1 ? lead : lead & (0x3F >> (len - 1));
-    for (std::size_t k = 1; k < len && i + k < text.size(); ++k)
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    i += len;
+    char32_t c = vorlan_core::text::next(text, i);
     // The lines of a title are words apart in a file name: a break becomes one space.
     if (c == U'\n' || c == U'\r' || c == U'\t' || c == U'\v' || c == U'\f' || c == 0x85 ||
         c == 0x2028 || c == 0x2029) {
@@ -90,12 +86,20 @@ std::string sanitize_file_name(std::string_view name) {
     }
     if (dropped(c)) continue;
     if (std::u32string_view(U"/\\:*?\"<>|").find(c) != std::u32string_view::npos) c = U'-';
-    append_utf8(out, c);
+    vorlan_core::text::append_utf8(out, c);
   }
-  trim(out, is_space);
-  trim(out, [](char c) { return c == '-'; });
-  trim(out, is_space);
+  trim_name(out);
+  if (out.size() > limit) {
+    cut_to(out, limit);
+    trim_name(out);
+  }
   return out.empty() ? "script" : out;
+}
+
+std::string suggested_file_name(std::string_view name, std::string_view tail) {
+  const std::size_t limit =
+      files::kWritableName > tail.size() ? files::kWritableName - tail.size() : std::size_t(1);
+  return sanitize_file_name(name, limit) + std::string(tail);
 }
 
 vorlan_pdf::ExportOptions pdf_options(const vorlan_core::script::Script& script,
@@ -125,8 +129,8 @@ void reveal(const std::filesystem::path& path) {
 }
 
 std::expected<void, std::string> App::export_pdf(const std::filesystem::path& target) {
-  if (files::open_in_another_window(*this, target))
-    return std::unexpected(files::open_elsewhere(*this));
+  if (auto allowed = files::may_write(*this, target, files::Writer::Other); !allowed)
+    return allowed;
   auto bytes = pdf_bytes(*this);
   if (!bytes) return std::unexpected(bytes.error());
   if (auto written = vorlan_pdf::write_file(target, *bytes); !written)
@@ -141,8 +145,10 @@ std::optional<std::filesystem::path> App::print() {
   std::optional<std::filesystem::path> file;
   if (folder) {
     print_folder = folder;
-    const std::string name = sanitize_file_name(document_name()) + ".pdf";
-    if (auto bytes = pdf_bytes(*this); !bytes)
+    const std::string name = suggested_file_name(document_name(), ".pdf");
+    if (auto allowed = files::may_write(*this, *folder / name, files::Writer::Other); !allowed)
+      error = allowed.error();
+    else if (auto bytes = pdf_bytes(*this); !bytes)
       error = bytes.error();
     else if (auto failed = print::write_private(*folder, name, *bytes))
       error = *failed;
@@ -243,7 +249,7 @@ Task export_now(App& app) {
   toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
                              std::string(i18n::strings_for(app.ui_language).export_pdf),
                              {{"PDF", {"pdf"}}},
-                             sanitize_file_name(stem) + ".pdf",
+                             suggested_file_name(stem, ".pdf"),
                              app.path ? std::optional(app.path->parent_path()) : std::nullopt};
   return Task::pick_file(std::move(dialog), [document = app.document_count](
                                                 std::optional<std::filesystem::path> chosen) {
@@ -251,9 +257,19 @@ Task export_now(App& app) {
   });
 }
 
-Task export_to(App& app, std::optional<std::filesystem::path> path) {
-  if (!path) return Task::none();
+Task export_to(App& app, std::optional<std::filesystem::path> typed) {
+  if (!typed) return Task::none();
+  auto agreed = files::agreed_export(std::nullopt, std::move(*typed));
+  if (agreed.format) {
+    files::export_as_to(app, *agreed.format, agreed.path);
+    return Task::none();
+  }
+  const std::optional<std::filesystem::path> path = std::move(agreed.path);
   const auto& s = i18n::strings_for(app.ui_language);
+  if (auto allowed = files::may_write(app, *path, files::Writer::Other); !allowed) {
+    app.toast(files::export_refused(app, allowed.error()), std::nullopt, false);
+    return Task::none();
+  }
   if (auto done = app.export_pdf(*path); !done) {
     app.toast(s.export_failed(done.error()), std::nullopt, false);
     return Task::none();

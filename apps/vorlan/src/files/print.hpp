@@ -9,12 +9,17 @@
 #include <vorlan_pdf/export.hpp>
 
 #include "app/app.hpp"
+#include "files/write_gate.hpp"
 
 namespace vorlan {
 
 // A name safe for file systems: control and bidirectional marks dropped, the characters no file
-// system takes replaced by hyphens, spaces and hyphens trimmed; "script" when nothing is left.
-std::string sanitize_file_name(std::string_view name);
+// system takes replaced by hyphens, white space and hyphens trimmed, cut on a whole character to
+// at most `limit` bytes; "script" when nothing is left.
+std::string sanitize_file_name(std::string_view name, std::size_t limit = files::kWritableName);
+// The name of a file the program suggests: the name made safe and cut so that it still fits with
+// `tail` (".pdf", " - Episode 03.fdx") after it.
+std::string suggested_file_name(std::string_view name, std::string_view tail);
 // The title, the author and the highlight character's speeches as PDF rectangles.
 vorlan_pdf::ExportOptions pdf_options(const vorlan_core::script::Script& script,
                                       const vorlan_layout::typeset::Document& document,

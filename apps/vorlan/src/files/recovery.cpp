@@ -20,6 +20,7 @@
 #include "files/files.hpp"
 #include "files/recovery_lock.hpp"
 #include "files/versions_panel.hpp"
+#include "files/write_gate.hpp"
 #include "interface/strings/strings.hpp"
 #include "platform/folders.hpp"
 
@@ -30,6 +31,15 @@ namespace {
 constexpr int kBusy = 5;
 constexpr int kLocked = 6;
 
+// Copies of scripts, and the paths of documents in their side files, are no one else's to read.
+constexpr unsigned kPrivateFile = 0600;
+
+vorlan_store::WriteOptions private_copy() {
+  vorlan_store::WriteOptions options;
+  options.mode = kPrivateFile;
+  return options;
+}
+
 std::int64_t start_seconds() {
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now).count());
@@ -38,15 +48,20 @@ std::int64_t start_seconds() {
 // The side file's text: written whole, or not at all.
 bool write_origin(const std::filesystem::path& file, const std::filesystem::path& origin) {
   const std::string text = origin.string();
-  return write_bytes(file, FileBytes(text.begin(), text.end())).has_value();
+  return write_bytes(file, FileBytes(text.begin(), text.end()), kPrivateFile).has_value();
 }
 
 // The recovery folder and its parents, made when missing; whether it is there. The one place
-// the folder is made, so that one made again later has the permissions the first one had.
+// the folder is made, so that one made again later has the permissions the first one had: only
+// its owner may enter it (one an earlier version made open is closed).
 bool make_folder(const std::filesystem::path& folder) {
   std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  return !error && std::filesystem::is_directory(folder, error);
+  std::filesystem::create_directories(folder.parent_path(), error);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if ((st.st_mode & 0777) != 0700 && st.st_uid == ::geteuid()) (void)::chmod(folder.c_str(), 0700);
+  return true;
 }
 
 std::optional<std::string> read_text(const std::filesystem::path& file) {
@@ -325,10 +340,14 @@ Task autosave(App& app) {
     ready_own_file(app);
   }
 
+  // A target the gate refuses is not written; a copy ahead of it still keeps the words.
+  std::optional<std::string> refused;
+  if (auto allowed = may_write(app, target, in_place ? Writer::Save : Writer::Other); !allowed)
+    refused = std::move(allowed.error());
   copy.running = true;
   writing::log_writing(app);
   std::optional<versions::DailyVersion> daily;
-  if (in_place) daily = versions::daily_version_due(app, target);
+  if (in_place && !refused) daily = versions::daily_version_due(app, target);
 
   auto script = app.editor.script;
   auto serial = store_serial(app);
@@ -353,8 +372,8 @@ Task autosave(App& app) {
   return Task::perform([target = std::move(target), script = std::move(script),
                         serial = std::move(serial), daily = std::move(daily), generation, revision,
                         recovery = !in_place, rescued = std::move(rescued),
-                        ahead = std::move(ahead), gate = std::move(gate),
-                        saves]() -> std::optional<Message> {
+                        ahead = std::move(ahead), gate = std::move(gate), saves,
+                        refused = std::move(refused)]() -> std::optional<Message> {
     AutosaveResult result{generation, revision, std::nullopt, recovery};
     std::unique_lock<std::mutex> lock;
     if (gate) lock = std::unique_lock(gate->mutex);
@@ -362,12 +381,17 @@ Task autosave(App& app) {
     if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
     const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
     const bool rescued_gone =
-        ahead && rescued && vorlan_store::save_serial(*ahead, script, episodes);
+        ahead && rescued && vorlan_store::save_serial(*ahead, script, episodes, private_copy());
     if (rescued_gone) remove_recovery(*rescued);
     if (daily)
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
-    if (auto saved = vorlan_store::save_serial(target, script, episodes); !saved) {
+    if (refused) {
+      result.error = refused;
+    } else if (auto saved = vorlan_store::save_serial(
+                   target, script, episodes,
+                   recovery ? private_copy() : vorlan_store::WriteOptions{});
+               !saved) {
       result.error = vorlan_store::message(saved.error());
     } else {
       if (rescued && !rescued_gone) remove_recovery(*rescued);
@@ -392,7 +416,9 @@ bool copy_ahead_of_save(App& app) {
   if (!rescued && !behind) return false;
   ready_own_file(app);
   const auto serial = store_serial(app);
-  if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr)) return false;
+  if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr,
+                                 private_copy()))
+    return false;
   drop_rescued(app);
   return copy.running && !copied_in_place(app);
 }

@@ -12,7 +12,9 @@
 
 #include "annotations/notes.hpp"
 #include "app/document_bound.hpp"
+#include "files/files.hpp"
 #include "files/print.hpp"
+#include "files/write_gate.hpp"
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
 #include "platform/local_time.hpp"
@@ -147,12 +149,13 @@ Task report_next_cue(App& app, std::string name) {
 }
 
 Task export_breakdown(App& app) {
-  const std::string name = sanitize_file_name(
-      app.document_name() + " - " + std::string(i18n::strings_for(app.ui_language).breakdown));
+  const std::string name = suggested_file_name(
+      app.document_name(),
+      " - " + std::string(i18n::strings_for(app.ui_language).breakdown) + ".csv");
   toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
                              std::string(i18n::strings_for(app.ui_language).export_breakdown),
                              {{"CSV", {"csv"}}},
-                             name + ".csv",
+                             name,
                              app.path ? std::optional(app.path->parent_path()) : std::nullopt};
   return Task::pick_file(std::move(dialog), [document = app.document_count](
                                                 std::optional<std::filesystem::path> chosen) {
@@ -160,9 +163,14 @@ Task export_breakdown(App& app) {
   });
 }
 
-Task export_breakdown_to(App& app, std::optional<std::filesystem::path> path) {
-  if (!path) return Task::none();
+Task export_breakdown_to(App& app, std::optional<std::filesystem::path> typed) {
+  if (!typed) return Task::none();
   const auto& s = i18n::strings_for(app.ui_language);
+  const std::optional path = files::with_extension(std::move(*typed), "csv");
+  if (auto allowed = files::may_write(app, *path, files::Writer::Other); !allowed) {
+    app.toast(files::export_refused(app, allowed.error()), std::nullopt, false);
+    return Task::none();
+  }
   const std::string text = breakdown_csv(app);
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   if (auto written = vorlan_pdf::write_file(*path, bytes); !written) {

@@ -13,6 +13,7 @@
 #include "app/document_bound.hpp"
 #include "files/files.hpp"
 #include "files/print.hpp"
+#include "files/write_gate.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "serial/serial_switch.hpp"
@@ -102,11 +103,11 @@ std::optional<Task> start_export(App& app) {
   app.close_overlays();
   if (app.export_format == Pdf && app.export_one_pdf) {
     const std::string name =
-        sanitize_file_name(episode_file_base(app) + " - " + pick(app, "Serial", "سیریل"));
+        suggested_file_name(episode_file_base(app), " - " + pick(app, "Serial", "سیریل") + ".pdf");
     toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
                                std::string(i18n::strings_for(app.ui_language).export_pdf),
                                {{"PDF", {"pdf"}}},
-                               name + ".pdf",
+                               name,
                                app.path ? std::optional(app.path->parent_path()) : std::nullopt};
     return Task::pick_file(std::move(dialog), [document = app.document_count](
                                                   std::optional<std::filesystem::path> chosen) {
@@ -125,10 +126,12 @@ std::string episode_file_base(const App& app) {
   return sanitize_file_name(app.document_name());
 }
 
-std::string episode_file_name(std::string_view base, std::size_t number, std::size_t width) {
+std::string episode_file_name(std::string_view base, std::size_t number, std::size_t width,
+                              std::string_view extension) {
   std::string digits = std::to_string(number);
   if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-  return sanitize_file_name(std::string(base) + " - Episode " + digits);
+  // A long base is cut, never the number that tells the files apart.
+  return suggested_file_name(base, " - Episode " + digits + "." + std::string(extension));
 }
 
 SerialPdf serial_pdf(const App& app, std::vector<std::size_t>& unreadable) {
@@ -158,8 +161,7 @@ std::vector<ExportJob> episode_jobs(const App& app, const std::filesystem::path&
   std::vector<ExportJob> jobs;
   for (auto& [number, script] : gathered.scripts) {
     ExportJob job;
-    job.path =
-        folder / (episode_file_name(base, number, width) + "." + std::string(extension(format)));
+    job.path = folder / episode_file_name(base, number, width, extension(format));
     if (format == Pdf)
       job.made = PdfJob{std::move(script), app.highlight, watermark};
     else if (format == Word)
@@ -225,8 +227,14 @@ std::expected<std::size_t, std::string> write_episode_files(
   return written;
 }
 
-Task export_serial_to(App& app, std::optional<std::filesystem::path> path) {
-  if (!path) return Task::none();
+Task export_serial_to(App& app, std::optional<std::filesystem::path> typed) {
+  if (!typed) return Task::none();
+  // Only a PDF holds a whole serial in one file.
+  const std::optional path = files::with_extension(std::move(*typed), "pdf");
+  if (auto allowed = files::may_write(app, *path, files::Writer::Other); !allowed) {
+    app.toast(files::export_refused(app, allowed.error()), std::nullopt, false);
+    return Task::none();
+  }
   std::vector<std::size_t> unreadable;
   auto pdf = serial_pdf(app, unreadable);
   SerialExport fallback{*path, "the export stopped", unreadable};
@@ -254,6 +262,16 @@ Task export_episodes_to(App& app, std::optional<std::filesystem::path> folder) {
   if (!folder) return Task::none();
   std::vector<std::size_t> unreadable;
   auto jobs = episode_jobs(app, *folder, unreadable);
+  // Nothing is written when any one file may not be: the writer hears which, and why.
+  for (const auto& job : jobs)
+    if (auto allowed = files::may_write(app, job.path, files::Writer::Other); !allowed) {
+      const std::string name = vorlan_core::utf8::lossy(job.path.filename().string());
+      app.toast(
+          files::export_refused(
+              app, (app.is_urdu() ? "«" + name + "»: " : "“" + name + "”: ") + allowed.error()),
+          std::nullopt, false);
+      return Task::none();
+    }
   EpisodesExport fallback{*folder, std::unexpected(std::string("the export stopped")), unreadable};
   return Task::thread(
       [jobs = std::move(jobs), folder = *folder, unreadable, fonts = fonts_dir()]() mutable {

@@ -48,8 +48,10 @@ std::optional<Task> start_export(App& app);
 
 // ---- Building the exports (interface thread) ----
 std::string episode_file_base(const App& app);
-// "{base} - Episode {k}", k padded with zeros to `width` digits, made safe for file systems.
-std::string episode_file_name(std::string_view base, std::size_t number, std::size_t width);
+// "{base} - Episode {k}.{extension}", k padded with zeros to `width` digits, made safe for file
+// systems (a long base is cut).
+std::string episode_file_name(std::string_view base, std::size_t number, std::size_t width,
+                              std::string_view extension);
 SerialPdf serial_pdf(const App& app, std::vector<std::size_t>& unreadable);
 std::vector<ExportJob> episode_jobs(const App& app, const std::filesystem::path& folder,
                                     std::vector<std::size_t>& unreadable);

@@ -1,16 +1,16 @@
-// Where the preferences file lives, and reading and writing it. Writing goes to a temporary
-// sibling that is flushed to disk before it is renamed over the file, so that a crash or a full
-// disk leaves either the old file or the new one, never half of one.
+// Where the preferences file lives, and reading and writing it. Writing goes to a new file beside
+// it under a name of its own, flushed to disk before it is renamed over the file: a crash or a
+// full disk leaves either the old file or the new one, and two instances saving at once each
+// rename a whole file in, so a reader never sees half of one or a mix of both.
 #include "settings/prefs.hpp"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
+#include <vorlan_formats/docx.hpp>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <system_error>
 
 namespace vorlan::prefs {
@@ -41,26 +41,8 @@ std::optional<fs::path> account_home() {
   return absolute_dir(found->pw_dir);
 }
 
-bool write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// The whole text in `file`, durable on disk before this returns true.
-bool write_file(const fs::path& file, std::string_view text) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool written = write_all(fd, text) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  return written && closed;
-}
+// The file lists the paths of recent documents: it is no one else's to read.
+constexpr unsigned kPrivateFile = 0600;
 
 }  // namespace
 
@@ -107,19 +89,10 @@ Prefs load(const fs::path& file, i18n::UiLang system) {
 void save(const fs::path& file, const Prefs& prefs) {
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
-  fs::path temporary = file;
-  temporary.replace_extension("tmp");
-  if (!write_file(temporary, write_text(prefs))) {
-    fs::remove(temporary, error);
-    return;
-  }
-  fs::rename(temporary, file, error);
-  if (error) return;
-  if (const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      dir >= 0) {
-    (void)::fsync(dir);  // the new name on disk too
-    ::close(dir);
-  }
+  const std::string text = write_text(prefs);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  // A failure leaves the old file as it was; the next change tries again.
+  (void)vorlan_formats::docx::save(file, std::span(bytes, text.size()), kPrivateFile);
 }
 
 }  // namespace vorlan::prefs

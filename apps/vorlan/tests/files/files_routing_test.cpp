@@ -53,6 +53,29 @@ TEST(FilesRouting, FormatsByExtension) {
   EXPECT_EQ(files::popover_format(0), std::nullopt);
 }
 
+// The fonts folder: "../Resources/fonts" beside the executable's folder, then "fonts" there, then
+// the installed folder, else the build's own even when it is missing.
+TEST(FilesRouting, TheFontsFolderInItsOrder) {
+  test::TempDir dir;
+  const fs::path bin = dir.path / "app" / "bin";
+  const fs::path resources = dir.path / "app" / "Resources" / "fonts";
+  const fs::path beside = bin / "fonts";
+  const fs::path installed = dir.path / "share" / "fonts";
+  const fs::path built = dir.path / "build" / "fonts";
+  fs::create_directories(bin);
+  EXPECT_EQ(vorlan::fonts_dir_in(bin, installed, built), built) << "missing, yet the last word";
+  EXPECT_EQ(vorlan::fonts_dir_in(std::nullopt, installed, ""), std::nullopt);
+  fs::create_directories(built);
+  EXPECT_EQ(vorlan::fonts_dir_in(bin, installed, built), built);
+  fs::create_directories(installed);
+  EXPECT_EQ(vorlan::fonts_dir_in(bin, installed, built), installed);
+  EXPECT_EQ(vorlan::fonts_dir_in(std::nullopt, installed, built), installed);
+  fs::create_directories(beside);
+  EXPECT_EQ(vorlan::fonts_dir_in(bin, installed, built), bin / "fonts");
+  fs::create_directories(resources);
+  EXPECT_EQ(vorlan::fonts_dir_in(bin, installed, built), bin / "../Resources/fonts");
+}
+
 // Save as each format, open again: the paragraphs come back; saving in place keeps the format.
 TEST(FilesRouting, RoundTripsThroughSaveAndOpen) {
   for (const char* name : {"draft.fountain", "draft.fdx", "draft.vorlan", "draft.TXT"}) {
@@ -227,6 +250,57 @@ TEST(FilesRouting, ExportDialogFromThePopover) {
   const Message answer = test::unbound(pick->then(fs::path("/tmp/x.fdx")));
   ASSERT_EQ(answer.tag, Message::Tag::ExportAsTo);
   EXPECT_EQ(answer.get<Message::Tag::ExportAsTo>().format, std::uint8_t(files::Format::FinalDraft));
+}
+
+// What is written under a typed name is the format its extension names, when an export writes
+// that format; any other name gets the chosen format's extension added.
+TEST(FilesRouting, TheTypedExtensionAndTheFormatAgree) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::install(app, sample());
+  const fs::path& dir = b->dir.path;
+  const auto code = [](files::Format f) { return std::uint8_t(f); };
+  const struct {
+    const char* how;
+    Message message;
+    const char* written;  // the file that must appear
+    const char* starts;   // how its bytes begin
+  } cases[] = {
+      // The popover kept PDF; the writer typed a Final Draft name.
+      {"PDF as .fdx", Message::export_to(dir / "Day.fdx"), "Day.fdx", "<?xml"},
+      {"PDF as .DOCX", Message::export_to(dir / "Day.DOCX"), "Day.DOCX", "PK"},
+      {"PDF, no extension", Message::export_to(dir / "Day"), "Day.pdf", "%PDF-"},
+      {"Word as .pdf", Message::export_as_to({code(files::Format::Word), dir / "W.pdf"}), "W.pdf",
+       "%PDF-"},
+      {"Final Draft as .notes",
+       Message::export_as_to({code(files::Format::FinalDraft), dir / "Day.notes"}), "Day.notes.fdx",
+       "<?xml"},
+      {"Final Draft as .vorlan",
+       Message::export_as_to({code(files::Format::FinalDraft), dir / "Copy.vorlan"}),
+       "Copy.vorlan.fdx", "<?xml"},
+      {"Fountain as .txt", Message::export_as_to({code(files::Format::Fountain), dir / "F.txt"}),
+       "F.txt", "Title: Monsoon"},
+      {"PDF as .txt", Message::export_to(dir / "P.txt"), "P.txt", "                        "},
+      {"breakdown as .pdf", Message::export_breakdown_to(dir / "B.pdf"), "B.pdf.csv",
+       "\xEF\xBB\xBF#,"},
+      {"save as .pdf", Message::save_for_pending(SaveForPending{std::nullopt, dir / "S.pdf"}),
+       "S.pdf.fountain", "Title: Monsoon"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    app.update(c.message);
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_TRUE(app.toast_shown->ok) << app.toast_shown->message;
+    EXPECT_NE(app.toast_shown->message.find(c.written), std::string::npos)
+        << app.toast_shown->message;
+    EXPECT_TRUE(test::read_file(dir / c.written).starts_with(c.starts))
+        << test::read_file(dir / c.written).substr(0, 40);
+  }
+  for (const char* never : {"Day.fdx.pdf", "Day.fdx.fdx", "Copy.vorlan", "B.pdf", "S.pdf"})
+    EXPECT_FALSE(fs::exists(dir / never)) << never;
+  EXPECT_EQ(files::agreed_export(files::Format::PlainText, "a.TXT").format,
+            files::Format::PlainText);
+  EXPECT_EQ(files::agreed_export(files::Format::Fountain, "a.spmd").path, fs::path("a.spmd"));
 }
 
 TEST(FilesRouting, InPageOpensWithItsNotice) {

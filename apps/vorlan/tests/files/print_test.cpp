@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include <vorlan_core/utf8.hpp>
 #include <vorlan_store/versions.hpp>
 
 #include "../page/page_input_support.hpp"
@@ -93,6 +94,7 @@ TEST(Print, WritesAPrivateCopyAndHandsItToTheOpener) {
   const auto expected = runtime / "vorlan" / "Act 1-Part- Two.pdf";
   EXPECT_EQ(mode_of(runtime / "vorlan"), 0700u);
   ASSERT_TRUE(std::filesystem::is_regular_file(expected));
+  EXPECT_EQ(mode_of(expected), 0600u);
   EXPECT_EQ(test::read_file(expected).substr(0, 5), "%PDF-");
   EXPECT_EQ(wait_for(log), expected.string());
   ASSERT_TRUE(app.toast_shown);
@@ -290,6 +292,75 @@ TEST(Export, SafeFileNames) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(sanitize_file_name(c.in), c.out);
   }
+
+  // White space of every script is trimmed, and a name past the limit is cut on a whole
+  // character: a letter keeps its vowel mark or goes with it.
+  const struct {
+    std::string_view in;
+    std::size_t limit;
+    std::string_view out;
+  } cut[] = {
+      {"\u3000Rain\u00A0\u2003", 100, "Rain"},
+      {"Rain \u2014 \u2003-\u2003", 100, "Rain \u2014"},
+      {"ab\u3000cd", 5, "ab"},     // the cut leaves a space at the end, which goes
+      {"a\u0628\u0650b", 4, "a"},  // ب with its zer is one character
+      {"a\u0628\u0650b", 5, "a\u0628\u0650"},
+      {"Rain - Part", 7, "Rain"},                             // hyphens bared by the cut go too
+      {"\u0628\u0627\u0631\u0634", 7, "\u0628\u0627\u0631"},  // never half a letter
+  };
+  for (const auto& c : cut) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(sanitize_file_name(c.in, c.limit), c.out);
+  }
+}
+
+// A title of 180 Urdu letters (360 bytes): every suggested name and the printed copy's own fit
+// the file system, cut on a whole letter.
+TEST(Print, ALongUrduTitleGivesNamesTheFileSystemTakes) {
+  test::TempDir root;
+  Env env;
+  (void)fake_opener(root.path);
+  env.set("PATH", (root.path / "bin").string() + ":/usr/bin:/bin");
+  const auto runtime = root.path / "run";
+  std::filesystem::create_directories(runtime);
+  env.set("XDG_RUNTIME_DIR", runtime.string());
+
+  auto b = test::boot_app();
+  App& app = b->app;
+  std::string title;
+  for (int i = 0; i < 36; ++i) title += "\u0628\u0627\u0631\u0634 ";  // "بارش " 36 times
+  set_title(app, title);
+  ASSERT_GT(app.document_name().size(), 255u);
+
+  const auto fits = [](const std::string& name, std::string_view tail) {
+    SCOPED_TRACE(name);
+    EXPECT_LE(name.size(), 255u);
+    EXPECT_TRUE(name.ends_with(tail));
+    EXPECT_TRUE(vorlan_core::utf8::is_valid(name));
+    EXPECT_TRUE(name.starts_with("\u0628\u0627\u0631\u0634 \u0628"));
+    EXPECT_FALSE(name.substr(0, name.size() - tail.size()).ends_with(" "));
+  };
+  const auto suggested = [&](Message m) {
+    const Task task = app.update(std::move(m));
+    const auto* pick = task.get<Task::PickFile>();
+    EXPECT_TRUE(pick);
+    return pick ? pick->dialog.suggested_name : std::string();
+  };
+  fits(suggested(Message::save_as()), ".vorlan");
+  fits(suggested(Message::export_as(std::uint8_t(files::Format::FinalDraft))), ".fdx");
+  fits(suggested(Message::export_breakdown()), " - breakdown.csv");
+
+  app.update(Message::print());
+  ASSERT_TRUE(app.toast_shown);
+  EXPECT_TRUE(app.toast_shown->ok) << app.toast_shown->message;
+  std::vector<std::string> printed;
+  for (const auto& entry : std::filesystem::directory_iterator(runtime / "vorlan"))
+    printed.push_back(entry.path().filename().string());
+  ASSERT_EQ(printed.size(), 1u);
+  fits(printed[0], ".pdf");
+  // Saved under the suggested name, with the store's files beside it while it writes.
+  const auto saved = b->dir.path / suggested(Message::save_as());
+  EXPECT_TRUE(files::write_to(app, saved, true)) << app.toast_shown->message;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "files/write_gate.hpp"
 #include "platform/process.hpp"
 #include "serial/serial_export.hpp"
 #include "serial_support.hpp"
@@ -39,15 +40,19 @@ TEST(SerialExportNames, PadTheNumberAndStaySafe) {
   struct Case {
     std::string_view base;
     std::size_t number, width;
-    std::string_view name;
+    std::string name;
   };
-  const Case cases[] = {{"Pilot", 3, 2, "Pilot - Episode 03"},
-                        {"Pilot", 3, 3, "Pilot - Episode 003"},
-                        {"Pilot", 100, 3, "Pilot - Episode 100"},
-                        {"Rain: Part/1", 12, 2, "Rain- Part-1 - Episode 12"}};
+  const std::string long_title(400, 'x');
+  const Case cases[] = {
+      {"Pilot", 3, 2, "Pilot - Episode 03.fdx"},
+      {"Pilot", 3, 3, "Pilot - Episode 003.fdx"},
+      {"Pilot", 100, 3, "Pilot - Episode 100.fdx"},
+      {"Rain: Part/1", 12, 2, "Rain- Part-1 - Episode 12.fdx"},
+      // A long name loses its end, never the number.
+      {long_title, 7, 2, std::string(files::kWritableName - 17, 'x') + " - Episode 07.fdx"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(serial::episode_file_name(c.base, c.number, c.width), c.name);
+    EXPECT_EQ(serial::episode_file_name(c.base, c.number, c.width, "fdx"), c.name);
   }
 }
 

@@ -9,6 +9,9 @@
 #include <ostream>
 #include <sstream>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace vorlan::prefs {
@@ -351,31 +354,89 @@ TEST_F(PrefsFile, MissingFileGivesDefaults) {
   EXPECT_EQ(load(folder, UiLang::English), Prefs{});  // a folder is no file either
 }
 
+// The names in the file's folder.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder))
+    out.push_back(entry.path().filename().string());
+  return out;
+}
+
 TEST_F(PrefsFile, SaveAndLoad) {
   save(file, full_record());  // creates the folder and its missing parents
   EXPECT_EQ(load(file, UiLang::English), full_record());
   EXPECT_EQ(contents(file), write_text(full_record()));
-  EXPECT_FALSE(fs::exists(folder / "vorlan" / "prefs.tmp"));
 
-  // A later save replaces the whole file and any temporary one left by an earlier run.
-  std::ofstream(folder / "vorlan" / "prefs.tmp") << "zoom=2\n";
+  // A later save replaces the whole file, and leaves nothing beside it.
   save(file, Prefs{});
   EXPECT_EQ(contents(file), kDefaultText);
-  EXPECT_FALSE(fs::exists(folder / "vorlan" / "prefs.tmp"));
+  EXPECT_EQ(names_in(file.parent_path()), std::vector<std::string>{"prefs.txt"});
 }
 
 TEST_F(PrefsFile, FailedWriteKeepsTheOldFile) {
   save(file, full_record());
-  // The temporary file cannot be made where a folder of its name stands.
-  fs::create_directories(folder / "vorlan" / "prefs.tmp");
-  save(file, Prefs{});
+  // A write that fails part way (here at a file-size limit, in a process of its own) leaves the
+  // old file whole and nothing beside it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    save(file, Prefs{});
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(load(file, UiLang::English), full_record());
+  EXPECT_EQ(names_in(file.parent_path()), std::vector<std::string>{"prefs.txt"});
 
   // A folder that cannot be created: its parent is a file. Nothing is written, nothing fails.
   std::ofstream(folder / "blocker") << "x";
   const fs::path blocked = path_in(folder / "blocker");
   save(blocked, Prefs{});
   EXPECT_FALSE(fs::exists(blocked));
+}
+
+// Two instances saving at once: every read in between finds one instance's whole file, never a
+// mix of both, a part of one or nothing.
+TEST_F(PrefsFile, TwoInstancesSavingAtOnceNeverMix) {
+  Prefs first = full_record();
+  Prefs second;
+  second.zoom = 2.0f;
+  second.recent = {"/b/one.vorlan", "/b/two.fountain"};
+  const std::string texts[] = {write_text(first), write_text(second)};
+  ASSERT_NE(texts[0], texts[1]);
+  save(file, first);
+
+  pid_t children[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    children[i] = ::fork();
+    ASSERT_GE(children[i], 0);
+    if (children[i] == 0) {
+      for (int n = 0; n < 300; ++n) save(file, i == 0 ? first : second);
+      ::_exit(0);
+    }
+  }
+  int reads = 0, mixed = 0, running = 2;
+  while (running > 0 || reads < 3000) {
+    const std::string now = contents(file);
+    ++reads;
+    if (now != texts[0] && now != texts[1] && ++mixed <= 3) {
+      ADD_FAILURE() << "read:\n" << now;
+    }
+    for (auto& child : children) {
+      int status = 0;
+      if (child > 0 && ::waitpid(child, &status, WNOHANG) == child) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        child = 0;
+        --running;
+      }
+    }
+  }
+  EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+  EXPECT_EQ(names_in(file.parent_path()), std::vector<std::string>{"prefs.txt"});
 }
 
 TEST_F(PrefsFile, HugeFileKeepsItsWholeLines) {

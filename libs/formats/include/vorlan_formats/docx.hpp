@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,8 +43,11 @@ struct FileError {
 std::string message(const FileError& error);
 
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so
-// that the target holds either its old content or the whole new file.
+// that the target holds either its old content or the whole new file. The
+// file has the permissions `mode` when given (a private file), else those of
+// the file it replaces, else 0666 less the umask.
 [[nodiscard]] std::expected<void, FileError> save(const std::filesystem::path& path,
-                                                  std::span<const std::uint8_t> bytes);
+                                                  std::span<const std::uint8_t> bytes,
+                                                  std::optional<unsigned> mode = std::nullopt);
 
 }  // namespace vorlan_formats::docx

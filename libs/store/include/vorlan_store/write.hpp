@@ -24,6 +24,10 @@ struct WriteOptions {
   // it a save writes in place only over a document this version reads (or
   // makes a new file) and refuses anything else.
   bool save_as = false;
+  // For a save: the permissions of a file the save makes (a new document, or the one that
+  // replaces a file whole), whatever the process's umask. None: those of the file replaced, else
+  // 0666 less the umask. A file written in place keeps its own.
+  std::optional<unsigned> mode = std::nullopt;
 };
 
 // Replaces everything the script tables hold with `script`. The caller has

@@ -188,15 +188,21 @@ Task open_scene_note(App& app, std::optional<std::size_t> heading) {
   return notes::open_note(app, *heading);
 }
 
-// A name typed without an extension: .vorlan where only that format will do (a serial of several
-// episodes, or a save made to keep a version), else .fountain.
+// A name typed without the extension of a format a save writes (Vorlan, Fountain, Final Draft)
+// gets one added: .vorlan where only that format will do (a serial of several episodes, or a
+// save made to keep a version), else .fountain. "Day.pdf" is thus never a script under a PDF's
+// name.
 std::filesystem::path with_save_extension(const App& app, std::filesystem::path path,
                                           const std::optional<editing::Pending>& pending) {
-  if (path.has_extension()) return path;
+  const auto format = files::format_of(path);
+  if (format == files::Format::Vorlan || format == files::Format::Fountain ||
+      format == files::Format::FinalDraft)
+    return path;
   const bool many = app.serial && app.serial->count() >= 2;
   const bool for_version =
       pending && std::holds_alternative<editing::Pending::SaveVersion>(pending->action);
-  return path.replace_extension(many || for_version ? "vorlan" : "fountain");
+  path += many || for_version ? ".vorlan" : ".fountain";
+  return path;
 }
 
 Task save_for_pending(App& app, SaveForPending save) {

@@ -1,0 +1,64 @@
+#include "files/write_gate.hpp"
+
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/document_lock.hpp"
+#include "interface/strings/strings.hpp"
+
+namespace vorlan::files {
+namespace {
+
+std::string pick(const App& app, std::string_view english, std::string_view urdu) {
+  return std::string(app.is_urdu() ? urdu : english);
+}
+
+// The longest name the folder's file system takes; the usual limit when it cannot say.
+std::size_t name_max(const std::filesystem::path& folder) {
+  const long max = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return max > 0 ? std::size_t(max) : kNameMax;
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  if (prefs::same_path(a, b)) return true;
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
+std::expected<void, std::string> may_write(const App& app, const std::filesystem::path& target,
+                                           Writer writer) {
+  const std::string name = target.filename().string();
+  if (name.empty() || name == "." || name == "..")
+    return std::unexpected(pick(app, "this is a folder, not a file", "یہ فولڈر ہے، فائل نہیں"));
+  const std::size_t limit = name_max(target.parent_path());
+  if (name.size() > limit || target.native().size() >= std::size_t(PATH_MAX))
+    return std::unexpected(std::string(std::strerror(ENAMETOOLONG)));
+
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode))
+      return std::unexpected(pick(app, "this is a folder, not a file", "یہ فولڈر ہے، فائل نہیں"));
+    if (!S_ISREG(st.st_mode))
+      return std::unexpected(pick(app, "that is not a plain file", "یہ عام فائل نہیں ہے"));
+  }
+  if (open_in_another_window(app, target)) return std::unexpected(open_elsewhere(app));
+  if (writer != Writer::Save && app.path && same_file(*app.path, target))
+    return std::unexpected(
+        pick(app, "that is the document open in this window", "یہ اسی ونڈو میں کھلی دستاویز ہے"));
+  return {};
+}
+
+std::string export_refused(const App& app, std::string_view reason) {
+  return std::string(i18n::strings_for(app.ui_language).couldnt_export_prefix) +
+         std::string(reason);
+}
+
+}  // namespace vorlan::files
