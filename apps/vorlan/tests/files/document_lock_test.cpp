@@ -109,36 +109,51 @@ TEST(DocumentLock, TheSecondInstanceWorksOnACopyAndIsTold) {
   EXPECT_EQ(text_in(doc), "Rain. Second.");
 }
 
+// Only the names this program's writers make, in the exact form they make them: the user's own
+// files that merely look alike stay.
 TEST(Sweep, OnlyThisProgramsNames) {
   const struct {
     const char* name;
+    bool in_config;  // found in the configuration folder
     bool ours;
   } cases[] = {
-      {".draft.vorlan.saving-1234567", true},
-      {".draft.vorlan.saving-1234567-journal", true},
-      {".draft.pdf.a1B2c3", true},
-      {".draft - Breakdown.csv.ZZ99aa", true},
-      {".draft.fdx.0123456789abcdef.part", true},
-      {"prefs.tmp", true},
-      {"draft.vorlan.saving-12", false},    // not hidden
-      {".draft.vorlan.saving-", false},     // no number
-      {".draft.vorlan.saving-12x", false},  //
-      {".draft.txt.a1B2c3", false},         // not a PDF or CSV
-      {".draft.pdf.a1B2c", false},          // five letters
-      {".draft.fdx.0123456789abcdeF.part", false},
-      {".draft.fdx.12.part", false},
-      {"draft.vorlan", false},
-      {".hidden", false},
-      {"session-1-1.vorlan", false},
+      {".draft.vorlan.saving-1234567", false, true},
+      {".draft.vorlan.saving-12345678901234567890", false, true},  // two numbers of ten digits
+      {".draft.vorlan.saving-1234567-journal", false, true},
+      {".draft.pdf.a1b2c3", false, true},
+      {".draft.PDF.a1b2c3", false, true},  // the target's own extension, as the writer named it
+      {".draft - Breakdown.csv.00ff9a", false, true},
+      {".draft.fdx.0123456789abcdef.part", false, true},
+      {"prefs.tmp", true, true},
+      {"prefs.tmp", false, false},  // in a document's folder: the writer's own
+      {".thesis.pdf.backup", false, false},
+      {".budget.csv.2023q4", false, false},
+      {".draft.pdf.A1B2C3", false, false},       // upper case: not what the writer makes
+      {".draft.pdf.a1b2c", false, false},        // five
+      {".draft.pdf.a1b2c3d", false, false},      // seven
+      {".pdf.a1b2c3", false, false},             // no name before it
+      {".draft.txt.a1b2c3", false, false},       // not a PDF or CSV
+      {".draft.vorlan.saving-1", false, false},  // one digit: never made
+      {".draft.vorlan.saving-123456789012345678901", false, false},
+      {"draft.vorlan.saving-12", false, false},  // not hidden
+      {".draft.vorlan.saving-", false, false},   // no number
+      {".draft.vorlan.saving-12x", false, false},
+      {".draft.fdx.0123456789abcdeF.part", false, false},
+      {".draft.fdx.12.part", false, false},
+      {"draft.vorlan", false, false},
+      {".hidden", false, false},
+      {"session-1-1.vorlan", true, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(files::is_leftover_name(c.name), c.ours) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(files::is_leftover_name(c.name, c.in_config), c.ours)
+        << c.name << (c.in_config ? " (configuration folder)" : "");
 }
 
 TEST(Sweep, RemovesWhatNoLiveProcessHolds) {
   test::TempDir dir;
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  const auto leftover = dir.path / ".a.vorlan.saving-1";
-  const auto journal = dir.path / ".a.vorlan.saving-1-journal";
+  const auto leftover = dir.path / ".a.vorlan.saving-12";
+  const auto journal = dir.path / ".a.vorlan.saving-12-journal";
   const auto in_use = dir.path / ".b.pdf.abcdef";
   const auto fresh = dir.path / ".c.fdx.0123456789abcdef.part";
   const auto document = dir.path / "a.vorlan";
@@ -163,6 +178,17 @@ TEST(Sweep, RemovesWhatNoLiveProcessHolds) {
   EXPECT_TRUE(fs::exists(fresh)) << "possibly a writer between its close and its rename";
   EXPECT_TRUE(fs::exists(document));
   EXPECT_TRUE(fs::exists(live_lock));
+
+  // "prefs.tmp" goes only from the configuration folder.
+  const auto config = dir.path / "config";
+  const auto docs = dir.path / "docs";
+  for (const auto& f : {config / "prefs.tmp", docs / "prefs.tmp"}) {
+    test::write_file(f, "x");
+    fs::last_write_time(f, old);
+  }
+  EXPECT_EQ(files::sweep_folders({config, docs}, {}, before, config), 1u);
+  EXPECT_FALSE(fs::exists(config / "prefs.tmp"));
+  EXPECT_TRUE(fs::exists(docs / "prefs.tmp"));
 }
 
 }  // namespace
