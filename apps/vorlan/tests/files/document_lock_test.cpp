@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vorlan_store/serial.hpp>
 
@@ -58,6 +60,15 @@ struct Instance {
   }
 };
 
+// "USER on HOST, process PID" of this process, as a notice names the holder of a document.
+std::string holder_here() {
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  const passwd* entry = ::getpwuid(::geteuid());
+  return std::string(entry ? entry->pw_name : "") + " on " + host + ", process " +
+         std::to_string(::getpid());
+}
+
 std::string text_in(const fs::path& file) {
   const auto loaded = vorlan_store::load_serial(file);
   return loaded ? loaded->script.blocks.back().text : "";
@@ -74,8 +85,8 @@ TEST(DocumentLock, TheSecondInstanceWorksOnACopyAndIsTold) {
   EXPECT_FALSE(second.app.path) << "never this file's writer";
   ASSERT_TRUE(second.app.toast_shown);
   EXPECT_EQ(second.app.toast_shown->message,
-            "“kitchen.vorlan” is open in another Vorlan window, so this is a copy: saving it asks "
-            "where to keep it.");
+            "“kitchen.vorlan” is open in another Vorlan window (" + holder_here() +
+                "), so this is a copy: saving it asks where to keep it.");
   EXPECT_FALSE(second.app.toast_shown->expires);
   EXPECT_EQ(second.app.editor.script.blocks.back().text, "Rain.");
 
@@ -107,6 +118,139 @@ TEST(DocumentLock, TheSecondInstanceWorksOnACopyAndIsTold) {
   EXPECT_FALSE(files::open_in_another_window(second.app, doc));
   EXPECT_TRUE(files::write_to(second.app, doc, true));
   EXPECT_EQ(text_in(doc), "Rain. Second.");
+}
+
+// The lock lives beside the document, holding who has it; another machine's lock is respected,
+// one whose process is gone on this machine is taken over.
+TEST(DocumentLock, TheLockBesideTheDocumentNamesItsHolder) {
+  test::TempDir shared;
+  const auto doc = shared.path / "porch.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+  const auto lock = shared.path / ".porch.vorlan.lock";
+  {
+    Instance first(shared.path / "data", "session-1-1", doc);
+    ASSERT_EQ(first.app.path, doc);
+    ASSERT_TRUE(fs::exists(lock));
+    EXPECT_EQ(fs::status(lock).permissions() & fs::perms::others_read, fs::perms::others_read)
+        << "any account that sees the document sees who holds it";
+    const auto holder = files::lock_holder(lock);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->pid, ::getpid());
+    first.app.update(Message::new_script());
+    EXPECT_FALSE(fs::exists(lock)) << "let go with the document";
+  }
+
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  struct Case {
+    const char* what;
+    std::string text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"another machine's", "pid=4242\nhost=elsewhere.example\nuser=sam\n", false},
+      {"a gone process's, on this machine",
+       "pid=" + std::to_string(gone) + "\nhost=" + host + "\nuser=sam\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(lock, c.text);
+    Instance second(shared.path / "data", "session-2-2", doc);
+    if (c.taken) {
+      EXPECT_EQ(second.app.path, doc);
+      EXPECT_EQ(files::lock_holder(lock)->pid, ::getpid());
+      continue;
+    }
+    EXPECT_FALSE(second.app.path);
+    ASSERT_TRUE(second.app.toast_shown);
+    EXPECT_EQ(second.app.toast_shown->message,
+              "“porch.vorlan” is open in another Vorlan window (sam on elsewhere.example, "
+              "process 4242), so this is a copy: saving it asks where to keep it.");
+    EXPECT_FALSE(files::write_to(second.app, doc, true));
+    EXPECT_EQ(text_in(doc), "Rain.");
+  }
+}
+
+// Two processes, each with a home folder of its own, on one shared document: the second is told
+// who holds it and works on a copy; the file keeps the first one's words, the second's copy its
+// own.
+TEST(DocumentLock, TwoHomeFoldersOnOneDocument) {
+  test::TempDir shared;
+  const auto doc = shared.path / "shared.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  // A start of the program as a process does it, with its own home folder.
+  const auto started = [&](const char* home) {
+    test::plain_environment();
+    ::setenv("HOME", (shared.path / home).c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+      ::unsetenv(name);
+    std::string program = "vorlan", file = doc.string();
+    char* argv[] = {program.data(), file.data(), nullptr};
+    Startup s = Startup::from_process(2, argv);
+    s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+    s.update_endpoint.feed = "https://127.0.0.1:9/downloads/vorlan/latest.json";
+    return App::boot(std::move(s)).first;
+  };
+  const auto type_and_copy = [](App& app, std::string_view text) {
+    const auto last = app.editor.script.blocks.size() - 1;
+    app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
+    test::type(app, text);
+    Task task = app.update(Message::autosave_tick());
+    const auto* work = task.get<Task::Perform>();
+    if (!work) return false;
+    auto result = work->work();
+    if (!result) return false;
+    app.update(std::move(*result));
+    return true;
+  };
+
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    App app = started("home-a");
+    if (app.path != doc || !type_and_copy(app, " First.")) ::_exit(2);
+    char go = 0;
+    (void)!::write(ready[1], "1", 1);
+    (void)!::read(done[0], &go, 1);
+    ::_exit(0);
+  }
+  char go = 0;
+  ASSERT_EQ(::read(ready[0], &go, 1), 1);
+  const pid_t second = ::fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    App app = started("home-b");
+    if (app.path) ::_exit(2);
+    const std::string told = "“shared.vorlan” is open in another Vorlan window (";
+    if (!app.toast_shown || !app.toast_shown->message.starts_with(told) ||
+        app.toast_shown->message.find("process " + std::to_string(first)) == std::string::npos)
+      ::_exit(3);
+    if (!type_and_copy(app, " Second.")) ::_exit(4);
+    if (files::write_to(app, doc, true)) ::_exit(5);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(second, &status, 0), second);
+  (void)!::write(done[1], "1", 1);
+  int first_status = 0;
+  ASSERT_EQ(::waitpid(first, &first_status, 0), first);
+  ASSERT_TRUE(WIFEXITED(status) && WIFEXITED(first_status));
+  EXPECT_EQ(WEXITSTATUS(first_status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the file itself; 3: not told; 4: no copy; 5: saved over";
+  EXPECT_EQ(text_in(doc), "Rain. First.");
+  std::vector<std::string> copies;
+  std::error_code error;
+  for (const auto& e :
+       fs::directory_iterator(shared.path / "home-b" / ".local/share/vorlan/recovery", error))
+    if (e.path().extension() == ".vorlan") copies.push_back(text_in(e.path()));
+  // It opened what the first had copied in place, and kept its own words beside them.
+  EXPECT_EQ(copies, std::vector<std::string>{"Rain. First. Second."}) << "nothing lost";
 }
 
 // Only the names this program's writers make, in the exact form they make them: the user's own
