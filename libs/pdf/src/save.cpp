@@ -1,6 +1,7 @@
 #include <vorlan_pdf/save.hpp>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -26,11 +27,14 @@ bool is_private(const struct stat& st) {
 }
 
 // A new file of its own beside the target: a hidden name with a random
-// suffix, made exclusively so that nothing already there is written through.
+// suffix of 6 lower-case hex digits (the form the start-up sweep knows),
+// made exclusively so that nothing already there is written through.
 int make_beside(int folder, const std::string& name, mode_t mode, std::string& made) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    made = "." + name + "." + std::to_string(random() & 0xFFFFFF);
+    char suffix[8];
+    std::snprintf(suffix, sizeof suffix, "%06x", random() & 0xFFFFFFu);
+    made = "." + name + "." + suffix;
     const int fd =
         ::openat(folder, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;

@@ -67,6 +67,8 @@ struct Startup {
   std::optional<std::filesystem::path> prefs_path;     // none: no preferences are used
   std::optional<std::filesystem::path> fonts_dir;      // none: no font files
   std::optional<std::filesystem::path> recovery_path;  // this run's recovery file
+  // Without a recovery file: the recovery folder that could not be made or written.
+  std::optional<std::filesystem::path> recovery_unwritable;
   Clock clock;
   updates::Endpoint update_endpoint = updates::build_endpoint();
 
@@ -154,6 +156,12 @@ struct AutoCopy {
   std::optional<std::filesystem::path> rescued;
   std::uint64_t rescued_document = 0;
   files::FileLock rescued_lock;  // so that no instance started meanwhile offers it again
+  // Leftovers offered in this run and dismissed: the next one waiting is offered instead.
+  std::vector<std::filesystem::path> passed_over;
+  // The recovery folder that could not be made or written, so that copies of documents that are
+  // not .vorlan files cannot be kept; the writer is told once, at the first copy due.
+  std::optional<std::filesystem::path> unwritable;
+  bool unwritable_told = false;
 };
 
 struct App {

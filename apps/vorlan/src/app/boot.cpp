@@ -73,16 +73,21 @@ void install_prefs(App& app, const prefs::Prefs& p) {
   app.kept_window_size = p.window;
 }
 
-// The notice of a first document that did not open, naming it, with no expiry.
+// The notice of a first document that did not open, naming it and saying why, with no expiry.
+Toast couldnt_open_named(const App& app, const std::filesystem::path& file,
+                         const std::string& reason) {
+  const std::string name = vorlan_core::utf8::lossy(file.filename().string());
+  std::string text = app.is_urdu() ? "«" + name + "» نہیں کھل سکی: " + reason
+                                   : "Couldn’t open “" + name + "”: " + reason;
+  return Toast{std::move(text), std::nullopt, std::nullopt, false, false};
+}
+
 std::optional<Toast> failed_first(const App& app, const std::filesystem::path& file) {
   if (!app.toast_shown) return std::nullopt;
   std::string reason = app.toast_shown->message;
   const std::string_view prefix = i18n::strings_for(app.ui_language).couldnt_open_prefix;
   if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
-  const std::string name = vorlan_core::utf8::lossy(file.filename().string());
-  std::string text = app.is_urdu() ? "«" + name + "» نہیں کھل سکی: " + reason
-                                   : "Couldn’t open “" + name + "”: " + reason;
-  return Toast{std::move(text), std::nullopt, std::nullopt, false, false};
+  return couldnt_open_named(app, file, reason);
 }
 
 }  // namespace
@@ -93,6 +98,7 @@ Startup Startup::from_process(int argc, char** argv) {
   s.prefs_path = prefs::path();
   s.fonts_dir = vorlan::fonts_dir();
   s.recovery_path = files::session_recovery_path();
+  if (!s.recovery_path) s.recovery_unwritable = files::wanted_recovery_dir();
   return s;
 }
 
@@ -109,6 +115,7 @@ std::pair<App, Task> App::boot(Startup startup) {
   const auto now = app.clock.now();
   app.last_input = now;
   app.recovery_path = startup.recovery_path;
+  app.auto_copy.unwritable = startup.recovery_unwritable;
   if (app.recovery_path)
     app.recovery_lock = files::FileLock::take(files::lock_file(*app.recovery_path));
   app.qa = qa::Qa::from_env();
@@ -137,6 +144,8 @@ std::pair<App, Task> App::boot(Startup startup) {
       app.page_renderer->look = app.paper_colours;
 
       const auto first = choose_document(startup.args, app.recents);
+      // A named file that is not there, or not a file, is said by name, whatever opens instead.
+      const auto skipped = first_unopenable(startup.args);
       const std::uint64_t installed = app.document_count;
       if (first) tasks.push_back(files::open_path(app, *first));
       // A document opened as a copy (held by another window) has no path but did open.
@@ -147,17 +156,14 @@ std::pair<App, Task> App::boot(Startup startup) {
         if (first) failed = failed_first(app, *first);
         const std::uint8_t kind = app.is_urdu() ? 3 : 0;
         app.new_from(kind);
-        app.new_script_open = !first;
+        app.new_script_open = !first && !skipped;
         app.template_focus = kind;
         if (failed) app.toast_shown = std::move(failed);
       }
+      if (skipped) app.toast_shown = couldnt_open_named(app, skipped->path, skipped->reason);
     }
     files::sweep_at_start(app);
-    if (const auto leftover = files::leftover_recovery(app.recovery_path)) {
-      app.toast_shown =
-          Toast{std::string(i18n::strings_for(app.ui_language).found_unsaved),
-                ToastAction{ToastAction::RestoreRecovery{*leftover}}, std::nullopt, true, false};
-    }
+    (void)files::offer_leftover(app);
   }
   if (updater::update_due(app)) tasks.push_back(updater::check_for_updates(app, false));
   tasks.push_back(Task::color_scheme([](toolkit::ColorScheme scheme) {

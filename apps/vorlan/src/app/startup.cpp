@@ -84,8 +84,33 @@ std::optional<std::filesystem::path> choose_document(
   std::error_code error;
   for (const auto& arg : args)
     if (std::filesystem::is_regular_file(arg, error)) return arg;
+  // Documents were named: the writer asked for those, not for the one open last time.
+  if (!args.empty()) return std::nullopt;
   if (!recents.empty() && std::filesystem::is_regular_file(recents.front(), error))
     return recents.front();
+  return std::nullopt;
+}
+
+std::optional<Unopenable> first_unopenable(const std::vector<std::filesystem::path>& args) {
+  for (const auto& arg : args) {
+    std::error_code error;
+    const auto status = std::filesystem::status(arg, error);
+    if (std::filesystem::is_regular_file(status)) return std::nullopt;
+    std::string reason;
+    if (status.type() == std::filesystem::file_type::not_found)
+      reason = "there is no such file";
+    else if (error)
+      reason = error.message();
+    else if (std::filesystem::is_directory(status))
+      reason = "this is a folder";
+    else if (std::filesystem::is_fifo(status))
+      reason = "this is a pipe, not a file";
+    else if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
+      reason = "this is a device, not a file";
+    else
+      reason = "this is not a regular file";
+    return Unopenable{arg, std::move(reason)};
+  }
   return std::nullopt;
 }
 

@@ -183,9 +183,12 @@ Task App::handle(Message m) {
       if (bound.document != document_count) return Task::none();  // asked for another document
       return update(bound.message.take());
     }
-    case Tag::DismissToast:
+    case Tag::DismissToast: {
+      const std::optional<Toast> dismissed = toast_shown;
       updater::dismiss_toast(*this);
+      files::offer_dismissed(*this, dismissed);
       return Task::none();
+    }
 
     // ---- Updates ----
     case Tag::CheckForUpdates:

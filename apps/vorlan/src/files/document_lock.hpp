@@ -1,6 +1,8 @@
 #pragma once
 // One writer per document: the open document's file is locked while it is open here, and an
-// instance that finds it locked by another window works on a copy instead of writing over it.
+// instance that finds it locked by another window, of any account or machine that shares the
+// folder, works on a copy instead of writing over it.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,7 +11,22 @@
 
 namespace vorlan::files {
 
-// The lock a document would take here.
+// Who holds a document, as its lock beside it says.
+struct Holder {
+  std::int64_t pid = 0;
+  std::string host;
+  std::string user;
+};
+// The lock file beside a document (".NAME.lock" in its folder, where any account that sees the
+// document sees it); none when that folder cannot be written, and the lock then lives in this
+// account's locks folder instead (document_lock_file).
+std::optional<std::filesystem::path> beside_lock_file(const std::filesystem::path& document);
+// What a lock file beside a document says of its holder: its process, machine and account.
+std::optional<Holder> lock_holder(const std::filesystem::path& lock);
+
+// The lock a document would take here: beside it, or in this account's locks folder. A lock
+// beside it that another machine's process wrote is respected; one that no live process holds
+// (its process is gone) is taken over.
 struct Claim {
   bool elsewhere = false;  // another window holds the document: nothing may be written there
   bool ours = false;       // this application holds it already

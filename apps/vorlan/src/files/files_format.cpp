@@ -8,11 +8,14 @@
 #include <vorlan_layout/print.hpp>
 #include <vorlan_store/error.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <span>
-#include <sstream>
 #include <system_error>
 
 #include "files/files.hpp"
@@ -27,15 +30,57 @@ std::string lower_extension(const std::filesystem::path& path) {
   return ext;
 }
 
+// The largest file a text format is read from: far beyond any script, well below what would
+// hold up the window or run the machine out of memory.
+constexpr std::uint64_t kMaxTextBytes = 200ull * 1024 * 1024;
+
+std::string errno_text(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// Why a file that is not a regular one is not read.
+std::string kind_text(mode_t mode) {
+  if (S_ISDIR(mode)) return "this is a folder";
+  if (S_ISFIFO(mode)) return "this is a pipe, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "this is a device, not a file";
+  return "this is not a regular file";
+}
+
+// The whole content of a regular file of a sane size. Opened without waiting, so that a pipe
+// gives its error at once instead of waiting for a writer; anything but a regular file, and a
+// file that is or grows past the limit, is refused without being read to its end.
 std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
-  std::error_code kind;
-  if (std::filesystem::is_directory(path, kind)) return std::unexpected("this is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::unexpected(std::error_code(errno, std::generic_category()).message());
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::unexpected("the file could not be read");
-  return std::move(out).str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::unexpected(errno_text(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::unexpected(errno_text(errno));
+  if (!S_ISREG(st.st_mode)) return std::unexpected(kind_text(st.st_mode));
+  const auto too_large = [] {
+    return std::unexpected("this file is larger than " + std::to_string(kMaxTextBytes >> 20) +
+                           " MB, too large for a script");
+  };
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxTextBytes) return too_large();
+  std::string out(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == out.size()) {
+      // It grew since: read on, to the limit.
+      if (out.size() > kMaxTextBytes) return too_large();
+      out.resize(std::min<std::size_t>(kMaxTextBytes + 1, out.size() + 65536));
+    }
+    const ssize_t got = ::read(fd, out.data() + filled, out.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::unexpected(errno_text(errno));
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  if (filled > kMaxTextBytes) return too_large();
+  out.resize(filled);
+  return out;
 }
 
 FileBytes as_bytes(std::string_view text) {

@@ -5,15 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vorlan_core/text.hpp>
+#include <vorlan_core/utf8.hpp>
 #include <vorlan_store/error.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <vector>
 
 #include "annotations/writing.hpp"
@@ -64,13 +63,33 @@ bool make_folder(const std::filesystem::path& folder) {
   return true;
 }
 
+// A side file's text: a path, so a regular file of a few kilobytes at most; anything else (a
+// pipe put there would hold up the start) is no side file.
 std::optional<std::string> read_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(out).str();
+  constexpr std::size_t kMaxBytes = 65536;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  struct stat st {};
+  bool whole = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::size_t(st.st_size) <= kMaxBytes;
+  if (whole) {
+    text.resize(kMaxBytes + 1);
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+      const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        whole = got == 0;
+        break;
+      }
+      filled += std::size_t(got);
+    }
+    text.resize(filled);
+    whole = whole && filled <= kMaxBytes;
+  }
+  ::close(fd);
+  if (!whole) return std::nullopt;
+  return text;
 }
 
 // The side file names the copied document's own path, or is gone when it has none, so a
@@ -205,22 +224,38 @@ std::optional<std::filesystem::path> document_lock_file(
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error || !std::filesystem::is_directory(folder, error)) return std::nullopt;
-  // The same file under another spelling of its path shares the lock.
-  auto full = std::filesystem::weakly_canonical(std::filesystem::absolute(document, error), error);
-  if (error) full = document;
+  // Named for the file itself, its device and inode, so that the same file under another
+  // spelling of its path or through another hard link shares the lock; a file not made yet by
+  // its full path.
+  std::string key;
+  struct stat st {};
+  if (::stat(document.c_str(), &st) == 0) {
+    key = "file:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+  } else {
+    auto full =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(document, error), error);
+    if (error) full = document;
+    key = full.string();
+  }
   char name[32];
   std::snprintf(name, sizeof name, "%016llx.lock",
-                static_cast<unsigned long long>(vorlan_core::text::fnv1a64(full.string())));
+                static_cast<unsigned long long>(vorlan_core::text::fnv1a64(key)));
   return folder / name;
 }
 
 // ---- Files ----
 
-std::optional<std::filesystem::path> recovery_dir() {
+std::optional<std::filesystem::path> wanted_recovery_dir() {
   const auto data = platform::folders::data();
   if (!data) return std::nullopt;
-  auto folder = *data / "recovery";
-  if (!make_folder(folder)) return std::nullopt;
+  return *data / "recovery";
+}
+
+std::optional<std::filesystem::path> recovery_dir() {
+  auto folder = wanted_recovery_dir();
+  // A folder this run cannot write keeps no copies: better none, and said, than each one failing.
+  if (!folder || !make_folder(*folder) || ::access(folder->c_str(), W_OK | X_OK) != 0)
+    return std::nullopt;
   return folder;
 }
 
@@ -249,14 +284,32 @@ std::filesystem::path origin_file(const std::filesystem::path& recovery) {
   return std::filesystem::path(recovery).replace_extension("origin");
 }
 
+namespace {
+
+// What an offer says of a leftover: its document's name (the title, else the file name of the
+// path its side file names), its words and when it was last copied.
+Leftover described(const std::filesystem::path& path, const vorlan_core::script::Script& script) {
+  Leftover out{path, {}, script.word_count(), std::nullopt};
+  if (const auto title = script.title(); title && !title->empty()) {
+    out.name = std::string(*title);
+  } else if (const auto origin = read_text(origin_file(path))) {
+    out.name = vorlan_core::utf8::lossy(std::filesystem::path(*origin).stem().string());
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) out.made = std::int64_t(st.st_mtim.tv_sec);
+  return out;
+}
+
+}  // namespace
+
 std::filesystem::path unreadable_file(const std::filesystem::path& recovery) {
   auto aside = recovery;
   aside += ".unreadable";
   return aside;
 }
 
-std::optional<std::filesystem::path> leftover_recovery(
-    const std::optional<std::filesystem::path>& own) {
+std::optional<Leftover> next_leftover(const std::optional<std::filesystem::path>& own,
+                                      const std::vector<std::filesystem::path>& passed) {
   if (!own) return std::nullopt;
   struct Candidate {
     std::filesystem::path path;
@@ -270,6 +323,8 @@ std::optional<std::filesystem::path> leftover_recovery(
   for (const auto& entry : it) {
     const auto& p = entry.path();
     if (p.extension() != ".vorlan" || prefs::same_path(p, *own)) continue;
+    if (std::ranges::any_of(passed, [&](const auto& q) { return prefs::same_path(p, q); }))
+      continue;                         // offered in this run already, and let go
     if (locked_elsewhere(p)) continue;  // another running instance's live file
     std::error_code time_error;
     const auto time = entry.last_write_time(time_error);
@@ -284,7 +339,7 @@ std::optional<std::filesystem::path> leftover_recovery(
   });
   for (const auto& c : found) {
     const auto loaded = vorlan_store::load_serial(c.path);
-    if (loaded) return c.path;
+    if (loaded) return described(c.path, loaded->script);
     // A file of a newer version is whole, only not for this one to read; anything else that
     // cannot be read is kept aside, where it is never offered again nor hides an older copy.
     if (loaded.error().is<vorlan_store::StoreError::NewerFormat>()) continue;
@@ -295,6 +350,48 @@ std::optional<std::filesystem::path> leftover_recovery(
     std::filesystem::rename(c.path, unreadable_file(c.path), ignored);
   }
   return std::nullopt;
+}
+
+std::optional<std::filesystem::path> leftover_recovery(
+    const std::optional<std::filesystem::path>& own) {
+  auto found = next_leftover(own, {});
+  if (!found) return std::nullopt;
+  return std::move(found->path);
+}
+
+std::string offer_text(const App& app, const Leftover& leftover) {
+  const auto lang = app.ui_language;
+  const auto& s = i18n::strings_for(lang);
+  const std::string name = leftover.name.empty() ? std::string(s.untitled) : leftover.name;
+  const std::string words = s.words_count(lang, leftover.words);
+  std::string text = std::string(s.found_unsaved) + " ";
+  if (app.is_urdu()) {
+    text += "«" + name + "»، " + words;
+    if (leftover.made)
+      text += "، " + versions::ago(lang, *leftover.made, app.clock.unix_seconds()) + " کی نقل";
+    return text + "۔";
+  }
+  text += "“" + name + "”, " + words;
+  if (leftover.made)
+    text += ", copied " + versions::ago(lang, *leftover.made, app.clock.unix_seconds());
+  return text + ".";
+}
+
+bool offer_leftover(App& app) {
+  const auto found = next_leftover(app.recovery_path, app.auto_copy.passed_over);
+  if (!found) return false;
+  app.toast_shown =
+      Toast{offer_text(app, *found), ToastAction{ToastAction::RestoreRecovery{found->path}},
+            std::nullopt, true, false};
+  return true;
+}
+
+void offer_dismissed(App& app, const std::optional<Toast>& dismissed) {
+  if (!dismissed || !dismissed->action) return;
+  const auto* offer = std::get_if<ToastAction::RestoreRecovery>(&dismissed->action->value);
+  if (!offer) return;
+  app.auto_copy.passed_over.push_back(offer->path);
+  (void)offer_leftover(app);
 }
 
 void remove_recovery(const std::filesystem::path& path) {
@@ -312,6 +409,20 @@ std::shared_ptr<SaveGate> gate_of(App& app) {
   auto& gate = app.auto_copy.gate;
   if (!gate) gate = std::make_shared<SaveGate>();
   return gate;
+}
+
+// Once a run: copies of this document cannot be kept, because the recovery folder cannot be.
+void tell_no_copies(App& app) {
+  auto& copy = app.auto_copy;
+  if (!copy.unwritable || copy.unwritable_told) return;
+  copy.unwritable_told = true;
+  const std::string folder = vorlan_core::utf8::lossy(copy.unwritable->string());
+  app.toast(app.is_urdu() ? "خودکار نقلیں نہیں رکھی جا سکتیں: فولڈر «" + folder +
+                                "» میں لکھا نہیں جا سکتا۔ اپنا کام خود محفوظ کرتے رہیں۔"
+                          : "Automatic copies can’t be kept: the folder “" + folder +
+                                "” can’t be written. Save your work yourself to keep it.",
+            std::nullopt, false);
+  app.toast_shown->expires.reset();  // stays until read
 }
 
 }  // namespace
@@ -334,7 +445,10 @@ Task autosave(App& app) {
   if (in_place) {
     target = *app.path;
   } else {
-    if (!app.recovery_path) return Task::none();
+    if (!app.recovery_path) {
+      tell_no_copies(app);
+      return Task::none();
+    }
     target = *app.recovery_path;
     // A folder that cannot be made again fails the copy, which says so.
     ready_own_file(app);
@@ -505,6 +619,9 @@ Task restore(App& app, const std::filesystem::path& recovery) {
   copy.rescued = recovery;
   copy.rescued_document = app.document_count;
   copy.rescued_lock = FileLock::take(lock_file(recovery));
+  // Another leftover waiting (an earlier crash's) is offered next, in the same run, unless the
+  // install raised a notice of its own (it is offered again at the next start).
+  if (!app.toast_shown) (void)offer_leftover(app);
   app.scroll_y = 0;
   app.render_visible();
   return Task::scroll_to("pages", std::nullopt, 0.0f);

@@ -6,20 +6,43 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/app.hpp"
 
 namespace vorlan::files {
 
-// The "recovery" folder of the per-user data folder, made when missing; none when it cannot be.
+// The "recovery" folder of the per-user data folder, made when missing; none when it cannot be
+// made or written.
 std::optional<std::filesystem::path> recovery_dir();
+// Where that folder belongs, made or not; none without a data folder.
+std::optional<std::filesystem::path> wanted_recovery_dir();
 // "session-{start in Unix seconds}-{process id}.vorlan" in the recovery folder.
 std::optional<std::filesystem::path> session_recovery_path();
-// The recovery file an earlier run left: the newest .vorlan in the folder that opens, other than
-// this run's own and other than those a running instance holds. Newer ones that cannot be read
-// are renamed aside (unreadable_file) on the way, so they never hide an older good copy.
+// A recovery file an earlier run left, with what its offer says of it.
+struct Leftover {
+  std::filesystem::path path;
+  std::string name;                  // its document's name; empty when it has none
+  std::uint64_t words = 0;           // of the document (a serial: of its open episode)
+  std::optional<std::int64_t> made;  // when it was last copied, in Unix seconds
+};
+// The newest leftover: the newest .vorlan in the folder that opens, other than this run's own,
+// those in `passed` (offered in this run already and let go) and those a running instance holds
+// (a restored one included, until it goes). Newer ones that cannot be read are renamed aside
+// (unreadable_file) on the way, so they never hide an older good copy.
+std::optional<Leftover> next_leftover(const std::optional<std::filesystem::path>& own,
+                                      const std::vector<std::filesystem::path>& passed);
+// The path of next_leftover with nothing passed over.
 std::optional<std::filesystem::path> leftover_recovery(
     const std::optional<std::filesystem::path>& own);
+// "Vorlan found unsaved changes from your last session. “NAME”, N words, copied 3 min ago."
+std::string offer_text(const App& app, const Leftover& leftover);
+// Shows the offer of the next leftover, when one waits; whether it did.
+bool offer_leftover(App& app);
+// After a notice was dismissed: when it offered a leftover, that one is passed over for the rest
+// of the run and the next one waiting is offered.
+void offer_dismissed(App& app, const std::optional<Toast>& dismissed);
 // Deletes a recovery file and its "origin" side file; errors are ignored.
 void remove_recovery(const std::filesystem::path& path);
 // The side file naming the recovered document's own path.

@@ -39,7 +39,8 @@ bool locked_elsewhere(const std::filesystem::path& recovery);
 // The "locks" folder beside a run's recovery folder (in the per-user data folder).
 std::filesystem::path locks_dir(const std::filesystem::path& recovery);
 // The lock file of a document in the locks folder beside this run's recovery folder (made when
-// missing), named for the document's full path; none without that folder.
+// missing), named for the document's device and inode (a file not made yet: its full path);
+// none without that folder. Documents in folders this account cannot write are locked here.
 std::optional<std::filesystem::path> document_lock_file(
     const std::optional<std::filesystem::path>& recovery, const std::filesystem::path& document);
 

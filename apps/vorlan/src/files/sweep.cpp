@@ -10,6 +10,7 @@
 
 #include "files/recovery.hpp"
 #include "files/recovery_lock.hpp"
+#include "settings/prefs.hpp"
 
 namespace vorlan::files {
 namespace {
@@ -25,9 +26,6 @@ bool is_digit(char c) {
 }
 bool is_hex(char c) {
   return is_digit(c) || (c >= 'a' && c <= 'f');
-}
-bool is_alnum(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 bool ends_with_folded(std::string_view text, std::string_view tail) {
@@ -62,40 +60,45 @@ bool changed_before(const fs::path& file, fs::file_time_type before) {
 
 }  // namespace
 
-bool is_leftover_name(std::string_view name) {
-  if (name == "prefs.tmp") return true;
+bool is_leftover_name(std::string_view name, bool config_folder) {
+  // The preferences' own file, written beside them.
+  if (name == "prefs.tmp") return config_folder;
   if (name.size() < 3 || name.front() != '.') return false;
   const std::string_view rest = name.substr(1);
-  // ".NAME.saving-N" and its journal.
+  // ".NAME.saving-N" and its journal: N is two 32-bit random numbers in decimal, one after the
+  // other.
   if (const auto at = rest.rfind(".saving-"); at != std::string_view::npos && at > 0) {
     std::string_view n = rest.substr(at + 8);
     if (n.ends_with("-journal")) n.remove_suffix(8);
-    return all_of(n, is_digit);
+    return n.size() >= 2 && n.size() <= 20 && all_of(n, is_digit);
   }
-  // ".NAME.HEX16.part".
+  // ".NAME.HEX16.part": 16 lower-case hex digits.
   if (rest.ends_with(".part")) {
     const std::string_view head = rest.substr(0, rest.size() - 5);
     const auto dot = head.rfind('.');
     return dot != std::string_view::npos && dot > 0 && head.size() - dot - 1 == 16 &&
            all_of(head.substr(dot + 1), is_hex);
   }
-  // ".NAME.pdf.XXXXXX" and ".NAME.csv.XXXXXX".
+  // ".NAME.pdf.HEX6" and ".NAME.csv.HEX6": 6 lower-case hex digits.
   const auto dot = rest.rfind('.');
   if (dot == std::string_view::npos || rest.size() - dot - 1 != 6) return false;
   const std::string_view head = rest.substr(0, dot);
-  return all_of(rest.substr(dot + 1), is_alnum) && head.size() > 4 &&
+  return all_of(rest.substr(dot + 1), is_hex) && head.size() > 4 &&
          (ends_with_folded(head, ".pdf") || ends_with_folded(head, ".csv"));
 }
 
 std::size_t sweep_folders(const std::vector<fs::path>& folders,
-                          const std::vector<fs::path>& lock_folders, fs::file_time_type before) {
+                          const std::vector<fs::path>& lock_folders, fs::file_time_type before,
+                          const std::optional<fs::path>& config_folder) {
   std::vector<fs::path> found;
   std::error_code error;
-  for (const auto& folder : folders)
+  for (const auto& folder : folders) {
+    const bool config = config_folder && prefs::same_path(folder, *config_folder);
     for (const auto& entry : fs::directory_iterator(folder, error))
-      if (is_leftover_name(entry.path().filename().string()) && entry.is_regular_file(error) &&
-          changed_before(entry.path(), before))
+      if (is_leftover_name(entry.path().filename().string(), config) &&
+          entry.is_regular_file(error) && changed_before(entry.path(), before))
         found.push_back(entry.path());
+  }
   std::size_t removed = 0;
   if (!found.empty()) {
     const auto in_use = open_files();
@@ -128,7 +131,10 @@ void sweep_at_start(const App& app) {
     if (recent.has_parent_path()) folders.push_back(recent.parent_path());
   std::ranges::sort(folders);
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-  (void)sweep_folders(folders, locks, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+  std::optional<fs::path> config;
+  if (app.prefs_path) config = app.prefs_path->parent_path();
+  (void)sweep_folders(folders, locks, fs::file_time_type::clock::now() - std::chrono::minutes(1),
+                      config);
 }
 
 }  // namespace vorlan::files

@@ -2,6 +2,7 @@
 // Clearing away what this program's own writers leave behind when a run ends without finishing:
 // the files written beside a target before their rename, and the lock files of runs that ended.
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -9,17 +10,20 @@
 
 namespace vorlan::files {
 
-// Whether `name` is one this program gives a file written beside its target: ".NAME.saving-N"
-// with its journal (the store), ".NAME.XXXXXX" for a PDF or CSV, ".NAME.HEX16.part" (byte
-// writers) and "prefs.tmp".
-bool is_leftover_name(std::string_view name);
+// Whether `name` is one this program gives a file written beside its target, in the exact form
+// it gives it: ".NAME.saving-N" (N two random numbers in decimal, 2 to 20 digits) with its
+// journal (the store), ".NAME.pdf.HEX6" and ".NAME.csv.HEX6" (6 lower-case hex digits; PDF and
+// CSV), ".NAME.HEX16.part" (16 lower-case hex digits; the other byte writers), and "prefs.tmp" in
+// the configuration folder only (`config_folder`).
+bool is_leftover_name(std::string_view name, bool config_folder = false);
 
 // Removes from each folder the files with a leftover name, and in `lock_folders` the lock files,
 // that no live process has open (for the lock files: holds locked) and that were last changed
-// before `before`; the number removed.
+// before `before`; the number removed. "prefs.tmp" counts only in `config_folder`.
 std::size_t sweep_folders(const std::vector<std::filesystem::path>& folders,
                           const std::vector<std::filesystem::path>& lock_folders,
-                          std::filesystem::file_time_type before);
+                          std::filesystem::file_time_type before,
+                          const std::optional<std::filesystem::path>& config_folder = std::nullopt);
 
 // At start: the recovery and lock folders, the preferences folder and the folders of the recent
 // documents, for files left more than a minute ago.

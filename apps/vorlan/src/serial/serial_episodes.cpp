@@ -125,7 +125,7 @@ Task cut_episode(App& app) {
   const bool from_after = !serial.after.empty();
   const auto& neighbour = from_after ? serial.after.front() : serial.before.back();
   const std::int64_t neighbour_id = neighbour.id;
-  auto script = decode(app, neighbour);
+  auto script = decode(app, neighbour, from_after ? p + 2 : p);
   if (!script) return Task::none();
   auto stashed = stash_open(app);
   if (!stashed) return Task::none();
@@ -150,7 +150,7 @@ Task restore_episode(App& app) {
   if (!app.cut_episode || !app.serial) return Task::none();
   auto cut = std::move(*app.cut_episode);
   app.cut_episode.reset();
-  auto script = decode(app, cut.first);
+  auto script = decode(app, cut.first, cut.second + 1);
   if (!script) {
     app.cut_episode = std::move(cut);
     return Task::none();

@@ -114,11 +114,12 @@ Gathered episode_scripts(const App& app) {
 }
 
 std::optional<vorlan_core::script::Script> decode(App& app,
-                                                  const vorlan_store::StoredEpisode& episode) {
+                                                  const vorlan_store::StoredEpisode& episode,
+                                                  std::size_t number) {
   auto script = vorlan_store::episode_script(image_of(episode));
   if (script) return std::move(*script);
-  const auto& s = i18n::strings_for(app.ui_language);
-  app.toast(std::string(s.couldnt_open_prefix) + vorlan_store::message(script.error()),
+  // The file opened; only this episode's image does not decode, and it stays stored as it is.
+  app.toast(i18n::strings_for(app.ui_language).episode_unreadable(app.ui_language, number),
             std::nullopt, false);
   return std::nullopt;
 }
@@ -221,7 +222,7 @@ Task go_to_episode(App& app, std::size_t position) {
   const auto& target =
       position < open ? serial.before[position] : serial.after[position - open - 1];
   const std::int64_t target_id = target.id;
-  auto script = decode(app, target);
+  auto script = decode(app, target, position + 1);
   if (!script) return Task::none();
 
   const bool unsaved = app.editor.revision != app.editor.saved_revision;

@@ -32,9 +32,11 @@ struct Gathered {
 Gathered episode_scripts(const App& app);
 
 // ---- The halves of a switch ----
-// The stored episode's script; on failure the error notice shows and there is none.
+// The stored episode's script; when its image does not decode, a notice says that episode
+// `number` cannot be read and that its stored copy is kept, and there is none.
 std::optional<vorlan_core::script::Script> decode(App& app,
-                                                  const vorlan_store::StoredEpisode& episode);
+                                                  const vorlan_store::StoredEpisode& episode,
+                                                  std::size_t number);
 struct Stashed {
   vorlan_store::StoredEpisode episode;
   Shared shared;

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
 #include "../support/app_support.hpp"
 #include "app/startup.hpp"
 
@@ -27,6 +33,10 @@ TEST(Startup, ChoosesTheFirstDocument) {
   const Case cases[] = {
       {"missing file, then a fountain file", {missing, fountain}, {}, fountain},
       {"a folder is skipped", {dir.path, script}, {}, script},
+      {"a named file that is missing never gives way to a recent one",
+       {missing},
+       {script},
+       std::nullopt},
       {"an argument beats the recent list", {fountain}, {script}, fountain},
       {"no arguments: the first recent", {}, {script, fountain}, script},
       {"a deleted first recent is not passed over", {}, {missing, fountain}, std::nullopt},
@@ -189,6 +199,83 @@ TEST(Boot, AFirstDocumentThatFailsStartsAnUntitledScript) {
   }
 }
 
+// A file named at start that is not there or is not a file is said by name with the reason, and
+// the start opens an untitled script, never the recent document in its place.
+TEST(Boot, ANamedFileThatIsNotThereIsSaidAndAnUntitledScriptOpens) {
+  test::TempDir docs;
+  const auto recent = docs.path / "DayB.fountain";
+  test::write_file(recent, "INT. ROOM - DAY\n");
+  fs::create_directory(docs.path / "Scenes");
+  const auto fountain = docs.path / "Draft.fountain";
+  test::write_file(fountain, "INT. HALL - NIGHT\n");
+  struct Case {
+    std::vector<fs::path> args;
+    const char* notice;
+    bool opens_draft;
+  };
+  const Case cases[] = {
+      {{docs.path / "Draft2.fountain"},
+       "Couldn’t open “Draft2.fountain”: there is no such file",
+       false},
+      {{docs.path / "Scenes"}, "Couldn’t open “Scenes”: this is a folder", false},
+      {{docs.path / "Gone.vorlan", fountain},
+       "Couldn’t open “Gone.vorlan”: there is no such file",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    auto b = test::boot_app(c.args, "recent=" + recent.string() + "\n");
+    App& app = b->app;
+    if (c.opens_draft) {
+      EXPECT_EQ(app.path, fountain);
+    } else {
+      EXPECT_FALSE(app.path);
+      EXPECT_EQ(app.document_name(), "Untitled");
+      EXPECT_FALSE(app.new_script_open);  // the notice is the first thing to read
+    }
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_EQ(app.toast_shown->message, c.notice);
+    EXPECT_FALSE(app.toast_shown->ok);
+    EXPECT_FALSE(app.toast_shown->expires);
+    EXPECT_NE(std::ranges::find(app.recents, recent), app.recents.end()) << "still a recent one";
+  }
+}
+
+// A named file this account may not read is said by name with the system's reason; as root, the
+// start runs under another account, for which the file is unreadable.
+TEST(Boot, ANamedFileThatCannotBeReadIsSaidWithTheReason) {
+  test::TempDir docs;
+  fs::permissions(docs.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+  const auto fountain = docs.path / "locked.fountain";
+  const auto script = docs.path / "locked.vorlan";
+  test::write_file(fountain, "INT. ROOM - DAY\n");
+  ASSERT_TRUE(vorlan_store::save_serial(script, vorlan_formats::fountain::parse("INT. A - DAY\n"),
+                                        nullptr));
+  for (const auto& f : {fountain, script}) fs::permissions(f, fs::perms::none);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    int failed = 0;
+    for (const auto& f : {fountain, script}) {
+      auto b = test::boot_app({f});
+      const std::string want = "Couldn’t open “" + f.filename().string() + "”: Permission denied";
+      if (b->app.path || !b->app.toast_shown || b->app.toast_shown->message != want) {
+        std::fprintf(stderr, "%s\n",
+                     b->app.toast_shown ? b->app.toast_shown->message.c_str() : "no notice");
+        ++failed;
+      }
+      if (b->app.document_name() != "Untitled") ++failed;
+    }
+    ::_exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(Boot, AFileThatFailsToOpenLaterKeepsTheOpenDocument) {
   test::TempDir docs;
   auto b = test::boot_app();
@@ -227,6 +314,7 @@ TEST(Boot, ARelativeArgumentIsKeptAbsolute) {
   (void)app.update(Message::dismiss_toast());  // the preferences are written after a message
   const auto kept = test::read_file(b->prefs_file());
   ASSERT_NE(kept.find("rel.fountain"), std::string::npos);
+  b.reset();  // that window closes first: it holds the document
   auto again = test::boot_app({}, kept);
   ASSERT_TRUE(again->app.path);
   EXPECT_TRUE(prefs::same_path(*again->app.path, file));
@@ -287,7 +375,9 @@ TEST(Boot, OffersALeftoverRecoveryExceptInAnAutomationRun) {
       continue;
     }
     ASSERT_TRUE(app.toast_shown);
-    EXPECT_EQ(app.toast_shown->message, "Vorlan found unsaved changes from your last session.");
+    EXPECT_EQ(app.toast_shown->message,
+              "Vorlan found unsaved changes from your last session. “Untitled”, 0 words, copied "
+              "just now.");
     EXPECT_FALSE(app.toast_shown->expires);
     EXPECT_EQ(
         app.toast_shown->action,

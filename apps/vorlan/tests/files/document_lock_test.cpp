@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vorlan_store/serial.hpp>
 
@@ -58,6 +60,15 @@ struct Instance {
   }
 };
 
+// "USER on HOST, process PID" of this process, as a notice names the holder of a document.
+std::string holder_here() {
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  const passwd* entry = ::getpwuid(::geteuid());
+  return std::string(entry ? entry->pw_name : "") + " on " + host + ", process " +
+         std::to_string(::getpid());
+}
+
 std::string text_in(const fs::path& file) {
   const auto loaded = vorlan_store::load_serial(file);
   return loaded ? loaded->script.blocks.back().text : "";
@@ -74,8 +85,8 @@ TEST(DocumentLock, TheSecondInstanceWorksOnACopyAndIsTold) {
   EXPECT_FALSE(second.app.path) << "never this file's writer";
   ASSERT_TRUE(second.app.toast_shown);
   EXPECT_EQ(second.app.toast_shown->message,
-            "“kitchen.vorlan” is open in another Vorlan window, so this is a copy: saving it asks "
-            "where to keep it.");
+            "“kitchen.vorlan” is open in another Vorlan window (" + holder_here() +
+                "), so this is a copy: saving it asks where to keep it.");
   EXPECT_FALSE(second.app.toast_shown->expires);
   EXPECT_EQ(second.app.editor.script.blocks.back().text, "Rain.");
 
@@ -109,36 +120,184 @@ TEST(DocumentLock, TheSecondInstanceWorksOnACopyAndIsTold) {
   EXPECT_EQ(text_in(doc), "Rain. Second.");
 }
 
+// The lock lives beside the document, holding who has it; another machine's lock is respected,
+// one whose process is gone on this machine is taken over.
+TEST(DocumentLock, TheLockBesideTheDocumentNamesItsHolder) {
+  test::TempDir shared;
+  const auto doc = shared.path / "porch.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+  const auto lock = shared.path / ".porch.vorlan.lock";
+  {
+    Instance first(shared.path / "data", "session-1-1", doc);
+    ASSERT_EQ(first.app.path, doc);
+    ASSERT_TRUE(fs::exists(lock));
+    EXPECT_EQ(fs::status(lock).permissions() & fs::perms::others_read, fs::perms::others_read)
+        << "any account that sees the document sees who holds it";
+    const auto holder = files::lock_holder(lock);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->pid, ::getpid());
+    first.app.update(Message::new_script());
+    EXPECT_FALSE(fs::exists(lock)) << "let go with the document";
+  }
+
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  struct Case {
+    const char* what;
+    std::string text;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"another machine's", "pid=4242\nhost=elsewhere.example\nuser=sam\n", false},
+      {"a gone process's, on this machine",
+       "pid=" + std::to_string(gone) + "\nhost=" + host + "\nuser=sam\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::write_file(lock, c.text);
+    Instance second(shared.path / "data", "session-2-2", doc);
+    if (c.taken) {
+      EXPECT_EQ(second.app.path, doc);
+      EXPECT_EQ(files::lock_holder(lock)->pid, ::getpid());
+      continue;
+    }
+    EXPECT_FALSE(second.app.path);
+    ASSERT_TRUE(second.app.toast_shown);
+    EXPECT_EQ(second.app.toast_shown->message,
+              "“porch.vorlan” is open in another Vorlan window (sam on elsewhere.example, "
+              "process 4242), so this is a copy: saving it asks where to keep it.");
+    EXPECT_FALSE(files::write_to(second.app, doc, true));
+    EXPECT_EQ(text_in(doc), "Rain.");
+  }
+}
+
+// Two processes, each with a home folder of its own, on one shared document: the second is told
+// who holds it and works on a copy; the file keeps the first one's words, the second's copy its
+// own.
+TEST(DocumentLock, TwoHomeFoldersOnOneDocument) {
+  test::TempDir shared;
+  const auto doc = shared.path / "shared.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  // A start of the program as a process does it, with its own home folder.
+  const auto started = [&](const char* home) {
+    test::plain_environment();
+    ::setenv("HOME", (shared.path / home).c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+      ::unsetenv(name);
+    std::string program = "vorlan", file = doc.string();
+    char* argv[] = {program.data(), file.data(), nullptr};
+    Startup s = Startup::from_process(2, argv);
+    s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+    s.update_endpoint.feed = "https://127.0.0.1:9/downloads/vorlan/latest.json";
+    return App::boot(std::move(s)).first;
+  };
+  const auto type_and_copy = [](App& app, std::string_view text) {
+    const auto last = app.editor.script.blocks.size() - 1;
+    app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
+    test::type(app, text);
+    Task task = app.update(Message::autosave_tick());
+    const auto* work = task.get<Task::Perform>();
+    if (!work) return false;
+    auto result = work->work();
+    if (!result) return false;
+    app.update(std::move(*result));
+    return true;
+  };
+
+  const pid_t first = ::fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    App app = started("home-a");
+    if (app.path != doc || !type_and_copy(app, " First.")) ::_exit(2);
+    char go = 0;
+    (void)!::write(ready[1], "1", 1);
+    (void)!::read(done[0], &go, 1);
+    ::_exit(0);
+  }
+  char go = 0;
+  ASSERT_EQ(::read(ready[0], &go, 1), 1);
+  const pid_t second = ::fork();
+  ASSERT_GE(second, 0);
+  if (second == 0) {
+    App app = started("home-b");
+    if (app.path) ::_exit(2);
+    const std::string told = "“shared.vorlan” is open in another Vorlan window (";
+    if (!app.toast_shown || !app.toast_shown->message.starts_with(told) ||
+        app.toast_shown->message.find("process " + std::to_string(first)) == std::string::npos)
+      ::_exit(3);
+    if (!type_and_copy(app, " Second.")) ::_exit(4);
+    if (files::write_to(app, doc, true)) ::_exit(5);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(second, &status, 0), second);
+  (void)!::write(done[1], "1", 1);
+  int first_status = 0;
+  ASSERT_EQ(::waitpid(first, &first_status, 0), first);
+  ASSERT_TRUE(WIFEXITED(status) && WIFEXITED(first_status));
+  EXPECT_EQ(WEXITSTATUS(first_status), 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the file itself; 3: not told; 4: no copy; 5: saved over";
+  EXPECT_EQ(text_in(doc), "Rain. First.");
+  std::vector<std::string> copies;
+  std::error_code error;
+  for (const auto& e :
+       fs::directory_iterator(shared.path / "home-b" / ".local/share/vorlan/recovery", error))
+    if (e.path().extension() == ".vorlan") copies.push_back(text_in(e.path()));
+  // It opened what the first had copied in place, and kept its own words beside them.
+  EXPECT_EQ(copies, std::vector<std::string>{"Rain. First. Second."}) << "nothing lost";
+}
+
+// Only the names this program's writers make, in the exact form they make them: the user's own
+// files that merely look alike stay.
 TEST(Sweep, OnlyThisProgramsNames) {
   const struct {
     const char* name;
+    bool in_config;  // found in the configuration folder
     bool ours;
   } cases[] = {
-      {".draft.vorlan.saving-1234567", true},
-      {".draft.vorlan.saving-1234567-journal", true},
-      {".draft.pdf.a1B2c3", true},
-      {".draft - Breakdown.csv.ZZ99aa", true},
-      {".draft.fdx.0123456789abcdef.part", true},
-      {"prefs.tmp", true},
-      {"draft.vorlan.saving-12", false},    // not hidden
-      {".draft.vorlan.saving-", false},     // no number
-      {".draft.vorlan.saving-12x", false},  //
-      {".draft.txt.a1B2c3", false},         // not a PDF or CSV
-      {".draft.pdf.a1B2c", false},          // five letters
-      {".draft.fdx.0123456789abcdeF.part", false},
-      {".draft.fdx.12.part", false},
-      {"draft.vorlan", false},
-      {".hidden", false},
-      {"session-1-1.vorlan", false},
+      {".draft.vorlan.saving-1234567", false, true},
+      {".draft.vorlan.saving-12345678901234567890", false, true},  // two numbers of ten digits
+      {".draft.vorlan.saving-1234567-journal", false, true},
+      {".draft.pdf.a1b2c3", false, true},
+      {".draft.PDF.a1b2c3", false, true},  // the target's own extension, as the writer named it
+      {".draft - Breakdown.csv.00ff9a", false, true},
+      {".draft.fdx.0123456789abcdef.part", false, true},
+      {"prefs.tmp", true, true},
+      {"prefs.tmp", false, false},  // in a document's folder: the writer's own
+      {".thesis.pdf.backup", false, false},
+      {".budget.csv.2023q4", false, false},
+      {".draft.pdf.A1B2C3", false, false},       // upper case: not what the writer makes
+      {".draft.pdf.a1b2c", false, false},        // five
+      {".draft.pdf.a1b2c3d", false, false},      // seven
+      {".pdf.a1b2c3", false, false},             // no name before it
+      {".draft.txt.a1b2c3", false, false},       // not a PDF or CSV
+      {".draft.vorlan.saving-1", false, false},  // one digit: never made
+      {".draft.vorlan.saving-123456789012345678901", false, false},
+      {"draft.vorlan.saving-12", false, false},  // not hidden
+      {".draft.vorlan.saving-", false, false},   // no number
+      {".draft.vorlan.saving-12x", false, false},
+      {".draft.fdx.0123456789abcdeF.part", false, false},
+      {".draft.fdx.12.part", false, false},
+      {"draft.vorlan", false, false},
+      {".hidden", false, false},
+      {"session-1-1.vorlan", true, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(files::is_leftover_name(c.name), c.ours) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(files::is_leftover_name(c.name, c.in_config), c.ours)
+        << c.name << (c.in_config ? " (configuration folder)" : "");
 }
 
 TEST(Sweep, RemovesWhatNoLiveProcessHolds) {
   test::TempDir dir;
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  const auto leftover = dir.path / ".a.vorlan.saving-1";
-  const auto journal = dir.path / ".a.vorlan.saving-1-journal";
+  const auto leftover = dir.path / ".a.vorlan.saving-12";
+  const auto journal = dir.path / ".a.vorlan.saving-12-journal";
   const auto in_use = dir.path / ".b.pdf.abcdef";
   const auto fresh = dir.path / ".c.fdx.0123456789abcdef.part";
   const auto document = dir.path / "a.vorlan";
@@ -163,6 +322,17 @@ TEST(Sweep, RemovesWhatNoLiveProcessHolds) {
   EXPECT_TRUE(fs::exists(fresh)) << "possibly a writer between its close and its rename";
   EXPECT_TRUE(fs::exists(document));
   EXPECT_TRUE(fs::exists(live_lock));
+
+  // "prefs.tmp" goes only from the configuration folder.
+  const auto config = dir.path / "config";
+  const auto docs = dir.path / "docs";
+  for (const auto& f : {config / "prefs.tmp", docs / "prefs.tmp"}) {
+    test::write_file(f, "x");
+    fs::last_write_time(f, old);
+  }
+  EXPECT_EQ(files::sweep_folders({config, docs}, {}, before, config), 1u);
+  EXPECT_FALSE(fs::exists(config / "prefs.tmp"));
+  EXPECT_TRUE(fs::exists(docs / "prefs.tmp"));
 }
 
 }  // namespace

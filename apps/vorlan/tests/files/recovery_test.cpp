@@ -6,6 +6,12 @@
 #include <vorlan_store/error.hpp>
 #include <vorlan_store/serial.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <thread>
 
 #include "../page/page_input_support.hpp"
@@ -521,6 +527,142 @@ TEST(Recovery, ARestoredDocumentCopiedInPlaceNeverLeavesTheOlderFileOffered) {
   EXPECT_EQ(offered_after_a_kill(f), std::nullopt);
   EXPECT_NE(vorlan_store::load_serial(origin)->script.blocks.front().text.find("AFTER RESTORE"),
             std::string::npos);
+}
+
+// ---- Starts after crashes ----
+
+constexpr std::int64_t kNow = 1'800'000'000;
+
+// One start of the program over the folders its runs share, as run `session` (its recovery
+// file's name); a crash is the application dropped without closing.
+App start(const fs::path& home, const std::string& session) {
+  test::plain_environment();
+  Startup s;
+  s.prefs_path = home / "config" / "prefs.txt";
+  s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+  s.recovery_path = home / "recovery" / (session + ".vorlan");
+  s.clock.pinned = toolkit::Instant{} + std::chrono::hours(1000);
+  s.clock.pinned_unix = kNow;
+  s.update_endpoint.feed = "https://127.0.0.1:9/downloads/vorlan/latest.json";
+  fs::create_directories(home / "recovery");
+  return App::boot(std::move(s)).first;
+}
+
+// Types into the untitled script a start opened and lets its automatic copy run; the words the
+// copy holds.
+std::uint64_t type_and_copy(App& app, std::string_view text) {
+  app.update(Message::close_overlays());
+  test::type(app, text);
+  finish(app, app.update(Message::autosave_tick()));
+  return app.editor.script.word_count();
+}
+
+void set_mtime(const fs::path& file, std::int64_t unix_seconds) {
+  const timespec times[2] = {{unix_seconds, 0}, {unix_seconds, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+}
+
+std::string offer_of(std::uint64_t words, std::string_view ago) {
+  return "Vorlan found unsaved changes from your last session. “Untitled”, " +
+         std::to_string(words) + " words, copied " + std::string(ago) + ".";
+}
+
+const ToastAction::RestoreRecovery* offered(const App& app) {
+  if (!app.toast_shown || !app.toast_shown->action) return nullptr;
+  return std::get_if<ToastAction::RestoreRecovery>(&app.toast_shown->action->value);
+}
+
+// Two crashes in a row: 22 words typed and killed; the next start not restored, 3 words typed and
+// killed. The third start offers the newest copy first, saying what it holds, and the 22 words
+// right after it is restored or dismissed, in the same start.
+TEST(Recovery, AfterTwoCrashesEachLeftoverIsOfferedInTheSameStart) {
+  for (const bool restore_first : {true, false}) {
+    SCOPED_TRACE(restore_first ? "the newest restored" : "the newest dismissed");
+    test::TempDir home;
+    std::uint64_t many = 0, few = 0;
+    {
+      App first = start(home.path, "session-100-1");
+      many = type_and_copy(first,
+                           "one two three four five six seven eight nine ten eleven "
+                           "twelve thirteen fourteen fifteen sixteen seventeen eighteen "
+                           "nineteen twenty twentyone twentytwo");
+    }
+    const auto older = home.path / "recovery" / "session-100-1.vorlan";
+    set_mtime(older, kNow - 600);
+    {
+      App second = start(home.path, "session-200-2");
+      ASSERT_TRUE(offered(second));
+      few = type_and_copy(second, "just three words");
+    }
+    const auto newer = home.path / "recovery" / "session-200-2.vorlan";
+    set_mtime(newer, kNow - 60);
+    ASSERT_EQ(many, few + 19);
+
+    App third = start(home.path, "session-300-3");
+    ASSERT_TRUE(offered(third));
+    EXPECT_EQ(offered(third)->path, newer);
+    EXPECT_EQ(third.toast_shown->message, offer_of(few, "1 min ago"));
+    if (restore_first) {
+      third.update(Message::restore_recovery(newer));
+      EXPECT_EQ(third.editor.script.word_count(), few);
+    } else {
+      third.update(Message::dismiss_toast());
+    }
+    ASSERT_TRUE(offered(third)) << "the older copy waits";
+    EXPECT_EQ(offered(third)->path, older);
+    EXPECT_EQ(third.toast_shown->message, offer_of(many, "10 min ago"));
+    EXPECT_FALSE(third.toast_shown->expires);
+    if (restore_first) continue;
+    third.update(Message::restore_recovery(older));
+    EXPECT_EQ(third.editor.script.word_count(), many);
+    EXPECT_FALSE(offered(third)) << "the dismissed one is not offered again in this run";
+  }
+}
+
+// With a data folder this account cannot write, documents that are not .vorlan files get no
+// automatic copies: the first copy due says so, once. Started through the process's own start-up;
+// as root, under another account, for which the folder is read-only.
+TEST(Recovery, AReadOnlyDataFolderIsSaidOnce) {
+  test::TempDir home;
+  const auto everyone = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(home.path, everyone);
+  fs::create_directories(home.path / "data");
+  fs::permissions(home.path / "data", everyone & ~fs::perms::owner_write);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    test::plain_environment();
+    ::setenv("HOME", home.path.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home.path / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home.path / "config").c_str(), 1);
+    char name[] = "vorlan";
+    char* argv[] = {name, nullptr};
+    Startup s = Startup::from_process(1, argv);
+    if (s.recovery_path) ::_exit(2);
+    s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+    s.update_endpoint.feed = "https://127.0.0.1:9/downloads/vorlan/latest.json";
+    App app = App::boot(std::move(s)).first;
+    app.update(Message::close_overlays());
+    test::type(app, "Words with nowhere to go. ");
+    if (!app.update(Message::autosave_tick()).is_none()) ::_exit(3);
+    const std::string want = "Automatic copies can’t be kept: the folder “" +
+                             (home.path / "data" / "vorlan" / "recovery").string() +
+                             "” can’t be written. Save your work yourself to keep it.";
+    if (!app.toast_shown || app.toast_shown->message != want || app.toast_shown->expires) {
+      std::fprintf(stderr, "%s\n", app.toast_shown ? app.toast_shown->message.c_str() : "none");
+      ::_exit(4);
+    }
+    app.update(Message::dismiss_toast());
+    test::type(app, "More. ");
+    (void)app.update(Message::autosave_tick());
+    ::_exit(app.toast_shown ? 5 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a recovery file; 3: a copy; 4: no notice; 5: twice";
 }
 
 TEST(Recovery, SessionPathNamesStartAndProcess) {

@@ -307,6 +307,8 @@ TEST(SerialOpen, EverySummaryBelongsToItsEpisode) {
   }
 }
 
+// The notice says which episode cannot be read and that its bytes are kept, and they are: a save
+// writes them back as they were.
 TEST_F(Serial, ADamagedEpisodeStopsTheSwitchWithANotice) {
   app.serial->after[0] = vorlan_store::StoredEpisode::make(1, {1, 2, 3});
   const auto before = app.editor.script;
@@ -314,7 +316,21 @@ TEST_F(Serial, ADamagedEpisodeStopsTheSwitchWithANotice) {
   EXPECT_EQ(open(), 0u);
   EXPECT_EQ(app.editor.script.blocks, before.blocks);
   ASSERT_TRUE(app.toast_shown);
-  EXPECT_TRUE(app.toast_shown->message.starts_with("Couldn’t open that file: "));
+  EXPECT_FALSE(app.toast_shown->ok);
+  EXPECT_EQ(app.toast_shown->message,
+            "Episode 2 can’t be read. Its stored copy is kept in the file as it was.");
+  (void)app.update(Message::set_ui_language(1));
+  (void)app.update(Message::go_to_episode(1));
+  ASSERT_TRUE(app.toast_shown);
+  EXPECT_EQ(app.toast_shown->message,
+            "قسط ۲ پڑھی نہیں جا سکتی۔ اس کا محفوظ نسخہ فائل میں جوں کا توں رکھا گیا ہے۔");
+
+  ASSERT_TRUE(files::write_to(app, file));
+  const auto loaded = vorlan_store::load_serial(file);
+  ASSERT_TRUE(loaded && loaded->serial);
+  ASSERT_FALSE(loaded->serial->after.empty());
+  EXPECT_EQ(*loaded->serial->after[0].image,
+            *vorlan_store::StoredEpisode::make(1, {1, 2, 3}).image);
 }
 
 TEST_F(Serial, SavingAndReopeningGivesEveryEpisodeBackInItsBlocks) {

@@ -116,6 +116,9 @@ std::string Strings::episode_added(UiLang lang, std::uint64_t n) const {
 std::string Strings::episode_cut(UiLang lang, std::uint64_t n) const {
   return around(episode_cut_prefix, number(lang, n), episode_cut_suffix);
 }
+std::string Strings::episode_unreadable(UiLang lang, std::uint64_t n) const {
+  return around(episode_unreadable_prefix, number(lang, n), episode_unreadable_suffix);
+}
 std::string Strings::episode_moved(UiLang lang, std::uint64_t n) const {
   return around(episode_moved_prefix, number(lang, n), episode_moved_suffix);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The interface texts: one record of 770 fixed texts with an English and an
+// The interface texts: one record of 772 fixed texts with an English and an
 // Urdu instance, and the formatters that build the messages carrying values.
 // A message around one value is a prefix and a suffix field; a counted noun is
 // four (singular prefix and suffix, plural prefix and suffix); messages around
@@ -812,6 +812,8 @@ struct Strings {
   std::string_view scene_omitted_suffix;         // 767
   std::string_view scene_deleted_prefix;         // 768
   std::string_view scene_deleted_suffix;         // 769
+  std::string_view episode_unreadable_prefix;    // 770
+  std::string_view episode_unreadable_suffix;    // 771
 
   // --- Formatters: every count in the language's digits, grouped from 1000. ---------------------
   // Counted nouns: the singular pair for exactly 1, the plural pair otherwise.
@@ -829,6 +831,7 @@ struct Strings {
   std::string episode(UiLang lang, std::uint64_t n) const;
   std::string episode_added(UiLang lang, std::uint64_t n) const;
   std::string episode_cut(UiLang lang, std::uint64_t n) const;
+  std::string episode_unreadable(UiLang lang, std::uint64_t n) const;
   std::string episode_moved(UiLang lang, std::uint64_t n) const;
   std::string episodes_exported(UiLang lang, std::uint64_t n) const;
   std::string replaced(UiLang lang, std::uint64_t n) const;
@@ -895,7 +898,7 @@ struct Strings {
   std::string ai_error(AiError error, std::string_view message) const;
 };
 
-inline constexpr std::size_t kStringCount = 770;
+inline constexpr std::size_t kStringCount = 772;
 
 extern const Strings EN;
 extern const Strings UR;

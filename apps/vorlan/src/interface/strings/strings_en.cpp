@@ -776,6 +776,8 @@ const Strings EN{
     .scene_omitted_suffix = " omitted; the others keep their numbers. Ctrl Z brings it back.",
     .scene_deleted_prefix = "Scene ",
     .scene_deleted_suffix = " deleted. Ctrl Z brings it back.",
+    .episode_unreadable_prefix = "Episode ",
+    .episode_unreadable_suffix = " can’t be read. Its stored copy is kept in the file as it was.",
 };
 // clang-format on
 

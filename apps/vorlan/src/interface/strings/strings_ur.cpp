@@ -776,6 +776,8 @@ const Strings UR{
     .scene_omitted_suffix = " حذف ہوا، باقی نمبر وہی رہے۔ \u2066Ctrl Z\u2069 سے واپس لائیں۔",
     .scene_deleted_prefix = "منظر ",
     .scene_deleted_suffix = " مٹ گیا۔ \u2066Ctrl Z\u2069 سے واپس لائیں۔",
+    .episode_unreadable_prefix = "قسط ",
+    .episode_unreadable_suffix = " پڑھی نہیں جا سکتی۔ اس کا محفوظ نسخہ فائل میں جوں کا توں رکھا گیا ہے۔",
 };
 // clang-format on
 

@@ -1,0 +1,202 @@
+// What the program reads: only regular files of a sane size, each refused at once with a reason;
+// and a document rewritten in place while it is opened, scanned at start or restored, which gives
+// an error or the whole document, never a signal.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <vorlan_store/image.hpp>
+#include <vorlan_store/serial.hpp>
+
+#include <cstdio>
+#include <functional>
+
+#include "../support/app_support.hpp"
+#include "files/recovery.hpp"
+
+namespace vorlan {
+namespace {
+
+namespace fs = std::filesystem;
+using vorlan_core::script::Block;
+using K = vorlan_core::element::ElementKind;
+
+// Runs `body` in a process of its own, which ends with the code `body` returns; a hang past a
+// minute ends it by SIGALRM. The wait status.
+int in_child(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(60);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+  return status;
+}
+
+void expect_exit_zero(int status, std::string_view what) {
+  SCOPED_TRACE(what);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "ended by signal " << WTERMSIG(status);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// An episode whose image spans many pages of the file: text that does not repeat.
+vorlan_store::StoredEpisode long_episode(std::int64_t id) {
+  vorlan_core::script::Script script;
+  std::uint32_t state = static_cast<std::uint32_t>(id) * 2654435761u;
+  script.blocks.push_back(Block::make(K::SceneHeading, "INT. ROOM - DAY"));
+  for (int b = 0; b < 600; ++b) {
+    std::string text;
+    for (int c = 0; c < 120; ++c) {
+      state = state * 1664525u + 1013904223u;
+      text += static_cast<char>('a' + (state >> 24) % 26);
+    }
+    script.blocks.push_back(Block::make(K::Action, std::move(text)));
+  }
+  return vorlan_store::StoredEpisode::make(id, *vorlan_store::episode_bytes(script));
+}
+
+// Rewrites the file in place, over and over, as a copy over it does: cut to nothing, then
+// written again piece by piece. Killed and reaped when dropped.
+struct Rewriter {
+  pid_t pid = -1;
+  explicit Rewriter(const fs::path& file) {
+    const std::string bytes = test::read_file(file);
+    pid = ::fork();
+    if (pid != 0) return;
+    while (true) {
+      const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+      if (fd < 0) {
+        ::usleep(1000);
+        continue;
+      }
+      for (std::size_t at = 0; at < bytes.size(); at += 16384) {
+        const std::size_t n = std::min<std::size_t>(16384, bytes.size() - at);
+        if (::write(fd, bytes.data() + at, n) < 0) break;
+      }
+      ::close(fd);
+      ::usleep(2000);  // whole for a moment, so that some reads begin on the whole file
+    }
+  }
+  ~Rewriter() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+TEST(Reading, ASerialRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
+  test::TempDir dir;
+  const auto recovery = dir.path / "data" / "recovery";
+  fs::create_directories(recovery);
+  const auto file = recovery / "session-1-1.vorlan";
+  vorlan_store::Serial serial;
+  for (std::int64_t id = 1; id <= 6; ++id) serial.after.push_back(long_episode(id));
+  serial.next_id = 7;
+  vorlan_core::script::Script open;
+  open.blocks = {Block::make(K::SceneHeading, "INT. HALL - NIGHT")};
+  ASSERT_TRUE(vorlan_store::save_serial(file, open, &serial));
+  const auto whole = [](const App& app) { return app.serial && app.serial->count() == 7; };
+  const auto told = [](const App& app) {
+    return app.toast_shown && !app.toast_shown->ok &&
+           app.toast_shown->message.starts_with("Couldn’t open that file: ") &&
+           app.toast_shown->message.size() > std::string_view("Couldn’t open that file: ").size();
+  };
+  constexpr int kRounds = 30;
+
+  Rewriter rewriting(file);
+  expect_exit_zero(in_child([&] {
+                     auto b = test::boot_app();
+                     for (int i = 0; i < kRounds; ++i) {
+                       b->app.toast_shown.reset();
+                       b->app.update(Message::opened(file));
+                       if (!whole(b->app) && !told(b->app)) return 3;
+                     }
+                     return 0;
+                   }),
+                   "opened");
+  expect_exit_zero(in_child([&] {
+                     for (int i = 0; i < kRounds; ++i) {
+                       test::plain_environment();
+                       Startup s;
+                       s.prefs_path = dir.path / "config" / "prefs.txt";
+                       s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+                       s.recovery_path = recovery / "session-2-2.vorlan";
+                       const App app = App::boot(std::move(s)).first;
+                       // Offered, or kept aside as a file that could not be read: never lost.
+                       std::error_code error;
+                       if (fs::exists(files::unreadable_file(file), error))
+                         fs::rename(files::unreadable_file(file), file, error);
+                       else if (!app.toast_shown || !app.toast_shown->action)
+                         return 3;
+                     }
+                     return 0;
+                   }),
+                   "scanned at start");
+  expect_exit_zero(in_child([&] {
+                     auto b = test::boot_app();
+                     for (int i = 0; i < kRounds; ++i) {
+                       b->app.toast_shown.reset();
+                       b->app.editor.saved_revision = b->app.editor.revision;
+                       b->app.update(Message::restore_recovery(file));
+                       if (!whole(b->app) && !told(b->app)) return 3;
+                       b->app.set_document({}, std::nullopt, std::nullopt);
+                     }
+                     return 0;
+                   }),
+                   "restored");
+}
+
+// Open takes only a regular file, and one of a sane size: a pipe, a device and a huge file each
+// give their reason at once, through the open command's own path, in either format.
+TEST(Reading, OpenRefusesWhatIsNotADocumentFileAtOnce) {
+  test::TempDir dir;
+  for (const char* name : {"pipe.fountain", "pipe.vorlan"})
+    ASSERT_EQ(::mkfifo((dir.path / name).c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir.path / "zero.fountain");
+  fs::create_symlink("/dev/zero", dir.path / "zero.vorlan");
+  {
+    // Sparse: a gigabyte of nothing, on no disk.
+    const int fd = ::open((dir.path / "huge.fountain").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+    ::close(fd);
+  }
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"pipe.fountain", "this is a pipe, not a file"},
+      {"pipe.vorlan", "this is a pipe, not a file"},
+      {"zero.fountain", "this is a device, not a file"},
+      {"zero.vorlan", "this is a device, not a file"},
+      {"huge.fountain", "this file is larger than 200 MB, too large for a script"},
+  };
+  auto b = test::boot_app();
+  // In a process of its own: without the checks a pipe waits for ever and the device is read
+  // until memory runs out.
+  expect_exit_zero(
+      in_child([&] {
+        int failed = 0;
+        for (const auto& c : cases) {
+          b->app.update(Message::opened(dir.path / c.name));
+          const std::string want = std::string("Couldn’t open that file: ") + c.reason;
+          if (!b->app.toast_shown || b->app.toast_shown->message != want || b->app.path) {
+            std::fprintf(stderr, "%s: %s\n", c.name,
+                         b->app.toast_shown ? b->app.toast_shown->message.c_str() : "no notice");
+            ++failed;
+          }
+        }
+        return failed;
+      }),
+      "a pipe, a device and a huge file");
+}
+
+}  // namespace
+}  // namespace vorlan
