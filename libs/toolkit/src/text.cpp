@@ -146,10 +146,12 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
   QTextLayout& layout = p->impl_->layout;
   layout.setText(qs);
   // Right-to-left letters take the registered faces as fallbacks (a face list
-  // costs Latin text its ligatures, so only there).
-  const bool fallbacks = std::any_of(u16.begin(), u16.end(), [](char16_t c) {
+  // costs Latin text its ligatures, and sets its lines as tall as the tallest
+  // face of the list, so only the spans that hold such letters).
+  const auto right_to_left = [](char16_t c) {
     return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFEFF);
-  });
+  };
+  const bool fallbacks = std::any_of(u16.begin(), u16.end(), right_to_left);
   layout.setFont(make_qfont(spec.font, spec.size, default_family, fallbacks));
 
   QList<QTextLayout::FormatRange> formats;
@@ -159,14 +161,17 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
     byte += span.text.size();
     const float size = span.size.value_or(spec.size);
     runs.push_back({a, b, size});
+    const bool own_fallbacks =
+        fallbacks && std::any_of(u16.begin() + std::ptrdiff_t(a), u16.begin() + std::ptrdiff_t(b),
+                                 right_to_left);
     if (!span.font && !span.size && !span.color && !span.underline && !span.strike &&
-        !span.background)
+        !span.background && own_fallbacks == fallbacks)
       continue;
     QTextLayout::FormatRange range;
     range.start = int(a);
     range.length = int(b - a);
     range.format.setFont(
-        make_qfont(span.font.value_or(spec.font), size, default_family, fallbacks));
+        make_qfont(span.font.value_or(spec.font), size, default_family, own_fallbacks));
     if (span.color)
       range.format.setForeground(
           QColor::fromRgbF(span.color->r, span.color->g, span.color->b, span.color->a));

@@ -245,8 +245,13 @@ Element paragraph(std::string_view text, Color colour, float size, float width) 
   if (rtl && latin)
     return mixed_text(break_rtl_lines(text, width, size, LineWidths::Measured), colour, figtree(),
                       Wrapping::Word, size);
-  if (latin && has_arabic_script(text))
-    return mixed_text(text, colour, figtree(), Wrapping::Word, size);
+  if (latin && has_arabic_script(text)) {
+    Element e = mixed_text(text, colour, figtree(), Wrapping::Word, size);
+    // An English paragraph keeps its own pitch: a line holding Urdu is as tall as the Urdu face
+    // needs (the toolkit never sets a line below its fonts' height), the others stay close.
+    text_data(e).props.line_height = 1.3f;
+    return e;
+  }
   Element e = label(rtl ? bind_last_word(text) : std::string(text), colour, size);
   text_data(e).props.wrapping = Wrapping::Word;
   return e;

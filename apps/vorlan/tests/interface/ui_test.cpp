@@ -272,6 +272,40 @@ TEST_F(Ui, MeasuredBreakingKeepsItsLinesWhenSet) {
   }
 }
 
+// An English paragraph holding an Urdu word keeps the English pitch on its other lines; the
+// line with the word is as tall as the Urdu face needs.
+TEST_F(Ui, EnglishParagraphsHoldingUrduKeepTheirPitch) {
+  const std::string text =
+      "Type INT. or EXT. and the scene heading follows; in an Urdu script type اندرونی instead, "
+      "and the rest of the line is the place and the time of day, as the page shows it.";
+  const auto set_of = [](std::string_view text) {
+    const Element e = paragraph(text, kInk, 13, 260);
+    const TextData& data = text_data(e);
+    return toolkit::Paragraph::shape({.spans = data.spans,
+                                      .font = data.props.font,
+                                      .size = 13,
+                                      .line_height = data.props.line_height,
+                                      .wrapping = Wrapping::Word,
+                                      .max_width = 260},
+                                     std::string(kFigtree));
+  };
+  const float english = set_of("Type INT. or EXT.")->lines().at(0).height;
+  const auto set = set_of(text);
+  ASSERT_GE(set->lines().size(), 3u);
+  std::size_t urdu_lines = 0;
+  for (const auto& line : set->lines()) {
+    const bool urdu = has_arabic_script(set->text().substr(line.start, line.end - line.start));
+    SCOPED_TRACE(set->text().substr(line.start, line.end - line.start));
+    if (urdu) {
+      ++urdu_lines;
+      EXPECT_GE(line.height, 1.55f * urdu_size(13));  // the Urdu face's ascent and descent
+    } else {
+      EXPECT_NEAR(line.height, english, 0.01f);
+    }
+  }
+  EXPECT_EQ(urdu_lines, 1u);
+}
+
 TEST_F(Ui, WidthsAreCachedPerTextSizeAndWeight) {
   EXPECT_EQ(line_width("", false, 12), 0);
   const std::size_t before = width_cache_size();
