@@ -1,5 +1,8 @@
 // A serial of 20 episodes of some 129 pages each, saved in a real file. Opening it: the store's
-// read on its own, and the application's open to the drawn frame. Switching episodes in the
+// read on its own, and the application's open to the drawn frame, of the serial open already
+// (whose paragraphs the shape cache holds) and of another one, at its stored open episode or at a
+// remembered one, and a switch to the farthest episode a second after such an open, once the
+// episodes have been laid out in the background. Switching episodes in the
 // booted application's window (offscreen, painting in software), from the message to the drawn
 // frame: to an episode visited before, to one not laid out since the serial opened, and to one
 // first visited after the window sat idle long enough to lay every episode out ahead. A cold
@@ -33,14 +36,15 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kEpisodes = 20;
 constexpr std::size_t kBlocks = 2270;  // some 129 pages
 
-vorlan_core::script::Script episode(std::size_t k) {
-  return vorlan_bench::feature_script(kBlocks, std::uint32_t(k + 1));
+// Episode k of the serial numbered `serial`: every serial's text is its own.
+vorlan_core::script::Script episode(std::size_t k, std::uint32_t serial = 0) {
+  return vorlan_bench::feature_script(kBlocks, std::uint32_t(k + 1) + 1000 * serial);
 }
 
-// The serial's file, made once for the program in a folder removed at its end.
+// A serial's file, in a folder removed with it.
 class SerialFile {
  public:
-  SerialFile() {
+  explicit SerialFile(std::uint32_t number = 0) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "vorlan-serial-bench-XXXXXX").string();
     folder_ = ::mkdtemp(pattern.data());
@@ -48,10 +52,10 @@ class SerialFile {
     vorlan_store::Serial serial;
     for (std::size_t k = 1; k < kEpisodes; ++k)
       serial.after.push_back(vorlan_store::StoredEpisode::make(
-          std::int64_t(k), *vorlan_store::episode_bytes(episode(k))));
+          std::int64_t(k), *vorlan_store::episode_bytes(episode(k, number))));
     serial.open_id = 0;
     serial.next_id = std::int64_t(kEpisodes);
-    if (!vorlan_store::save_serial(path_, episode(0), &serial)) path_.clear();
+    if (!vorlan_store::save_serial(path_, episode(0, number), &serial)) path_.clear();
   }
   ~SerialFile() {
     std::error_code ec;
@@ -110,6 +114,68 @@ void BM_OpenSerialToFrame(benchmark::State& state) {
   state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
 }
 BENCHMARK(BM_OpenSerialToFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Another serial each time, never open before: nothing of it is in the shape cache. With the
+// argument 1 the writer was last in its eleventh episode, which it opens at instead of the first.
+void BM_OpenOtherSerialToFrame(benchmark::State& state) {
+  auto& window = season();
+  const bool remembered = state.range(0) == 1;
+  std::uint32_t number = remembered ? 100 : 1;
+  for (auto _ : state) {
+    const SerialFile other(number++);
+    if (other.path().empty()) state.SkipWithError("the serial could not be saved");
+    if (remembered)
+      window.app().places.insert(window.app().places.begin(),
+                                 vorlan::prefs::Place{10, other.path(), 0, 0, 0.5f});
+    const auto start = Clock::now();
+    window.send(Message::opened(other.path()));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (!window.app().serial || window.app().serial->count() != kEpisodes ||
+        window.app().serial->open_id != (remembered ? 10 : 0))
+      state.SkipWithError("the serial did not open");
+    window.finish();
+  }
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  window.send(Message::opened(serial_file().path()));
+  window.finish();
+}
+BENCHMARK(BM_OpenOtherSerialToFrame)
+    ->ArgName("remembered")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// A switch to the episode farthest from the open one, a second after another serial opened, the
+// window handling what comes meanwhile as its event loop would.
+void BM_SwitchOneSecondAfterOpening(benchmark::State& state) {
+  auto& window = season();
+  std::uint32_t number = 200;
+  std::size_t laid_out = 0;
+  for (auto _ : state) {
+    const SerialFile other(number++);
+    window.send(Message::opened(other.path()));
+    for (const auto until = Clock::now() + std::chrono::seconds(1); Clock::now() < until;)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    laid_out = window.app().serial ? window.app().serial->layouts.size() : 0;
+    const auto start = Clock::now();
+    window.send(Message::go_to_episode(kEpisodes - 1));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (!window.app().serial || window.app().serial->open_position() != kEpisodes - 1)
+      state.SkipWithError("the episode did not open");
+    window.finish();
+  }
+  state.counters["laid_out_at_1s"] = double(laid_out);
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
+  window.send(Message::opened(serial_file().path()));
+  window.finish();
+}
+BENCHMARK(BM_SwitchOneSecondAfterOpening)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // What the serial keeps of the episodes left: their layouts and resident memory.
 void count_kept(benchmark::State& state, const App& app, std::size_t frames) {

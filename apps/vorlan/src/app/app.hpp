@@ -174,6 +174,8 @@ struct App {
 
   // ---- Document and layout ----
   std::unique_ptr<vorlan_layout::typeset::Typesetter> typesetter;
+  // The folder its fonts came from: a typesetter of another thread is made from the same.
+  std::optional<std::filesystem::path> fonts_dir;
   vorlan_editor::Editor editor;
   vorlan_layout::typeset::Document document;
   std::unique_ptr<vorlan_render::PageRenderer> page_renderer;

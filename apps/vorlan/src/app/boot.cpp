@@ -107,6 +107,7 @@ std::pair<App, Task> App::boot(Startup startup) {
   App app;
   app.clock = startup.clock;
   app.update_endpoint = startup.update_endpoint;
+  app.fonts_dir = startup.fonts_dir;
   app.typesetter = std::make_unique<vorlan_layout::typeset::Typesetter>(
       fonts::font_context(startup.fonts_dir), fonts::FontSet{});
   app.document = app.typesetter->typeset(vorlan_core::script::Script{});

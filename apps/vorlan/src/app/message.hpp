@@ -296,7 +296,8 @@
   X(274, WindowDrag, window_drag, Unit) \
   X(275, WindowToggleMaximize, window_toggle_maximize, Unit) \
   X(276, ForDocument, for_document, DocumentBound) \
-  X(277, LayOutAhead, lay_out_ahead, std::uint64_t)
+  X(277, LayOutAhead, lay_out_ahead, std::uint64_t) \
+  X(278, EpisodeLaidOut, episode_laid_out, EpisodeLaidOut)
 // clang-format on
 
 namespace vorlan {
@@ -415,7 +416,7 @@ struct Message {
 #undef VORLAN_MAKE
 };
 
-static_assert(Message::kCount == 278);
+static_assert(Message::kCount == 279);
 static_assert(message_detail::numbered_in_order(), "the table lists tags 0, 1, 2, ... in order");
 static_assert(std::uint16_t(Message::Tag::Open) == 0);
 static_assert(std::uint16_t(Message::Tag::AiKeyInput) == 185);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,10 @@
 #include "readthrough/service/eleven.hpp"
 #include "updates/updates.hpp"
 
+namespace vorlan::serial {
+struct LayoutJob;
+}
+
 namespace vorlan {
 
 using Unit = std::monostate;
@@ -37,6 +42,9 @@ using OptText = std::optional<std::string>;
 using PathOrError = std::expected<std::filesystem::path, std::string>;
 using HomeCards = std::vector<home::Card>;
 using UpdateDownload = std::expected<updates::Staged, std::string>;
+// An episode laid out on a thread of its own (serial/episode_layouts.hpp); none when the thread
+// gave no answer.
+using EpisodeLaidOut = std::shared_ptr<serial::LayoutJob>;
 // A tutorial lesson's identifier: static text of the lesson table.
 using LessonId = std::string_view;
 // An application-menu item.

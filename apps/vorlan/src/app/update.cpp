@@ -495,8 +495,9 @@ Task App::handle(Message m) {
     case Tag::StepEpisode:
       return serial::step_episode(*this, take<Tag::StepEpisode>(m));
     case Tag::LayOutAhead:
-      serial::lay_out_ahead_tick(*this, take<Tag::LayOutAhead>(m));
-      return Task::none();
+      return serial::lay_out_ahead_tick(*this, take<Tag::LayOutAhead>(m));
+    case Tag::EpisodeLaidOut:
+      return serial::episode_laid_out(*this, take<Tag::EpisodeLaidOut>(m));
     case Tag::NewEpisode:
       return serial::new_episode(*this);
     case Tag::CutEpisode:

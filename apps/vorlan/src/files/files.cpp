@@ -18,6 +18,7 @@
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
 #include "platform/local_time.hpp"
+#include "serial/episode_layouts.hpp"
 #include "serial/serial_switch.hpp"
 
 namespace vorlan::files {
@@ -46,22 +47,32 @@ std::uint64_t replacement_count(const vorlan_core::script::Script& script) {
   return n;
 }
 
-// Where the episode with that id sits in the serial; none when it is not there.
-std::optional<std::size_t> position_of(const serial::Episodes& serial, std::int64_t id) {
-  if (serial.open_id == id) return serial.open_position();
-  for (std::size_t i = 0; i < serial.before.size(); ++i)
-    if (serial.before[i].id == id) return i;
-  for (std::size_t j = 0; j < serial.after.size(); ++j)
-    if (serial.after[j].id == id) return serial.open_position() + 1 + j;
-  return std::nullopt;
-}
-
 toolkit::FileDialog save_dialog_of(const App& app) {
   return {toolkit::FileDialog::Kind::Save,
           std::string(texts(app).save),
           {{"Vorlan", {"vorlan"}}, {"Final Draft", {"fdx"}}, {"Fountain", {"fountain"}}},
           suggested_file_name(app.document_name(), ".vorlan"),
           app.path ? std::optional(app.path->parent_path()) : std::nullopt};
+}
+
+// The caret at the remembered place of the document just opened, or the pages at their top.
+Task show_opened(App& app, const std::filesystem::path& path) {
+  const auto place = std::ranges::find_if(
+      app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, path); });
+  if (place == app.places.end()) {
+    app.scroll_y = 0;
+    app.render_visible();
+    return Task::scroll_to("pages", std::nullopt, 0.0f);
+  }
+  // The caret goes to the remembered block of whichever episode is open: the remembered one
+  // when it is still in the serial.
+  const auto& blocks = app.editor.script.blocks;
+  if (!blocks.empty()) {
+    const std::size_t block = std::min<std::size_t>(place->block, blocks.size() - 1);
+    app.editor.set_focus(block, std::min(place->offset, blocks[block].text.size()), false);
+  }
+  app.view_position = place->fraction;
+  return show_caret_at(app, place->fraction);
 }
 
 }  // namespace
@@ -84,29 +95,23 @@ Task open_path(App& app, const std::filesystem::path& given) {
   const std::uint64_t unknown = inpage ? replacement_count(read->script) : 0;
   prefs::remember(app.recents, path);
   prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
+  // The remembered episode is made the open one before the document is in place, so that only
+  // it is laid out. The place of what was open is noted first, as installing a document does.
+  if (read->serial) {
+    note_place(app);
+    const auto remembered = std::ranges::find_if(
+        app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, path); });
+    if (remembered != app.places.end() && remembered->episode &&
+        *remembered->episode != read->serial->open_id)
+      (void)serial::open_stored_first(app, read->script, *read->serial, *remembered->episode);
+  }
   app.set_document(std::move(read->script), std::move(read->serial), path);
   if (inpage)
     app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
-
-  const auto place = std::ranges::find_if(
-      app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, path); });
-  if (place == app.places.end()) {
-    app.scroll_y = 0;
-    app.render_visible();
-    return Task::scroll_to("pages", std::nullopt, 0.0f);
-  }
-  // The remembered episode first, when it is still in the serial; the caret then goes to the
-  // remembered block of whichever episode is open.
-  if (place->episode && app.serial)
-    if (const auto position = position_of(*app.serial, *place->episode))
-      (void)serial::go_to_episode(app, *position);
-  const auto& blocks = app.editor.script.blocks;
-  if (!blocks.empty()) {
-    const std::size_t block = std::min<std::size_t>(place->block, blocks.size() - 1);
-    app.editor.set_focus(block, std::min(place->offset, blocks[block].text.size()), false);
-  }
-  app.view_position = place->fraction;
-  return show_caret_at(app, place->fraction);
+  // The other episodes are laid out at once, on threads of their own, the neighbours first.
+  Task shown = show_opened(app, path);
+  if (!app.serial) return shown;
+  return Task::batch({std::move(shown), serial::lay_out_elsewhere(app)});
 }
 
 bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog) {

@@ -1,7 +1,11 @@
 #include "serial/episode_layouts.hpp"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 
+#include <vorlan_layout/fonts.hpp>
 #include <vorlan_layout/idle_lines.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_layout/typeset.hpp>
@@ -22,6 +26,9 @@ constexpr auto kSlice = 8ms;
 constexpr std::size_t kBlocksPerStep = 24;
 // Typing and clicking come first: no slice runs this soon after the last input.
 constexpr auto kQuietAfterInput = 500ms;
+// Threads laying episodes out at once: the two neighbours first, then the rest two at a time,
+// leaving the other cores to the interface and the page rasters.
+constexpr std::size_t kThreads = 2;
 
 // What a paragraph laid aside holds, near enough to weigh layouts against each other: its own
 // lists, and for each Pango layout, without its lines, a fixed part and a share per byte of text
@@ -53,10 +60,18 @@ void by_distance(const Episodes& serial, F&& visit) {
   }
 }
 
+bool under_way_elsewhere(const Episodes& serial, std::int64_t id) {
+  const auto found = serial.elsewhere.find(id);
+  return found != serial.elsewhere.end() && !found->second.expired();
+}
+
+// The nearest stored episode that has no layout and none under way.
 const vorlan_store::StoredEpisode* next_target(const Episodes& serial) {
   const vorlan_store::StoredEpisode* found = nullptr;
   by_distance(serial, [&](const vorlan_store::StoredEpisode& e) {
-    if (serial.layouts.contains(e.id) || serial.laid_ahead.contains(e.id)) return false;
+    if (serial.layouts.contains(e.id) || serial.laid_ahead.contains(e.id) ||
+        under_way_elsewhere(serial, e.id) || (serial.ahead && serial.ahead->id == e.id))
+      return false;
     found = &e;
     return true;
   });
@@ -122,6 +137,69 @@ std::chrono::milliseconds ahead_tick_period(const App& app) {
   return app.clock.now() - app.last_activity >= kQuietAfterInput ? 16ms : 600ms;
 }
 
+void lay_out_job(LayoutJob& job) {
+  if (!job.image) return;
+  auto script = vorlan_store::episode_script(*job.image);
+  if (!script) return;
+  job.shared.give(*script);
+  typeset::Typesetter typesetter(vorlan_layout::fonts::font_context(job.fonts),
+                                 vorlan_layout::fonts::FontSet{});
+  auto document = typesetter.typeset(*script);
+  typeset::idle_lines(document);
+  KeptEpisodeLayout made{std::move(document), std::move(typesetter.kept)};
+  made.bytes = layout_bytes(made.document, made.kept);
+  job.made = std::move(made);
+  // The typesetter goes here, on its own thread, before the layout is handed over.
+}
+
+Task lay_out_elsewhere(App& app) {
+  if (!app.serial || !app.typesetter) return Task::none();
+  auto& serial = *app.serial;
+  std::erase_if(serial.elsewhere, [](const auto& entry) { return entry.second.expired(); });
+  std::vector<Task> started;
+  while (serial.elsewhere.size() < kThreads) {
+    const auto* target = next_target(serial);
+    if (!target) break;
+    const std::size_t more = expected_bytes(app) * (serial.elsewhere.size() + 1);
+    if (kept_bytes(serial) + more > serial.layout_budget) break;
+    auto job = std::make_shared<LayoutJob>(
+        LayoutJob{target->id, target->image, Shared::of(app.editor.script), app.fonts_dir, {}});
+    serial.elsewhere.insert_or_assign(target->id, job);
+    started.push_back(Task::thread(
+        [job = std::move(job)]() mutable {
+          // Behind the interface and the page rasters whenever they want the processor; on Linux
+          // the nice value is the calling thread's own.
+          (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
+          lay_out_job(*job);
+          return Message::episode_laid_out(std::move(job));
+        },
+        Message::episode_laid_out(nullptr)));
+  }
+  if (started.empty()) return Task::none();
+  if (started.size() == 1) return std::move(started.front());
+  return Task::batch(std::move(started));
+}
+
+Task episode_laid_out(App& app, EpisodeLaidOut job) {
+  if (!job || !app.serial) return Task::none();
+  auto& serial = *app.serial;
+  if (const auto found = serial.elsewhere.find(job->id);
+      found != serial.elsewhere.end() && found->second.lock() == job)
+    serial.elsewhere.erase(found);
+  const auto* stored = detail::find_stored(serial, job->id);
+  // Cut, rewritten since, or of a serial no longer open: what it was made from is gone.
+  if (!stored || stored->image != job->image) return lay_out_elsewhere(app);
+  if (!job->made) {
+    serial.laid_ahead.insert(job->id);  // the switch tells of it, if the writer goes there
+  } else if (!serial.layouts.contains(job->id)) {
+    serial.laid_ahead.insert(job->id);
+    serial.layouts.insert_or_assign(job->id, std::move(*job->made));
+    job->made.reset();
+    trim_layouts(serial);
+  }
+  return lay_out_elsewhere(app);
+}
+
 bool lays_out_ahead(const App& app) {
   if (!app.serial || !app.typesetter) return false;
   return app.serial->ahead || next_target(*app.serial);
@@ -155,10 +233,11 @@ void lay_out_ahead(App& app) {
   } while (std::chrono::steady_clock::now() < until);
 }
 
-void lay_out_ahead_tick(App& app, std::uint64_t document) {
-  if (document != app.document_count) return;
-  if (app.clock.now() - app.last_activity < kQuietAfterInput) return;
-  lay_out_ahead(app);
+Task lay_out_ahead_tick(App& app, std::uint64_t document) {
+  if (document != app.document_count) return Task::none();
+  // The slice first: it goes on with what it began, or takes the nearest episode no thread has.
+  if (app.clock.now() - app.last_activity >= kQuietAfterInput) lay_out_ahead(app);
+  return lay_out_elsewhere(app);
 }
 
 std::optional<KeptEpisodeLayout> take_ahead(App& app, std::int64_t id) {

@@ -5,16 +5,15 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/kept_layout.hpp>
 
+#include "app/app.hpp"
 #include "serial/serial.hpp"
-
-namespace vorlan {
-struct App;
-}
 
 namespace vorlan::serial {
 
@@ -25,6 +24,25 @@ std::size_t layout_bytes(const vorlan_layout::typeset::Document& document,
 // the budget.
 void trim_layouts(Episodes& serial);
 
+// One stored episode laid out on a thread of its own, with a typesetter and font map made there
+// for it and dropped there once the layout is made: the layout handed over holds Pango objects
+// that no other thread has, so the interface thread takes it whole, as if it had made it.
+struct LayoutJob {
+  std::int64_t id = 0;
+  std::shared_ptr<const vorlan_store::Blob> image;  // the stored image it is made from
+  Shared shared;                                    // the serial's data the episode is shown with
+  std::optional<std::filesystem::path> fonts;       // the window's typesetter's folder
+  std::optional<KeptEpisodeLayout> made;            // none when the image does not decode
+};
+// The work of the job's thread.
+void lay_out_job(LayoutJob& job);
+// Starts threads for the stored episodes nearest the open one that have no layout and none under
+// way, a few at a time, while the budget has room for them.
+Task lay_out_elsewhere(App& app);
+// A job's answer: its layout kept when the episode still holds the image it was made from and has
+// none meanwhile; then the next ones begin.
+Task episode_laid_out(App& app, EpisodeLaidOut job);
+
 // Whether a stored episode waits to be laid out ahead: the idle ticks run while it does.
 bool lays_out_ahead(const App& app);
 // How often the idle tick comes: often once the window is quiet, and while the writer types or
@@ -33,8 +51,9 @@ std::chrono::milliseconds ahead_tick_period(const App& app);
 // One idle slice, a few milliseconds long: the layout under way goes on, or the next begins
 // (the nearest episodes first, while the budget has room for one more).
 void lay_out_ahead(App& app);
-// The arm of the idle tick, for the document it was started for.
-void lay_out_ahead_tick(App& app, std::uint64_t document);
+// The arm of the idle tick, for the document it was started for: threads begin for what none
+// lays out yet, and once the window is quiet a slice lays out the nearest episode left.
+Task lay_out_ahead_tick(App& app, std::uint64_t document);
 // The layout made ahead of episode `id`, finished now if it was under way; none when there is
 // none or it no longer fits the typesetter.
 std::optional<KeptEpisodeLayout> take_ahead(App& app, std::int64_t id);

@@ -25,6 +25,8 @@ class LayoutInSteps;
 
 namespace vorlan::serial {
 
+struct LayoutJob;  // episode_layouts.hpp
+
 // The summary of one episode's script.
 struct EpisodeInfo {
   struct Cast {
@@ -98,6 +100,18 @@ struct Episodes {
     SharedInfo info;
   };
   mutable std::optional<OpenInfo> open_info;
+  // The stored episode the open one was decoded from, with what it was opened as: left while
+  // the editor still holds it unchanged (the same document, revision, settings and title page),
+  // that image is stored again instead of a new one, so its bytes, and the file's row of them,
+  // stay as they were.
+  struct Opened {
+    vorlan_store::StoredEpisode episode;
+    std::uint64_t document = 0;  // the application's document count
+    std::uint64_t revision = 0;  // the editor's
+    vorlan_core::script::ScriptSettings settings;
+    vorlan_core::script::TitlePage title_page;
+  };
+  std::optional<Opened> opened;
   // The layouts of episodes left while the serial is open, by id.
   std::unordered_map<std::int64_t, KeptEpisodeLayout> layouts;
   std::uint64_t switches = 0;
@@ -110,6 +124,9 @@ struct Episodes {
   };
   std::optional<Ahead> ahead;
   std::unordered_set<std::int64_t> laid_ahead;
+  // The stored episodes being laid out on threads of their own, by id: each for as long as its
+  // job lives (a task dropped unrun frees the episode for the next try).
+  std::unordered_map<std::int64_t, std::weak_ptr<const LayoutJob>> elsewhere;
 
   // Takes the stored episodes over and summarises each of them.
   static Episodes from(vorlan_store::Serial serial);

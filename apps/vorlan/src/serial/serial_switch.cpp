@@ -56,6 +56,25 @@ typeset::Document lay_out_open(App& app) {
   return app.typesetter->typeset(app.editor.script);
 }
 
+void encode_failed(App& app, const vorlan_store::StoreError& error) {
+  const auto& s = i18n::strings_for(app.ui_language);
+  app.toast(std::string(s.couldnt_save_prefix) + vorlan_store::message(error) +
+                std::string(s.check_folder_suffix),
+            std::nullopt, false);
+}
+
+// The image the open episode was decoded from, when the editor holds it as it was then.
+std::optional<vorlan_store::StoredEpisode> unchanged_image(const App& app) {
+  const auto& opened = app.serial->opened;
+  if (!opened || opened->episode.id != app.serial->open_id || !opened->episode.image)
+    return std::nullopt;
+  const auto& script = app.editor.script;
+  if (opened->document != app.document_count || opened->revision != app.editor.revision ||
+      opened->settings != script.settings || opened->title_page != script.title_page)
+    return std::nullopt;
+  return opened->episode;
+}
+
 }  // namespace
 
 SharedInfo open_episode_info(const App& app) {
@@ -127,13 +146,14 @@ std::optional<vorlan_core::script::Script> decode(App& app,
 std::optional<Stashed> stash_open(App& app) {
   if (!app.serial) return std::nullopt;
   writing::log_writing(app);
-  auto image = vorlan_store::episode_bytes(app.editor.script);
-  if (!image) {
-    const auto& s = i18n::strings_for(app.ui_language);
-    app.toast(std::string(s.couldnt_save_prefix) + vorlan_store::message(image.error()) +
-                  std::string(s.check_folder_suffix),
-              std::nullopt, false);
-    return std::nullopt;
+  auto episode = unchanged_image(app);
+  if (!episode) {
+    auto image = vorlan_store::episode_bytes(app.editor.script);
+    if (!image) {
+      encode_failed(app, image.error());
+      return std::nullopt;
+    }
+    episode = vorlan_store::StoredEpisode::make(app.serial->open_id, std::move(*image));
   }
   auto info = open_episode_info(app);
   Shared shared = Shared::of(app.editor.script);
@@ -147,7 +167,7 @@ std::optional<Stashed> stash_open(App& app) {
   serial.carets[id] = {focus.block, focus.offset};
   serial.histories[id] = std::move(history);
   if (app.typesetter) keep_layout(app, id);
-  return Stashed{vorlan_store::StoredEpisode::make(id, std::move(*image)), std::move(shared)};
+  return Stashed{std::move(*episode), std::move(shared)};
 }
 
 void open_episode(App& app, std::int64_t id, vorlan_core::script::Script script,
@@ -182,6 +202,7 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
   app.title_options_open = false;
   detail::bump_document(app);
   if (app.serial) {
+    app.serial->opened.reset();
     app.serial->steps.clear();
     // The cached summary was of the editor just replaced, whose revisions the new one repeats.
     app.serial->open_info.reset();
@@ -221,7 +242,7 @@ Task go_to_episode(App& app, std::size_t position) {
   if (position == open || position >= serial.count()) return Task::none();
   const auto& target =
       position < open ? serial.before[position] : serial.after[position - open - 1];
-  const std::int64_t target_id = target.id;
+  const vorlan_store::StoredEpisode target_episode = target;  // shares its image
   auto script = decode(app, target, position + 1);
   if (!script) return Task::none();
 
@@ -239,9 +260,46 @@ Task go_to_episode(App& app, std::size_t position) {
   all.resize(position);
   serial.before = std::move(all);
 
+  const std::int64_t target_id = target_episode.id;
+  const auto known = serial.infos.find(target_id);
+  SharedInfo info = known != serial.infos.end() ? known->second : nullptr;
   open_episode(app, target_id, std::move(*script), stashed->shared, unsaved);
+  serial.opened = Episodes::Opened{target_episode, app.document_count, app.editor.revision,
+                                   app.editor.script.settings, app.editor.script.title_page};
+  // Its stored summary is the open one's until the first change.
+  if (info)
+    serial.open_info = Episodes::OpenInfo{serial.open_position(), app.editor.revision, info};
   rebase_log(app, previous);
   return shown_episode(app);
+}
+
+bool open_stored_first(App& app, vorlan_core::script::Script& script, vorlan_store::Serial& serial,
+                       std::int64_t id) {
+  std::vector<vorlan_store::StoredEpisode> all = serial.before;
+  const auto at = std::ranges::find(all, id, &vorlan_store::StoredEpisode::id);
+  const auto later = std::ranges::find(serial.after, id, &vorlan_store::StoredEpisode::id);
+  if (at == all.end() && later == serial.after.end()) return false;
+  const std::size_t position = at != all.end()
+                                   ? std::size_t(at - all.begin())
+                                   : all.size() + 1 + std::size_t(later - serial.after.begin());
+  auto target = decode(app, at != all.end() ? *at : *later);
+  if (!target) return false;
+  auto image = vorlan_store::episode_bytes(script);
+  if (!image) {
+    encode_failed(app, image.error());
+    return false;
+  }
+  Shared::of(script).give(*target);
+  all.push_back(vorlan_store::StoredEpisode::make(serial.open_id, std::move(*image)));
+  std::ranges::move(serial.after, std::back_inserter(all));
+  all.erase(all.begin() + std::ptrdiff_t(position));
+  serial.after.assign(std::make_move_iterator(all.begin() + std::ptrdiff_t(position)),
+                      std::make_move_iterator(all.end()));
+  all.resize(position);
+  serial.before = std::move(all);
+  serial.open_id = id;
+  script = std::move(*target);
+  return true;
 }
 
 Task step_episode(App& app, std::ptrdiff_t delta) {

@@ -57,6 +57,13 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
 // its top.
 Task shown_episode(App& app);
 
+// Makes the stored episode `id` of a serial just read the open one, and the read open episode
+// (`script`, which the shared data leave for the new one) a stored episode at its place, before
+// anything is shown or laid out: a document reopened at its remembered episode is typeset once.
+// False, with nothing changed, when `id` is not stored or either half fails (its notice shows).
+bool open_stored_first(App& app, vorlan_core::script::Script& script, vorlan_store::Serial& serial,
+                       std::int64_t id);
+
 // ---- Arms ----
 Task go_to_episode(App& app, std::size_t position);
 Task step_episode(App& app, std::ptrdiff_t delta);

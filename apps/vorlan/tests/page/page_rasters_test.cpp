@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <toolkit/run.hpp>
@@ -311,9 +313,9 @@ TEST(EpisodeLayouts, EpisodesLaidOutAheadOpenWithoutBeingShapedAgain) {
   }
 }
 
-// In the running window the idle ticks come by themselves once a serial is open, and wait while
-// the writer is busy.
-TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutAheadWhileIdle) {
+// In the running window a serial's other episodes are laid out on threads of their own as soon as
+// it opens, while the writer is busy too: the window's typesetter shapes none of them.
+TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutOnThreadsAtOnce) {
   Window window(test::episode_script(1));
   test::TempDir dir;
   auto open = test::episode_script(1);
@@ -327,11 +329,7 @@ TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutAheadWhileIdle) {
   window.runtime().post(Message::opened(file));
   window.runtime().pump();
   ASSERT_TRUE(window.app().serial);
-  for (const auto busy = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-       std::chrono::steady_clock::now() < busy;)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_TRUE(window.app().serial->layouts.empty());
-  window.app().clock.advance(std::chrono::seconds(5));  // the window has been left alone
+  const std::uint64_t shaped = window.app().typesetter->shaped_count;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (window.app().serial->layouts.size() < 2 && std::chrono::steady_clock::now() < until) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -339,6 +337,70 @@ TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutAheadWhileIdle) {
   }
   EXPECT_TRUE(window.app().serial->layouts.contains(1));
   EXPECT_TRUE(window.app().serial->layouts.contains(2));
+  EXPECT_EQ(window.app().typesetter->shaped_count, shaped);
+  EXPECT_FALSE(window.app().serial->ahead);
+}
+
+// The threads a task starts, run here one after another in the order they were asked for, each
+// answer handed to update as the runtime hands it. Gives the episodes laid out, in that order.
+std::vector<std::int64_t> run_threads(App& app, Task task) {
+  std::vector<std::int64_t> laid_out;
+  std::deque<Task> waiting;
+  waiting.push_back(std::move(task));
+  while (!waiting.empty()) {
+    const Task next = std::move(waiting.front());
+    waiting.pop_front();
+    if (const auto* batch = next.get<Task::Batch>())
+      for (const auto& inner : batch->tasks) waiting.push_back(inner);
+    if (const auto* thread = next.get<Task::Thread>()) {
+      Message answer = (*thread->work)();
+      if (answer.tag == Message::Tag::EpisodeLaidOut)
+        if (const auto& job = answer.get<Message::Tag::EpisodeLaidOut>())
+          laid_out.push_back(job->id);
+      waiting.push_back(app.update(std::move(answer)));
+    }
+  }
+  return laid_out;
+}
+
+// Opening a serial lays its other episodes out on threads, each with a typesetter and font map of
+// its own, the neighbours first: a visit to any of them then shapes nothing on the window's
+// typesetter but what the page furniture needs, and shows what a cold open shows, carets and hits
+// too.
+TEST(EpisodeLayouts, OpeningLaysTheOtherEpisodesOutOnThreadsTheNeighboursFirst) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  const auto stored = test::stored_serial(5, 3);
+  const auto file = b->dir.path / "Pilot.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(file, test::episode_script(3), &stored).has_value());
+  Task opened = app.update(Message::opened(file));
+  ASSERT_EQ(app.serial->open_position(), 2u);
+  const std::uint64_t shaped = app.typesetter->shaped_count;
+  const auto laid_out = run_threads(app, std::move(opened));
+  ASSERT_EQ(laid_out.size(), 4u);
+  EXPECT_EQ((std::set{laid_out[0], laid_out[1]}), (std::set<std::int64_t>{1, 3}));
+  EXPECT_EQ(app.typesetter->shaped_count, shaped);
+  EXPECT_FALSE(serial::lays_out_ahead(app));
+
+  for (const std::size_t position : {4u, 0u}) {
+    SCOPED_TRACE(position);
+    const std::uint64_t before = app.typesetter->shaped_count;
+    (void)app.update(Message::go_to_episode(position));
+    ASSERT_EQ(app.serial->open_position(), position);
+    EXPECT_LE(app.typesetter->shaped_count, before + 2);
+    auto cold = test::boot_app();
+    test::install(cold->app, app.editor.script);
+    EXPECT_EQ(shown_pages(app.document), shown_pages(cold->app.document));
+    for (std::size_t block = 0; block < app.editor.script.blocks.size(); ++block) {
+      const std::size_t length = app.editor.script.blocks[block].text.size();
+      const auto caret = app.document.caret(block, length / 2);
+      ASSERT_EQ(caret, cold->app.document.caret(block, length / 2)) << block;
+      if (caret) {
+        EXPECT_EQ(app.document.hit(caret->page, caret->x + 1, caret->top + 1),
+                  cold->app.document.hit(caret->page, caret->x + 1, caret->top + 1));
+      }
+    }
+  }
 }
 
 // A switch to the episode whose layout is under way finishes it; one being laid out for another

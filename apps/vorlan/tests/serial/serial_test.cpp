@@ -6,6 +6,7 @@
 #include <vorlan_store/serial.hpp>
 
 #include <limits>
+#include <map>
 
 #include "../page/page_input_support.hpp"
 #include "files/files.hpp"
@@ -62,6 +63,47 @@ TEST_F(Serial, SwitchingAwayAndBackKeepsTextCaretAndUndo) {
   // The order of the serial is kept throughout.
   for (std::size_t p = 1; p < 5; ++p)
     EXPECT_EQ(test::episode_line(test::stored_at(app, p)), "Episode " + std::to_string(p + 1));
+}
+
+// An episode visited and left unchanged is stored as it was read: the same image, so a save keeps
+// the file's bytes of it; one changed in any way is stored anew.
+TEST_F(Serial, AnEpisodeLeftUnchangedKeepsItsStoredBytes) {
+  const auto read_images = [&] {
+    std::map<std::int64_t, std::vector<std::uint8_t>> out;
+    auto document = vorlan_store::load_serial(file);
+    EXPECT_TRUE(document && document->serial);
+    for (const auto* list : {&document->serial->before, &document->serial->after})
+      for (const auto& e : *list) {
+        const auto bytes = serial::image_of(e);
+        out[e.id].assign(bytes.begin(), bytes.end());
+      }
+    return out;
+  };
+  const auto first = read_images();
+  const auto* image = app.serial->after[0].image.get();
+
+  (void)app.update(Message::go_to_episode(1));
+  (void)app.update(Message::go_to_episode(2));
+  ASSERT_EQ(app.serial->before[1].id, 1);
+  EXPECT_EQ(app.serial->before[1].image.get(), image) << "not encoded again";
+  (void)app.update(Message::go_to_episode(0));
+  (void)app.update(Message::save());
+  auto saved = read_images();
+  EXPECT_EQ(saved.at(1), first.at(1));
+  EXPECT_EQ(saved.at(2), first.at(2));
+
+  // Typed into, or given another setting, the episode is encoded again and saved so.
+  (void)app.update(Message::go_to_episode(1));
+  test::type(app, "Z");
+  (void)app.update(Message::go_to_episode(2));
+  (void)app.update(Message::set_mark_changes(true));
+  (void)app.update(Message::go_to_episode(0));
+  (void)app.update(Message::save());
+  saved = read_images();
+  EXPECT_NE(saved.at(1), first.at(1));
+  EXPECT_EQ(test::stored_at(app, 1).blocks[0].text, "ZINT. HOUSE 2 - DAY");
+  EXPECT_TRUE(test::stored_at(app, 2).settings.mark_revisions);
+  EXPECT_EQ(saved.at(3), first.at(3));
 }
 
 TEST_F(Serial, ASavedDocumentStaysSavedAndRequestsThatDoNotApplyChangeNothing) {

@@ -18,6 +18,7 @@
 #include "../support/controls_support.hpp"
 #include "board/board_screen.hpp"
 #include "commands/command_bar.hpp"
+#include "files/files.hpp"
 #include "serial/serial_steps.hpp"
 #include "serial/serial_switch.hpp"
 
@@ -501,6 +502,30 @@ TEST_F(SerialWholeFixture, ReopeningLandsInTheRememberedEpisodeAtItsCaret) {
   (void)other->app.update(Message::opened(file));
   EXPECT_EQ(other->app.serial->open_id, 0);
   EXPECT_EQ(other->app.editor.selection.focus, (vorlan_editor::Position{1, 5}));
+}
+
+// Reopened at its remembered episode, a serial lays out that episode alone: a fresh window shapes
+// the paragraphs it shapes for the same serial saved with that episode open, not those of the
+// episode the file opens as well.
+TEST_F(SerialWholeFixture, ReopeningAtTheRememberedEpisodeTypesetsOnlyThatOne) {
+  (void)app.update(Message::save());  // the file opens episode 1
+  (void)app.update(Message::go_to_episode(3));
+  files::note_place(app);
+  const auto shaped_opening = [&](const std::filesystem::path& folder, int open) {
+    auto other = test::boot_app();
+    other->app.places = app.places;
+    const std::uint64_t before = other->app.typesetter->shaped_count;
+    if (open == 0)
+      (void)other->app.update(Message::opened(file));
+    else
+      (void)open_five(other->app, folder, open);
+    EXPECT_EQ(other->app.serial->open_id, 3);
+    EXPECT_EQ(other->app.editor.script.blocks[1].text, "Rain on the roof.");
+    return other->app.typesetter->shaped_count - before;
+  };
+  const auto direct = b->dir.path / "direct";
+  std::filesystem::create_directories(direct);
+  EXPECT_EQ(shaped_opening(b->dir.path, 0), shaped_opening(direct, 4));
 }
 
 // Where a task scrolls the board to; none when it does not.
