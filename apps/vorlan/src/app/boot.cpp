@@ -18,6 +18,7 @@
 #include "files/recovery.hpp"
 #include "files/sweep.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "readthrough/run.hpp"
 #include "serial/serial_steps.hpp"
@@ -78,8 +79,9 @@ std::optional<Toast> failed_first(const App& app, const std::filesystem::path& f
   const std::string_view prefix = i18n::strings_for(app.ui_language).couldnt_open_prefix;
   if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
   const std::string name = vorlan_core::utf8::lossy(file.filename().string());
-  std::string text = app.is_urdu() ? "«" + name + "» نہیں کھل سکی: " + reason
-                                   : "Couldn’t open “" + name + "”: " + reason;
+  std::string text = i18n::fill(
+      i18n::fill(i18n::view_strings_for(app.is_urdu()).files.couldnt_open_named, "{name}", name),
+      "{error}", reason);
   return Toast{std::move(text), std::nullopt, std::nullopt, false, false};
 }
 

@@ -3,6 +3,7 @@
 #include <vorlan_core/utf8.hpp>
 
 #include "files/recovery_lock.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan::files {
 
@@ -45,17 +46,11 @@ bool hold_document(App& app, const std::optional<std::filesystem::path>& path) {
 
 std::string opened_as_copy(const App& app, const std::filesystem::path& path) {
   const std::string name = vorlan_core::utf8::lossy(path.filename().string());
-  if (app.is_urdu())
-    return "«" + name +
-           "» ورلن کی ایک اور ونڈو میں کھلی ہے، اس لیے یہاں اس کی نقل کھلی ہے: محفوظ کرتے وقت "
-           "نئی جگہ پوچھی جائے گی۔";
-  return "“" + name +
-         "” is open in another Vorlan window, so this is a copy: saving it asks where to keep it.";
+  return i18n::fill(i18n::view_strings_for(app.is_urdu()).files.open_as_copy, "{name}", name);
 }
 
 std::string open_elsewhere(const App& app) {
-  return app.is_urdu() ? "یہ فائل ورلن کی ایک اور ونڈو میں کھلی ہے"
-                       : "that file is open in another Vorlan window";
+  return std::string(i18n::view_strings_for(app.is_urdu()).files.open_elsewhere);
 }
 
 }  // namespace vorlan::files

@@ -57,8 +57,7 @@ std::string left_note(i18n::UiLang lang, std::uint64_t left) {
   const bool urdu = lang == i18n::UiLang::Urdu;
   if (left == 0) return {};
   if (left == 1) return std::string(said::kOneLeft.in(urdu));
-  return std::string(said::kSomeLeftPrefix.in(urdu)) + i18n::number(lang, left) +
-         std::string(said::kSomeLeftSuffix.in(urdu));
+  return std::string(" ") + i18n::number(lang, left) + std::string(said::kSomeLeftSuffix.in(urdu));
 }
 
 }  // namespace
