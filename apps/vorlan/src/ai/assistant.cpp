@@ -31,6 +31,12 @@ void notice(App& app, const Said& said, bool ok) {
   notice(app, said.in(app.is_urdu()), ok);
 }
 
+// A notice of work still going on: neither done nor failed.
+void working(App& app, std::string_view message) {
+  notice(app, message, true);
+  app.toast_shown->info = true;
+}
+
 vorlan::Task fetch_models(App& app, std::string key) {
   app.ai.models = Loading{};
   return background<Message>(
@@ -71,7 +77,7 @@ vorlan::Task send(App& app, const std::string& key, Pending pending) {
   }
   auto [asked, heat] = prompt_of(app, pending);
   ai.pending = std::move(pending);
-  notice(app, strings_of(app).gemini_is_writing, true);
+  working(app, strings_of(app).gemini_is_writing);
   return background<Message>(
       [key, name = model->name, asked = std::move(asked), heat, endpoint = ai.endpoint] {
         return gemini::generate(key, name, kSystemInstruction, asked, heat, endpoint);
@@ -89,7 +95,7 @@ vorlan::Task run(App& app, Task task) {
     return ai_wake(app);
   }
   if (ai.pending) {
-    notice(app, said::kStillWriting, true);
+    working(app, said::kStillWriting.in(app.is_urdu()));
     return vorlan::Task::none();
   }
   const auto& script = app.editor.script;
@@ -124,7 +130,7 @@ vorlan::Task run(App& app, Task task) {
     return fetch_models(app, *key);
   }
   if (std::holds_alternative<Loading>(ai.models)) {
-    notice(app, said::kStillWriting, true);
+    working(app, said::kStillWriting.in(app.is_urdu()));
     return vorlan::Task::none();
   }
   notice(app, error_text(strings_of(app), std::get<Failed>(ai.models).error), false);

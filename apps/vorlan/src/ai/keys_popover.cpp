@@ -8,6 +8,7 @@
 #include "interface/kit/forms.hpp"
 #include "interface/kit/panel.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "readthrough/views/icons.hpp"
 #include "readthrough/views/view.hpp"
 #include "readthrough/views/view_detail.hpp"
@@ -43,7 +44,6 @@ Element read_through_group(const App& app) {
   const auto& rt = app.read_through;
   const auto& p = theme::p();
   const auto& t = i18n::strings_for(app.ui_language);
-  const auto pick = [rtl](const char* en, const char* ur) { return rtl ? ur : en; };
   std::vector<Element> rows;
   if (!rt.key_state.text) {
     rows.push_back(key_row(rtl, t.elevenlabs_key, rt.key_draft, &Message::read_key_input,
@@ -62,13 +62,12 @@ Element read_through_group(const App& app) {
       kit::setting(rtl, t.narrator, rt_view::voice_button(app, narrator_name, narrator)));
   if (rt.choosing && *rt.choosing == narrator)
     rows.push_back(rt_view::voice_list(app, narrator, rt.narrator));
-  rows.push_back(kit::setting(rtl,
-                              pick("Faster English, half the credits", "تیز انگریزی، آدھے کریڈٹ"),
+  rows.push_back(kit::setting(rtl, i18n::view_strings_for(rtl).ai.faster_english,
                               kit::switch_(rt.fast, &Message::read_set_fast)));
   const bool voices = readthrough::loaded(rt.voices) != nullptr;
   Element actions = detail::mirrored_row(
       rtl,
-      {detail::small_btn(rtl, kit::BtnKind::Secondary, pick("Hear a sample", "نمونہ سنیں"),
+      {detail::small_btn(rtl, kit::BtnKind::Secondary, i18n::view_strings_for(rtl).ai.hear_a_sample,
                          voices ? std::optional(Message::read_test()) : std::nullopt,
                          &readthrough::icons::speaker()),
        toolkit::space(Fill),
@@ -86,7 +85,7 @@ namespace vorlan {
 
 Element App::ai_settings_view() const {
   const bool rtl = is_urdu();
-  kit::Panel panel = kit::Panel::make(rtl).with_title(rtl ? "اے آئی" : "AI");
+  kit::Panel panel = kit::Panel::make(rtl).with_title(i18n::view_strings_for(rtl).ai.title);
   panel.width = 420;
   panel = std::move(panel).push(
       toolkit::column({ai::view::key_group(*this), view::read_through_group(*this)},

@@ -1,38 +1,27 @@
 #pragma once
-// The assistant's own texts that the interface table does not hold, each in English and Urdu.
+// The assistant's own texts, named by their fields in the interface's table of view texts.
 #include <string_view>
+
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan::ai {
 
+// An assistant text of the table, read in either language.
 struct Said {
-  std::string_view en;
-  std::string_view ur;
-  std::string_view in(bool urdu) const { return urdu ? ur : en; }
+  std::string_view i18n::ViewStrings::Ai::*text;
+  std::string_view in(bool urdu) const { return i18n::view_strings_for(urdu).ai.*text; }
 };
 
 namespace said {
-inline constexpr Said kAddKey{"Add your Google AI key to write with AI.",
-                              "اے آئی سے لکھنے کے لیے اپنی گوگل اے آئی کی کلید شامل کریں۔"};
-inline constexpr Said kStillWriting{"Gemini is still on the last request.",
-                                    "Gemini ابھی پچھلی درخواست پر کام کر رہا ہے۔"};
-inline constexpr Said kOneParagraph{"Select within one paragraph, or put the caret in it.",
-                                    "ایک ہی پیراگراف کے اندر منتخب کریں، یا کرسر اس میں رکھیں۔"};
-inline constexpr Said kNoWords{"Select some text, or put the caret in a line with words.",
-                               "کچھ متن منتخب کریں، یا کرسر الفاظ والی سطر میں رکھیں۔"};
-inline constexpr Said kTextChanged{
-    "The text changed while Gemini wrote, so nothing was replaced.",
-    "Gemini کے لکھنے کے دوران متن بدل گیا، اس لیے کچھ نہیں بدلا گیا۔"};
-inline constexpr Said kNotAKey{"That doesn’t look like a Google AI key.",
-                               "یہ گوگل اے آئی کی کلید نہیں لگتی۔"};
-inline constexpr Said kNotKept{"The key couldn’t be kept", "کلید محفوظ نہ ہو سکی"};
-inline constexpr Said kAbout{
-    "Turn Roman Urdu into Urdu, and improve, shorten, correct, translate or continue your "
-    "writing with Google’s Gemini, on your own key (free from Google AI Studio). Only the words "
-    "you ask about are sent to Google, when you ask; the key stays in your computer’s keychain.",
-    "رومن اردو کو اردو میں بدلیں، اور اپنی تحریر کو گوگل کے Gemini سے بہتر، مختصر، درست، "
-    "ترجمہ یا آگے بڑھائیں، اپنی کلید پر (گوگل AI اسٹوڈیو سے مفت)۔ گوگل کو صرف وہی الفاظ جاتے "
-    "ہیں جن کے بارے میں آپ پوچھیں، جب آپ پوچھیں؛ کلید آپ کے کمپیوٹر کی کی چین میں رہتی ہے۔"};
-inline constexpr Said kGoogleAi{"Google AI", "گوگل اے آئی"};
+inline constexpr Said kAddKey{&i18n::ViewStrings::Ai::add_key};
+inline constexpr Said kStillWriting{&i18n::ViewStrings::Ai::still_writing};
+inline constexpr Said kOneParagraph{&i18n::ViewStrings::Ai::one_paragraph};
+inline constexpr Said kNoWords{&i18n::ViewStrings::Ai::no_words};
+inline constexpr Said kTextChanged{&i18n::ViewStrings::Ai::text_changed};
+inline constexpr Said kNotAKey{&i18n::ViewStrings::Ai::not_a_key};
+inline constexpr Said kNotKept{&i18n::ViewStrings::Ai::not_kept};
+inline constexpr Said kAbout{&i18n::ViewStrings::Ai::about};
+inline constexpr Said kGoogleAi{&i18n::ViewStrings::Ai::google_ai};
 }  // namespace said
 
 // Where keys for the service are made.

@@ -4,23 +4,16 @@
 
 #include "annotations/annotations.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "page/aftermath.hpp"
 
 namespace vorlan::alternates {
-namespace {
-
-std::string pick(const App& app, std::string_view english, std::string_view urdu) {
-  return std::string(app.is_urdu() ? urdu : english);
-}
-
-}  // namespace
 
 Task add_alternate(App& app) {
   const std::size_t line = app.editor.selection.focus.block;
   const auto& blocks = app.editor.script.blocks;
   if (line >= blocks.size() || vorlan_core::text::trim(blocks[line].text).empty()) {
-    app.toast(pick(app, "Write the line first, then keep an alternate of it.",
-                   "پہلے سطر لکھیں، پھر اس کا متبادل رکھیں۔"),
+    app.toast(std::string(i18n::view_strings_for(app.is_urdu()).annotations.write_line_first),
               std::nullopt, false);
     return Task::none();
   }
@@ -49,8 +42,7 @@ Task open_alternates(App& app, std::optional<std::size_t> target) {
     app.alternates_line = line;
     return annotations::jump_to(app, line);
   }
-  app.toast(pick(app, "This line has no alternates. Ctrl Alt L keeps one.",
-                 "اس سطر کا کوئی متبادل نہیں۔ \u2066Ctrl Alt L\u2069 سے ایک رکھیں۔"),
+  app.toast(std::string(i18n::view_strings_for(app.is_urdu()).annotations.none_yet_keep_one),
             std::nullopt, false);
   return Task::none();
 }

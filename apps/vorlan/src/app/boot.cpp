@@ -20,6 +20,7 @@
 #include "files/sweep.hpp"
 #include "interface/dialog_look.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "readthrough/run.hpp"
 #include "serial/serial_steps.hpp"
@@ -77,8 +78,9 @@ void install_prefs(App& app, const prefs::Prefs& p) {
 Toast couldnt_open_named(const App& app, const std::filesystem::path& file,
                          const std::string& reason) {
   const std::string name = vorlan_core::utf8::lossy(file.filename().string());
-  std::string text = app.is_urdu() ? "«" + name + "» نہیں کھل سکی: " + reason
-                                   : "Couldn’t open “" + name + "”: " + reason;
+  std::string text = i18n::fill(
+      i18n::fill(i18n::view_strings_for(app.is_urdu()).files.couldnt_open_named, "{name}", name),
+      "{error}", reason);
   return Toast{std::move(text), std::nullopt, std::nullopt, false, false};
 }
 

@@ -11,6 +11,7 @@
 #include "interface/strings/element_names.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan {
 namespace {
@@ -19,6 +20,8 @@ using commands::Code;
 using commands::Entry;
 using vorlan_core::element::ElementKind;
 using Lang = i18n::UiLang;
+using C = i18n::ViewStrings::Commands;
+using Common = i18n::ViewStrings::Common;
 
 constexpr std::size_t kFixed = 62;
 
@@ -30,14 +33,26 @@ struct Builder {
            std::optional<std::string_view> shortcut = std::nullopt) {
     out.push_back({std::string(urdu ? ur : en), code, keywords, shortcut});
   }
+  // A title of the command bar's own, from both tables.
+  void add(std::string_view C::*title, Code code, std::string_view keywords,
+           std::optional<std::string_view> shortcut = std::nullopt) {
+    add(i18n::VIEW_EN.commands.*title, i18n::VIEW_UR.commands.*title, code, keywords, shortcut);
+  }
   void add_text(std::string title, Code code, std::string_view keywords,
                 std::optional<std::string_view> shortcut = std::nullopt) {
     out.push_back({std::move(title), code, keywords, shortcut});
   }
   std::string_view pick(std::string_view en, std::string_view ur) const { return urdu ? ur : en; }
+  std::string_view pick(std::string_view Common::*text) const {
+    return i18n::view_strings_for(urdu).common.*text;
+  }
   std::string joined(std::string_view en, std::string_view ur, std::string_view en_value,
                      std::string_view ur_value) const {
     return std::string(pick(en, ur)) + ": " + std::string(pick(en_value, ur_value));
+  }
+  std::string joined(std::string_view en, std::string_view ur,
+                     std::string_view Common::*value) const {
+    return std::string(pick(en, ur)) + ": " + std::string(pick(value));
   }
 };
 
@@ -78,7 +93,7 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
   b.add(i18n::EN.new_script_command, i18n::UR.new_script_command, Code::of(19), "new blank script",
         "N");
   if (app.home)
-    b.add("Back to the pages", "صفحات پر واپس", Code::of(38),
+    b.add(&C::back_to_pages, Code::of(38),
           "home library scripts recent files start projects my work", "⇧H");
   else
     b.add(i18n::EN.home, i18n::UR.home, Code::of(38),
@@ -91,9 +106,9 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
         "underline emphasis", "U");
   b.add(i18n::EN.undo, i18n::UR.undo, Code::of(21), "undo revert", "Z");
   b.add(i18n::EN.redo, i18n::UR.redo, Code::of(22), "redo again", "⇧Z");
-  b.add("Export PDF", "پی ڈی ایف بنائیں", Code::of(1), "export pdf print save share", "E");
+  b.add(&C::export_pdf, Code::of(1), "export pdf print save share", "E");
   b.add_text(b.joined(i18n::EN.urdu_phonetic_keyboard, i18n::UR.urdu_phonetic_keyboard,
-                      app.urdu_keys ? "Off" : "On", app.urdu_keys ? "آف" : "آن"),
+                      app.urdu_keys ? &Common::off : &Common::on),
              Code::of(27), "urdu keyboard phonetic typing input type", "⇧U");
   b.add(i18n::EN.find, i18n::UR.find, Code::byte(26, 0), "find search look", "F");
   b.add(i18n::EN.move_scene_up, i18n::UR.move_scene_up, Code::byte(67, 0),
@@ -109,25 +124,22 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
     b.add_text(s.omit_scene(lang, label, script.numbers_locked()), Code::of(68),
                "omit omitted delete remove cut scene");
   }
-  b.add("Edit title page…", "سرورق میں ترمیم…", Code::of(65),
-        "title page cover author credit contact draft name");
+  b.add(&C::edit_title_page, Code::of(65), "title page cover author credit contact draft name");
   if (drama)
-    b.add("Set the Urdu pages as a screenplay", "اردو صفحات اسکرین پلے کی طرز پر",
-          Code::byte(17, 0),
+    b.add(&C::urdu_as_screenplay, Code::byte(17, 0),
           "urdu format drama tv pakistani serial scene cast place time layout form style "
           "screenplay");
   else
-    b.add("Set the Urdu pages as a Pakistani TV drama", "اردو صفحات پاکستانی ٹی وی ڈرامے کی طرز پر",
-          Code::byte(17, 1),
+    b.add(&C::urdu_as_drama, Code::byte(17, 1),
           "urdu format drama tv pakistani serial scene cast place time layout form style "
           "screenplay");
   if (noto)
-    b.add("Set Urdu in Gulzar", "اردو گلزار میں", Code::byte(16, 0),
+    b.add(&C::urdu_in_gulzar, Code::byte(16, 0),
           "urdu font face nastaliq gulzar noto typeface style");
   else
-    b.add("Set Urdu in Noto Nastaliq", "اردو نوٹو نستعلیق میں", Code::byte(16, 1),
+    b.add(&C::urdu_in_noto, Code::byte(16, 1),
           "urdu font face nastaliq gulzar noto typeface style");
-  b.add("Edit keywords", "الفاظ بدلیں", Code::of(66),
+  b.add(&C::edit_keywords, Code::of(66),
         "keywords vocabulary words cont'd continued more cut to int ext day night heading "
         "transition");
   b.add(i18n::EN.dual_dialogue, i18n::UR.dual_dialogue, Code::of(58),
@@ -136,8 +148,8 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
         "keyboard shortcuts keys help cheat sheet hotkeys", "/");
   b.add(i18n::EN.scene_note_menu, i18n::UR.scene_note_menu, Code::of(47),
         "note notes scene reminder memo", "⌥N");
-  b.add("Add comment", "تبصرہ کریں", Code::of(48),
-        "comment remark feedback review note line director producer", "⌥M");
+  b.add(&C::add_comment, Code::of(48), "comment remark feedback review note line director producer",
+        "⌥M");
   {
     std::string title(b.pick(i18n::EN.comments, i18n::UR.comments));
     if (open_comments > 0) title += " (" + s.open_comments(lang, open_comments) + ")";
@@ -147,8 +159,8 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
     b.add(i18n::EN.index_cards, i18n::UR.index_cards, Code::of(36),
           "index cards board outline corkboard scenes pages", "⇧B");
   else
-    b.add("Back to the pages", "صفحات پر واپس", Code::of(36),
-          "index cards board outline corkboard scenes pages", "⇧B");
+    b.add(&C::back_to_pages, Code::of(36), "index cards board outline corkboard scenes pages",
+          "⇧B");
   constexpr std::string_view kDays =
       "story day continuity timeline next day new day same day chronology";
   if (has_day)
@@ -157,7 +169,7 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
     b.add(i18n::EN.new_story_day, i18n::UR.new_story_day, Code::byte(41, 1), kDays);
   b.add(i18n::EN.learn_vorlan, i18n::UR.learn_vorlan, Code::of(71),
         "tutorial learn help guide how lessons tour start begin");
-  b.add("Read aloud", "پڑھ کر سنائیں", Code::of(40),
+  b.add(i18n::VIEW_EN.common.read_aloud, i18n::VIEW_UR.common.read_aloud, Code::of(40),
         "read aloud listen hear voice voices elevenlabs table read narrator speech audio", "⌥R");
   b.add(i18n::EN.check_the_script, i18n::UR.check_the_script, Code::of(39),
         "check checks lint problems warnings review names time empty scene long speech");
@@ -165,17 +177,17 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
       "report breakdown statistics stats production schedule cast csv day night interior "
       "exterior";
   if (app.report_open)
-    b.add("Back to the pages", "صفحات پر واپس", Code::of(37), kReport, "⇧R");
+    b.add(&C::back_to_pages, Code::of(37), kReport, "⇧R");
   else
     b.add(i18n::EN.report, i18n::UR.report, Code::of(37), kReport, "⇧R");
   if (app.focus_mode)
     b.add(i18n::EN.leave_focus_mode, i18n::UR.leave_focus_mode, Code::of(30),
           "focus distraction free fullscreen zen write", "⇧F");
   else
-    b.add("Focus mode", "توجہ موڈ", Code::of(30), "focus distraction free fullscreen zen write",
-          "⇧F");
+    b.add(i18n::EN.focus_mode, i18n::UR.focus_mode, Code::of(30),
+          "focus distraction free fullscreen zen write", "⇧F");
   b.add_text(b.joined(i18n::EN.typewriter_scrolling, i18n::UR.typewriter_scrolling,
-                      app.typewriter ? "Off" : "On", app.typewriter ? "آف" : "آن"),
+                      app.typewriter ? &Common::off : &Common::on),
              Code::of(63), "typewriter scrolling center centre line middle");
   b.add(i18n::EN.appearance_to_light, i18n::UR.appearance_to_light, Code::byte(64, 1),
         "light theme appearance day bright white mode");
@@ -191,12 +203,12 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
   else
     b.add_text(s.start_sprint(lang, 25), Code::sprint(true, 25),
                "sprint timer pomodoro focus writing session start");
-  b.add("Print…", "پرنٹ…", Code::of(45), "print printer paper table read hard copy", "P");
+  b.add(&C::print, Code::of(45), "print printer paper table read hard copy", "P");
   b.add(i18n::EN.settings_general, i18n::UR.settings_general, Code::of(42),
         "preferences settings options appearance theme interface language goal typewriter "
         "keyboard",
         ",");
-  b.add("AI settings", "اے آئی کی ترتیبات", Code::of(13),
+  b.add(i18n::VIEW_EN.common.ai_settings, i18n::VIEW_UR.common.ai_settings, Code::of(13),
         "ai voices read aloud elevenlabs key narrator speech");
   b.add(i18n::EN.ai_roman_to_urdu, i18n::UR.ai_roman_to_urdu, Code::byte(14, 0),
         "ai gemini roman urdu transliterate convert urdu script nastaliq");
@@ -227,8 +239,8 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
   b.add(i18n::EN.export_fountain, i18n::UR.export_fountain, Code::byte(25, 1),
         "export fountain text plain");
   b.add(i18n::EN.open, i18n::UR.open, Code::of(0), "open file fountain import", "O");
-  b.add("Show or hide scenes", "مناظر دکھائیں یا چھپائیں", Code::of(2),
-        "scenes sidebar rail navigator outline", "\\");
+  b.add(i18n::VIEW_EN.common.show_or_hide_scenes, i18n::VIEW_UR.common.show_or_hide_scenes,
+        Code::of(2), "scenes sidebar rail navigator outline", "\\");
   if (b.urdu)
     b.add_text(std::string(i18n::UR.interface_in_english), Code::byte(7, 0),
                "interface language urdu english mirror rtl");
@@ -236,23 +248,21 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
     b.add_text(std::string(i18n::EN.interface_in_urdu), Code::byte(7, 1),
                "interface language urdu english mirror rtl");
   if (settings.scene_numbers)
-    b.add("Hide scene numbers", "منظر نمبر چھپائیں", Code::byte(9, 0), "scene numbers");
+    b.add(&C::hide_scene_numbers, Code::byte(9, 0), "scene numbers");
   else
     b.add(i18n::EN.show_scene_numbers, i18n::UR.show_scene_numbers, Code::byte(9, 1),
           "scene numbers");
   constexpr std::string_view kHeader = "episode header running head serial tv drama page top qist";
   if (settings.episode_header)
-    b.add("Hide the episode header", "قسط کا سرنامہ چھپائیں", Code::byte(10, 0), kHeader);
+    b.add(&C::hide_episode_header, Code::byte(10, 0), kHeader);
   else
-    b.add("Show the episode header", "قسط کا سرنامہ دکھائیں", Code::byte(10, 1), kHeader);
+    b.add(&C::show_episode_header, Code::byte(10, 1), kHeader);
   constexpr std::string_view kPerPage = "each scene new page shooting schedule break pages";
   if (settings.scene_per_page)
-    b.add("Let scenes run on", "مناظر ساتھ ساتھ چلنے دیں", Code::byte(11, 0), kPerPage);
+    b.add(&C::scenes_run_on, Code::byte(11, 0), kPerPage);
   else
-    b.add("Start each scene on a new page", "ہر منظر نئے صفحے سے شروع کریں", Code::byte(11, 1),
-          kPerPage);
-  b.add("Insert a commercial break", "وقفہ شامل کریں", Code::of(12),
-        "commercial ad break waqfa tv episode part act");
+    b.add(&C::scene_per_page, Code::byte(11, 1), kPerPage);
+  b.add(&C::insert_break, Code::of(12), "commercial ad break waqfa tv episode part act");
   b.add_text(
       b.joined(i18n::EN.paper, i18n::UR.paper, a4 ? "US Letter" : "A4", a4 ? s.us_letter : s.a4),
       Code::byte(8, a4 ? 0 : 1), "paper size a4 letter page");
@@ -317,7 +327,7 @@ void conditional_entries(const App& app, Builder& b) {
   b.add(i18n::EN.new_episode, i18n::UR.new_episode, Code::of(50),
         "new episode serial drama qist season tv series add");
   serial_entries(app, b);
-  b.add("Add alternate", "متبادل شامل کریں", Code::of(55),
+  b.add(i18n::EN.add_alternate, i18n::UR.add_alternate, Code::of(55),
         "alternate alternative version line rewrite option try another take", "⌥L");
   const std::size_t line = std::min(app.editor.selection.focus.block, script.blocks.size() - 1);
   if (!script.blocks[line].alternates.empty()) {
@@ -326,16 +336,16 @@ void conditional_entries(const App& app, Builder& b) {
                    " (" + s.versions_count(lang, n) + ")",
                Code::of(56), "alternates alternatives versions line choose switch");
   }
-  b.add("Check for updates", "نیا ورژن دیکھیں", Code::of(43),
+  b.add(&C::check_for_updates, Code::of(43),
         "check for updates new version release download upgrade about");
   const bool numbers_locked = script.numbers_locked();
-  b.add(numbers_locked ? i18n::EN.unlock_scene_numbers : "Lock scene numbers",
-        numbers_locked ? i18n::UR.unlock_scene_numbers : "منظر نمبر مقفل کریں",
+  b.add(numbers_locked ? i18n::EN.unlock_scene_numbers : i18n::VIEW_EN.commands.lock_scene_numbers,
+        numbers_locked ? i18n::UR.unlock_scene_numbers : i18n::VIEW_UR.commands.lock_scene_numbers,
         Code::byte(33, numbers_locked ? 0 : 1),
         "lock unlock scene numbers production 12a omitted shooting");
   const bool pages_locked = script.pages_locked();
-  b.add(pages_locked ? i18n::EN.unlock_pages : "Lock pages",
-        pages_locked ? i18n::UR.unlock_pages : "صفحات مقفل کریں",
+  b.add(pages_locked ? i18n::EN.unlock_pages : i18n::VIEW_EN.commands.lock_pages,
+        pages_locked ? i18n::UR.unlock_pages : i18n::VIEW_UR.commands.lock_pages,
         Code::byte(34, pages_locked ? 0 : 1),
         "lock unlock pages production a pages 12a shooting script");
   const auto colour_name = [&](std::uint8_t level) {
@@ -343,11 +353,11 @@ void conditional_entries(const App& app, Builder& b) {
     return std::string(b.urdu ? c.urdu : c.english);
   };
   if (settings.mark_revisions)
-    b.add("Stop marking changes", "تبدیلیوں پر نشان لگانا بند کریں", Code::byte(31, 0), kRevision);
+    b.add(&C::stop_marking, Code::byte(31, 0), kRevision);
   else
     b.add_text(std::string(b.pick(i18n::EN.mark_changes, i18n::UR.mark_changes)) + ": " +
                    colour_name(std::max<std::uint8_t>(settings.revision, 1)) +
-                   std::string(b.pick(" revision", " ترمیم")),
+                   std::string(b.pick(&Common::revision_suffix)),
                Code::byte(31, 1), kRevision);
   if (settings.revision != 0) {
     const std::string next =

@@ -13,6 +13,7 @@
 #include "interface/strings/element_names.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan::context {
 namespace {
@@ -185,8 +186,8 @@ std::vector<Row> assistant_group(const i18n::Strings& s, const Block& block) {
 
 std::vector<Row> reading_group(const App& app, const i18n::Strings& s) {
   const bool urdu = app.is_urdu();
-  std::vector<Row> rows{item(urdu ? "یہاں سے پڑھ کر سنائیں" : "Read aloud from here", "⌥R",
-                             Message::read_from_here())};
+  std::vector<Row> rows{item(std::string(i18n::view_strings_for(urdu).commands.read_from_here),
+                             "⌥R", Message::read_from_here())};
   if (app.editor.selection.is_collapsed()) return rows;
   const std::string text = app.editor.selected_text();
   std::size_t chars = 0;

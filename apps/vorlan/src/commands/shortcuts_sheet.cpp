@@ -9,6 +9,7 @@
 #include "interface/kit/panel.hpp"
 #include "interface/kit/shortcuts.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -33,53 +34,59 @@ struct Section {
   std::vector<Row> rows;
 };
 
+using S = i18n::ViewStrings::Shortcuts;
+
+Row row(std::string_view keys, std::string_view S::*name) {
+  return {keys, i18n::VIEW_EN.shortcuts.*name, i18n::VIEW_UR.shortcuts.*name};
+}
+
 const std::vector<Section>& table() {
   static const std::vector<Section> sections = {
       {i18n::EN.writing,
        i18n::UR.writing,
-       {{"↩", "Next element", "اگلا عنصر"},
-        {"⇥", "Change element", "عنصر بدلیں"},
-        {"⇧⇥", "Previous element", "پچھلا عنصر"},
-        {"⌘1–9", "Set element", "عنصر چنیں"},
-        {"⇧↩", "Line break", "نئی سطر"},
-        {"⌘B  ⌘I  ⌘U", "Bold, italic, underline", "جلی، ترچھا، خط کشیدہ"},
+       {row("↩", &S::next_element),
+        row("⇥", &S::change_element),
+        row("⇧⇥", &S::previous_element),
+        row("⌘1–9", &S::set_element),
+        row("⇧↩", &S::line_break),
+        row("⌘B  ⌘I  ⌘U", &S::styles),
         {"⌘D", i18n::EN.dual_dialogue, i18n::UR.dual_dialogue},
         {"⇧⌘U", i18n::EN.urdu_phonetic_keyboard, i18n::UR.urdu_phonetic_keyboard}}},
-      {"Moving around",
-       "آنا جانا",
-       {{"⌘K", "Commands, scenes, pages", "کمانڈ، مناظر، صفحات"},
-        {"⌘F", "Find", "تلاش"},
+      {i18n::VIEW_EN.shortcuts.moving_around,
+       i18n::VIEW_UR.shortcuts.moving_around,
+       {row("⌘K", &S::commands_scenes_pages),
+        row("⌘F", &S::find),
         {"⌥⌘F", i18n::EN.find_and_replace, i18n::UR.find_and_replace},
-        {"⌘G  ⇧⌘G", "Next, previous match", "اگلا، پچھلا"},
-        {"PgUp  PgDn", "A screen up or down", "ایک اسکرین اوپر یا نیچے"},
-        {"⌥⌘↑  ⌥⌘↓", "Move scene", "منظر منتقل کریں"},
-        {"⌥⌘B", "Bookmark scene", "منظر پر نشانی"},
-        {"⌥⌘J  ⌥⇧⌘J", "Next, previous bookmark", "اگلی، پچھلی نشانی"}}},
-      {"Script",
-       "اسکرپٹ",
+        row("⌘G  ⇧⌘G", &S::next_previous_match),
+        row("PgUp  PgDn", &S::screen_up_down),
+        row("⌥⌘↑  ⌥⌘↓", &S::move_scene),
+        row("⌥⌘B", &S::bookmark_scene),
+        row("⌥⌘J  ⌥⇧⌘J", &S::next_previous_bookmark)}},
+      {i18n::VIEW_EN.shortcuts.script,
+       i18n::VIEW_UR.shortcuts.script,
        {{"⇧⌘H", i18n::EN.home, i18n::UR.home},
         {"⌘N", i18n::EN.new_script_command, i18n::UR.new_script_command},
-        {"⌘O", "Open", "کھولیں"},
-        {"⌘S  ⇧⌘S", "Save, save as", "محفوظ، نئے نام سے"},
+        row("⌘O", &S::open),
+        row("⌘S  ⇧⌘S", &S::save_save_as),
         {"⌘E", i18n::EN.export_title, i18n::UR.export_title},
-        {"⌘P", "Print", "پرنٹ"},
-        {"⌥⌘S", "Save a version", "نسخہ محفوظ کریں"},
+        row("⌘P", &S::print),
+        row("⌥⌘S", &S::save_a_version),
         {"⌥⇧⌘S", i18n::EN.versions, i18n::UR.versions},
-        {"⌥⌘N", "Scene note", "منظر کا نوٹ"},
-        {"⌥⌘M", "Comment on a line", "سطر پر تبصرہ"},
-        {"⌥⌘L", "Alternate for a line", "سطر کا متبادل"},
-        {"⌥⌘←  ⌥⌘→", "Switch between alternates", "متبادل بدلیں"},
-        {"⌘Z  ⇧⌘Z", "Undo, redo", "واپس، دوبارہ"}}},
-      {"View",
-       "منظر نامہ",
-       {{"⌘\\", "Show or hide scenes", "مناظر دکھائیں یا چھپائیں"},
+        row("⌥⌘N", &S::scene_note),
+        row("⌥⌘M", &S::comment_on_a_line),
+        row("⌥⌘L", &S::alternate_for_a_line),
+        row("⌥⌘←  ⌥⌘→", &S::switch_alternates),
+        row("⌘Z  ⇧⌘Z", &S::undo_redo)}},
+      {i18n::VIEW_EN.shortcuts.view,
+       i18n::VIEW_UR.shortcuts.view,
+       {{"⌘\\", i18n::VIEW_EN.common.show_or_hide_scenes, i18n::VIEW_UR.common.show_or_hide_scenes},
         {"⇧⌘B", i18n::EN.index_cards, i18n::UR.index_cards},
         {"⇧⌘R", i18n::EN.report, i18n::UR.report},
-        {"⌥⌘R", "Read aloud", "پڑھ کر سنائیں"},
-        {"⇧⌘F", "Focus mode", "توجہ موڈ"},
+        {"⌥⌘R", i18n::VIEW_EN.common.read_aloud, i18n::VIEW_UR.common.read_aloud},
+        {"⇧⌘F", i18n::EN.focus_mode, i18n::UR.focus_mode},
         {"⌘+  ⌘−  ⌘0", i18n::EN.zoom, i18n::UR.zoom},
         {"⌘,", i18n::EN.settings_general, i18n::UR.settings_general},
-        {"⌘/", "This sheet", "یہ فہرست"}}},
+        row("⌘/", &S::this_sheet)}},
   };
   return sections;
 }
@@ -144,9 +151,7 @@ Element App::shortcuts_sheet() const {
 
   const theme::Palette& c = theme::p();
   std::vector<Element> footer{
-      ui::label(urdu ? "باقی سب کچھ، اور ہر منظر، ایک تلاش کی دوری پر:"
-                     : "Everything else, and every scene, is one search away:",
-                c.text_tertiary, 12),
+      ui::label(i18n::view_strings_for(urdu).shortcuts.one_search_away, c.text_tertiary, 12),
       ui::key_caps("Ctrl K", urdu)};
   if (urdu) std::ranges::reverse(footer);
 

@@ -8,6 +8,7 @@
 #include "annotations/title_page/title_page.hpp"
 #include "editing/keys.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "page/aftermath.hpp"
 #include "serial/serial_steps.hpp"
 
@@ -21,8 +22,8 @@ const i18n::Strings& text_of(const App& app) {
   return i18n::strings_for(app.ui_language);
 }
 
-std::string pick(const App& app, std::string_view english, std::string_view urdu) {
-  return std::string(app.is_urdu() ? urdu : english);
+const i18n::ViewStrings::Editing& words_of(const App& app) {
+  return i18n::view_strings_for(app.is_urdu()).editing;
 }
 
 template <class Op>
@@ -41,12 +42,7 @@ bool rtl_text(std::string_view text) {
 Task toggle_dual(App& app) {
   const auto was = before(app);
   if (!app.editor.toggle_dual())
-    app.toast(pick(app,
-                   "Put the caret in a speech that follows another speech to set them side by "
-                   "side.",
-                   "دونوں مکالمے ساتھ ساتھ لانے کے لیے کرسر کو ایسے مکالمے میں رکھیں جو کسی دوسرے "
-                   "مکالمے کے فوراً بعد ہو۔"),
-              std::nullopt, false);
+    app.toast(std::string(words_of(app).dual_needs_two), std::nullopt, false);
   return after_change(app, was);
 }
 
@@ -110,9 +106,7 @@ Task rename_character(App& app) {
   if (here + elsewhere > 0) {
     std::string notice = text_of(app).renamed(
         app.ui_language, panel->old_name, vorlan_core::text::trim(panel->name), here + elsewhere);
-    if (elsewhere > 0)
-      notice += pick(app, ", across the serial. Ctrl Z undoes it in every episode.",
-                     "، پورے ڈرامے میں۔ \u2066Ctrl Z\u2069 اسے ہر قسط میں واپس کرتا ہے۔");
+    if (elsewhere > 0) notice += words_of(app).renamed_serial_suffix;
     app.toast(std::move(notice), std::nullopt, true);
   }
   return after_change(app, was);
@@ -149,8 +143,7 @@ Task lock_scene_numbers(App& app, bool lock) {
   relayout(app);
   if (changed)
     app.toast(lock ? std::string(text_of(app).scene_numbers_locked)
-                   : pick(app, "Scene numbers unlocked: scenes count from 1 again.",
-                          "منظر نمبر کھل گئے: مناظر پھر ۱ سے گنے جائیں گے۔"),
+                   : std::string(words_of(app).numbers_unlocked),
               std::nullopt, true);
   return Task::none();
 }
@@ -160,13 +153,7 @@ Task lock_pages(App& app, bool lock) {
       lock ? app.editor.lock_pages(app.document.page_anchors()) : app.editor.unlock_pages();
   relayout(app);
   if (changed)
-    app.toast(lock ? pick(app,
-                          "Pages locked. Anything that grows past a page goes onto A pages (12A), "
-                          "and nothing after it moves.",
-                          "صفحات مقفل ہو گئے۔ جو صفحے سے بڑھے وہ اگلے A صفحے (۱۲A) پر جائے گا، "
-                          "بعد کا کچھ نہیں ہلے گا۔")
-                   : pick(app, "Pages unlocked: they flow and number freely again.",
-                          "صفحات کھل گئے: اب وہ پھر آزادی سے بہیں گے اور گنے جائیں گے۔"),
+    app.toast(std::string(lock ? words_of(app).pages_locked : words_of(app).pages_unlocked),
               std::nullopt, true);
   return Task::none();
 }

@@ -6,6 +6,7 @@
 #include "files/files.hpp"
 #include "files/recovery.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "updates/updater.hpp"
 
 namespace vorlan::editing {
@@ -38,11 +39,12 @@ struct Proceed {
     return pages_to_top(app);
   }
   Task operator()(const Pending::OpenDialog&) const {
-    toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Open,
-                               app.is_urdu() ? "اسکرپٹ کھولیں" : "Open a script",
-                               {{"Scripts", {"vorlan", "fountain", "fdx", "inp", "txt", "spmd"}}},
-                               {},
-                               std::nullopt};
+    toolkit::FileDialog dialog{
+        toolkit::FileDialog::Kind::Open,
+        std::string(i18n::view_strings_for(app.is_urdu()).files.open_a_script),
+        {{"Scripts", {"vorlan", "fountain", "fdx", "inp", "txt", "spmd"}}},
+        {},
+        std::nullopt};
     return Task::pick_file(std::move(dialog), [document = app.document_count](
                                                   std::optional<std::filesystem::path> chosen) {
       return bound_to(document, Message::opened(std::move(chosen)));

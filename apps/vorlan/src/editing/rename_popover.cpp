@@ -6,6 +6,7 @@
 #include "interface/kit/forms.hpp"
 #include "interface/kit/panel.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -18,8 +19,8 @@ using toolkit::Fill;
 Element App::rename_view() const {
   const bool urdu = is_urdu();
   const auto& panel = *rename;
-  const std::string title =
-      urdu ? panel.old_name + " کا نام ہر جگہ بدلیں" : "Rename " + panel.old_name + " everywhere";
+  std::string title(i18n::view_strings_for(urdu).editing.rename_everywhere);
+  title.replace(title.find("{name}"), 6, panel.old_name);
   field::Field f(view::placeholder_text(panel.old_name), panel.name);
   f.id("rename")
       .on_input([](std::string s) { return Message::rename_input(std::move(s)); })
@@ -29,10 +30,7 @@ Element App::rename_view() const {
       .padding({2, 12, 2, 12})
       .style(&theme::form_input)
       .align_x(view::text_alignment(panel.name, urdu));
-  Element note = ui::label_plain(
-      urdu ? "ہر کردار کے نام اور ہر ذکر کو بدلتا ہے، ایک ہی بار واپس کیا جا سکتا ہے۔"
-           : "Changes every cue and every mention of the name, as one undo step.",
-      11);
+  Element note = ui::label_plain((urdu ? i18n::UR : i18n::EN).rename_note, 11);
   ui::text_data(note).props.color = theme::p().text_tertiary;
   std::vector<Element> footer{
       toolkit::space(Fill, toolkit::Shrink),

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "files/recovery_lock.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan::files {
 namespace {
@@ -165,16 +166,12 @@ std::string opened_as_copy(const App& app, const fs::path& path) {
     who = urdu ? " (\u2066" + user + "\u2069، \u2066" + host + "\u2069 پر، پروسیس " + pid + ")"
                : " (" + user + " on " + host + ", process " + pid + ")";
   }
-  if (urdu)
-    return "«" + name + "» ورلن کی ایک اور ونڈو میں کھلی ہے" + who +
-           "، اس لیے یہاں اس کی نقل کھلی ہے: محفوظ کرتے وقت نئی جگہ پوچھی جائے گی۔";
-  return "“" + name + "” is open in another Vorlan window" + who +
-         ", so this is a copy: saving it asks where to keep it.";
+  return i18n::fill(i18n::fill(i18n::view_strings_for(urdu).files.open_as_copy, "{name}", name),
+                    "{who}", who);
 }
 
 std::string open_elsewhere(const App& app) {
-  return app.is_urdu() ? "یہ فائل ورلن کی ایک اور ونڈو میں کھلی ہے"
-                       : "that file is open in another Vorlan window";
+  return std::string(i18n::view_strings_for(app.is_urdu()).files.open_elsewhere);
 }
 
 }  // namespace vorlan::files

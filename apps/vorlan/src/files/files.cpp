@@ -16,6 +16,7 @@
 #include "files/versions_panel.hpp"
 #include "files/write_gate.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "page/aftermath.hpp"
 #include "platform/local_time.hpp"
 #include "serial/episode_layouts.hpp"
@@ -118,11 +119,7 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   const std::string name = display_name(path);
   const auto format = format_of(path);
   if (app.serial && app.serial->count() > 1 && format != Format::Vorlan) {
-    app.toast(app.is_urdu()
-                  ? "ڈرامے کی اقساط صرف ورلن فائل میں محفوظ ہوتی ہیں۔ ورلن فائل کے طور پر "
-                    "محفوظ کریں؛ فائنل ڈرافٹ یا فاؤنٹین کاپی برآمد سے بنتی ہے۔"
-                  : "A serial's episodes are kept only in a Vorlan file. Save as .vorlan; "
-                    "Export makes Final Draft or Fountain copies.",
+    app.toast(std::string(i18n::view_strings_for(app.is_urdu()).files.serial_only_in_vorlan),
               std::nullopt, false);
     return false;
   }

@@ -12,6 +12,7 @@
 #include "interface/mirror.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -63,12 +64,8 @@ Element card(const App& app, templates::Template which, std::size_t position, fl
 Element footer(const App& app) {
   const bool urdu = app.is_urdu();
   Element hint = ui::aligned(
-      urdu,
-      ui::label(app.tutorial_seen
-                    ? ""
-                    : pick(urdu, "New to Vorlan? Learn it in a few minutes, chapter by chapter.",
-                           "ورلن میں نئے ہیں؟ چند منٹ میں، باب بہ باب سیکھیں۔"),
-                theme::p().text_tertiary, 12));
+      urdu, ui::label(app.tutorial_seen ? "" : i18n::view_strings_for(urdu).files.new_to_vorlan,
+                      theme::p().text_tertiary, 12));
   kit::Btn learn =
       kit::btn(urdu, kit::BtnKind::Secondary, (urdu ? i18n::UR : i18n::EN).learn_vorlan);
   learn.icon = icons::info();
@@ -145,16 +142,11 @@ Element App::new_script_view() const {
       toolkit::container(toolkit::column(std::move(rows), {.spacing = 12, .width = toolkit::Fill}),
                          {.padding = {0, 14, 0, 0}, .width = toolkit::Fill}),
       {.width = toolkit::Fill, .height = toolkit::Shrink, .style = &theme::scrollbar});
-  Element head = toolkit::container(
-      kit::sheet_head(
-          urdu, (urdu ? i18n::UR : i18n::EN).new_script,
-          view::pick(urdu,
-                     "Choose a starting point. Paper, language and form can be changed "
-                     "later in Settings.",
-                     "شروع کرنے کے لیے ایک انداز چنیں۔ کاغذ، زبان اور طرز بعد میں ترتیبات "
-                     "میں بدلی جا سکتی ہیں۔"),
-          std::any(Message::close_overlays())),
-      {.padding = {0, 14, 0, 0}, .width = toolkit::Fill});
+  Element head =
+      toolkit::container(kit::sheet_head(urdu, (urdu ? i18n::UR : i18n::EN).new_script,
+                                         i18n::view_strings_for(urdu).files.choose_a_start,
+                                         std::any(Message::close_overlays())),
+                         {.padding = {0, 14, 0, 0}, .width = toolkit::Fill});
   Element content =
       toolkit::column({std::move(head), std::move(grid), view::footer(*this)},
                       {.spacing = 24, .padding = {24, 10, 24, 24}, .width = toolkit::Fixed(640)});

@@ -57,8 +57,7 @@ std::string left_note(i18n::UiLang lang, std::uint64_t left) {
   const bool urdu = lang == i18n::UiLang::Urdu;
   if (left == 0) return {};
   if (left == 1) return std::string(said::kOneLeft.in(urdu));
-  return std::string(said::kSomeLeftPrefix.in(urdu)) + i18n::number(lang, left) +
-         std::string(said::kSomeLeftSuffix.in(urdu));
+  return std::string(" ") + i18n::number(lang, left) + std::string(said::kSomeLeftSuffix.in(urdu));
 }
 
 // The table's "Replaced 3 times in 2 episodes. Ctrl Z undoes it across the serial.", with the
@@ -68,7 +67,7 @@ std::string replaced_across(i18n::UiLang lang, std::uint64_t n, std::uint64_t ep
   const bool urdu = lang == i18n::UiLang::Urdu;
   std::string out(s.replaced_in_episodes_prefix);
   out += i18n::number(lang, n);
-  out += n == 1 && !urdu ? said::kOnceIn : s.replaced_in_episodes_middle;
+  out += n == 1 ? said::kOnceIn.in(urdu) : s.replaced_in_episodes_middle;
   out += i18n::number(lang, episodes);
   out += episodes == 1 ? said::kInOneEpisode.in(urdu) : s.replaced_in_episodes_suffix;
   return out;

@@ -1,29 +1,24 @@
 #pragma once
-// Texts of find and replace that the interface table does not hold, each in English and Urdu.
+// Texts of find and replace, named by their fields in the interface's table of view texts.
 #include <string_view>
+
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan::find {
 
 struct Said {
-  std::string_view en;
-  std::string_view ur;
-  std::string_view in(bool urdu) const { return urdu ? ur : en; }
+  std::string_view i18n::ViewStrings::Find::*text;
+  std::string_view in(bool urdu) const { return i18n::view_strings_for(urdu).find.*text; }
 };
 
 namespace said {
 // After a replace-all toast, for episodes that could not be read or written back.
-inline constexpr Said kOneLeft{" One episode could not be changed and was left as it was.",
-                               " ایک قسط بدلی نہ جا سکی اور جوں کی توں رہی۔"};
-inline constexpr Said kSomeLeftPrefix{" ", " "};
-inline constexpr Said kSomeLeftSuffix{" episodes could not be changed and were left as they were.",
-                                      " اقساط بدلی نہ جا سکیں اور جوں کی توں رہیں۔"};
+inline constexpr Said kOneLeft{&i18n::ViewStrings::Find::one_left};
+inline constexpr Said kSomeLeftSuffix{&i18n::ViewStrings::Find::some_left_suffix};
 // The singular pieces of the table's serial-wide replace-all notice
-// (Strings::replaced_in_episodes). Urdu counts one place as it counts many: only English has a word
-// of its own for once.
-inline constexpr std::string_view kOnceIn = " time in ";
-inline constexpr Said kInOneEpisode{
-    " episode. Ctrl Z undoes it across the serial.",
-    " قسط میں۔ \u2066Ctrl Z\u2069 اسے پورے ڈرامے میں واپس کرتا ہے۔"};
+// (Strings::replaced_in_episodes).
+inline constexpr Said kOnceIn{&i18n::ViewStrings::Find::once_in};
+inline constexpr Said kInOneEpisode{&i18n::ViewStrings::Find::in_one_episode};
 }  // namespace said
 
 }  // namespace vorlan::find

@@ -17,6 +17,7 @@
 #include "interface/page_face.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/text_cut.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
@@ -137,7 +138,7 @@ Element menu(const App& app, const Card& card) {
       toolkit::container(ui::aligned(rtl, ui::label(folder_label(card.path), p.text_tertiary, 11)),
                          {.padding = {6, 10}, .width = Fill}),
       toolkit::container(ui::rule_h(), {.padding = {4, 8}, .width = Fill}),
-      row(folder_icon(), rtl ? "فولڈر میں دکھائیں" : "Show in folder", CardAction::ShowInFolder),
+      row(folder_icon(), i18n::view_strings_for(rtl).home.show_in_folder, CardAction::ShowInFolder),
       row(copy_icon(), s.duplicate, CardAction::Duplicate),
       row(kit::icons::cross(), s.remove_from_recent, CardAction::RemoveFromRecent),
   };
@@ -321,7 +322,7 @@ Element home_card(const App& app, const Card& card, std::uint64_t now) {
                                          menu_open ? std::nullopt : std::optional(card.path))),
                                      .padding = 4,
                                      .style = theme::ghost}),
-                    rtl ? "مزید" : "More", {}, toolkit::TooltipPosition::Bottom);
+                    i18n::view_strings_for(rtl).home.more, {}, toolkit::TooltipPosition::Bottom);
     picture.push_back(
         toolkit::container(toolkit::container(std::move(more), {.style = theme::raised}),
                            {.padding = 6,

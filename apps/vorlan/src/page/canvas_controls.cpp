@@ -11,6 +11,7 @@
 #include "interface/strings/element_names.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -283,8 +284,7 @@ std::optional<Element> back_to_caret_button(const App& app) {
       urdu,
       {ui::icon(away == editing::CaretAway::Below ? icons::chevron_down() : icons::chevron_up(),
                 p.text_secondary, 14),
-       ui::label(urdu ? "واپس وہیں جہاں لکھ رہے تھے" : "Back to where you were writing", p.text,
-                 12)});
+       ui::label(i18n::view_strings_for(urdu).page.back_to_caret, p.text, 12)});
   auto& props = std::get<toolkit::RowProps>(row.props);
   props.spacing = 6;
   props.align_y = toolkit::Align::Center;

@@ -14,6 +14,7 @@
 
 #include "app/app.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "readthrough/settings.hpp"
 
 namespace vorlan::readthrough {
@@ -24,10 +25,6 @@ using Tag = Message::Tag;
 
 const Playing* playing(const ReadThrough& rt) {
   return rt.session ? std::get_if<Playing>(&rt.session->state) : nullptr;
-}
-
-std::string_view pick(const App& app, std::string_view en, std::string_view ur) {
-  return app.is_urdu() ? ur : en;
 }
 
 // The first scene heading after block `b`, or the number of blocks.
@@ -137,10 +134,8 @@ Task read_aloud(App& app) {
   if (!rt.key()) {
     app.close_overlays();
     app.ai_settings_open = true;
-    app.toast(std::string(
-                  pick(app, "Add your ElevenLabs key under Read-through to hear the script aloud.",
-                       "اسکرپٹ سننے کے لیے «پڑھ کر سنانا» میں اپنی ElevenLabs کلید شامل کریں۔")),
-              std::nullopt, true);
+    app.toast(std::string(i18n::view_strings_for(app.is_urdu()).readthrough.add_key), std::nullopt,
+              true);
     return Task::none();
   }
   ready_from(app, app.editor.selection.focus.block);
@@ -225,8 +220,7 @@ Task voice_test(App& app) {
   auto voice = rt.narrator_voice();
   if (!voice) return Task::none();
   const bool urdu = app.is_urdu();
-  lines::Line line{std::string(pick(app, "This is how Vorlan reads your script aloud.",
-                                    "ورلن آپ کا اسکرپٹ ایسے پڑھ کر سناتا ہے۔")),
+  lines::Line line{std::string(i18n::view_strings_for(app.is_urdu()).readthrough.sample_line),
                    lines::Narrator{}, lines::kNoBlock, urdu};
   player::Job job{std::move(*voice), std::string(rt.fast && !urdu ? kModelFast : kModelV4),
                   line.text, std::nullopt, urdu};

@@ -9,6 +9,7 @@
 
 #include "app/app.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "platform/service_key.hpp"
 #include "readthrough/background.hpp"
 #include "readthrough/store.hpp"
@@ -79,8 +80,7 @@ Task save_key(App& app) {
   auto& rt = app.read_through;
   const std::string key(vorlan_core::text::trim(rt.key_draft));
   if (!eleven::plausible_key(key)) {
-    rt.key_error = app.is_urdu() ? "یہ ElevenLabs کی کلید نہیں لگتی۔"
-                                 : "That doesn’t look like an ElevenLabs key.";
+    rt.key_error = i18n::view_strings_for(app.is_urdu()).readthrough.not_a_key;
     return Task::none();
   }
   if (auto kept = store::save_key(key); !kept) {

@@ -16,6 +16,7 @@
 #include "files/write_gate.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "serial/serial_switch.hpp"
 
 namespace vorlan::serial {
@@ -24,10 +25,6 @@ namespace {
 using vorlan_core::script::Script;
 
 enum Format : std::uint8_t { Pdf = 0, Word = 1, FinalDraft = 2, Fountain = 3, PlainText = 4 };
-
-std::string pick(const App& app, std::string_view english, std::string_view urdu) {
-  return std::string(app.is_urdu() ? urdu : english);
-}
 
 SharedShaped shaped_watermark(const App& app) {
   if (vorlan_core::text::trim(app.watermark).empty()) return nullptr;
@@ -89,11 +86,8 @@ std::string left_out_note(i18n::UiLang lang, const std::vector<std::size_t>& unr
     if (!numbers.empty()) numbers += urdu ? "، " : ", ";
     numbers += i18n::number(lang, n);
   }
-  if (unreadable.size() == 1)
-    return urdu ? " قسط " + numbers + " پڑھی نہیں جا سکی، اس لیے شامل نہیں کی گئی۔"
-                : " Couldn’t read episode " + numbers + ", so it was left out.";
-  return urdu ? " اقساط " + numbers + " پڑھی نہیں جا سکیں، اس لیے شامل نہیں کی گئیں۔"
-              : " Couldn’t read episodes " + numbers + ", so they were left out.";
+  const auto& t = i18n::view_strings_for(urdu).serial;
+  return i18n::fill(unreadable.size() == 1 ? t.left_out_one : t.left_out_many, "{n}", numbers);
 }
 
 }  // namespace
@@ -102,8 +96,9 @@ std::optional<Task> start_export(App& app) {
   if (!app.export_every_episode || !app.serial || app.serial->count() < 2) return std::nullopt;
   app.close_overlays();
   if (app.export_format == Pdf && app.export_one_pdf) {
-    const std::string name =
-        suggested_file_name(episode_file_base(app), " - " + pick(app, "Serial", "سیریل") + ".pdf");
+    const std::string name = suggested_file_name(
+        episode_file_base(app),
+        " - " + std::string(i18n::view_strings_for(app.is_urdu()).serial.serial) + ".pdf");
     toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Save,
                                std::string(i18n::strings_for(app.ui_language).export_pdf),
                                {{"PDF", {"pdf"}}},

@@ -282,7 +282,7 @@ bool open_stored_first(App& app, vorlan_core::script::Script& script, vorlan_sto
   const std::size_t position = at != all.end()
                                    ? std::size_t(at - all.begin())
                                    : all.size() + 1 + std::size_t(later - serial.after.begin());
-  auto target = decode(app, at != all.end() ? *at : *later);
+  auto target = decode(app, at != all.end() ? *at : *later, position + 1);
   if (!target) return false;
   auto image = vorlan_store::episode_bytes(script);
   if (!image) {

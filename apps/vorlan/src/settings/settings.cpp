@@ -16,6 +16,7 @@
 #include "interface/pieces.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/ui.hpp"
 
@@ -25,7 +26,6 @@ namespace {
 using toolkit::Align;
 using toolkit::Fill;
 using toolkit::Fixed;
-using view::pick;
 using Options = std::vector<std::pair<std::uint8_t, std::string_view>>;
 
 const i18n::Strings& texts(bool urdu) {
@@ -40,13 +40,8 @@ Element segmented(bool urdu, const Options& options, std::uint8_t shown,
 Element format_row(bool urdu, std::uint8_t shown) {
   const i18n::Strings& t = texts(urdu);
   const Options formats{{0, t.screenplay}, {1, t.tv_drama}};
-  const std::string_view note = pick(
-      urdu,
-      "TV drama sets Urdu scenes as Pakistani TV scripts are: the scene number, its cast, place "
-      "and time, and each name beside its lines.",
-      "ٹی وی ڈرامہ اردو مناظر کو پاکستانی ٹی وی اسکرپٹ کی طرح لکھتا ہے: سین نمبر، کردار، مقام اور "
-      "وقت، اور ہر نام اس کے مکالمے کے ساتھ۔");
-  return toolkit::column({kit::setting(urdu, pick(urdu, "Format", "طرز"),
+  const std::string_view note = i18n::view_strings_for(urdu).settings.drama_note;
+  return toolkit::column({kit::setting(urdu, i18n::view_strings_for(urdu).settings.format,
                                        segmented(urdu, formats, shown, &Message::set_urdu_format)),
                           toolkit::container(ui::paragraph(note, theme::p().text_tertiary, 11, 340),
                                              {.padding = {0, 0, 12, 0}, .width = Fill})},
@@ -79,7 +74,7 @@ Element revision_row(const App& app) {
       urdu,
       {view::revision_swatch(level), std::move(label), toolkit::space(Fill),
        small(start, std::any(Message::start_revision())),
-       small(pick(urdu, "Clear marks", "نشان ہٹائیں"),
+       small(i18n::view_strings_for(urdu).settings.clear_marks,
              marked ? std::optional<std::any>(Message::clear_revision_marks()) : std::nullopt)},
       {.spacing = 8, .width = Fill, .align_y = Align::Center});
   return toolkit::container(
@@ -108,13 +103,13 @@ Element script_column(const App& app) {
                                 kit::switch_(s.scene_numbers, &Message::set_scene_numbers)));
   if (s.scene_numbers)
     scenes.push_back(
-        kit::setting(urdu, pick(urdu, "Lock numbers", "نمبر مقفل"),
+        kit::setting(urdu, i18n::view_strings_for(urdu).settings.lock_numbers,
                      kit::switch_(script.numbers_locked(), &Message::lock_scene_numbers)));
   scenes.push_back(
       kit::setting(urdu, t.lock_pages, kit::switch_(script.pages_locked(), &Message::lock_pages)));
   scenes.push_back(kit::setting(urdu, t.one_scene_per_page,
                                 kit::switch_(s.scene_per_page, &Message::set_scene_per_page)));
-  scenes.push_back(kit::setting(urdu, pick(urdu, "Episode header", "قسط کا سرنامہ"),
+  scenes.push_back(kit::setting(urdu, i18n::view_strings_for(urdu).settings.episode_header,
                                 kit::switch_(s.episode_header, &Message::set_episode_header)));
 
   std::vector<Element> revisions;
@@ -143,14 +138,15 @@ Element script_column(const App& app) {
   groups.push_back(kit::group(
       urdu, t.urdu_settings,
       {format_row(urdu, s.urdu_format == UrduFormat::Drama ? 1 : 0),
-       kit::setting(urdu, pick(urdu, "Font", "فونٹ"),
+       kit::setting(urdu, i18n::view_strings_for(urdu).settings.font,
                     segmented(urdu, faces, s.urdu_face == UrduFace::NotoNastaliq ? 1 : 0,
                               &Message::set_urdu_face)),
        kit::setting(
            urdu, t.urdu_line_spacing,
            segmented(urdu, spacings, std::uint8_t(s.urdu_spacing), &Message::set_urdu_spacing))}));
   groups.push_back(kit::group(urdu, t.scenes, std::move(scenes)));
-  groups.push_back(kit::group(urdu, pick(urdu, "Revisions", "ترامیم"), std::move(revisions)));
+  groups.push_back(
+      kit::group(urdu, i18n::view_strings_for(urdu).settings.revisions, std::move(revisions)));
   return toolkit::column(std::move(groups), {.spacing = 18, .width = Fill});
 }
 
@@ -187,7 +183,7 @@ Element preferences_column(const App& app) {
 
   std::vector<Element> groups;
   groups.push_back(kit::group(
-      urdu, pick(urdu, "Look", "ظاہری شکل"),
+      urdu, i18n::view_strings_for(urdu).settings.look,
       {kit::setting(urdu, t.appearance_menu,
                     segmented(urdu, looks, app.appearance, &Message::set_appearance)),
        kit::setting(urdu, t.interface,
@@ -204,7 +200,7 @@ Element preferences_column(const App& app) {
                   kit::setting(urdu, t.typewriter_scrolling,
                                kit::switch_(app.typewriter, Message::toggle_typewriter()))}));
   groups.push_back(kit::group(
-      urdu, pick(urdu, "Keyboard", "کی بورڈ"),
+      urdu, i18n::view_strings_for(urdu).settings.keyboard,
       {kit::setting(urdu, t.urdu_phonetic_keyboard,
                     kit::switch_(app.urdu_keys, Message::toggle_urdu_keyboard())),
        kit::setting(urdu, t.urdu_keyboard_layout,

@@ -14,6 +14,7 @@
 #include "interface/mirror.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -166,16 +167,12 @@ Element App::tutorial_view() const {
   Element list = toolkit::column(std::move(chapters), {.spacing = 2, .width = Fixed(kListWidth)});
   Element main = reading_row(urdu, {std::move(list), ui::rule_v(), lessons_column(*this, shown)},
                              {.spacing = 20, .height = Fill});
-  Element content = toolkit::column(
-      {kit::sheet_head(
-           urdu, i18n::strings_for(ui_language).learn_vorlan,
-           pick(urdu,
-                "A few minutes, chapter by chapter. “Try it” shows each thing in your "
-                "own script.",
-                "چند منٹ، باب بہ باب۔ «آزمائیں» ہر چیز آپ کے اپنے اسکرپٹ میں دکھاتا ہے۔"),
-           std::any(Message::open_tutorial())),
-       std::move(main), ui::rule_h(), progress(*this)},
-      {.spacing = 18, .padding = {24, 32, 24, 32}, .width = Fixed(kSheetWidth)});
+  Element content =
+      toolkit::column({kit::sheet_head(urdu, i18n::strings_for(ui_language).learn_vorlan,
+                                       i18n::view_strings_for(urdu).tutorial.intro,
+                                       std::any(Message::open_tutorial())),
+                       std::move(main), ui::rule_h(), progress(*this)},
+                      {.spacing = 18, .padding = {24, 32, 24, 32}, .width = Fixed(kSheetWidth)});
   return kit::sheet(std::move(content), 64, std::max(320.0f, viewport_height - 72.0f));
 }
 

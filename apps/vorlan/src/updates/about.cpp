@@ -12,6 +12,7 @@
 #include "interface/mirror.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -24,7 +25,6 @@ using toolkit::Align;
 using toolkit::Color;
 using toolkit::Fill;
 using toolkit::Fixed;
-using view::pick;
 using view::reading_row;
 
 constexpr std::string_view kMaker = "Vorlan Studio";
@@ -53,8 +53,9 @@ StatusLine status_line(const App& app) {
       return {std::pair{std::string(strings.up_to_date_short), p.text_tertiary}, check_now};
     case Kind::Offered:
       if (app.staged)
-        return {std::pair{std::string(pick(urdu, "Update ready", "اپ ڈیٹ تیار ہے")), p.accent_text},
-                std::pair{std::string(strings.restart_to_update), Message::restart_to_update()}};
+        return {
+            std::pair{std::string(i18n::view_strings_for(urdu).about.update_ready), p.accent_text},
+            std::pair{std::string(strings.restart_to_update), Message::restart_to_update()}};
       if (app.update_status.release)
         return {std::pair{strings.new_version(app.update_status.release->version), p.accent_text},
                 view::update_action(strings, *app.update_status.release,
@@ -94,7 +95,7 @@ Element head(const App& app) {
   const auto& p = theme::p();
   Element name = reading_row(urdu,
                              {kit::text(kit::TextStyle::Heading, "Vorlan", p.text),
-                              kit::badge(pick(urdu, "Free beta", "مفت بیٹا"), true)},
+                              kit::badge(i18n::view_strings_for(urdu).about.free_beta, true)},
                              {.spacing = 8, .align_y = Align::Center});
   Element tagline = kit::text(kit::TextStyle::Small, i18n::strings_for(app.ui_language).tagline,
                               p.text_secondary);
@@ -111,14 +112,13 @@ Element maker_card(bool urdu) {
                              {ui::strong(kMaker, p.accent_text, 15), toolkit::space(Fill),
                               ui::icon(view::icons::external_link(), p.text_tertiary, 14)},
                              {.width = Fill, .align_y = Align::Center});
-  Element column = toolkit::column(
-      {kit::text(kit::TextStyle::Caption, pick(urdu, "Powered by", "پیشکش"), p.text_tertiary),
-       std::move(name),
-       kit::text(kit::TextStyle::Small,
-                 pick(urdu, "Writing tools made in Lahore for stories told in two scripts",
-                      "دو رسم الخط میں کہانیوں کے لیے لاہور میں بنے تحریری اوزار"),
-                 p.text_secondary)},
-      {.spacing = 4, .width = Fill, .align_x = urdu ? Align::End : Align::Start});
+  Element column =
+      toolkit::column({kit::text(kit::TextStyle::Caption,
+                                 i18n::view_strings_for(urdu).about.powered_by, p.text_tertiary),
+                       std::move(name),
+                       kit::text(kit::TextStyle::Small,
+                                 i18n::view_strings_for(urdu).about.maker_note, p.text_secondary)},
+                      {.spacing = 4, .width = Fill, .align_x = urdu ? Align::End : Align::Start});
   return toolkit::button(std::move(column),
                          {.on_press = std::any(Message::open_url(std::string(kMakerUrl))),
                           .padding = 12,
@@ -132,7 +132,7 @@ Element notes(bool urdu) {
   Element fonts = ui::paragraph(t.fonts_note, p.text_tertiary, 11, 384);
   Element origin = reading_row(
       urdu,
-      {kit::text(kit::TextStyle::Caption, pick(urdu, "Made in Pakistan", "پاکستان میں تیار کردہ"),
+      {kit::text(kit::TextStyle::Caption, i18n::view_strings_for(urdu).about.made_in_pakistan,
                  p.text_tertiary),
        toolkit::space(Fill), kit::text(kit::TextStyle::Caption, kNotice, p.text_tertiary)},
       {.width = Fill, .align_y = Align::Center});
@@ -149,7 +149,7 @@ Element App::about_view() const {
   learn.size = kit::BtnSize::Small;
   learn.icon = view::icons::info();
   Element updates =
-      kit::group(urdu, pick(urdu, "Updates", "اپ ڈیٹس"),
+      kit::group(urdu, i18n::view_strings_for(urdu).about.updates,
                  {kit::setting(urdu, t.version, version_row(*this)),
                   kit::setting(urdu, t.check_updates_daily,
                                kit::switch_(check_updates, &Message::set_check_updates))});
@@ -158,7 +158,7 @@ Element App::about_view() const {
        ui::aligned(urdu, std::move(learn).with_press(std::any(Message::open_tutorial())).view()),
        std::move(updates), maker_card(urdu), notes(urdu)},
       {.spacing = 16, .width = Fill});
-  kit::Panel panel = kit::Panel::make(urdu).with_title(pick(urdu, "About", "تعارف"));
+  kit::Panel panel = kit::Panel::make(urdu).with_title(i18n::view_strings_for(urdu).about.about);
   panel.width = 420;
   panel.items.push_back(std::move(content));
   return view::popover(*this, std::move(panel));

@@ -101,7 +101,11 @@ TEST(AssistantScreens, CardFacesAndATaskUnderWay) {
     const QImage writing = render(app.toast_view(), 640, 200);
     test::save_screen(writing, "assistant-writing" + lang);
     EXPECT_GT(test::ink(writing, 0, 0, 640, 200, back), 300) << "the notice is drawn";
-    EXPECT_GT(near(writing, qcolor(theme::p().success)), 3) << "with its check mark";
+    // No check mark while it works: the same notice marked done shows more of the success colour.
+    const int working = near(writing, qcolor(theme::p().success));
+    app.toast_shown->info = false;
+    const int done = near(render(app.toast_view(), 640, 200), qcolor(theme::p().success));
+    EXPECT_GT(done, working + 3) << working << " against " << done;
     ui::UI_RTL = false;
   }
 }

@@ -80,7 +80,7 @@ std::string toast_of(const App& app) {
 }
 
 std::string said_en(const Said& said) {
-  return std::string(said.en);
+  return std::string(said.in(false));
 }
 
 #define REQUIRE_SERVER(server) \
@@ -130,6 +130,8 @@ TEST(AssistantRun, RefusedByTheModelListState) {
     caret(app, 1, 0, 0);
     EXPECT_TRUE(app.update(Message::ai_run(1)).is_none());
     EXPECT_EQ(toast_of(app), c.toast);
+    // Only the list still loading is work going on; the others are failures.
+    EXPECT_EQ(app.toast_shown->info, std::holds_alternative<Loading>(c.models));
     EXPECT_FALSE(app.ai.pending);
   }
 }
@@ -155,6 +157,11 @@ TEST(AssistantRun, ContinueIsAllowedInAnEmptyParagraph) {
   ASSERT_TRUE(app.ai.pending);
   EXPECT_EQ(app.ai.pending->block, 6u);
   EXPECT_EQ(toast_of(app), i18n::EN.gemini_is_writing);
+  // Still at work: the notice carries the information mark, not the success one.
+  EXPECT_TRUE(app.toast_shown->info);
+  EXPECT_TRUE(app.update(Message::ai_run(1)).is_none());
+  EXPECT_EQ(toast_of(app), said_en(said::kStillWriting));
+  EXPECT_TRUE(app.toast_shown->info);
 }
 
 // The prompt sentence's start, the text after it, and the temperature each task sends.

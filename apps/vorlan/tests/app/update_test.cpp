@@ -280,7 +280,7 @@ TEST(Update, FocusModeShowsItsHintAndTakesItAwayAgain) {
   const Task enter = app.update(Message::toggle_focus());
   EXPECT_TRUE(app.focus_mode);
   ASSERT_TRUE(app.toast_shown);
-  EXPECT_TRUE(app.toast_shown->focus_hint);
+  EXPECT_TRUE(app.toast_shown->info);
   ASSERT_TRUE(enter.get<Task::Window>());
   EXPECT_EQ(enter.get<Task::Window>()->op, toolkit::WindowOp::FullScreen);
   app.update(Message::toggle_focus());

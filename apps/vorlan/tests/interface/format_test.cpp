@@ -131,7 +131,7 @@ TEST(Formatters, PrefixAndSuffixMessages) {
       {EN.start_sprint(En, 25), "Start a 25-minute writing sprint"},
       {UR.start_sprint(Ur, 25), "۲۵ منٹ کا لکھنے کا سپرنٹ شروع کریں"},
       {EN.exported("Draft.pdf"), "Exported Draft.pdf"},
-      {UR.exported("Draft.pdf"), "Draft.pdf محفوظ ہو گئی"},
+      {UR.exported("Draft.pdf"), "Draft.pdf برآمد ہو گئی"},
       {EN.export_failed("disk full"),
        "Couldn’t export: disk full. Check that the folder is writable and try again."},
       {UR.export_failed("x"), "برآمد نہیں ہو سکی: x۔ فولڈر کی اجازت دیکھ کر دوبارہ کوشش کریں۔"},

@@ -1,4 +1,5 @@
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -249,7 +250,7 @@ const Numbered kNumbered[] = {
     {749, " scenes", " مناظر"},
     {751, " words", " الفاظ"},
     {752, "Exported ", ""},
-    {753, "", " محفوظ ہو گئی"},
+    {753, "", " برآمد ہو گئی"},
     {754, "Couldn’t export: ", "برآمد نہیں ہو سکی: "},
     {755, ". Check that the folder is writable and try again.",
      "۔ فولڈر کی اجازت دیکھ کر دوبارہ کوشش کریں۔"},
@@ -561,7 +562,10 @@ bool has_arabic_letter(std::string_view text) {
     if ((a == 0xD8 || a == 0xD9 || a == 0xDA || a == 0xDB || a == 0xDD) && (b & 0xC0) == 0x80) {
       const unsigned cp = ((a & 0x1F) << 6) | (b & 0x3F);
       const bool digit = (cp >= 0x660 && cp <= 0x669) || (cp >= 0x6F0 && cp <= 0x6F9);
-      if (!digit && cp != 0x60C && cp != 0x66A && cp != 0x66B && cp != 0x66C) return true;
+      // Digits and punctuation (comma, percent, decimal and thousands signs, full stop) are no
+      // letters.
+      if (!digit && cp != 0x60C && cp != 0x66A && cp != 0x66B && cp != 0x66C && cp != 0x6D4)
+        return true;
     }
   }
   return false;
@@ -611,6 +615,30 @@ TEST(Strings, BothTablesHaveEveryFieldAndTheSamePlaceholders) {
   EXPECT_EQ(&strings_for(UiLang::English), &EN);
 }
 
+// The screens' texts: every one given in both languages, with the same placeholders, the Urdu
+// in Urdu letters (Latin names inside it are fine) and the English without them.
+TEST(ViewStrings, EveryTextIsGivenInBothLanguages) {
+  const auto en = view_fields(VIEW_EN), ur = view_fields(VIEW_UR);
+  ASSERT_EQ(en.size(), ur.size());
+  const std::regex placeholder(R"(\{[a-z]+\})");
+  const auto keys = [&](std::string_view s) {
+    std::multiset<std::string> out;
+    const std::string text(s);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder);
+         it != std::sregex_iterator(); ++it)
+      out.insert(it->str());
+    return out;
+  };
+  for (std::size_t i = 0; i < en.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << i << " " << en[i]);
+    EXPECT_FALSE(en[i].empty());
+    EXPECT_TRUE(has_arabic_letter(ur[i])) << ur[i];
+    EXPECT_EQ(keys(en[i]), keys(ur[i]));
+  }
+  EXPECT_EQ(&view_strings_for(UiLang::Urdu), &VIEW_UR);
+  EXPECT_EQ(&view_strings_for(false), &VIEW_EN);
+}
+
 // --- The table against the application's sources --------------------------------------------
 
 namespace fs = std::filesystem;
@@ -622,7 +650,8 @@ struct Source {
 
 bool is_table_file(const fs::path& path) {
   const std::string name = path.filename().string();
-  return name == "strings.hpp" || name == "strings_en.cpp" || name == "strings_ur.cpp";
+  return name == "strings.hpp" || name == "strings_en.cpp" || name == "strings_ur.cpp" ||
+         name == "view_strings_en.cpp" || name == "view_strings_ur.cpp";
 }
 
 const std::vector<Source>& app_sources() {
@@ -682,8 +711,7 @@ std::set<std::string> member_names() {
 
 // Fields that no screen shows yet. Each keeps its place, since the table's numbering is fixed;
 // the list only shrinks: a field read by code must leave it.
-const std::set<std::string> kNotShownYet = {"rename_note",
-                                            "interface_language",
+const std::set<std::string> kNotShownYet = {"interface_language",
                                             "layout_phonetic",
                                             "urdu_typing_note",
                                             "script_settings",
@@ -780,6 +808,25 @@ TEST(StringsInUse, EveryFieldIsReadByTheApplication) {
   }
 }
 
+// Every text of the screens' table is read somewhere, by its record's field name (the voice
+// words are looked up by their English text, so they are not named).
+TEST(StringsInUse, EveryScreenTextIsRead) {
+  std::ifstream in(fs::path(VORLAN_APP_SOURCES) / "interface/strings/view_strings.hpp");
+  const std::regex field(R"(^\s*(?:std::string_view|LessonTexts) (\w+);)");
+  std::size_t count = 0;
+  bool looked_up = false;
+  const std::set<std::string> read = member_names();
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("struct VoiceWords") != std::string::npos) looked_up = true;
+    if (line.find("} voice_words;") != std::string::npos) looked_up = false;
+    if (std::smatch m; !looked_up && std::regex_search(line, m, field)) {
+      ++count;
+      EXPECT_TRUE(read.contains(m[1])) << m[1] << " is read by no code";
+    }
+  }
+  EXPECT_GT(count, 100u);
+}
+
 // The string literals of a source, adjacent pieces joined, escapes of the form \uXXXX decoded;
 // comments, character literals and raw strings are skipped.
 std::vector<std::string> literals(std::string_view t) {
@@ -844,21 +891,19 @@ std::vector<std::string> literals(std::string_view t) {
 // Sources that still write out some of the table's Urdu texts themselves (their own pairs, and
 // single words such as element names that happen to equal a field), with how many. A count may
 // only fall: every other source writes out none.
-const std::map<std::string, std::size_t> kCopiesLeft = {{"commands/command_list.cpp", 1},
-                                                        {"interface/strings/element_names.hpp", 5},
+const std::map<std::string, std::size_t> kCopiesLeft = {{"interface/strings/element_names.hpp", 5},
                                                         {"interface/strings/i18n.cpp", 1},
-                                                        {"readthrough/views/view_words.cpp", 4},
-                                                        {"tutorial/tutorial_lessons.cpp", 1},
-                                                        {"page/canvas_controls.cpp", 1},
-                                                        {"home/home_view.cpp", 1},
-                                                        {"commands/shortcuts_sheet.cpp", 2},
-                                                        {"app/window/top_bar.cpp", 2}};
+                                                        {"page/canvas_controls.cpp", 1}};
 
 TEST(StringsInUse, NoSourceCarriesACopyOfAnUrduText) {
   std::map<std::string, std::size_t> urdu;
   const auto ur = fields(UR);
   for (std::size_t i = 0; i < kStringCount; ++i)
     if (has_arabic_letter(ur[i])) urdu.emplace(std::string(ur[i]), i);
+  // The screens' texts are numbered on after the shared table's.
+  const auto view_ur = view_fields(VIEW_UR);
+  for (std::size_t i = 0; i < view_ur.size(); ++i)
+    if (has_arabic_letter(view_ur[i])) urdu.emplace(std::string(view_ur[i]), kStringCount + i);
   for (const auto& source : app_sources()) {
     std::vector<std::string> copies;
     for (const auto& text : literals(source.text))
@@ -869,6 +914,32 @@ TEST(StringsInUse, NoSourceCarriesACopyOfAnUrduText) {
     std::string listed;
     for (const auto& c : copies) listed += "\n  " + c;
     EXPECT_EQ(copies.size(), left) << source.name << " writes out texts of the table:" << listed;
+  }
+}
+
+// Sources outside the tables that write Urdu of their own, with how many texts: Urdu that is not
+// interface wording (the automation tour types script text, the assistant's prompt quotes Urdu
+// to the model, the keyboard button shows a sample of each script in both languages) and the
+// interface's own word helpers beside the tables (element names, clock hours). A count may
+// only fall: every other source writes none, and a screen's Urdu is read from the tables.
+const std::map<std::string, std::size_t> kUrduOfTheirOwn = {
+    {"app/automation/qa_tour.cpp", 3}, {"ai/prompt.cpp", 1},
+    {"page/canvas_controls.cpp", 1},   {"interface/strings/element_names.hpp", 9},
+    {"interface/strings/i18n.cpp", 6},
+};
+
+TEST(StringsInUse, ScreensWriteNoUrduOfTheirOwn) {
+  for (const auto& source : app_sources()) {
+    std::string listed;
+    std::size_t count = 0;
+    for (const auto& text : literals(source.text))
+      if (has_arabic_letter(text)) {
+        ++count;
+        listed += "\n  “" + text + "”";
+      }
+    const auto allowed = kUrduOfTheirOwn.find(source.name);
+    const std::size_t left = allowed == kUrduOfTheirOwn.end() ? 0 : allowed->second;
+    EXPECT_EQ(count, left) << source.name << " writes Urdu of its own:" << listed;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "annotations/notes.hpp"
 #include "editing/guard.hpp"
 #include "files/files.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "page/aftermath.hpp"
 
@@ -248,8 +249,7 @@ Task toast_tick(App& app) {
 
 namespace {
 std::string focus_notice(bool urdu) {
-  return urdu ? "صرف صفحہ۔ Esc یا \u2066Ctrl Shift F\u2069 سے سب واپس آ جائے گا۔"
-              : "Just the page. Esc or Ctrl Shift F brings everything back.";
+  return std::string(i18n::view_strings_for(urdu).window.focus_notice);
 }
 }  // namespace
 
@@ -258,7 +258,7 @@ Task toggle_focus(App& app) {
   app.focus_mode = !app.focus_mode;
   if (app.focus_mode) {
     app.toast(focus_notice(app.is_urdu()), std::nullopt, true);
-    app.toast_shown->focus_hint = true;
+    app.toast_shown->info = true;
   } else if (app.toast_shown && app.toast_shown->message == focus_notice(app.is_urdu())) {
     app.toast_shown.reset();
   }

@@ -63,7 +63,7 @@ Element status_icon(const Toast& toast) {
       toast.action && (std::holds_alternative<ToastAction::Update>(toast.action->value) ||
                        std::holds_alternative<ToastAction::Restart>(toast.action->value));
   if (updating) return ui::icon(view::icons::download(), p.accent_text, 16);
-  if (toast.focus_hint) return ui::icon(view::icons::info(), p.text_secondary, 16);
+  if (toast.info) return ui::icon(view::icons::info(), p.text_secondary, 16);
   if (toast.ok) return ui::icon(view::icons::check(), p.success, 16);
   return ui::icon(view::icons::warning(), p.danger, 16);
 }

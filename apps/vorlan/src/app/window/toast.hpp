@@ -57,7 +57,7 @@ struct Toast {
   std::optional<ToastAction> action;
   std::optional<toolkit::Instant> expires;  // none: stays until dismissed or replaced
   bool ok = true;                           // success or plain information
-  bool focus_hint = false;                  // the focus-mode notice
+  bool info = false;  // neither a result nor a warning: the focus-mode notice, work still going on
   friend bool operator==(const Toast&, const Toast&) = default;
 };
 

@@ -12,6 +12,7 @@
 #include "interface/kit/controls.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -51,8 +52,9 @@ Element left_cluster(const Bar& bar, bool rail_visible) {
   const App& app = bar.app;
   std::vector<Element> children;
   if (!rail_visible) {
-    children.push_back(bar.icon(icons::sidebar(), Message::toggle_rail(), "Show or hide scenes",
-                                "مناظر دکھائیں یا چھپائیں", "\\"));
+    children.push_back(bar.icon(icons::sidebar(), Message::toggle_rail(),
+                                i18n::VIEW_EN.common.show_or_hide_scenes,
+                                i18n::VIEW_UR.common.show_or_hide_scenes, "\\"));
     children.push_back(
         bar.icon(icons::house(), Message::toggle_home(), i18n::EN.home, i18n::UR.home, "⇧H"));
     children.push_back(kit::divider());
@@ -78,8 +80,7 @@ Element left_cluster(const Bar& bar, bool rail_visible) {
 Element right_cluster(const Bar& bar, bool wide) {
   const App& app = bar.app;
   std::vector<Element> children;
-  static constexpr std::pair<std::uint8_t, std::string_view> kLanguages[] = {{0, "EN"},
-                                                                             {1, "اردو"}};
+  const std::pair<std::uint8_t, std::string_view> kLanguages[] = {{0, "EN"}, {1, i18n::UR.urdu}};
   children.push_back(ui::segmented(
       bar.urdu, std::span<const std::pair<std::uint8_t, std::string_view>>(kLanguages),
       std::uint8_t(app.is_urdu()), [](std::uint8_t v) { return Message::set_ui_language(v); }));
@@ -94,9 +95,10 @@ Element right_cluster(const Bar& bar, bool wide) {
   children.push_back(bar.icon(icons::history(), Message::toggle_versions(), i18n::EN.versions,
                               i18n::UR.versions, "⇧⌥S"));
   children.push_back(bar.icon(icons::sliders(), Message::toggle_settings(),
-                              "Page setup and preferences", "صفحے کی ترتیب اور ترجیحات", ","));
-  children.push_back(bar.icon(icons::sparkles(), Message::toggle_ai_settings(), "AI settings",
-                              "اے آئی کی ترتیبات"));
+                              i18n::VIEW_EN.top_bar.page_setup, i18n::VIEW_UR.top_bar.page_setup,
+                              ","));
+  children.push_back(bar.icon(icons::sparkles(), Message::toggle_ai_settings(),
+                              i18n::VIEW_EN.common.ai_settings, i18n::VIEW_UR.common.ai_settings));
   const auto kind = app.update_status.kind;
   const bool dot = kind == UpdateStatus::Kind::Offered || kind == UpdateStatus::Kind::Downloading;
   Element about =
@@ -118,9 +120,10 @@ Element right_cluster(const Bar& bar, bool wide) {
               .height = Fill,
               .align_x = toolkit::Align::End,
               .align_y = toolkit::Align::Start})});
-  children.push_back(dot ? bar.tip(std::move(about), i18n::EN.a_new_version_is_ready,
-                                   i18n::UR.a_new_version_is_ready)
-                         : bar.tip(std::move(about), "About", "تعارف"));
+  children.push_back(
+      dot ? bar.tip(std::move(about), i18n::EN.a_new_version_is_ready,
+                    i18n::UR.a_new_version_is_ready)
+          : bar.tip(std::move(about), i18n::VIEW_EN.about.about, i18n::VIEW_UR.about.about));
   children.push_back(kit::divider());
   kit::Btn exporter =
       kit::btn(bar.urdu, kit::BtnKind::Secondary,
@@ -138,7 +141,7 @@ Element right_cluster(const Bar& bar, bool wide) {
 // middle, centred on the bar, stops short of both.
 float right_cluster_width(const Bar& bar, bool wide) {
   const auto segment = [](std::string_view text) { return 20 + ui::line_width(text, true, 12); };
-  const float languages = 2 + segment("EN") + 2 + segment("اردو") + 2;
+  const float languages = 2 + segment("EN") + 2 + segment(i18n::UR.urdu) + 2;
   const float exporter =
       24 + 16 +
       (wide ? 6 + ui::line_width(bar.urdu ? i18n::UR.export_title : i18n::EN.export_title, true, 13)
@@ -153,7 +156,8 @@ float left_cluster_width(bool rail_visible) {
 
 std::string revision_text(const Bar& bar) {
   const auto& colour = vorlan_core::revision::color(bar.app.editor.script.settings.revision);
-  return bar.urdu ? std::string(colour.urdu) + " ترمیم" : std::string(colour.english) + " revision";
+  return std::string(bar.urdu ? colour.urdu : colour.english) +
+         std::string(i18n::view_strings_for(bar.urdu).common.revision_suffix);
 }
 
 // The width of the middle beside the name: the episode, the revision chip, the edited dot and

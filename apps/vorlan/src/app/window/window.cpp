@@ -14,6 +14,7 @@
 #include "interface/kit/shortcuts.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/ui.hpp"
 #include "page/canvas.hpp"
@@ -94,7 +95,7 @@ Element rail_head(const App& app) {
   Element toggle = kit::tip_at(
       rtl,
       kit::icon_btn(icons::sidebar(), kit::IconBtnSize::Large, std::any(Message::toggle_rail())),
-      rtl ? "مناظر دکھائیں یا چھپائیں" : "Show or hide scenes", "\\",
+      i18n::view_strings_for(rtl).common.show_or_hide_scenes, "\\",
       toolkit::TooltipPosition::Bottom);
   std::vector<Element> children{toolkit::space(Fill, Shrink), std::move(toggle)};
   if (rtl) std::ranges::reverse(children);

@@ -67,7 +67,7 @@ const Strings EN{
     .renamed_count_prefix = " in ",
     .renamed_suffix = " places",
     .new_name = "New name",
-    .rename_note = "Every cue and every mention in the script changes.",
+    .rename_note = "Changes every cue and every mention of the name, as one undo step.",
     .scene_colour = "Scene colour",
     .colour_rose = "Rose",
     .colour_orange = "Orange",

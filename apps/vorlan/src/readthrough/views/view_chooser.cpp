@@ -7,6 +7,7 @@
 #include "interface/icons.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "readthrough/views/icons.hpp"
 #include "readthrough/views/view.hpp"
@@ -94,7 +95,8 @@ Element voice_row(const App& app, const Voice* voice, std::string_view label,
                         {.on_press = std::any(Message::read_preview_voice(voice->voice_id)),
                          .padding = Padding(5),
                          .style = theme::ghost}),
-        rtl ? "یہ آواز سنیں" : "Hear this voice", std::nullopt, toolkit::TooltipPosition::Bottom);
+        i18n::view_strings_for(rtl).readthrough.hear_this_voice, std::nullopt,
+        toolkit::TooltipPosition::Bottom);
   }
   const bool adding = voice && rt.adding == voice->voice_id;
   const auto& strings = i18n::strings_for(app.ui_language);
@@ -166,12 +168,9 @@ Element voice_list(const App& app, const Choosing& choosing,
   const auto* credits = loaded(rt.credits);
   if (library && !library->empty() && credits && credits->free) {
     rows.push_back(toolkit::container(
-        ui::aligned(rtl, ui::paragraph(rtl ? "وائس لائبریری کی آوازیں دوسری ایپس میں، جن میں ورلن "
-                                             "بھی ہے، استعمال کرنے کے لیے ElevenLabs کا ادا شدہ "
-                                             "پلان چاہیے۔"
-                                           : "Voice Library voices need a paid ElevenLabs plan to "
-                                             "use in other apps, Vorlan among them.",
-                                       theme::p().text_tertiary, 11, 360)),
+        ui::aligned(rtl,
+                    ui::paragraph(i18n::view_strings_for(rtl).readthrough.library_needs_paid_plan,
+                                  theme::p().text_tertiary, 11, 360)),
         {.padding = Padding(8), .width = Fill}));
   } else if (library &&
              std::ranges::any_of(*library, [&](const Voice& v) { return matches(rt, v); })) {

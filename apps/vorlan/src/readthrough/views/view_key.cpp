@@ -1,6 +1,7 @@
 // The speech-key card and the voice button.
 #include "app/app.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "readthrough/views/icons.hpp"
 #include "readthrough/views/view.hpp"
@@ -22,16 +23,8 @@ constexpr float kAboutWidth = 336;
 Element about(bool rtl, bool link) {
   const auto& p = theme::p();
   std::vector<Element> parts;
-  parts.push_back(ui::aligned(
-      rtl, ui::paragraph(rtl ? "اپنے ElevenLabs اکاؤنٹ کی آوازوں میں، مفت ہو یا ادا شدہ، اسکرپٹ "
-                               "پڑھ کر سنیں۔ پڑھنے کے لیے سطریں ElevenLabs کو بھیجی جاتی ہیں؛ "
-                               "کلید شامل کرنے تک کچھ نہیں بھیجا جاتا، اور کلید آپ کے کمپیوٹر "
-                               "کی کی چین میں رہتی ہے۔"
-                             : "Hear the script read aloud in ElevenLabs voices, on your own "
-                               "account, free or paid. The lines are sent to ElevenLabs to be "
-                               "read; nothing is sent until you add a key, which stays in your "
-                               "computer’s keychain.",
-                         p.text_tertiary, 12, kAboutWidth)));
+  parts.push_back(ui::aligned(rtl, ui::paragraph(i18n::view_strings_for(rtl).readthrough.about,
+                                                 p.text_tertiary, 12, kAboutWidth)));
   if (link) {
     const auto& strings = i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English);
     parts.push_back(

@@ -14,6 +14,7 @@
 #include "interface/kit/icons.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "readthrough/run.hpp"
 #include "readthrough/views/icons.hpp"
@@ -86,8 +87,7 @@ std::string cost_text(const App& app, std::span<const lines::Line> lines,
     // A voice list that failed is not awaited: say why, and the start button asks again.
     if (const auto* failed = std::get_if<LoadFailed>(&app.read_through.voices))
       return error_text(s, failed->error) + " " +
-             std::string(app.is_urdu() ? "آوازیں دوبارہ منگوانے کے لیے «پھر کوشش کریں» دبائیں۔"
-                                       : "Press “Try again” to ask for the voices again.");
+             std::string(i18n::view_strings_for(app.is_urdu()).readthrough.ask_voices_again);
     return std::string(s.getting_voices);
   }
   std::string out = s.read_minutes(app.ui_language, characters_of(lines), app.read_through.speed) +
@@ -249,7 +249,7 @@ Element ready_body(const App& app, const Session& session) {
          note_text(cost_text(app, lines, cost), over ? p.danger : p.text_tertiary, 12)},
         10));
   };
-  const std::string_view caret = rtl ? "کرسر سے پڑھیں" : "Read from the caret";
+  const std::string_view caret = i18n::view_strings_for(rtl).readthrough.read_from_the_caret;
   option(mid ? caret : s.read_the_scene, BtnKind::Primary, first_scene, false);
   if (k < session.lines.size() && !voices_failed)
     option(s.read_to_end, BtnKind::Secondary, session.lines, true);

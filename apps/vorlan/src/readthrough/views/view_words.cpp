@@ -1,12 +1,11 @@
 // The words that describe a speech-service voice in the interface language.
 #include <algorithm>
-#include <array>
-#include <utility>
 #include <vector>
 
 #include <vorlan_core/text.hpp>
 
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/ui.hpp"
 #include "readthrough/views/view.hpp"
 
@@ -14,54 +13,6 @@ namespace vorlan::readthrough::view {
 namespace {
 
 namespace text = vorlan_core::text;
-
-// The service's label words with an Urdu word of their own.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 44> kGlossary{{
-    {"arab", "عربی"},
-    {"arabic", "عربی"},
-    {"urdu", "اردو"},
-    {"hindi", "ہندی"},
-    {"irish", "آئرش"},
-    {"indian", "ہندوستانی"},
-    {"pakistani", "پاکستانی"},
-    {"british", "برطانوی"},
-    {"american", "امریکی"},
-    {"scottish", "اسکاٹش"},
-    {"canadian", "کینیڈین"},
-    {"african", "افریقی"},
-    {"australian", "آسٹریلوی"},
-    {"neutral", "عام"},
-    {"standard", "عام"},
-    {"warm", "گرمجوش"},
-    {"soft", "نرم"},
-    {"calm", "پرسکون"},
-    {"relaxed", "پرسکون"},
-    {"deep", "گہری"},
-    {"raspy", "بھاری"},
-    {"husky", "بھاری"},
-    {"crisp", "صاف"},
-    {"clear", "صاف"},
-    {"sweet", "میٹھی"},
-    {"young", "جوان"},
-    {"mature", "پختہ"},
-    {"intense", "شدید"},
-    {"casual", "بے تکلف"},
-    {"upbeat", "پرجوش"},
-    {"energetic", "پرجوش"},
-    {"classy", "شائستہ"},
-    {"sophisticated", "شائستہ"},
-    {"gentle", "نرم مزاج"},
-    {"smooth", "ہموار"},
-    {"bright", "شوخ"},
-    {"strong", "مضبوط"},
-    {"serious", "سنجیدہ"},
-    {"friendly", "دوستانہ"},
-    {"confident", "پراعتماد"},
-    {"emotional", "جذباتی"},
-    {"expressive", "پراثر"},
-    {"professional", "پیشہ ورانہ"},
-    {"authoritative", "بارعب"},
-}};
 
 std::string spaced(std::string_view w) {
   std::string out(w);
@@ -90,8 +41,11 @@ std::string word(std::string_view w) {
 std::string label_word(i18n::UiLang lang, std::string_view w) {
   if (lang != i18n::UiLang::Urdu) return word(w);
   const std::string key = spaced(text::to_lower(text::trim(w)));
-  for (const auto& [en, ur] : kGlossary)
-    if (en == key) return std::string(ur);
+  // The English table holds the service's words, the Urdu table the same field's word.
+  const auto en = i18n::texts_of(i18n::VIEW_EN.voice_words);
+  const auto ur = i18n::texts_of(i18n::VIEW_UR.voice_words);
+  for (std::size_t i = 0; i < en.size(); ++i)
+    if (en[i] == key) return std::string(ur[i]);
   return word(w);
 }
 
