@@ -24,10 +24,10 @@ std::string compose_heading(bool urdu, const comments::Panel& panel) {
   const auto& t = i18n::strings_for(urdu ? i18n::UiLang::Urdu : i18n::UiLang::English);
   if (panel.editing) return std::string(t.edit_comment);
   if (panel.quote && !panel.quote->empty()) {
-    const std::string prefix(t.comment_on_prefix), suffix(t.comment_on_suffix);
-    // The quote is isolated: an English one would otherwise turn the Urdu heading around.
-    return urdu ? "\u200F" + prefix + "\u2068" + *panel.quote + "\u2069" + suffix
-                : prefix + *panel.quote + suffix;
+    // The quote and its marks are isolated together: an English one would otherwise turn the
+    // Urdu heading around, and the marks would stand at the wrong ends of it.
+    return t.quotation(urdu ? i18n::UiLang::Urdu : i18n::UiLang::English, t.comment_on_prefix,
+                       *panel.quote, t.comment_on_suffix);
   }
   return std::string(t.on_this_paragraph);
 }

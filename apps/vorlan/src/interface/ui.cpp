@@ -257,6 +257,13 @@ Element paragraph(std::string_view text, Color colour, float size, float width) 
   return e;
 }
 
+std::string in_direction(bool rtl, std::string_view text) {
+  const Direction d = lang::detect_direction(text);
+  if (rtl && d == Direction::LeftToRight) return std::string(kRlm) + std::string(text);
+  if (!rtl && d == Direction::RightToLeft) return "\u200E" + std::string(text);
+  return std::string(text);
+}
+
 Element page_text(std::string_view text, Color colour, bool bold, bool nastaliq, Wrapping wrapping,
                   float size, float width) {
   const bool rtl = is_rtl(text);

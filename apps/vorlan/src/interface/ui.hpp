@@ -73,6 +73,10 @@ Element mixed_text(std::string_view text, Color colour, const Font& font, Wrappi
 Element steady_label(std::string_view text, bool bold, Color colour, float size);
 // A wrapping block; right-to-left text holding Latin words is broken first.
 Element paragraph(std::string_view text, Color colour, float size, float width);
+// The text as it reads in the interface's direction, whatever letter it starts with: one whose
+// first strong letter would turn it the other way ("Gemini مصروف ہے۔" under Urdu) gets the mark
+// of the interface's direction in front.
+std::string in_direction(bool rtl, std::string_view text);
 // Script text in the page fonts, for miniature pages and cards.
 Element page_text(std::string_view text, Color colour, bool bold, bool nastaliq, Wrapping wrapping,
                   float size, float width);

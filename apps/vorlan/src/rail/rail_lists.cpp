@@ -125,7 +125,7 @@ std::vector<Element> character_rows(const App& app, const RailFrame& f) {
           return toolkit::row(std::move(actions), {.spacing = 2});
         }()
                 : ui::label(s.speeches(app.ui_language, c.speeches) + "  " + dot + "  " +
-                                i18n::percent(app.ui_language, speech_percent(c.words, total)),
+                                s.share(app.ui_language, speech_percent(c.words, total)),
                             p.text_tertiary, 11);
     std::vector<Element> line{ui::aligned(f.rtl, ui::any_script(names, p.text, false, 13)),
                               std::move(figures)};

@@ -55,11 +55,7 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i, f
   }
   // Two pieces of a Latin heading keep their dot between them; anything Urdu (the day and the
   // length under the Urdu interface, in Urdu digits) joins with the Urdu comma, as a dot beside
-  // Urdu digits reads as a zero.
-  t.separator = (t.heading_rtl || f.rtl ? i18n::UR : i18n::EN).separator;
-  const auto latin = [](const std::string& piece) {
-    return vorlan_core::lang::detect_direction(piece) != Direction::RightToLeft;
-  };
+  // Urdu digits reads as a zero (`Strings::meta_line`).
   std::vector<std::string> meta;
   if (block.story_day) meta.push_back(f.strings->day_n(lang, *block.story_day));
   if (parts) {
@@ -71,21 +67,17 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i, f
           !time.empty())
         meta.push_back(std::move(time));
   }
-  // Under the Urdu interface a Latin heading's pieces still read from the right:
-  // each is isolated, so that its own letters and stops keep their order.
-  const bool isolate = f.rtl && !t.heading_rtl;
-  for (std::size_t k = 0; k < meta.size(); ++k)
-    t.meta += (k == 0                                 ? std::string()
-               : latin(meta[k - 1]) && latin(meta[k]) ? std::string(i18n::EN.separator)
-                                                      : t.separator) +
-              (isolate ? "\u2068" + meta[k] + "\u2069" : meta[k]);
-  if (isolate && !t.meta.empty()) t.meta.insert(0, "\u200F");
+  // Under the Urdu interface a Latin heading's pieces still read from the right: each is
+  // isolated, so that its own letters and stops keep their order.
+  t.meta = f.strings->meta_line(lang, meta);
   t.eighths = f.strings->eighths(lang, length);
   if (t.heading_rtl) {
     std::string spaced;
     for (const char c : t.eighths) spaced += c == ' ' ? std::string("\u2002") : std::string(1, c);
     t.eighths = "\u2066" + spaced + "\u2069";
   }
+  t.separator = meta.empty() ? (t.heading_rtl || f.rtl ? i18n::UR : i18n::EN).separator
+                             : f.strings->meta_separator(lang, meta.back(), t.eighths);
   return t;
 }
 

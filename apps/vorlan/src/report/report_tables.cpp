@@ -135,7 +135,7 @@ Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
     std::vector<Element> share{
         kit::meter(rtl, top ? theme::Fill::Accent : theme::Fill::Muted,
                    float(r.words) / float(most), 6),
-        toolkit::container(ui::label(i18n::percent(lang, dialogue_percent(r.words, total)),
+        toolkit::container(ui::label(s.share(lang, dialogue_percent(r.words, total)),
                                      theme::p().text_secondary, 12),
                            {.width = Fixed(40), .align_x = rtl ? Align::Start : Align::End})};
     if (rtl) std::ranges::reverse(share);
@@ -197,8 +197,7 @@ Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& sc
     const auto& row = data.scenes[i];
     const float length = i < data.lengths.size() ? data.lengths[i] : 0.0f;
     const std::string page = i < data.pages.size() ? data.pages[i] : "1";
-    std::string cast;
-    for (const auto& name : row.cast) cast += (cast.empty() ? "" : ", ") + name;
+    const std::string cast = s.names_list(lang, row.cast);
     std::vector<Element> len{
         toolkit::container(ui::label(s.eighths(lang, length), p.text_secondary, 12),
                            {.width = Fixed(44)}),

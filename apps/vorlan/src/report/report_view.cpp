@@ -151,7 +151,8 @@ Element split_card(i18n::UiLang lang, std::string_view title, std::span<const Se
   std::vector<Element> header{ui::label(title, p.text_secondary, 12), toolkit::space(Fill, Shrink)};
   if (headline) {
     std::vector<Element> pair{
-        ui::strong(i18n::percent(lang, share_percent(headline->share, total)), p.text, 18),
+        ui::strong(i18n::strings_for(lang).share(lang, share_percent(headline->share, total)),
+                   p.text, 18),
         ui::label(headline->label, p.text_tertiary, 12)};
     if (rtl) std::ranges::reverse(pair);
     header.push_back(toolkit::row(std::move(pair), {.spacing = 6, .align_y = Align::Center}));
@@ -174,7 +175,8 @@ Element split_card(i18n::UiLang lang, std::string_view title, std::span<const Se
         toolkit::space(Fill, Shrink),
         ui::label(s.eighths(lang, part.share), p.text_tertiary, 12),
         toolkit::container(
-            ui::label(i18n::percent(lang, share_percent(part.share, total)), p.text, 12),
+            ui::label(i18n::strings_for(lang).share(lang, share_percent(part.share, total)), p.text,
+                      12),
             {.width = Fixed(44), .align_x = rtl ? Align::Start : Align::End}),
     };
     if (rtl) std::ranges::reverse(line);

@@ -58,8 +58,7 @@ Element today_column(const App& app, std::int64_t written) {
   const auto lang = app.ui_language;
   const auto& s = i18n::strings_for(lang);
   const auto& p = theme::p();
-  const std::string number =
-      written >= 1 ? "+" + i18n::number(lang, std::uint64_t(written)) : i18n::number(lang, 0);
+  const std::string number = s.signed_count(lang, std::max<std::int64_t>(written, 0));
   Element figure = ui::strong(number, p.text, 24);
   kit::set_latin_font(figure, number, toolkit::Weight::Bold);
   const bool met = app.daily_goal > 0 && written >= std::int64_t(app.daily_goal);

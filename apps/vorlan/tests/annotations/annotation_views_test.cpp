@@ -47,9 +47,10 @@ TEST(CommentsPopover, HeadingFilterAndCap) {
   comments::Panel panel;
   EXPECT_EQ(view::compose_heading(false, panel), "On this paragraph");
   panel.quote = "  ";
-  EXPECT_EQ(view::compose_heading(false, panel), "On “  ”") << "spaces count as a quote";
+  EXPECT_EQ(view::compose_heading(false, panel), "On \u2068“  ”\u2069")
+      << "spaces count as a quote";
   panel.quote = "بارش";
-  EXPECT_EQ(view::compose_heading(true, panel), "\u200F“\u2068بارش\u2069” پر");
+  EXPECT_EQ(view::compose_heading(true, panel), "\u200F\u2068“بارش”\u2069 پر");
   panel.editing = std::pair{std::size_t(0), std::size_t(0)};
   EXPECT_EQ(view::compose_heading(false, panel), "Edit comment");
 

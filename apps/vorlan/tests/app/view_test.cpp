@@ -64,6 +64,7 @@ TEST(ViewPieces, ActiveViewSwitchTakesNoPresses) {
 
 TEST(ViewPieces, CapsuleWidthFollowsCharactersNotBytes) {
   test::qt_app();
+  ui::UI_RTL = false;  // as an English window leaves it, whatever ran before
   toolkit::UserInterface screen(test::text_defaults());
   screen.resize({400, 100});
   const auto width_of = [&](bool urdu, std::string_view label) {

@@ -9,7 +9,9 @@
 #include "../support/window_shot.hpp"
 #include "app/window/window.hpp"
 #include "interface/theme/theme.hpp"
+#include "interface/strings/strings.hpp"
 #include "interface/theme/theme_styles.hpp"
+#include "interface/ui.hpp"
 
 namespace vorlan {
 namespace {
@@ -69,6 +71,34 @@ TEST(WindowScreens, MirroredFrameAndToastInEveryTheme) {
           << "the toast clears the page controls below it";
     }
   }
+}
+
+// Urdu notices that begin with a service's Latin name read from the right, as every Urdu notice
+// does: the same picture as the notice marked right to left, and not the one of its letters.
+TEST(WindowScreens, UrduNoticesThatBeginWithALatinName) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  app.page_slots.clear();
+  app.appearance = 1;
+  app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
+  app.update(Message::set_ui_language(1));
+  const auto& ur = i18n::UR;
+  const std::string_view notices[] = {ur.ai_busy, ur.speech_bad_key, ur.ai_key_rejected};
+  int n = 0;
+  for (const std::string_view notice : notices) {
+    SCOPED_TRACE(notice);
+    app.toast(std::string(notice), std::nullopt, false);
+    const QImage plain = render(app);
+    test::save_screen(plain, "notice-latin-start-ur-" + std::to_string(++n));
+    app.toast("\u200F" + std::string(notice), std::nullopt, false);
+    EXPECT_TRUE(plain == render(app)) << "laid out right to left";
+  }
+  EXPECT_EQ(ui::in_direction(true, "Gemini مصروف ہے۔"), "\u200FGemini مصروف ہے۔");
+  EXPECT_EQ(ui::in_direction(true, "مصروف"), "مصروف");
+  EXPECT_EQ(ui::in_direction(false, "“آصف” renamed"), "\u200E“آصف” renamed");
+  EXPECT_EQ(ui::in_direction(false, "Saved"), "Saved");
 }
 
 TEST(WindowScreens, ToastKeepsClearOfAnEndSidePopover) {

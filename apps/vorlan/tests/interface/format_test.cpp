@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
@@ -250,7 +251,7 @@ TEST(Formatters, ComputedMessages) {
       {UR.words_since(Ur, -1200), "اس کے بعد ۱٬۲۰۰ الفاظ کم"},
       {EN.sprint_running(En, "12:40", 250), "12:40 left  ·  +250 words"},
       {EN.sprint_running(En, "3:05", -4), "3:05 left  ·  0 words"},
-      {UR.sprint_running(Ur, "12:40", 250), "۱۲:۴۰ باقی، +۲۵۰ الفاظ"},
+      {UR.sprint_running(Ur, "12:40", 250), "۱۲:۴۰ باقی، \u2066+۲۵۰\u2069 الفاظ"},
   });
 }
 
@@ -322,6 +323,47 @@ TEST(Formatters, ServiceErrors) {
       {UR.ai_error(AiError::Other, ""), "Gemini نے کوئی جواب نہیں دیا۔"},
       {EN.ai_error(AiError::Other, "Overloaded"), "Overloaded"},
   });
+}
+
+// --- Rows that mix scripts --------------------------------------------------------------------
+
+// Where signs, commas and quotation marks stand when Urdu and Latin share a line: isolates hold
+// a sign to its digits and a quote's marks to its text, and an Urdu comma never touches a Latin
+// letter.
+TEST(MixedRows, OneRuleForEachMarkAndSeparator) {
+  const std::vector<std::string> urdu_cast{"آصف", "ساره"}, latin_cast{"Asif", "Sara"},
+      mixed_cast{"آصف", "Sara", "Bilal"};
+  const std::vector<std::string> latin_meta{"دن ۲", "INT.", "NIGHT", "۳/۸"};
+  const std::vector<std::string> urdu_meta{"اندر", "رات", "۳/۸"};
+  const std::vector<std::string> english_meta{"Day 3", "INT.", "DAY", "1 3/8"};
+  const std::vector<std::string> latin_first{"INT.", "DAWN", "۲/۸"};
+  check({
+      {EN.share(En, 17), "17%"},
+      {UR.share(Ur, 17), "\u2066۱۷٪\u2069"},
+      {EN.signed_count(En, 20), "+20"},
+      {EN.signed_count(En, -20), "\u221220"},
+      {EN.signed_count(En, 0), "0"},
+      {UR.signed_count(Ur, 20), "\u2066+۲۰\u2069"},
+      {UR.signed_count(Ur, 1500), "\u2066+۱٬۵۰۰\u2069"},
+      {UR.signed_count(Ur, 0), "۰"},
+      {UR.names_list(Ur, urdu_cast), "\u2068آصف\u2069، \u2068ساره\u2069"},
+      {EN.names_list(En, urdu_cast), "آصف، ساره"},
+      {EN.names_list(En, latin_cast), "Asif, Sara"},
+      {EN.names_list(En, mixed_cast), "آصف، Sara, Bilal"},
+      {EN.names_list(En, {}), ""},
+      {EN.meta_line(En, english_meta), "Day 3  ·  INT.  ·  DAY  ·  1 3/8"},
+      {UR.meta_line(Ur, urdu_meta), "اندر، رات، ۳/۸"},
+      {UR.meta_line(Ur, latin_meta), "دن ۲، \u2068INT.\u2069  ·  \u2068NIGHT\u2069 ، ۳/۸"},
+      {UR.meta_line(Ur, latin_first), "\u200F\u2068INT.\u2069  ·  \u2068DAWN\u2069 ، ۲/۸"},
+      {EN.quotation(En, EN.comment_on_prefix, "It will", EN.comment_on_suffix),
+       "On \u2068“It will”\u2069"},
+      {UR.quotation(Ur, UR.comment_on_prefix, "It will", UR.comment_on_suffix),
+       "\u200F\u2068“It will”\u2069 پر"},
+      {UR.quotation(Ur, "", "بارش", ""), "\u200F\u2068بارش\u2069"},
+  });
+  EXPECT_EQ(UR.meta_separator(Ur, "NIGHT", "۳/۸"), " ، ");
+  EXPECT_EQ(UR.meta_separator(Ur, "۳/۸", "NIGHT"), "، ");
+  EXPECT_EQ(EN.meta_separator(En, "NIGHT", "3/8"), "  ·  ");
 }
 
 }  // namespace

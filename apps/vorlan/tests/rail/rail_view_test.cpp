@@ -103,16 +103,16 @@ TEST(RailRows, TitleMetaAndLength) {
   // Under the Urdu interface a Latin heading's pieces are isolated in a right-to-left
   // line, so that they follow from the right and "INT." keeps its stop at its end.
   // The day and the length, in Urdu digits, join with the Urdu comma: a dot beside Urdu
-  // digits reads as a zero.
+  // digits reads as a zero. After a Latin piece the comma keeps a space from its letters.
   auto latin_script = test::script_of({{ElementKind::SceneHeading, "INT. HOUSE – NIGHT"}});
   latin_script.blocks[0].story_day = 2;
   test::install(app, std::move(latin_script));
   app.ui_language = i18n::UiLang::Urdu;
   const auto latin = view::scene_row_text(app, view::rail_frame(app), 0, {0.25f});
   EXPECT_FALSE(latin.heading_rtl);
-  EXPECT_TRUE(latin.meta.ends_with("\u2069، \u2068INT.\u2069  ·  \u2068NIGHT\u2069")) << latin.meta;
+  EXPECT_TRUE(latin.meta.ends_with("۲، \u2068INT.\u2069  ·  \u2068NIGHT\u2069")) << latin.meta;
   EXPECT_NE(latin.meta.find("۲"), std::string::npos) << latin.meta;
-  EXPECT_EQ(latin.separator, "، ") << "beside the length's Urdu digits";
+  EXPECT_EQ(latin.separator, " ، ") << "beside the length's Urdu digits";
 }
 
 TEST(RailProgress, InfoLineOfPagesWordsAndRunningTime) {

@@ -89,8 +89,10 @@ Element App::toast_view() const {
 
   std::vector<Element> row;
   row.push_back(status_icon(toast));
-  row.push_back(toolkit::container(ui::paragraph(toast.message, theme::p().text, 13, 520),
-                                   {.max_width = 520}));
+  // A notice reads in the interface's direction even when it starts with a Latin name.
+  row.push_back(toolkit::container(
+      ui::paragraph(ui::in_direction(rtl, toast.message), theme::p().text, 13, 520),
+      {.max_width = 520}));
   if (toast.action) {
     if (auto action = std::visit(ActionButton{*this, strings}, toast.action->value)) {
       kit::Btn b = kit::btn(rtl, kit::BtnKind::Link, action->first);

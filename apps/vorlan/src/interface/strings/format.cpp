@@ -358,8 +358,84 @@ std::string Strings::compare_counts(UiLang lang, const std::array<std::uint64_t,
 
 std::string Strings::sprint_running(UiLang lang, std::string_view remaining,
                                     std::int64_t words) const {
-  const std::string w = words_count(lang, words > 0 ? std::uint64_t(words) : 0);
-  return join(label(lang, remaining), left_suffix, separator, words > 0 ? "+" : "", w);
+  const std::string w = words > 0 ? join(words_prefix, signed_count(lang, words), words_suffix)
+                                  : words_count(lang, 0);
+  return join(label(lang, remaining), left_suffix, separator, w);
+}
+
+namespace {
+
+constexpr std::string_view kRtlMark = "\u200F";
+constexpr std::string_view kMinus = "\u2212";
+constexpr std::string_view kUrduComma = "\u060C";
+
+bool latin_piece(UiLang lang, std::string_view piece) {
+  const auto d = vorlan_core::lang::detect_direction(piece);
+  return d == vorlan_core::lang::Direction::LeftToRight ||
+         (d == vorlan_core::lang::Direction::None && lang != UiLang::Urdu);
+}
+
+// Ends with, or starts with, a curly quotation mark.
+bool ends_with_open(std::string_view s) {
+  return s.ends_with("\u201C");
+}
+bool starts_with_close(std::string_view s) {
+  return s.starts_with("\u201D");
+}
+
+}  // namespace
+
+std::string Strings::share(UiLang lang, std::uint64_t n) const {
+  if (lang != UiLang::Urdu) return percent(lang, n);
+  return isolate(kLtrIsolate, percent(lang, n));
+}
+
+std::string Strings::signed_count(UiLang lang, std::int64_t n) const {
+  const std::uint64_t size = n < 0 ? 0 - std::uint64_t(n) : std::uint64_t(n);
+  const std::string text = join(n > 0 ? "+" : n < 0 ? kMinus : "", number(lang, size));
+  return lang == UiLang::Urdu && n != 0 ? isolate(kLtrIsolate, text) : text;
+}
+
+std::string Strings::names_list(UiLang lang, std::span<const std::string> names) const {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) {
+      const bool urdu_name = vorlan_core::lang::detect_direction(names[i - 1]) ==
+                             vorlan_core::lang::Direction::RightToLeft;
+      out += urdu_name ? join(kUrduComma, " ") : std::string(", ");
+    }
+    out += lang == UiLang::Urdu ? isolate(kFirstStrongIsolate, names[i]) : names[i];
+  }
+  return out;
+}
+
+std::string_view Strings::meta_separator(UiLang lang, std::string_view before,
+                                         std::string_view after) const {
+  const bool latin_before = latin_piece(lang, before);
+  if (latin_before && latin_piece(lang, after)) return EN.separator;
+  return latin_before ? " \u060C " : UR.separator;
+}
+
+std::string Strings::meta_line(UiLang lang, std::span<const std::string> pieces) const {
+  std::string out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) out += meta_separator(lang, pieces[i - 1], pieces[i]);
+    const bool isolated = lang == UiLang::Urdu && latin_piece(lang, pieces[i]);
+    out += isolated ? isolate(kFirstStrongIsolate, pieces[i]) : pieces[i];
+  }
+  if (lang == UiLang::Urdu && !pieces.empty() && latin_piece(lang, pieces.front()))
+    out.insert(0, kRtlMark);
+  return out;
+}
+
+std::string Strings::quotation(UiLang lang, std::string_view prefix, std::string_view text,
+                               std::string_view suffix) const {
+  const std::string_view open = ends_with_open(prefix) ? "\u201C" : "";
+  const std::string_view close = starts_with_close(suffix) ? "\u201D" : "";
+  prefix.remove_suffix(open.size());
+  suffix.remove_prefix(close.size());
+  return join(lang == UiLang::Urdu ? kRtlMark : "", prefix, kFirstStrongIsolate, open, text, close,
+              kPopIsolate, suffix);
 }
 
 std::string Strings::check_text(UiLang lang, const vorlan_core::checks::Finding& finding) const {

@@ -893,6 +893,30 @@ struct Strings {
   // remaining is already written out ("12:40"); words is signed.
   std::string sprint_running(UiLang lang, std::string_view remaining, std::int64_t words) const;
   std::string check_text(UiLang lang, const vorlan_core::checks::Finding& finding) const;
+  // --- Rows that mix scripts: one rule each for where marks and separators stand. ------------
+  // A percentage ("42%"); in Urdu isolated left to right, so that the sign keeps the same side
+  // of the digits in every line, whatever the line's direction.
+  std::string share(UiLang lang, std::uint64_t percent) const;
+  // A signed count: "+20", "−20" (the minus sign), "0"; in Urdu isolated left to right, so that
+  // the sign stays before the digits in a right-to-left line.
+  std::string signed_count(UiLang lang, std::int64_t n) const;
+  // Names in a row, such as a scene's cast: each name followed by its own script's comma
+  // ("آصف، ساره", "Asif, Sara"); in Urdu each name isolated.
+  std::string names_list(UiLang lang, std::span<const std::string> names) const;
+  // What joins two pieces of a meta line (a story day, a heading's prefix and time, a length):
+  // the middle dot between two Latin pieces, else the Urdu comma, with a space before it after a
+  // Latin piece so that it never touches a Latin letter. Digits count as Latin in English and as
+  // Urdu in Urdu, since they are written in Urdu digits there.
+  std::string_view meta_separator(UiLang lang, std::string_view before,
+                                  std::string_view after) const;
+  // The pieces joined by `meta_separator`; in Urdu each Latin piece isolated and a line that
+  // starts with one marked right to left, so that the pieces follow from the right.
+  std::string meta_line(UiLang lang, std::span<const std::string> pieces) const;
+  // A quotation inside a message: the text between the quotation marks that end `prefix` and
+  // start `suffix`; marks and text are isolated together, so that the marks stay around the text
+  // whatever its script, and an Urdu message is marked right to left.
+  std::string quotation(UiLang lang, std::string_view prefix, std::string_view text,
+                        std::string_view suffix) const;
   // The variant's own message is shown only where the table has no text for it.
   std::string read_error(SpeechError error, std::string_view message) const;
   std::string ai_error(AiError error, std::string_view message) const;
