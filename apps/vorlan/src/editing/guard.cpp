@@ -40,7 +40,8 @@ struct Proceed {
   Task operator()(const Pending::OpenDialog&) const {
     toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Open,
                                app.is_urdu() ? "اسکرپٹ کھولیں" : "Open a script",
-                               {{"Scripts", {"vorlan", "fountain", "fdx", "inp", "txt", "spmd"}}},
+                               {{"Vorlan / Final Draft / Fountain / InPage",
+                                 {"vorlan", "fdx", "fountain", "spmd", "txt", "inp"}}},
                                {},
                                std::nullopt};
     return Task::pick_file(std::move(dialog), [document = app.document_count](
