@@ -42,7 +42,8 @@ struct Proceed {
     toolkit::FileDialog dialog{
         toolkit::FileDialog::Kind::Open,
         std::string(i18n::view_strings_for(app.is_urdu()).files.open_a_script),
-        {{"Scripts", {"vorlan", "fountain", "fdx", "inp", "txt", "spmd"}}},
+        {{"Vorlan / Final Draft / Fountain / InPage",
+          {"vorlan", "fdx", "fountain", "spmd", "txt", "inp"}}},
         {},
         std::nullopt};
     return Task::pick_file(std::move(dialog), [document = app.document_count](
