@@ -19,7 +19,6 @@
 #include "interface/strings/view_strings.hpp"
 #include "page/aftermath.hpp"
 #include "platform/local_time.hpp"
-#include "serial/episode_layouts.hpp"
 #include "serial/serial_switch.hpp"
 
 namespace vorlan::files {
@@ -106,13 +105,23 @@ Task open_path(App& app, const std::filesystem::path& given) {
         *remembered->episode != read->serial->open_id)
       (void)serial::open_stored_first(app, read->script, *read->serial, *remembered->episode);
   }
+  // The layouts kept of the serial open until now are freed on a worker: some twenty episodes'
+  // paragraphs would hold up the first frame of this document.
+  Task dropped = Task::none();
+  if (app.serial && !app.serial->layouts.empty()) {
+    auto old = std::make_shared<decltype(app.serial->layouts)>(std::move(app.serial->layouts));
+    app.serial->layouts.clear();
+    dropped = Task::perform([old]() -> std::optional<Message> {
+      [[maybe_unused]] const auto gone = std::move(*old);
+      return std::nullopt;
+    });
+  }
   app.set_document(std::move(read->script), std::move(read->serial), path);
   if (inpage)
     app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
-  // The other episodes are laid out at once, on threads of their own, the neighbours first.
   Task shown = show_opened(app, path);
-  if (!app.serial) return shown;
-  return Task::batch({std::move(shown), serial::lay_out_elsewhere(app)});
+  if (dropped.is_none()) return shown;
+  return Task::batch({std::move(shown), std::move(dropped)});
 }
 
 bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog) {

@@ -1,8 +1,5 @@
 #include "serial/episode_layouts.hpp"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 
 #include <vorlan_layout/fonts.hpp>
@@ -26,8 +23,10 @@ constexpr auto kSlice = 8ms;
 constexpr std::size_t kBlocksPerStep = 24;
 // Typing and clicking come first: no slice runs this soon after the last input.
 constexpr auto kQuietAfterInput = 500ms;
-// Threads laying episodes out at once: the two neighbours first, then the rest two at a time,
-// leaving the other cores to the interface and the page rasters.
+// Threads laying the open episode's two neighbours out, begun by the first tick after a serial
+// opens or an episode is shown (its first frame is drawn first). The others are left to the idle
+// slices: twenty layouts made at once, each with a font map of its own, cost far more memory, and
+// freeing them holds up the next document's first frame.
 constexpr std::size_t kThreads = 2;
 
 // What a paragraph laid aside holds, near enough to weigh layouts against each other: its own
@@ -65,17 +64,28 @@ bool under_way_elsewhere(const Episodes& serial, std::int64_t id) {
   return found != serial.elsewhere.end() && !found->second.expired();
 }
 
-// The nearest stored episode that has no layout and none under way.
+// Whether the stored episode has no layout and none under way.
+bool waits(const Episodes& serial, const vorlan_store::StoredEpisode& e) {
+  return !serial.layouts.contains(e.id) && !serial.laid_ahead.contains(e.id) &&
+         !under_way_elsewhere(serial, e.id) && !(serial.ahead && serial.ahead->id == e.id);
+}
+
+// The nearest stored episode that waits.
 const vorlan_store::StoredEpisode* next_target(const Episodes& serial) {
   const vorlan_store::StoredEpisode* found = nullptr;
   by_distance(serial, [&](const vorlan_store::StoredEpisode& e) {
-    if (serial.layouts.contains(e.id) || serial.laid_ahead.contains(e.id) ||
-        under_way_elsewhere(serial, e.id) || (serial.ahead && serial.ahead->id == e.id))
-      return false;
+    if (!waits(serial, e)) return false;
     found = &e;
     return true;
   });
   return found;
+}
+
+// The next episode or the one before, when it waits: what a thread lays out.
+const vorlan_store::StoredEpisode* next_neighbour(const Episodes& serial) {
+  if (!serial.after.empty() && waits(serial, serial.after.front())) return &serial.after.front();
+  if (!serial.before.empty() && waits(serial, serial.before.back())) return &serial.before.back();
+  return nullptr;
 }
 
 // The largest layout kept, or failing one the open episode's: what one more will take.
@@ -134,6 +144,9 @@ void trim_layouts(Episodes& serial) {
 }
 
 std::chrono::milliseconds ahead_tick_period(const App& app) {
+  // A thread may begin: the next tick comes right after the frame being drawn.
+  if (app.serial && app.serial->elsewhere.size() < kThreads && next_neighbour(*app.serial))
+    return 16ms;
   return app.clock.now() - app.last_activity >= kQuietAfterInput ? 16ms : 600ms;
 }
 
@@ -158,7 +171,7 @@ Task lay_out_elsewhere(App& app) {
   std::erase_if(serial.elsewhere, [](const auto& entry) { return entry.second.expired(); });
   std::vector<Task> started;
   while (serial.elsewhere.size() < kThreads) {
-    const auto* target = next_target(serial);
+    const auto* target = next_neighbour(serial);
     if (!target) break;
     const std::size_t more = expected_bytes(app) * (serial.elsewhere.size() + 1);
     if (kept_bytes(serial) + more > serial.layout_budget) break;
@@ -167,9 +180,6 @@ Task lay_out_elsewhere(App& app) {
     serial.elsewhere.insert_or_assign(target->id, job);
     started.push_back(Task::thread(
         [job = std::move(job)]() mutable {
-          // Behind the interface and the page rasters whenever they want the processor; on Linux
-          // the nice value is the calling thread's own.
-          (void)::setpriority(PRIO_PROCESS, id_t(::gettid()), 10);
           lay_out_job(*job);
           return Message::episode_laid_out(std::move(job));
         },

@@ -36,8 +36,8 @@ struct LayoutJob {
 };
 // The work of the job's thread.
 void lay_out_job(LayoutJob& job);
-// Starts threads for the stored episodes nearest the open one that have no layout and none under
-// way, a few at a time, while the budget has room for them.
+// Starts threads for the open episode's neighbours (the next, the one before) that have no layout
+// and none under way, while the budget has room for them.
 Task lay_out_elsewhere(App& app);
 // A job's answer: its layout kept when the episode still holds the image it was made from and has
 // none meanwhile; then the next ones begin.
@@ -45,14 +45,15 @@ Task episode_laid_out(App& app, EpisodeLaidOut job);
 
 // Whether a stored episode waits to be laid out ahead: the idle ticks run while it does.
 bool lays_out_ahead(const App& app);
-// How often the idle tick comes: often once the window is quiet, and while the writer types or
-// scrolls only to look whether it has gone quiet.
+// How often the idle tick comes: often while a thread may begin or once the window is quiet,
+// and while the writer types or scrolls only to look whether it has gone quiet.
 std::chrono::milliseconds ahead_tick_period(const App& app);
 // One idle slice, a few milliseconds long: the layout under way goes on, or the next begins
 // (the nearest episodes first, while the budget has room for one more).
 void lay_out_ahead(App& app);
-// The arm of the idle tick, for the document it was started for: threads begin for what none
-// lays out yet, and once the window is quiet a slice lays out the nearest episode left.
+// The arm of the idle tick, for the document it was started for: once the window is quiet a
+// slice lays out the nearest episode no thread has, and threads begin for what none lays out
+// yet.
 Task lay_out_ahead_tick(App& app, std::uint64_t document);
 // The layout made ahead of episode `id`, finished now if it was under way; none when there is
 // none or it no longer fits the typesetter.

@@ -313,7 +313,7 @@ TEST(EpisodeLayouts, EpisodesLaidOutAheadOpenWithoutBeingShapedAgain) {
   }
 }
 
-// In the running window a serial's other episodes are laid out on threads of their own as soon as
+// In the running window a serial's other episodes are laid out on threads of their own right after
 // it opens, while the writer is busy too: the window's typesetter shapes none of them.
 TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutOnThreadsAtOnce) {
   Window window(test::episode_script(1));
@@ -331,12 +331,11 @@ TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutOnThreadsAtOnce) {
   ASSERT_TRUE(window.app().serial);
   const std::uint64_t shaped = window.app().typesetter->shaped_count;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (window.app().serial->layouts.size() < 2 && std::chrono::steady_clock::now() < until) {
+  while (!window.app().serial->layouts.contains(1) && std::chrono::steady_clock::now() < until) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   EXPECT_TRUE(window.app().serial->layouts.contains(1));
-  EXPECT_TRUE(window.app().serial->layouts.contains(2));
   EXPECT_EQ(window.app().typesetter->shaped_count, shaped);
   EXPECT_FALSE(window.app().serial->ahead);
 }
@@ -363,26 +362,30 @@ std::vector<std::int64_t> run_threads(App& app, Task task) {
   return laid_out;
 }
 
-// Opening a serial lays its other episodes out on threads, each with a typesetter and font map of
-// its own, the neighbours first: a visit to any of them then shapes nothing on the window's
-// typesetter but what the page furniture needs, and shows what a cold open shows, carets and hits
-// too.
-TEST(EpisodeLayouts, OpeningLaysTheOtherEpisodesOutOnThreadsTheNeighboursFirst) {
+// The first tick after a serial opens, which comes at once, lays the open episode's neighbours out
+// on threads, each with a typesetter and font map of its own: a visit to either then shapes
+// nothing on the window's typesetter but what the page furniture needs, and shows what a cold open
+// shows, carets and hits too.
+TEST(EpisodeLayouts, OpeningLaysTheNeighboursOutOnThreads) {
   auto b = test::boot_app();
   App& app = b->app;
   const auto stored = test::stored_serial(5, 3);
   const auto file = b->dir.path / "Pilot.vorlan";
   ASSERT_TRUE(vorlan_store::save_serial(file, test::episode_script(3), &stored).has_value());
-  Task opened = app.update(Message::opened(file));
+  (void)app.update(Message::opened(file));
   ASSERT_EQ(app.serial->open_position(), 2u);
+  // The writer is busy: no slice of the window's own runs.
+  (void)app.update(
+      Message::key_pressed({toolkit::Key::named_key(NamedKey::ArrowRight), {}, "", std::nullopt}));
+  EXPECT_EQ(serial::ahead_tick_period(app), std::chrono::milliseconds(16));
   const std::uint64_t shaped = app.typesetter->shaped_count;
-  const auto laid_out = run_threads(app, std::move(opened));
-  ASSERT_EQ(laid_out.size(), 4u);
+  const auto laid_out = run_threads(app, app.update(Message::lay_out_ahead(app.document_count)));
+  ASSERT_EQ(laid_out.size(), 2u);
   EXPECT_EQ((std::set{laid_out[0], laid_out[1]}), (std::set<std::int64_t>{1, 3}));
   EXPECT_EQ(app.typesetter->shaped_count, shaped);
-  EXPECT_FALSE(serial::lays_out_ahead(app));
+  EXPECT_EQ(app.serial->layouts.size(), 2u);
 
-  for (const std::size_t position : {4u, 0u}) {
+  for (const std::size_t position : {3u, 1u}) {
     SCOPED_TRACE(position);
     const std::uint64_t before = app.typesetter->shaped_count;
     (void)app.update(Message::go_to_episode(position));
