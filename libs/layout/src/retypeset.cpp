@@ -356,7 +356,8 @@ Facts local_facts(Pager& pager, KeptLayout& kept, std::size_t p, std::size_t tai
 
 }  // namespace
 
-Document relayout(Pager& pager, Document& previous, Touched touched) {
+Document relayout(Pager& pager, Document& previous, Touched touched,
+                  std::optional<PlacedAgain>* placed) {
   Typesetter& typesetter = pager.typesetter;
   KeptLayout& kept = typesetter.kept;
   const auto& blocks = pager.script.blocks;
@@ -376,6 +377,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
     // No block changed, and nothing else the layout reads did either (the
     // settings, vocabulary and title page are those of the kept layout).
     typesetter.end_incremental_pass(ShapedList{});
+    if (placed) *placed = PlacedAgain{};
     return std::move(previous);
   }
 
@@ -500,6 +502,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
   ShapedList old_extras(std::make_move_iterator(previous.shaped.begin() + std::ptrdiff_t(base)),
                         std::make_move_iterator(previous.shaped.end()));
   previous.shaped.resize(base);
+  const std::size_t old_shaped_count = base + old_extras.size();
   pager.shaped = std::move(previous.shaped);
   pager.shaped.reserve(pager.shaped.size() + old_extras.size() + 16);
   auto number_of = [&](const Page& page, std::uint64_t q) {
@@ -574,6 +577,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
 
   // The paragraphs the old placing made past the restart and not taken over.
   std::uint64_t taken_from = kept.extras;
+  bool pages_kept = false;  // the pages taken over kept their index, numbers and paragraphs
   if (meet) {
     const Checkpoint oc = kept.checkpoints[*meet];
     taken_from = oc.extras;
@@ -598,6 +602,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
     const std::int64_t dnum = std::int64_t(pager.numbered) - std::int64_t(oc.numbered);
     const std::uint64_t meet_page = pager.pages.size() - 1;
     replaced_end_page = meet_page;
+    pages_kept = same_numbers && dnum == 0 && meet_page == oc.page;
     const std::ptrdiff_t drows =
         std::ptrdiff_t(pager.pages.back().rows.size()) - std::ptrdiff_t(oc.rows);
     {
@@ -679,6 +684,18 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
   // 4. Furniture on every page, then the cache lets go of what was replaced.
   furnish(pager, locked);
   typesetter.end_incremental_pass(discarded);
+  // The furniture of the pages not placed again is then that of the old pages: their page
+  // numbers are taken over, in the same order, and without page labels, an episode header or an
+  // end mark only the revision label is set besides, last, once: as the old one when the
+  // paragraph lists end alike.
+  const auto& settings = pager.script.settings;
+  const bool same_label =
+      settings.revision == 0 || (pager.shaped.size() == old_shaped_count && !old_extras.empty() &&
+                                 pager.shaped.back() == old_extras.back());
+  const bool furniture_kept = !locked && !settings.episode_header && same_label &&
+                              settings.urdu_format != vorlan_core::lang::UrduFormat::Drama;
+  if (placed && pages_kept && furniture_kept)
+    *placed = PlacedAgain{restart_page, replaced_end_page + 1};
   return assemble(pager, std::move(previous.display_maps), kept, std::move(first_pages));
 }
 

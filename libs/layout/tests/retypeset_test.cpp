@@ -4,6 +4,7 @@
 
 #include <vorlan_core/lang.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
+#include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/typeset.hpp>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,12 @@ bool same_paragraph(const Shaped& a, const Shaped& b) {
 }
 
 // Equal pages, rows, paragraphs and lines, maps and first pages.
+std::vector<const Shaped*> paragraphs_of(const Document& doc) {
+  std::vector<const Shaped*> out;
+  for (const auto& shaped : doc.shaped) out.push_back(shaped.get());
+  return out;
+}
+
 void expect_same(const Document& got, const Document& want) {
   ASSERT_EQ(got.pages.size(), want.pages.size());
   for (std::size_t p = 0; p < want.pages.size(); ++p) {
@@ -241,6 +248,7 @@ void edit(Script& script, Random& random, Touched& touched) {
 // seventh pass is told nothing, as by a caller without that record.
 TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
   Typesetter& incremental = incremental_typesetter();
+  std::size_t followed = 0;  // passes that named the pages they placed again
   for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
     SCOPED_TRACE(seed);
     Random random{std::mt19937(seed), seed > 5, seed < 8};
@@ -251,17 +259,36 @@ TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
       Touched touched = Touched::none();
       for (std::size_t k = 0, edits = 1 + random.below(3); k < edits; ++k)
         edit(script, random, touched);
-      doc = incremental.retypeset(script, std::move(doc), step % 7 == 6 ? Touched{} : touched);
+      const std::vector<Page> old_pages = doc.pages;
+      const std::vector<const Shaped*> old_shaped = paragraphs_of(doc);
+      std::optional<PlacedAgain> placed;
+      doc = retypeset(incremental, script, std::move(doc), step % 7 == 6 ? Touched{} : touched,
+                      placed);
       const Document whole = shared_typesetter().typeset(script);
       expect_same(doc, whole);
       if (::testing::Test::HasFatalFailure()) return;
+      // The pages outside the span it reports are the old ones, row for row and paragraph for
+      // paragraph.
+      if (!placed) continue;
+      ++followed;
+      ASSERT_EQ(doc.pages.size(), old_pages.size());
+      ASSERT_LE(placed->first, placed->end);
+      ASSERT_LE(placed->end, doc.pages.size());
+      const std::vector<const Shaped*> now_shaped = paragraphs_of(doc);
+      for (std::size_t q = 0; q < doc.pages.size(); ++q) {
+        if (q >= placed->first && q < placed->end) continue;
+        ASSERT_EQ(doc.pages[q].rows, old_pages[q].rows) << "page " << q;
+        for (const PageRow& row : doc.pages[q].rows)
+          ASSERT_EQ(now_shaped[row.shaped], old_shaped[row.shaped]) << "page " << q;
+      }
     }
   }
+  EXPECT_GT(followed, 20u);
 }
 
 // A one-character edit in the middle takes the pages after it over (their
-// row lists are the very ones of the document before) and shapes one
-// paragraph.
+// row lists are the very ones of the document before), shapes one paragraph
+// and tells that it placed only the pages around it again.
 TEST(Retypeset, ATypedCharacterTakesTheLaterPagesOver) {
   Typesetter& incremental = incremental_typesetter();
   Random random{std::mt19937(9)};
@@ -273,8 +300,13 @@ TEST(Retypeset, ATypedCharacterTakesTheLaterPagesOver) {
   std::size_t middle = script.blocks.size() / 2;
   while (script.blocks[middle].kind != ElementKind::Dialogue) ++middle;
   script.blocks[middle].text.insert(0, "x");
-  doc = incremental.retypeset(script, std::move(doc));
+  std::optional<PlacedAgain> placed;
+  doc = retypeset(incremental, script, std::move(doc), Touched{}, placed);
   EXPECT_EQ(doc.pages.back().rows.data(), last_rows);
+  ASSERT_TRUE(placed);  // the pages placed again are those around the edit
+  EXPECT_GT(placed->first, 0u);
+  EXPECT_LT(placed->end, doc.pages.size());
+  EXPECT_LE(placed->end - placed->first, 2u);
   EXPECT_EQ(incremental.shaped_count, shaped + 1);
   expect_same(doc, shared_typesetter().typeset(script));
 }

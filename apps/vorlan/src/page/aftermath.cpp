@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <vorlan_editor/complete.hpp>
+#include <vorlan_layout/placed_again.hpp>
 
 #include "find/find_commands.hpp"
+#include "page/page_follow.hpp"
 #include "page/page_geometry.hpp"
 #include "page/page_lines.hpp"
 #include "readthrough/run.hpp"
@@ -18,6 +21,19 @@ using vorlan_core::element::ElementKind;
 bool is_heading(const App& app, std::size_t block) {
   const auto& blocks = app.editor.script.blocks;
   return block < blocks.size() && blocks[block].kind == ElementKind::SceneHeading;
+}
+
+using vorlan_layout::typeset::Document;
+using vorlan_layout::typeset::PageRow;
+using vorlan_layout::typeset::RowKind;
+
+// The top of a Line row's first line; none when the row names no line.
+std::optional<float> row_top(const Document& doc, const PageGeometry& g, const PageRow& row,
+                             std::uint64_t page) {
+  if (row.shaped < doc.shaped.size() && doc.shaped[row.shaped] &&
+      row.line_start < doc.shaped[row.shaped]->layout.lines.size())
+    return g.y_of(page, doc.shaped[row.shaped]->layout.lines[row.line_start].top + row.y);
+  return std::nullopt;
 }
 
 void offer_completion(App& app) {
@@ -45,10 +61,14 @@ PageGeometry page_geometry(const App& app) {
   return g;
 }
 
+// The page lines are always those of app.document: every other change of the layout measures
+// them whole (App::mark_pages).
 void relayout(App& app) {
-  app.document = app.typesetter->retypeset(app.editor.script, std::move(app.document),
-                                           app.editor.take_touched());
-  follow_layout(app.page_lines, app.document, app.page_slots);
+  std::optional<vorlan_layout::typeset::PlacedAgain> placed;
+  app.document =
+      vorlan_layout::typeset::retypeset(*app.typesetter, app.editor.script, std::move(app.document),
+                                        app.editor.take_touched(), placed);
+  follow_layout(app.page_lines, app.document, app.page_slots, placed);
   app.scene_tops = scene_positions(app);
   ++app.layout_pass;
   app.render_visible();
@@ -64,10 +84,8 @@ std::vector<float> scene_positions(const App& app) {
     float top = 0;
     if (const auto page = doc.first_page_of(i); page && *page < doc.pages.size()) {
       for (const auto& row : doc.pages[*page].rows) {
-        if (row.kind != vorlan_layout::typeset::RowKind::Line || row.owner != i) continue;
-        if (row.shaped < doc.shaped.size() && doc.shaped[row.shaped] &&
-            row.line_start < doc.shaped[row.shaped]->layout.lines.size())
-          top = g.y_of(*page, doc.shaped[row.shaped]->layout.lines[row.line_start].top + row.y);
+        if (row.kind != RowKind::Line || row.owner != i) continue;
+        top = row_top(doc, g, row, *page).value_or(0);
         break;
       }
     }
