@@ -195,11 +195,12 @@ void BM_StepScenePositions(benchmark::State& state) {
 }
 BENCHMARK(BM_StepScenePositions)->Unit(benchmark::kMicrosecond);
 
-// After a typed character and its retypeset (untimed), the band lists (bands:1) followed from the
-// pages the retypeset placed again (told:1) or, as by a caller not told them, from every page
-// (told:0).
+// After a typed character and its retypeset (untimed), the band lists (bands:1) or the scene tops
+// (bands:0) followed from the pages the retypeset placed again (told:1) or, as by a caller not
+// told them, from every page (told:0).
 void BM_StepFollow(benchmark::State& state) {
   auto& s = steps();
+  const bool bands = state.range(0) != 0;
   const bool told = state.range(1) != 0;
   s.app.mark_pages();
   std::size_t typed = 0;
@@ -211,8 +212,16 @@ void BM_StepFollow(benchmark::State& state) {
                                                        std::move(s.app.document),
                                                        s.app.editor.take_touched(), placed);
     if (!told) placed.reset();
-    state.ResumeTiming();
-    vorlan::follow_layout(s.app.page_lines, s.app.document, s.app.page_slots, placed);
+    if (bands) {
+      vorlan::editing::follow_scene_positions(s.app, placed);
+      state.ResumeTiming();
+      vorlan::follow_layout(s.app.page_lines, s.app.document, s.app.page_slots, placed);
+    } else {
+      vorlan::follow_layout(s.app.page_lines, s.app.document, s.app.page_slots, placed);
+      state.ResumeTiming();
+      vorlan::editing::follow_scene_positions(s.app, placed);
+    }
+    benchmark::DoNotOptimize(s.app.scene_tops.data());
     s.every(typed, state);
   }
 }
@@ -220,6 +229,8 @@ BENCHMARK(BM_StepFollow)
     ->ArgNames({"bands", "told"})
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -61,15 +61,15 @@ PageGeometry page_geometry(const App& app) {
   return g;
 }
 
-// The page lines are always those of app.document: every other change of the layout measures
-// them whole (App::mark_pages).
+// The page lines and scene tops are always those of app.document, at the zoom in effect: every
+// other change of the layout or the zoom measures them whole (App::mark_pages).
 void relayout(App& app) {
   std::optional<vorlan_layout::typeset::PlacedAgain> placed;
   app.document =
       vorlan_layout::typeset::retypeset(*app.typesetter, app.editor.script, std::move(app.document),
                                         app.editor.take_touched(), placed);
   follow_layout(app.page_lines, app.document, app.page_slots, placed);
-  app.scene_tops = scene_positions(app);
+  follow_scene_positions(app, placed);
   ++app.layout_pass;
   app.render_visible();
 }
@@ -92,6 +92,39 @@ std::vector<float> scene_positions(const App& app) {
     tops.push_back(top);
   }
   return tops;
+}
+
+// The headings on the pages not placed again are the same, at the same tops, and the tops rise
+// with the pages, so those before and after the span are found by their values.
+void follow_scene_positions(App& app,
+                            const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
+  auto& tops = app.scene_tops;
+  const bool all_placed =
+      std::ranges::is_sorted(tops) && (tops.empty() || tops.front() > 0);  // an unplaced one is 0
+  if (!placed || !all_placed) {
+    tops = scene_positions(app);
+    return;
+  }
+  const auto g = page_geometry(app);
+  const auto& doc = app.document;
+  const auto& blocks = app.editor.script.blocks;
+  const std::uint64_t first = std::min<std::uint64_t>(placed->first, doc.pages.size());
+  const std::uint64_t end = std::clamp<std::uint64_t>(placed->end, first, doc.pages.size());
+  std::vector<float> middle;
+  for (std::uint64_t q = first; q < end; ++q) {
+    std::uint64_t last = vorlan_layout::typeset::kNoOwner;
+    for (const auto& row : doc.pages[q].rows) {
+      const std::uint64_t i = row.owner;
+      if (row.kind != RowKind::Line || i == last || i >= blocks.size() ||
+          blocks[i].kind != ElementKind::SceneHeading || doc.first_page_of(i) != q)
+        continue;
+      last = i;
+      middle.push_back(row_top(doc, g, row, q).value_or(0));
+    }
+  }
+  const auto a = std::lower_bound(tops.begin(), tops.end(), g.page_top(first));
+  const auto b = std::lower_bound(a, tops.end(), g.page_top(end));
+  tops.insert(tops.erase(a, b), middle.begin(), middle.end());
 }
 
 Task after_change(App& app, Before was) {

@@ -1,5 +1,5 @@
 #pragma once
-// Following the band lists from one layout to the next made from it, where the
+// Following the band lists and scene tops from one layout to the next made from it, where the
 // typesetter told which pages it placed again.
 #include <optional>
 #include <vector>
@@ -7,6 +7,7 @@
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/placed_again.hpp>
 
+#include "app/app.hpp"
 #include "page/page_lines.hpp"
 #include "page/page_slot.hpp"
 
@@ -18,4 +19,13 @@ void follow_layout(PageLines& lines, const vorlan_layout::typeset::Document& doc
                    std::vector<PageSlot>& slots,
                    const std::optional<vorlan_layout::typeset::PlacedAgain>& placed);
 
+namespace editing {
+
+// app.scene_tops, those of the layout app.document was retypeset from, made those of
+// app.document: only the headings on the pages placed again are measured, all of them when
+// `placed` is none or a heading of the old layout had no top.
+void follow_scene_positions(App& app,
+                            const std::optional<vorlan_layout::typeset::PlacedAgain>& placed);
+
+}  // namespace editing
 }  // namespace vorlan

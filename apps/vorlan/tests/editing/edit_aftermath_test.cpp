@@ -138,8 +138,9 @@ TEST_F(EditedLongScript, AnExtraLineMarksEverythingBelowIt) {
   EXPECT_TRUE(pages.count(page + 1)) << "the following page's lines moved";
 }
 
-// Random edits through the window's path: after each, the band lists followed from the last
-// layout are those made from the whole new one, and every band whose list changed is drawn again.
+// Random edits through the window's path: after each, the band lists and scene tops followed from
+// the last layout are those made from the whole new one, and every band whose list changed is
+// drawn again.
 TEST_F(EditedLongScript, FollowedBandsEqualTheWholeLayoutsAfterRandomEdits) {
   std::mt19937 random(64);
   // 0 to n, both included.
@@ -177,6 +178,7 @@ TEST_F(EditedLongScript, FollowedBandsEqualTheWholeLayoutsAfterRandomEdits) {
         (void)app().update(test::character("x"));
         break;
     }
+    ASSERT_EQ(app().scene_tops, editing::scene_positions(app())) << "step " << step;
     const PageLines whole = page_line_spans(app().document);
     ASSERT_EQ(app().page_lines.size(), whole.size()) << "step " << step;
     ASSERT_EQ(app().page_slots.size(), whole.size()) << "step " << step;
