@@ -90,7 +90,8 @@ constexpr std::string_view kUrduWords[] = {"بارش",  "دروازہ", "آہس�
 struct Random {
   std::mt19937 engine;
   bool urdu = false;
-  bool drama = true;  // an Urdu script in the drama form
+  bool drama = true;    // an Urdu script in the drama form
+  bool revised = true;  // the script shows its revision, with a label on marked pages
   std::size_t below(std::size_t n) { return n == 0 ? 0 : engine() % n; }
   std::string_view word() {
     return urdu ? kUrduWords[below(std::size(kUrduWords))] : kWords[below(std::size(kWords))];
@@ -132,7 +133,7 @@ Script screenplay(Random& random) {
   blocks[5].revision = 1;
   Script script = script_of(std::move(blocks));
   script.settings.scene_numbers = true;
-  script.settings.revision = 1;
+  script.settings.revision = random.revised ? 1 : 0;
   if (random.urdu) {
     script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
     if (random.drama) script.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
@@ -243,15 +244,15 @@ void edit(Script& script, Random& random, Touched& touched) {
 }
 
 // Seeds 6 and 7 write Urdu in the drama form, 8 and 9 Urdu in the screenplay
-// form. Between passes there are one to three edits, each naming the blocks it
-// replaced, and the retypeset is told which blocks they touched; every
+// form, 10 to 12 English without the revision shown. Between passes there are one to three edits,
+// each naming the blocks it replaced, and the retypeset is told which blocks they touched; every
 // seventh pass is told nothing, as by a caller without that record.
 TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
   Typesetter& incremental = incremental_typesetter();
   std::size_t followed = 0;  // passes that named the pages they placed again
-  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
     SCOPED_TRACE(seed);
-    Random random{std::mt19937(seed), seed > 5, seed < 8};
+    Random random{std::mt19937(seed), seed > 5 && seed < 10, seed < 8, seed < 10};
     Script script = screenplay(random);
     Document doc = incremental.retypeset(script, Document{});
     for (int step = 0; step < 60; ++step) {
@@ -284,6 +285,34 @@ TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
     }
   }
   EXPECT_GT(followed, 20u);
+}
+
+// Letters typed and taken back here and there, as a writer does: most passes
+// place a page or two again and take the old pages' numbers over, and the
+// layout is the whole typeset's every time.
+TEST(Retypeset, TypedLettersKeepTheOtherPagesAndTheirNumbers) {
+  Typesetter& incremental = incremental_typesetter();
+  Random random{std::mt19937(13), false, false, false};
+  Script script = screenplay(random);
+  Document doc = incremental.typeset(script);
+  std::size_t followed = 0;
+  for (int step = 0; step < 80; ++step) {
+    SCOPED_TRACE(step);
+    const std::size_t n = script.blocks.size();
+    const std::size_t i = random.below(n);
+    std::string& text = script.blocks[i].text;
+    if (step % 3 == 2 && !text.empty()) {
+      text.erase(text.size() - 1);
+    } else {
+      text.insert(boundary(text, random.below(text.size() + 1)), random.below(6) ? "e" : " word");
+    }
+    std::optional<PlacedAgain> placed;
+    doc = retypeset(incremental, script, std::move(doc), Touched{i, n - 1 - i}, placed);
+    expect_same(doc, shared_typesetter().typeset(script));
+    if (::testing::Test::HasFatalFailure()) return;
+    if (placed) ++followed;
+  }
+  EXPECT_GT(followed, 60u);
 }
 
 // A one-character edit in the middle takes the pages after it over (their
