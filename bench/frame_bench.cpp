@@ -6,14 +6,17 @@
 // resident memory is read after the runs.
 //
 // The steps of one keystroke on their own follow: the editor's insert, the retypeset that keeps
-// the previous layout, the band lists of every page and the table of scene positions.
+// the previous layout, the band lists of every page and the table of scene positions, and those
+// two followed after a typed character from the pages placed again.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "app/app.hpp"
 #include "page/aftermath.hpp"
+#include "page/page_follow.hpp"
 #include "page/page_lines.hpp"
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
@@ -191,5 +194,43 @@ void BM_StepScenePositions(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vorlan::editing::scene_positions(s.app));
 }
 BENCHMARK(BM_StepScenePositions)->Unit(benchmark::kMicrosecond);
+
+// After a typed character and its retypeset (untimed), the band lists (bands:1) or the scene tops
+// (bands:0) followed from the pages the retypeset placed again (told:1) or, as by a caller not
+// told them, from every page (told:0).
+void BM_StepFollow(benchmark::State& state) {
+  auto& s = steps();
+  const bool bands = state.range(0) != 0;
+  const bool told = state.range(1) != 0;
+  s.app.mark_pages();
+  std::size_t typed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.app.editor.insert_text("a");
+    std::optional<vorlan_layout::typeset::PlacedAgain> placed;
+    s.app.document = vorlan_layout::typeset::retypeset(*s.app.typesetter, s.app.editor.script,
+                                                       std::move(s.app.document),
+                                                       s.app.editor.take_touched(), placed);
+    if (!told) placed.reset();
+    if (bands) {
+      vorlan::editing::follow_scene_positions(s.app, placed);
+      state.ResumeTiming();
+      vorlan::follow_layout(s.app.page_lines, s.app.document, s.app.page_slots, placed);
+    } else {
+      vorlan::follow_layout(s.app.page_lines, s.app.document, s.app.page_slots, placed);
+      state.ResumeTiming();
+      vorlan::editing::follow_scene_positions(s.app, placed);
+    }
+    benchmark::DoNotOptimize(s.app.scene_tops.data());
+    s.every(typed, state);
+  }
+}
+BENCHMARK(BM_StepFollow)
+    ->ArgNames({"bands", "told"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

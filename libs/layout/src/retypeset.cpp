@@ -356,7 +356,8 @@ Facts local_facts(Pager& pager, KeptLayout& kept, std::size_t p, std::size_t tai
 
 }  // namespace
 
-Document relayout(Pager& pager, Document& previous, Touched touched) {
+Document relayout(Pager& pager, Document& previous, Touched touched,
+                  std::optional<PlacedAgain>* placed) {
   Typesetter& typesetter = pager.typesetter;
   KeptLayout& kept = typesetter.kept;
   const auto& blocks = pager.script.blocks;
@@ -376,6 +377,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
     // No block changed, and nothing else the layout reads did either (the
     // settings, vocabulary and title page are those of the kept layout).
     typesetter.end_incremental_pass(ShapedList{});
+    if (placed) *placed = PlacedAgain{};
     return std::move(previous);
   }
 
@@ -500,26 +502,42 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
   ShapedList old_extras(std::make_move_iterator(previous.shaped.begin() + std::ptrdiff_t(base)),
                         std::make_move_iterator(previous.shaped.end()));
   previous.shaped.resize(base);
+  const std::size_t old_shaped_count = base + old_extras.size();
   pager.shaped = std::move(previous.shaped);
   pager.shaped.reserve(pager.shaped.size() + old_extras.size() + 16);
   auto number_of = [&](const Page& page, std::uint64_t q) {
     return page_number_of(page, kept.placed[q], old_extras, base, old_n, n);
   };
+  // With page numbers the only furniture, the pages before the restart keep theirs until the pass
+  // knows whether it takes the old furniture over whole.
+  const auto& settings = pager.script.settings;
+  const bool unlabelled = !locked && !was_locked.value_or(false);  // before and after
+  const bool numbers_only = unlabelled && !settings.episode_header && settings.revision == 0 &&
+                            settings.urdu_format != vorlan_core::lang::UrduFormat::Drama;
+  std::shared_ptr<const Shaped> restart_number;  // of the restart page, with numbers_only
+  std::vector<PageRow> restart_furniture;
   if (cp) {
     pager.pages.reserve(old_pages.size() + 4);
     for (std::uint64_t q = 0; q <= cp->page; ++q) {
       Page page = std::move(old_pages[q]);
-      pager.page_numbers_before.push_back(number_of(page, q));
+      const std::uint64_t text_rows = kept.placed[q];
+      if (!numbers_only) {
+        pager.page_numbers_before.push_back(number_of(page, q));
+      } else if (q == cp->page) {
+        restart_number = number_of(page, q);
+        restart_furniture.assign(page.rows.begin() + std::ptrdiff_t(text_rows), page.rows.end());
+      }
       if (q == cp->page) {
         restart_rest.assign(page.rows.begin() + static_cast<std::ptrdiff_t>(cp->rows),
                             page.rows.begin() + static_cast<std::ptrdiff_t>(kept.placed[q]));
         page.rows.resize(cp->rows);
-      } else {
-        page.rows.resize(kept.placed[q]);
+      } else if (!numbers_only) {
+        page.rows.resize(text_rows);
       }
       page.label.reset();
       if (dn != 0) {
-        for (PageRow& row : page.rows) {
+        for (std::size_t i = 0; i < page.rows.size() && i < text_rows; ++i) {
+          PageRow& row = page.rows[i];
           if (row.shaped >= old_n) row.shaped = std::uint64_t(std::ptrdiff_t(row.shaped) + dn);
         }
       }
@@ -574,6 +592,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
 
   // The paragraphs the old placing made past the restart and not taken over.
   std::uint64_t taken_from = kept.extras;
+  bool pages_kept = false;  // the pages taken over kept their index, numbers and paragraphs
   if (meet) {
     const Checkpoint oc = kept.checkpoints[*meet];
     taken_from = oc.extras;
@@ -598,6 +617,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
     const std::int64_t dnum = std::int64_t(pager.numbered) - std::int64_t(oc.numbered);
     const std::uint64_t meet_page = pager.pages.size() - 1;
     replaced_end_page = meet_page;
+    pages_kept = same_numbers && dnum == 0 && meet_page == oc.page;
     const std::ptrdiff_t drows =
         std::ptrdiff_t(pager.pages.back().rows.size()) - std::ptrdiff_t(oc.rows);
     {
@@ -615,6 +635,10 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
     pager.page_numbers_before.resize(pager.pages.size());
     for (std::uint64_t q = oc.page + 1; q < kept.pages; ++q) {
       Page page = std::move(old_pages[q]);
+      if (numbers_only && pages_kept) {  // as it was, its page number with it
+        pager.pages.push_back(std::move(page));
+        continue;
+      }
       pager.page_numbers_before.push_back(number_of(page, q));
       page.rows.resize(kept.placed[q]);
       page.label.reset();
@@ -674,11 +698,56 @@ Document relayout(Pager& pager, Document& previous, Touched touched) {
     }
   }
 
-  keep_placing(pager, kept);
-
-  // 4. Furniture on every page, then the cache lets go of what was replaced.
-  furnish(pager, locked);
+  // 4. Furniture on every page, then the cache lets go of what was replaced. When the pages kept
+  // their numbers and count, the old page numbers are the new ones: the pages placed again take
+  // those of their index back, and the old paragraphs of the furniture follow in the same order.
+  const bool furniture_over = numbers_only && pages_kept;
+  if (furniture_over) {
+    const std::uint64_t old_furniture = n + kept.extras - base;
+    for (std::uint64_t q = restart_page; q <= replaced_end_page; ++q) {
+      auto& rows = pager.pages[q].rows;
+      const std::uint64_t text_rows = rows.size();
+      if (q == restart_page) {
+        rows.insert(rows.end(), restart_furniture.begin(), restart_furniture.end());
+      } else {
+        const auto& old_rows = old_pages[q].rows;
+        rows.insert(rows.end(), old_rows.begin() + std::ptrdiff_t(kept.placed[q]), old_rows.end());
+      }
+      kept.placed[q] = text_rows;
+    }
+    // keep_placing, the other pages' counts being those kept.
+    kept.pages = pager.pages.size();
+    kept.extras = pager.shaped.size() - n;
+    kept.numbered = pager.numbered;
+    kept.star = pager.star ? std::optional<std::uint64_t>(*pager.star - n) : std::nullopt;
+    kept.cursor = pager.cursor;
+    for (std::size_t i = old_furniture; i < old_extras.size(); ++i)
+      pager.shaped.push_back(std::move(old_extras[i]));
+  } else {
+    if (numbers_only && cp) {  // the pages before the restart let their numbers go now
+      pager.page_numbers_before.resize(
+          std::max<std::size_t>(pager.page_numbers_before.size(), cp->page + 1));
+      for (std::uint64_t q = 0; q < cp->page; ++q) {
+        pager.page_numbers_before[q] = number_of(pager.pages[q], q);
+        pager.pages[q].rows.resize(kept.placed[q]);
+      }
+      pager.page_numbers_before[cp->page] = restart_number;
+    }
+    keep_placing(pager, kept);
+    furnish(pager, locked);
+  }
   typesetter.end_incremental_pass(discarded);
+  // The furniture of the pages not placed again is then that of the old pages: their page
+  // numbers are taken over, in the same order, and without page labels, an episode header or an
+  // end mark only the revision label is set besides, last, once: as the old one when the
+  // paragraph lists end alike.
+  const bool same_label =
+      settings.revision == 0 || (pager.shaped.size() == old_shaped_count && !old_extras.empty() &&
+                                 pager.shaped.back() == old_extras.back());
+  const bool furniture_kept = unlabelled && !settings.episode_header && same_label &&
+                              settings.urdu_format != vorlan_core::lang::UrduFormat::Drama;
+  if (placed && pages_kept && furniture_kept)
+    *placed = PlacedAgain{restart_page, replaced_end_page + 1};
   return assemble(pager, std::move(previous.display_maps), kept, std::move(first_pages));
 }
 

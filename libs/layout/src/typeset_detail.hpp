@@ -4,6 +4,7 @@
 #include <vorlan_layout/block_style.hpp>
 #include <vorlan_layout/kept_layout.hpp>
 #include <vorlan_layout/pager.hpp>
+#include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/touched.hpp>
 
 #include <vorlan_core/drama.hpp>
@@ -118,6 +119,7 @@ struct WholePass {
 
 // The incremental pass: `previous` is the Document the kept layout describes,
 // `touched` what may have changed since.
-Document relayout(Pager& pager, Document& previous, Touched touched);
+Document relayout(Pager& pager, Document& previous, Touched touched,
+                  std::optional<PlacedAgain>* placed = nullptr);
 
 }  // namespace vorlan_layout::typeset::detail

@@ -252,11 +252,18 @@ Document Typesetter::typeset(const script::Script& script) {
 }
 
 Document Typesetter::retypeset(const script::Script& script, Document previous, Touched touched) {
-  if (!is_kept_document(kept, script, previous)) return typeset(script);
-  begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
-  if (!kept.valid) return typeset(script);  // the fonts changed
-  Pager pager = detail::new_pager(*this, script);
-  return detail::relayout(pager, previous, touched);
+  std::optional<PlacedAgain> placed;
+  return typeset::retypeset(*this, script, std::move(previous), touched, placed);
+}
+
+Document retypeset(Typesetter& typesetter, const script::Script& script, Document previous,
+                   Touched touched, std::optional<PlacedAgain>& placed) {
+  placed.reset();
+  if (!is_kept_document(typesetter.kept, script, previous)) return typesetter.typeset(script);
+  typesetter.begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
+  if (!typesetter.kept.valid) return typesetter.typeset(script);  // the fonts changed
+  Pager pager = detail::new_pager(typesetter, script);
+  return detail::relayout(pager, previous, touched, &placed);
 }
 
 void Typesetter::forget() {

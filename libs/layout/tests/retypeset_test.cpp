@@ -4,6 +4,7 @@
 
 #include <vorlan_core/lang.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
+#include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/typeset.hpp>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,12 @@ bool same_paragraph(const Shaped& a, const Shaped& b) {
 }
 
 // Equal pages, rows, paragraphs and lines, maps and first pages.
+std::vector<const Shaped*> paragraphs_of(const Document& doc) {
+  std::vector<const Shaped*> out;
+  for (const auto& shaped : doc.shaped) out.push_back(shaped.get());
+  return out;
+}
+
 void expect_same(const Document& got, const Document& want) {
   ASSERT_EQ(got.pages.size(), want.pages.size());
   for (std::size_t p = 0; p < want.pages.size(); ++p) {
@@ -83,7 +90,8 @@ constexpr std::string_view kUrduWords[] = {"بارش",  "دروازہ", "آہس�
 struct Random {
   std::mt19937 engine;
   bool urdu = false;
-  bool drama = true;  // an Urdu script in the drama form
+  bool drama = true;    // an Urdu script in the drama form
+  bool revised = true;  // the script shows its revision, with a label on marked pages
   std::size_t below(std::size_t n) { return n == 0 ? 0 : engine() % n; }
   std::string_view word() {
     return urdu ? kUrduWords[below(std::size(kUrduWords))] : kWords[below(std::size(kWords))];
@@ -125,7 +133,7 @@ Script screenplay(Random& random) {
   blocks[5].revision = 1;
   Script script = script_of(std::move(blocks));
   script.settings.scene_numbers = true;
-  script.settings.revision = 1;
+  script.settings.revision = random.revised ? 1 : 0;
   if (random.urdu) {
     script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
     if (random.drama) script.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
@@ -236,14 +244,15 @@ void edit(Script& script, Random& random, Touched& touched) {
 }
 
 // Seeds 6 and 7 write Urdu in the drama form, 8 and 9 Urdu in the screenplay
-// form. Between passes there are one to three edits, each naming the blocks it
-// replaced, and the retypeset is told which blocks they touched; every
+// form, 10 to 12 English without the revision shown. Between passes there are one to three edits,
+// each naming the blocks it replaced, and the retypeset is told which blocks they touched; every
 // seventh pass is told nothing, as by a caller without that record.
 TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
   Typesetter& incremental = incremental_typesetter();
-  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u}) {
+  std::size_t followed = 0;  // passes that named the pages they placed again
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u}) {
     SCOPED_TRACE(seed);
-    Random random{std::mt19937(seed), seed > 5, seed < 8};
+    Random random{std::mt19937(seed), seed > 5 && seed < 10, seed < 8, seed < 10};
     Script script = screenplay(random);
     Document doc = incremental.retypeset(script, Document{});
     for (int step = 0; step < 60; ++step) {
@@ -251,17 +260,64 @@ TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
       Touched touched = Touched::none();
       for (std::size_t k = 0, edits = 1 + random.below(3); k < edits; ++k)
         edit(script, random, touched);
-      doc = incremental.retypeset(script, std::move(doc), step % 7 == 6 ? Touched{} : touched);
+      const std::vector<Page> old_pages = doc.pages;
+      const std::vector<const Shaped*> old_shaped = paragraphs_of(doc);
+      std::optional<PlacedAgain> placed;
+      doc = retypeset(incremental, script, std::move(doc), step % 7 == 6 ? Touched{} : touched,
+                      placed);
       const Document whole = shared_typesetter().typeset(script);
       expect_same(doc, whole);
       if (::testing::Test::HasFatalFailure()) return;
+      // The pages outside the span it reports are the old ones, row for row and paragraph for
+      // paragraph.
+      if (!placed) continue;
+      ++followed;
+      ASSERT_EQ(doc.pages.size(), old_pages.size());
+      ASSERT_LE(placed->first, placed->end);
+      ASSERT_LE(placed->end, doc.pages.size());
+      const std::vector<const Shaped*> now_shaped = paragraphs_of(doc);
+      for (std::size_t q = 0; q < doc.pages.size(); ++q) {
+        if (q >= placed->first && q < placed->end) continue;
+        ASSERT_EQ(doc.pages[q].rows, old_pages[q].rows) << "page " << q;
+        for (const PageRow& row : doc.pages[q].rows)
+          ASSERT_EQ(now_shaped[row.shaped], old_shaped[row.shaped]) << "page " << q;
+      }
     }
   }
+  EXPECT_GT(followed, 20u);
+}
+
+// Letters typed and taken back here and there, as a writer does: most passes
+// place a page or two again and take the old pages' numbers over, and the
+// layout is the whole typeset's every time.
+TEST(Retypeset, TypedLettersKeepTheOtherPagesAndTheirNumbers) {
+  Typesetter& incremental = incremental_typesetter();
+  Random random{std::mt19937(13), false, false, false};
+  Script script = screenplay(random);
+  Document doc = incremental.typeset(script);
+  std::size_t followed = 0;
+  for (int step = 0; step < 80; ++step) {
+    SCOPED_TRACE(step);
+    const std::size_t n = script.blocks.size();
+    const std::size_t i = random.below(n);
+    std::string& text = script.blocks[i].text;
+    if (step % 3 == 2 && !text.empty()) {
+      text.erase(text.size() - 1);
+    } else {
+      text.insert(boundary(text, random.below(text.size() + 1)), random.below(6) ? "e" : " word");
+    }
+    std::optional<PlacedAgain> placed;
+    doc = retypeset(incremental, script, std::move(doc), Touched{i, n - 1 - i}, placed);
+    expect_same(doc, shared_typesetter().typeset(script));
+    if (::testing::Test::HasFatalFailure()) return;
+    if (placed) ++followed;
+  }
+  EXPECT_GT(followed, 60u);
 }
 
 // A one-character edit in the middle takes the pages after it over (their
-// row lists are the very ones of the document before) and shapes one
-// paragraph.
+// row lists are the very ones of the document before), shapes one paragraph
+// and tells that it placed only the pages around it again.
 TEST(Retypeset, ATypedCharacterTakesTheLaterPagesOver) {
   Typesetter& incremental = incremental_typesetter();
   Random random{std::mt19937(9)};
@@ -273,8 +329,13 @@ TEST(Retypeset, ATypedCharacterTakesTheLaterPagesOver) {
   std::size_t middle = script.blocks.size() / 2;
   while (script.blocks[middle].kind != ElementKind::Dialogue) ++middle;
   script.blocks[middle].text.insert(0, "x");
-  doc = incremental.retypeset(script, std::move(doc));
+  std::optional<PlacedAgain> placed;
+  doc = retypeset(incremental, script, std::move(doc), Touched{}, placed);
   EXPECT_EQ(doc.pages.back().rows.data(), last_rows);
+  ASSERT_TRUE(placed);  // the pages placed again are those around the edit
+  EXPECT_GT(placed->first, 0u);
+  EXPECT_LT(placed->end, doc.pages.size());
+  EXPECT_LE(placed->end - placed->first, 2u);
   EXPECT_EQ(incremental.shaped_count, shaped + 1);
   expect_same(doc, shared_typesetter().typeset(script));
 }

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <vorlan_editor/complete.hpp>
+#include <vorlan_layout/placed_again.hpp>
 
 #include "find/find_commands.hpp"
+#include "page/page_follow.hpp"
 #include "page/page_geometry.hpp"
 #include "page/page_lines.hpp"
 #include "readthrough/run.hpp"
@@ -14,6 +17,19 @@ namespace vorlan::editing {
 namespace {
 
 using vorlan_core::element::ElementKind;
+
+using vorlan_layout::typeset::Document;
+using vorlan_layout::typeset::PageRow;
+using vorlan_layout::typeset::RowKind;
+
+// The top of a Line row's first line; none when the row names no line.
+std::optional<float> row_top(const Document& doc, const PageGeometry& g, const PageRow& row,
+                             std::uint64_t page) {
+  if (row.shaped < doc.shaped.size() && doc.shaped[row.shaped] &&
+      row.line_start < doc.shaped[row.shaped]->layout.lines.size())
+    return g.y_of(page, doc.shaped[row.shaped]->layout.lines[row.line_start].top + row.y);
+  return std::nullopt;
+}
 
 void offer_completion(App& app) {
   const auto& sel = app.editor.selection;
@@ -40,11 +56,15 @@ PageGeometry page_geometry(const App& app) {
   return g;
 }
 
+// The page lines and scene tops are always those of app.document, at the zoom in effect: every
+// other change of the layout or the zoom measures them whole (App::mark_pages).
 void relayout(App& app) {
-  app.document = app.typesetter->retypeset(app.editor.script, std::move(app.document),
-                                           app.editor.take_touched());
-  follow_layout(app.page_lines, app.document, app.page_slots);
-  app.scene_tops = scene_positions(app);
+  std::optional<vorlan_layout::typeset::PlacedAgain> placed;
+  app.document =
+      vorlan_layout::typeset::retypeset(*app.typesetter, app.editor.script, std::move(app.document),
+                                        app.editor.take_touched(), placed);
+  follow_layout(app.page_lines, app.document, app.page_slots, placed);
+  follow_scene_positions(app, placed);
   ++app.layout_pass;
   app.render_visible();
 }
@@ -59,16 +79,47 @@ std::vector<float> scene_positions(const App& app) {
     float top = 0;
     if (const auto page = doc.first_page_of(i); page && *page < doc.pages.size()) {
       for (const auto& row : doc.pages[*page].rows) {
-        if (row.kind != vorlan_layout::typeset::RowKind::Line || row.owner != i) continue;
-        if (row.shaped < doc.shaped.size() && doc.shaped[row.shaped] &&
-            row.line_start < doc.shaped[row.shaped]->layout.lines.size())
-          top = g.y_of(*page, doc.shaped[row.shaped]->layout.lines[row.line_start].top + row.y);
+        if (row.kind != RowKind::Line || row.owner != i) continue;
+        top = row_top(doc, g, row, *page).value_or(0);
         break;
       }
     }
     tops.push_back(top);
   }
   return tops;
+}
+
+// The headings on the pages not placed again are the same, at the same tops, and the tops rise
+// with the pages, so those before and after the span are found by their values.
+void follow_scene_positions(App& app,
+                            const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
+  auto& tops = app.scene_tops;
+  const bool all_placed =
+      std::ranges::is_sorted(tops) && (tops.empty() || tops.front() > 0);  // an unplaced one is 0
+  if (!placed || !all_placed) {
+    tops = scene_positions(app);
+    return;
+  }
+  const auto g = page_geometry(app);
+  const auto& doc = app.document;
+  const auto& blocks = app.editor.script.blocks;
+  const std::uint64_t first = std::min<std::uint64_t>(placed->first, doc.pages.size());
+  const std::uint64_t end = std::clamp<std::uint64_t>(placed->end, first, doc.pages.size());
+  std::vector<float> middle;
+  for (std::uint64_t q = first; q < end; ++q) {
+    std::uint64_t last = vorlan_layout::typeset::kNoOwner;
+    for (const auto& row : doc.pages[q].rows) {
+      const std::uint64_t i = row.owner;
+      if (row.kind != RowKind::Line || i == last || i >= blocks.size() ||
+          blocks[i].kind != ElementKind::SceneHeading || doc.first_page_of(i) != q)
+        continue;
+      last = i;
+      middle.push_back(row_top(doc, g, row, q).value_or(0));
+    }
+  }
+  const auto a = std::lower_bound(tops.begin(), tops.end(), g.page_top(first));
+  const auto b = std::lower_bound(a, tops.end(), g.page_top(end));
+  tops.insert(tops.erase(a, b), middle.begin(), middle.end());
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #include "page/page_lines.hpp"
 
+#include <algorithm>
 #include <utility>
+
+#include "page/page_follow.hpp"
 
 namespace vorlan {
 namespace {
@@ -65,13 +68,31 @@ PageLines page_line_spans(const Document& document) {
 }
 
 void follow_layout(PageLines& lines, const Document& document, std::vector<PageSlot>& slots) {
+  follow_layout(lines, document, slots, std::nullopt);
+}
+
+void follow_layout(PageLines& lines, const Document& document, std::vector<PageSlot>& slots,
+                   const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
   const std::size_t count = document.pages.size();
   slots.resize(count);
   const bool same_height = lines.page_height == document.page_height;
+  // The pages that may differ from those the lines were made from. A page on either side of the
+  // span is compared all the same: lines that were not those of the layout retypeset show there.
+  std::size_t first = 0, end = count;
+  if (placed && same_height && lines.pages.size() == count) {
+    const std::size_t a = std::min<std::size_t>(placed->first, count);
+    const std::size_t b = std::clamp<std::size_t>(placed->end, a, count);
+    const bool before_same = a == 0 || same_page(lines.pages[a - 1], document, a - 1);
+    const bool after_same = b == count || same_page(lines.pages[b], document, b);
+    if (before_same && after_same) {
+      first = a;
+      end = b;
+    }
+  }
   lines.page_height = document.page_height;
   if (lines.pages.size() > count) lines.pages.resize(count);
   PageBands scratch;
-  for (std::size_t p = 0; p < count; ++p) {
+  for (std::size_t p = first; p < end; ++p) {
     const bool existed = p < lines.pages.size();
     if (existed && same_height && same_page(lines.pages[p], document, p)) continue;
     page_bands(document, p, scratch);

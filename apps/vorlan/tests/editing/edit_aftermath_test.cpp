@@ -2,11 +2,13 @@
 // and the scrolling that keeps the caret in view.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "../page/page_input_support.hpp"
 #include "page/aftermath.hpp"
 #include "page/page_geometry.hpp"
+#include "page/page_lines.hpp"
 
 namespace vorlan {
 namespace {
@@ -134,6 +136,62 @@ TEST_F(EditedLongScript, AnExtraLineMarksEverythingBelowIt) {
   const auto pages = redrawn_pages(app(), before);
   EXPECT_EQ(*pages.begin(), page) << "no page before the edit is marked";
   EXPECT_TRUE(pages.count(page + 1)) << "the following page's lines moved";
+}
+
+// Random edits through the window's path: after each, the band lists and scene tops followed from
+// the last layout are those made from the whole new one, and every band whose list changed is
+// drawn again.
+TEST_F(EditedLongScript, FollowedBandsEqualTheWholeLayoutsAfterRandomEdits) {
+  std::mt19937 random(64);
+  // 0 to n, both included.
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n)(random);
+  };
+  for (int step = 0; step < 60; ++step) {
+    const PageLines old = page_line_spans(app().document);
+    const auto& blocks = app().editor.script.blocks;
+    // Mostly near the page in view, now and then anywhere.
+    const std::size_t at =
+        step % 5 == 4 ? pick(blocks.size() - 1) : std::min(blocks.size() - 1, block - 8 + pick(16));
+    app().editor.set_focus(at, pick(blocks[at].text.size()), false);
+    before = drawn(app());
+    switch (pick(7)) {
+      case 0:
+        (void)app().update(test::named(NamedKey::Backspace));
+        break;
+      case 1:
+        (void)app().update(test::named(NamedKey::Enter));
+        break;
+      case 2:
+        (void)app().update(Message::pasted(std::string(" and on, and on, and on again")));
+        break;
+      case 3:
+        (void)app().update(test::named(NamedKey::Delete));
+        break;
+      case 4:
+        (void)app().update(Message::set_element(std::uint8_t(K::SceneHeading)));
+        break;
+      case 5:
+        (void)app().update(Message::set_element(std::uint8_t(K::Action)));
+        break;
+      default:
+        (void)app().update(test::character("x"));
+        break;
+    }
+    ASSERT_EQ(app().scene_tops, editing::scene_positions(app())) << "step " << step;
+    const PageLines whole = page_line_spans(app().document);
+    ASSERT_EQ(app().page_lines.size(), whole.size()) << "step " << step;
+    ASSERT_EQ(app().page_slots.size(), whole.size()) << "step " << step;
+    for (std::size_t p = 0; p < whole.size(); ++p) {
+      const auto bands = redrawn_bands(app(), before, p);
+      for (std::size_t b = 0; b < kPageBands; ++b) {
+        ASSERT_EQ(app().page_lines[p][b], whole[p][b]) << "step " << step << " page " << p;
+        if (p >= old.size() || old[p][b] != whole[p][b]) {
+          EXPECT_TRUE(bands.count(b)) << "step " << step << " page " << p << " band " << b;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(EditedLongScript, CaretMovesDoNotTypeset) {
