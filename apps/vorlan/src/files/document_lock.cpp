@@ -162,9 +162,8 @@ std::string opened_as_copy(const App& app, const fs::path& path) {
   if (holder && !holder->user.empty() && !holder->host.empty()) {
     const std::string user = vorlan_core::utf8::lossy(holder->user);
     const std::string host = vorlan_core::utf8::lossy(holder->host);
-    const std::string pid = std::to_string(holder->pid);
-    who = urdu ? " (\u2066" + user + "\u2069، \u2066" + host + "\u2069 پر، پروسیس " + pid + ")"
-               : " (" + user + " on " + host + ", process " + pid + ")";
+    who = i18n::fill(i18n::view_strings_for(urdu).files.held_by, "{user}", user);
+    who = i18n::fill(i18n::fill(who, "{host}", host), "{pid}", std::to_string(holder->pid));
   }
   return i18n::fill(i18n::fill(i18n::view_strings_for(urdu).files.open_as_copy, "{name}", name),
                     "{who}", who);

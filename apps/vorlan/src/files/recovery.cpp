@@ -21,6 +21,7 @@
 #include "files/versions_panel.hpp"
 #include "files/write_gate.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "platform/folders.hpp"
 
 namespace vorlan::files {
@@ -364,17 +365,14 @@ std::string offer_text(const App& app, const Leftover& leftover) {
   const auto& s = i18n::strings_for(lang);
   const std::string name = leftover.name.empty() ? std::string(s.untitled) : leftover.name;
   const std::string words = s.words_count(lang, leftover.words);
+  const auto& t = i18n::view_strings_for(app.is_urdu()).files;
   std::string text = std::string(s.found_unsaved) + " ";
-  if (app.is_urdu()) {
-    text += "«" + name + "»، " + words;
-    if (leftover.made)
-      text += "، " + versions::ago(lang, *leftover.made, app.clock.unix_seconds()) + " کی نقل";
-    return text + "۔";
-  }
-  text += "“" + name + "”, " + words;
+  const bool urdu = app.is_urdu();
+  text += "“" + name + "”" + (urdu ? "، " : ", ") + words;
   if (leftover.made)
-    text += ", copied " + versions::ago(lang, *leftover.made, app.clock.unix_seconds());
-  return text + ".";
+    text += i18n::fill(t.leftover_copied, "{ago}",
+                       versions::ago(lang, *leftover.made, app.clock.unix_seconds()));
+  return text + (urdu ? "۔" : ".");
 }
 
 bool offer_leftover(App& app) {
@@ -417,11 +415,9 @@ void tell_no_copies(App& app) {
   if (!copy.unwritable || copy.unwritable_told) return;
   copy.unwritable_told = true;
   const std::string folder = vorlan_core::utf8::lossy(copy.unwritable->string());
-  app.toast(app.is_urdu() ? "خودکار نقلیں نہیں رکھی جا سکتیں: فولڈر «" + folder +
-                                "» میں لکھا نہیں جا سکتا۔ اپنا کام خود محفوظ کرتے رہیں۔"
-                          : "Automatic copies can’t be kept: the folder “" + folder +
-                                "” can’t be written. Save your work yourself to keep it.",
-            std::nullopt, false);
+  app.toast(
+      i18n::fill(i18n::view_strings_for(app.is_urdu()).files.copies_unwritable, "{folder}", folder),
+      std::nullopt, false);
   app.toast_shown->expires.reset();  // stays until read
 }
 

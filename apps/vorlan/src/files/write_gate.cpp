@@ -9,13 +9,10 @@
 
 #include "files/document_lock.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan::files {
 namespace {
-
-std::string pick(const App& app, std::string_view english, std::string_view urdu) {
-  return std::string(app.is_urdu() ? urdu : english);
-}
 
 // The longest name the folder's file system takes; the usual limit when it cannot say.
 std::size_t name_max(const std::filesystem::path& folder) {
@@ -37,7 +34,7 @@ std::expected<void, std::string> may_write(const App& app, const std::filesystem
                                            Writer writer) {
   const std::string name = target.filename().string();
   if (name.empty() || name == "." || name == "..")
-    return std::unexpected(pick(app, "this is a folder, not a file", "یہ فولڈر ہے، فائل نہیں"));
+    return std::unexpected(std::string(i18n::view_strings_for(app.is_urdu()).files.is_a_folder));
   const std::size_t limit = name_max(target.parent_path());
   if (name.size() > limit || target.native().size() >= std::size_t(PATH_MAX))
     return std::unexpected(std::string(std::strerror(ENAMETOOLONG)));
@@ -45,14 +42,14 @@ std::expected<void, std::string> may_write(const App& app, const std::filesystem
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode))
-      return std::unexpected(pick(app, "this is a folder, not a file", "یہ فولڈر ہے، فائل نہیں"));
+      return std::unexpected(std::string(i18n::view_strings_for(app.is_urdu()).files.is_a_folder));
     if (!S_ISREG(st.st_mode))
-      return std::unexpected(pick(app, "that is not a plain file", "یہ عام فائل نہیں ہے"));
+      return std::unexpected(
+          std::string(i18n::view_strings_for(app.is_urdu()).files.not_a_plain_file));
   }
   if (open_in_another_window(app, target)) return std::unexpected(open_elsewhere(app));
   if (writer != Writer::Save && app.path && same_file(*app.path, target))
-    return std::unexpected(
-        pick(app, "that is the document open in this window", "یہ اسی ونڈو میں کھلی دستاویز ہے"));
+    return std::unexpected(std::string(i18n::view_strings_for(app.is_urdu()).files.open_here));
   return {};
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/ui.hpp"
 
 namespace vorlan::ui {
@@ -26,13 +27,15 @@ toolkit::DialogLook dialog_look(i18n::UiLang lang) {
   look.right_to_left = true;
   look.open = without_ellipsis(s.open);
   look.save = std::string(s.save);
-  look.choose = "چنیں";
+  const auto& d = i18n::view_strings_for(lang).dialogs;
+  look.choose = std::string(d.choose);
   look.cancel = std::string(s.cancel);
-  look.look_in = "فولڈر:";
-  look.file_name = "فائل کا نام:";
-  look.file_type = "فائل کی قسم:";
+  look.look_in = std::string(d.look_in);
+  look.file_name = std::string(d.file_name);
+  look.file_type = std::string(d.file_type);
   // The table's word for names heads the names.
-  look.columns = {std::string(s.filter_names), "سائز", "قسم", "تبدیلی کی تاریخ"};
+  look.columns = {std::string(s.filter_names), std::string(d.size_column),
+                  std::string(d.kind_column), std::string(d.changed_column)};
   return look;
 }
 

@@ -253,6 +253,12 @@ struct ViewStrings {
     std::string_view serial_only_in_vorlan;
     std::string_view open_as_copy;
     std::string_view couldnt_open_named;
+    std::string_view is_a_folder;
+    std::string_view not_a_plain_file;
+    std::string_view open_here;
+    std::string_view held_by;            // {user}, {host}, {pid}; after the name in open_as_copy
+    std::string_view leftover_copied;    // {ago}; after the copy's name and words
+    std::string_view copies_unwritable;  // {folder}
   } files;
   // Notices of alternates.
   struct Annotations {
@@ -269,6 +275,16 @@ struct ViewStrings {
     std::string_view left_out_one;   // after the result; {n} the episode
     std::string_view left_out_many;  // {n} the episodes
   } serial;
+  // The words of the file dialogs that the table above has no place for.
+  struct Dialogs {
+    std::string_view choose;
+    std::string_view look_in;
+    std::string_view file_name;
+    std::string_view file_type;
+    std::string_view size_column;
+    std::string_view kind_column;
+    std::string_view changed_column;
+  } dialogs;
 };
 
 extern const ViewStrings VIEW_EN;

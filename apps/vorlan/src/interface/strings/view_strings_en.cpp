@@ -262,6 +262,12 @@ constinit const ViewStrings VIEW_EN{
             .serial_only_in_vorlan = "A serial's episodes are kept only in a Vorlan file. Save as .vorlan; Export makes Final Draft or Fountain copies.",
             .open_as_copy = "“{name}” is open in another Vorlan window{who}, so this is a copy: saving it asks where to keep it.",
             .couldnt_open_named = "Couldn’t open “{name}”: {error}",
+            .is_a_folder = "this is a folder, not a file",
+            .not_a_plain_file = "that is not a plain file",
+            .open_here = "that is the document open in this window",
+            .held_by = " ({user} on {host}, process {pid})",
+            .leftover_copied = ", copied {ago}",
+            .copies_unwritable = "Automatic copies can’t be kept: the folder “{folder}” can’t be written. Save your work yourself to keep it.",
         },
     .annotations =
         {
@@ -277,6 +283,16 @@ constinit const ViewStrings VIEW_EN{
             .serial = "Serial",
             .left_out_one = " Couldn’t read episode {n}, so it was left out.",
             .left_out_many = " Couldn’t read episodes {n}, so they were left out.",
+        },
+    .dialogs =
+        {
+            .choose = "Choose",
+            .look_in = "Look in:",
+            .file_name = "File name:",
+            .file_type = "Files of type:",
+            .size_column = "Size",
+            .kind_column = "Type",
+            .changed_column = "Date Modified",
         },
 };
 // clang-format on

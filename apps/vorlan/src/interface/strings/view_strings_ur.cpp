@@ -262,6 +262,12 @@ constinit const ViewStrings VIEW_UR{
             .serial_only_in_vorlan = "ڈرامے کی اقساط صرف ورلن فائل میں محفوظ ہوتی ہیں۔ ورلن فائل کے طور پر محفوظ کریں؛ فائنل ڈرافٹ یا فاؤنٹین کاپی برآمد سے بنتی ہے۔",
             .open_as_copy = "“{name}” ورلن کی ایک اور ونڈو میں کھلی ہے{who}، اس لیے یہاں اس کی نقل کھلی ہے: محفوظ کرتے وقت نئی جگہ پوچھی جائے گی۔",
             .couldnt_open_named = "“{name}” نہیں کھل سکی: {error}",
+            .is_a_folder = "یہ فولڈر ہے، فائل نہیں",
+            .not_a_plain_file = "یہ عام فائل نہیں ہے",
+            .open_here = "یہ اسی ونڈو میں کھلی دستاویز ہے",
+            .held_by = " (\u2066{user}\u2069، \u2066{host}\u2069 پر، پروسیس {pid})",
+            .leftover_copied = "، {ago} کی نقل",
+            .copies_unwritable = "خودکار نقلیں نہیں رکھی جا سکتیں: فولڈر “{folder}” میں لکھا نہیں جا سکتا۔ اپنا کام خود محفوظ کرتے رہیں۔",
         },
     .annotations =
         {
@@ -277,6 +283,16 @@ constinit const ViewStrings VIEW_UR{
             .serial = "سیریل",
             .left_out_one = " قسط {n} پڑھی نہیں جا سکی، اس لیے شامل نہیں کی گئی۔",
             .left_out_many = " اقساط {n} پڑھی نہیں جا سکیں، اس لیے شامل نہیں کی گئیں۔",
+        },
+    .dialogs =
+        {
+            .choose = "چنیں",
+            .look_in = "فولڈر:",
+            .file_name = "فائل کا نام:",
+            .file_type = "فائل کی قسم:",
+            .size_column = "سائز",
+            .kind_column = "قسم",
+            .changed_column = "تبدیلی کی تاریخ",
         },
 };
 // clang-format on
