@@ -75,6 +75,22 @@ std::optional<vorlan_store::StoredEpisode> unchanged_image(const App& app) {
   return opened->episode;
 }
 
+// The open episode put back in its place among the stored ones and the one at `position` (of
+// the whole serial) taken out: `before` is the episodes before the open one, and the two lists
+// are split again around `position`.
+void put_back_and_take(std::vector<vorlan_store::StoredEpisode> before,
+                       vorlan_store::StoredEpisode open, std::size_t position,
+                       std::vector<vorlan_store::StoredEpisode>& stored_before,
+                       std::vector<vorlan_store::StoredEpisode>& stored_after) {
+  before.push_back(std::move(open));
+  std::ranges::move(stored_after, std::back_inserter(before));
+  before.erase(before.begin() + std::ptrdiff_t(position));
+  stored_after.assign(std::make_move_iterator(before.begin() + std::ptrdiff_t(position)),
+                      std::make_move_iterator(before.end()));
+  before.resize(position);
+  stored_before = std::move(before);
+}
+
 }  // namespace
 
 SharedInfo open_episode_info(const App& app) {
@@ -251,14 +267,8 @@ Task go_to_episode(App& app, std::size_t position) {
   auto stashed = stash_open(app);
   if (!stashed) return Task::none();
 
-  std::vector<vorlan_store::StoredEpisode> all = std::move(serial.before);
-  all.push_back(std::move(stashed->episode));
-  std::ranges::move(serial.after, std::back_inserter(all));
-  all.erase(all.begin() + std::ptrdiff_t(position));
-  serial.after.assign(std::make_move_iterator(all.begin() + std::ptrdiff_t(position)),
-                      std::make_move_iterator(all.end()));
-  all.resize(position);
-  serial.before = std::move(all);
+  put_back_and_take(std::move(serial.before), std::move(stashed->episode), position, serial.before,
+                    serial.after);
 
   const std::int64_t target_id = target_episode.id;
   const auto known = serial.infos.find(target_id);
@@ -290,13 +300,9 @@ bool open_stored_first(App& app, vorlan_core::script::Script& script, vorlan_sto
     return false;
   }
   Shared::of(script).give(*target);
-  all.push_back(vorlan_store::StoredEpisode::make(serial.open_id, std::move(*image)));
-  std::ranges::move(serial.after, std::back_inserter(all));
-  all.erase(all.begin() + std::ptrdiff_t(position));
-  serial.after.assign(std::make_move_iterator(all.begin() + std::ptrdiff_t(position)),
-                      std::make_move_iterator(all.end()));
-  all.resize(position);
-  serial.before = std::move(all);
+  put_back_and_take(std::move(all),
+                    vorlan_store::StoredEpisode::make(serial.open_id, std::move(*image)), position,
+                    serial.before, serial.after);
   serial.open_id = id;
   script = std::move(*target);
   return true;
