@@ -64,8 +64,10 @@ inline constexpr std::string_view kFilePragmas =
 // on disk needs the rollback journal (a failed write removes the file, a crash leaves it under
 // its hidden name), so the journal stays in memory, for a rollback alone, and SQLite syncs
 // nothing. The writer syncs the file itself once it is closed, before the rename.
+// Its pages are 16 KiB: the episodes' images, most of a serial, are read page by page through
+// their overflow chains, a read each page, a quarter as many reads as the 4 KiB default.
 inline constexpr std::string_view kFreshFilePragmas =
-    "PRAGMA journal_mode = MEMORY;\nPRAGMA synchronous = OFF;\n";
+    "PRAGMA page_size = 16384;\nPRAGMA journal_mode = MEMORY;\nPRAGMA synchronous = OFF;\n";
 // CREATE TABLE IF NOT EXISTS for all 18 tables, run inside the transaction
 // of the write that needs them.
 std::string file_tables();

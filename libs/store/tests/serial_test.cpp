@@ -523,8 +523,9 @@ TEST(Serial, AFileSizeLimitFailsTheSaveCleanly) {
   const auto existing = dir.file("existing.vorlan");
   ASSERT_TRUE(save_serial(existing, testing::rich_script(), nullptr).has_value());
   const std::string before = testing::read_file(existing);
+  // Well past twice the small document, whose pages are mostly empty.
   Script large = testing::rich_script("Large");
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     large.blocks.push_back(testing::block(vorlan_core::script::ElementKind::Action,
                                           "A line of action, long enough to fill pages."));
   }
