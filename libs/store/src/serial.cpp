@@ -9,6 +9,7 @@
 #include <vorlan_store/read.hpp>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <map>
@@ -86,10 +87,15 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
       auto image = db.read_blob("episodes", "script", *rowid);
       if (!image) return std::unexpected(image.error());
       // The hash was stored with the image; rows of files older than the
-      // column hold 0, and anything but an integer is not a hash.
+      // column hold 0, and anything but an integer is not a hash. One that
+      // disagrees with the bytes read means they are not what was saved: a
+      // page past the end of a file cut while it was read reads as zeros.
       const auto stored = rows->integer_if_any(3);
-      const std::uint64_t hash =
-          stored && *stored != 0 ? static_cast<std::uint64_t>(*stored) : image_hash(*image);
+      const std::uint64_t hash = image_hash(*image);
+      if (stored && *stored != 0 && static_cast<std::uint64_t>(*stored) != hash) {
+        return std::unexpected(
+            StoreError::Sqlite{SQLITE_CORRUPT, "an episode does not read as it was saved"});
+      }
       auto& side = *pos < open_pos ? serial.before : serial.after;
       side.push_back({std::make_shared<const Blob>(std::move(*image)), *id, hash});
     }
@@ -191,7 +197,53 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
 
 }  // namespace
 
+namespace {
+
+// What says a file was written: a writer that takes no lock (a copy over the file, a sync
+// client) changes these while it writes, and a page it has not written yet reads as zeros.
+struct Stamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+};
+
+std::optional<Stamp> stamp_of(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+bool same_stamp(const std::optional<Stamp>& a, const std::optional<Stamp>& b) {
+  const auto same_time = [](const timespec& x, const timespec& y) {
+    return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
+  };
+  return a && b && a->device == b->device && a->inode == b->inode && a->size == b->size &&
+         same_time(a->modified, b->modified) && same_time(a->changed, b->changed);
+}
+
+Result<Document> read_document(const std::filesystem::path& path);
+
+}  // namespace
+
+// A file written by another program while it was read is refused: what was read may hold pages
+// of neither state.
 Result<Document> load_serial(const std::filesystem::path& path) {
+  // A journal left by a crash is rolled back by the read itself, which writes the file.
+  std::error_code ec;
+  const bool journal = std::filesystem::exists(path.string() + "-journal", ec);
+  const auto before = stamp_of(path);
+  auto document = read_document(path);
+  if (document && !journal && !same_stamp(before, stamp_of(path)))
+    return std::unexpected(StoreError::Sqlite{
+        SQLITE_BUSY, "the file was written by another program while it was read"});
+  return document;
+}
+
+namespace {
+
+Result<Document> read_document(const std::filesystem::path& path) {
   auto db = open_existing(path);
   if (!db) return std::unexpected(db.error());
   // One read transaction for the whole document: the open episode and the others come from the
@@ -214,6 +266,8 @@ Result<Document> load_serial(const std::filesystem::path& path) {
   document.serial = std::move(*serial);
   return document;
 }
+
+}  // namespace
 
 Result<Script> load(const std::filesystem::path& path) {
   auto document = load_serial(path);

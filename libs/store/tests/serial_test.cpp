@@ -171,15 +171,20 @@ TEST(Serial, OpeningTakesTheStoredHashOfAnImage) {
   const auto path = dir.file("serial.vorlan");
   const Serial serial = five_episodes();
   ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &serial).has_value());
+  // A stored hash that disagrees with the bytes: they are not what was saved.
+  Raw(path).exec("UPDATE episodes SET hash = 12345 WHERE pos = 0;");
+  auto damaged = load_serial(path);
+  ASSERT_FALSE(damaged.has_value());
+  EXPECT_FALSE(message(damaged.error()).empty());
   Raw(path).exec(
-      "UPDATE episodes SET hash = 12345 WHERE pos = 0; UPDATE episodes SET hash = 0 WHERE pos = 1;"
-      "UPDATE episodes SET hash = 'x' WHERE pos = 3; UPDATE episodes SET hash = 2.5 WHERE pos = "
-      "4;");
+      "UPDATE episodes SET hash = 0 WHERE pos = 1; UPDATE episodes SET hash = 'x' WHERE pos = 3;"
+      "UPDATE episodes SET hash = 2.5 WHERE pos = 4;");
+  Raw(path).exec("UPDATE episodes SET hash = 0 WHERE pos = 0;");
   auto loaded = load_serial(path);
   ASSERT_TRUE(loaded.has_value()) << message(loaded.error());
   const auto& s = *loaded->serial;
   ASSERT_EQ(s.before.size() + s.after.size(), 4u);
-  EXPECT_EQ(s.before[0].hash, 12345u);
+  EXPECT_EQ(s.before[0].hash, image_hash(*s.before[0].image));
   for (const auto* e : {&s.before[1], &s.after[0], &s.after[1]}) {
     EXPECT_EQ(e->hash, image_hash(*e->image)) << e->id;
   }
