@@ -1,0 +1,160 @@
+// A feature-length script with long names, and the looks the screen tests draw it in.
+#include "real_content.hpp"
+
+#include <algorithm>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include <toolkit/layout_check.hpp>
+
+#include "../interface/ui_support.hpp"
+#include "app/app.hpp"
+#include "interface/faces.hpp"
+
+namespace vorlan::test {
+namespace {
+
+using vorlan_core::script::Block;
+using vorlan_core::script::Comment;
+using vorlan_core::script::ElementKind;
+using vorlan_core::script::Script;
+
+void add_title(Script& s, std::string title, std::string author) {
+  vorlan_core::script::TitleField t;
+  t.key = "Title";
+  t.value = std::move(title);
+  s.title_page.fields.push_back(std::move(t));
+  vorlan_core::script::TitleField a;
+  a.key = "Author";
+  a.value = std::move(author);
+  s.title_page.fields.push_back(std::move(a));
+}
+
+void comment(Block& b, std::string text) {
+  Comment c;
+  c.quote = b.text.substr(0, std::min<std::size_t>(b.text.size(), 24));
+  c.text = std::move(text);
+  c.author = "Noor";
+  c.day = "2026-11-02";
+  b.comments.push_back(std::move(c));
+}
+
+Script english() {
+  Script s;
+  add_title(s, kLongTitle, "Ayesha Rahman-Whitfield");
+  const char* places[] = {"BLOOM HOUSE MASTER BEDROOM", "KARACHI GENERAL POST OFFICE SORTING HALL",
+                          "CLIFTON BEACH", "OLD CITY RAILWAY STATION PLATFORM FOUR"};
+  const char* times[] = {"NIGHT", "DAY", "CONTINUOUS", "LATER"};
+  const char* cast[] = {kLongCharacter, "INSPECTOR JAMSHED ALI KHAN DURRANI", "ASIF", "SARA"};
+  for (std::size_t i = 0; i < 190; ++i) {
+    const auto n = std::to_string(i + 1);
+    s.blocks.push_back(Block::make(
+        ElementKind::SceneHeading,
+        std::string(i % 3 ? "INT. " : "EXT. ") + places[i % 4] + " - " + times[(i / 4) % 4]));
+    s.blocks.push_back(Block::make(
+        ElementKind::Action,
+        "Rain hammers the tin roof. Sorting shelves sag under letters nobody collected; a fan "
+        "turns slowly over the counter while the clerk counts stamps by lamplight, scene " +
+            n + "."));
+    if (i % 7 == 0)
+      comment(s.blocks.back(), i % 14 ? "Cut this? The rain is already on the roof." : kLongLink);
+    s.blocks.push_back(Block::make(ElementKind::Character, cast[i % 4]));
+    s.blocks.push_back(Block::make(ElementKind::Dialogue,
+                                   "Every one of these was written by someone who meant it. "
+                                   "We deliver them, whatever the weather says."));
+    s.blocks.push_back(Block::make(ElementKind::Character, cast[(i + 1) % 4]));
+    s.blocks.push_back(Block::make(ElementKind::Parenthetical, "(not looking up)"));
+    s.blocks.push_back(
+        Block::make(ElementKind::Dialogue,
+                    "Then start with letter " + n + ", and do not stop until the sack is empty."));
+    s.blocks.push_back(Block::make(
+        ElementKind::Action,
+        "She tears the envelope open. Inside, a photograph of the sea, and a name written on "
+        "the back in a hand she has not seen for thirty years."));
+  }
+  return s;
+}
+
+Script urdu() {
+  Script s;
+  s.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
+  s.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
+  add_title(s, kUrduLongTitle, "عائشہ رحمان");
+  const char* places[] = {"اندر۔ بلوم ہاؤس کا بڑا خواب گاہ۔ رات", "باہر۔ کلفٹن کا ساحل۔ دن",
+                          "اندر۔ کراچی جنرل پوسٹ آفس کا چھانٹی ہال۔ رات",
+                          "باہر۔ پرانے شہر کا ریلوے اسٹیشن۔ شام"};
+  const char* cast[] = {kUrduLongCharacter, "انسپکٹر جمشید علی خان درانی", "آصف", "سارہ"};
+  for (std::size_t i = 0; i < 190; ++i) {
+    s.blocks.push_back(Block::make(ElementKind::SceneHeading, places[i % 4]));
+    s.blocks.push_back(Block::make(
+        ElementKind::Action,
+        "ٹین کی چھت پر بارش برس رہی ہے۔ الماریوں میں وہ خط پڑے ہیں جنہیں کوئی لینے نہیں آیا، "
+        "اور پنکھا آہستہ آہستہ گھوم رہا ہے۔"));
+    if (i % 7 == 0) comment(s.blocks.back(), i % 14 ? "یہ منظر کچھ لمبا ہے، کم کریں؟" : kLongLink);
+    s.blocks.push_back(Block::make(ElementKind::Character, cast[i % 4]));
+    s.blocks.push_back(Block::make(
+        ElementKind::Dialogue, "یہ ہر خط کسی نے دل سے لکھا ہے۔ موسم جو بھی کہے، ہم پہنچائیں گے۔"));
+    s.blocks.push_back(Block::make(ElementKind::Character, cast[(i + 1) % 4]));
+    s.blocks.push_back(
+        Block::make(ElementKind::Dialogue,
+                    "تو پھر اسی خط سے شروع کرو، اور تب تک نہ رکو جب تک تھیلا خالی نہ ہو۔"));
+    s.blocks.push_back(
+        Block::make(ElementKind::Action,
+                    "وہ لفافہ کھولتی ہے۔ اندر سمندر کی ایک تصویر ہے، اور پیچھے ایک نام لکھا ہے۔"));
+  }
+  return s;
+}
+
+}  // namespace
+
+Script feature_length_script(bool in_urdu) {
+  return in_urdu ? urdu() : english();
+}
+
+std::string RealLook::name() const {
+  std::string n = std::to_string(width) + "x" + std::to_string(height) + "-" +
+                  std::to_string(ui_scale) + (urdu ? "-ur" : "-en");
+  if (ratio != 1) n += "-x" + std::to_string(int(ratio));
+  return n;
+}
+
+std::vector<RealLook> real_looks() {
+  std::vector<RealLook> looks;
+  for (const bool urdu : {false, true})
+    for (const std::uint16_t scale : {std::uint16_t(100), std::uint16_t(130)})
+      for (const auto& [w, h] : {std::pair{1024, 700}, std::pair{1366, 768}, std::pair{1440, 900}})
+        looks.push_back({.width = w, .height = h, .ui_scale = scale, .urdu = urdu});
+  looks.push_back({.width = 1440, .height = 900, .ui_scale = 100, .urdu = false, .ratio = 2});
+  return looks;
+}
+
+void open_feature_length(App& app, bool urdu) {
+  app.set_document(feature_length_script(urdu), std::nullopt, std::nullopt);
+}
+
+void use_look(App& app, const RealLook& look) {
+  app.update(Message::set_ui_language(look.urdu ? 1 : 0));
+  app.update(Message::set_ui_scale(look.ui_scale));
+  app.window_size = toolkit::Size{float(look.width), float(look.height)};
+  app.device_ratio = look.ratio;
+  open_feature_length(app, look.urdu);
+}
+
+QImage real_shot(const App& app, const RealLook& look, int passes) {
+  const toolkit::Theme theme = app.theme();
+  toolkit::UserInterface ui(text_defaults());
+  ui.resize({float(look.width), float(look.height)});
+  for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
+  ui.report_draws(true);
+  QImage image = to_qimage(ui.render(theme, look.ratio));
+  const toolkit::LayoutCheckOptions options{
+      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
+                                 "Gulzar"}};
+  for (const auto& fault : toolkit::check_layout(ui.draw_report(), options))
+    ADD_FAILURE() << look.name() << " layout: " << toolkit::describe(fault);
+  ui.report_draws(false);
+  return image;
+}
+
+}  // namespace vorlan::test

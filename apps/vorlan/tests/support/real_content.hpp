@@ -1,0 +1,54 @@
+#pragma once
+// What a writer really has open, for the screen tests: a feature-length script (190 scenes,
+// some 127 pages) with long titles and long character and place names, comments among them one
+// that is a single long link; and the window sizes, interface sizes and languages to draw it in.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include <vorlan_core/script.hpp>
+
+namespace vorlan {
+struct App;
+}
+
+namespace vorlan::test {
+
+// The long names the script uses, for tests that look for them on screen.
+inline constexpr const char* kLongTitle = "The Very Long Title Of A Monsoon That Would Not End";
+inline constexpr const char* kLongCharacter = "MRS. FATIMA BEGUM-SIDDIQUI";
+inline constexpr const char* kLongPlace = "BLOOM HOUSE MASTER BEDROOM";
+inline constexpr const char* kLongLink =
+    "https://archive.example.org/research/monsoon-letters/karachi-general-post-office/1947";
+inline constexpr const char* kUrduLongTitle =
+    "ایک بہت لمبے نام والا ڈرامہ جس کی بارش کبھی ختم نہ ہوئی";
+inline constexpr const char* kUrduLongCharacter = "بیگم فاطمہ صدیقی صاحبہ";
+
+// 190 scenes in English (a screenplay) or in Urdu (the drama form), a comment every few scenes.
+vorlan_core::script::Script feature_length_script(bool urdu = false);
+
+// A window the way a writer sees it: its size, the interface size, the language and the screen's
+// pixel ratio.
+struct RealLook {
+  int width = 1366;
+  int height = 768;
+  std::uint16_t ui_scale = 100;  // 100 Normal, 130 Larger
+  bool urdu = false;
+  float ratio = 1;
+  std::string name() const;  // "1024x700-130-ur", for screenshots and traces
+};
+
+// 1024×700, 1366×768 and 1440×900, Normal and Larger, in both languages, and one at ratio 2.
+std::vector<RealLook> real_looks();
+
+// Puts the look's language and interface size and window size on the app, and installs the
+// feature-length script in the look's language with its long title.
+void use_look(App& app, const RealLook& look);
+void open_feature_length(App& app, bool urdu);
+
+// The whole window drawn at the look's size and ratio, its layout checked.
+QImage real_shot(const App& app, const RealLook& look, int passes = 2);
+
+}  // namespace vorlan::test
