@@ -136,18 +136,22 @@ void open_feature_length(App& app, bool urdu) {
 void use_look(App& app, const RealLook& look) {
   app.update(Message::set_ui_language(look.urdu ? 1 : 0));
   app.update(Message::set_ui_scale(look.ui_scale));
-  app.window_size = toolkit::Size{float(look.width), float(look.height)};
+  // The runtime gives the view the window in the interface's pixels: a Larger interface sees a
+  // smaller window, drawn at a greater ratio.
+  const float scale = float(look.ui_scale) / 100.0f;
+  app.window_size = toolkit::Size{float(look.width) / scale, float(look.height) / scale};
   app.device_ratio = look.ratio;
   open_feature_length(app, look.urdu);
 }
 
 QImage real_shot(const App& app, const RealLook& look, int passes) {
   const toolkit::Theme theme = app.theme();
+  const float scale = float(look.ui_scale) / 100.0f;
   toolkit::UserInterface ui(text_defaults());
-  ui.resize({float(look.width), float(look.height)});
+  ui.resize({float(look.width) / scale, float(look.height) / scale});
   for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
   ui.report_draws(true);
-  QImage image = to_qimage(ui.render(theme, look.ratio));
+  QImage image = to_qimage(ui.render(theme, look.ratio * scale));
   const toolkit::LayoutCheckOptions options{
       .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
                                  "Gulzar"}};

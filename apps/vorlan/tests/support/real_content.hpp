@@ -48,7 +48,9 @@ std::vector<RealLook> real_looks();
 void use_look(App& app, const RealLook& look);
 void open_feature_length(App& app, bool urdu);
 
-// The whole window drawn at the look's size and ratio, its layout checked.
+// The whole window drawn at the look's size and ratio, its layout checked: the view sees the
+// window in the interface's pixels (1024×700 at Larger is some 788×538 of them), drawn at the
+// ratio times the interface size, as the runtime draws it.
 QImage real_shot(const App& app, const RealLook& look, int passes = 2);
 
 }  // namespace vorlan::test
