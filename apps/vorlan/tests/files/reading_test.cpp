@@ -121,6 +121,7 @@ TEST(Reading, ASerialRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
                    }),
                    "opened");
   expect_exit_zero(in_child([&] {
+                     int seen = 0;
                      for (int i = 0; i < kRounds; ++i) {
                        test::plain_environment();
                        Startup s;
@@ -128,14 +129,19 @@ TEST(Reading, ASerialRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
                        s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
                        s.recovery_path = recovery / "session-2-2.vorlan";
                        const App app = App::boot(std::move(s)).first;
-                       // Offered, or kept aside as a file that could not be read: never lost.
+                       // Offered, or kept aside as a file that could not be read, or, caught
+                       // being written, left where it is for a later start: never lost.
                        std::error_code error;
-                       if (fs::exists(files::unreadable_file(file), error))
+                       if (fs::exists(files::unreadable_file(file), error)) {
                          fs::rename(files::unreadable_file(file), file, error);
-                       else if (!app.toast_shown || !app.toast_shown->action)
+                         ++seen;
+                       } else if (app.toast_shown && app.toast_shown->action) {
+                         ++seen;
+                       } else if (!fs::exists(file, error)) {
                          return 3;
+                       }
                      }
-                     return 0;
+                     return seen > 0 ? 0 : 4;
                    }),
                    "scanned at start");
   expect_exit_zero(in_child([&] {
