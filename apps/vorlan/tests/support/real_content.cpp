@@ -177,12 +177,18 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
                                  "Gulzar"}};
   const auto& report = ui.draw_report();
   const auto unseen = [&](const toolkit::LayoutFault& fault) {
-    return fault.kind == toolkit::LayoutFaultKind::CutWithoutEllipsis &&
-           std::ranges::any_of(report.texts, [&](const toolkit::TextReport& t) {
-             const toolkit::Rect shown = t.ink.intersection(t.visible);
-             return t.text == fault.text && t.ink == fault.where &&
-                    (shown.width <= 0 || shown.height <= 0);
-           });
+    return std::ranges::any_of(report.texts, [&](const toolkit::TextReport& t) {
+      if (t.text != fault.text) return false;
+      const toolkit::Rect shown = t.ink.intersection(t.visible);
+      if (fault.kind == toolkit::LayoutFaultKind::CutWithoutEllipsis && t.ink == fault.where &&
+          (shown.width <= 0 || shown.height <= 0))
+        return true;
+      // Under an opaque layer drawn after it (a screen over the pages), a text does not show.
+      return std::ranges::any_of(report.covers, [&](const toolkit::CoverReport& c) {
+        return !c.fade && c.order > t.order && c.bounds.intersection(shown) == shown &&
+               shown.width > 0;
+      });
+    });
   };
   for (const auto& fault : toolkit::check_layout(report, options))
     if (!unseen(fault) &&

@@ -58,7 +58,8 @@ QImage real_shot(const App& app, const RealLook& look, int passes = 2);
 // size divided by the interface size (1024 px at Larger leave 788) and painted at that much more
 // pixel ratio, its layout checked. The messages the draw sends back (the lists' and the board's
 // own sizes) are handled, and the window drawn again, `rounds` times first. A text none of whose
-// ink shows (a row scrolled all but out of its list) is not taken for a cut one. With `only`
+// ink shows (a row scrolled all but out of its list) is not taken for a cut one, nor is a text
+// under an opaque layer drawn after it checked. With `only`
 // (laid-out pixels), the faults that do not meet it are left to the other screens' tests.
 QImage drawn_as_runtime(App& app, const RealLook& look,
                         std::optional<toolkit::Rect> only = std::nullopt, int rounds = 3);
