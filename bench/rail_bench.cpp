@@ -1,5 +1,7 @@
 // The rail of a 300-scene script: building and laying out its element tree as every frame does,
-// and one frame of a scene drag (the drag message handled, then the rail built and laid out).
+// and one frame of a scene drag (the drag message handled, then the rail built and laid out);
+// and a frame of the window with the scene strip unfolded over the pages at 300, 900 and 3,000
+// scenes, which should grow no faster than the scenes.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -63,5 +65,35 @@ void BM_RailDragFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RailDragFrame)->Unit(benchmark::kMicrosecond);
+
+// The rail hidden and the pointer over the strip: the window built and laid out, the list
+// scrolled a little further each frame.
+void BM_StripFrame(benchmark::State& state) {
+  const auto n = std::size_t(state.range(0));
+  vorlan::App app = vorlan_bench::booted_app();
+  app.set_document(scenes(n), std::nullopt, std::nullopt);
+  app.new_script_open = false;
+  app.rail_shown = false;
+  app.window_size = toolkit::Size{1360, 880};
+  (void)app.update(vorlan::Message::contents_hover(true));
+  toolkit::UserInterface ui({"Figtree", 16});
+  ui.resize({1360, 880});
+  toolkit::Viewport viewport;
+  viewport.bounds = {0, 0, 252, 700};
+  viewport.content = {252, float(n) * 34};
+  for (auto _ : state) {
+    viewport.offset.y = viewport.offset.y > 2000 ? 0 : viewport.offset.y + 34;
+    (void)app.update(vorlan::Message::contents_scrolled(viewport));
+    ui.rebuild(app.view());
+    benchmark::DoNotOptimize(ui.layout());
+  }
+  state.SetComplexityN(std::int64_t(n));
+}
+BENCHMARK(BM_StripFrame)
+    ->Arg(300)
+    ->Arg(900)
+    ->Arg(3000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

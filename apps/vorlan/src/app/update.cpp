@@ -357,7 +357,7 @@ Task App::handle(Message m) {
       rail_edge_hover = take<Tag::RailEdgeHover>(m);
       return Task::none();
     case Tag::ContentsHover:
-      contents_hover = take<Tag::ContentsHover>(m);
+      rail::contents_hover(*this, take<Tag::ContentsHover>(m));
       return Task::none();
 
     // ---- Read-through (its whole range) ----

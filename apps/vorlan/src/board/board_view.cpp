@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <toolkit/virtual_list.hpp>
+
 #include "board/board_screen.hpp"
+#include "board/card_text.hpp"
 #include "interface/icons.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
@@ -78,6 +81,11 @@ std::string cast_line(const std::vector<std::string>& speakers, std::size_t char
   return out;
 }
 
+// The cast line's height: 32 px, or the 36 that a line of Urdu names stands.
+float cast_height(const std::vector<std::string>& speakers) {
+  return !speakers.empty() && rtl_text(speakers.front()) ? 36.0f : 32.0f;
+}
+
 // One line of the scene's speakers in a text `width` pixels wide.
 Element cast(const std::vector<std::string>& speakers, bool nastaliq, float width) {
   const bool rtl = !speakers.empty() && rtl_text(speakers.front());
@@ -86,10 +94,11 @@ Element cast(const std::vector<std::string>& speakers, bool nastaliq, float widt
   const float advance = rtl ? 5.7f : 6.6f;
   const std::string line =
       cast_line(speakers, std::max<std::size_t>(std::size_t(width / advance), 1));
+  // The names are cut to the width already: the line is not clipped.
   return toolkit::container(
       by_dir(rtl_text(line), ui::page_text(line, theme::p().text_tertiary, false, nastaliq,
                                            toolkit::Wrapping::None, 11, 10000)),
-      {.width = Fill, .height = Fixed(32), .clip = true});
+      {.width = Fill, .height = Fixed(cast_height(speakers)), .align_y = toolkit::Align::Center});
 }
 
 std::vector<std::size_t> heading_blocks(const Script& script) {
@@ -104,6 +113,7 @@ struct CardInput {
   std::string label;
   std::optional<std::uint16_t> day;
   float length = 0;
+  bool current = false;  // the caret's scene
 };
 
 Element scene_card(const App& app, const CardInput& in, float w, bool rtl) {
@@ -112,7 +122,7 @@ Element scene_card(const App& app, const CardInput& in, float w, bool rtl) {
   const auto& script = app.editor.script;
   const auto& head = script.blocks[in.outline->heading];
   const bool nastaliq = view::nastaliq_in_effect(app, script.settings.urdu_face);
-  const bool current = current_scene(app) == in.k;
+  const bool current = in.current;
   const auto& drag = app.scene_drag;
   const bool dragged = drag && drag->card && drag->moved && drag->scene == in.k;
   const bool hovered = app.board_hover == in.k;
@@ -155,30 +165,41 @@ Element scene_card(const App& app, const CardInput& in, float w, bool rtl) {
       std::move(header),
       {.spacing = 8, .width = Fill, .height = Fixed(25), .align_y = toolkit::Align::Center});
 
-  const std::string heading_text = card_heading(head.text);
+  // Broken into lines here, the heading needs no word joiner to keep its time of day with the
+  // dash before it (and a joiner's face would make its line taller).
+  std::string heading_text = card_heading(head.text);
+  for (std::size_t at; (at = heading_text.find("\u2060")) != std::string::npos;)
+    heading_text.erase(at, 3);
   const bool heading_rtl = vorlan_core::text::trim(head.text).empty() ? rtl : rtl_text(head.text);
   const std::string note(vorlan_core::text::trim(head.note));
   const std::string& body_source = note.empty() ? in.outline->action : note;
   const bool body_rtl = rtl_text(body_source);
-  const Fit f = fit(w, head.text, heading_rtl, body_rtl, nastaliq);
+  // A taller cast line takes its room from the heading and body.
+  const float share = kTextShare - (cast_height(in.outline->speakers) - 32);
+  const CardFit f = card_fit(w, heading_text, heading_rtl, body_source, body_rtl, nastaliq, share);
   const float tw = w - 47;
+  // The lines come broken as the card shows them: a left-to-right one in Courier Prime is
+  // never broken again.
+  const auto wrapping = [](bool text_rtl) {
+    return text_rtl ? toolkit::Wrapping::Word : toolkit::Wrapping::None;
+  };
   Element heading =
       heading_text.empty()
           ? ui::label((rtl ? i18n::UR : i18n::EN).scene_without_heading, p.text_tertiary, 13)
-          : ui::page_text(heading_text, p.text, true, nastaliq, toolkit::Wrapping::Word, 13, tw);
+          : ui::page_text(f.heading.text, p.text, true, nastaliq, wrapping(heading_rtl), 13, tw);
   Element heading_box = toolkit::container(
       std::move(heading), {.padding = {0, heading_rtl ? 4.0f : 0, 0, 0},
                            .width = Fill,
-                           .max_height = float(f.heading_lines) * f.heading_line_height + 1,
+                           .max_height = float(f.heading.lines) * f.heading_line_height + 1,
                            .align_x = heading_rtl ? toolkit::Align::End : toolkit::Align::Start,
                            .clip = true});
   Element body = toolkit::space(Fill, Fixed(0));
-  if (f.body_lines > 0) {
-    const std::string cut = clip_chars(body_source, f.body_chars);
+  if (f.body.lines > 0) {
     body = toolkit::container(
-        by_dir(rtl_text(cut), ui::page_text(cut, note.empty() ? p.text_tertiary : p.text_secondary,
-                                            false, nastaliq, toolkit::Wrapping::Word, 12, tw)),
-        {.width = Fill, .max_height = float(f.body_lines) * f.body_line_height + 1, .clip = true});
+        by_dir(body_rtl,
+               ui::page_text(f.body.text, note.empty() ? p.text_tertiary : p.text_secondary, false,
+                             nastaliq, wrapping(body_rtl), 12, tw)),
+        {.width = Fill, .max_height = float(f.body.lines) * f.body_line_height + 1, .clip = true});
   }
   Element last = app.tag_tray == in.outline->heading
                      ? kit::tray(app.is_urdu(), tag_of(head), app.tray_hover, in.outline->heading)
@@ -329,11 +350,16 @@ Element empty_board(const App& app) {
        }});
 }
 
+// The header's padding at the sides, the gap between its items, the width of the scope tabs,
+// and a pixel a text for the layout's rounding of text widths.
+constexpr float kHeaderInset = 26, kHeaderGap = 14, kScopeWidth = 260, kHeaderSlack = 3;
+
 Element header_row(bool rtl, std::vector<Element> children) {
   if (rtl) std::ranges::reverse(children);
-  return toolkit::row(
-      std::move(children),
-      {.spacing = 14, .padding = {14, 26}, .width = Fill, .align_y = toolkit::Align::Center});
+  return toolkit::row(std::move(children), {.spacing = kHeaderGap,
+                                            .padding = {14, kHeaderInset},
+                                            .width = Fill,
+                                            .align_y = toolkit::Align::Center});
 }
 
 }  // namespace
@@ -345,7 +371,7 @@ Element board_scope(const App& app) {
       {false, (rtl ? i18n::UR : i18n::EN).this_episode},
       {true, (rtl ? i18n::UR : i18n::EN).every_episode}};
   return toolkit::container(kit::tabs(rtl, options, app.main_view == 1, &Message::set_board_scope),
-                            {.width = Fixed(260)});
+                            {.width = Fixed(kScopeWidth)});
 }
 
 Element board_grid(const App& app, const Grid& grid, const std::vector<float>& lengths) {
@@ -354,31 +380,45 @@ Element board_grid(const App& app, const Grid& grid, const std::vector<float>& l
   const auto labels = script.scene_labels();
   const auto days = script.story_days();
   const std::size_t n = outline.size();
+  const auto current = current_scene(app);
   const auto& drag = app.scene_drag;
   // The lit drop place; past every place when no drag shows one.
   std::size_t lit = n + 1;
   if (drag && drag->card && drag->kind == SceneDrag::Kind::Dragging && drag->slot)
     lit = *drag->slot;
-  std::vector<Element> rows;
-  for (std::size_t at = 0; at < n; at += grid.columns) {
-    const std::size_t end = std::min(at + grid.columns, n);
-    std::vector<Element> row;
-    for (std::size_t k = at; k < end; ++k) {
-      row.push_back(drop_marker(lit == k));
-      CardInput in{k, &outline[k], k < labels.size() ? labels[k] : std::string(),
-                   k < days.size() ? days[k] : std::nullopt,
-                   k < lengths.size() ? lengths[k] : 0.0f};
-      row.push_back(scene_card(app, in, grid.card_width, grid.rtl));
-    }
-    row.push_back(drop_marker(end == n && lit == n));
-    if (grid.rtl) std::ranges::reverse(row);
-    rows.push_back(toolkit::container(
-        toolkit::row(std::move(row)),
-        {.width = Fill, .align_x = grid.rtl ? toolkit::Align::End : toolkit::Align::Start}));
-  }
+  // Only the rows near the board's visible part are built; the rest stand as empty space.
+  const std::size_t row_count = (n + grid.columns - 1) / grid.columns;
+  std::vector<float> pitches(row_count, kRowPitch);
+  if (!pitches.empty()) pitches.back() = kCardHeight;
+  const float visible = app.board_viewport > 0 ? app.board_viewport
+                        : app.window_size      ? app.window_size->height
+                                               : app.viewport_height;
+  std::vector<Element> rows = toolkit::virtual_rows(
+      pitches, std::max(app.board_scroll - kTopInset, 0.0f), visible, kRowPitch,
+      [&](std::size_t r, std::vector<Element>& out) {
+        const std::size_t at = r * grid.columns;
+        const std::size_t end = std::min(at + grid.columns, n);
+        std::vector<Element> row;
+        for (std::size_t k = at; k < end; ++k) {
+          row.push_back(drop_marker(lit == k));
+          CardInput in{k,
+                       &outline[k],
+                       k < labels.size() ? labels[k] : std::string(),
+                       k < days.size() ? days[k] : std::nullopt,
+                       k < lengths.size() ? lengths[k] : 0.0f,
+                       current == k};
+          row.push_back(scene_card(app, in, grid.card_width, grid.rtl));
+        }
+        row.push_back(drop_marker(end == n && lit == n));
+        if (grid.rtl) std::ranges::reverse(row);
+        out.push_back(toolkit::container(
+            toolkit::row(std::move(row)),
+            {.width = Fill, .align_x = grid.rtl ? toolkit::Align::End : toolkit::Align::Start}));
+        if (r + 1 < row_count)
+          out.push_back(toolkit::space(Shrink, Fixed(kRowPitch - kCardHeight)));
+      });
   Element column = toolkit::container(
-      toolkit::column(std::move(rows),
-                      {.spacing = 16, .padding = {kTopInset, 0, 40, 0}, .width = Fill}),
+      toolkit::column(std::move(rows), {.padding = {kTopInset, 0, 40, 0}, .width = Fill}),
       {.width = Fixed(grid.content_width())});
   Element area = toolkit::mouse_area(
       std::move(column),
@@ -435,47 +475,57 @@ Element serial_board(const App& app, float width) {
 Element layer(const App& app) {
   const bool rtl = app.is_urdu();
   const auto& script = app.editor.script;
-  const auto headings = heading_blocks(script);
   const bool blank = std::ranges::all_of(
       script.blocks, [](const auto& b) { return vorlan_core::text::trim(b.text).empty(); });
+  const auto headings = heading_blocks(script);
   if (headings.empty() || blank) return toolkit::opaque(empty_board(app));
-  const auto& p = theme::p();
-  const auto& s = i18n::strings_for(app.ui_language);
-  Element header = toolkit::space(Shrink, Shrink);
-  Element grid = toolkit::space(Shrink, Shrink);
-  if (app.main_view == 1) {
-    std::size_t total = 0;
-    for (const auto& [position, episode] : every_episode(app)) total += episode->scenes().size();
-    header = header_row(rtl, {ui::strong(s.scenes_count(app.ui_language, total), p.text, 13),
-                              toolkit::space(Fill, Shrink), board_scope(app)});
-    grid =
-        toolkit::responsive([&app](toolkit::Size size) { return serial_board(app, size.width); });
-  } else {
-    std::vector<std::uint64_t> blocks(headings.begin(), headings.end());
-    auto lengths = app.document.scene_lengths(blocks);
+  // The header and the grid are laid out for the board's own width.
+  std::vector<float> lengths;
+  if (app.main_view != 1)
+    lengths =
+        app.document.scene_lengths(std::vector<std::uint64_t>(headings.begin(), headings.end()));
+  Element content = toolkit::responsive([&app, rtl, scenes = headings.size(),
+                                         lengths = std::move(lengths)](toolkit::Size size) {
+    const auto& p = theme::p();
+    const auto& s = i18n::strings_for(app.ui_language);
+    if (app.main_view == 1) {
+      std::size_t total = 0;
+      for (const auto& [position, episode] : every_episode(app)) total += episode->scenes().size();
+      Element header =
+          header_row(rtl, {ui::strong(s.scenes_count(app.ui_language, total), p.text, 13),
+                           toolkit::space(Fill, Shrink), board_scope(app)});
+      Element grid = toolkit::responsive(
+          [&app](toolkit::Size inner) { return serial_board(app, inner.width); });
+      return toolkit::column({std::move(header), std::move(grid)}, {.width = Fill, .height = Fill});
+    }
     std::uint64_t minutes = 0;
     const float pages = app.document.length_in_pages();
     if (app.editor.script.word_count() > 0 && pages > 0)
       minutes = std::max<std::uint64_t>(std::uint64_t(std::llround(pages)), 1);
-    header = header_row(
-        rtl,
-        {ui::strong(s.scenes_count(app.ui_language, headings.size()), p.text, 13),
-         ui::label(minutes ? s.runtime(app.ui_language, minutes) : std::string(), p.text_tertiary,
-                   12),
-         toolkit::space(Fill, Shrink),
-         ui::label(headings.size() == 1 ? std::string_view() : s.board_hint, p.text_tertiary, 12),
-         board_scope(app)});
-    grid = toolkit::responsive([&app, rtl, lengths = std::move(lengths)](toolkit::Size size) {
-      const Grid g = Grid::for_width(size.width, rtl);
+    const std::string count = s.scenes_count(app.ui_language, scenes);
+    const std::string runtime = minutes ? s.runtime(app.ui_language, minutes) : std::string();
+    // The hint shows only where it has its one line beside the figures and the tabs.
+    const bool tabs = app.serial && app.serial->count() > 1;
+    const float room = size.width - 2 * kHeaderInset - 4 * kHeaderGap -
+                       ui::line_width(count, true, 13) - ui::line_width(runtime, false, 12) -
+                       (tabs ? kScopeWidth : 0) - kHeaderSlack;
+    const bool hint = scenes > 1 && ui::line_width(s.board_hint, false, 12) <= room;
+    Element hint_label = ui::label(hint ? s.board_hint : std::string_view(), p.text_tertiary, 12);
+    ui::text_data(hint_label).props.wrapping = toolkit::Wrapping::None;
+    Element header =
+        header_row(rtl, {ui::strong(count, p.text, 13), ui::label(runtime, p.text_tertiary, 12),
+                         toolkit::space(Fill, Shrink), std::move(hint_label), board_scope(app)});
+    Element grid = toolkit::responsive([&app, rtl, lengths](toolkit::Size inner) {
+      const Grid g = Grid::for_width(inner.width, rtl);
       app.board_columns = g.columns;
       return board_grid(app, g, lengths);
     });
-  }
+    return toolkit::column({std::move(header), std::move(grid)}, {.width = Fill, .height = Fill});
+  });
   return toolkit::opaque(toolkit::container(
-      toolkit::column({std::move(header), std::move(grid)}, {.width = Fill, .height = Fill}),
-      {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {
-         return toolkit::ContainerStyle{.background = theme::p().background};
-       }}));
+      std::move(content), {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {
+                             return toolkit::ContainerStyle{.background = theme::p().background};
+                           }}));
 }
 
 }  // namespace vorlan::board

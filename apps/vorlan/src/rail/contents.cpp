@@ -6,12 +6,16 @@
 
 #include <algorithm>
 
+#include <toolkit/virtual_list.hpp>
+
 #include "app/app.hpp"
+#include "interface/fit_text.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
+#include "rail/rail_data.hpp"
 
 namespace vorlan {
 namespace {
@@ -21,6 +25,9 @@ using toolkit::Fixed;
 using toolkit::Shrink;
 
 constexpr std::size_t kMostMarks = 32;
+// An unfolded row's height and the gap below it, the list's inset, and how far beyond its
+// visible part rows are built, in pixels.
+constexpr float kRowHeight = 32, kRowGap = 2, kListInset = 6, kBuiltMargin = 320;
 
 Element mark(bool urdu, std::size_t scene, bool current) {
   Element bar = toolkit::container(toolkit::space(),
@@ -63,14 +70,19 @@ Element scene_row(const App& app, std::size_t scene, std::string_view heading,
                   std::string_view label, bool active) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
-  const auto [name, named] = scene_name(app.editor.script, heading, urdu);
+  auto [name, named] = scene_name(app.editor.script, heading, urdu);
   const toolkit::Color colour = !named ? p.text_tertiary : active ? p.text : p.text_secondary;
-  Element text = toolkit::container(ui::any_script(name, colour, active, 13),
-                                    {.width = Fill,
-                                     .height = Fill,
-                                     .align_x = urdu ? toolkit::Align::End : toolkit::Align::Start,
-                                     .align_y = toolkit::Align::Center,
-                                     .clip = true});
+  // A long place ends in "…" within what the label leaves it.
+  Element text =
+      toolkit::responsive([name = std::move(name), colour, active, urdu](toolkit::Size size) {
+        return toolkit::container(
+            ui::any_script(view::fit_line(name, active, 13, size.width), colour, active, 13),
+            {.width = Fill,
+             .height = Fill,
+             .align_x = urdu ? toolkit::Align::End : toolkit::Align::Start,
+             .align_y = toolkit::Align::Center,
+             .clip = true});
+      });
   Element row = ui::mirrored(urdu, {view::capsule(urdu, label, active), std::move(text)});
   auto& props = std::get<toolkit::RowProps>(row.props);
   props.spacing = 10;
@@ -79,7 +91,7 @@ Element scene_row(const App& app, std::size_t scene, std::string_view heading,
   return toolkit::button(std::move(row), {.on_press = std::any(Message::go_to_scene(scene)),
                                           .padding = {0, 8},
                                           .width = Fill,
-                                          .height = Fixed(32),
+                                          .height = Fixed(kRowHeight),
                                           .style = theme::row_item(active)});
 }
 
@@ -87,7 +99,8 @@ Element scene_row(const App& app, std::size_t scene, std::string_view heading,
 
 Element App::contents() const {
   const auto& script = editor.script;
-  const auto scenes = script.scenes();
+  const auto data = kept_rail_data(*this);
+  const auto& scenes = data->scenes;
   const bool blank = std::ranges::all_of(
       script.blocks, [](const auto& b) { return vorlan_core::text::trim(b.text).empty(); });
   if (scenes.size() < 2 || blank) return toolkit::space(Shrink, Shrink);
@@ -103,21 +116,32 @@ Element App::contents() const {
                                                 {.padding = {10, 12, 10, 12}})};
 
   if (contents_hover) {
-    const auto labels = script.scene_labels();
-    std::vector<Element> rows;
-    rows.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-      rows.push_back(scene_row(*this, i, scenes[i].heading,
-                               i < labels.size() ? std::string_view(labels[i]) : std::string_view(),
-                               active == i));
-    Element list =
-        toolkit::scrollable(toolkit::column(std::move(rows), {.spacing = 2, .width = Fill}),
-                            {.scrollbar = {6, 3, 6}, .width = Fill, .style = theme::scrollbar});
-    parts.push_back(
-        toolkit::container(std::move(list), {.padding = {6},
-                                             .width = Fixed(264),
-                                             .max_height = std::max(viewport_height - 48, 120.0f),
-                                             .style = theme::raised}));
+    // Only the rows near the list's visible part are built; the rest stand as empty space.
+    const float most = std::max(viewport_height - 48, 120.0f);
+    // The list reports its scroll as the rail's list does, which is hidden while it shows.
+    const float visible = rail_scroll_height > 0 ? rail_scroll_height : most - 2 * kListInset;
+    std::vector<float> pitches(n, kRowHeight + kRowGap);
+    pitches.back() = kRowHeight;
+    std::vector<Element> rows = toolkit::virtual_rows(
+        pitches, rail_scroll_offset, visible, kBuiltMargin,
+        [&](std::size_t i, std::vector<Element>& out) {
+          out.push_back(scene_row(
+              *this, i, scenes[i].heading,
+              i < data->labels.size() ? std::string_view(data->labels[i]) : std::string_view(),
+              active == i));
+          if (i + 1 < n) out.push_back(toolkit::space(Shrink, Fixed(kRowGap)));
+        });
+    Element list = toolkit::scrollable(
+        toolkit::column(std::move(rows), {.width = Fill}),
+        {.scrollbar = {6, 3, 6},
+         .on_scroll =
+             [](const toolkit::Viewport& v) { return std::any(Message::contents_scrolled(v)); },
+         .width = Fill,
+         .style = theme::scrollbar});
+    parts.push_back(toolkit::container(std::move(list), {.padding = {kListInset},
+                                                         .width = Fixed(264),
+                                                         .max_height = most,
+                                                         .style = theme::raised}));
   }
   Element row = ui::mirrored(urdu, std::move(parts));
   std::get<toolkit::RowProps>(row.props).align_y = toolkit::Align::Center;

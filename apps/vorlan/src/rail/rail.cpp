@@ -246,6 +246,14 @@ void contents_scrolled(App& app, const toolkit::Viewport& viewport) {
   app.rail_scroll_height = viewport.bounds.height;
 }
 
+void contents_hover(App& app, bool hover) {
+  if (hover && !app.contents_hover) {
+    app.rail_scroll_offset = 0;
+    app.rail_scroll_height = 0;
+  }
+  app.contents_hover = hover;
+}
+
 // ---- Dragging a row ----
 
 void press(App& app, std::size_t row) {

@@ -47,7 +47,11 @@ Task move_scene_at(App& app, const SceneMove& move);
 // ---- Rail state ----
 void set_tab(App& app, std::uint8_t tab);
 void character_hover(App& app, const CharacterHover& hover);
+// The rail's scene list, or the unfolded scene strip while the rail is hidden (the two never show
+// together), reports where it is scrolled.
 void contents_scrolled(App& app, const toolkit::Viewport& viewport);
+// The scene strip unfolds or folds; an unfolded list starts at its top.
+void contents_hover(App& app, bool hover);
 
 // ---- Dragging a row ----
 void press(App& app, std::size_t row);

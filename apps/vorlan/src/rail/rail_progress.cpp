@@ -28,6 +28,10 @@ using toolkit::Shrink;
 
 namespace {
 
+// The progress block's side padding, its report button's, the report icon's width and the gap
+// before it, and the gap at the line's end under Urdu, in pixels.
+constexpr float kBlockInset = 10, kButtonInset = 8, kIconWidth = 14, kIconGap = 6, kUrduEndGap = 3;
+
 std::uint64_t running_pages(const App& app) {
   const float length = app.document.length_in_pages();
   if (app.editor.word_count() == 0 || !(length > 0)) return 0;
@@ -120,25 +124,27 @@ Element progress_block(const App& app) {
   const auto& p = theme::p();
   const auto& s = i18n::strings_for(app.ui_language);
   const bool rtl = app.is_urdu();
-  // The info line, one button to the report.
-  // The button's padding and the icon with its spacing take 36 px of the rail.
-  Element line = ui::label(progress_line_in(app, app.rail_width - 40), p.text_tertiary, 12);
+  // The info line, one button to the report: what the rail leaves it once the block's and the
+  // button's padding, the icon and its spacing (and the end gap under Urdu) are taken.
+  const float room = app.rail_width - 2 * kBlockInset - 2 * kButtonInset - kIconWidth - kIconGap -
+                     (rtl ? kUrduEndGap : 0.0f);
+  Element line = ui::label(progress_line_in(app, room), p.text_tertiary, 12);
   ui::text_data(line).props.wrapping = toolkit::Wrapping::None;
   std::vector<Element> info{
       toolkit::container(std::move(line),
-                         {.padding = {0, rtl ? 3.0f : 0.0f, 0, 0},
+                         {.padding = {0, rtl ? kUrduEndGap : 0.0f, 0, 0},
                           .width = Fill,
                           .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start}),
       toolkit::container(ui::icon(rail_icons::bar_chart(), p.text_tertiary, 14),
-                         {.width = Fixed(14)})};
+                         {.width = Fixed(kIconWidth)})};
   if (rtl) std::ranges::reverse(info);
   Element report = kit::tip_at(
       rtl,
       toolkit::button(
           toolkit::row(std::move(info),
-                       {.spacing = 6, .width = Fill, .align_y = toolkit::Align::Center}),
+                       {.spacing = kIconGap, .width = Fill, .align_y = toolkit::Align::Center}),
           {.on_press = std::any(Message::toggle_report()),
-           .padding = {4, 8, 4, 8},
+           .padding = {4, kButtonInset, 4, kButtonInset},
            .width = Fill,
            .style = theme::ghost}),
       s.report, "⇧R", toolkit::TooltipPosition::Top);
@@ -181,7 +187,7 @@ Element progress_block(const App& app) {
       {.padding = {0, 8, 0, 8}, .width = Fill});
   return toolkit::container(
       toolkit::column({std::move(report), std::move(bar_line)}, {.spacing = 6, .width = Fill}),
-      {.padding = {8, 10, 8, 10}, .width = Fill});
+      {.padding = {8, kBlockInset, 8, kBlockInset}, .width = Fill});
 }
 
 namespace {

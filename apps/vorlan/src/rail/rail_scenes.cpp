@@ -148,6 +148,15 @@ Element rail_tools(bool rtl, const i18n::Strings& s, const RowState& r) {
   return toolkit::row(std::move(tools), {.spacing = 2, .align_y = toolkit::Align::Center});
 }
 
+// Whether the row shows its tools: hovered (or its tray open) and not pressed.
+bool tools_shown(const RowState& r) {
+  return r.hovered && !r.pressed;
+}
+
+// The least room worth giving the second line's text, and the meta beside the length, in pixels:
+// below it the marks, then the meta, give way to the tools.
+constexpr float kLeastLine = 16, kLeastMeta = 24;
+
 Element text_block(bool rtl, const i18n::Strings& s, const RowState& r, const SceneRowText& t,
                    float width) {
   const auto& p = theme::p();
@@ -155,48 +164,58 @@ Element text_block(bool rtl, const i18n::Strings& s, const RowState& r, const Sc
   Element title =
       faded(ui::start_line(rtl, t.title, title_colour, r.current && !t.borrowed, 13, width),
             r.current, r.hovered, r.pressed);
-  const bool tools_shown = r.hovered && !r.pressed;
+  const bool tools = tools_shown(r);
   const auto n = float(tool_count(r));
-  const float tools_width = tools_shown ? 22 * n + 2 * (n - 1) + 4 : 0;
-  const float marks = float((r.bookmark ? 1 : 0) + (r.note ? 1 : 0));
-  const float avail = width - tools_width - 18 * marks;
+  const float tools_width = tools ? 22 * n + 2 * (n - 1) + 4 : 0;
+  const float marks_width = 18 * float((r.bookmark ? 1 : 0) + (r.note ? 1 : 0));
+  float avail = width - tools_width - marks_width;
+  // On a narrow rail the hovered row's marks make room for its tools.
+  const bool marks = !tools || avail >= kLeastLine;
+  if (!marks) avail += marks_width;
   const auto fade = [&](std::string_view text, float w) {
     return faded(ui::start_line(rtl, text, p.text_tertiary, false, 11, w), r.current, r.hovered,
                  r.pressed);
   };
   Element second = [&] {
+    if (avail < kLeastLine) return toolkit::space(Fill, Shrink);
     if (t.meta.empty()) return fade(t.eighths, avail);
     const std::string whole = t.meta + t.separator + t.eighths;
     if (ui::line_width(whole, false, 11) <= avail) return fade(whole, avail);
     const std::string sep(vorlan_core::text::trim(t.separator));
+    const float meta_room =
+        avail - (ui::line_width(t.eighths, false, 11) + ui::line_width(sep, false, 11) + 8);
+    // Too little room for any of the meta: the length alone.
+    if (meta_room < kLeastMeta) return fade(t.eighths, avail);
     Element eighths = ui::label(t.eighths, p.text_tertiary, 11);
     ui::text_data(eighths).props.wrapping = toolkit::Wrapping::None;
-    std::vector<Element> parts{fade(t.meta, avail - (ui::line_width(t.eighths, false, 11) +
-                                                     ui::line_width(sep, false, 11) + 8)),
-                               ui::label(sep, p.text_tertiary, 11), std::move(eighths)};
+    std::vector<Element> parts{fade(t.meta, meta_room), ui::label(sep, p.text_tertiary, 11),
+                               std::move(eighths)};
     if (t.heading_rtl || rtl) std::ranges::reverse(parts);
     return toolkit::row(std::move(parts),
                         {.spacing = 4, .width = Fill, .align_y = toolkit::Align::Center});
   }();
   std::vector<Element> line;
-  if (r.bookmark) line.push_back(ui::icon(rail_icons::bookmark(), p.accent, 12));
+  if (marks && r.bookmark) line.push_back(ui::icon(rail_icons::bookmark(), p.accent, 12));
   if (rtl) {
-    if (r.note) line.push_back(ui::icon(rail_icons::note(), p.text_tertiary, 12));
+    if (marks && r.note) line.push_back(ui::icon(rail_icons::note(), p.text_tertiary, 12));
     line.push_back(std::move(second));
   } else {
     line.push_back(std::move(second));
-    if (r.note) line.push_back(ui::icon(rail_icons::note(), p.text_tertiary, 12));
+    if (marks && r.note) line.push_back(ui::icon(rail_icons::note(), p.text_tertiary, 12));
   }
   Element second_row = toolkit::row(
       std::move(line), {.spacing = 6, .width = Fill, .align_y = toolkit::Align::Center});
-  if (tools_shown) {
+  if (tools) {
+    // The line takes what the tools leave, so that it is cut and faded where they begin.
     std::vector<Element> with{std::move(second_row), rail_tools(rtl, s, r)};
     if (rtl) std::ranges::reverse(with);
-    second_row = toolkit::row(std::move(with), {.spacing = 4, .align_y = toolkit::Align::Center});
+    second_row = toolkit::row(std::move(with),
+                              {.spacing = 4, .width = Fill, .align_y = toolkit::Align::Center});
   }
   return toolkit::container(
       toolkit::column({std::move(title), toolkit::container(std::move(second_row),
-                                                            {.height = Fixed(22),
+                                                            {.width = Fill,
+                                                             .height = Fixed(22),
                                                              .align_y = toolkit::Align::Center})},
                       {.width = Fill}),
       {.width = Fill, .height = Fill, .align_y = toolkit::Align::Center});
@@ -229,7 +248,6 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
                   const SceneRowText& t, const std::string& label, bool being_read) {
   const auto& p = theme::p();
   const auto& s = *f.strings;
-  const auto& doc_label = app.document.printed_page_of_block(r.block);
   std::vector<Element> parts;
   parts.push_back(tags::stripe(r.tag, base_height - 16));
   parts.push_back(view::capsule(f.rtl, label, r.current));
@@ -239,9 +257,12 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
   if (being_read)
     parts.push_back(kit::tip_at(f.rtl, ui::icon(rail_icons::speaker(), p.accent_text, 13),
                                 s.being_read, std::nullopt, toolkit::TooltipPosition::Bottom));
-  parts.push_back(
-      ui::label(s.page_label(app.ui_language, doc_label ? *doc_label : std::string("1")),
-                p.text_tertiary, 11));
+  // The page the scene starts on gives its place to the row's tools while they show.
+  if (!tools_shown(r)) {
+    const auto& page = app.document.printed_page_of_block(r.block);
+    parts.push_back(ui::label(s.page_label(app.ui_language, page ? *page : std::string("1")),
+                              p.text_tertiary, 11));
+  }
   if (f.rtl) std::ranges::reverse(parts);
   Element body = toolkit::container(
       toolkit::row(std::move(parts),

@@ -5,6 +5,7 @@
 #include <vorlan_core/text.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 #include "interface/strings/i18n.hpp"
 #include "interface/theme/theme.hpp"
@@ -75,32 +76,61 @@ Element rail_empty(bool rtl, std::string_view title, std::string_view hint) {
 
 namespace {
 
-Element tab_button(const App& app, std::uint8_t tab, std::string_view label, std::size_t count) {
+// The tab strip's side padding and the spacing of its tabs; a tab's side padding and the gap
+// between its label and its count, at most and at least. In pixels.
+constexpr float kStripInset = 8, kTabSpacing = 2, kTabPadding = 10, kLeastTabPadding = 2,
+                kTabGap = 6, kLeastTabGap = 2;
+
+struct Tab {
+  std::uint8_t tab = 0;
+  std::string_view label;
+  std::string count;
+};
+
+// The tab's label, as wide as it is in bold (which the steady label reserves), and its count,
+// with a pixel each for the layout's rounding up of text widths.
+float tab_width(const Tab& t) {
+  return ui::line_width(t.label, true, 12) + ui::line_width(t.count, false, 11) + 2;
+}
+
+Element tab_button(const App& app, const Tab& t, float side, float gap) {
   const auto& p = theme::p();
+  const auto tab = t.tab;
   const bool selected = app.rail_tab == tab || (tab == 0 && app.rail_tab > 2);
   Element name = ui::centred_in_control(
-      label, ui::steady_label(label, selected, selected ? p.text : p.text_tertiary, 12));
-  Element figure = ui::label(i18n::number(app.ui_language, count), p.text_tertiary, 11);
+      t.label, ui::steady_label(t.label, selected, selected ? p.text : p.text_tertiary, 12));
+  Element figure = ui::label(t.count, p.text_tertiary, 11);
   std::vector<Element> parts{std::move(name), std::move(figure)};
   if (app.is_urdu()) std::ranges::reverse(parts);
   return toolkit::button(
       toolkit::row(std::move(parts),
-                   {.spacing = 6, .height = Fill, .align_y = toolkit::Align::Center}),
+                   {.spacing = gap, .height = Fill, .align_y = toolkit::Align::Center}),
       {.on_press = std::any(Message::set_rail_tab(tab)),
-       .padding = {0, 10, 0, 10},
+       .padding = {0, side, 0, side},
        .height = Fixed(26),
        .style = theme::row_item(selected)});
 }
 
 Element tab_strip(const App& app, const RailFrame& f) {
   const auto& s = *f.strings;
+  const auto lang = app.ui_language;
+  const Tab three[] = {
+      {0, s.scenes, i18n::number(lang, f.blank ? 0 : f.scenes.size())},
+      {1, s.characters, i18n::number(lang, f.characters ? f.characters->size() : 0)},
+      {2, s.places, i18n::number(lang, f.places ? f.places->size() : 0)}};
+  // A narrow rail takes the room from the tabs' side padding, then from the gap between label
+  // and count, down to a few pixels each.
+  float inner = 0;
+  for (const auto& t : three) inner += tab_width(t);
+  const float room = app.rail_width - 2 * kStripInset - 2 * kTabSpacing - inner;
+  const float side =
+      std::clamp(std::floor((room - 3 * kTabGap) / 6), kLeastTabPadding, kTabPadding);
+  const float gap = std::clamp(std::floor((room - 6 * side) / 3), kLeastTabGap, kTabGap);
   std::vector<Element> tabs;
-  tabs.push_back(tab_button(app, 0, s.scenes, f.blank ? 0 : f.scenes.size()));
-  tabs.push_back(tab_button(app, 1, s.characters, f.characters ? f.characters->size() : 0));
-  tabs.push_back(tab_button(app, 2, s.places, f.places ? f.places->size() : 0));
+  for (const auto& t : three) tabs.push_back(tab_button(app, t, side, gap));
   if (f.rtl) std::ranges::reverse(tabs);
-  return toolkit::container(toolkit::row(std::move(tabs), {.spacing = 2}),
-                            {.padding = {0, 8, 8, 8},
+  return toolkit::container(toolkit::row(std::move(tabs), {.spacing = kTabSpacing}),
+                            {.padding = {0, kStripInset, 8, kStripInset},
                              .width = Fill,
                              .height = Fixed(34),
                              .align_x = f.rtl ? toolkit::Align::End : toolkit::Align::Start});

@@ -7,6 +7,7 @@
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "board/board_screen.hpp"
+#include "board/card_text.hpp"
 #include "interface/faces.hpp"
 
 namespace vorlan {
@@ -61,17 +62,55 @@ TEST(BoardGrid, KeysAndTextFitting) {
   EXPECT_EQ(board::clip_chars("abc", 3), "abc");
   EXPECT_EQ(board::card_heading(" int. house - day "), "INT. HOUSE -\u2060\u00A0DAY");
 
-  auto f = board::fit(228, std::string(40, 'x'), false, false, false);
-  EXPECT_EQ(f.heading_lines, 2u);
-  EXPECT_EQ(f.body_lines, 3u);
-  EXPECT_EQ(f.body_chars, 75u);
+  // Lines broken at spaces as the card shows them; what is left out ends the last in "…".
+  const struct {
+    std::string_view text;
+    std::size_t per_line, most;
+    board::CardLines lines;
+  } cuts[] = {
+      {"one two three four", 9, 2, {"one two\nthree…", 2, true}},
+      {"INT. HOUSE -\u00A0DAY", 12, 3, {"INT. HOUSE\n-\u00A0DAY", 2, false}},
+      {"abcdefghij", 4, 2, {"abcd\nefg…", 2, true}},  // a word longer than a line
+      {"abc def", 7, 1, {"abc def", 1, false}},
+      {"a\nb\nc", 5, 2, {"a\nb…", 2, true}},
+      {"", 5, 2, {"", 0, false}},
+  };
+  for (const auto& c : cuts) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(board::card_lines(c.text, c.per_line, c.most), c.lines);
+  }
+
+  auto estimate = board::fit(228, std::string(40, 'x'), false, false, false);
+  EXPECT_EQ(estimate.heading_lines, 2u);
+  EXPECT_EQ(estimate.body_lines, 3u);
+  EXPECT_EQ(estimate.body_chars, 75u);
+
+  // A card 228 wide has 181 px of text: 23 heading characters a line and 25 of the body.
+  auto f = board::card_fit(228, std::string(40, 'x'), false, std::string(200, 'y'), false, false);
+  EXPECT_EQ(f.heading.lines, 2u);
+  EXPECT_EQ(f.body.lines, 3u);
+  EXPECT_TRUE(f.body.cut);
+  EXPECT_EQ(board::char_count(f.body.text), 3u * 25 + 2) << "three lines, the last ending in …";
+  // Three lines of a heading leave the body two; a heading broken at its words may need a line
+  // more than its characters alone would.
+  f = board::card_fit(228, "INT. OLD CITY RAILWAY STATION PLATFORM FOUR -\u00A0DAY", false,
+                      "Rain hammers the tin roof while the clerk counts stamps by lamplight", false,
+                      false);
+  EXPECT_EQ(f.heading.text, "INT. OLD CITY RAILWAY\nSTATION PLATFORM FOUR\n-\u00A0DAY");
+  EXPECT_EQ(f.body.text, "Rain hammers the tin roof\nwhile the clerk counts…");
+  // An Urdu heading shows at most two lines, in the line height its face sets: with two, no line
+  // of an Urdu body is left.
   std::string urdu;
   for (int i = 0; i < 80; ++i) urdu += "ب";
-  f = board::fit(228, urdu, true, true, false);
-  EXPECT_EQ(f.heading_lines, 2u);
-  EXPECT_EQ(f.body_lines, 1u);
-  f = board::fit(228, urdu, true, true, true);
-  EXPECT_EQ(f.body_lines, 0u);
+  for (const bool nastaliq : {false, true}) {
+    f = board::card_fit(228, urdu, true, urdu, true, nastaliq);
+    EXPECT_EQ(f.heading.lines, 2u);
+    EXPECT_TRUE(f.heading.cut);
+    EXPECT_EQ(f.body.lines, 0u);
+  }
+  f = board::card_fit(228, "باہر۔ ساحل", true, urdu, true, true);
+  EXPECT_EQ(f.heading.lines, 1u);
+  EXPECT_EQ(f.body.lines, 1u);
 }
 
 struct Board : ::testing::Test {

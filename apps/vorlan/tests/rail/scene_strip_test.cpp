@@ -60,6 +60,15 @@ struct Window {
   }
 };
 
+// The tree with each responsive element built for `size`, as a layout would build it.
+toolkit::Element expanded(const toolkit::Element& e, toolkit::Size size) {
+  if (const auto* r = std::get_if<toolkit::ResponsiveData>(&e.props))
+    return expanded(r->view(size), size);
+  toolkit::Element copy = e;
+  for (auto& child : copy.children) child = expanded(child, size);
+  return copy;
+}
+
 bool has(const std::vector<Message::Tag>& tags, Message::Tag tag) {
   return std::ranges::find(tags, tag) != tags.end();
 }
@@ -136,7 +145,7 @@ TEST(SceneStrip, TheUnfoldedListNamesEachScenesPlace) {
                                           {test::ElementKind::Action, "Rain."}}));
   app.rail_shown = false;
   app.contents_hover = true;
-  const auto rows = test::controls(app.contents());
+  const auto rows = test::controls(expanded(app.contents(), {400, 32}));
   std::vector<std::string> names;
   for (const auto& c : rows)
     if (c.text.size() > 2) names.push_back(c.text);
@@ -146,6 +155,66 @@ TEST(SceneStrip, TheUnfoldedListNamesEachScenesPlace) {
   EXPECT_EQ(names[0].find("DAY"), std::string::npos);
   EXPECT_NE(names[1].find("INT."), std::string::npos);
   EXPECT_NE(names[2].find("Scene without a heading"), std::string::npos);
+}
+
+// A long place ends in "…" within its row; a short one is whole.
+TEST(SceneStrip, ALongPlaceEndsInAnEllipsis) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::install_laid_out(
+      app,
+      test::script_of({{test::ElementKind::SceneHeading, "INT. BLOOM HOUSE MASTER BEDROOM - NIGHT"},
+                       {test::ElementKind::SceneHeading, "EXT. ROAD - DAY"}}));
+  app.rail_shown = false;
+  app.contents_hover = true;
+  std::vector<std::string> names;
+  for (const auto& c : test::controls(expanded(app.contents(), {120, 32})))
+    if (c.text.size() > 2) names.push_back(c.text);
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_NE(names[0].find("BLOOM"), std::string::npos) << names[0];
+  EXPECT_TRUE(names[0].ends_with("…")) << names[0];
+  EXPECT_EQ(names[0].find("BEDROOM"), std::string::npos) << names[0];
+  EXPECT_TRUE(names[1].ends_with("ROAD")) << names[1];
+}
+
+// Of three thousand scenes only the rows near the list's visible part are built, wherever it is
+// scrolled; the rest keep their room.
+TEST(SceneStrip, OnlyTheRowsNearWhatShowsAreBuilt) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  vorlan_core::script::Script script;
+  for (std::size_t i = 0; i < 3000; ++i)
+    script.blocks.push_back(vorlan_core::script::Block::make(
+        test::ElementKind::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+  test::install_laid_out(app, std::move(script));
+  app.rail_shown = false;
+  (void)app.update(Message::contents_hover(true));
+  // The rows are the go-to buttons beyond the 32 marks.
+  const auto rows = [&] {
+    auto all = scene_buttons(app.contents());
+    return std::vector<std::size_t>(all.begin() + 32, all.end());
+  };
+  auto built = rows();
+  ASSERT_FALSE(built.empty());
+  EXPECT_EQ(built.front(), 0u);
+  EXPECT_LT(built.size(), 60u);
+
+  toolkit::Viewport viewport;
+  viewport.bounds = {0, 0, 252, 600};
+  viewport.content = {252, 3000 * 34 - 2};
+  viewport.offset.y = 2000 * 34;
+  (void)app.update(Message::contents_scrolled(viewport));
+  built = rows();
+  ASSERT_FALSE(built.empty());
+  EXPECT_GT(built.front(), 1980u);
+  EXPECT_LE(built.front(), 2000u);
+  EXPECT_GE(built.back(), 2017u);
+  EXPECT_LT(built.size(), 60u);
+
+  // Folded and unfolded again, the list starts at its top.
+  (void)app.update(Message::contents_hover(false));
+  (void)app.update(Message::contents_hover(true));
+  EXPECT_EQ(rows().front(), 0u);
 }
 
 TEST(BackToCaret, OfferedOnceTheCaretScrollsAwayAndTakesTheViewBack) {

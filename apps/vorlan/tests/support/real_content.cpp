@@ -161,4 +161,46 @@ QImage real_shot(const App& app, const RealLook& look, int passes) {
   return image;
 }
 
+QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::Rect> only,
+                        int rounds) {
+  const float scale = float(look.ui_scale) / 100.0f;
+  const toolkit::Size size{float(look.width) / scale, float(look.height) / scale};
+  app.window_size = size;
+  toolkit::UserInterface ui(text_defaults());
+  ui.resize(size);
+  for (int round = 0; round < rounds; ++round) {
+    ui.rebuild(app.view());
+    ui.dispatch(toolkit::event::HoverRefresh{});
+    for (auto& m : ui.take_messages()) (void)app.update(std::any_cast<Message>(std::move(m)));
+  }
+  ui.rebuild(app.view());
+  ui.report_draws(true);
+  QImage image = to_qimage(ui.render(app.theme(), look.ratio * scale));
+  const toolkit::LayoutCheckOptions options{
+      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
+                                 "Gulzar"}};
+  const auto& report = ui.draw_report();
+  const auto unseen = [&](const toolkit::LayoutFault& fault) {
+    return std::ranges::any_of(report.texts, [&](const toolkit::TextReport& t) {
+      if (t.text != fault.text) return false;
+      const toolkit::Rect shown = t.ink.intersection(t.visible);
+      if (fault.kind == toolkit::LayoutFaultKind::CutWithoutEllipsis && t.ink == fault.where &&
+          (shown.width <= 0 || shown.height <= 0))
+        return true;
+      // Under an opaque layer drawn after it (a screen over the pages), a text does not show.
+      return std::ranges::any_of(report.covers, [&](const toolkit::CoverReport& c) {
+        return !c.fade && c.order > t.order && c.bounds.intersection(shown) == shown &&
+               shown.width > 0;
+      });
+    });
+  };
+  for (const auto& fault : toolkit::check_layout(report, options))
+    if (!unseen(fault) &&
+        (!only || (fault.where.x <= only->right() && fault.where.right() >= only->x &&
+                   fault.where.y <= only->bottom() && fault.where.bottom() >= only->y)))
+      ADD_FAILURE() << look.name() << " layout: " << toolkit::describe(fault);
+  ui.report_draws(false);
+  return image;
+}
+
 }  // namespace vorlan::test

@@ -3,10 +3,13 @@
 // some 127 pages) with long titles and long character and place names, comments among them one
 // that is a single long link; and the window sizes, interface sizes and languages to draw it in.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QImage>
+
+#include <toolkit/geometry.hpp>
 
 #include <vorlan_core/script.hpp>
 
@@ -52,5 +55,15 @@ void open_feature_length(App& app, bool urdu);
 // window in the interface's pixels (1024×700 at Larger is some 788×538 of them), drawn at the
 // ratio times the interface size, as the runtime draws it.
 QImage real_shot(const App& app, const RealLook& look, int passes = 2);
+
+// The window as the runtime draws it at the look's interface size: laid out at the window's
+// size divided by the interface size (1024 px at Larger leave 788) and painted at that much more
+// pixel ratio, its layout checked. The messages the draw sends back (the lists' and the board's
+// own sizes) are handled, and the window drawn again, `rounds` times first. A text none of whose
+// ink shows (a row scrolled all but out of its list) is not taken for a cut one, nor is a text
+// under an opaque layer drawn after it checked. With `only`
+// (laid-out pixels), the faults that do not meet it are left to the other screens' tests.
+QImage drawn_as_runtime(App& app, const RealLook& look,
+                        std::optional<toolkit::Rect> only = std::nullopt, int rounds = 3);
 
 }  // namespace vorlan::test
