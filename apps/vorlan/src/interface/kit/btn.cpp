@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interface/fit_text.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/kit/icons.hpp"
 #include "interface/kit/shortcuts.hpp"
@@ -134,12 +135,19 @@ Element tool(bool rtl, const toolkit::SvgSource& icon, std::string_view label, b
 
 Element chip(std::string_view label, bool selected, std::any message) {
   const theme::Palette& c = theme::p();
+  // A name longer than the chip is ended with "…" where it is cut, never cut through a letter;
+  // the chip keeps its full width.
+  const std::string shown = view::fit_line(label, selected, 12, 96);
+  const bool cut = shown != label;
   Element text = ui::centred_in_control(
-      label, ui::any_script(label, selected ? c.text : c.text_secondary, selected, 12));
+      shown, ui::any_script(shown, selected ? c.text : c.text_secondary, selected, 12));
   return toolkit::button(
-      toolkit::container(
-          std::move(text),
-          {.height = Fixed(26), .max_width = 96, .align_y = Align::Center, .clip = true}),
+      toolkit::container(std::move(text), {.width = cut ? Fixed(96) : toolkit::Shrink,
+                                           .height = Fixed(26),
+                                           .max_width = 96,
+                                           .align_x = Align::Center,
+                                           .align_y = Align::Center,
+                                           .clip = true}),
       {.on_press = std::move(message),
        .padding = Padding(0, 12),
        .style = theme::choice(selected)});

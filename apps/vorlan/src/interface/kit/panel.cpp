@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "interface/fit_text.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/kit/icons.hpp"
@@ -17,6 +18,19 @@ using toolkit::Fill;
 using toolkit::Fixed;
 using toolkit::Padding;
 using toolkit::Weight;
+
+// The width a one-line text element takes, measured run by run; 0 for any other element.
+float text_width(const Element& e) {
+  const auto* data = std::get_if<toolkit::TextData>(&e.props);
+  if (!data) return 0;
+  float width = 0;
+  for (const auto& span : data->spans) {
+    const auto& font = span.font ? *span.font : data->props.font;
+    width += ui::line_width(span.text, font.weight >= Weight::Semibold,
+                            span.size.value_or(data->props.size.value_or(13)));
+  }
+  return width;
+}
 
 }  // namespace
 
@@ -67,12 +81,19 @@ Element Panel::card() && {
     }
     if (icon) head.push_back(ui::icon(*icon, c.text_secondary, 16));
     if (title) {
-      if (ui::is_mixed(*title)) {
-        head.push_back(ui::mixed_text(*title, c.text, ui::figtree(Weight::Semibold),
+      // One line, which a title holding a writer's name may overrun: it is cut with "…" to what
+      // the card leaves beside the back button, the icon and the trailing element.
+      float room = width - 2 * padding - 8;
+      if (back) room -= 16 + 2 * 6 + 8;
+      if (icon) room -= 16 + 8;
+      if (meta) room -= text_width(*meta) + 8;
+      const std::string shown = view::fit_line(*title, true, 15, std::max(room, 0.0f));
+      if (ui::is_mixed(shown)) {
+        head.push_back(ui::mixed_text(shown, c.text, ui::figtree(Weight::Semibold),
                                       toolkit::Wrapping::None, 15));
       } else {
-        Element t = ui::label(*title, c.text, 15);
-        set_latin_font(t, *title, Weight::Semibold);
+        Element t = ui::label(shown, c.text, 15);
+        set_latin_font(t, shown, Weight::Semibold);
         ui::text_data(t).props.wrapping = toolkit::Wrapping::None;
         head.push_back(std::move(t));
       }
