@@ -4,6 +4,7 @@
 // painted at the interface size times the screen's ratio; its layout checked, each fault naming
 // the look. Also the three themes, for tests that go through them once each.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -64,6 +65,9 @@ struct Shot {
   // A wheel turned at a point before drawing (logical pixels; a negative delta scrolls on).
   std::optional<std::pair<toolkit::Point, float>> wheel{};
   int passes = 2;
+  toolkit::DrawReport* report = nullptr;  // when given, receives what the draw put on screen
+  // When given, only the faults it keeps are reported.
+  std::function<bool(const toolkit::LayoutFault&)> keep{};
 };
 
 inline QImage look_shot(const App& app, const RealLook& look, const Shot& shot = {}) {
@@ -84,8 +88,9 @@ inline QImage look_shot(const App& app, const RealLook& look, const Shot& shot =
       .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
                                  "Gulzar"}};
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options))
-    if (!region || !apart(fault.where, *region))
+    if ((!region || !apart(fault.where, *region)) && (!shot.keep || shot.keep(fault)))
       ADD_FAILURE() << look.name() << " layout: " << toolkit::describe(fault);
+  if (shot.report) *shot.report = ui.draw_report();
   ui.report_draws(false);
   return image;
 }

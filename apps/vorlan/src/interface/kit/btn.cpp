@@ -1,6 +1,7 @@
 #include "interface/kit/btn.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "interface/fit_text.hpp"
 #include "interface/kit/controls.hpp"
@@ -46,6 +47,17 @@ BtnMetrics metrics(const Btn& b) {
   if (b.wide) return {13, 16, 36, 16};
   if (b.size == BtnSize::Small) return {12, 14, 28, 10};
   return {13, 16, 32, 12};
+}
+
+float width_of(const Btn& b) {
+  const BtnMetrics m = metrics(b);
+  float width = 2 * m.padding;
+  int parts = 0;
+  if (b.icon) width += m.icon, ++parts;
+  if (!b.label.empty()) width += ui::line_width(b.label, true, m.text), ++parts;
+  if (b.key) width += ui::line_width(shortcuts::keys(*b.key), true, 11), ++parts;
+  if (parts > 1) width += 6.0f * float(parts - 1);
+  return std::ceil(width);
 }
 
 Element Btn::view() const {

@@ -47,6 +47,9 @@ struct BtnMetrics {
   float padding = 12;
 };
 BtnMetrics metrics(const Btn& b);
+// The width the button takes, its parts measured as they are set (the medium weight of its label
+// counted as semibold, so that the figure is never short).
+float width_of(const Btn& b);
 
 // "Back to the pages" with the Esc hint.
 Element back(bool urdu, std::any message);
