@@ -10,6 +10,7 @@
 #include "interface/kit/icons.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/text_cut.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -130,19 +131,19 @@ Element App::toast_view() const {
   row.push_back(status_icon(toast));
   // The message takes what the window leaves beside the panels, once the icon and the buttons
   // have their whole width: at most 520, broken there.
-  float others = 16;
+  float room = strip.width() - 2 * 12 - 2 * 16 - 16 - 10 - 10;  // the icon, the strut
+  if (!toast.expires) room -= 15 + 2 * 5 + 10;
   std::optional<Element> button;
   if (toast.action) {
     if (auto action = std::visit(ActionButton{*this, strings}, toast.action->value)) {
       kit::Btn b = kit::btn(rtl, kit::BtnKind::Link, action->first);
       b.size = kit::BtnSize::Small;
-      others += kit::width_of(b) + 10;
+      // Measured only where the window is short of room for the widest it could be.
+      const float at_most = 2 * 10 + float(text_cut::char_count(b.label)) * 14;
+      room -= (room - at_most - 10 >= 520 ? at_most : kit::width_of(b)) + 10;
       button = std::move(b).with_press(std::any(std::move(action->second))).view();
     }
   }
-  if (!toast.expires) others += 15 + 2 * 5 + 10;
-  others += 10 + 10;  // the spacing beside the message and before the strut
-  const float room = strip.width() - 2 * 12 - 2 * 16 - others;
   const float width = std::clamp(room, 80.0f, 520.0f);
   // A notice reads in the interface's direction even when it starts with a Latin name.
   row.push_back(toolkit::container(

@@ -8,6 +8,7 @@
 #include "interface/kit/icons.hpp"
 #include "interface/kit/shortcuts.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/text_cut.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -47,6 +48,10 @@ BtnMetrics metrics(const Btn& b) {
   if (b.wide) return {13, 16, 36, 16};
   if (b.size == BtnSize::Small) return {12, 14, 28, 10};
   return {13, 16, 32, 12};
+}
+
+bool surely_fits(std::string_view text, float size, float width) {
+  return float(text_cut::char_count(text)) * (size + 2) <= width;
 }
 
 float width_of(const Btn& b) {
@@ -149,7 +154,8 @@ Element chip(std::string_view label, bool selected, std::any message) {
   const theme::Palette& c = theme::p();
   // A name longer than the chip is ended with "…" where it is cut, never cut through a letter;
   // the chip keeps its full width.
-  const std::string shown = view::fit_line(label, selected, 12, 96);
+  const std::string shown =
+      surely_fits(label, 12, 96) ? std::string(label) : view::fit_line(label, selected, 12, 96);
   const bool cut = shown != label;
   Element text = ui::centred_in_control(
       shown, ui::any_script(shown, selected ? c.text : c.text_secondary, selected, 12));
