@@ -38,6 +38,14 @@ inline void use_scaled_look(App& app, const RealLook& look) {
   app.window_size = logical_size(look);
 }
 
+// The pages' viewport as their scrollable reports it once drawn: the canvas beside the rail,
+// under the top bar.
+inline void use_canvas_viewport(App& app, const RealLook& look) {
+  const toolkit::Size size = logical_size(look);
+  app.viewport_width = size.width - (app.rail_shown ? app.rail_width + 1 : 0);
+  app.viewport_height = size.height - 44;
+}
+
 // Light, dark and sepia in turn, so that a run over the looks sees every theme.
 inline std::uint8_t theme_of(std::size_t look_index) {
   return std::uint8_t(1 + (look_index % 3 + look_index / 3) % 3);
