@@ -468,9 +468,30 @@ Element screen(const App& app) {
   const bool rtl = app.is_urdu();
   const auto& p = theme::p();
   const auto& s = i18n::strings_for(app.ui_language);
-  Element head =
-      kit::view_head(rtl, s.home, ui::aligned(rtl, ui::label(s.home_subtitle, p.text_tertiary, 12)),
-                     {search_trigger(rtl), kit::back(rtl, std::any(Message::close_home()))});
+  Element subtitle = ui::aligned(rtl, ui::label(s.home_subtitle, p.text_tertiary, 12));
+  std::vector<Element> trailing{search_trigger(rtl),
+                                kit::back(rtl, std::any(Message::close_home()))};
+  // Where the canvas is too narrow for the subtitle beside the search and back buttons, they go
+  // under the heading, so that it does not stand one word a line beside them.
+  kit::Btn back = kit::btn(rtl, kit::BtnKind::Secondary, s.back_to_pages).with_key("Esc");
+  back.size = kit::BtnSize::Small;
+  const float rail = app.rail_shown && !app.focus_mode ? app.rail_width + 1 : 0;
+  const float canvas = app.window_size ? app.window_size->width - rail : toolkit::kInfinity;
+  const float beside = std::min(canvas, 1096.0f) - 2 * 28 - (200 + 8 + 16);
+  const float back_most = 2 * 10 + 6 + float(text_cut::char_count(s.back_to_pages) + 3) * 14;
+  const bool stacked = !kit::surely_fits(s.home_subtitle, 12, beside - back_most) &&
+                       ui::line_width(s.home_subtitle, false, 12) > beside - kit::width_of(back);
+  Element head = toolkit::space();
+  if (!stacked) {
+    head = kit::view_head(rtl, s.home, std::move(subtitle), std::move(trailing));
+  } else {
+    if (rtl) std::ranges::reverse(trailing);
+    head = toolkit::column(
+        {kit::view_head(rtl, s.home, std::move(subtitle), {}),
+         ui::aligned(rtl, toolkit::row(std::move(trailing),
+                                       {.spacing = 8, .align_y = toolkit::Align::Center}))},
+        {.spacing = 12, .width = Fill});
+  }
   kit::Btn create = kit::btn(rtl, kit::BtnKind::Primary, s.new_script)
                         .with_press(std::any(Message::show_new_script()))
                         .with_key("Ctrl N");
