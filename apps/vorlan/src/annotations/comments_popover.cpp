@@ -61,9 +61,11 @@ Element comment_card(const App& app, const comments::Located& at) {
         urdu, c.quote,
         ui::any_script(fit_line(quoted, false, 12, 300), p.text_tertiary, false, 12)));
   }
-  // The comment wraps within the card, about 300 px wide; the quote above stays one line.
-  lines.push_back(annotation::by_direction(
-      urdu, c.text, ui::paragraph(c.text, c.resolved ? p.text_tertiary : p.text, 13, 300)));
+  // The comment wraps within the card, about 300 px wide; the quote above stays one line. A word
+  // longer than the card (a link, say) is broken where the line ends rather than cut off.
+  Element text = ui::paragraph(c.text, c.resolved ? p.text_tertiary : p.text, 13, 300);
+  ui::text_data(text).props.wrapping = toolkit::Wrapping::WordOrGlyph;
+  lines.push_back(annotation::by_direction(urdu, c.text, std::move(text)));
 
   const auto ref = CommentRef{at.block, at.index};
   std::vector<Element> meta{

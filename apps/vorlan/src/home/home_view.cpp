@@ -9,6 +9,7 @@
 
 #include "files/files.hpp"
 #include "home/home_screen.hpp"
+#include "interface/fit_text.hpp"
 #include "interface/icons.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
@@ -236,13 +237,30 @@ float entry_height(std::string_view text, bool nastaliq, float width) {
   return std::clamp(std::ceil(float(letters) * advance / width), 1.0f, 2.0f) * line;
 }
 
+// The height of one line of the miniature's 8.5 title as page_text sets it.
+float title_line(std::string_view text, bool nastaliq) {
+  if (!ui::has_arabic_script(text)) return 8.5f * 1.25f;
+  return std::round(1.25f * 8.5f) * (nastaliq ? 2.3f : 1.75f);
+}
+
 Element sheet(bool rtl, bool nastaliq, const Card& card) {
   const auto [ink, paper] = ink_and_paper();
   const float height = page_height(card);
   Element content = toolkit::space(Shrink, Shrink);
   if (const auto* title = std::get_if<TitleSheet>(&card.sheet)) {
     std::vector<Element> lines{toolkit::space(Fill, Fixed(0.3f * height))};
-    std::string upper = vorlan_core::text::to_upper(title->title);
+    // The title keeps to the lines the page has left under it once the credit and the author
+    // have theirs, so that a long one never pushes them off the foot of the page.
+    float room = height - 2 * 11.16f - 0.3f * height - 5;
+    if (title->credit)
+      room -= entry_height(fit(*title->credit, 1, kTextWidth), nastaliq, kTextWidth) + 5;
+    if (title->author)
+      room -= entry_height(fit(*title->author, 1, kTextWidth), nastaliq, kTextWidth) + 5;
+    const std::size_t title_lines = std::max<std::size_t>(
+        std::size_t(std::max(room, 0.0f) / title_line(title->title, nastaliq)), 1);
+    // fit counts letters of the miniature's 6.5 size: a wider width counts the title's 8.5.
+    std::string upper =
+        fit(vorlan_core::text::to_upper(title->title), title_lines, kTextWidth * 6.5f / 8.5f);
     if (is_rtl(upper) && ui::has_latin_letter(upper))
       upper = ui::break_rtl_lines(upper, kTextWidth, 8.5f);
     lines.push_back(
@@ -334,12 +352,20 @@ Element home_card(const App& app, const Card& card, std::uint64_t now) {
         menu(app, card), {.padding = {40, 6, 6, 6},
                           .width = Fill,
                           .align_x = rtl ? toolkit::Align::Start : toolkit::Align::End})));
-  Element text_area = toolkit::column(
-      {toolkit::container(
-           ui::aligned(rtl, ui::any_script(card.name, p.text, true, 13)),
-           {.width = Fill, .height = Fixed(28), .align_y = toolkit::Align::Center, .clip = true}),
-       ui::aligned(rtl, ui::label(facts(app, card, now), p.text_tertiary, 11))},
-      {.spacing = 3, .padding = {0, 4}, .width = Fill});
+  // The name and the facts are the writer's own and as long as they like: each keeps to one
+  // line of the card's width, ended with "…" where it is cut.
+  Element text_area = toolkit::responsive([rtl, name = card.name, fact = facts(app, card, now),
+                                           text = p.text,
+                                           tertiary = p.text_tertiary](toolkit::Size size) {
+    const float width = std::max(size.width - 8, 0.0f);
+    return toolkit::column(
+        {toolkit::container(
+             ui::aligned(rtl,
+                         ui::any_script(view::fit_line(name, true, 13, width), text, true, 13)),
+             {.width = Fill, .height = Fixed(28), .align_y = toolkit::Align::Center, .clip = true}),
+         ui::aligned(rtl, ui::label(view::fit_line(fact, false, 11, width), tertiary, 11))},
+        {.spacing = 3, .padding = {0, 4}, .width = Fill});
+  });
   Element body = toolkit::column(
       {toolkit::stack(std::move(picture), {.width = Fill, .height = Fixed(kPicture)}),
        toolkit::container(std::move(text_area), {.width = Fill, .height = Fixed(54)})},
@@ -442,9 +468,30 @@ Element screen(const App& app) {
   const bool rtl = app.is_urdu();
   const auto& p = theme::p();
   const auto& s = i18n::strings_for(app.ui_language);
-  Element head =
-      kit::view_head(rtl, s.home, ui::aligned(rtl, ui::label_plain(s.home_subtitle, 12)),
-                     {search_trigger(rtl), kit::back(rtl, std::any(Message::close_home()))});
+  Element subtitle = ui::aligned(rtl, ui::label(s.home_subtitle, p.text_tertiary, 12));
+  std::vector<Element> trailing{search_trigger(rtl),
+                                kit::back(rtl, std::any(Message::close_home()))};
+  // Where the canvas is too narrow for the subtitle beside the search and back buttons, they go
+  // under the heading, so that it does not stand one word a line beside them.
+  kit::Btn back = kit::btn(rtl, kit::BtnKind::Secondary, s.back_to_pages).with_key("Esc");
+  back.size = kit::BtnSize::Small;
+  const float rail = app.rail_shown && !app.focus_mode ? app.rail_width + 1 : 0;
+  const float canvas = app.window_size ? app.window_size->width - rail : toolkit::kInfinity;
+  const float beside = std::min(canvas, 1096.0f) - 2 * 28 - (200 + 8 + 16);
+  const float back_most = 2 * 10 + 6 + float(text_cut::char_count(s.back_to_pages) + 3) * 14;
+  const bool stacked = !kit::surely_fits(s.home_subtitle, 12, beside - back_most) &&
+                       ui::line_width(s.home_subtitle, false, 12) > beside - kit::width_of(back);
+  Element head = toolkit::space();
+  if (!stacked) {
+    head = kit::view_head(rtl, s.home, std::move(subtitle), std::move(trailing));
+  } else {
+    if (rtl) std::ranges::reverse(trailing);
+    head = toolkit::column(
+        {kit::view_head(rtl, s.home, std::move(subtitle), {}),
+         ui::aligned(rtl, toolkit::row(std::move(trailing),
+                                       {.spacing = 8, .align_y = toolkit::Align::Center}))},
+        {.spacing = 12, .width = Fill});
+  }
   kit::Btn create = kit::btn(rtl, kit::BtnKind::Primary, s.new_script)
                         .with_press(std::any(Message::show_new_script()))
                         .with_key("Ctrl N");

@@ -8,11 +8,13 @@
 
 #include <vorlan_core/text.hpp>
 
+#include "annotations/title_page/title_hint.hpp"
 #include "editing/pointer.hpp"
 #include "interface/picture_keys.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/text_cut.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -108,9 +110,14 @@ std::optional<Element> ime_bubble(const App& app, const toolkit::Rect& caret) {
   if (app.preedit && !app.preedit->empty())
     return bubble(ui::any_script(*app.preedit, p.text, false, 15), {2, 8, 2, 8},
                   caret.y + caret.height + 4, caret.x - 8);
-  if (auto hint = title_hint(app))
-    return bubble(ui::any_script(*hint, p.text_secondary, false, 11), {1, 8, 1, 8}, caret.y - 26,
-                  caret.x - 8);
+  if (auto hint = title_hint(app)) {
+    // About the pill's size, letters counted 6.5 px wide, for the title page to place it.
+    const bool arabic = ui::has_arabic_script(*hint);
+    const toolkit::Size size{float(text_cut::char_count(*hint)) * 6.5f + 18,
+                             arabic ? 27.0f : 19.0f};
+    const auto at = title_page::hint_place(app, caret, size);
+    return bubble(ui::any_script(*hint, p.text_secondary, false, 11), {1, 8, 1, 8}, at.y, at.x);
+  }
   return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 // notice that stays, a close button; centred in what the rail and an end-side popover leave.
 #include <algorithm>
 
+#include "annotations/memo_panel.hpp"
 #include "app/app.hpp"
 #include "app/window/window.hpp"
 #include "interface/icons.hpp"
@@ -9,6 +10,7 @@
 #include "interface/kit/icons.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/text_cut.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -68,15 +70,50 @@ Element status_icon(const Toast& toast) {
   return ui::icon(view::icons::warning(), p.danger, 16);
 }
 
-// How far the pill keeps from the end edge so that an open end-side popover does not cover it.
-float end_inset(const App& app) {
-  if (app.settings_open || app.ai_settings_open || app.about_open) return 444;
-  if (app.versions) return 424;
-  if (app.keywords_open || app.title_options_open) return 444;
-  if (app.export_open || app.checks_open || app.note_scene || app.comments || app.alternates_line ||
-      app.profile)
-    return 404;
-  return 0;
+// The window's width where no window size is known yet: the first window's.
+constexpr float kDefaultWidth = 1360;
+// Below this width a strip beside the cards is too narrow for a notice and its button.
+constexpr float kNarrowest = 300;
+
+// A span of the window's width, in pixels from its reading-start edge.
+struct Span {
+  float from = 0;
+  float to = 0;
+  float width() const { return to - from; }
+};
+
+// The card an open panel stands in, with its 12 px margins: an end-side popover of its width, or
+// the profile beside the rail; none while no panel is open.
+std::optional<Span> open_card(const App& app, float window) {
+  const auto end_side = [window](float width) { return Span{window - width - 24, window}; };
+  if (app.settings_open || app.ai_settings_open || app.about_open) return end_side(420);
+  if (app.versions) return end_side(400);
+  if (app.keywords_open || app.title_options_open || app.checks_open) return end_side(420);
+  if (app.profile && app.rail_shown && !app.focus_mode) {
+    const float at = view::memo_place(app, true).offset;
+    return Span{at - 12, at + 380 + 12};
+  }
+  if (app.export_open || app.note_scene || app.comments || app.alternates_line || app.profile)
+    return end_side(380);
+  return std::nullopt;
+}
+
+// The widest part of the window that neither the rail nor an open card covers. Where that is
+// too narrow for a notice, the rail gives way (the notice then stands over its foot), never the
+// card.
+Span notice_strip(const App& app, float window) {
+  const auto card = open_card(app, window);
+  const auto widest = [&](float from) {
+    Span best{from, window};
+    if (!card) return best;
+    const Span before{from, std::max(from, card->from)};
+    const Span after{std::max(from, card->to), window};
+    return before.width() >= after.width() ? before : after;
+  };
+  const Span beside_rail = widest(view::rail_inset(app));
+  if (beside_rail.width() >= kNarrowest || view::rail_inset(app) == 0) return beside_rail;
+  const Span over_rail = widest(0);
+  return over_rail.width() > beside_rail.width() ? over_rail : beside_rail;
 }
 
 }  // namespace
@@ -87,19 +124,32 @@ Element App::toast_view() const {
   const bool rtl = is_urdu();
   const auto& strings = i18n::strings_for(ui_language);
 
+  const float window = window_size ? window_size->width : kDefaultWidth;
+  const Span strip = notice_strip(*this, window);
+
   std::vector<Element> row;
   row.push_back(status_icon(toast));
-  // A notice reads in the interface's direction even when it starts with a Latin name.
-  row.push_back(toolkit::container(
-      ui::paragraph(ui::in_direction(rtl, toast.message), theme::p().text, 13, 520),
-      {.max_width = 520}));
+  // The message takes what the window leaves beside the panels, once the icon and the buttons
+  // have their whole width: at most 520, broken there.
+  float room = strip.width() - 2 * 12 - 2 * 16 - 16 - 10 - 10;  // the icon, the strut
+  if (!toast.expires) room -= 15 + 2 * 5 + 10;
+  std::optional<Element> button;
   if (toast.action) {
     if (auto action = std::visit(ActionButton{*this, strings}, toast.action->value)) {
       kit::Btn b = kit::btn(rtl, kit::BtnKind::Link, action->first);
       b.size = kit::BtnSize::Small;
-      row.push_back(std::move(b).with_press(std::any(std::move(action->second))).view());
+      // Measured only where the window is short of room for the widest it could be.
+      const float at_most = 2 * 10 + float(text_cut::char_count(b.label)) * 14;
+      room -= (room - at_most - 10 >= 520 ? at_most : kit::width_of(b)) + 10;
+      button = std::move(b).with_press(std::any(std::move(action->second))).view();
     }
   }
+  const float width = std::clamp(room, 80.0f, 520.0f);
+  // A notice reads in the interface's direction even when it starts with a Latin name.
+  row.push_back(toolkit::container(
+      ui::paragraph(ui::in_direction(rtl, toast.message), theme::p().text, 13, width),
+      {.max_width = width}));
+  if (button) row.push_back(std::move(*button));
   if (!toast.expires)
     row.push_back(kit::icon_btn(kit::icons::cross(), kit::IconBtnSize::Small,
                                 std::any(Message::dismiss_toast())));
@@ -108,14 +158,19 @@ Element App::toast_view() const {
 
   Element pill = toolkit::opaque(toolkit::container(
       toolkit::row(std::move(row), {.spacing = 10, .align_y = toolkit::Align::Center}),
-      {.padding = {4, 16, 4, 16}, .style = theme::pill}));
+      // Round at the ends like a pill, which a one-line notice (40 high) is; a notice of several
+      // lines stays a rounded box instead of growing into an oval that its text stands out of.
+      {.padding = {4, 16, 4, 16}, .style = [](const toolkit::Theme& t) {
+         toolkit::ContainerStyle style = theme::pill(t);
+         style.border.radius = 20;
+         return style;
+       }}));
   Element placed = toolkit::container(std::move(pill), {.padding = {0, 0, 84, 0},
                                                         .width = Fill,
                                                         .height = Fill,
                                                         .align_x = toolkit::Align::Center,
                                                         .align_y = toolkit::Align::End});
-  const float start = view::rail_inset(*this);
-  const float end = end_inset(*this);
+  const float start = strip.from, end = std::max(window - strip.to, 0.0f);
   return toolkit::container(
       std::move(placed),
       {.padding = {0, rtl ? start : end, 0, rtl ? end : start}, .width = Fill, .height = Fill});

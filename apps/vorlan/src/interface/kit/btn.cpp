@@ -1,11 +1,14 @@
 #include "interface/kit/btn.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "interface/fit_text.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/kit/icons.hpp"
 #include "interface/kit/shortcuts.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/text_cut.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -45,6 +48,21 @@ BtnMetrics metrics(const Btn& b) {
   if (b.wide) return {13, 16, 36, 16};
   if (b.size == BtnSize::Small) return {12, 14, 28, 10};
   return {13, 16, 32, 12};
+}
+
+bool surely_fits(std::string_view text, float size, float width) {
+  return float(text_cut::char_count(text)) * (size + 2) <= width;
+}
+
+float width_of(const Btn& b) {
+  const BtnMetrics m = metrics(b);
+  float width = 2 * m.padding;
+  int parts = 0;
+  if (b.icon) width += m.icon, ++parts;
+  if (!b.label.empty()) width += ui::line_width(b.label, true, m.text), ++parts;
+  if (b.key) width += ui::line_width(shortcuts::keys(*b.key), true, 11), ++parts;
+  if (parts > 1) width += 6.0f * float(parts - 1);
+  return std::ceil(width);
 }
 
 Element Btn::view() const {
@@ -134,12 +152,20 @@ Element tool(bool rtl, const toolkit::SvgSource& icon, std::string_view label, b
 
 Element chip(std::string_view label, bool selected, std::any message) {
   const theme::Palette& c = theme::p();
+  // A name longer than the chip is ended with "…" where it is cut, never cut through a letter;
+  // the chip keeps its full width.
+  const std::string shown =
+      surely_fits(label, 12, 96) ? std::string(label) : view::fit_line(label, selected, 12, 96);
+  const bool cut = shown != label;
   Element text = ui::centred_in_control(
-      label, ui::any_script(label, selected ? c.text : c.text_secondary, selected, 12));
+      shown, ui::any_script(shown, selected ? c.text : c.text_secondary, selected, 12));
   return toolkit::button(
-      toolkit::container(
-          std::move(text),
-          {.height = Fixed(26), .max_width = 96, .align_y = Align::Center, .clip = true}),
+      toolkit::container(std::move(text), {.width = cut ? Fixed(96) : toolkit::Shrink,
+                                           .height = Fixed(26),
+                                           .max_width = 96,
+                                           .align_x = Align::Center,
+                                           .align_y = Align::Center,
+                                           .clip = true}),
       {.on_press = std::move(message),
        .padding = Padding(0, 12),
        .style = theme::choice(selected)});

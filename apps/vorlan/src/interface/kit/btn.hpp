@@ -47,6 +47,13 @@ struct BtnMetrics {
   float padding = 12;
 };
 BtnMetrics metrics(const Btn& b);
+// The width the button takes, its parts measured as they are set (the medium weight of its label
+// counted as semibold, so that the figure is never short).
+float width_of(const Btn& b);
+// Whether a line of the text at that size fits `width` for certain, without measuring it: each
+// letter counted a whole size wide (and an Arabic one two pixels more, as its face is set), more
+// than any of them takes. A text that may not fit is measured before it is cut.
+bool surely_fits(std::string_view text, float size, float width);
 
 // "Back to the pages" with the Esc hint.
 Element back(bool urdu, std::any message);

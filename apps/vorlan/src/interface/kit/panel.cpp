@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "interface/fit_text.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/kit/icons.hpp"
+#include "interface/text_cut.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
@@ -17,6 +19,21 @@ using toolkit::Fill;
 using toolkit::Fixed;
 using toolkit::Padding;
 using toolkit::Weight;
+
+// The width a one-line text element takes, measured run by run, or when `at_most` at most as
+// wide as `surely_fits` counts it, without measuring; 0 for any other element.
+float text_width(const Element& e, bool at_most) {
+  const auto* data = std::get_if<toolkit::TextData>(&e.props);
+  if (!data) return 0;
+  float width = 0;
+  for (const auto& span : data->spans) {
+    const auto& font = span.font ? *span.font : data->props.font;
+    const float size = span.size.value_or(data->props.size.value_or(13));
+    width += at_most ? float(text_cut::char_count(span.text)) * (size + 2)
+                     : ui::line_width(span.text, font.weight >= Weight::Semibold, size);
+  }
+  return width;
+}
 
 }  // namespace
 
@@ -67,12 +84,24 @@ Element Panel::card() && {
     }
     if (icon) head.push_back(ui::icon(*icon, c.text_secondary, 16));
     if (title) {
-      if (ui::is_mixed(*title)) {
-        head.push_back(ui::mixed_text(*title, c.text, ui::figtree(Weight::Semibold),
+      // One line, which a title holding a writer's name may overrun: it is cut with "…" to what
+      // the card leaves beside the back button, the icon and the trailing element.
+      float room = width - 2 * padding - 8;
+      if (back) room -= 16 + 2 * 6 + 8;
+      if (icon) room -= 16 + 8;
+      const auto beside_meta = [&](bool at_most) {
+        return meta ? room - text_width(*meta, at_most) - 8 : room;
+      };
+      const std::string shown =
+          surely_fits(*title, 15, beside_meta(true))
+              ? *title
+              : view::fit_line(*title, true, 15, std::max(beside_meta(false), 0.0f));
+      if (ui::is_mixed(shown)) {
+        head.push_back(ui::mixed_text(shown, c.text, ui::figtree(Weight::Semibold),
                                       toolkit::Wrapping::None, 15));
       } else {
-        Element t = ui::label(*title, c.text, 15);
-        set_latin_font(t, *title, Weight::Semibold);
+        Element t = ui::label(shown, c.text, 15);
+        set_latin_font(t, shown, Weight::Semibold);
         ui::text_data(t).props.wrapping = toolkit::Wrapping::None;
         head.push_back(std::move(t));
       }

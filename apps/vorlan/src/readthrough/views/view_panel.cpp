@@ -15,6 +15,7 @@
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
+#include "interface/text_cut.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "readthrough/run.hpp"
 #include "readthrough/views/icons.hpp"
@@ -100,6 +101,40 @@ Element note_text(std::string_view shown, toolkit::Color colour, float size) {
   return ui::any_script(shown, colour, false, size);
 }
 
+// The width inside the panel's card: 460 less 16 at each side.
+constexpr float kInner = 460 - 2 * 16;
+
+// A small button and the note beside it, `spacing` apart, mirrored under Urdu: the note wraps in
+// what the button leaves of the card's width, so a long one (an error, a long place) is never cut.
+Element button_and_note(bool rtl, kit::Btn button, std::string_view note, toolkit::Color colour,
+                        float size, float spacing, bool swapped) {
+  button.rtl = rtl;
+  button.size = kit::BtnSize::Small;
+  // The button is measured only when the note might not fit beside the widest it could be.
+  const float at_most = 2 * 10 + 14 + 6 + float(text_cut::char_count(button.label)) * 14;
+  const float room = kit::surely_fits(note, size, kInner - at_most - spacing)
+                         ? kInner - at_most - spacing
+                         : kInner - kit::width_of(button) - spacing;
+  // At most that wide: under Urdu the note comes first in the row and would take the button's
+  // room.
+  Element text = ui::paragraph(note, colour, size, room);
+  // Its lines stand against the button when they read from the right.
+  if (vorlan_core::lang::detect_direction(note) == vorlan_core::lang::Direction::RightToLeft)
+    ui::text_data(text).props.align_x = toolkit::TextAlign::Right;
+  std::vector<Element> children{button.view(),
+                                toolkit::container(std::move(text), {.max_width = room})};
+  return swapped ? swapped_row(rtl, std::move(children), spacing)
+                 : mirrored_row(rtl, std::move(children), spacing);
+}
+
+kit::Btn start_btn(BtnKind kind, std::string_view label, std::optional<Message> message,
+                   const toolkit::SvgSource* icon) {
+  kit::Btn b = kit::btn(false, kind, label);
+  if (message) b.on_press = std::any(std::move(*message));
+  if (icon) b.icon = *icon;
+  return b;
+}
+
 // A step button: a tool with its tooltip, or a plain disabled icon without a message.
 Element step_button(const App& app, const toolkit::SvgSource& icon, std::string_view label,
                     std::optional<Message> message) {
@@ -168,8 +203,13 @@ Element credits_line(const App& app) {
          kit::meter(rtl, fraction < 0.1f ? theme::Fill::Danger : theme::Fill::Muted, fraction, 4)},
         {.spacing = 4, .width = Fill});
   }
-  if (const auto* f = std::get_if<LoadFailed>(&credits))
-    return ui::aligned(rtl, note_text(error_text(s, f->error), p.text_tertiary, 11));
+  if (const auto* f = std::get_if<LoadFailed>(&credits)) {
+    // The voices' failure already says the same beside the start button.
+    const auto* voices = std::get_if<LoadFailed>(&app.read_through.voices);
+    if (voices && error_text(s, voices->error) == error_text(s, f->error))
+      return toolkit::space(Fill, Fixed(0));
+    return ui::aligned(rtl, ui::paragraph(error_text(s, f->error), p.text_tertiary, 11, kInner));
+  }
   return ui::aligned(rtl, ui::label(s.checking, p.text_tertiary, 11));
 }
 
@@ -242,12 +282,11 @@ Element ready_body(const App& app, const Session& session) {
       press = Message::read_start(to_end ? 1 : 0);
     else if (voices_failed)
       press = Message::read_from_here();  // prepares the run again and asks for the voices
-    options.push_back(mirrored_row(
-        rtl,
-        {small_btn(rtl, kind, !cost && voices_failed ? s.try_again : label, std::move(press),
-                   &icons::play()),
-         note_text(cost_text(app, lines, cost), over ? p.danger : p.text_tertiary, 12)},
-        10));
+    options.push_back(button_and_note(rtl,
+                                      start_btn(kind, !cost && voices_failed ? s.try_again : label,
+                                                std::move(press), &icons::play()),
+                                      cost_text(app, lines, cost),
+                                      over ? p.danger : p.text_tertiary, 12, 10, false));
   };
   const std::string_view caret = i18n::view_strings_for(rtl).readthrough.read_from_the_caret;
   option(mid ? caret : s.read_the_scene, BtnKind::Primary, first_scene, false);
@@ -404,14 +443,13 @@ Element done_body(const App& app, const Session& session) {
   const auto replay_cost = rt.cost(script, heard);
   const std::string replay_note =
       replay_cost && *replay_cost == 0 ? std::string(s.free_already_heard) : std::string();
-  const auto action = [&](Element button, std::string_view note) {
+  const auto action = [&](kit::Btn button, std::string_view note) {
     parts.push_back(ui::aligned(
-        rtl, swapped_row(rtl, {std::move(button), note_text(note, p.text_tertiary, 11)}, 10)));
+        rtl, button_and_note(rtl, std::move(button), note, p.text_tertiary, 11, 10, true)));
   };
   if (!more) {
-    action(
-        small_btn(rtl, BtnKind::Primary, s.play_again, Message::read_play_again(), &icons::play()),
-        replay_note);
+    action(start_btn(BtnKind::Primary, s.play_again, Message::read_play_again(), &icons::play()),
+           replay_note);
   } else {
     const std::size_t b = session.lines[session.end].block;
     const std::size_t k =
@@ -419,15 +457,14 @@ Element done_body(const App& app, const Session& session) {
     const auto next =
         std::span(session.lines).subspan(session.end, std::min(k, total - session.end));
     const auto rest = std::span(session.lines).subspan(session.end);
-    action(small_btn(rtl, BtnKind::Primary, s.read_next_scene, Message::read_next_scene(),
-                     &icons::play()),
-           scene_of(app, b).value_or("") + std::string(s.separator) +
-               cost_text(app, next, rt.cost(script, next)));
-    action(small_btn(rtl, BtnKind::Secondary, s.play_again, Message::read_play_again(),
-                     &icons::play()),
+    action(
+        start_btn(BtnKind::Primary, s.read_next_scene, Message::read_next_scene(), &icons::play()),
+        scene_of(app, b).value_or("") + std::string(s.separator) +
+            cost_text(app, next, rt.cost(script, next)));
+    action(start_btn(BtnKind::Secondary, s.play_again, Message::read_play_again(), &icons::play()),
            replay_note);
     if (rest.size() > next.size())
-      action(small_btn(rtl, BtnKind::Secondary, s.read_on_to_end, Message::read_on_to_end(),
+      action(start_btn(BtnKind::Secondary, s.read_on_to_end, Message::read_on_to_end(),
                        &icons::skip_forward()),
              cost_text(app, rest, rt.cost(script, rest)));
   }
