@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
 
 #include "editing/pointer.hpp"
@@ -20,6 +21,7 @@
 #include "page/ime.hpp"
 #include "page/page_geometry.hpp"
 #include "readthrough/readthrough.hpp"
+#include "readthrough/views/view.hpp"
 
 namespace vorlan::view {
 namespace {
@@ -93,25 +95,84 @@ std::optional<std::string> title_hint(const App& app) {
   return std::string(label) + " \u00B7 " + std::string(s.right_click_for_options);
 }
 
-// A small pill at a point of the canvas, in window pixels from its top-left.
-Element bubble(Element text, toolkit::Padding inner, float top, float left) {
+// Room the bottom bar keeps at the foot of the canvas while it is shown: its 44 px bar and its
+// 18 px paddings.
+constexpr float kBottomBarRoom = 18 + 44 + 18;
+// A generous height of the composition bubble (a line of size 15, of Nastaliq too, and its
+// padding), to decide whether it fits below the caret.
+constexpr float kBubbleRoom = 36;
+
+// A pill by the caret in a canvas of `area`: its top at `y` (its bottom, when `above`), and from
+// 8 px before the caret's `x` on into the line: rightwards on a left-to-right line, leftwards on a
+// right-to-left one.
+Element bubble(Element text, toolkit::Padding inner, toolkit::Size area, float x, float y,
+               bool above, bool rtl) {
+  const float width = std::isfinite(area.width) ? area.width : x + 8;
+  const float height = std::isfinite(area.height) ? area.height : y;
+  toolkit::Padding outer{0};
+  if (rtl)
+    outer.right = std::max(width - (x + 8), 0.0f);
+  else
+    outer.left = std::max(x - 8, 0.0f);
+  if (above)
+    outer.bottom = std::max(height - y, 0.0f);
+  else
+    outer.top = std::max(y, 0.0f);
   return toolkit::container(
       toolkit::container(std::move(text), {.padding = inner, .style = theme::pill}),
-      {.padding = {std::max(top, 0.0f), 0, 0, std::max(left, 0.0f)},
+      {.padding = outer,
        .width = Fill,
-       .height = Fill});
+       .height = Fill,
+       .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start,
+       .align_y = above ? toolkit::Align::End : toolkit::Align::Start});
 }
 
-// The composition under the page caret, else the title field's hint above it.
-std::optional<Element> ime_bubble(const App& app, const toolkit::Rect& caret) {
+// What the input-method layer shows by the caret: the composition, else the edited title
+// field's hint.
+struct CaretBubble {
+  std::optional<std::string> preedit;
+  std::optional<std::string> hint;
+  bool rtl = false;     // the caret's line runs right to left
+  float foot_room = 0;  // kept free at the canvas's foot (the bottom bar)
+};
+
+// The composition just under the caret's line, or over it when the room under it (above the
+// bottom bar) is too small; else the title field's hint above the caret.
+std::optional<Element> ime_bubble(const CaretBubble& b, const toolkit::Rect& caret,
+                                  toolkit::Size area) {
   const auto& p = theme::p();
-  if (app.preedit && !app.preedit->empty())
-    return bubble(ui::any_script(*app.preedit, p.text, false, 15), {2, 8, 2, 8},
-                  caret.y + caret.height + 4, caret.x - 8);
-  if (auto hint = title_hint(app))
-    return bubble(ui::any_script(*hint, p.text_secondary, false, 11), {1, 8, 1, 8}, caret.y - 26,
-                  caret.x - 8);
+  if (b.preedit) {
+    const float below = caret.y + caret.height + 4;
+    const bool above = std::isfinite(area.height) &&
+                       below + kBubbleRoom > area.height - b.foot_room &&
+                       caret.y - 4 - kBubbleRoom >= 0;
+    return bubble(ui::any_script(*b.preedit, p.text, false, 15), {2, 8, 2, 8}, area, caret.x,
+                  above ? caret.y - 4 : below, above, b.rtl);
+  }
+  if (b.hint)
+    return bubble(ui::any_script(*b.hint, p.text_secondary, false, 11), {1, 8, 1, 8}, area, caret.x,
+                  caret.y - 26, false, b.rtl);
   return std::nullopt;
+}
+
+// Whether the line the input method composes in runs right to left: the edited title field's
+// text, else the caret's block, each by the script's language where it says nothing.
+bool caret_line_rtl(const App& app) {
+  const auto& script = app.editor.script;
+  const bool urdu = script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  const auto& fields = script.title_page.fields;
+  if (app.title_edit && app.title_edit->field < fields.size()) {
+    switch (vorlan_core::lang::detect_direction(fields[app.title_edit->field].value)) {
+      case vorlan_core::lang::Direction::RightToLeft:
+        return true;
+      case vorlan_core::lang::Direction::LeftToRight:
+        return false;
+      default:
+        return urdu;
+    }
+  }
+  const auto block = app.editor.selection.focus.block;
+  return block < script.blocks.size() && script.blocks[block].direction(urdu);
 }
 
 // The cards the column builds: those near the viewport, or every one.
@@ -401,18 +462,31 @@ Element App::canvas() const {
   input.preedit = preedit;
   input.on_commit = [](std::string text) { return Message::ime_commit(std::move(text)); };
   input.on_preedit = [](std::string text) { return Message::ime_preedit(std::move(text)); };
+  view::CaretBubble shown;
+  if (caret) {
+    if (preedit && !preedit->empty()) shown.preedit = *preedit;
+    shown.hint = view::title_hint(*this);
+    shown.rtl = view::caret_line_rtl(*this);
+    shown.foot_room = view::bottom_bar_shown(*this) ? view::kBottomBarRoom : 0;
+  }
+  // The canvas is as large as the pages' viewport.
+  const auto bubble =
+      caret ? view::ime_bubble(shown, *caret, {viewport_width, viewport_height}) : std::nullopt;
+  Element composing = ime::layer(std::move(input));
+  if (bubble) composing = toolkit::stack({std::move(composing), std::move(*bubble)});
 
-  // Bottom to top: the pages, the input method (which takes no pointer), the bars and the
-  // element menu, the right-click menu, the completion list, the find bar and the way back to
-  // the caret.
-  std::vector<Element> layers{std::move(pages), ime::layer(std::move(input))};
-  if (caret)
-    if (auto shown = view::ime_bubble(*this, *caret)) layers.push_back(std::move(*shown));
+  // Bottom to top: the pages; the bars and the element menu; the right-click menu; the
+  // read-through player; the input method with the composition (above the bars, so that it is
+  // seen at the foot of the canvas); the completion list, the find bar and the way back to the
+  // caret.
+  std::vector<Element> layers{std::move(pages)};
   for (auto& layer : view::canvas_controls(*this)) layers.push_back(std::move(layer));
   if (auto menu = view::context_menu_layer(*this)) {
     layers.push_back(view::click_away());
     layers.push_back(std::move(*menu));
   }
+  if (auto reading = readthrough::view::read_player(*this)) layers.push_back(std::move(*reading));
+  layers.push_back(std::move(composing));
   for (auto layer :
        {view::completion_popover(*this), view::find_bar(*this), view::back_to_caret_button(*this)})
     if (layer) layers.push_back(std::move(*layer));

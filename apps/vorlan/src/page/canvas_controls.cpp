@@ -244,11 +244,15 @@ Element status_pill(const App& app) {
        .style = theme::pill});
 }
 
+bool bottom_bar_shown(const App& app) {
+  return !app.focus_mode && !popover_or_sheet_open(app);
+}
+
 std::vector<Element> canvas_controls(const App& app) {
   std::vector<Element> layers;
   const bool urdu = app.is_urdu();
   const bool wide = app.viewport_width >= 760;
-  if (!app.focus_mode && !popover_or_sheet_open(app)) {
+  if (bottom_bar_shown(app)) {
     std::vector<Element> row;
     if (!wide) row.push_back(format_bar(app));
     row.push_back(toolkit::space(Fill, toolkit::Shrink));
