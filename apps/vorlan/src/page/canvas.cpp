@@ -95,9 +95,9 @@ std::optional<std::string> title_hint(const App& app) {
   return std::string(label) + " \u00B7 " + std::string(s.right_click_for_options);
 }
 
-// Room the bottom bar keeps at the foot of the canvas while it is shown: its 44 px bar and its
-// 18 px paddings.
-constexpr float kBottomBarRoom = 18 + 44 + 18;
+// How far the bottom bar reaches up from the canvas's foot while it is shown: its 44 px bar over
+// an 18 px padding.
+constexpr float kBottomBarRoom = 18 + 44;
 // A generous height of the composition bubble (a line of size 15, of Nastaliq too, and its
 // padding), to decide whether it fits below the caret.
 constexpr float kBubbleRoom = 36;
@@ -136,8 +136,8 @@ struct CaretBubble {
   float foot_room = 0;  // kept free at the canvas's foot (the bottom bar)
 };
 
-// The composition just under the caret's line, or over it when the room under it (above the
-// bottom bar) is too small; else the title field's hint above the caret.
+// The composition just under the caret's line, or over it (and over the bottom bar) when the room
+// under it is too small; else the title field's hint above the caret.
 std::optional<Element> ime_bubble(const CaretBubble& b, const toolkit::Rect& caret,
                                   toolkit::Size area) {
   const auto& p = theme::p();
@@ -146,8 +146,9 @@ std::optional<Element> ime_bubble(const CaretBubble& b, const toolkit::Rect& car
     const bool above = std::isfinite(area.height) &&
                        below + kBubbleRoom > area.height - b.foot_room &&
                        caret.y - 4 - kBubbleRoom >= 0;
+    const float over = std::min(caret.y, area.height - b.foot_room) - 4;
     return bubble(ui::any_script(*b.preedit, p.text, false, 15), {2, 8, 2, 8}, area, caret.x,
-                  above ? caret.y - 4 : below, above, b.rtl);
+                  above ? over : below, above, b.rtl);
   }
   if (b.hint)
     return bubble(ui::any_script(*b.hint, p.text_secondary, false, 11), {1, 8, 1, 8}, area, caret.x,
