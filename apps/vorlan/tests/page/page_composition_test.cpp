@@ -19,6 +19,7 @@
 #include "../support/real_content.hpp"
 #include "editing/pointer.hpp"
 #include "interface/faces.hpp"
+#include "interface/strings/strings.hpp"
 #include "page/canvas.hpp"
 #include "readthrough/lines.hpp"
 #include "readthrough/readthrough.hpp"
@@ -199,6 +200,53 @@ TEST(PageComposition, TheCompositionStandsByTheCaretInEveryLook) {
       w.pump();
       EXPECT_FALSE(w.app().editor.script.blocks[block].text.starts_with(word));
     }
+  }
+}
+
+// The read-through player lies in the canvas under the completion list and the find bar: a
+// list of names offered at a cue just above the player is drawn over the player's card, and
+// nothing covers the list or the find bar.
+TEST(PageComposition, ThePlayerStandsUnderTheCompletionListAndTheFindBar) {
+  const auto looks = test::real_looks();
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    const auto& look = looks[i];
+    const int theme = int((i + 1) % 3);
+    SCOPED_TRACE(look.name() + " " + kThemes[theme]);
+    LookWindow w(look, theme);
+    const auto& blocks = w.app().editor.script.blocks;
+    std::size_t cue = 40;
+    while (cue < blocks.size() && blocks[cue].kind != ElementKind::Character) ++cue;
+    ASSERT_LT(cue, blocks.size());
+    const std::string name = blocks[cue].text;
+    w.caret_at(cue, name.size(), w.app().viewport_height - 300);
+    w.runtime().post(Message::open_find());
+    w.runtime().post(Message::find_input(look.urdu ? "خط" : "letter"));
+    w.pump();
+    ASSERT_TRUE(w.app().find);
+    // A run prepared at the caret, and the names a cue offers.
+    readthrough::Session session;
+    session.lines = readthrough::lines::lines(w.app().editor.script, cue, blocks.size());
+    session.id = 1;
+    session.end = session.lines.size();
+    w.app().read_through.session = std::move(session);
+    const std::string offered =
+        look.urdu ? test::kUrduLongCharacter : std::string(test::kLongCharacter);
+    w.app().completion = vorlan_editor::complete::Completion{
+        {offered, look.urdu ? "انسپکٹر جمشید علی خان درانی" : "INSPECTOR JAMSHED ALI KHAN DURRANI"},
+        cue,
+        {0, name.size()}};
+    w.send(ev::WindowFocused{});
+    const std::string shot_name = "player-under-lists-" + look.name() + "-" + kThemes[theme];
+    const Drawn d = w.shot(shot_name);
+    const auto& s = i18n::strings_for(w.app().ui_language);
+    const auto* player = drawn_text(d.report, s.read_aloud);
+    const auto* listed = drawn_text(d.report, offered);
+    const auto* query = drawn_text(d.report, s.filter_headings);  // the find bar's scope
+    ASSERT_TRUE(player && listed && query) << shot_name;
+    EXPECT_GT(listed->order, player->order) << shot_name;
+    EXPECT_GT(query->order, player->order) << shot_name;
+    EXPECT_FALSE(covered(d.report, *listed)) << shot_name;
+    EXPECT_FALSE(covered(d.report, *query)) << shot_name;
   }
 }
 
