@@ -47,7 +47,7 @@ Element capsule(bool urdu_digits, std::string_view label, bool active) {
   const std::string shown =
       urdu_digits ? vorlan_core::lang::format_label(vorlan_core::lang::NumeralStyle::Urdu, label)
                   : std::string(label);
-  Element text = ui::label(shown, active ? p.on_accent : p.text_secondary, 11);
+  Element text = ui::label(shown, active ? theme::on_accent_text(p) : p.text_secondary, 11);
   if (!urdu_digits) ui::text_data(text).props.font = ui::figtree(toolkit::Weight::Medium);
   const bool short_label = characters(shown) < 3;
   return toolkit::container(

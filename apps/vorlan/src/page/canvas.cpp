@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
 
 #include "annotations/title_page/title_hint.hpp"
@@ -22,6 +23,7 @@
 #include "page/ime.hpp"
 #include "page/page_geometry.hpp"
 #include "readthrough/readthrough.hpp"
+#include "readthrough/views/view.hpp"
 
 namespace vorlan::view {
 namespace {
@@ -95,30 +97,94 @@ std::optional<std::string> title_hint(const App& app) {
   return std::string(label) + " \u00B7 " + std::string(s.right_click_for_options);
 }
 
-// A small pill at a point of the canvas, in window pixels from its top-left.
-Element bubble(Element text, toolkit::Padding inner, float top, float left) {
+// How far the bottom bar reaches up from the canvas's foot while it is shown: its 44 px bar over
+// an 18 px padding.
+constexpr float kBottomBarRoom = 18 + 44;
+// A generous height of the composition bubble (a line of size 15, of Nastaliq too, and its
+// padding), to decide whether it fits below the caret.
+constexpr float kBubbleRoom = 36;
+
+// A pill by the caret in a canvas of `area`: its top at `y` (its bottom, when `above`), and from
+// 8 px before the caret's `x` on into the line: rightwards on a left-to-right line, leftwards on a
+// right-to-left one.
+Element bubble(Element text, toolkit::Padding inner, toolkit::Size area, float x, float y,
+               bool above, bool rtl) {
+  const float width = std::isfinite(area.width) ? area.width : x + 8;
+  const float height = std::isfinite(area.height) ? area.height : y;
+  toolkit::Padding outer{0};
+  if (rtl)
+    outer.right = std::max(width - (x + 8), 0.0f);
+  else
+    outer.left = std::max(x - 8, 0.0f);
+  if (above)
+    outer.bottom = std::max(height - y, 0.0f);
+  else
+    outer.top = std::max(y, 0.0f);
   return toolkit::container(
       toolkit::container(std::move(text), {.padding = inner, .style = theme::pill}),
-      {.padding = {std::max(top, 0.0f), 0, 0, std::max(left, 0.0f)},
+      {.padding = outer,
        .width = Fill,
-       .height = Fill});
+       .height = Fill,
+       .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start,
+       .align_y = above ? toolkit::Align::End : toolkit::Align::Start});
 }
 
-// The composition under the page caret, else the title field's hint above it.
-std::optional<Element> ime_bubble(const App& app, const toolkit::Rect& caret) {
+// What the input-method layer shows by the caret: the composition, else the edited title
+// field's hint.
+struct CaretBubble {
+  std::optional<std::string> preedit;
+  std::optional<std::string> hint;
+  bool rtl = false;                       // the caret's line runs right to left
+  float foot_room = 0;                    // kept free at the canvas's foot (the bottom bar)
+  std::optional<toolkit::Point> hint_at;  // the hint's top-left corner
+};
+
+// About the hint pill's size, letters counted 6.5 px wide, for the title page to place it.
+toolkit::Size hint_size(const std::string& hint) {
+  const bool arabic = ui::has_arabic_script(hint);
+  return {float(text_cut::char_count(hint)) * 6.5f + 18, arabic ? 27.0f : 19.0f};
+}
+
+// The composition just under the caret's line, or over it (and over the bottom bar) when the room
+// under it is too small; else the title field's hint above the caret.
+std::optional<Element> ime_bubble(const CaretBubble& b, const toolkit::Rect& caret,
+                                  toolkit::Size area) {
   const auto& p = theme::p();
-  if (app.preedit && !app.preedit->empty())
-    return bubble(ui::any_script(*app.preedit, p.text, false, 15), {2, 8, 2, 8},
-                  caret.y + caret.height + 4, caret.x - 8);
-  if (auto hint = title_hint(app)) {
-    // About the pill's size, letters counted 6.5 px wide, for the title page to place it.
-    const bool arabic = ui::has_arabic_script(*hint);
-    const toolkit::Size size{float(text_cut::char_count(*hint)) * 6.5f + 18,
-                             arabic ? 27.0f : 19.0f};
-    const auto at = title_page::hint_place(app, caret, size);
-    return bubble(ui::any_script(*hint, p.text_secondary, false, 11), {1, 8, 1, 8}, at.y, at.x);
+  if (b.preedit) {
+    const float below = caret.y + caret.height + 4;
+    const bool above = std::isfinite(area.height) &&
+                       below + kBubbleRoom > area.height - b.foot_room &&
+                       caret.y - 4 - kBubbleRoom >= 0;
+    const float over = std::min(caret.y, area.height - b.foot_room) - 4;
+    return bubble(ui::any_script(*b.preedit, p.text, false, 15), {2, 8, 2, 8}, area, caret.x,
+                  above ? over : below, above, b.rtl);
   }
+  // The hint's corner is the title page's to choose (it keeps the hint off the other lines);
+  // the bubble stands 8 px before the x it is given.
+  if (b.hint && b.hint_at)
+    return bubble(ui::any_script(*b.hint, p.text_secondary, false, 11), {1, 8, 1, 8}, area,
+                  b.hint_at->x + 8, b.hint_at->y, false, false);
   return std::nullopt;
+}
+
+// Whether the line the input method composes in runs right to left: the edited title field's
+// text, else the caret's block, each by the script's language where it says nothing.
+bool caret_line_rtl(const App& app) {
+  const auto& script = app.editor.script;
+  const bool urdu = script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  const auto& fields = script.title_page.fields;
+  if (app.title_edit && app.title_edit->field < fields.size()) {
+    switch (vorlan_core::lang::detect_direction(fields[app.title_edit->field].value)) {
+      case vorlan_core::lang::Direction::RightToLeft:
+        return true;
+      case vorlan_core::lang::Direction::LeftToRight:
+        return false;
+      default:
+        return urdu;
+    }
+  }
+  const auto block = app.editor.selection.focus.block;
+  return block < script.blocks.size() && script.blocks[block].direction(urdu);
 }
 
 // The cards the column builds: those near the viewport, or every one.
@@ -408,18 +474,33 @@ Element App::canvas() const {
   input.preedit = preedit;
   input.on_commit = [](std::string text) { return Message::ime_commit(std::move(text)); };
   input.on_preedit = [](std::string text) { return Message::ime_preedit(std::move(text)); };
+  view::CaretBubble shown;
+  if (caret) {
+    if (preedit && !preedit->empty()) shown.preedit = *preedit;
+    shown.hint = view::title_hint(*this);
+    if (shown.hint)
+      shown.hint_at = title_page::hint_place(*this, *caret, view::hint_size(*shown.hint));
+    shown.rtl = view::caret_line_rtl(*this);
+    shown.foot_room = view::bottom_bar_shown(*this) ? view::kBottomBarRoom : 0;
+  }
+  // The canvas is as large as the pages' viewport.
+  const auto bubble =
+      caret ? view::ime_bubble(shown, *caret, {viewport_width, viewport_height}) : std::nullopt;
+  Element composing = ime::layer(std::move(input));
+  if (bubble) composing = toolkit::stack({std::move(composing), std::move(*bubble)});
 
-  // Bottom to top: the pages, the input method (which takes no pointer), the bars and the
-  // element menu, the right-click menu, the completion list, the find bar and the way back to
-  // the caret.
-  std::vector<Element> layers{std::move(pages), ime::layer(std::move(input))};
-  if (caret)
-    if (auto shown = view::ime_bubble(*this, *caret)) layers.push_back(std::move(*shown));
+  // Bottom to top: the pages; the bars and the element menu; the right-click menu; the
+  // read-through player; the input method with the composition (above the bars, so that it is
+  // seen at the foot of the canvas); the completion list, the find bar and the way back to the
+  // caret.
+  std::vector<Element> layers{std::move(pages)};
   for (auto& layer : view::canvas_controls(*this)) layers.push_back(std::move(layer));
   if (auto menu = view::context_menu_layer(*this)) {
     layers.push_back(view::click_away());
     layers.push_back(std::move(*menu));
   }
+  if (auto reading = readthrough::view::read_player(*this)) layers.push_back(std::move(*reading));
+  layers.push_back(std::move(composing));
   for (auto layer :
        {view::completion_popover(*this), view::find_bar(*this), view::back_to_caret_button(*this)})
     if (layer) layers.push_back(std::move(*layer));

@@ -18,6 +18,11 @@ Element page_picture(std::uint64_t key, std::shared_ptr<const gpu::PageRaster> r
 // The overlay of every page slot, in page order, with only its own page's entries.
 std::vector<page::PageOverlay> page_overlays(const App& app);
 // The floating controls of the canvas (bottom bar, format bar, element menu).
+// The bottom bar and the format bar are shown: not in focus mode, nor under a popover or sheet.
+bool bottom_bar_shown(const App& app);
+// The format bar stands centred on its own: on a canvas of 760 px or more that leaves the status
+// pill its room beside it. Otherwise it opens the bottom row at the leading side.
+bool format_bar_centred(const App& app);
 std::vector<Element> canvas_controls(const App& app);
 // "Back to where you were writing", while the caret the writer left is out of view.
 std::optional<Element> back_to_caret_button(const App& app);

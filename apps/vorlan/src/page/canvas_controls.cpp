@@ -183,7 +183,7 @@ Element element_menu(const App& app) {
   Element menu = toolkit::opaque(
       toolkit::container(toolkit::column(std::move(rows), {.spacing = 1, .width = Fill}),
                          {.padding = {6}, .width = Fixed(240), .style = theme::raised}));
-  const bool wide = app.viewport_width >= 760;
+  const bool wide = format_bar_centred(app);
   return toolkit::container(std::move(menu), {.padding = {22, 22, 70, 22},
                                               .width = Fill,
                                               .height = Fill,
@@ -191,6 +191,34 @@ Element element_menu(const App& app) {
                                                          : urdu ? toolkit::Align::End
                                                                 : toolkit::Align::Start,
                                               .align_y = toolkit::Align::End});
+}
+
+}  // namespace
+
+namespace {
+
+// The pill's page of pages and words, shown while the rail is hidden.
+std::string pill_text(const App& app) {
+  const auto& s = i18n::strings_for(app.ui_language);
+  std::uint64_t number = 1, total = 0;
+  if (!app.document.pages.empty()) {
+    number = std::max<std::uint64_t>(app.document.pages[app.current_page()].number, 1);
+    total = std::ranges::count_if(app.document.pages, [](const auto& pg) { return pg.numbered; });
+  }
+  return s.page_of(app.ui_language, number, total) + std::string(s.wide_separator) +
+         words_label(app);
+}
+
+// The widths the bottom bar's two parts take, from their fixed sizes: the format bar's buttons
+// (176, 86 and three of 28), dividers and gaps of 4 inside its padding of 8; the pill's three zoom
+// controls with gaps of 2 inside its padding of 4, and its text, padded by 10, and divider.
+float format_bar_width(const App& app) {
+  return app.title_edit ? 86 + 16 : 176 + 86 + 3 * 28 + 2 + 6 * 4 + 16;
+}
+float status_pill_width(const App& app) {
+  const float zoom = 28 + 44 + 28 + 2 * 2 + 8;
+  if (app.rail_shown) return zoom;
+  return zoom + ui::line_width(pill_text(app), false, 12) + 20 + 1 + 2 * 2;
 }
 
 }  // namespace
@@ -206,17 +234,9 @@ std::string words_label(const App& app) {
 Element status_pill(const App& app) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
-  const auto& s = i18n::strings_for(app.ui_language);
   std::vector<Element> children;
   if (!app.rail_shown) {
-    std::uint64_t number = 1, total = 0;
-    if (!app.document.pages.empty()) {
-      number = std::max<std::uint64_t>(app.document.pages[app.current_page()].number, 1);
-      total = std::ranges::count_if(app.document.pages, [](const auto& pg) { return pg.numbered; });
-    }
-    Element text = ui::label_plain(s.page_of(app.ui_language, number, total) +
-                                       std::string(s.wide_separator) + words_label(app),
-                                   12);
+    Element text = ui::label_plain(pill_text(app), 12);
     ui::text_data(text).props.color = p.text_secondary;
     children.push_back(toolkit::container(std::move(text), {.padding = {0, 10}}));
     children.push_back(divider(16));
@@ -244,27 +264,52 @@ Element status_pill(const App& app) {
        .style = theme::pill});
 }
 
+bool bottom_bar_shown(const App& app) {
+  return !app.focus_mode && !popover_or_sheet_open(app);
+}
+
+bool format_bar_centred(const App& app) {
+  // Centred, the bar leaves the pill half of what it does not take itself.
+  const float room = app.viewport_width - 44;
+  return app.viewport_width >= 760 &&
+         (room - format_bar_width(app)) / 2 >= status_pill_width(app) + 8;
+}
+
 std::vector<Element> canvas_controls(const App& app) {
   std::vector<Element> layers;
   const bool urdu = app.is_urdu();
-  const bool wide = app.viewport_width >= 760;
-  if (!app.focus_mode && !popover_or_sheet_open(app)) {
-    std::vector<Element> row;
-    if (!wide) row.push_back(format_bar(app));
-    row.push_back(toolkit::space(Fill, toolkit::Shrink));
-    row.push_back(status_pill(app));
-    reverse_if(urdu, row);
-    const toolkit::Padding around{18, 22, 18, 22};
-    layers.push_back(toolkit::container(
-        toolkit::row(std::move(row),
-                     {.spacing = 8, .width = Fill, .align_y = toolkit::Align::Center}),
-        {.padding = around, .width = Fill, .height = Fill, .align_y = toolkit::Align::End}));
-    if (wide)
+  const bool centred = format_bar_centred(app);
+  const toolkit::Padding around{18, 22, 18, 22};
+  const auto bottom = [&](Element content) {
+    return toolkit::container(
+        std::move(content),
+        {.padding = around, .width = Fill, .height = Fill, .align_y = toolkit::Align::End});
+  };
+  const auto line = [&](std::vector<Element> children) {
+    reverse_if(urdu, children);
+    return toolkit::row(std::move(children),
+                        {.spacing = 8, .width = Fill, .align_y = toolkit::Align::Center});
+  };
+  if (bottom_bar_shown(app)) {
+    const bool one_row =
+        app.viewport_width - 44 >= format_bar_width(app) + 8 + status_pill_width(app);
+    if (centred) {
+      layers.push_back(bottom(line({toolkit::space(Fill, toolkit::Shrink), status_pill(app)})));
       layers.push_back(toolkit::container(format_bar(app), {.padding = around,
                                                             .width = Fill,
                                                             .height = Fill,
                                                             .align_x = toolkit::Align::Center,
                                                             .align_y = toolkit::Align::End}));
+    } else if (one_row) {
+      layers.push_back(
+          bottom(line({format_bar(app), toolkit::space(Fill, toolkit::Shrink), status_pill(app)})));
+    } else {
+      // Too narrow for both side by side: the pill stands over the bar at the far end.
+      layers.push_back(
+          bottom(toolkit::column({line({toolkit::space(Fill, toolkit::Shrink), status_pill(app)}),
+                                  line({format_bar(app), toolkit::space(Fill, toolkit::Shrink)})},
+                                 {.spacing = 8, .width = Fill})));
+    }
   }
   if (app.element_menu_open) {
     layers.push_back(click_away());

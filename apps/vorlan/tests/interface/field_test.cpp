@@ -21,6 +21,7 @@ struct Harness {
   bool secret = false;
   Align align = Align::Left;
   float width = 300;
+  LineHeight line{};
   toolkit::Instant now{};
   toolkit::UserInterface ui{{"Figtree", 13}};
 
@@ -34,7 +35,7 @@ struct Harness {
   }
   void rebuild() {
     Field f("Search", text);
-    f.id("f").secure(secret).align_x(align).width(toolkit::Fixed(width));
+    f.id("f").secure(secret).align_x(align).width(toolkit::Fixed(width)).line_height(line);
     if (editable) f.on_input([](std::string s) { return s; });
     f.on_submit(std::string("submitted"));
     ui.rebuild(toolkit::container(f.into_element(), {.padding = toolkit::Padding(10)}));
@@ -223,6 +224,55 @@ TEST(Field, TheCompositionShowsInBothPhasesOfTheBlink) {
       return h.ui.render(toolkit::Theme::light()).pixels->rgba;
     };
     EXPECT_NE(shot(true), shot(false));
+  }
+}
+
+// Composing in a field as tall as the application's (line height 2.2) shows the value as if the
+// composition were typed at the caret: the same glyphs on the same baseline, only underlined,
+// whichever script the composition is in.
+TEST(Field, TheCompositionStandsInTheLineOnItsBaseline) {
+  const struct {
+    const char* value;
+    std::size_t at;  // grapheme
+    const char* composing;
+    Align align;
+  } cases[] = {{"ab", 1, "xy", Align::Left},
+               {"ab", 2, "\u06A9\u062A\u0627\u0628", Align::Left},
+               {"\u0633\u0644\u0627\u0645", 2, "\u06A9\u062A", Align::Right}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.composing);
+    const auto shot = [&](const std::string& text, std::size_t caret, const char* composing) {
+      Harness h(text, c.align);
+      h.line = {LineHeight::Kind::Relative, 2.2f};
+      h.rebuild();
+      h.focus();
+      h.send(named(NamedKey::Home));
+      for (std::size_t i = 0; i < caret; ++i)
+        h.send(named(c.align == Align::Right ? NamedKey::ArrowLeft : NamedKey::ArrowRight));
+      if (composing) {
+        h.send(toolkit::event::ImeOpened{});
+        h.send(toolkit::event::ImePreedit{composing, std::nullopt});
+      }
+      h.send(toolkit::event::RedrawRequested{h.state().is_focused->updated_at});
+      return h.ui.render(toolkit::Theme::light());
+    };
+    const value::Value v(c.value);
+    const std::string typed =
+        v.select(0, c.at).text() + c.composing + v.select(c.at, v.len()).text();
+    const std::size_t after = c.at + value::graphemes_of(c.composing).size();
+    const toolkit::Picture composed = shot(c.value, c.at, c.composing);
+    const toolkit::Picture plain = shot(typed, after, nullptr);
+    ASSERT_EQ(composed.pixels->rgba.size(), plain.pixels->rgba.size());
+    // Rows that differ: only the underline's.
+    int rows = 0;
+    const auto w = composed.pixels->width;
+    for (std::size_t y = 0; y < composed.pixels->height; ++y)
+      if (!std::equal(composed.pixels->rgba.begin() + y * w * 4,
+                      composed.pixels->rgba.begin() + (y + 1) * w * 4,
+                      plain.pixels->rgba.begin() + y * w * 4))
+        ++rows;
+    EXPECT_GE(rows, 1) << "the composition is underlined";
+    EXPECT_LE(rows, 2);
   }
 }
 

@@ -125,7 +125,7 @@ TEST_F(Kit, ButtonLabelsByScriptAndHintColours) {
     const Element b = btn(false, kind, "").with_key("Esc").view();
     return *ui::text_data(b.children[0].children[0].children[0]).props.color;
   };
-  EXPECT_EQ(hint_colour(BtnKind::Primary), c.on_accent.with_alpha(0.82f));
+  EXPECT_EQ(hint_colour(BtnKind::Primary), theme::on_accent_text(c));
   EXPECT_EQ(hint_colour(BtnKind::Link), c.text_tertiary);
   // Nothing to show keeps the height and padding.
   const Laid empty = lay_button(*this, &Kit::lay, btn(false, BtnKind::Ghost, "").view());

@@ -18,7 +18,6 @@
 #include "interface/theme/theme.hpp"
 #include "interface/ui.hpp"
 #include "page/canvas.hpp"
-#include "readthrough/views/view.hpp"
 #include "report/report.hpp"
 
 namespace vorlan::view {
@@ -62,7 +61,6 @@ Element canvas_stack(const App& app) {
   if (!rail_visible(app) && !app.focus_mode && app.main_view == 2 && !covered)
     layers.push_back(app.contents());
   if (app.home && !app.compare && !app.report_open) layers.push_back(home::screen(app));
-  if (auto reading = readthrough::view::read_player(app)) layers.push_back(std::move(*reading));
   if (app.compare)
     layers.push_back(compare::screen(app));
   else if (app.report_open)

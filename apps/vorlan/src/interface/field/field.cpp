@@ -8,6 +8,8 @@
 
 #include <toolkit/painter.hpp>
 
+#include "interface/joins.hpp"
+
 namespace vorlan::field {
 namespace {
 
@@ -31,10 +33,6 @@ std::size_t graphemes_in(const std::vector<std::size_t>& starts, std::size_t fro
   for (std::size_t i = 0; i + 1 < starts.size(); ++i)
     if (starts[i] >= from && starts[i] < to) ++n;
   return n;
-}
-
-float paragraph_width(const Shaped& s) {
-  return s.paragraph ? s.paragraph->size().width : 0;
 }
 
 }  // namespace
@@ -68,20 +66,63 @@ std::vector<toolkit::Span> spans_by_script(std::string_view text, float size) {
   return spans;
 }
 
+namespace {
+
+// One line of spans at the field's size whose line is `line_height` pixels high whatever sizes
+// its runs have, as the value's own paragraph is shaped.
+toolkit::TextSpec line_spec(std::vector<toolkit::Span> spans, const std::string& font, float size,
+                            float line_height) {
+  float largest = size;
+  for (const auto& s : spans) largest = std::max(largest, s.size.value_or(size));
+  toolkit::TextSpec spec{
+      std::move(spans),        toolkit::Font{font}, size, line_height / std::max(1.0f, largest),
+      toolkit::Wrapping::Word, toolkit::kInfinity};
+  if (spec.spans.empty()) spec.spans.push_back({});
+  return spec;
+}
+
+// The spans of `text` with the bytes from..to underlined, cut where the range begins and ends.
+std::vector<toolkit::Span> underlined(std::vector<toolkit::Span> spans, std::size_t from,
+                                      std::size_t to) {
+  std::vector<toolkit::Span> out;
+  std::size_t at = 0;
+  for (auto& span : spans) {
+    const std::size_t start = at, end = at + span.text.size();
+    at = end;
+    const std::size_t cuts[] = {start, std::clamp(from, start, end), std::clamp(to, start, end),
+                                end};
+    for (std::size_t i = 0; i + 1 < 4; ++i) {
+      if (cuts[i + 1] <= cuts[i]) continue;
+      toolkit::Span piece = span;
+      piece.text = span.text.substr(cuts[i] - start, cuts[i + 1] - cuts[i]);
+      piece.underline = i == 1;
+      out.push_back(std::move(piece));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void Shaped::update(const Description& d) {
   if (paragraph && description == d) return;
-  std::vector<toolkit::Span> spans = spans_by_script(d.text, d.size);
-  float largest = d.size;
-  for (const auto& s : spans) largest = std::max(largest, s.size.value_or(d.size));
-  toolkit::TextSpec spec{std::move(spans),
-                         toolkit::Font{d.font},
-                         d.size,
-                         d.line_height / std::max(1.0f, largest),
-                         toolkit::Wrapping::Word,
-                         toolkit::kInfinity};
-  if (spec.spans.empty()) spec.spans.push_back({});
-  paragraph = Paragraph::shape(spec, d.font);
+  paragraph = Paragraph::shape(
+      line_spec(spans_by_script(d.text, d.size), d.font, d.size, d.line_height), d.font);
   description = d;
+}
+
+std::shared_ptr<const toolkit::Paragraph> composed_line(const State& state,
+                                                        const value::Value& value, std::size_t at) {
+  if (!state.preedit || state.preedit->text.empty()) return nullptr;
+  const std::string before = value.select(0, at).text();
+  const std::string& composing = state.preedit->text;
+  const std::string text = before + composing + value.select(at, value.len()).text();
+  auto spans = underlined(spans_by_script(text, state.size), before.size(),
+                          before.size() + composing.size());
+  // A letter composed into a word joins its neighbours as a typed one does.
+  ui::keep_joins(spans);
+  return Paragraph::shape(line_spec(std::move(spans), state.family, state.size, state.line_height),
+                          state.family);
 }
 
 float alignment_offset(float box_width, float paragraph_width, Align alignment) {
@@ -226,30 +267,40 @@ void Field::draw(toolkit::DrawArgs& args) const {
   painter.fill_quad(args.bounds, style.background, style.border);
   const Rect box = state->text_box.translated({args.bounds.x, args.bounds.y});
   const value::Value shown_value = shown();
-  const bool has_text = shown_value.len() > 0 || (state->preedit && !state->preedit->text.empty());
-  const Shaped& drawn = has_text ? state->value : state->placeholder;
+  const bool active = state->is_focused && state->is_focused->is_window_focused;
+  // While the input method composes at the caret, the value is shown with the composition in
+  // it, and the caret after the composition.
+  const std::size_t at = state->cursor.end(shown_value);
+  const auto composed = active && on_input_ && !state->cursor.selection(shown_value)
+                            ? composed_line(*state, shown_value, at)
+                            : nullptr;
+  const bool has_text = shown_value.len() > 0 || composed;
+  const Paragraph* drawn = composed   ? composed.get()
+                           : has_text ? state->value.paragraph.get()
+                                      : state->placeholder.paragraph.get();
+  const Paragraph* measured = composed ? composed.get() : state->value.paragraph.get();
   const float value_shift =
-      alignment_offset(box.width, paragraph_width(state->value), state->alignment);
+      alignment_offset(box.width, measured ? measured->size().width : 0, state->alignment);
 
   float offset = 0;
   // `caret` is where the caret stands, drawn only in the visible phase of its blink.
   std::optional<Rect> caret, highlight;
   bool caret_shown = false;
-  const bool active = state->is_focused && state->is_focused->is_window_focused;
   if (active) {
-    const Paragraph* p = state->value.paragraph.get();
     if (const auto sel = state->cursor.selection(shown_value)) {
       const auto [xl, ol] =
-          measure_cursor_and_scroll_offset(p, sel->first, state->alignment, box.width);
+          measure_cursor_and_scroll_offset(measured, sel->first, state->alignment, box.width);
       const auto [xr, orr] =
-          measure_cursor_and_scroll_offset(p, sel->second, state->alignment, box.width);
+          measure_cursor_and_scroll_offset(measured, sel->second, state->alignment, box.width);
       const bool end_is_larger = state->cursor.end(shown_value) == sel->second;
       offset = end_is_larger ? orr : ol;
       highlight = Rect{box.x + std::min(xl, xr) + value_shift - offset, box.y, std::abs(xr - xl),
                        box.height};
     } else {
-      const auto [x, o] = measure_cursor_and_scroll_offset(p, state->cursor.end(shown_value),
-                                                           state->alignment, box.width);
+      const std::size_t index =
+          composed ? at + value::graphemes_of(state->preedit->text).size() : at;
+      const auto [x, o] =
+          measure_cursor_and_scroll_offset(measured, index, state->alignment, box.width);
       offset = o;
       const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                           state->is_focused->now - state->is_focused->updated_at)
@@ -261,34 +312,15 @@ void Field::draw(toolkit::DrawArgs& args) const {
     }
   }
 
-  if (drawn.paragraph) {
-    const Paragraph& p = *drawn.paragraph;
+  if (drawn) {
+    const Paragraph& p = *drawn;
     const float left =
         box.x + alignment_offset(box.width, p.size().width, state->alignment) - offset;
     const float top = box.y + (box.height - p.size().height) / 2;
     painter.push_clip(box);
     if (highlight) painter.fill_rect(*highlight, style.selection);
     painter.draw_text(p, {left, top, p.size().width, p.size().height}, toolkit::TextAlign::Left,
-                      shown_value.len() > 0 ? style.value : style.placeholder);
-    // A composition shows at the caret, underlined, over what lies behind it, in both phases of
-    // the blink.
-    if (active && state->preedit && !state->preedit->text.empty() && caret) {
-      auto spans = spans_by_script(state->preedit->text, state->size);
-      for (auto& s : spans) s.underline = true;
-      const auto pre = Paragraph::shape({std::move(spans), toolkit::Font{state->family},
-                                         state->size, 1.3f, toolkit::Wrapping::None},
-                                        state->family);
-      // Right to left, it grows leftwards from the caret.
-      const bool rtl = state->alignment == Align::Right;
-      const float w = pre->size().width;
-      const Rect at{rtl ? caret->x - w : caret->x, top, w, p.size().height};
-      painter.fill_rect({at.x, box.y, at.width, box.height}, [&] {
-        if (const auto* c = std::get_if<toolkit::Color>(&style.background)) return *c;
-        return args.theme.palette.background;
-      }());
-      painter.draw_text(*pre, at, toolkit::TextAlign::Left, style.value);
-      caret->x = rtl ? at.x : at.right();
-    }
+                      has_text ? style.value : style.placeholder);
     painter.pop_clip();
   }
   if (caret && caret_shown) painter.fill_rect(*caret, style.value);

@@ -111,6 +111,12 @@ struct State {
 // "Noto Sans Arabic", 2 px larger up to size 12 and 1.5 px above.
 std::vector<toolkit::Span> spans_by_script(std::string_view text, float size);
 
+// The field's line while the input method composes: the value with the composition put in at
+// grapheme `at` and underlined, shaped as the value's own line is (one baseline for both); null
+// without a composition.
+std::shared_ptr<const toolkit::Paragraph> composed_line(const State& state,
+                                                        const value::Value& value, std::size_t at);
+
 // The caret's x in the paragraph for a grapheme index, and the scroll offset
 // that keeps it 5 px inside the box (negative for a right-aligned overflow).
 std::pair<float, float> measure_cursor_and_scroll_offset(const toolkit::Paragraph* paragraph,

@@ -73,7 +73,7 @@ Element Btn::view() const {
   Weight weight = Weight::Medium;
   switch (kind) {
     case BtnKind::Primary:
-      content = c.on_accent;
+      content = theme::on_accent_text(c);
       style = theme::primary;
       weight = Weight::Semibold;
       break;
@@ -109,7 +109,8 @@ Element Btn::view() const {
     Element hint = ui::label_plain(shortcuts::keys(*key), 11);
     auto& props = ui::text_data(hint).props;
     props.font = ui::figtree(Weight::Medium);
-    props.color = kind == BtnKind::Primary ? c.on_accent.with_alpha(0.82f) : c.text_tertiary;
+    // On the accent the hint takes the label's colour whole: a fainter one would not read.
+    props.color = kind == BtnKind::Primary ? theme::on_accent_text(c) : c.text_tertiary;
     parts.push_back(std::move(hint));
   }
   if (rtl) std::reverse(parts.begin(), parts.end());

@@ -1,7 +1,9 @@
 #include "interface/theme/theme.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 
 namespace vorlan::theme {
 namespace {
@@ -164,6 +166,56 @@ const Palette& p() {
     default:
       return dark_palette(CONTRAST);
   }
+}
+
+namespace {
+
+float luminance(Color c) {
+  const auto channel = [](float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+bool reads_on_accent(const Palette& palette, Color text) {
+  return contrast(text, palette.accent) >= kTextContrast &&
+         contrast(text, palette.accent_hover) >= kTextContrast;
+}
+
+Color text_on_accent_of(const Palette& palette) {
+  if (reads_on_accent(palette, palette.on_accent)) return palette.on_accent;
+  Color darkest = palette.text;
+  for (const Color c : {palette.background, palette.sunken, palette.surface})
+    if (luminance(c) < luminance(darkest)) darkest = c;
+  // Towards black, a 64th of the way at a time.
+  Color tone = darkest;
+  for (int step = 1; step <= 64 && !reads_on_accent(palette, tone); ++step) {
+    const float keep = 1.0f - float(step) / 64.0f;
+    tone = Color{darkest.r * keep, darkest.g * keep, darkest.b * keep, 1};
+  }
+  return tone;
+}
+
+}  // namespace
+
+float contrast(Color a, Color b) {
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Color on_accent_text(const Palette& palette) {
+  // Worked out once for each of the six records.
+  static const std::array<std::pair<const Palette*, Color>, 6> known{{
+      {&kDark, text_on_accent_of(kDark)},
+      {&kLight, text_on_accent_of(kLight)},
+      {&kSepia, text_on_accent_of(kSepia)},
+      {&kDarkHigh, text_on_accent_of(kDarkHigh)},
+      {&kLightHigh, text_on_accent_of(kLightHigh)},
+      {&kSepiaHigh, text_on_accent_of(kSepiaHigh)},
+  }};
+  for (const auto& [record, colour] : known)
+    if (record == &palette) return colour;
+  return text_on_accent_of(palette);
 }
 
 toolkit::Theme theme() {

@@ -76,6 +76,16 @@ const Palette& sepia_palette(bool contrast = false);
 // The current record, by MODE and CONTRAST read afresh.
 const Palette& p();
 
+// The contrast ratio of two colours by their relative luminance, from 1 to 21 (alpha ignored).
+float contrast(Color a, Color b);
+// The smallest contrast text on the accent must reach.
+inline constexpr float kTextContrast = 4.5f;
+// The colour of text (and of the icons beside it) on the accent, resting or hovered: the
+// palette's `on_accent` where it reaches kTextContrast on both, else the palette's darkest tone
+// (its text, or the sunken ground of the dark palette), deepened towards black no further than
+// it takes to reach it.
+Color on_accent_text(const Palette& palette);
+
 // The toolkit theme of the current mode and contrast.
 toolkit::Theme theme();
 

@@ -78,7 +78,8 @@ ButtonStyle primary(const Theme&, ButtonStatus s) {
                    : s == ButtonStatus::Pressed  ? c.accent_pressed
                    : s == ButtonStatus::Disabled ? c.hover
                                                  : c.accent;
-  return flat(bg, c.on_accent, Border{Color::kTransparent, 0, 8});
+  return flat(bg, s == ButtonStatus::Disabled ? c.on_accent : on_accent_text(c),
+              Border{Color::kTransparent, 0, 8});
 }
 
 ButtonStyle round_accent(const Theme&, ButtonStatus s) {
@@ -86,7 +87,7 @@ ButtonStyle round_accent(const Theme&, ButtonStatus s) {
   const Color bg = s == ButtonStatus::Hovered   ? c.accent_hover
                    : s == ButtonStatus::Pressed ? c.accent_pressed
                                                 : c.accent;
-  return flat(bg, c.on_accent, Border{Color::kTransparent, 0, 999});
+  return flat(bg, on_accent_text(c), Border{Color::kTransparent, 0, 999});
 }
 
 ButtonStyle secondary(const Theme&, ButtonStatus s) {
@@ -295,7 +296,7 @@ ContainerStyleFn badge(bool accent) {
 ContainerStyleFn capsule(bool accent) {
   return [accent](const Theme&) {
     const Palette& c = p();
-    return boxed(accent ? c.on_accent : c.text_secondary,
+    return boxed(accent ? on_accent_text(c) : c.text_secondary,
                  accent ? c.accent : c.text.with_alpha(0.07f), Border{Color::kTransparent, 0, 6});
   };
 }

@@ -349,7 +349,8 @@ Element playing_body(const App& app, const Session& session, const Playing& play
       rtl,
       toolkit::button(
           toolkit::container(
-              ui::icon(playing.paused ? icons::play() : icons::pause(), p.on_accent, 16),
+              ui::icon(playing.paused ? icons::play() : icons::pause(), theme::on_accent_text(p),
+                       16),
               {.width = Fill, .height = Fill, .align_x = Align::Center, .align_y = Align::Center}),
           {.on_press = std::any(Message::read_pause()),
            .padding = Padding(0),
