@@ -243,7 +243,8 @@ void UserInterface::draw(Painter& painter, const Theme& theme) {
     cx.report = &s_->report;
   }
   detail::draw(s_->root, s_->tree, s_->layout, {}, s_->cursor, theme.palette.text, cx);
-  // Overlays may add overlays of their own while drawing.
+  // Overlays may add overlays of their own while drawing; all stand over the screen.
+  cx.layer = true;
   for (std::size_t i = 0; i < cx.overlays.size(); ++i) {
     auto d = std::move(cx.overlays[i].draw);
     d();
