@@ -202,7 +202,7 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
           },
           [&](const MouseAreaProps&) { draw_children(e, tree, node, at, cursor, tc, cx); },
           [&](const OpaqueProps&) {
-            const bool saved = std::exchange(cx.layer, true);
+            const auto saved = std::exchange(cx.layer, report_order(cx));
             draw_children(e, tree, node, at, cursor, tc, cx);
             cx.layer = saved;
           },

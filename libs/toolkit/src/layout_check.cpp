@@ -83,12 +83,12 @@ bool ellipsis_shows(const TextReport& t, float slack) {
 }
 
 // The part of a text that an opaque box drawn after it hides, unless the box
-// stands in a layer over the screen, the text scrolls in a view the box is
+// stands in a layer over the screen begun after the text, the text scrolls in a view the box is
 // outside (it passes under a bar that stays), or the same text is drawn again
 // over the box (the box is its own background: a row redrawn as hovered).
 std::optional<Rect> hidden_by(const DrawReport& report, const TextReport& t, const CoverReport& c,
                               float slack) {
-  if (c.fade || c.layer || c.order < t.order) return std::nullopt;
+  if (c.fade || c.order < t.order || (c.layer && t.order < *c.layer)) return std::nullopt;
   if (t.view != 0 && t.view != c.view) return std::nullopt;
   if (!meets(shown_ink(t), c.bounds, slack)) return std::nullopt;
   std::optional<Rect> hidden;
@@ -127,8 +127,11 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
   for (const TextReport& t : texts) {
     if (t.glyphs.empty()) continue;
     const Rect shown = shown_ink(t);
-    // Less than the tolerance past a clip (a swash's overshoot) is not a cut.
-    const bool cut = t.cut && !inside(t.ink, t.clip, slack);
+    // Less than the tolerance past a clip (a swash's overshoot) is not a cut. A text of
+    // which nothing shows, though its own containers would show some, lies out of sight
+    // under a view's edge (a list's last row under its footer): no cut shows.
+    const bool out_of_sight = (shown.width <= 0 || shown.height <= 0) && meets(t.ink, t.clip, 0);
+    const bool cut = t.cut && !inside(t.ink, t.clip, slack) && !out_of_sight;
     const bool faded = (cut || !inside(shown, t.box, slack)) && faded_out(report, t, slack);
     if (!faded && shown.width > 0 && shown.height > 0 && !inside(shown, t.box, slack))
       faults.push_back({LayoutFaultKind::OutsideBox, t.text, {}, shown, "box " + rect_text(t.box)});

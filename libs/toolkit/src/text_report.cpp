@@ -140,6 +140,10 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
   report.texts.push_back(std::move(r));
 }
 
+std::size_t report_order(const DrawContext& cx) {
+  return cx.report ? cx.report->texts.size() + cx.report->covers.size() : 0;
+}
+
 void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Background>& background) {
   if (!cx.report || !background || bounds.width <= 0 || bounds.height <= 0) return;
   DrawReport& report = *cx.report;

@@ -185,6 +185,9 @@ TEST(LayoutCheck, AnOpaqueBoxOverAnEarlierTextCoversIt) {
   // A layer over the screen (a popover) may stand over anything.
   const auto popover = faults_of(over(opaque(pill(text("Act")))));
   EXPECT_FALSE(has(popover, LayoutFaultKind::Covered)) << all(popover);
+  // What a layer draws over its own texts is checked like any screen.
+  const auto within = faults_of(opaque(over(pill(text("Act")))));
+  EXPECT_TRUE(has(within, LayoutFaultKind::Covered)) << all(within);
   // The row drawn again over its own hover background.
   const auto hovered = faults_of(
       stack({text("Place and time"),
@@ -266,6 +269,18 @@ TEST(LayoutCheck, TextScrolledPartlyOutOfViewIsNotCut) {
   for (int i = 0; i < 12; ++i) lines.push_back(text("Line " + std::to_string(i)));
   const auto faults = faults_of(scrollable(column(std::move(lines)), {.height = Fixed(50)}));
   EXPECT_TRUE(faults.empty()) << all(faults);
+  // A row that cuts its own heading, its box just inside a list's edge and its letters out
+  // of sight below it.
+  const auto row_at = [](float height) {
+    return scrollable(
+        column({space(Fill, Fixed(24)),
+                container(text("A heading far too wide", {.size = 20, .wrapping = Wrapping::None}),
+                          {.width = Fixed(40), .clip = true})}),
+        {.height = Fixed(height)});
+  };
+  const auto hidden = faults_of(row_at(26));
+  EXPECT_TRUE(hidden.empty()) << all(hidden);
+  EXPECT_TRUE(has(faults_of(row_at(60)), LayoutFaultKind::CutWithoutEllipsis));
 }
 
 TEST(LayoutCheck, OverlapsUnlessSomethingOpaqueLiesBetween) {

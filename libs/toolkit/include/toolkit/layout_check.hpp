@@ -6,6 +6,7 @@
 // overlap, texts an opaque box drawn later covers, and right-to-left letters
 // set in a face that lacks them.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,10 @@ struct CoverReport {
   Rect bounds{};
   bool fade = false;
   // Drawn in a layer made to stand over what lies below (an opaque element: a
-  // popover, a menu, a dialog, a notice; a tooltip or an overlay), not in the
-  // flow of the screen.
-  bool layer = false;
+  // popover, a menu, a dialog, a notice; a tooltip or an overlay): the order at
+  // which the innermost such layer began. It may hide what was drawn before that,
+  // not what the layer itself drew.
+  std::optional<std::size_t> layer{};
   std::size_t view = 0;  // the scrolled view it was drawn in, as for texts
 };
 
