@@ -270,6 +270,10 @@ void Field::draw(toolkit::DrawArgs& args) const {
     if (highlight) painter.fill_rect(*highlight, style.selection);
     painter.draw_text(p, {left, top, p.size().width, p.size().height}, toolkit::TextAlign::Left,
                       shown_value.len() > 0 ? style.value : style.placeholder);
+    // A value being edited scrolls to the caret; shown still, it must fit like a placeholder.
+    if (args.report_text)
+      args.report_text(p, box, {left, top, p.size().width, p.size().height},
+                       toolkit::TextAlign::Left, active && shown_value.len() > 0);
     // A composition shows at the caret, underlined, over what lies behind it, in both phases of
     // the blink.
     if (active && state->preedit && !state->preedit->text.empty() && caret) {
