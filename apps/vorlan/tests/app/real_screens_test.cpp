@@ -145,6 +145,20 @@ TEST_F(RealScreens, DISABLED_Profile) {
   });
 }
 
+// Without the rail, the profile stands whole: its chips of other names fill their rows, a long
+// name cut with "…" (three a row ran the long ones out of their chips).
+TEST_F(RealScreens, ProfileWithoutTheRail) {
+  sweep(
+      "profile-no-rail",
+      [](App& app, std::int64_t, bool urdu) {
+        if (app.rail_shown) app.update(Message::toggle_rail());
+        app.update(Message::open_profile(urdu ? test::kUrduLongCharacter : test::kLongCharacter));
+      },
+      [](App& app) {
+        if (!app.rail_shown) app.update(Message::toggle_rail());
+      });
+}
+
 TEST_F(RealScreens, DISABLED_CommandBar) {
   sweep("command-bar",
         [](App& app, std::int64_t, bool) { app.update(Message::open_command_bar()); });
