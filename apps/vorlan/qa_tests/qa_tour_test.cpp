@@ -67,6 +67,17 @@ TEST(QaTour, RunsToItsEndAndLeavesEveryScreenshot) {
     EXPECT_TRUE(lines[i].ends_with("\theld")) << lines[i];
   }
 
+  // Each screenshot's window passed the layout check the screen tests run.
+  std::ifstream layout(dir / qa::kLayoutFile);
+  std::size_t checked = 0;
+  for (std::string line; std::getline(layout, line);) {
+    if (line.ends_with("\tchecked"))
+      ++checked;
+    else
+      ADD_FAILURE() << "layout: " << line;
+  }
+  EXPECT_EQ(checked, names.size());
+
   // The tour sets its window's sizes itself: the offscreen and the OpenGL runs photograph each
   // state at the same size.
   const auto sized = [](toolkit::Size s) { return QSize(int(s.width), int(s.height)); };

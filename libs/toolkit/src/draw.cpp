@@ -2,6 +2,7 @@
 // deferred to the top layer, drawn after everything else.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "ink.hpp"
 #include "repaint.hpp"
@@ -147,7 +148,7 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
             const ContainerStyle s = p.style ? p.style(*cx.theme) : ContainerStyle{};
             if (s.background || s.border.width > 0 || s.shadow.color.a > 0)
               painter.fill_quad(b, s.background, s.border, s.shadow);
-            if (cx.report) report_cover(*cx.report, b.intersection(cx.visible), s.background);
+            report_cover(cx, b.intersection(cx.visible), s.background);
             clipped(cx, b, p.clip, [&] {
               draw_children(e, tree, node, at, cursor, s.text_color.value_or(tc), cx);
             });
@@ -182,7 +183,7 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
               painter.draw_text(*node.paragraph, at, d.props.align_x, color);
             if (cx.report && color.a > 0.05f)
               report_text(*cx.report, *node.paragraph, b, at, d.props.align_x, cx.cut_clip,
-                          cx.visible);
+                          cx.visible, cx.view);
           },
           [&](const ButtonProps& p) {
             const auto& state = std::any_cast<const ButtonState&>(tree.state);
@@ -195,12 +196,16 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
                 p.style ? p.style(*cx.theme, status) : default_button(*cx.theme, status);
             if (s.background || s.border.width > 0 || s.shadow.color.a > 0)
               painter.fill_quad(b, s.background, s.border, s.shadow);
-            if (cx.report) report_cover(*cx.report, b.intersection(cx.visible), s.background);
+            report_cover(cx, b.intersection(cx.visible), s.background);
             clipped(cx, b, p.clip,
                     [&] { draw_children(e, tree, node, at, cursor, s.text_color, cx); });
           },
           [&](const MouseAreaProps&) { draw_children(e, tree, node, at, cursor, tc, cx); },
-          [&](const OpaqueProps&) { draw_children(e, tree, node, at, cursor, tc, cx); },
+          [&](const OpaqueProps&) {
+            const auto saved = std::exchange(cx.layer, report_order(cx));
+            draw_children(e, tree, node, at, cursor, tc, cx);
+            cx.layer = saved;
+          },
           [&](const HoverProps&) {
             if (e.children.empty()) return;
             draw(e.children[0], tree.children[0], node.children[0], at, cursor, tc, cx);
@@ -217,7 +222,7 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
               const ContainerStyle s = p.style ? p.style(*cx.theme) : default_tooltip(*cx.theme);
               const Rect r{pos.x, pos.y, box.bounds.width, box.bounds.height};
               cx.painter->fill_quad(r, s.background, s.border, s.shadow);
-              if (cx.report) report_cover(*cx.report, r, s.background);
+              report_cover(cx, r, s.background);
               const Rect saved = cx.visible;
               cx.visible = {0, 0, cx.viewport.width, cx.viewport.height};
               draw(e.children[1], tree.children[1], box.children[0], pos, Cursor{},
@@ -238,16 +243,17 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
             if (s.container.background || s.container.border.width > 0)
               painter.fill_quad(b, s.container.background, s.container.border, s.container.shadow);
             const Vector off = scroll_offset(p, state, b.size(), content);
-            if (cx.report)
-              report_cover(*cx.report, b.intersection(cx.visible), s.container.background);
+            report_cover(cx, b.intersection(cx.visible), s.container.background);
             clipped(cx, b, true, [&] {
               // What scrolls out of the view is out of sight, not cut.
               const Rect saved_cut = cx.cut_clip;
+              const std::size_t saved_view = std::exchange(cx.view, ++cx.views);
               cx.cut_clip = {-1e9f, -1e9f, 2e9f, 2e9f};
               const Cursor inner = cursor.is_over(b) ? cursor : Cursor{};
               draw_children(e, tree, node, {at.x - off.x, at.y - off.y}, inner,
                             s.container.text_color.value_or(tc), cx);
               cx.cut_clip = saved_cut;
+              cx.view = saved_view;
             });
             const Thumbs t = thumbs(p, b, content, off);
             draw_rail(s.vertical, t.vertical_rail, t.vertical, cx);
@@ -271,6 +277,15 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
                           cursor,
                           tc,
                           [&] { draw_children(e, tree, node, at, cursor, tc, cx); }};
+            if (cx.report)
+              args.report_text = [&cx](const Paragraph& p, Rect box, Rect at, TextAlign align,
+                                       bool scrolls) {
+                const std::size_t view = scrolls ? ++cx.views : cx.view;
+                const Rect clip =
+                    scrolls ? Rect{-1e9f, -1e9f, 2e9f, 2e9f} : cx.cut_clip.intersection(box);
+                report_text(*cx.report, p, box, at, align, clip, cx.visible.intersection(box),
+                            view);
+              };
             d.widget->draw(args);
             if (auto overlay = d.widget->overlay(tree, b)) {
               cx.overlays.push_back({[overlay = std::move(*overlay), &cx] {

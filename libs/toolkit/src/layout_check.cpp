@@ -70,6 +70,54 @@ bool faded_out(const DrawReport& report, const TextReport& t, float slack) {
   });
 }
 
+// Whether a "…" ends what shows of a cut text: its own ink shows, at least in
+// part, and every other glyph lies inside the clip. A label's own "…" cut off
+// with the words before it says nothing of the cut.
+bool ellipsis_shows(const TextReport& t, float slack) {
+  if (!t.ellipsis || t.ellipsis_ink.width <= 0) return false;
+  const Rect dots = t.ellipsis_ink.intersection(t.clip);
+  if (dots.width < t.ellipsis_ink.width / 2 || dots.height <= 0) return false;
+  return std::all_of(t.glyphs.begin(), t.glyphs.end(), [&](const Rect& g) {
+    return inside(g, t.clip, slack) || meets(g, t.ellipsis_ink, 0);
+  });
+}
+
+// The part of a text that an opaque box drawn after it hides, unless the box
+// stands in a layer over the screen begun after the text, the text scrolls in a view the box is
+// outside (it passes under a bar that stays), or the same text is drawn again
+// over the box (the box is its own background: a row redrawn as hovered).
+std::optional<Rect> hidden_by(const DrawReport& report, const TextReport& t, const CoverReport& c,
+                              float slack) {
+  if (c.fade || c.order < t.order || (c.layer && t.order < *c.layer)) return std::nullopt;
+  if (t.view != 0 && t.view != c.view) return std::nullopt;
+  if (!meets(shown_ink(t), c.bounds, slack)) return std::nullopt;
+  std::optional<Rect> hidden;
+  for (const Rect& g : t.glyphs) {
+    const Rect h = g.intersection(t.visible).intersection(c.bounds);
+    if (h.width <= slack || h.height <= slack) continue;
+    const float l = hidden ? std::min(hidden->x, h.x) : h.x;
+    const float top = hidden ? std::min(hidden->y, h.y) : h.y;
+    const float r = hidden ? std::max(hidden->right(), h.right()) : h.right();
+    const float bottom = hidden ? std::max(hidden->bottom(), h.bottom()) : h.bottom();
+    hidden = Rect{l, top, r - l, bottom - top};
+  }
+  if (!hidden) return std::nullopt;
+  const bool redrawn =
+      std::any_of(report.texts.begin(), report.texts.end(), [&](const TextReport& u) {
+        return u.order > c.order && u.text == t.text && std::abs(u.ink.x - t.ink.x) <= 1 &&
+               std::abs(u.ink.y - t.ink.y) <= 1 && std::abs(u.ink.width - t.ink.width) <= 1;
+      });
+  if (redrawn) return std::nullopt;
+  return hidden;
+}
+
+// The first text drawn inside a cover, to name it in a fault.
+std::string text_in(const DrawReport& report, const CoverReport& c) {
+  for (const TextReport& u : report.texts)
+    if (u.order > c.order && !u.glyphs.empty() && inside(u.ink, c.bounds, 1)) return u.text;
+  return {};
+}
+
 }  // namespace
 
 std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutCheckOptions& options) {
@@ -79,12 +127,15 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
   for (const TextReport& t : texts) {
     if (t.glyphs.empty()) continue;
     const Rect shown = shown_ink(t);
-    // Less than the tolerance past a clip (a swash's overshoot) is not a cut.
-    const bool cut = t.cut && !inside(t.ink, t.clip, slack);
+    // Less than the tolerance past a clip (a swash's overshoot) is not a cut. A text of
+    // which nothing shows, though its own containers would show some, lies out of sight
+    // under a view's edge (a list's last row under its footer): no cut shows.
+    const bool out_of_sight = (shown.width <= 0 || shown.height <= 0) && meets(t.ink, t.clip, 0);
+    const bool cut = t.cut && !inside(t.ink, t.clip, slack) && !out_of_sight;
     const bool faded = (cut || !inside(shown, t.box, slack)) && faded_out(report, t, slack);
     if (!faded && shown.width > 0 && shown.height > 0 && !inside(shown, t.box, slack))
       faults.push_back({LayoutFaultKind::OutsideBox, t.text, {}, shown, "box " + rect_text(t.box)});
-    if (cut && !t.ellipsis && !faded)
+    if (cut && !ellipsis_shows(t, slack) && !faded)
       faults.push_back(
           {LayoutFaultKind::CutWithoutEllipsis, t.text, {}, t.ink, "clip " + rect_text(t.clip)});
     bool lacking = t.missing_glyphs > 0;
@@ -109,6 +160,13 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
     for (std::size_t j = i + 1; j < texts.size(); ++j)
       if (auto where = overlap(report, texts[i], texts[j], slack))
         faults.push_back({LayoutFaultKind::Overlap, texts[i].text, texts[j].text, *where});
+  for (const TextReport& t : texts)
+    for (const CoverReport& c : report.covers)
+      if (auto where = hidden_by(report, t, c, slack)) {
+        faults.push_back({LayoutFaultKind::Covered, t.text, text_in(report, c), *where,
+                          "box " + rect_text(c.bounds)});
+        break;
+      }
   return faults;
 }
 
@@ -130,6 +188,10 @@ std::string describe(const LayoutFault& fault) {
       break;
     case LayoutFaultKind::MissingLetters:
       kind = "has letters its face lacks";
+      break;
+    case LayoutFaultKind::Covered:
+      kind = "covered by an opaque box drawn over it" +
+             (fault.other.empty() ? std::string() : " (holding " + quoted(fault.other) + ")");
       break;
   }
   return quoted(fault.text) + " " + kind + " at " + rect_text(fault.where) +

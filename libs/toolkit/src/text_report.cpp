@@ -5,6 +5,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "text_detail.hpp"
 #include "ui_detail.hpp"
@@ -28,27 +29,29 @@ bool inside(Rect inner, Rect outer, float slack) {
          inner.right() <= outer.right() + slack && inner.bottom() <= outer.bottom() + slack;
 }
 
-// Ends in "…", past trailing spaces and direction marks.
-bool ends_in_ellipsis(const std::u16string& s) {
+// Where the text's last "…" stands, past trailing spaces and direction marks.
+std::optional<std::size_t> ending_ellipsis(const std::u16string& s) {
   std::size_t n = s.size();
   auto ignorable = [](char16_t c) {
     return c == u' ' || c == u'\u00A0' || c == u'\u200E' || c == u'\u200F' ||
            (c >= u'\u202A' && c <= u'\u202E') || (c >= u'\u2066' && c <= u'\u2069');
   };
   while (n > 0 && ignorable(s[n - 1])) --n;
-  return n > 0 && s[n - 1] == u'\u2026';
+  if (n > 0 && s[n - 1] == u'\u2026') return n - 1;
+  return std::nullopt;
 }
 
 }  // namespace
 
 void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
-                 Rect clip, Rect visible) {
+                 Rect clip, Rect visible, std::size_t view) {
   TextReport r;
   r.order = report.texts.size() + report.covers.size();
   r.text = paragraph.text();
   r.box = box;
   r.clip = clip;
   r.visible = visible;
+  r.view = view;
   const QTextLayout& layout = paragraph.impl().layout;
   bool inked = false;
   for (std::size_t i = 0; i < paragraph.lines().size(); ++i) {
@@ -72,7 +75,28 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
   r.cut = inked && !inside(r.ink, clip, 0.5f);
   const Utf16Map& map = paragraph.map();
   const std::u16string& u16 = map.utf16();
-  r.ellipsis = ends_in_ellipsis(u16);
+  // The ink of the closing "…", wherever its line set it: whether it shows is
+  // what tells a reader that the text goes on.
+  if (const auto dots = ending_ellipsis(u16)) {
+    r.ellipsis = true;
+    for (std::size_t i = 0; i < paragraph.lines().size(); ++i) {
+      const QTextLine line = layout.lineAt(int(i));
+      if (int(*dots) < line.textStart() || int(*dots) >= line.textStart() + line.textLength())
+        continue;
+      const QPointF origin(at.x + paragraph.line_offset(i, at.width, align), at.y);
+      for (const QGlyphRun& run : line.glyphRuns(int(*dots), 1)) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> ids = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype k = 0; k < ids.size() && k < positions.size(); ++k) {
+          const QRectF g = font.boundingRect(ids[k]).translated(positions[k] + origin);
+          if (g.width() <= 0 || g.height() <= 0) continue;
+          const Rect glyph{float(g.x()), float(g.y()), float(g.width()), float(g.height())};
+          r.ellipsis_ink = r.ellipsis_ink.width > 0 ? unite(r.ellipsis_ink, glyph) : glyph;
+        }
+      }
+    }
+  }
 
   // Each word of right-to-left letters, with the faces its glyphs came from.
   for (std::size_t i = 0; i < u16.size();) {
@@ -116,11 +140,16 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
   report.texts.push_back(std::move(r));
 }
 
-void report_cover(DrawReport& report, Rect bounds, const std::optional<Background>& background) {
-  if (!background || bounds.width <= 0 || bounds.height <= 0) return;
+std::size_t report_order(const DrawContext& cx) {
+  return cx.report ? cx.report->texts.size() + cx.report->covers.size() : 0;
+}
+
+void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Background>& background) {
+  if (!cx.report || !background || bounds.width <= 0 || bounds.height <= 0) return;
+  DrawReport& report = *cx.report;
   const std::size_t order = report.texts.size() + report.covers.size();
   if (const auto* c = std::get_if<Color>(&*background)) {
-    if (c->a >= 0.95f) report.covers.push_back({order, bounds, false});
+    if (c->a >= 0.95f) report.covers.push_back({order, bounds, false, cx.layer, cx.view});
     return;
   }
   const auto& stops = std::get<Gradient>(*background).stops;
@@ -128,7 +157,7 @@ void report_cover(DrawReport& report, Rect bounds, const std::optional<Backgroun
                                   [](const GradientStop& s) { return s.color.a >= 0.95f; });
   const bool seen = std::any_of(stops.begin(), stops.end(),
                                 [](const GradientStop& s) { return s.color.a >= 0.5f; });
-  if (opaque || seen) report.covers.push_back({order, bounds, !opaque});
+  if (opaque || seen) report.covers.push_back({order, bounds, !opaque, cx.layer, cx.view});
 }
 
 }  // namespace toolkit::detail

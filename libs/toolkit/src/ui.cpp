@@ -243,8 +243,9 @@ void UserInterface::draw(Painter& painter, const Theme& theme) {
     cx.report = &s_->report;
   }
   detail::draw(s_->root, s_->tree, s_->layout, {}, s_->cursor, theme.palette.text, cx);
-  // Overlays may add overlays of their own while drawing.
+  // Overlays may add overlays of their own while drawing; each stands over the screen.
   for (std::size_t i = 0; i < cx.overlays.size(); ++i) {
+    cx.layer = detail::report_order(cx);
     auto d = std::move(cx.overlays[i].draw);
     d();
   }

@@ -87,14 +87,19 @@ struct DrawContext {
   // the clips of containers since the nearest scrolled view.
   DrawReport* report = nullptr;
   Rect cut_clip;
-  DrawCaches* recording = nullptr;  // the painter's caches, when it notes its calls (repaint.hpp)
+  std::size_t view = 0;              // the scrolled view being drawn, for the report; 0 outside any
+  std::size_t views = 0;             // the scrolled views drawn so far
+  std::optional<std::size_t> layer;  // where the layer being drawn began (CoverReport::layer)
+  DrawCaches* recording = nullptr;   // the painter's caches, when it notes its calls (repaint.hpp)
 };
 
 // Notes a paragraph drawn at `at` (aligned inside it) for a text given `box`.
 void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
-                 Rect clip, Rect visible);
+                 Rect clip, Rect visible, std::size_t view);
 // Notes a box drawn with this background, if it hides what lies below it.
-void report_cover(DrawReport& report, Rect bounds, const std::optional<Background>& background);
+void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Background>& background);
+// Where the next text or cover drawn stands in the report's order; 0 when none is kept.
+std::size_t report_order(const DrawContext& cx);
 
 void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point origin, Cursor cursor,
           Color text_color, DrawContext& cx);

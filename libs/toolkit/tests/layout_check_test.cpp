@@ -82,11 +82,133 @@ TEST(LayoutCheck, ClippedTextNeedsAnEllipsis) {
   };
   EXPECT_TRUE(
       has(faults_of(clipped("A sentence far too wide")), LayoutFaultKind::CutWithoutEllipsis));
-  EXPECT_FALSE(
-      has(faults_of(clipped("A sentence far too wide…")), LayoutFaultKind::CutWithoutEllipsis));
   // Past the window's edge is cut too.
   EXPECT_TRUE(has(faults_of(row({space(Fixed(170)), text("Off the edge")}), {200, 100}),
                   LayoutFaultKind::CutWithoutEllipsis));
+}
+
+// A "…" marks a cut only where it shows: a label that ends in its own "…" and
+// is cut before it reads as a word cut short. One that a fitting put at the
+// end of what fits may overhang the box by part of its dots.
+TEST(LayoutCheck, AnEllipsisMarksACutOnlyWhereItShows) {
+  const auto clipped = [](std::string s, float width) {
+    return container(text(std::move(s), {.wrapping = Wrapping::None}),
+                     {.width = Fixed(width), .clip = true});
+  };
+  const auto own = faults_of(clipped("Open script…", 40));
+  EXPECT_TRUE(has(own, LayoutFaultKind::CutWithoutEllipsis)) << all(own);
+  EXPECT_TRUE(
+      has(faults_of(clipped("یہ اسکرپٹ کھولیں…", 40)), LayoutFaultKind::CutWithoutEllipsis));
+
+  // The ink of "Open scr…" whole, then a clip that takes a pixel or two off its dots.
+  testing::app();
+  UserInterface ui({"Figtree", 14});
+  ui.resize({200, 100});
+  ui.report_draws(true);
+  ui.rebuild(clipped("Open scr…", 150));
+  ui.render(Theme::light());
+  const TextReport whole = ui.draw_report().texts.at(0);
+  ASSERT_TRUE(whole.ellipsis);
+  ASSERT_GT(whole.ellipsis_ink.width, 4);
+  EXPECT_GE(whole.ellipsis_ink.x, whole.glyphs.front().right() - 1) << "the dots stand last";
+  const float width = whole.ellipsis_ink.right() - whole.box.x - 2;
+  const auto fitted = faults_of(clipped("Open scr…", width));
+  EXPECT_FALSE(has(fitted, LayoutFaultKind::CutWithoutEllipsis)) << all(fitted);
+  // Cut into the letters before it, the dots are gone with them.
+  EXPECT_TRUE(has(faults_of(clipped("Open scr…", whole.ellipsis_ink.x - whole.box.x - 3)),
+                  LayoutFaultKind::CutWithoutEllipsis));
+}
+
+// A widget that draws its own text: a line clipped to the widget, noted for the check.
+class Inscribed : public Widget {
+ public:
+  Inscribed(std::string text, float width, bool scrolls)
+      : text_(std::move(text)), width_(width), scrolls_(scrolls) {}
+  Length width() const override { return Fixed(width_); }
+  Length height() const override { return Fixed(24); }
+  LayoutNode layout(LayoutArgs&) const override { return {{0, 0, width_, 24}, {}, {}}; }
+  void draw(DrawArgs& args) const override {
+    const auto p = Paragraph::shape({{Span{text_}}, Font{"Figtree"}, 14, 1.3f, Wrapping::None}, "");
+    const Rect at{args.bounds.x, args.bounds.y, p->size().width, p->size().height};
+    args.painter.push_clip(args.bounds);
+    args.painter.draw_text(*p, at, TextAlign::Left, Color::kBlack);
+    args.painter.pop_clip();
+    if (args.report_text) args.report_text(*p, args.bounds, at, TextAlign::Left, scrolls_);
+  }
+
+ private:
+  std::string text_;
+  float width_;
+  bool scrolls_;
+};
+
+TEST(LayoutCheck, TextAWidgetDrawsItselfIsCheckedInItsBox) {
+  const auto widget = [](std::string s, float width, bool scrolls = false) {
+    return custom(std::make_shared<Inscribed>(std::move(s), width, scrolls));
+  };
+  const auto fits = faults_of(widget("Search", 120));
+  EXPECT_TRUE(fits.empty()) << all(fits);
+  const auto cut = faults_of(widget("Paste your key here", 60));
+  EXPECT_TRUE(has(cut, LayoutFaultKind::CutWithoutEllipsis)) << all(cut);
+  EXPECT_FALSE(has(cut, LayoutFaultKind::OutsideBox)) << "what the clip hides is not spilt";
+  // Text being edited scrolls in its box: what lies past it is out of sight.
+  const auto editing = faults_of(widget("Paste your key here", 60, true));
+  EXPECT_TRUE(editing.empty()) << all(editing);
+  // Without a report, the widget is told nothing.
+  testing::app();
+  UserInterface ui({"Figtree", 14});
+  ui.resize({200, 100});
+  ui.rebuild(widget("Search", 120));
+  ui.render(Theme::light());
+  EXPECT_TRUE(ui.draw_report().texts.empty());
+}
+
+// An opaque box drawn after a text hides what it covers, unless it stands in a
+// layer over the screen, the text scrolls under it, or it is the text's own
+// background with the text drawn again over it.
+TEST(LayoutCheck, AnOpaqueBoxOverAnEarlierTextCoversIt) {
+  const auto pill = [](Element content) {
+    return container(std::move(content),
+                     {.padding = Padding(2, 4), .style = filled(Color::kWhite)});
+  };
+  const auto over = [&](Element top) {
+    return stack(
+        {text("Place and time"), container(std::move(top), {.width = Fill, .align_x = Align::End})},
+        {.width = Fixed(100)});
+  };
+  const auto covered = faults_of(over(pill(text("Act"))));
+  EXPECT_TRUE(has(covered, LayoutFaultKind::Covered)) << all(covered);
+  EXPECT_NE(all(covered).find("holding \"Act\""), std::string::npos) << all(covered);
+  // Beside the text, it covers nothing.
+  const auto beside = faults_of(row({text("Place and time"), pill(text("Act"))}, {.spacing = 8}));
+  EXPECT_TRUE(beside.empty()) << all(beside);
+  // A layer over the screen (a popover) may stand over anything.
+  const auto popover = faults_of(over(opaque(pill(text("Act")))));
+  EXPECT_FALSE(has(popover, LayoutFaultKind::Covered)) << all(popover);
+  // What a layer draws over its own texts is checked like any screen.
+  const auto within = faults_of(opaque(over(pill(text("Act")))));
+  EXPECT_TRUE(has(within, LayoutFaultKind::Covered)) << all(within);
+  // The row drawn again over its own hover background.
+  const auto hovered = faults_of(
+      stack({text("Place and time"),
+             container(text("Place and time"), {.width = Fill, .style = filled(Color::kWhite)})}));
+  EXPECT_FALSE(has(hovered, LayoutFaultKind::Covered)) << all(hovered);
+  // A translucent layer or a fade hides nothing.
+  const auto glass = faults_of(over(container(text("Act"), {.style = filled({1, 1, 1, 0.5f})})));
+  EXPECT_FALSE(has(glass, LayoutFaultKind::Covered)) << all(glass);
+
+  // Lines scrolled under a bar that stays over the view; but a box inside the
+  // view covers the lines beside it.
+  std::vector<Element> lines;
+  for (int i = 0; i < 12; ++i) lines.push_back(text("Line " + std::to_string(i)));
+  const auto under_bar = faults_of(
+      stack({scrollable(column(std::move(lines)), {.height = Fixed(80)}),
+             container(space(Fill, Fixed(16)), {.width = Fill, .style = filled(Color::kWhite)})}),
+      {200, 100});
+  EXPECT_FALSE(has(under_bar, LayoutFaultKind::Covered)) << all(under_bar);
+  const auto in_view = faults_of(scrollable(
+      column({stack({text("Line 0"), pill(text("Act"))}), text("Line 1")}), {.height = Fixed(80)}));
+  EXPECT_TRUE(has(in_view, LayoutFaultKind::Covered)) << all(in_view);
 }
 
 TEST(LayoutCheck, AFadeOverTheCutEndMarksTheCut) {
@@ -147,6 +269,18 @@ TEST(LayoutCheck, TextScrolledPartlyOutOfViewIsNotCut) {
   for (int i = 0; i < 12; ++i) lines.push_back(text("Line " + std::to_string(i)));
   const auto faults = faults_of(scrollable(column(std::move(lines)), {.height = Fixed(50)}));
   EXPECT_TRUE(faults.empty()) << all(faults);
+  // A row that cuts its own heading, its box just inside a list's edge and its letters out
+  // of sight below it.
+  const auto row_at = [](float height) {
+    return scrollable(
+        column({space(Fill, Fixed(24)),
+                container(text("A heading far too wide", {.size = 20, .wrapping = Wrapping::None}),
+                          {.width = Fixed(40), .clip = true})}),
+        {.height = Fixed(height)});
+  };
+  const auto hidden = faults_of(row_at(26));
+  EXPECT_TRUE(hidden.empty()) << all(hidden);
+  EXPECT_TRUE(has(faults_of(row_at(60)), LayoutFaultKind::CutWithoutEllipsis));
 }
 
 TEST(LayoutCheck, OverlapsUnlessSomethingOpaqueLiesBetween) {

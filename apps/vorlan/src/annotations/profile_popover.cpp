@@ -10,8 +10,10 @@
 #include "annotations/annotation_pieces.hpp"
 #include "annotations/memo_panel.hpp"
 #include "app/window/window.hpp"
+#include "interface/fit_text.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
+#include "interface/kit/panel.hpp"
 #include "interface/mirror.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/strings.hpp"
@@ -62,10 +64,20 @@ std::uint64_t speech_words(const App& app, std::string_view profile) {
 
 namespace {
 
-Element name_chip(const App& app, const std::string& name, bool linked) {
+// A chip's room beside its name: the mark, the gap before it and the padding at both ends.
+constexpr float kChipFrame = 12 + 6 + 2 * 10;
+constexpr float kChipSpacing = 6;
+
+float chip_width(const std::string& name, bool linked) {
+  return ui::line_width(to_upper(name), linked, 12) + kChipFrame;
+}
+
+// The name cut with "…" to `room`, the widest a chip may be.
+Element name_chip(const App& app, const std::string& name, bool linked, float room) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
-  Element label = ui::any_script(to_upper(name), linked ? p.text : p.text_secondary, linked, 12);
+  Element label = ui::any_script(fit_line(to_upper(name), linked, 12, room - kChipFrame),
+                                 linked ? p.text : p.text_secondary, linked, 12);
   Element mark = ui::icon(linked ? annotation::cross() : annotation::add(), p.text_tertiary, 12);
   Element inner = reading_row(urdu, {std::move(label), std::move(mark)},
                               {.spacing = 6, .align_y = Align::Center});
@@ -86,20 +98,28 @@ Element also_group(const App& app) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
   const auto* profile = app.editor.script.profile(*app.profile);
-  std::vector<Element> chips;
+  std::vector<std::pair<std::string, bool>> names;  // each name, and whether it is linked
   if (profile)
-    for (const auto& name : profile->also) chips.push_back(name_chip(app, name, true));
-  for (const auto& name : other_character_names(app, *app.profile))
-    chips.push_back(name_chip(app, name, false));
-  if (chips.empty()) return toolkit::space(Fixed(0), Fixed(0));
+    for (const auto& name : profile->also) names.emplace_back(name, true);
+  for (const auto& name : other_character_names(app, *app.profile)) names.emplace_back(name, false);
+  if (names.empty()) return toolkit::space(Fixed(0), Fixed(0));
 
-  std::vector<Element> rows;
-  for (std::size_t i = 0; i < chips.size(); i += 3) {
-    std::vector<Element> row;
-    for (std::size_t j = i; j < std::min(i + 3, chips.size()); ++j)
-      row.push_back(std::move(chips[j]));
-    rows.push_back(reading_row(urdu, std::move(row), {.spacing = 6}));
+  // As many chips a row as its width holds; a name wider than a row alone is cut with "…".
+  const kit::Panel card{};
+  const float room = card.width - 2 * card.padding;
+  std::vector<Element> rows, row;
+  float used = 0;
+  for (const auto& [name, linked] : names) {
+    const float w = std::min(chip_width(name, linked), room);
+    if (!row.empty() && used + kChipSpacing + w > room) {
+      rows.push_back(reading_row(urdu, std::move(row), {.spacing = kChipSpacing}));
+      row.clear();
+      used = 0;
+    }
+    used += (row.empty() ? 0 : kChipSpacing) + w;
+    row.push_back(name_chip(app, name, linked, room));
   }
+  rows.push_back(reading_row(urdu, std::move(row), {.spacing = kChipSpacing}));
   Element note = annotation::plain(i18n::strings_for(app.ui_language).also_written_as_note, 11,
                                    p.text_tertiary);
   return toolkit::column({kit::section(urdu, i18n::strings_for(app.ui_language).also_written_as),

@@ -8,6 +8,7 @@
 #include <set>
 
 #include <vorlan_formats/fountain.hpp>
+#include "../interface/ui_support.hpp"
 #include "../support/app_support.hpp"
 
 #include "app/automation/qa_tour.hpp"
@@ -66,6 +67,7 @@ struct Tour {
 
 // Ticks the tour as the window's timer would, answering each screenshot request at once.
 Tour run_tour(App& app, const fs::path& dir) {
+  test::qt_app();  // each screenshot's window is drawn again for the layout check
   app.qa = qa::Qa{};
   app.qa->dir = dir;
   app.viewport_width = 1100;
@@ -127,6 +129,12 @@ TEST(QaMode, TheWholeTourRunsThroughUpdateAndEndsByClosingTheWindow) {
     EXPECT_FALSE(line[1].empty());
     EXPECT_EQ(line[2], "held") << line[0] << ": " << line[1];
   }
+  // Each screenshot's window went through the layout check.
+  std::ifstream layout(shots.path / qa::kLayoutFile);
+  std::size_t checked = 0;
+  for (std::string line; std::getline(layout, line);) checked += line.ends_with("\tchecked");
+  EXPECT_EQ(checked, 73u);
+
   // The update check at About never left the machine.
   EXPECT_EQ(app.update_status.kind, UpdateStatus::Kind::Failed);
 }

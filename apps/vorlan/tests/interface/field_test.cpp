@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <toolkit/layout_check.hpp>
+
 #include "../support/widget_harness.hpp"
 
 namespace vorlan::field {
@@ -431,6 +433,46 @@ TEST(Field, CaretBlinksInHalfSecondsAndOperationsPlaceIt) {
   EXPECT_EQ(h.ui.take_redraw_at(), typed_at + 500ms);
   h.send(toolkit::event::RedrawRequested{typed_at + 500ms});
   EXPECT_EQ(h.ui.take_redraw_at(), typed_at + 1000ms);
+}
+
+}  // namespace
+}  // namespace vorlan::field
+
+namespace vorlan::field {
+namespace {
+
+// What a field draws is checked like any text: a placeholder or a value cut at the field's edge
+// is a fault, a value being edited scrolls in its box.
+TEST(Field, ItsPlaceholderAndValueAreLayoutChecked) {
+  const auto faults = [](std::string placeholder, std::string value, bool focused) {
+    testing::qt_app();
+    toolkit::UserInterface ui{{"Figtree", 13}};
+    ui.resize({400, 100});
+    const auto build = [&] {
+      Field f(placeholder, value);
+      f.id("f").width(toolkit::Fixed(120)).on_input([](std::string s) { return s; });
+      ui.rebuild(toolkit::container(f.into_element(), {.padding = toolkit::Padding(10)}));
+    };
+    build();
+    if (focused) ui.operate(toolkit::op::Focus{"f"});
+    build();
+    ui.report_draws(true);
+    (void)ui.render(toolkit::Theme::light());
+    EXPECT_EQ(ui.draw_report().texts.size(), 1u) << placeholder << value;
+    std::vector<toolkit::LayoutFaultKind> kinds;
+    for (const auto& f : toolkit::check_layout(ui.draw_report())) kinds.push_back(f.kind);
+    return kinds;
+  };
+  using K = toolkit::LayoutFaultKind;
+  EXPECT_TRUE(faults("Search", "", false).empty());
+  EXPECT_TRUE(faults("", "Rain", false).empty());
+  EXPECT_EQ(faults("Paste your key from the provider", "", false),
+            std::vector<K>{K::CutWithoutEllipsis});
+  EXPECT_EQ(faults("کلید یہاں چسپاں کریں، فراہم کنندہ سے", "", false),
+            std::vector<K>{K::CutWithoutEllipsis});
+  EXPECT_EQ(faults("", "A value far longer than the field", false),
+            std::vector<K>{K::CutWithoutEllipsis});
+  EXPECT_TRUE(faults("", "A value far longer than the field", true).empty());
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // ink its glyphs cover, the clip it was drawn under and the faces that shaped
 // it; the opaque boxes drawn between texts. A check over that finds texts that
 // leave their box, texts cut by a clip with no ellipsis to say so, texts that
-// overlap, and right-to-left letters set in a face that lacks them.
+// overlap, texts an opaque box drawn later covers, and right-to-left letters
+// set in a face that lacks them.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,12 @@ struct TextReport {
   // Where it may show: the clips of the containers above it, up to the nearest
   // scrolled view (text scrolled out of a view is not cut, only out of sight).
   Rect clip{};
-  Rect visible{};                  // where it does show: every clip above it
-  bool cut = false;                // some ink lies outside `clip`
-  bool ellipsis = false;           // the text ends with "…"
+  Rect visible{};         // where it does show: every clip above it
+  bool cut = false;       // some ink lies outside `clip`
+  bool ellipsis = false;  // the text ends with "…"
+  Rect ellipsis_ink{};    // the ink of that "…"; empty when it has none
+  // The scrolled view it was drawn in (0 when none; each view drawn has its own number).
+  std::size_t view = 0;
   std::size_t missing_glyphs = 0;  // glyphs drawn as a missing-glyph box, any script
   std::vector<ScriptRun> right_to_left{};
 };
@@ -45,6 +50,12 @@ struct CoverReport {
   std::size_t order = 0;
   Rect bounds{};
   bool fade = false;
+  // Drawn in a layer made to stand over what lies below (an opaque element: a
+  // popover, a menu, a dialog, a notice; a tooltip or an overlay): the order at
+  // which the innermost such layer began. It may hide what was drawn before that,
+  // not what the layer itself drew.
+  std::optional<std::size_t> layer{};
+  std::size_t view = 0;  // the scrolled view it was drawn in, as for texts
 };
 
 struct DrawReport {
@@ -53,16 +64,22 @@ struct DrawReport {
 };
 
 enum class LayoutFaultKind : unsigned char {
-  OutsideBox,          // ink beyond the box the text was given
-  CutWithoutEllipsis,  // a clip hides part of the text and no "…" ends it
-  Overlap,             // the ink of two texts meets, with nothing opaque between them
-  MissingLetters,      // a right-to-left letter drawn with no face that has it
+  OutsideBox,  // ink beyond the box the text was given
+  // A clip hides part of the text, and no "…" ends what shows: the text's own
+  // "…" ("Open script…") cut off with the rest does not count.
+  CutWithoutEllipsis,
+  Overlap,         // the ink of two texts meets, with nothing opaque between them
+  MissingLetters,  // a right-to-left letter drawn with no face that has it
+  // An opaque box drawn later (a pill, a bubble, a bar) hides part or all of a
+  // text: not a layer over the screen, not the text's own background drawn
+  // again under it, and the text not scrolled in a view the box is outside.
+  Covered,
 };
 
 struct LayoutFault {
   LayoutFaultKind kind{};
   std::string text{};
-  std::string other{};  // the second text of an overlap
+  std::string other{};  // the second text of an overlap; the first text drawn in a cover
   Rect where{};
   std::string detail{};  // the box left, or the faces and the letters they lack
 };

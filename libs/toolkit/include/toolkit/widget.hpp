@@ -161,6 +161,12 @@ struct DrawArgs {
   Color text_color{};  // inherited from the enclosing containers
   // Draws the children with their layout; call it where they belong in the stacking.
   std::function<void()> draw_children{};
+  // Set while the draw is reported for a layout check: a widget that draws text
+  // itself notes each paragraph drawn at `at` for a text given `box` (window
+  // coordinates), which the widget clips to; `scrolls` when the text scrolls in
+  // that box (an input being edited), so that what lies past it is out of sight, not cut.
+  std::function<void(const Paragraph&, Rect box, Rect at, TextAlign align, bool scrolls)>
+      report_text{};
 };
 
 struct UpdateArgs {

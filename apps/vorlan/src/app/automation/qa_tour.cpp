@@ -6,10 +6,13 @@
 #include <span>
 #include <string_view>
 
+#include <toolkit/layout_check.hpp>
+#include <toolkit/ui.hpp>
 #include <vorlan_core/text.hpp>
 
 #include "files/files.hpp"
 #include "files/recovery.hpp"
+#include "interface/faces.hpp"
 #include "platform/png.hpp"
 #include "settings/prefs.hpp"
 
@@ -789,6 +792,17 @@ void record_state(const std::filesystem::path& dir, std::string_view name, const
   if (!out) std::fprintf(stderr, "QA: %s could not be written\n", (dir / kStatesFile).c_str());
 }
 
+void record_layout(const std::filesystem::path& dir, std::string_view name,
+                   const std::vector<std::string>& faults) {
+  std::ofstream out(dir / kLayoutFile, std::ios::app | std::ios::binary);
+  out << name << "\tchecked\n";
+  for (const std::string& fault : faults) {
+    std::fprintf(stderr, "QA: %.*s: layout: %s\n", int(name.size()), name.data(), fault.c_str());
+    out << name << '\t' << fault << '\n';
+  }
+  if (!out) std::fprintf(stderr, "QA: %s could not be written\n", (dir / kLayoutFile).c_str());
+}
+
 std::size_t failed_states(const std::filesystem::path& dir) {
   std::ifstream in(dir / kStatesFile, std::ios::binary);
   std::size_t failed = 0;
@@ -811,6 +825,7 @@ Task qa_tick(App& app) {
   if (step == 0) {
     std::error_code error;
     std::filesystem::remove(app.qa->dir / kStatesFile, error);
+    std::filesystem::remove(app.qa->dir / kLayoutFile, error);
   }
   if (step < 4) return Task::none();
   if (step > kLastStep) {
@@ -846,6 +861,23 @@ std::optional<toolkit::Size> step_window_size(std::uint64_t step) {
   return std::nullopt;
 }
 
+std::vector<std::string> layout_faults(const App& app) {
+  // The window's view drawn apart from it, at its size and ratio, with what it drew noted.
+  const toolkit::Size size = app.window_size.value_or(kTourWindow);
+  toolkit::UserInterface ui({"Figtree", 16});
+  ui.resize(size);
+  for (int pass = 0; pass < 2; ++pass) ui.rebuild(app.view());
+  ui.report_draws(true);
+  (void)ui.render(app.theme(), app.device_ratio);
+  const toolkit::LayoutCheckOptions options{
+      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
+                                 "Gulzar"}};
+  std::vector<std::string> faults;
+  for (const auto& fault : toolkit::check_layout(ui.draw_report(), options))
+    faults.push_back(toolkit::describe(fault));
+  return faults;
+}
+
 Task qa_save(App& app, Screenshot shot) {
   if (!app.qa) return Task::none();
   const auto file = app.qa->dir / (shot.step + ".png");
@@ -854,6 +886,8 @@ Task qa_save(App& app, Screenshot shot) {
       pixels ? platform::png::write_rgba(file, pixels->width, pixels->height, pixels->rgba)
              : std::expected<void, std::string>(std::unexpected(std::string("no window image")));
   if (!written) std::fprintf(stderr, "QA: %s: %s\n", file.c_str(), written.error().c_str());
+  // The window photographed is still the one the state was checked on.
+  record_layout(app.qa->dir, shot.step, layout_faults(app));
   return Task::none();
 }
 

@@ -2,6 +2,7 @@
 // The automation mode's tour and its screenshots.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/app.hpp"
 
@@ -37,5 +38,10 @@ struct ShotState {
 ShotState shot_state(const App& app, std::string_view name);
 // Beside the screenshots: one line each, "name<TAB>what was checked<TAB>held" (or "failed").
 inline constexpr std::string_view kStatesFile = "states.txt";
+
+// The layout check over each screenshot's window, as the screen tests run it: one line a
+// screenshot, "name<TAB>checked", then one "name<TAB>fault" line for each fault it found.
+inline constexpr std::string_view kLayoutFile = "layout.txt";
+std::vector<std::string> layout_faults(const App& app);
 
 }  // namespace vorlan::qa

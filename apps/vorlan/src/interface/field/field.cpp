@@ -321,6 +321,10 @@ void Field::draw(toolkit::DrawArgs& args) const {
     if (highlight) painter.fill_rect(*highlight, style.selection);
     painter.draw_text(p, {left, top, p.size().width, p.size().height}, toolkit::TextAlign::Left,
                       has_text ? style.value : style.placeholder);
+    // A value being edited scrolls to the caret; shown still, it must fit like a placeholder.
+    if (args.report_text)
+      args.report_text(p, box, {left, top, p.size().width, p.size().height},
+                       toolkit::TextAlign::Left, active && has_text);
     painter.pop_clip();
   }
   if (caret && caret_shown) painter.fill_rect(*caret, style.value);
