@@ -5,14 +5,28 @@
 // character is taken back by an untimed Backspace, so the script stays the same length. The
 // resident memory is read after the runs.
 //
+// Keys come back to back (a warm best case), and at a typist's pace: 50 ms between keys, in which
+// the window's event loop runs as it would (the caret blinks, the two-second copy is made, the
+// caret place is noted), so caches cool and the background work of typing falls where it falls.
+// The document is a Fountain file in a folder of its own, with a preferences file and a recovery
+// folder there too, so that the copies and the remembered place are written as for a writer.
+//
 // The steps of one keystroke on their own follow: the editor's insert, the retypeset that keeps
 // the previous layout, the band lists of every page and the table of scene positions, and those
 // two followed after a typed character from the pages placed again.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "page/aftermath.hpp"
@@ -33,14 +47,34 @@ vorlan_core::script::Script script_of(std::size_t copies) {
                      : vorlan_bench::season_script(copies, kFeatureBlocks);
 }
 
+// A folder of its own under the temporary folder, removed at exit.
+std::filesystem::path scratch_folder() {
+  std::string name =
+      (std::filesystem::temp_directory_path() / "vorlan-frame-bench-XXXXXX").string();
+  if (!::mkdtemp(name.data())) return std::filesystem::temp_directory_path();
+  static std::vector<std::filesystem::path> made;
+  if (made.empty())
+    std::atexit([] {
+      std::error_code ignored;
+      for (const auto& folder : made) std::filesystem::remove_all(folder, ignored);
+    });
+  made.emplace_back(name);
+  return name;
+}
+
 // The window over `copies` features, the caret in a long line in the middle and in view.
 struct Writing {
   std::unique_ptr<vorlan_bench::AppWindow> window;
   std::size_t block = 0;
 
   explicit Writing(std::size_t copies) {
+    const auto folder = scratch_folder();
     window = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
-      app.set_document(script_of(copies), std::nullopt, std::nullopt);
+      app.prefs_path = folder / "prefs.txt";
+      app.recovery_path = folder / "recovery" / "session-1-1.vorlan";
+      app.recovery_lock =
+          vorlan::files::FileLock::take(vorlan::files::lock_file(*app.recovery_path));
+      app.set_document(script_of(copies), std::nullopt, folder / "feature.fountain");
       app.close_overlays();
       app.new_script_open = false;
       const auto& blocks = app.editor.script.blocks;
@@ -64,6 +98,23 @@ Writing& writing(std::size_t copies) {
   return *slot;
 }
 
+// The window's event loop left to run for the pause between two keys of a typist.
+void pause_between_keys() {
+  QEventLoop loop;
+  QTimer::singleShot(50, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The median, the 95th percentile and the slowest of the timed keys, in milliseconds.
+void spread(benchmark::State& state, std::vector<double> seconds) {
+  if (seconds.empty()) return;
+  std::ranges::sort(seconds);
+  const auto at = [&](double q) { return seconds[std::size_t(q * double(seconds.size() - 1))]; };
+  state.counters["p50_ms"] = at(0.5) * 1e3;
+  state.counters["p95_ms"] = at(0.95) * 1e3;
+  state.counters["max_ms"] = seconds.back() * 1e3;
+}
+
 void counters(benchmark::State& state, Writing& w, std::size_t frames) {
   state.counters["pages"] = double(w.app().document.pages.size());
   state.counters["frames_per_key"] =
@@ -72,48 +123,85 @@ void counters(benchmark::State& state, Writing& w, std::size_t frames) {
   state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
 }
 
+// paced: 1 for a pause between keys (before the timed key and before the Backspace), 0 for keys
+// back to back.
 void BM_TypedCharacter(benchmark::State& state) {
   Writing& w = writing(std::size_t(state.range(0)));
+  const bool paced = state.range(1) != 0;
   const auto a = vorlan_bench::typed("a");
   const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
   const std::size_t length = w.app().editor.script.blocks[w.block].text.size();
   for (int i = 0; i < 3; ++i) w.window->key(a), w.window->key(back);  // first-edit caches
   std::size_t frames = 0;
+  std::vector<double> times;
   for (auto _ : state) {
+    if (paced) pause_between_keys();
     const std::size_t before = w.window->frames();
     const auto start = Clock::now();
     w.window->key(a);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    times.push_back(took);
     frames += w.window->frames() - before;
+    if (paced) pause_between_keys();
     w.window->key(back);
   }
   if (w.app().editor.script.blocks[w.block].text.size() != length)
     state.SkipWithError("the keys did not reach the script");
   counters(state, w, frames);
+  spread(state, std::move(times));
 }
 BENCHMARK(BM_TypedCharacter)
-    ->ArgName("copies")
-    ->Arg(1)
-    ->Arg(10)
+    ->ArgNames({"copies", "paced"})
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// Each paced key takes a tenth of a second of pauses: a fixed count keeps the run short.
+BENCHMARK(BM_TypedCharacter)
+    ->ArgNames({"copies", "paced"})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // Right and left in turn: the caret moves and its page is drawn again, the script unchanged.
 void BM_CaretMove(benchmark::State& state) {
   Writing& w = writing(std::size_t(state.range(0)));
+  const bool paced = state.range(1) != 0;
   const auto right = vorlan_bench::named(toolkit::NamedKey::ArrowRight);
   const auto left = vorlan_bench::named(toolkit::NamedKey::ArrowLeft);
   bool go_right = true;
   std::size_t frames = 0;
+  std::vector<double> times;
   for (auto _ : state) {
+    if (paced) pause_between_keys();
     const std::size_t before = w.window->frames();
+    const auto start = Clock::now();
     w.window->key(go_right ? right : left);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    times.push_back(took);
     frames += w.window->frames() - before;
     go_right = !go_right;
   }
   counters(state, w, frames);
+  spread(state, std::move(times));
 }
-BENCHMARK(BM_CaretMove)->ArgName("copies")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretMove)
+    ->ArgNames({"copies", "paced"})
+    ->Args({1, 0})
+    ->Args({10, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretMove)
+    ->ArgNames({"copies", "paced"})
+    ->Args({1, 1})
+    ->Args({10, 1})
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The steps, on an application without a window at zoom 1.
 struct Steps {

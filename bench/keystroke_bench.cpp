@@ -64,7 +64,7 @@ struct Keystroke {
         std::min<std::uint32_t>(static_cast<std::uint32_t>(caret->top * kScale) / band, 7);
     const std::uint32_t end = k == 7 ? height : (k + 1) * band;
     auto image = renderer.render_rows(document, caret->page, k * band, end, kScale);
-    benchmark::DoNotOptimize(image.rgba.data());
+    benchmark::DoNotOptimize(image.argb.data());
   }
 };
 

@@ -75,7 +75,8 @@ std::shared_ptr<Pixels> render_page(std::uint64_t page, float scale) {
   auto px = std::make_shared<Pixels>();
   px->width = image.width;
   px->height = image.height;
-  px->rgba = std::move(image.rgba);
+  px->rgba = std::move(image.argb);
+  px->format = toolkit::PixelFormat::Argb32Premultiplied;
   px->version = px->floor = 1;
   return px;
 }
@@ -116,7 +117,7 @@ void change_band(Picture& page, std::uint32_t band, std::uint64_t version, bool 
   const std::size_t bytes = std::size_t(end - start) * px.width * 4;
   if (render) {
     const auto image = page_renderer().render_rows(typeset(), page.key, start, end, kZoom1);
-    std::memcpy(rows, image.rgba.data(), std::min(bytes, image.rgba.size()));
+    std::memcpy(rows, image.argb.data(), std::min(bytes, image.argb.size()));
   } else {
     std::memset(rows, int(version % 200), bytes);
   }

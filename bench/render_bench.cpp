@@ -53,7 +53,7 @@ void BM_RenderPage(benchmark::State& state) {
   renderer.render(f.document, f.page, kScale);  // glyph caches warm, as in use
   for (auto _ : state) {
     auto image = renderer.render(f.document, f.page, kScale);
-    benchmark::DoNotOptimize(image.rgba.data());
+    benchmark::DoNotOptimize(image.argb.data());
     state.counters["pixels"] = static_cast<double>(image.width) * image.height;
   }
 }
@@ -69,7 +69,7 @@ void BM_RenderBand(benchmark::State& state) {
   renderer.render(f.document, f.page, kScale);
   for (auto _ : state) {
     auto image = renderer.render_rows(f.document, f.page, 3 * band, 4 * band, kScale);
-    benchmark::DoNotOptimize(image.rgba.data());
+    benchmark::DoNotOptimize(image.argb.data());
     state.counters["pixels"] = static_cast<double>(image.width) * image.height;
   }
 }

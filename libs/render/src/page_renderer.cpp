@@ -3,7 +3,7 @@
 // side, and for a large job a few per thread so that the work spreads), draw
 // the tiles on the kept workers and the calling thread, or on the calling
 // thread alone for a small job, each into its own surface over its own part of
-// the image, and turn each tile's Cairo pixels into RGBA where it lies.
+// the image. The image is Cairo's own pixels, which the hosts draw as they are.
 #include <vorlan_render/page_renderer.hpp>
 
 #include "cairo_detail.hpp"
@@ -70,25 +70,13 @@ const Shaped* shaped_of(const Document& document, const vorlan_layout::typeset::
 }
 
 void fill_paper(const Job& job, const Tile& t) {
-  const std::uint8_t px[4] = {job.paper.r, job.paper.g, job.paper.b, 255};
+  const std::uint32_t word = 0xFF000000u | std::uint32_t{job.paper.r} << 16 |
+                             std::uint32_t{job.paper.g} << 8 | job.paper.b;
+  std::uint8_t px[4];
+  std::memcpy(px, &word, 4);
   for (std::uint32_t y = 0; y < t.height; ++y) {
     std::uint8_t* out = job.pixels + ((static_cast<std::size_t>(t.y) + y) * job.width + t.x) * 4;
     for (std::uint32_t x = 0; x < t.width; ++x) std::memcpy(out + 4 * x, px, 4);
-  }
-}
-
-// Cairo's native x8r8g8b8 words into RGBA bytes, in place.
-void to_rgba(const Job& job, const Tile& t) {
-  for (std::uint32_t y = 0; y < t.height; ++y) {
-    std::uint8_t* row = job.pixels + ((static_cast<std::size_t>(t.y) + y) * job.width + t.x) * 4;
-    for (std::uint32_t x = 0; x < t.width; ++x) {
-      std::uint32_t v;
-      std::memcpy(&v, row + 4 * x, 4);
-      const std::uint8_t px[4] = {static_cast<std::uint8_t>(v >> 16),
-                                  static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v),
-                                  255};
-      std::memcpy(row + 4 * x, px, 4);
-    }
   }
 }
 
@@ -143,15 +131,18 @@ void draw(cairo_t* cr, const Job& job, const Tile& t) {
   }
 }
 
-// Draws one tile straight into its part of the image; a tile Cairo cannot
-// draw is left as bare paper.
+// Draws one tile straight into its part of the image, an ARGB32 surface over
+// it: the paper is painted opaque first, so every pixel stays opaque and the
+// words are Cairo's premultiplied ones. A tile Cairo cannot draw is left as
+// bare paper.
 void draw_tile(const Job& job, const Tile& t) {
   std::uint8_t* origin = job.pixels + (static_cast<std::size_t>(t.y) * job.width + t.x) * 4;
   const int stride = static_cast<int>(job.width * 4);
   bool ok = false;
   {
-    detail::Surface surface(cairo_image_surface_create_for_data(
-        origin, CAIRO_FORMAT_RGB24, static_cast<int>(t.width), static_cast<int>(t.height), stride));
+    detail::Surface surface(
+        cairo_image_surface_create_for_data(origin, CAIRO_FORMAT_ARGB32, static_cast<int>(t.width),
+                                            static_cast<int>(t.height), stride));
     if (cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS) {
       detail::Context cr(cairo_create(surface.get()));
       if (cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS) {
@@ -162,11 +153,7 @@ void draw_tile(const Job& job, const Tile& t) {
       }
     }
   }
-  if (ok) {
-    to_rgba(job, t);
-  } else {
-    fill_paper(job, t);
-  }
+  if (!ok) fill_paper(job, t);
 }
 
 std::vector<Tile> tiles_of(std::uint32_t width, std::uint32_t height, std::uint16_t threads) {
@@ -227,11 +214,11 @@ PageImage PageRenderer::render_rows(const Document& document, std::uint64_t page
       std::min<std::uint64_t>(height, std::max<std::uint64_t>(1, kMaxBandPixels / image.width)));
   image.height = height;
   try {
-    image.rgba.resize(std::size_t{image.width} * image.height * 4);
+    image.argb.resize(std::size_t{image.width} * image.height * 4);
   } catch (const std::bad_alloc&) {
     // Better one row of paper than no picture at all.
     image.height = 1;
-    image.rgba.assign(std::size_t{image.width} * 4, 0);
+    image.argb.assign(std::size_t{image.width} * 4, 0);
   }
 
   const Page* page_ptr = page < document.pages.size() ? &document.pages[page] : nullptr;
@@ -257,7 +244,7 @@ PageImage PageRenderer::render_rows(const Document& document, std::uint64_t page
                 look ? std::optional<Rgb>(look->ink) : std::nullopt,
                 highlights,
                 resources,
-                image.rgba.data(),
+                image.argb.data(),
                 image.width};
   const bool small = std::uint64_t{image.width} * image.height < pool_min_pixels;
   const std::uint16_t helpers = small ? 0 : threads;

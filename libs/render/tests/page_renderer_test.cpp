@@ -66,7 +66,7 @@ PageRenderer renderer(std::uint16_t threads = 0, std::optional<Look> look = std:
 }
 
 testing::Pixels pixels(const PageImage& image) {
-  return {image.rgba, image.width, image.height};
+  return {image.argb, image.width, image.height, true};
 }
 
 // The box of lines a row draws, in page points.
@@ -95,9 +95,8 @@ void write_png(const PageImage& image, const char* name) {
   const int stride = cairo_image_surface_get_stride(surface.get());
   for (std::uint32_t y = 0; y < image.height; ++y)
     for (std::uint32_t x = 0; x < image.width; ++x) {
-      const std::uint8_t* p = &image.rgba[(std::size_t{y} * image.width + x) * 4];
-      const std::uint32_t v = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-      std::memcpy(data + y * stride + x * 4, &v, 4);
+      std::memcpy(data + y * stride + x * 4, &image.argb[(std::size_t{y} * image.width + x) * 4],
+                  4);
     }
   cairo_surface_mark_dirty(surface.get());
   cairo_surface_write_to_png(surface.get(), name);
@@ -128,8 +127,8 @@ TEST(PageRenderer, Sizes) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.image.width, c.width);
     EXPECT_EQ(c.image.height, c.height);
-    ASSERT_EQ(c.image.rgba.size(), std::size_t{c.width} * c.height * 4);
-    for (std::size_t i = 3; i < c.image.rgba.size(); i += 4) ASSERT_EQ(c.image.rgba[i], 255);
+    ASSERT_EQ(c.image.argb.size(), std::size_t{c.width} * c.height * 4);
+    for (std::size_t i = 3; i < c.image.argb.size(); i += 4) ASSERT_EQ(c.image.argb[i], 255);
   }
   // The huge band is drawn over several surfaces: each quarter of the
   // action's first line has ink.
@@ -278,8 +277,8 @@ TEST(PageRenderer, BandsAndThreadsAgree) {
     const PageImage band = four.render_rows(*doc, 0, start, end, s);
     ASSERT_EQ(band.height, end - start);
     const std::size_t row_bytes = std::size_t{whole.width} * 4;
-    EXPECT_TRUE(std::equal(band.rgba.begin(), band.rgba.end(),
-                           whole.rgba.begin() + static_cast<std::ptrdiff_t>(start * row_bytes)));
+    EXPECT_TRUE(std::equal(band.argb.begin(), band.argb.end(),
+                           whole.argb.begin() + static_cast<std::ptrdiff_t>(start * row_bytes)));
   }
   write_png(renderer().render(urdu_sample(), 0, 1.5f), "page_urdu.png");
 }
@@ -328,7 +327,7 @@ TEST(PageRenderer, BrokenRowsAreSkipped) {
     SCOPED_TRACE(threads);
     PageRenderer r = renderer(threads);
     const PageImage image = r.render(doc, 0, 1);
-    ASSERT_EQ(image.rgba.size(), std::size_t{612} * 792 * 4);
+    ASSERT_EQ(image.argb.size(), std::size_t{612} * 792 * 4);
     const testing::Pixels p = pixels(image);
     const auto boxes = line_boxes(good, 0, true);
     const auto ink = [&](const Box& b) {

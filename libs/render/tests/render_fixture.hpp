@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the rasteriser's tests: one typesetter per test program, small
-// scripts, and a reader of RGBA pixels.
+// scripts, and a reader of pixels.
 #include <vorlan_core/script.hpp>
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/typeset.hpp>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -42,15 +43,20 @@ inline std::ostream& operator<<(std::ostream& out, const Px& p) {
   return out << "(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
 }
 
-// Pixels of width × height RGBA bytes.
+// Pixels of width × height: RGBA bytes, or with `argb` the page images' ARGB32 words in the
+// machine's byte order (opaque, so premultiplied and straight are the same).
 struct Pixels {
-  const std::vector<std::uint8_t>& rgba;
+  const std::vector<std::uint8_t>& bytes;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
+  bool argb = false;
 
   Px at(std::uint32_t x, std::uint32_t y) const {
     const std::size_t i = (std::size_t{y} * width + x) * 4;
-    return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    if (!argb) return {bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]};
+    std::uint32_t v = 0;
+    std::memcpy(&v, &bytes[i], 4);
+    return {int(v >> 16 & 0xFF), int(v >> 8 & 0xFF), int(v & 0xFF), int(v >> 24)};
   }
   // Whether the pixel is off the given colour by more than anti-aliasing noise.
   bool differs(std::uint32_t x, std::uint32_t y, Px from, int tolerance = 24) const {

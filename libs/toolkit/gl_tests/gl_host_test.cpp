@@ -10,8 +10,12 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "picture_app.hpp"
 
@@ -228,6 +232,125 @@ TEST(GlHostWindow, EverySizeOfTheWindowIsPaintedWhole) {
     ASSERT_EQ(int(shot.pixels->height), size.height());
     EXPECT_EQ(unpainted(shot, corner), 0);
   }
+}
+
+// A picture at (8, 8) on a window filled with one colour.
+struct OverApp {
+  using Msg = Picture;
+  std::optional<Picture> picture;
+  static std::pair<OverApp, Task<Msg>> boot() { return {OverApp{}, Task<Msg>::none()}; }
+  Task<Msg> update(Msg m) {
+    picture = std::move(m);
+    return Task<Msg>::none();
+  }
+  Element view() const {
+    Element shown = space(Fill, Fill);
+    if (picture)
+      shown = image(*picture, {.width = Fixed(float(picture->pixels->width)),
+                               .height = Fixed(float(picture->pixels->height))});
+    return container(
+        std::move(shown),
+        {.padding = Padding(8), .width = Fill, .height = Fill, .style = [](const Theme&) {
+           return ContainerStyle{.background = Background{Color{0, 0.5f, 0, 1}}};
+         }});
+  }
+};
+
+// A 24 x 16 picture with see-through corners (a straight-alpha red there, which must not show),
+// a half-covering magenta band across the middle rows, and opaque blue elsewhere; `expected`
+// is what the window's fill (0, 128, 0) becomes under each of its pixels.
+struct Translucent {
+  static constexpr std::uint32_t kWidth = 24, kHeight = 16;
+  Picture straight, premultiplied;
+  std::vector<std::array<int, 3>> expected;
+};
+
+Translucent translucent() {
+  Translucent t;
+  std::vector<std::uint8_t> rgba, argb;
+  const int fill[3] = {0, 128, 0};
+  for (std::uint32_t y = 0; y < Translucent::kHeight; ++y)
+    for (std::uint32_t x = 0; x < Translucent::kWidth; ++x) {
+      const bool corner = (x < 4 || x >= Translucent::kWidth - 4) && (y < 4 || y >= 12);
+      const bool band = y >= 6 && y < 10;
+      std::array<int, 4> c = corner ? std::array{255, 0, 0, 0}
+                             : band ? std::array{200, 40, 120, 128}
+                                    : std::array{30, 60, 220, 255};
+      rgba.insert(rgba.end(),
+                  {std::uint8_t(c[0]), std::uint8_t(c[1]), std::uint8_t(c[2]), std::uint8_t(c[3])});
+      const auto times_alpha = [&](int v) { return std::uint8_t((v * c[3] + 127) / 255); };
+      const std::uint32_t word = std::uint32_t(c[3]) << 24 |
+                                 std::uint32_t(times_alpha(c[0])) << 16 |
+                                 std::uint32_t(times_alpha(c[1])) << 8 | times_alpha(c[2]);
+      std::uint8_t bytes[4];
+      std::memcpy(bytes, &word, 4);
+      argb.insert(argb.end(), bytes, bytes + 4);
+      std::array<int, 3> seen{};
+      for (int k = 0; k < 3; ++k) seen[k] = (c[k] * c[3] + fill[k] * (255 - c[3]) + 127) / 255;
+      t.expected.push_back(seen);
+    }
+  t.straight = Picture::from_rgba(Translucent::kWidth, Translucent::kHeight, std::move(rgba), 21);
+  t.premultiplied = Picture::from_bytes(Translucent::kWidth, Translucent::kHeight, std::move(argb),
+                                        PixelFormat::Argb32Premultiplied, 22);
+  return t;
+}
+
+// The window's pixels under the picture, as red, green, blue.
+std::vector<std::array<int, 3>> under_picture(const Picture& shot) {
+  std::vector<std::array<int, 3>> out;
+  const Pixels& px = *shot.pixels;
+  for (std::uint32_t y = 0; y < Translucent::kHeight; ++y)
+    for (std::uint32_t x = 0; x < Translucent::kWidth; ++x) {
+      const std::uint8_t* p = &px.rgba[(std::size_t(y + 8) * px.width + x + 8) * 4];
+      out.push_back({p[0], p[1], p[2]});
+    }
+  return out;
+}
+
+int differences(const std::vector<std::array<int, 3>>& a,
+                const std::vector<std::array<int, 3>>& b) {
+  int bad = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(a[i][k] - b[i][k]) > 2) {
+        ++bad;
+        break;
+      }
+  return bad;
+}
+
+TEST(GlHostWindow, SeeThroughPicturesShowWhatLiesUnderThemAsInSoftware) {
+  app();
+  const Translucent t = translucent();
+  std::vector<std::array<int, 3>> shots[2][2];  // [gpu][premultiplied]
+  for (const bool gpu : {true, false}) {
+    Settings s;
+    s.size = {80, 60};
+    s.fit_screen = false;
+    if (!gpu) s.renderer = Renderer::Raster;
+    const auto before = QApplication::topLevelWidgets();
+    Program<OverApp, Picture> program(s, &OverApp::boot);
+    Runtime& rt = program.runtime();
+    if (gpu && !rt.uses_gpu())
+      GTEST_SKIP() << "no OpenGL context: run under xvfb-run with Mesa installed";
+    ASSERT_EQ(rt.uses_gpu(), gpu);
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (!before.contains(w)) w->show();
+    for (const bool premultiplied : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (gpu ? "OpenGL, " : "software, ")
+                                        << (premultiplied ? "premultiplied" : "straight"));
+      rt.post(premultiplied ? t.premultiplied : t.straight);
+      rt.pump();
+      shots[gpu][premultiplied] = under_picture(rt.grab());
+      EXPECT_EQ(differences(shots[gpu][premultiplied], t.expected), 0);
+      // The corners show the fill, not black nor the red a straight picture holds there.
+      EXPECT_EQ(shots[gpu][premultiplied][0], (std::array{0, 128, 0}));
+      EXPECT_EQ(shots[gpu][premultiplied].back(), (std::array{0, 128, 0}));
+    }
+  }
+  for (const bool premultiplied : {false, true})
+    EXPECT_EQ(differences(shots[true][premultiplied], shots[false][premultiplied]), 0)
+        << "the two paths differ, premultiplied " << premultiplied;
 }
 
 }  // namespace

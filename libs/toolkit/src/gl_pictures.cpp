@@ -11,6 +11,7 @@
 #include <QOpenGLVertexArrayObject>
 #include <QPainter>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -38,15 +39,31 @@ void main() {
 }
 )";
 
-// The straight-alpha bytes are sampled as they are: no colour-space conversion.
+// The bytes are uploaded as they are, four to a texel, and read here in their own order: the
+// texel's red holds the picture's first byte. Straight colours are multiplied by their alpha; the
+// result, premultiplied, is blended over what lies under the picture. No colour-space conversion.
 constexpr const char* kFragment = R"(
 in vec2 uv;
 out vec4 colour;
 uniform sampler2D page;
+uniform int order;  // 0: red, green, blue, alpha, straight; 1: blue, green, red, alpha,
+                    // premultiplied; 2: alpha, red, green, blue, premultiplied
 void main() {
-  colour = texture(page, uv);
+  vec4 t = texture(page, uv);
+  if (order == 1)
+    colour = t.bgra;
+  else if (order == 2)
+    colour = t.gbar;
+  else
+    colour = vec4(t.rgb * t.a, t.a);
 }
 )";
+
+// The shader's `order` for a picture's bytes.
+int order_of(PixelFormat format) {
+  if (format != PixelFormat::Argb32Premultiplied) return 0;
+  return std::endian::native == std::endian::little ? 1 : 2;
+}
 
 struct Texture {
   GLuint id = 0;
@@ -124,7 +141,7 @@ Texture* GlPictureRenderer::Impl::texture_for(const Picture& picture, bool& fres
   gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // Whole rows of four bytes: no row padding to undo.
+  // Whole rows of four bytes, in the picture's own order: no row padding to undo, no swizzle.
   gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   gl.glTexImage2D(GL_TEXTURE_2D, 0, gles ? GL_RGBA : GL_RGBA8, GLsizei(px.width),
                   GLsizei(px.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -201,8 +218,11 @@ bool GlPictureRenderer::draw(const Picture& picture, Rect b, Rect clip) {
     d.gl.glBindTexture(GL_TEXTURE_2D, t->id);
     d.upload(*t, px, fresh);
 
-    // The picture replaces what lies under it.
-    d.gl.glDisable(GL_BLEND);
+    // Premultiplied colour over what lies under the picture: an opaque page replaces it, the
+    // transparent corners of an icon let it show.
+    d.gl.glEnable(GL_BLEND);
+    d.gl.glBlendEquation(GL_FUNC_ADD);
+    d.gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     d.gl.glDisable(GL_DEPTH_TEST);
     d.gl.glDisable(GL_STENCIL_TEST);
     d.gl.glDisable(GL_CULL_FACE);
@@ -211,6 +231,7 @@ bool GlPictureRenderer::draw(const Picture& picture, Rect b, Rect clip) {
     d.gl.glEnable(GL_SCISSOR_TEST);
     d.gl.glScissor(cx0, d.target_height - cy1, cx1 - cx0, cy1 - cy0);
     d.program->bind();
+    d.program->setUniformValue("order", order_of(px.format));
     d.program->setUniformValue("span", at.one_to_one ? float(x1 - x0) / float(px.width) : 1.0f,
                                at.one_to_one ? float(y1 - y0) / float(px.height) : 1.0f);
     if (d.vao->isCreated()) d.vao->bind();
@@ -218,6 +239,7 @@ bool GlPictureRenderer::draw(const Picture& picture, Rect b, Rect clip) {
     if (d.vao->isCreated()) d.vao->release();
     d.program->release();
     d.gl.glDisable(GL_SCISSOR_TEST);
+    d.gl.glDisable(GL_BLEND);
     d.gl.glBindTexture(GL_TEXTURE_2D, 0);
     d.gl.glViewport(0, 0, d.target_width, d.target_height);
     ++d.stats.drawn;

@@ -373,7 +373,7 @@ void Painter::draw_picture(const Picture& picture, Rect b) {
   if (px.width == 0 || px.height == 0) return;
   // Wraps the shared rows without copying; they outlive this call.
   const QImage img(px.rgba.data(), int(px.width), int(px.height), int(px.width) * 4,
-                   QImage::Format_RGBA8888);
+                   detail::qimage_format(px.format));
   // Drawn in device pixels: the world transform is undone, the clip stays as it was set.
   const QTransform to_device = painter_.deviceTransform();
   if (!to_device.isInvertible() || to_device.isRotating()) {

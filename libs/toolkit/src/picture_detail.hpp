@@ -1,11 +1,18 @@
 #pragma once
 // Shared by the raster and GPU picture paths.
+#include <QImage>
 #include <cstdint>
 #include <unordered_map>
 
 #include <toolkit/picture.hpp>
 
 namespace toolkit::detail {
+
+// The QImage format that reads a picture's bytes as they are.
+inline QImage::Format qimage_format(PixelFormat format) {
+  return format == PixelFormat::Argb32Premultiplied ? QImage::Format_ARGB32_Premultiplied
+                                                    : QImage::Format_RGBA8888;
+}
 
 // True when the picture cannot be read: no pixels, or bytes that do not match
 // width x height x 4. Logs it, once per key and version in `warned`.

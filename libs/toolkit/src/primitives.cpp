@@ -17,10 +17,17 @@ namespace toolkit {
 
 Picture Picture::from_rgba(std::uint32_t width, std::uint32_t height,
                            std::vector<std::uint8_t> rgba, std::uint64_t key) {
+  return from_bytes(width, height, std::move(rgba), PixelFormat::Rgba, key);
+}
+
+Picture Picture::from_bytes(std::uint32_t width, std::uint32_t height,
+                            std::vector<std::uint8_t> bytes, PixelFormat format,
+                            std::uint64_t key) {
   auto px = std::make_shared<Pixels>();
   px->width = width;
   px->height = height;
-  px->rgba = std::move(rgba);
+  px->rgba = std::move(bytes);
+  px->format = format;
   px->version = px->floor = 1;
   return Picture{key, std::move(px)};
 }

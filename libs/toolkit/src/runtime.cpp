@@ -30,6 +30,7 @@
 
 #include <toolkit/gl_pictures.hpp>
 
+#include "picture_detail.hpp"
 #include "portal.hpp"
 #include "qt_input.hpp"
 #include "repaint.hpp"
@@ -624,7 +625,7 @@ Runtime::Runtime(Settings settings, Hooks hooks)
   if (rt.settings.icon && rt.settings.icon->is_valid()) {
     const Pixels& px = *rt.settings.icon->pixels;
     const QImage img(px.rgba.data(), int(px.width), int(px.height), int(px.width) * 4,
-                     QImage::Format_RGBA8888);
+                     detail::qimage_format(px.format));
     rt.host->setWindowIcon(QIcon(QPixmap::fromImage(img.copy())));
   }
   if (rt.settings.min_size)

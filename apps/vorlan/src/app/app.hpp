@@ -219,7 +219,8 @@ struct App {
   files::FileLock document_lock;  // held on the open document's file while it is open here
   std::optional<qa::Qa> qa;
   std::optional<std::filesystem::path> prefs_path;
-  std::optional<prefs::Prefs> saved_prefs;
+  std::optional<prefs::Prefs> saved_prefs;  // the record last written or handed to a worker
+  std::shared_ptr<prefs::WriteOrder> prefs_order = std::make_shared<prefs::WriteOrder>();
   std::vector<std::filesystem::path> recents;
   std::vector<prefs::Place> places;
   std::vector<prefs::Opened> opened;

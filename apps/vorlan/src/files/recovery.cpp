@@ -45,12 +45,6 @@ std::int64_t start_seconds() {
   return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now).count());
 }
 
-// The side file's text: written whole, or not at all.
-bool write_origin(const std::filesystem::path& file, const std::filesystem::path& origin) {
-  const std::string text = origin.string();
-  return write_bytes(file, FileBytes(text.begin(), text.end()), kPrivateFile).has_value();
-}
-
 // The recovery folder and its parents, made when missing; whether it is there. The one place
 // the folder is made, so that one made again later has the permissions the first one had: only
 // its owner may enter it (one an earlier version made open is closed).
@@ -93,17 +87,22 @@ std::optional<std::string> read_text(const std::filesystem::path& file) {
   return text;
 }
 
-// The side file names the copied document's own path, or is gone when it has none, so a
-// restore never installs a document under another one's path.
-void name_origin(const App& app, const std::filesystem::path& recovery) {
-  const auto side = origin_file(recovery);
-  if (app.path) {
-    (void)write_origin(side, *app.path);
-  } else {
-    std::error_code ignored;
-    std::filesystem::remove(side, ignored);
-  }
+// The side file's text: written whole, or not at all. One that already holds it is left as it
+// is: every copy asks for it again, every two seconds while the writer types, and a write
+// flushes the file and its folder to disk.
+bool write_origin(const std::filesystem::path& file, const std::filesystem::path& origin) {
+  const std::string text = origin.string();
+  if (read_text(file) == text) return true;
+  return write_bytes(file, FileBytes(text.begin(), text.end()), kPrivateFile).has_value();
 }
+
+// What the side files of a recovery file about to take a copy are to name: the copied
+// document's own path, or none when it has none, so a restore never installs a document under
+// another one's path; and the file the copied document was restored from (see rescues_file).
+struct SideFiles {
+  std::optional<std::filesystem::path> origin;
+  std::optional<std::filesystem::path> rescued;
+};
 
 bool copied_in_place(const App& app) {
   return app.path && format_of(*app.path) == Format::Vorlan;
@@ -117,17 +116,21 @@ std::filesystem::path rescues_file(const std::filesystem::path& recovery) {
   return std::filesystem::path(recovery).replace_extension("rescues");
 }
 
-// Written before a copy of the restored document lands in the file, and gone before a copy of
-// anything else does, so that it never names a file whose words the copy lacks.
-void name_rescued(const App& app, const std::filesystem::path& recovery) {
-  const auto& copy = app.auto_copy;
-  const auto side = rescues_file(recovery);
-  if (copy.rescued && copy.rescued_document == app.document_count &&
-      !prefs::same_path(*copy.rescued, recovery)) {
-    (void)write_origin(side, *copy.rescued);
+// The side files of a recovery file as `sides` says, each written or removed before the copy
+// lands in the file, on the thread that writes the copy. The rescues file is written before a
+// copy of the restored document lands, and gone before a copy of anything else does, so that it
+// never names a file whose words the copy lacks.
+void name_sides(const std::filesystem::path& recovery, const SideFiles& sides) {
+  std::error_code ignored;
+  if (sides.origin) {
+    (void)write_origin(origin_file(recovery), *sides.origin);
   } else {
-    std::error_code ignored;
-    std::filesystem::remove(side, ignored);
+    std::filesystem::remove(origin_file(recovery), ignored);
+  }
+  if (sides.rescued) {
+    (void)write_origin(rescues_file(recovery), *sides.rescued);
+  } else {
+    std::filesystem::remove(rescues_file(recovery), ignored);
   }
 }
 
@@ -270,13 +273,18 @@ std::optional<std::filesystem::path> session_recovery_path() {
 namespace {
 
 // This run's recovery file about to take a copy of the open document: its folder made again
-// if it was removed while this run went on, this run's lock on it, and its side files.
-void ready_own_file(App& app) {
+// if it was removed while this run went on, and this run's lock on it. What its side files are
+// to name comes back; they are written by whoever writes the copy.
+SideFiles ready_own_file(App& app) {
   const auto& own = *app.recovery_path;
   (void)make_folder(own.parent_path());
   app.recovery_lock.renew();
-  name_origin(app, own);
-  name_rescued(app, own);
+  const auto& copy = app.auto_copy;
+  SideFiles sides{app.path, std::nullopt};
+  if (copy.rescued && copy.rescued_document == app.document_count &&
+      !prefs::same_path(*copy.rescued, own))
+    sides.rescued = copy.rescued;
+  return sides;
 }
 
 }  // namespace
@@ -438,6 +446,9 @@ Task autosave(App& app) {
 
   const bool in_place = copied_in_place(app);
   std::filesystem::path target;
+  // The side files of this run's file, written with the copy on the worker: a write is flushed
+  // to disk, which the interface thread must not wait for while the writer types.
+  SideFiles sides;
   if (in_place) {
     target = *app.path;
   } else {
@@ -447,7 +458,7 @@ Task autosave(App& app) {
     }
     target = *app.recovery_path;
     // A folder that cannot be made again fails the copy, which says so.
-    ready_own_file(app);
+    sides = ready_own_file(app);
   }
 
   // A target the gate refuses is not written; a copy ahead of it still keeps the words.
@@ -474,41 +485,43 @@ Task autosave(App& app) {
   std::optional<std::filesystem::path> ahead;
   if (in_place && rescued && app.recovery_path) {
     ahead = *app.recovery_path;
-    ready_own_file(app);
+    sides = ready_own_file(app);
   }
   // Only the main thread counts saves, so the count is read here without the lock.
   std::shared_ptr<SaveGate> gate = in_place ? gate_of(app) : nullptr;
   const std::uint64_t saves = gate ? gate->saves : 0;
-  return Task::perform([target = std::move(target), script = std::move(script),
-                        serial = std::move(serial), daily = std::move(daily), generation, revision,
-                        recovery = !in_place, rescued = std::move(rescued),
-                        ahead = std::move(ahead), gate = std::move(gate), saves,
-                        refused = std::move(refused)]() -> std::optional<Message> {
-    AutosaveResult result{generation, revision, std::nullopt, recovery};
-    std::unique_lock<std::mutex> lock;
-    if (gate) lock = std::unique_lock(gate->mutex);
-    // A save came after these words were taken: the file holds them all, and more.
-    if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
-    const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
-    const bool rescued_gone =
-        ahead && rescued && vorlan_store::save_serial(*ahead, script, episodes, private_copy());
-    if (rescued_gone) remove_recovery(*rescued);
-    if (daily)
-      (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
-                                              daily->since);
-    if (refused) {
-      result.error = refused;
-    } else if (auto saved = vorlan_store::save_serial(
-                   target, script, episodes,
-                   recovery ? private_copy() : vorlan_store::WriteOptions{});
-               !saved) {
-      result.error = vorlan_store::message(saved.error());
-    } else {
-      if (rescued && !rescued_gone) remove_recovery(*rescued);
-      if (ahead) remove_recovery(*ahead);  // the document holds it all
-    }
-    return Message::autosaved(std::move(result));
-  });
+  return Task::perform(
+      [target = std::move(target), script = std::move(script), serial = std::move(serial),
+       daily = std::move(daily), generation, revision, recovery = !in_place,
+       rescued = std::move(rescued), ahead = std::move(ahead), gate = std::move(gate), saves,
+       refused = std::move(refused), sides = std::move(sides)]() -> std::optional<Message> {
+        AutosaveResult result{generation, revision, std::nullopt, recovery};
+        std::unique_lock<std::mutex> lock;
+        if (gate) lock = std::unique_lock(gate->mutex);
+        // A save came after these words were taken: the file holds them all, and more.
+        if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
+        const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
+        if (ahead && rescued) name_sides(*ahead, sides);
+        const bool rescued_gone =
+            ahead && rescued && vorlan_store::save_serial(*ahead, script, episodes, private_copy());
+        if (rescued_gone) remove_recovery(*rescued);
+        if (daily)
+          (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
+                                                  daily->since);
+        if (recovery && !refused) name_sides(target, sides);
+        if (refused) {
+          result.error = refused;
+        } else if (auto saved = vorlan_store::save_serial(
+                       target, script, episodes,
+                       recovery ? private_copy() : vorlan_store::WriteOptions{});
+                   !saved) {
+          result.error = vorlan_store::message(saved.error());
+        } else {
+          if (rescued && !rescued_gone) remove_recovery(*rescued);
+          if (ahead) remove_recovery(*ahead);  // the document holds it all
+        }
+        return Message::autosaved(std::move(result));
+      });
 }
 
 bool copy_ahead_of_save(App& app) {
@@ -524,7 +537,7 @@ bool copy_ahead_of_save(App& app) {
       !copied_in_place(app) && (copy.running || (std::filesystem::exists(own, error) &&
                                                  copy.revision != app.editor.revision));
   if (!rescued && !behind) return false;
-  ready_own_file(app);
+  name_sides(own, ready_own_file(app));
   const auto serial = store_serial(app);
   if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr,
                                  private_copy()))

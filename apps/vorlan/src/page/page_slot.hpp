@@ -10,9 +10,10 @@
 
 namespace vorlan::gpu {
 
-// A rendered page as the hosts see it: RGBA rows, the version of the last change, the floor below
-// which the history no longer reaches, and the row ranges rewritten since the floor. Versions come
-// from the application's render counter, which starts above 0 and only grows.
+// A rendered page as the hosts see it: rows of the rasteriser's premultiplied ARGB32 words (its
+// format says so), the version of the last change, the floor below which the history no longer
+// reaches, and the row ranges rewritten since the floor. Versions come from the application's
+// render counter, which starts above 0 and only grows.
 using PageRaster = toolkit::Pixels;
 
 // The history keeps at most this many row ranges; older ones raise the floor.

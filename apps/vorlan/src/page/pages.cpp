@@ -37,7 +37,8 @@ std::shared_ptr<gpu::PageRaster> whole_page(vorlan_render::PageImage image, std:
   auto raster = std::make_shared<gpu::PageRaster>();
   raster->width = image.width;
   raster->height = image.height;
-  raster->rgba = std::move(image.rgba);
+  raster->rgba = std::move(image.argb);
+  raster->format = toolkit::PixelFormat::Argb32Premultiplied;  // Cairo's words, drawn as they are
   raster->version = raster->floor = version;
   return raster;
 }
@@ -50,7 +51,7 @@ void copy_band(gpu::PageRaster& raster, const vorlan_render::PageImage& band, st
   if (band.width != raster.width || start >= raster.height) return;
   const std::uint32_t rows = std::min({end - start, band.height, raster.height - start});
   const std::size_t stride = std::size_t(raster.width) * 4;
-  std::memcpy(raster.rgba.data() + start * stride, band.rgba.data(), rows * stride);
+  std::memcpy(raster.rgba.data() + start * stride, band.argb.data(), rows * stride);
 }
 
 std::size_t raster_bytes(const PageSlot& slot) {

@@ -400,4 +400,11 @@ void forget_place(std::vector<Place>& places, const fs::path& path) {
   std::erase_if(places, [&](const Place& p) { return same_path(p.path, path); });
 }
 
+bool differ_only_in_place(const Prefs& a, const Prefs& b) {
+  Prefs other = b;
+  other.places = a.places;
+  other.window = a.window;
+  return a == other;
+}
+
 }  // namespace vorlan::prefs

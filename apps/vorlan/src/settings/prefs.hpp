@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,9 +104,27 @@ std::string write_text(const Prefs& prefs);
 
 // Reads the file; a file that is missing or unreadable gives the defaults.
 Prefs load(const std::filesystem::path& file, i18n::UiLang system = i18n::from_system());
-// Writes the whole file through "prefs.tmp" and a rename, creating the folder when needed.
-// Failures are dropped: the old file stays as it was.
+// Writes the whole file through "prefs.tmp" and a rename, creating the folder when needed, and
+// flushes it and its folder to disk. Failures are dropped: the old file stays as it was.
 void save(const std::filesystem::path& file, const Prefs& prefs);
+
+// Writes of one file from the interface thread and from workers, landing in the order they
+// were asked for: a record asked for earlier never replaces one asked for later. Shared by the
+// interface thread and the workers it hands writes to.
+struct WriteOrder {
+  std::mutex mutex;
+  std::uint64_t asked = 0;    // tickets handed out; read and raised on the interface thread only
+  std::uint64_t written = 0;  // the newest ticket that reached save, under the mutex
+};
+// The next ticket, for a write asked for now.
+std::uint64_t next_ticket(WriteOrder& order);
+// save(), unless the write of a later ticket came first; on any thread.
+void save_in_order(WriteOrder& order, std::uint64_t ticket, const std::filesystem::path& file,
+                   const Prefs& prefs);
+
+// Whether two records differ only in what is noted every few seconds while the writer works:
+// the remembered caret places and the window's size.
+bool differ_only_in_place(const Prefs& a, const Prefs& b);
 
 // Paths are the same when their parts are: "a//b/" and "a/b" are one document.
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -95,4 +95,16 @@ void save(const fs::path& file, const Prefs& prefs) {
   (void)vorlan_formats::docx::save(file, std::span(bytes, text.size()), kPrivateFile);
 }
 
+std::uint64_t next_ticket(WriteOrder& order) {
+  return ++order.asked;
+}
+
+void save_in_order(WriteOrder& order, std::uint64_t ticket, const fs::path& file,
+                   const Prefs& prefs) {
+  const std::lock_guard lock(order.mutex);
+  if (ticket <= order.written) return;
+  order.written = ticket;
+  save(file, prefs);
+}
+
 }  // namespace vorlan::prefs

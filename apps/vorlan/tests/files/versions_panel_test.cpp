@@ -2,6 +2,8 @@
 // restoring, the save-as flow of a document without a versions file, daily versions and ages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vorlan_store/versions.hpp>
 
 #include "../page/page_input_support.hpp"
@@ -96,7 +98,12 @@ TEST(VersionsPanel, RestoreKeepsTheReplacedTextFirst) {
   app.update(Message::toggle_versions());
   const std::string changed = app.editor.script.blocks.back().text;
   Task task = app.update(Message::restore_version(id));
-  EXPECT_NE(task.get<Task::Widget>(), nullptr);
+  // A widget operation, beside which the caret place noted on the way may go to a worker.
+  const auto* batch = task.get<Task::Batch>();
+  EXPECT_TRUE(task.get<Task::Widget>() ||
+              (batch && std::ranges::any_of(batch->tasks, [](const Task& t) {
+                 return t.get<Task::Widget>() != nullptr;
+               })));
   EXPECT_EQ(app.editor.script.blocks.back().text, "Rain on the window.");
   EXPECT_NE(app.editor.saved_revision, app.editor.revision) << "counts as changed";
   const auto rows = f.rows();

@@ -41,8 +41,10 @@ inline toolkit::TextDefaults text_defaults() {
 }
 
 inline QImage to_qimage(const toolkit::Picture& p) {
+  const bool words = p.pixels->format == toolkit::PixelFormat::Argb32Premultiplied;
   return QImage(p.pixels->rgba.data(), int(p.pixels->width), int(p.pixels->height),
-                int(p.pixels->width) * 4, QImage::Format_RGBA8888)
+                int(p.pixels->width) * 4,
+                words ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGBA8888)
       .copy();
 }
 

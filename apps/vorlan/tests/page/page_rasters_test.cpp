@@ -84,7 +84,7 @@ void expect_cold_rasters(App& app, const std::string& when) {
     const auto cold = app.page_renderer->render(app.document, p, scale_of(app));
     ASSERT_EQ(slot.raster->width, cold.width) << when << ", page " << p;
     ASSERT_EQ(slot.raster->height, cold.height) << when << ", page " << p;
-    EXPECT_TRUE(slot.raster->rgba == cold.rgba) << when << ", page " << p;
+    EXPECT_TRUE(slot.raster->rgba == cold.argb) << when << ", page " << p;
     ++compared;
   }
   EXPECT_GT(compared, 0u) << when;

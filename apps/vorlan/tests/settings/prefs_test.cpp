@@ -8,6 +8,7 @@
 #include <limits>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -439,6 +440,24 @@ TEST_F(PrefsFile, TwoInstancesSavingAtOnceNeverMix) {
   EXPECT_EQ(names_in(file.parent_path()), std::vector<std::string>{"prefs.txt"});
 }
 
+// Writes handed to workers land in the order they were asked for, whichever thread runs first:
+// a caret place asked for before a change of language never replaces the language.
+TEST_F(PrefsFile, WritesLandInTheOrderAsked) {
+  WriteOrder order;
+  Prefs place = full_record();
+  Prefs english = place;
+  english.ui = UiLang::English;
+  const std::uint64_t first = next_ticket(order), second = next_ticket(order);
+  ASSERT_LT(first, second);
+  save_in_order(order, second, file, english);
+  std::thread late([&] { save_in_order(order, first, file, place); });
+  late.join();
+  EXPECT_EQ(load(file, UiLang::English), english);
+  const std::uint64_t third = next_ticket(order);
+  save_in_order(order, third, file, place);
+  EXPECT_EQ(load(file, UiLang::English), place);
+}
+
 TEST_F(PrefsFile, HugeFileKeepsItsWholeLines) {
   fs::create_directories(file.parent_path());
   {
@@ -521,6 +540,36 @@ TEST(PrefsLists, NotingReplacesTheOlderEntry) {
 }
 
 // --- The system's language -------------------------------------------------------------------
+
+TEST(PrefsLists, OnlyThePlaceDiffers) {
+  const Prefs base = full_record();
+  const struct {
+    const char* what;
+    std::function<void(Prefs&)> change;
+    bool only_place;
+  } cases[] = {
+      {"nothing", [](Prefs&) {}, true},
+      {"a place", [](Prefs& p) { p.places.front().offset += 1; }, true},
+      {"the window",
+       [](Prefs& p) {
+         p.window = WindowSize{800, 600};
+       },
+       true},
+      {"the zoom", [](Prefs& p) { p.zoom = 1.5f; }, false},
+      {"a place and the recent list",
+       [](Prefs& p) {
+         p.places.clear();
+         p.recent.clear();
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Prefs changed = base;
+    c.change(changed);
+    EXPECT_EQ(differ_only_in_place(base, changed), c.only_place);
+  }
+}
 
 TEST(PrefsUiLang, FromLocaleTag) {
   EXPECT_EQ(i18n::from_locale_tag("UR-pk"), UiLang::Urdu);

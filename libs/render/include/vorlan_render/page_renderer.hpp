@@ -1,6 +1,6 @@
 #pragma once
 // The page rasteriser: one page of a typeset Document, or a horizontal band
-// of its device-pixel rows, drawn on the CPU into opaque RGBA pixels for the
+// of its device-pixel rows, drawn on the CPU into opaque ARGB32 pixels for the
 // page view: the paper, the highlight rectangles of that page, then every row
 // of the page with its glyph runs, faux bold, faux italic and underlines.
 //
@@ -46,9 +46,12 @@ struct Look {
   friend bool operator==(const Look&, const Look&) = default;
 };
 
-// Opaque pixels: red, green, blue, alpha, rows from top to bottom.
+// Opaque pixels as Cairo's ARGB32 surfaces hold them, rows from top to bottom:
+// one 32-bit word a pixel in the machine's byte order, alpha (always 255) in
+// the top byte, then red, green and blue, premultiplied by the alpha (blue,
+// green, red, alpha bytes on a little-endian machine).
 struct PageImage {
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> argb;
   std::uint32_t width = 0;   // pixels
   std::uint32_t height = 0;  // pixels
   friend bool operator==(const PageImage&, const PageImage&) = default;
@@ -57,7 +60,7 @@ struct PageImage {
 // Sizes are clamped to 1..65535 pixels a side.
 inline constexpr std::uint32_t kMaxBandSide = 65535;
 // A band is cut shorter so that it holds at most this many pixels (256 MiB
-// of RGBA): the full 65535 × 65535 would need 16 GiB.
+// of pixels): the full 65535 × 65535 would need 16 GiB.
 inline constexpr std::uint64_t kMaxBandPixels = std::uint64_t{1} << 26;
 
 // The number of worker threads for `processors` processors: one fewer, at
