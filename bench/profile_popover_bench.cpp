@@ -50,6 +50,7 @@ void BM_ProfilePopover(benchmark::State& state) {
 BENCHMARK(BM_ProfilePopover)
     ->RangeMultiplier(2)
     ->Range(1050, 8400)
+    ->Arg(50400)  // some 1,800 speeches
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
 

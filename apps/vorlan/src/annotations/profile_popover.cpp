@@ -47,9 +47,11 @@ std::vector<std::string> other_character_names(const App& app, std::string_view 
   return names;
 }
 
-std::uint64_t speech_words(const App& app, std::string_view profile) {
+namespace {
+
+std::uint64_t words_of(const std::vector<vorlan_core::stats::Speech>& speeches) {
   std::uint64_t words = 0;
-  for (const auto& speech : vorlan_core::stats::speeches(app.editor.script, profile))
+  for (const auto& speech : speeches)
     for (const auto& line : speech.lines) {
       if (line.kind == ElementKind::Parenthetical) continue;
       bool in_word = false;
@@ -61,6 +63,12 @@ std::uint64_t speech_words(const App& app, std::string_view profile) {
       }
     }
   return words;
+}
+
+}  // namespace
+
+std::uint64_t speech_words(const App& app, std::string_view profile) {
+  return words_of(vorlan_core::stats::speeches(app.editor.script, profile));
 }
 
 namespace {
@@ -191,7 +199,7 @@ Element lines_group(const App& app) {
   const auto speeches = vorlan_core::stats::speeches(app.editor.script, *app.profile);
   const std::string count = s.speeches(app.ui_language, speeches.size()) +
                             std::string(s.separator) +
-                            s.words_count(app.ui_language, speech_words(app, *app.profile));
+                            s.words_count(app.ui_language, words_of(speeches));
   const auto labels = app.editor.script.scene_labels();
   const auto scenes = block_scenes(app.editor.script.blocks);
   // A cue past the last block (a list older than the script) counts in the last scene.
