@@ -140,32 +140,45 @@ TEST(RailData, FollowedDataEqualsTheWholeAfterRandomEdits) {
         step % 4 == 3 ? pick(script.size() - 1) : std::min(script.size() - 1, near + pick(10) - 5);
     near = at;
     app.editor.set_focus(at, pick(script[at].text.size()), false);
-    switch (pick(8)) {
-      case 0:
-        (void)app.update(test::named(toolkit::NamedKey::Backspace));
-        break;
-      case 1:
-        (void)app.update(test::named(toolkit::NamedKey::Enter));
-        break;
-      case 2:
-        (void)app.update(Message::pasted(std::string("INT. HALL - NIGHT\n\nHe runs.")));
-        break;
-      case 3:
-        (void)app.update(test::named(toolkit::NamedKey::Delete));
-        break;
-      case 4:
-        (void)app.update(Message::set_element(std::uint8_t(ElementKind::SceneHeading)));
-        break;
-      case 5:
-        (void)app.update(Message::set_element(std::uint8_t(ElementKind::Centered)));
-        break;
-      case 6:
-        (void)app.update(Message::undo());
-        break;
-      default:
-        (void)app.update(test::character("ں"));
-        break;
-    }
+    // Now and then the centred line before a heading without text is written over in the other
+    // script: the heading's row takes its side from it.
+    std::size_t centred = 0;
+    while (centred + 1 < script.size() && !(script[centred].kind == ElementKind::Centered &&
+                                            script[centred + 1].kind == ElementKind::SceneHeading &&
+                                            script[centred + 1].text.empty()))
+      ++centred;
+    if (step % 10 == 5 && centred + 1 < script.size()) {
+      app.editor.set_selection(centred, 0, centred, script[centred].text.size());
+      const bool urdu = vorlan_core::lang::detect_direction(script[centred].text) ==
+                        vorlan_core::lang::Direction::RightToLeft;
+      (void)app.update(Message::pasted(std::string(urdu ? "THE END" : "آخر کار")));
+    } else
+      switch (pick(8)) {
+        case 0:
+          (void)app.update(test::named(toolkit::NamedKey::Backspace));
+          break;
+        case 1:
+          (void)app.update(test::named(toolkit::NamedKey::Enter));
+          break;
+        case 2:
+          (void)app.update(Message::pasted(std::string("INT. HALL - NIGHT\n\nHe runs.")));
+          break;
+        case 3:
+          (void)app.update(test::named(toolkit::NamedKey::Delete));
+          break;
+        case 4:
+          (void)app.update(Message::set_element(std::uint8_t(ElementKind::SceneHeading)));
+          break;
+        case 5:
+          (void)app.update(Message::set_element(std::uint8_t(ElementKind::Centered)));
+          break;
+        case 6:
+          (void)app.update(Message::undo());
+          break;
+        default:
+          (void)app.update(test::character("ں"));
+          break;
+      }
     const std::string at_step = "step " + std::to_string(step);
     // Followed by the retypeset, not derived again when asked for.
     ASSERT_TRUE(app.rail_data) << at_step;
