@@ -1,7 +1,9 @@
 // The rail of a 300-scene script: building and laying out its element tree as every frame does,
 // and one frame of a scene drag (the drag message handled, then the rail built and laid out);
-// and a frame of the window with the scene strip unfolded over the pages at 300, 900 and 3,000
-// scenes, which should grow no faster than the scenes.
+// a frame of the window with the scene strip unfolded over the pages at 300, 900 and 3,000
+// scenes, which should grow no faster than the scenes; and what the rail derives from the script
+// after a typed letter, over a feature and ten of them: derived whole, and followed from the data
+// before over the one block changed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -11,7 +13,9 @@
 #include <toolkit/ui.hpp>
 
 #include "app/app.hpp"
+#include "rail/rail_data.hpp"
 #include "support/app_boot.hpp"
+#include "support/feature_script.hpp"
 
 namespace {
 
@@ -95,5 +99,39 @@ BENCHMARK(BM_StripFrame)
     ->Arg(3000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oN);
+
+vorlan::App typed_into(std::size_t copies) {
+  vorlan::App app = vorlan_bench::booted_app();
+  app.set_document(
+      copies == 1 ? vorlan_bench::feature_script(2250) : vorlan_bench::season_script(copies, 2250),
+      std::nullopt, std::nullopt);
+  app.new_script_open = false;
+  const std::size_t block = app.editor.script.blocks.size() / 2;
+  app.editor.set_focus(block, 0, false);
+  (void)vorlan::kept_rail_data(app);
+  return app;
+}
+
+void BM_RailDataDerivedWhole(benchmark::State& state) {
+  vorlan::App app = typed_into(std::size_t(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(vorlan::derive_rail_data(app));
+  state.counters["scenes"] = double(vorlan::kept_rail_data(app)->scenes.size());
+}
+BENCHMARK(BM_RailDataDerivedWhole)
+    ->ArgName("copies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_RailDataFollowed(benchmark::State& state) {
+  vorlan::App app = typed_into(std::size_t(state.range(0)));
+  const auto old = vorlan::kept_rail_data(app);
+  const std::size_t block = app.editor.selection.focus.block;
+  const std::size_t n = app.editor.script.blocks.size();
+  const vorlan_layout::typeset::Touched touched{block, n - block - 1};
+  for (auto _ : state) benchmark::DoNotOptimize(vorlan::follow_rail_data(*old, app, touched));
+  state.counters["scenes"] = double(old->scenes.size());
+}
+BENCHMARK(BM_RailDataFollowed)->ArgName("copies")->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 
+#include <toolkit/virtual_list.hpp>
+
 #include "annotations/annotation_pieces.hpp"
 #include "annotations/memo_panel.hpp"
 #include "interface/fit_text.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/mirror.hpp"
+#include "interface/row_heights.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
@@ -86,6 +89,49 @@ Element comment_card(const App& app, const comments::Located& at) {
        .interaction = toolkit::Interaction::Pointer});
 }
 
+// The width the list gives a card: the popover card's, within its padding.
+constexpr float kCardWidth = 380 - 2 * 18;
+constexpr float kCardGap = 8;
+
+// A card's height, measured once for what it shows.
+float card_height(const App& app, const comments::Located& at) {
+  const auto& c = *at.comment;
+  std::string key = annotation::place_of(app.editor.script, at.block);
+  for (const std::string* part : {&c.quote, &c.text, &c.day}) (key += '\x1f') += *part;
+  key += char(c.resolved);
+  key += char(app.ui_language);
+  return ui::row_height(std::move(key), kCardWidth, [&] { return comment_card(app, at); });
+}
+
+// Only the cards in sight (and a margin) are built; the others stand as spaces of their height.
+Element card_list(const App& app, const std::vector<comments::Located>& shown) {
+  std::vector<float> pitches;
+  pitches.reserve(shown.size());
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    pitches.push_back(card_height(app, shown[i]) + (i + 1 < shown.size() ? kCardGap : 0));
+  float total = 0;
+  for (const float pitch : pitches) total += pitch;
+  const float cap = comment_list_cap(app.viewport_height);
+  const auto& seen = app.popover_list;
+  const float visible = seen.bounds.height > 0 ? seen.bounds.height : cap;
+  const float offset = std::clamp(seen.offset.y, 0.0f, std::max(total - visible, 0.0f));
+  std::vector<Element> rows = toolkit::virtual_rows(
+      pitches, offset, visible, 400, [&](std::size_t i, std::vector<Element>& out) {
+        Element card = comment_card(app, shown[i]);
+        if (i + 1 < shown.size())
+          card = toolkit::column({std::move(card), toolkit::space(Fill, toolkit::Fixed(kCardGap))},
+                                 {.width = Fill});
+        out.push_back(std::move(card));
+      });
+  return toolkit::scrollable(
+      toolkit::column(std::move(rows), {.width = Fill}),
+      {.scrollbar = {6, 3, 6},
+       .on_scroll =
+           [](const toolkit::Viewport& v) { return std::any(Message::popover_list_scrolled(v)); },
+       .width = Fill,
+       .style = theme::scrollbar});
+}
+
 Element compose_actions(const App& app) {
   const bool urdu = app.is_urdu();
   const auto& t = i18n::strings_for(app.ui_language);
@@ -113,10 +159,7 @@ Element comment_list(const App& app) {
   if (shown.empty()) {
     body = kit::empty(annotation::bubble(), s.no_comments_yet);
   } else {
-    std::vector<Element> cards;
-    for (const auto& c : shown) cards.push_back(comment_card(app, c));
-    body = toolkit::scrollable(toolkit::column(std::move(cards), {.spacing = 8, .width = Fill}),
-                               {.scrollbar = {6, 3, 6}, .width = Fill, .style = theme::scrollbar});
+    body = card_list(app, shown);
   }
 
   const std::string head = std::string(s.comments) + std::string(s.separator) +

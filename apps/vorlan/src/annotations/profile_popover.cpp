@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <toolkit/virtual_list.hpp>
+
 #include "annotations/annotation_pieces.hpp"
 #include "annotations/memo_panel.hpp"
 #include "app/window/window.hpp"
@@ -16,6 +18,7 @@
 #include "interface/kit/panel.hpp"
 #include "interface/mirror.hpp"
 #include "interface/pieces.hpp"
+#include "interface/row_heights.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
@@ -46,9 +49,11 @@ std::vector<std::string> other_character_names(const App& app, std::string_view 
   return names;
 }
 
-std::uint64_t speech_words(const App& app, std::string_view profile) {
+namespace {
+
+std::uint64_t words_of(const std::vector<vorlan_core::stats::Speech>& speeches) {
   std::uint64_t words = 0;
-  for (const auto& speech : vorlan_core::stats::speeches(app.editor.script, profile))
+  for (const auto& speech : speeches)
     for (const auto& line : speech.lines) {
       if (line.kind == ElementKind::Parenthetical) continue;
       bool in_word = false;
@@ -60,6 +65,12 @@ std::uint64_t speech_words(const App& app, std::string_view profile) {
       }
     }
   return words;
+}
+
+}  // namespace
+
+std::uint64_t speech_words(const App& app, std::string_view profile) {
+  return words_of(vorlan_core::stats::speeches(app.editor.script, profile));
 }
 
 namespace {
@@ -186,6 +197,21 @@ Element speech_row(const App& app, const vorlan_core::stats::Speech& speech,
                           .style = theme::row_item(false)});
 }
 
+// The width the list gives a row: the popover card's, within its padding.
+constexpr float kRowWidth = 380 - 2 * 18;
+constexpr float kRowGap = 2;
+
+// A row's height, measured once for what it shows.
+float speech_height(const App& app, const vorlan_core::stats::Speech& speech,
+                    std::optional<std::size_t> scene, const std::vector<std::string>& labels) {
+  std::string key = scene && *scene < labels.size() ? labels[*scene] : std::string();
+  for (const auto& line : speech.lines)
+    (key += char(line.kind == ElementKind::Parenthetical ? '\x1e' : '\x1f')) += line.text;
+  key += char(app.ui_language);
+  return ui::row_height(std::move(key), kRowWidth,
+                        [&] { return speech_row(app, speech, scene, labels); });
+}
+
 Element lines_group(const App& app) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
@@ -193,23 +219,48 @@ Element lines_group(const App& app) {
   const auto speeches = vorlan_core::stats::speeches(app.editor.script, *app.profile);
   const std::string count = s.speeches(app.ui_language, speeches.size()) +
                             std::string(s.separator) +
-                            s.words_count(app.ui_language, speech_words(app, *app.profile));
+                            s.words_count(app.ui_language, words_of(speeches));
   const auto labels = app.editor.script.scene_labels();
-  std::vector<Element> rows;
   const auto scenes = block_scenes(app.editor.script.blocks);
-  for (const auto& speech : speeches) {
-    // A cue past the last block (a list older than the script) counts in the last scene.
-    const auto scene = scenes.empty()
-                           ? std::nullopt
-                           : scenes[std::min<std::size_t>(speech.cue, scenes.size() - 1)];
-    rows.push_back(speech_row(app, speech, scene, labels));
+  // A cue past the last block (a list older than the script) counts in the last scene.
+  const auto scene_of = [&](const vorlan_core::stats::Speech& speech) {
+    return scenes.empty() ? std::nullopt
+                          : scenes[std::min<std::size_t>(speech.cue, scenes.size() - 1)];
+  };
+  // Only the rows in sight (and a margin) are built and laid out; the others stand as spaces
+  // of their height.
+  std::vector<float> pitches;
+  pitches.reserve(speeches.size());
+  float total = 0;
+  for (std::size_t i = 0; i < speeches.size(); ++i) {
+    pitches.push_back(speech_height(app, speeches[i], scene_of(speeches[i]), labels) +
+                      (i + 1 < speeches.size() ? kRowGap : 0));
+    total += pitches.back();
   }
+  // What the card holds above the list (its place, title, text area, hint and the other
+  // groups) takes about 470 px of the canvas; the list has the rest, at most 340 px.
+  const float cap = std::clamp(app.viewport_height - 470.0f, 60.0f, 340.0f);
+  const auto& seen = app.popover_list;
+  const float visible = seen.bounds.height > 0 ? seen.bounds.height : cap;
+  const float offset = std::clamp(seen.offset.y, 0.0f, std::max(total - visible, 0.0f));
+  std::vector<Element> rows = toolkit::virtual_rows(
+      pitches, offset, visible, 300, [&](std::size_t i, std::vector<Element>& out) {
+        Element row = speech_row(app, speeches[i], scene_of(speeches[i]), labels);
+        if (i + 1 < speeches.size())
+          row = toolkit::column({std::move(row), toolkit::space(Fill, Fixed(kRowGap))},
+                                {.width = Fill});
+        out.push_back(std::move(row));
+      });
   Element list = toolkit::container(
-      toolkit::scrollable(toolkit::column(std::move(rows), {.spacing = 2, .width = Fill}),
-                          {.scrollbar = {10, 0, 10}, .width = Fill, .style = theme::scrollbar}),
-      // What the card holds above the list (its place, title, text area, hint and the other
-      // groups) takes about 470 px of the canvas; the list has the rest, at most 340 px.
-      {.width = Fill, .max_height = std::clamp(app.viewport_height - 470.0f, 60.0f, 340.0f)});
+      toolkit::scrollable(toolkit::column(std::move(rows), {.width = Fill}),
+                          {.scrollbar = {10, 0, 10},
+                           .on_scroll =
+                               [](const toolkit::Viewport& v) {
+                                 return std::any(Message::popover_list_scrolled(v));
+                               },
+                           .width = Fill,
+                           .style = theme::scrollbar}),
+      {.width = Fill, .max_height = cap});
   return toolkit::column(
       {ui::rule_h(),
        kit::section(urdu, s.every_line, annotation::figure(count, 11, p.text_tertiary)),

@@ -282,6 +282,8 @@ struct App {
   bool contents_hover = false;
   float rail_scroll_offset = 0;
   float rail_scroll_height = 0;
+  // Where the list of the open comments or profile popover is scrolled to (none open: nothing).
+  toolkit::Viewport popover_list{};
   bool focus_mode = false;
   bool settings_open = false;
   std::uint8_t settings_tab = 0;  // 0 this script, 1 preferences

@@ -59,7 +59,7 @@ bool is_input(Tag tag) {
 // What the writer does, as against what timers send.
 bool is_activity(Tag tag) {
   return is_input(tag) || tag == Tag::PagesScrolled || tag == Tag::ContentsScrolled ||
-         tag == Tag::BoardScrolled || tag == Tag::RailDragMove;
+         tag == Tag::PopoverListScrolled || tag == Tag::BoardScrolled || tag == Tag::RailDragMove;
 }
 
 }  // namespace
@@ -590,6 +590,9 @@ Task App::handle(Message m) {
       return Task::none();
     case Tag::ContentsScrolled:
       rail::contents_scrolled(*this, take<Tag::ContentsScrolled>(m));
+      return Task::none();
+    case Tag::PopoverListScrolled:
+      popover_list = take<Tag::PopoverListScrolled>(m);
       return Task::none();
     case Tag::RailPress:
       rail::press(*this, take<Tag::RailPress>(m));

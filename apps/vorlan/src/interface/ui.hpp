@@ -88,6 +88,8 @@ Element mirrored(bool reverse, std::vector<Element> children);
 // and cached per thread (cleared when it would pass 4096 entries).
 float line_width(std::string_view text, bool strong, float size);
 std::size_t width_cache_size();
+// The texts break_rtl_lines keeps measured breaks of (per thread, cleared past 4096).
+std::size_t break_cache_size();
 
 // One line at the reading start of a box `width` wide; the overflow is the text's
 // direction when it does not fit (the end at which it is cut), else none.
@@ -96,8 +98,9 @@ std::pair<Element, std::optional<Direction>> start_line(bool side, std::string_v
                                                         float width);
 // Greedy breaking of right-to-left text into lines of at most `max_width`; every line
 // starts with RLM. Estimated widths suit faces line_width does not measure (the page's);
-// measured ones are those of the interface's faces, as `paragraph` sets them.
-enum class LineWidths : std::uint8_t { Estimated, Measured };
+// measured ones are those of the interface's faces, as `paragraph` sets them. Measured breaks
+// are kept per text, width and size; Uncached measures them afresh and keeps nothing.
+enum class LineWidths : std::uint8_t { Estimated, Measured, Uncached };
 std::string break_rtl_lines(std::string_view text, float max_width, float size,
                             LineWidths by = LineWidths::Estimated);
 

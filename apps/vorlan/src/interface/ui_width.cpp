@@ -60,6 +60,32 @@ float measure(std::string_view text, bool strong, float size) {
   return width;
 }
 
+// Measured breaks of whole texts, by text, wrap width and size: a paragraph's candidate lines
+// are measured once, when it is first broken, and kept out of the width cache, which they would
+// otherwise fill (and clear) with lines no one shows.
+struct BreakKey {
+  std::string text;
+  std::uint32_t width_bits = 0;
+  std::uint32_t size_bits = 0;
+  friend bool operator==(const BreakKey&, const BreakKey&) = default;
+};
+
+struct BreakKeyHash {
+  std::size_t operator()(const BreakKey& k) const {
+    std::size_t h = std::hash<std::string>{}(k.text);
+    h ^= (std::size_t(k.width_bits) << 32 | k.size_bits) + 0x9E3779B97F4A7C15ull + (h << 6) +
+         (h >> 2);
+    return h;
+  }
+};
+
+constexpr std::size_t kBreaksLimit = 4096;
+
+std::unordered_map<BreakKey, std::string, BreakKeyHash>& breaks() {
+  thread_local std::unordered_map<BreakKey, std::string, BreakKeyHash> cache;
+  return cache;
+}
+
 bool is_zero_width(char32_t c) {
   return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x200B && c <= 0x200F);
 }
@@ -78,6 +104,10 @@ float line_width(std::string_view text, bool strong, float size) {
 
 std::size_t width_cache_size() {
   return widths().size();
+}
+
+std::size_t break_cache_size() {
+  return breaks().size();
 }
 
 std::pair<Element, std::optional<Direction>> start_line(bool side, std::string_view text,
@@ -104,6 +134,16 @@ std::pair<Element, std::optional<Direction>> start_line(bool side, std::string_v
 }
 
 std::string break_rtl_lines(std::string_view text, float max_width, float size, LineWidths by) {
+  if (by == LineWidths::Measured) {
+    BreakKey key{std::string(text), std::bit_cast<std::uint32_t>(max_width),
+                 std::bit_cast<std::uint32_t>(size)};
+    auto& cache = breaks();
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    std::string broken = break_rtl_lines(text, max_width, size, LineWidths::Uncached);
+    if (cache.size() >= kBreaksLimit) cache.clear();
+    cache.emplace(std::move(key), broken);
+    return broken;
+  }
   const float u = urdu_size(size);
   const float arabic = 0.42f * u, other = 0.62f * size, space = 0.8f * 0.42f * u;
   std::string out;
@@ -114,7 +154,7 @@ std::string break_rtl_lines(std::string_view text, float max_width, float size, 
   };
   // The width of a line of words joined by single spaces.
   const auto width_of = [&](std::string_view line) {
-    if (by == LineWidths::Measured) return ui::line_width(line, false, size);
+    if (by == LineWidths::Uncached) return measure(line, false, size);
     float width = 0;
     for_each_char(line, [&](char32_t c, std::size_t, std::size_t) {
       width += c == ' ' ? space : is_zero_width(c) ? 0 : is_arabic_script(c) ? arabic : other;

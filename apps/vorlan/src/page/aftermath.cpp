@@ -11,6 +11,7 @@
 #include "page/page_follow.hpp"
 #include "page/page_geometry.hpp"
 #include "page/page_lines.hpp"
+#include "rail/rail_data.hpp"
 #include "readthrough/run.hpp"
 
 namespace vorlan::editing {
@@ -60,12 +61,13 @@ PageGeometry page_geometry(const App& app) {
 // other change of the layout or the zoom measures them whole (App::mark_pages).
 void relayout(App& app) {
   std::optional<vorlan_layout::typeset::PlacedAgain> placed;
-  app.document =
-      vorlan_layout::typeset::retypeset(*app.typesetter, app.editor.script, std::move(app.document),
-                                        app.editor.take_touched(), placed);
+  const auto touched = app.editor.take_touched();
+  app.document = vorlan_layout::typeset::retypeset(*app.typesetter, app.editor.script,
+                                                   std::move(app.document), touched, placed);
   follow_layout(app.page_lines, app.document, app.page_slots, placed);
   follow_scene_positions(app, placed);
   ++app.layout_pass;
+  follow_kept_rail_data(app, touched);
   app.render_visible();
 }
 

@@ -3,6 +3,7 @@
 // frame: the scenes, their labels and the side each row's text reads from; each scene's length is
 // found when its row is first shown and kept with the rest.
 #include <vorlan_core/script.hpp>
+#include <vorlan_layout/touched.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -34,8 +35,12 @@ struct RailData {
   std::vector<vorlan_core::script::Scene> scenes;  // each heading a view of `headings`
   std::vector<std::string> headings;
   std::vector<std::string> labels;
-  std::vector<RowSide> sides;                  // one per scene
-  bool pages_locked = false;                   // some block holds a page lock
+  std::vector<RowSide> sides;  // one per scene
+  bool pages_locked = false;   // some block holds a page lock
+  // The first and last block holding a page lock, and the first and last heading holding a
+  // scene number, so that an edit elsewhere need not look at every block for them.
+  std::optional<std::pair<std::size_t, std::size_t>> page_locks;
+  std::optional<std::pair<std::size_t, std::size_t>> scene_numbers;
   std::vector<std::uint64_t> numbered_before;  // numbered pages before each page, and in all
   float total = 0;                             // the script's length in pages
 
@@ -45,6 +50,15 @@ struct RailData {
 
 // Everything above freshly computed.
 RailData derive_rail_data(const App& app);
+// `old` brought to the app's script and layout, `touched` telling which blocks may differ from
+// those it was derived from: only the scenes among them are derived again. Equal to
+// derive_rail_data(app).
+RailData follow_rail_data(const RailData& old, const App& app,
+                          vorlan_layout::typeset::Touched touched);
+// After a retypeset that took `touched` from the editor and raised the layout pass: the kept
+// data followed to the new script and layout when it was derived since the pass before, so
+// that `touched` covers every change since.
+void follow_kept_rail_data(App& app, vorlan_layout::typeset::Touched touched);
 // The kept data while the layout and the script are those it was derived from, else fresh data
 // (then kept).
 std::shared_ptr<const RailData> kept_rail_data(const App& app);

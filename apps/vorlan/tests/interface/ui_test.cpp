@@ -272,6 +272,33 @@ TEST_F(Ui, MeasuredBreakingKeepsItsLinesWhenSet) {
   }
 }
 
+// A measured paragraph is broken once: its breaks are kept whole, and its candidate lines never
+// reach the width cache (hundreds of comments would fill it and clear it every frame).
+TEST_F(Ui, MeasuredBreaksAreKeptPerParagraphNotPerCandidateLine) {
+  std::thread([] {
+    const std::size_t widths = width_cache_size();
+    std::vector<std::string> broken;
+    for (int i = 0; i < 300; ++i) {
+      const std::string text =
+          "یہ منظر " + std::to_string(i) +
+          " بہت لمبا ہے، اسے Flashback کے بعد رکھیں اور آخری مکالمہ چھوٹا کر دیں";
+      broken.push_back(break_rtl_lines(text, 200, 13, LineWidths::Measured));
+      EXPECT_EQ(broken.back(), break_rtl_lines(text, 200, 13, LineWidths::Uncached));
+      EXPECT_GT(std::ranges::count(broken.back(), '\n'), 0) << "broken into lines";
+    }
+    EXPECT_EQ(width_cache_size(), widths);
+    EXPECT_EQ(break_cache_size(), 300u);
+    // Asked again, from the kept breaks; another width is another entry.
+    EXPECT_EQ(break_rtl_lines(
+                  "یہ منظر 7 بہت لمبا ہے، اسے Flashback کے بعد رکھیں اور آخری مکالمہ چھوٹا کر دیں",
+                  200, 13, LineWidths::Measured),
+              broken[7]);
+    EXPECT_EQ(break_cache_size(), 300u);
+    (void)break_rtl_lines("یہ منظر 7", 120, 13, LineWidths::Measured);
+    EXPECT_EQ(break_cache_size(), 301u);
+  }).join();
+}
+
 // An English paragraph holding an Urdu word keeps the English pitch on its other lines; the
 // line with the word is as tall as the Urdu face needs.
 TEST_F(Ui, EnglishParagraphsHoldingUrduKeepTheirPitch) {

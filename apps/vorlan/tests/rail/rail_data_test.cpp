@@ -3,6 +3,8 @@
 // lengths equal the document's own.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "../interface/ui_support.hpp"
 #include "../page/page_input_support.hpp"
 #include "../serial/serial_support.hpp"
@@ -93,6 +95,102 @@ TEST(RailData, KeptDataFollowsEveryKindOfChange) {
   for (const auto& s : steps) {
     s.act();
     expect_fresh(app, s.step);
+  }
+}
+
+// Random edits through update, near and far from each other: after each, the data followed from
+// the kept data over the blocks the editor reports changed equals the data derived afresh.
+TEST(RailData, FollowedDataEqualsTheWholeAfterRandomEdits) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  vorlan_core::script::Script script;
+  const auto add = [&](ElementKind kind, std::string text) {
+    script.blocks.push_back(vorlan_core::script::Block::make(kind, std::move(text)));
+  };
+  for (int i = 0; i < 60; ++i) {
+    const auto n = std::to_string(i);
+    if (i % 7 == 3) add(ElementKind::Centered, i % 2 ? "THE END" : "آخر");
+    add(ElementKind::SceneHeading, i % 5 == 1   ? "اندر۔ گھر " + n + " - دن"
+                                   : i % 7 == 3 ? ""
+                                                : "INT. ROOM " + n + " - DAY");
+    add(ElementKind::Action, i % 3 ? "Rain." : long_action(3));
+    add(ElementKind::Character, "MAYA");
+    add(ElementKind::Dialogue, "Not yet.");
+  }
+  test::install(app, std::move(script));
+  (void)kept_rail_data(app);
+  std::mt19937 random(64);
+  // 0 to n, both included.
+  auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n)(random);
+  };
+  std::size_t near = app.editor.script.blocks.size() / 2;
+  for (int step = 0; step < 80; ++step) {
+    const auto& script = app.editor.script.blocks;
+    // Now and then a scene number or a page lock far from the edits, as a locked draft has.
+    if (step == 20) app.editor.script.blocks[2].scene_number = "3A";
+    if (step == 50) (void)app.update(Message::lock_pages(true));
+    if (step == 65) (void)app.update(Message::lock_pages(false));
+    if (step == 20 || step == 50 || step == 65) {
+      ++app.editor.revision;
+      (void)kept_rail_data(app);
+    }
+    const std::size_t at =
+        step % 4 == 3 ? pick(script.size() - 1) : std::min(script.size() - 1, near + pick(10) - 5);
+    near = at;
+    app.editor.set_focus(at, pick(script[at].text.size()), false);
+    // Now and then the centred line before a heading without text is written over in the other
+    // script: the heading's row takes its side from it.
+    std::size_t centred = 0;
+    while (centred + 1 < script.size() && !(script[centred].kind == ElementKind::Centered &&
+                                            script[centred + 1].kind == ElementKind::SceneHeading &&
+                                            script[centred + 1].text.empty()))
+      ++centred;
+    if (step % 10 == 5 && centred + 1 < script.size()) {
+      app.editor.set_selection(centred, 0, centred, script[centred].text.size());
+      const bool urdu = vorlan_core::lang::detect_direction(script[centred].text) ==
+                        vorlan_core::lang::Direction::RightToLeft;
+      (void)app.update(Message::pasted(std::string(urdu ? "THE END" : "آخر کار")));
+    } else
+      switch (pick(8)) {
+        case 0:
+          (void)app.update(test::named(toolkit::NamedKey::Backspace));
+          break;
+        case 1:
+          (void)app.update(test::named(toolkit::NamedKey::Enter));
+          break;
+        case 2:
+          (void)app.update(Message::pasted(std::string("INT. HALL - NIGHT\n\nHe runs.")));
+          break;
+        case 3:
+          (void)app.update(test::named(toolkit::NamedKey::Delete));
+          break;
+        case 4:
+          (void)app.update(Message::set_element(std::uint8_t(ElementKind::SceneHeading)));
+          break;
+        case 5:
+          (void)app.update(Message::set_element(std::uint8_t(ElementKind::Centered)));
+          break;
+        case 6:
+          (void)app.update(Message::undo());
+          break;
+        default:
+          (void)app.update(test::character("ں"));
+          break;
+      }
+    const std::string at_step = "step " + std::to_string(step);
+    // Followed by the retypeset, not derived again when asked for.
+    ASSERT_TRUE(app.rail_data) << at_step;
+    ASSERT_EQ(app.rail_data->revision, app.editor.revision) << at_step;
+    ASSERT_EQ(app.rail_data->layout_pass, app.layout_pass) << at_step;
+    const RailData fresh = derive_rail_data(app);
+    EXPECT_EQ(app.rail_data->headings, fresh.headings) << at_step;
+    EXPECT_EQ(app.rail_data->page_locks, fresh.page_locks) << at_step;
+    EXPECT_EQ(app.rail_data->scene_numbers, fresh.scene_numbers) << at_step;
+    EXPECT_EQ(app.rail_data->numbered_before, fresh.numbered_before) << at_step;
+    expect_fresh(app, at_step);
+    if (HasFailure()) return;
   }
 }
 

@@ -53,6 +53,7 @@ void App::close_overlays() {
   checks_open = false;
   tutorial.reset();
   comments.reset();
+  popover_list = {};
   alternates_line.reset();
   episodes_open = false;
   tag_tray.reset();

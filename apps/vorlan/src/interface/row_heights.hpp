@@ -1,0 +1,17 @@
+#pragma once
+// The height a row of a long list takes when laid out at a given width, measured once for what
+// the row shows and kept per thread (cleared past 8192 rows), so that a list can build only the
+// rows in sight and stand the others as spaces of their height.
+#include <functional>
+#include <string>
+
+#include <toolkit/element.hpp>
+
+namespace vorlan::ui {
+
+// `key` names everything the row's look depends on; `build` makes the row when it was not yet
+// measured.
+float row_height(std::string key, float width, const std::function<toolkit::Element()>& build);
+std::size_t row_height_cache_size();
+
+}  // namespace vorlan::ui

@@ -1,0 +1,142 @@
+// The long lists of the comments and profile popovers build only the rows in sight, and stand
+// the others as spaces of the height they take when built, so that the list's extent stays the
+// same wherever it is scrolled to.
+#include <gtest/gtest.h>
+
+#include <toolkit/ui.hpp>
+
+#include "../interface/ui_support.hpp"
+#include "annotation_support.hpp"
+
+namespace vorlan {
+namespace {
+
+using K = vorlan_core::element::ElementKind;
+
+// What a laid-out popover list shows: how many rows were built (those whose press sends `row`),
+// and the height of the list's content.
+struct Shown {
+  std::size_t rows = 0;
+  float extent = 0;
+  std::size_t first = 0;  // the press payload of the first row built, when it is an index
+};
+
+bool presses(const toolkit::Element& e, Message::Tag row) {
+  const std::any* press = nullptr;
+  if (const auto* m = std::get_if<toolkit::MouseAreaProps>(&e.props); m && m->on_press)
+    press = &*m->on_press;
+  if (const auto* b = std::get_if<toolkit::ButtonProps>(&e.props); b && b->on_press)
+    press = &*b->on_press;
+  const auto* message = press ? std::any_cast<Message>(press) : nullptr;
+  return message && message->tag == row;
+}
+
+std::size_t count_rows(const toolkit::Element& e, Message::Tag row) {
+  if (presses(e, row)) return 1;
+  std::size_t n = 0;
+  for (const auto& c : e.children) n += count_rows(c, row);
+  return n;
+}
+
+// The scrollable holding the rows, laid out.
+void find(const toolkit::Element& e, const toolkit::LayoutNode& n, Message::Tag row, Shown& out) {
+  if (std::holds_alternative<toolkit::ScrollableProps>(e.props) && !e.children.empty() &&
+      !n.children.empty() && count_rows(e, row) > 0) {
+    out.rows = count_rows(e, row);
+    out.extent = n.children[0].bounds.height;
+    return;
+  }
+  for (std::size_t i = 0; i < std::min(e.children.size(), n.children.size()); ++i)
+    find(e.children[i], n.children[i], row, out);
+}
+
+Shown shown(const App& app, Message::Tag row) {
+  toolkit::UserInterface ui(test::text_defaults());
+  ui.resize({1360, 880});
+  ui.rebuild(app.view());
+  Shown out;
+  find(ui.root(), ui.layout(), row, out);
+  return out;
+}
+
+void scroll_to(App& app, float y, float height) {
+  toolkit::Viewport v;
+  v.offset.y = y;
+  v.bounds.height = height;
+  (void)app.update(Message::popover_list_scrolled(v));
+}
+
+std::string comment_text(std::size_t i) {
+  switch (i % 4) {
+    case 0:
+      return "یہ منظر " + std::to_string(i) +
+             " بہت لمبا ہے، اسے Flashback کے بعد رکھیں اور "
+             "آخری مکالمہ چھوٹا کر دیں";
+    case 1:
+      return "Short.";
+    case 2:
+      return "A longer note in English that wraps onto a second line and then a third one, "
+             "about the scene " +
+             std::to_string(i);
+    default:
+      return "بارش رک گئی";
+  }
+}
+
+TEST(PopoverLists, CommentsBuildOnlyTheCardsInSightAtTheirHeights) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  auto script = test::two_scenes();
+  for (std::size_t i = 0; i < 120; ++i)
+    script.blocks[i % script.blocks.size()].comments.push_back(
+        {.quote = i % 3 ? "" : "the rain", .text = comment_text(i), .day = "2026-03-01"});
+  test::install(app, std::move(script));
+  (void)app.update(Message::open_comments(1));
+
+  const Shown top = shown(app, Message::Tag::GoToComment);
+  ASSERT_GT(top.rows, 0u);
+  EXPECT_LT(top.rows, 30u) << "of 120";
+  // Scrolled to the middle and to the end: other cards are built, and the list is as long.
+  for (const float y : {top.extent / 2, top.extent - 280}) {
+    scroll_to(app, y, 280);
+    const Shown there = shown(app, Message::Tag::GoToComment);
+    EXPECT_GT(there.rows, 0u) << y;
+    EXPECT_LT(there.rows, 30u) << y;
+    EXPECT_NEAR(there.extent, top.extent, 0.5f) << "scrolled to " << y;
+  }
+  // Reopened, the list starts at its top again.
+  (void)app.update(Message::close_overlays());
+  (void)app.update(Message::open_comments(1));
+  EXPECT_EQ(app.popover_list.offset.y, 0);
+  EXPECT_EQ(shown(app, Message::Tag::GoToComment).rows, top.rows);
+}
+
+TEST(PopoverLists, AProfileBuildsOnlyTheSpeechesInSightAtTheirHeights) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  vorlan_core::script::Script script;
+  for (std::size_t i = 0; i < 150; ++i) {
+    if (i % 10 == 0)
+      script.blocks.push_back(test::Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i)));
+    script.blocks.push_back(test::Block::make(K::Character, "SARA"));
+    if (i % 5 == 0) script.blocks.push_back(test::Block::make(K::Parenthetical, "(quietly)"));
+    script.blocks.push_back(test::Block::make(K::Dialogue, comment_text(i)));
+  }
+  test::install(app, std::move(script));
+  (void)app.update(Message::open_profile("SARA"));
+
+  const Shown top = shown(app, Message::Tag::PanelJump);
+  ASSERT_GT(top.rows, 0u);
+  EXPECT_LT(top.rows, 40u) << "of 150";
+  for (const float y : {top.extent / 3, top.extent - 200}) {
+    scroll_to(app, y, 200);
+    const Shown there = shown(app, Message::Tag::PanelJump);
+    EXPECT_GT(there.rows, 0u) << y;
+    EXPECT_NEAR(there.extent, top.extent, 0.5f) << "scrolled to " << y;
+  }
+}
+
+}  // namespace
+}  // namespace vorlan
