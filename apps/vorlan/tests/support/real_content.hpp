@@ -8,6 +8,7 @@
 
 #include <QImage>
 
+#include <toolkit/geometry.hpp>
 #include <vorlan_core/script.hpp>
 
 namespace vorlan {
@@ -50,5 +51,22 @@ void open_feature_length(App& app, bool urdu);
 
 // The whole window drawn at the look's size and ratio, its layout checked.
 QImage real_shot(const App& app, const RealLook& look, int passes = 2);
+
+// The window as the runtime gives it to the view under a Larger interface: the look's size
+// divided by the interface size (1024×700 at 130 % is some 788×538 of the interface's pixels).
+toolkit::Size logical_size(const RealLook& look);
+// As use_look, with the window size and the page viewport in the interface's pixels.
+void use_scaled_look(App& app, const RealLook& look);
+// As real_shot, drawn the way the runtime draws the interface size: laid out at the logical
+// size and painted at the interface size times the pixel ratio, so the image is the look's size
+// in device pixels.
+QImage scaled_shot(const App& app, const RealLook& look, int passes = 2);
+// The same, failing only the layout faults that touch `region` (logical pixels), the screen a
+// test is about; faults elsewhere are printed, for the screen they belong to.
+QImage scaled_shot_within(const App& app, const RealLook& look, toolkit::Rect region,
+                          int passes = 2);
+// The window beside the rail, in logical pixels: the top bar and the canvas with the screens
+// over it.
+toolkit::Rect beside_rail(const App& app, const RealLook& look);
 
 }  // namespace vorlan::test
