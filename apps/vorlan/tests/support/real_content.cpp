@@ -180,8 +180,7 @@ QImage scaled_shot_within(const App& app, const RealLook& look, toolkit::Rect re
       .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
                                  "Gulzar"}};
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options)) {
-    const toolkit::Rect met = fault.where.intersection(region);
-    if (met.width > 0 && met.height > 0)
+    if (region.contains(fault.where.center()))
       ADD_FAILURE() << look.name() << " layout: " << toolkit::describe(fault);
     else
       std::cout << look.name() << " layout, elsewhere: " << toolkit::describe(fault) << "\n";

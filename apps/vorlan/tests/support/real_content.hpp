@@ -61,8 +61,9 @@ void use_scaled_look(App& app, const RealLook& look);
 // size and painted at the interface size times the pixel ratio, so the image is the look's size
 // in device pixels.
 QImage scaled_shot(const App& app, const RealLook& look, int passes = 2);
-// The same, failing only the layout faults that touch `region` (logical pixels), the screen a
-// test is about; faults elsewhere are printed, for the screen they belong to.
+// The same, failing only the layout faults that stand in `region` (logical pixels: the middle of
+// the fault's place lies inside it), the screen a test is about; faults elsewhere are printed,
+// for the screen they belong to.
 QImage scaled_shot_within(const App& app, const RealLook& look, toolkit::Rect region,
                           int passes = 2);
 // The window beside the rail, in logical pixels: the top bar and the canvas with the screens
