@@ -107,7 +107,8 @@ std::uint64_t dialogue_percent(std::uint64_t words, std::uint64_t total);
 // Sorted numbers as runs: "1–3, 5" ("۱–۳، ۵" in Urdu).
 std::string episode_ranges(i18n::UiLang lang, std::span<const std::uint64_t> numbers);
 
-Element writing_card(const App& app);
+// `width` is the room the card has; its columns stack where they would not hold their lines.
+Element writing_card(const App& app, float width = 1040);
 // The whole screen over the canvas.
 Element screen(const App& app);
 
