@@ -280,14 +280,14 @@ Element screen(const App& app) {
   std::vector<Element> body{figures_row(app, data, width), writing_card(app, width)};
   if (app.serial && app.serial->count() > 1) {
     const auto rows = serial::episode_rows(app);
-    body.push_back(episodes_table(app.ui_language, rows));
-    body.push_back(serial_cast_table(app.ui_language, script, rows));
+    body.push_back(episodes_table(app.ui_language, rows, width));
+    body.push_back(serial_cast_table(app.ui_language, script, rows, width));
   }
   if (tables) {
     body.push_back(split_row(app, data, width));
-    if (!data.cast.empty()) body.push_back(cast_table(app.ui_language, script, data.cast));
-    if (auto notes = notes_table(app.ui_language, script)) body.push_back(std::move(*notes));
-    body.push_back(breakdown_table(app.ui_language, script, data));
+    if (!data.cast.empty()) body.push_back(cast_table(app.ui_language, script, data.cast, width));
+    if (auto notes = notes_table(app.ui_language, script, width)) body.push_back(std::move(*notes));
+    body.push_back(breakdown_table(app.ui_language, script, data, width));
   }
   Element column = toolkit::container(
       toolkit::container(toolkit::column(std::move(body), {.spacing = 14, .width = Fill}),

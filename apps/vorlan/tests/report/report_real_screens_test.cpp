@@ -54,3 +54,33 @@ TEST(ReportRealScreens, EveryLook) {
 
 }  // namespace
 }  // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+// The column drawn tall enough to hold the cards and the first tables, at the widths where
+// room is short: the cast and the scenes' long names and places end with "…" in their cells.
+TEST(ReportRealScreens, TheTablesAtNarrowWidths) {
+  test::qt_app();
+  for (const test::RealLook& base : test::real_looks()) {
+    if (base.width > 1366 || base.ratio != 1) continue;
+    test::RealLook look = base;
+    look.height = 2000;
+    SCOPED_TRACE(look.name());
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.new_script_open = false;
+    test::use_scaled_look(app, look);
+    app.appearance = look.urdu ? 3 : 2;
+    add_fortnight(app);
+    app.update(Message::toggle_report());
+    const QImage image = test::scaled_shot_within(app, look, test::beside_rail(app, look));
+    for (int third : {1, 2})
+      test::save_screen(
+          image.copy(0, third * image.height() / 3, image.width(), image.height() / 3),
+          "report-tables-real-" + look.name() + "-" + std::to_string(third));
+  }
+}
+
+}  // namespace
+}  // namespace vorlan
