@@ -304,11 +304,11 @@ Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> ro
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
   const auto& p = theme::p();
-  const Width spec[] = {88.0f, std::uint16_t(4), 64.0f, 80.0f, std::uint16_t(3)};
+  const Width columns[] = {88.0f, std::uint16_t(4), 64.0f, 80.0f, std::uint16_t(3)};
   // The strings have no caption of its own: the word of "Episode 3" without the number.
   const std::string_view captions[] = {text::trim(s.episode_prefix), s.opens_on, s.report_scenes,
                                        s.report_words, s.column_length};
-  const auto widths = resolve(spec, captions, row_room(width));
+  const auto widths = resolve(columns, captions, row_room(width));
   std::uint64_t most = 1;
   for (const auto& r : rows) most = std::max(most, r.info->words);
   std::vector<Element> lines{table_head(lang, widths, captions)};
@@ -363,10 +363,10 @@ Element serial_cast_table(i18n::UiLang lang, const vorlan_core::script::Script& 
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
   const auto& p = theme::p();
-  const Width spec[] = {std::uint16_t(3), 70.0f, 70.0f, std::uint16_t(4), 80.0f};
+  const Width columns[] = {std::uint16_t(3), 70.0f, 70.0f, std::uint16_t(4), 80.0f};
   const std::string_view captions[] = {s.column_character, s.episodes, s.report_words,
                                        s.episode_by_episode, s.last_seen};
-  const auto widths = resolve(spec, captions, row_room(width));
+  const auto widths = resolve(columns, captions, row_room(width));
   const auto cast = serial_cast(script, rows);
   std::uint64_t most = 1;
   for (const auto& c : cast)
