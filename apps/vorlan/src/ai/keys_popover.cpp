@@ -1,5 +1,10 @@
 // The assistant and voice keys popover: the Google AI group, then the Read-through group, each
 // either a key entry row or the service's settings once a key is stored.
+#include <vorlan_core/lang.hpp>
+
+#include <algorithm>
+#include <cmath>
+
 #include "ai/key_group.hpp"
 #include "app/app.hpp"
 #include "app/window/window.hpp"
@@ -7,8 +12,10 @@
 #include "interface/kit/controls.hpp"
 #include "interface/kit/forms.hpp"
 #include "interface/kit/panel.hpp"
+#include "interface/kit/view_head_fit.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
+#include "interface/ui.hpp"
 #include "readthrough/views/icons.hpp"
 #include "readthrough/views/view.hpp"
 #include "readthrough/views/view_detail.hpp"
@@ -78,6 +85,28 @@ Element read_through_group(const App& app) {
   return kit::group(rtl, t.read_through, std::move(rows));
 }
 
+// The card's width: 420, or more when a key row's label, its field with the whole placeholder
+// and its Save button need more (the Urdu label of the Google AI key is long).
+float card_width(const App& app) {
+  const bool rtl = app.is_urdu();
+  const auto& t = i18n::strings_for(app.ui_language);
+  std::string placeholder(t.paste_your_key);
+  if (vorlan_core::lang::detect_direction(placeholder) == vorlan_core::lang::Direction::RightToLeft)
+    placeholder = std::string(ui::kThinSpace) + std::string(ui::kThinSpace) +
+                  std::string(ui::kThinSpace) + placeholder;
+  kit::Btn save = kit::btn(rtl, kit::BtnKind::Secondary, t.save);
+  save.size = kit::BtnSize::Small;
+  // The field's 12 px sides and a little for the caret; the row's two gaps of 8.
+  const float field = ui::line_width(placeholder, false, 13) + 2 * 12 + 4;
+  const float rest = field + 2 * 8 + kit::natural_width(save);
+  // The card's padding of 18 and the group's of 12 on each side, and the card's scroll bar.
+  constexpr float kFrame = 2 * 18 + 2 * 12 + 12;
+  float width = 420;
+  for (const std::string_view label : {t.google_ai_key, t.elevenlabs_key})
+    width = std::max(width, std::ceil(ui::line_width(label, false, 13) + rest + kFrame));
+  return width;
+}
+
 }  // namespace
 }  // namespace vorlan::view
 
@@ -86,7 +115,7 @@ namespace vorlan {
 Element App::ai_settings_view() const {
   const bool rtl = is_urdu();
   kit::Panel panel = kit::Panel::make(rtl).with_title(i18n::view_strings_for(rtl).ai.title);
-  panel.width = 420;
+  panel.width = view::card_width(*this);
   panel = std::move(panel).push(
       toolkit::column({ai::view::key_group(*this), view::read_through_group(*this)},
                       {.spacing = 18, .width = toolkit::Fill}));

@@ -1,6 +1,7 @@
 // The keyboard shortcuts sheet: a fixed table in four titled sections, in two columns below a
 // window width of 1120 and three from there, with a pointer to the command bar at the bottom.
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "app/app.hpp"
@@ -114,6 +115,37 @@ Element section(bool urdu, const Section& s) {
       {.spacing = 8, .width = Fill});
 }
 
+// The width a row asks for on one line: the action, the gap and its key caps.
+float row_width(bool urdu, const Row& row) {
+  // Key caps are set in Figtree Medium, a little wider than the regular face measured here, and
+  // an arrow is drawn as an icon a little wider than its glyph.
+  constexpr float kMedium = 1.06f;
+  constexpr float kCapSlack = 6;
+  const std::string keys = shortcuts::keys(row.keys);
+  float caps = 0;
+  int count = 0;
+  for (std::size_t start = 0; start <= keys.size();) {
+    const std::size_t at = keys.find("  ", start);
+    const std::string piece =
+        keys.substr(start, at == std::string::npos ? std::string::npos : at - start);
+    if (!piece.empty()) {
+      caps += 2 * 7 + ui::line_width(shortcuts::keys(piece), false, 12) * kMedium + kCapSlack;
+      ++count;
+    }
+    if (at == std::string::npos) break;
+    start = at + 2;
+  }
+  return ui::line_width(urdu ? row.ur : row.en, false, 13) + 12 + caps +
+         4.0f * float(std::max(count - 1, 0)) + 2;
+}
+
+float column_width(bool urdu, std::span<const std::size_t> sections) {
+  float widest = 0;
+  for (const std::size_t i : sections)
+    for (const Row& r : table().at(i).rows) widest = std::max(widest, row_width(urdu, r));
+  return widest;
+}
+
 Element padded(Element e) {
   return toolkit::container(std::move(e), {.padding = Padding(0, 14, 0, 0), .width = Fill});
 }
@@ -132,6 +164,27 @@ ShortcutColumns shortcut_columns(std::optional<toolkit::Size> window) {
   return {{{0, 3}, {2}, {1}}, 36, 1000};
 }
 
+ShortcutColumns fitted_columns(i18n::UiLang lang, std::optional<toolkit::Size> window) {
+  const bool urdu = lang == i18n::UiLang::Urdu;
+  // The card's sides (32 and 18) and the scroll bar's gutter of 14; 24 from each window edge.
+  constexpr float kSides = 32 + 18 + 14;
+  const float room = window ? window->width - 2 * 24 : 1e9f;
+  const auto fit = [&](ShortcutColumns c) {
+    c.widths.clear();
+    float need = c.spacing * float(c.columns.size() - 1);
+    for (const auto& sections : c.columns) {
+      c.widths.push_back(column_width(urdu, sections));
+      need += c.widths.back();
+    }
+    c.width = std::max(c.width, std::min(need + kSides, room));
+    return std::pair{c, need + kSides <= c.width};
+  };
+  const auto [chosen, fits] = fit(shortcut_columns(window));
+  if (fits || chosen.columns.size() == 2) return chosen;
+  // Three columns that do not fit the window with every action on one line: two do.
+  return fit({{{0, 1}, {2, 3}}, 40, 780}).first;
+}
+
 }  // namespace vorlan::view
 
 namespace vorlan {
@@ -142,10 +195,15 @@ using toolkit::Padding;
 
 Element App::shortcuts_sheet() const {
   const bool urdu = is_urdu();
-  const view::ShortcutColumns arrangement = view::shortcut_columns(window_size);
+  const view::ShortcutColumns arrangement = view::fitted_columns(ui_language, window_size);
   std::vector<Element> columns;
-  for (const auto& sections : arrangement.columns)
-    columns.push_back(view::shortcuts_column(ui_language, sections));
+  // Each column takes a share of the width as large as its widest row asks for.
+  for (std::size_t i = 0; i < arrangement.columns.size(); ++i) {
+    Element column = view::shortcuts_column(ui_language, arrangement.columns[i]);
+    std::get<toolkit::ColumnProps>(column.props).width =
+        toolkit::FillPortion(std::uint16_t(std::max(1.0f, std::round(arrangement.widths[i]))));
+    columns.push_back(std::move(column));
+  }
   if (urdu) std::swap(columns.front(), columns.back());
   Element grid = toolkit::row(std::move(columns), {.spacing = arrangement.spacing, .width = Fill});
 
@@ -160,16 +218,20 @@ Element App::shortcuts_sheet() const {
                                     i18n::strings_for(ui_language).shortcuts_intro,
                                     std::any(Message::toggle_shortcuts()))),
        // The scroll bar runs in the right-hand gutter the other three keep free.
-       toolkit::scrollable(view::padded(std::move(grid)),
-                           {.width = Fill, .height = Fill, .style = &theme::scrollbar}),
+       toolkit::scrollable(
+           view::padded(std::move(grid)),
+           {.id = "shortcuts", .width = Fill, .height = Fill, .style = &theme::scrollbar}),
        view::padded(ui::rule_h()),
        view::padded(ui::aligned(
            urdu, toolkit::row(std::move(footer), {.spacing = 8, .align_y = Align::Center})))},
       {.spacing = 24,
        .padding = Padding(24, 18, 24, 32),
        .width = toolkit::Fixed(arrangement.width)});
-  return kit::sheet(std::move(content), 72, std::max(240.0f, viewport_height - 80.0f),
-                    std::any(Message::close_overlays()));
+  // The page viewport's height less 80, at least 240, and never past the window's bottom: the
+  // viewport may still be that of a larger window, or not reported yet.
+  float most = std::max(240.0f, viewport_height - 80.0f);
+  if (window_size) most = std::min(most, std::max(window_size->height - 72.0f - 12.0f, 0.0f));
+  return kit::sheet(std::move(content), 72, most, std::any(Message::close_overlays()));
 }
 
 }  // namespace vorlan

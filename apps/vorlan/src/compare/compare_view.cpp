@@ -5,10 +5,14 @@
 
 #include <algorithm>
 
+#include "app/window/window.hpp"
 #include "compare/compare_screen.hpp"
+#include "files/versions_panel.hpp"
+#include "interface/fit_text.hpp"
 #include "interface/icons.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/panel.hpp"
+#include "interface/kit/view_head_fit.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
@@ -82,39 +86,61 @@ const toolkit::SvgSource& pencil() {
   return icon;
 }
 
-Element heading_item(bool rtl, std::string_view text) {
+Element heading_item(bool rtl, std::string_view text, float room) {
   const auto trimmed = vorlan_core::text::trim(text);
   const std::string shown =
       trimmed.empty()
           ? std::string(i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English)
                             .before_first_scene)
           : vorlan_core::text::to_upper(trimmed);
-  return toolkit::container(
-      ui::aligned(rtl, ui::any_script(shown, theme::p().text_secondary, true, 12)),
-      {.padding = {14, 0, 2, 0}, .width = Fill});
+  return toolkit::container(ui::aligned(rtl, ui::any_script(view::fit_line(shown, true, 12, room),
+                                                            theme::p().text_secondary, true, 12)),
+                            {.padding = {14, 0, 2, 0}, .width = Fill});
 }
 
-Element head(const App& app, const Compare& c) {
+// The room the head has: the canvas beside the rail, less the screen's padding, at most the
+// head's own width. Before the window reports its size the head takes its widest form.
+float head_room(const App& app, float most) {
+  if (!app.window_size) return most;
+  return std::clamp(app.window_size->width - view::rail_inset(app) - 56.0f, 0.0f, most);
+}
+
+Element head(const App& app, const Compare& c, float room) {
   const bool rtl = app.is_urdu();
   const auto& s = i18n::strings_for(app.ui_language);
-  const std::string since = std::string(s.since_prefix) + c.label + std::string(s.since_suffix);
+  // A clock before 1970 counts as the epoch itself.
+  const std::int64_t now = std::max<std::int64_t>(0, app.clock.unix_seconds());
+  const std::string age = std::string(s.separator) + versions::ago(app.ui_language, c.created, now);
   std::vector<Element> actions;
+  std::vector<float> widths;
   if (!c.items.empty()) {
-    actions.push_back(
-        ui::label(s.compare_counts(app.ui_language, c.counts), theme::p().text_secondary, 12));
+    const std::string counts = s.compare_counts(app.ui_language, c.counts);
+    widths.push_back(ui::line_width(counts, false, 12));
+    actions.push_back(ui::label(counts, theme::p().text_secondary, 12));
     kit::Btn mark = kit::btn(rtl, kit::BtnKind::Ghost, s.mark_on_pages)
                         .with_press(std::any(Message::mark_since_version(c.id)));
     mark.size = kit::BtnSize::Small;
     mark.icon = pencil();
+    widths.push_back(kit::natural_width(mark));
     actions.push_back(mark.view());
   }
   kit::Btn restore = kit::btn(rtl, kit::BtnKind::Secondary, s.restore)
                          .with_press(std::any(Message::restore_version(c.id)));
   restore.size = kit::BtnSize::Small;
+  widths.push_back(kit::natural_width(restore));
   actions.push_back(restore.view());
+  kit::Btn back = kit::btn(rtl, kit::BtnKind::Secondary, s.back_to_pages).with_key("Esc");
+  back.size = kit::BtnSize::Small;
+  widths.push_back(kit::natural_width(back));
   actions.push_back(kit::back(rtl, std::any(Message::close_compare())));
-  Element subtitle = ui::label(since, theme::p().text_tertiary, 12);
-  return kit::view_head(rtl, s.compare, std::move(subtitle), std::move(actions));
+  // The version's label is the writer's: it is cut with "…" before the age is.
+  const float fixed =
+      ui::line_width(std::string(s.since_prefix) + std::string(s.since_suffix) + age, false, 12);
+  const std::string since = std::string(s.since_prefix) +
+                            view::fit_line(c.label, false, 12, std::max(room - fixed, 0.0f)) +
+                            std::string(s.since_suffix) + age;
+  return kit::view_head_within(rtl, s.compare, ui::label(since, theme::p().text_tertiary, 12),
+                               ui::line_width(since, false, 12), std::move(actions), widths, room);
 }
 
 toolkit::ContainerStyleFn window_fill() {
@@ -216,7 +242,8 @@ Element screen(const App& app) {
                                      ui::label(s.nothing_changed, theme::p().text_secondary, 14)},
                                     {.spacing = 10, .align_x = Align::Center});
     return toolkit::opaque(toolkit::container(
-        toolkit::column({toolkit::container(head(app, c), {.width = Fill, .max_width = 1120}),
+        toolkit::column({toolkit::container(head(app, c, head_room(app, 1120)),
+                                            {.width = Fill, .max_width = 1120}),
                          toolkit::container(std::move(empty), {.width = Fill,
                                                                .height = Fill,
                                                                .align_x = Align::Center,
@@ -228,7 +255,13 @@ Element screen(const App& app) {
          .align_x = Align::Center,
          .style = window_fill()}));
   }
-  std::vector<Element> titles{column_title(rtl, s.then, c.label),
+  const float room = head_room(app, 1120);
+  // Each column title has half the room, less its 14 px sides; the version's label is cut.
+  const float half = (room - 12) / 2 - 28;
+  const float then_width =
+      ui::line_width(vorlan_core::text::to_upper(s.then), true, 11) * 1.06f + 8;
+  const std::string label = view::fit_line(c.label, false, 11, std::max(half - then_width, 0.0f));
+  std::vector<Element> titles{column_title(rtl, s.then, label),
                               column_title(rtl, s.now, std::nullopt)};
   if (rtl) std::ranges::reverse(titles);
   std::vector<Element> rows;
@@ -236,7 +269,7 @@ Element screen(const App& app) {
   const auto& blocks = app.editor.script.blocks;
   for (const Item& item : c.items) {
     if (const auto* h = std::get_if<Heading>(&item))
-      rows.push_back(heading_item(rtl, h->text));
+      rows.push_back(heading_item(rtl, h->text, room));
     else
       rows.push_back(change_row(rtl, std::get<Change>(item), c.old.blocks, blocks));
   }
@@ -252,7 +285,7 @@ Element screen(const App& app) {
                                         .style = theme::scrollbar});
   return toolkit::opaque(toolkit::container(
       toolkit::column(
-          {toolkit::container(head(app, c),
+          {toolkit::container(head(app, c, head_room(app, 1120)),
                               {.padding = {18, 28}, .width = Fill, .max_width = 1176}),
            toolkit::container(toolkit::row(std::move(titles), {.spacing = 12, .width = Fill}),
                               {.padding = {0, 28}, .width = Fill, .max_width = 1176}),

@@ -11,6 +11,7 @@
 #include "app/window/window.hpp"
 #include "interface/field/field.hpp"
 #include "interface/field_align.hpp"
+#include "interface/fit_text.hpp"
 #include "interface/icons.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
@@ -28,6 +29,10 @@ namespace {
 
 using toolkit::Align;
 using toolkit::Fill;
+
+// The line box of a 13 px Urdu name; under Urdu every name row is as tall, so that a Latin name
+// ("PDF") stands as high as "سادہ متن".
+constexpr float kUrduNameHeight = 27;
 
 struct FormatRow {
   std::string_view name;
@@ -77,11 +82,15 @@ Element format_button(const App& app, std::uint8_t value) {
   Element dot = toolkit::container(
       toolkit::space(),
       {.width = toolkit::Fixed(14), .height = toolkit::Fixed(14), .style = theme::radio(chosen)});
-  std::vector<Element> content{ui::aligned(
-      urdu, reading_row(urdu,
-                        {std::move(dot),
-                         ui::any_script(row.name, chosen ? p.text : p.text_secondary, chosen, 13)},
-                        {.spacing = 12, .align_y = Align::Center}))};
+  std::vector<Element> content{toolkit::container(
+      ui::aligned(urdu, reading_row(urdu,
+                                    {std::move(dot),
+                                     ui::any_script(row.name, chosen ? p.text : p.text_secondary,
+                                                    chosen, 13)},
+                                    {.spacing = 12, .align_y = Align::Center})),
+      {.width = Fill,
+       .height = urdu ? toolkit::Length(toolkit::Fixed(kUrduNameHeight)) : toolkit::Shrink,
+       .align_y = Align::Center})};
   if (chosen)
     content.push_back(toolkit::container(
         ui::aligned(urdu, ui::label(row.note, p.text_tertiary, 11)),
@@ -124,7 +133,9 @@ std::optional<Element> highlight_group(const App& app) {
   for (std::size_t i = 0; i < std::min<std::size_t>(5, characters->size()); ++i) {
     const auto& name = (*characters)[i].name;
     const bool on = app.highlight && upper(*app.highlight) == upper(name);
-    chips.push_back(kit::chip(name, on, std::any(Message::set_highlight(name))));
+    // A chip holds 96 px of its label: a long name ends with "…" there.
+    chips.push_back(
+        kit::chip(fit_line(name, on, 12, 96), on, std::any(Message::set_highlight(name))));
   }
   std::vector<Element> rows;
   for (std::size_t at = 0; at < chips.size(); at += 3) {

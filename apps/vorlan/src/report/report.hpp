@@ -81,16 +81,22 @@ std::uint16_t bar_portion(float share, float total);
 // The share in whole percent, rounded.
 std::uint64_t share_percent(float share, float total);
 
-// A character's name upper-cased, with the first line of the profile's note under it.
-Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name);
+// The tables take the width of the report's column; a text of the writer's (a name, a place, a
+// cast) ends with "…" where its cell is too narrow, and narrow tables fold columns together.
+// A character's name upper-cased, with the first line of the profile's note under it, each cut
+// to `width`.
+Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name,
+            float width = 1e9f);
 Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                   std::span<const vorlan_core::report::CastRow> rows);
+                   std::span<const vorlan_core::report::CastRow> rows, float width = 1040);
 // None when no scene has a note.
-std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script);
+std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                                   float width = 1040);
 Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                        const Breakdown& data);
+                        const Breakdown& data, float width = 1040);
 // For a serial: one row per episode, and each character's words across the episodes.
-Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows);
+Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows,
+                       float width = 1040);
 struct SerialCast {
   std::string name;                   // as the open script's profiles spell it
   std::uint64_t words = 0;            // over the whole serial
@@ -101,13 +107,14 @@ struct SerialCast {
 std::vector<SerialCast> serial_cast(const vorlan_core::script::Script& script,
                                     std::span<const serial::EpisodeRow> rows);
 Element serial_cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                          std::span<const serial::EpisodeRow> rows);
+                          std::span<const serial::EpisodeRow> rows, float width = 1040);
 // The share of all dialogue words in whole percent, half rounding up.
 std::uint64_t dialogue_percent(std::uint64_t words, std::uint64_t total);
 // Sorted numbers as runs: "1–3, 5" ("۱–۳، ۵" in Urdu).
 std::string episode_ranges(i18n::UiLang lang, std::span<const std::uint64_t> numbers);
 
-Element writing_card(const App& app);
+// `width` is the room the card has; its columns stack where they would not hold their lines.
+Element writing_card(const App& app, float width = 1040);
 // The whole screen over the canvas.
 Element screen(const App& app);
 

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <variant>
 
+#include "interface/fit_text.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/i18n.hpp"
@@ -34,33 +35,76 @@ namespace {
 // A column's width: fixed pixels or a portion of what the fixed columns leave.
 using Width = std::variant<float, std::uint16_t>;
 
+// Below this many pixels for a portion column a table takes its narrow form.
+constexpr float kNarrowPortion = 90;
+
 bool urdu(i18n::UiLang lang) {
   return lang == i18n::UiLang::Urdu;
 }
 
-Element table_row(i18n::UiLang lang, std::span<const Width> widths, std::vector<Element> cells) {
+// What a row has for its cells: the card's sides of 6 and the row's of 10.
+float row_room(float width) {
+  return std::max(width - 2 * 6 - 2 * 10, 0.0f);
+}
+
+// Each column's width in pixels for a row `room` wide: a fixed column at least as wide as its
+// caption, the portions sharing what the fixed ones and the 12 px gaps leave.
+std::vector<float> resolve(std::span<const Width> widths,
+                           std::span<const std::string_view> captions, float room) {
+  std::vector<float> px(widths.size(), 0);
+  float fixed = 12.0f * float(widths.size() - 1), portions = 0;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (const auto* f = std::get_if<float>(&widths[i])) {
+      const float caption =
+          i < captions.size() ? std::ceil(ui::line_width(captions[i], false, 11)) + 2 : 0;
+      px[i] = std::max(*f, caption);
+      fixed += px[i];
+    } else {
+      portions += float(std::get<std::uint16_t>(widths[i]));
+    }
+  }
+  const float left = std::max(room - fixed, 0.0f);
+  for (std::size_t i = 0; i < widths.size(); ++i)
+    if (const auto* n = std::get_if<std::uint16_t>(&widths[i]))
+      px[i] = portions > 0 ? std::floor(left * float(*n) / portions) : 0;
+  return px;
+}
+
+// The room a portion column would get at this width, to choose a table's narrow form.
+float portion_room(std::span<const Width> widths, std::span<const std::string_view> captions,
+                   float room) {
+  const auto px = resolve(widths, captions, room);
+  float least = toolkit::kInfinity;
+  for (std::size_t i = 0; i < widths.size(); ++i)
+    if (std::holds_alternative<std::uint16_t>(widths[i])) least = std::min(least, px[i]);
+  return least;
+}
+
+Element table_row(i18n::UiLang lang, std::span<const float> widths, std::vector<Element> cells) {
   const bool rtl = urdu(lang);
   std::vector<Element> boxes;
-  for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i) {
-    const toolkit::Length w = std::holds_alternative<float>(widths[i])
-                                  ? Fixed(std::get<float>(widths[i]))
-                                  : FillPortion(std::get<std::uint16_t>(widths[i]));
+  for (std::size_t i = 0; i < cells.size() && i < widths.size(); ++i)
     boxes.push_back(
-        toolkit::container(std::move(cells[i]), {.width = w,
+        toolkit::container(std::move(cells[i]), {.width = Fixed(widths[i]),
                                                  .align_x = rtl ? Align::End : Align::Start,
                                                  .align_y = Align::Center,
                                                  .clip = true}));
-  }
   if (rtl) std::ranges::reverse(boxes);
   return toolkit::row(std::move(boxes), {.spacing = 12, .width = Fill, .align_y = Align::Center});
 }
 
-Element table_head(i18n::UiLang lang, std::span<const Width> widths,
+Element table_head(i18n::UiLang lang, std::span<const float> widths,
                    std::span<const std::string_view> captions) {
   std::vector<Element> cells;
   for (auto caption : captions) cells.push_back(ui::label(caption, theme::p().text_tertiary, 11));
   return toolkit::container(table_row(lang, widths, std::move(cells)),
                             {.padding = {6, 10}, .width = Fill});
+}
+
+// A writer's text on one line in a cell `width` wide, ended with "…" when it must be cut.
+Element text_cell(std::string_view text, toolkit::Color colour, bool strong, float size,
+                  float width) {
+  return ui::any_script(view::fit_line(text, strong, size, width), colour, strong, size);
 }
 
 Element number_cell(i18n::UiLang lang, std::uint64_t n) {
@@ -90,10 +134,11 @@ std::string shown_heading(const vorlan_core::script::Script& script, std::string
 
 }  // namespace
 
-Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name) {
+Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name,
+            float width) {
   const bool rtl = urdu(lang);
   std::vector<Element> lines{
-      ui::aligned(rtl, ui::any_script(text::to_upper(name), theme::p().text, false, 13))};
+      ui::aligned(rtl, text_cell(text::to_upper(name), theme::p().text, false, 13, width))};
   if (const auto* profile = script.profile(name)) {
     std::string_view rest = profile->note;
     while (!rest.empty()) {
@@ -102,8 +147,8 @@ Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::s
       rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
       if (line.ends_with('\r')) line.remove_suffix(1);
       if (text::trim(line).empty()) continue;
-      lines.push_back(
-          ui::aligned(rtl, ui::any_script(text::trim(line), theme::p().text_tertiary, false, 11)));
+      lines.push_back(ui::aligned(
+          rtl, text_cell(text::trim(line), theme::p().text_tertiary, false, 11, width)));
       break;
     }
   }
@@ -116,12 +161,19 @@ std::uint64_t dialogue_percent(std::uint64_t words, std::uint64_t total) {
 }
 
 Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                   std::span<const vorlan_core::report::CastRow> rows) {
+                   std::span<const vorlan_core::report::CastRow> rows, float width) {
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
-  const Width widths[] = {std::uint16_t(3), 64.0f, 72.0f, 72.0f, std::uint16_t(3)};
+  const Width wide[] = {std::uint16_t(3), 64.0f, 72.0f, 72.0f, std::uint16_t(3)};
+  // Narrow, the count columns are as wide as their captions, so the names keep some room.
+  const Width narrow[] = {std::uint16_t(3), 0.0f, 0.0f, 0.0f, std::uint16_t(3)};
   const std::string_view captions[] = {s.column_character, s.report_scenes, s.column_speeches,
                                        s.report_words, s.share_of_dialogue};
+  const float room = row_room(width);
+  const auto widths =
+      resolve(portion_room(wide, captions, room) < kNarrowPortion ? std::span<const Width>(narrow)
+                                                                  : std::span<const Width>(wide),
+              captions, room);
   std::uint64_t total = 0, most = 0;
   for (const auto& r : rows) {
     total += r.words;
@@ -140,7 +192,7 @@ Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
                            {.width = Fixed(40), .align_x = rtl ? Align::Start : Align::End})};
     if (rtl) std::ranges::reverse(share);
     std::vector<Element> cells;
-    cells.push_back(who(lang, script, r.name));
+    cells.push_back(who(lang, script, r.name, widths[0]));
     cells.push_back(number_cell(lang, r.scenes));
     cells.push_back(number_cell(lang, r.speeches));
     cells.push_back(number_cell(lang, r.words));
@@ -155,7 +207,10 @@ Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
   return section(lang, s.cast, toolkit::column(std::move(lines), {.width = Fill}));
 }
 
-std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script) {
+std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                                   float width) {
+  // Beside the capsule (some 40 px) and its gap of 12.
+  const float room = std::max(row_room(width) - 52, 0.0f);
   const bool rtl = urdu(lang);
   const auto labels = script.scene_labels();
   std::vector<Element> lines;
@@ -166,9 +221,10 @@ std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script:
     const std::size_t number = scene++;
     if (text::trim(b.note).empty()) continue;
     const std::string label = number < labels.size() ? labels[number] : std::string();
-    Element heading = ui::aligned(rtl, ui::any_script(text::to_upper(shown_heading(script, b.text)),
-                                                      theme::p().text_secondary, true, 12));
-    Element note = ui::aligned(rtl, ui::paragraph(text::trim(b.note), theme::p().text, 13, 860));
+    Element heading = ui::aligned(rtl, text_cell(text::to_upper(shown_heading(script, b.text)),
+                                                 theme::p().text_secondary, true, 12, room));
+    Element note = ui::aligned(
+        rtl, ui::paragraph(text::trim(b.note), theme::p().text, 13, std::min(860.0f, room)));
     std::vector<Element> parts{
         toolkit::container(view::capsule(rtl, label, false), {.padding = {2, 0, 0, 0}}),
         toolkit::column({std::move(heading), std::move(note)}, {.spacing = 4, .width = Fill})};
@@ -182,17 +238,24 @@ std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script:
 }
 
 Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                        const Breakdown& data) {
+                        const Breakdown& data, float width) {
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
   const auto& p = theme::p();
-  const Width widths[] = {40.0f, 64.0f, std::uint16_t(4), 88.0f, 52.0f, 112.0f, std::uint16_t(3)};
+  const Width wide[] = {40.0f, 64.0f, std::uint16_t(4), 88.0f, 52.0f, 112.0f, std::uint16_t(3)};
   const auto captions = breakdown_captions(lang);
+  const float room = row_room(width);
+  // Narrow, the set, the time and the cast go on a second line under the scene's place.
+  const bool narrow = portion_room(wide, captions, room) < kNarrowPortion;
+  const Width slim[] = {40.0f, std::uint16_t(1), 52.0f, 112.0f};
+  const std::string_view slim_captions[] = {captions[0], captions[2], captions[4], captions[5]};
+  const auto widths = narrow ? resolve(slim, slim_captions, room) : resolve(wide, captions, room);
   float most = std::numeric_limits<float>::epsilon();
   for (float l : data.lengths)
     if (!std::isnan(l)) most = std::max(most, l);
   const auto labels = script.scene_labels();
-  std::vector<Element> lines{table_head(lang, widths, captions)};
+  std::vector<Element> lines{narrow ? table_head(lang, widths, slim_captions)
+                                    : table_head(lang, widths, captions)};
   for (std::size_t i = 0; i < data.scenes.size(); ++i) {
     const auto& row = data.scenes[i];
     const float length = i < data.lengths.size() ? data.lengths[i] : 0.0f;
@@ -203,31 +266,49 @@ Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& sc
                            {.width = Fixed(44)}),
         kit::meter(rtl, theme::Fill::Muted, length / most, 4)};
     if (rtl) std::ranges::reverse(len);
-    std::vector<Element> cells;
-    cells.push_back(view::capsule(rtl, i < labels.size() ? labels[i] : row.label, false));
-    cells.push_back(ui::any_script(text::to_upper(row.prefix), p.text_secondary, false, 12));
-    cells.push_back(ui::any_script(text::to_upper(row.location), p.text, false, 13));
-    cells.push_back(ui::any_script(text::to_upper(row.time), p.text_secondary, false, 12));
-    cells.push_back(ui::label(
+    Element capsule = view::capsule(rtl, i < labels.size() ? labels[i] : row.label, false);
+    Element page_cell = ui::label(
         rtl ? vorlan_core::lang::format_label(vorlan_core::lang::NumeralStyle::Urdu, page) : page,
-        p.text_secondary, 12));
-    cells.push_back(
-        toolkit::row(std::move(len), {.spacing = 8, .width = Fill, .align_y = Align::Center}));
-    cells.push_back(ui::any_script(cast, p.text_secondary, false, 12));
+        p.text_secondary, 12);
+    Element length_cell =
+        toolkit::row(std::move(len), {.spacing = 8, .width = Fill, .align_y = Align::Center});
+    std::vector<Element> cells;
+    cells.push_back(std::move(capsule));
+    if (narrow) {
+      std::vector<std::string> meta;
+      for (const std::string_view piece :
+           {std::string_view(row.prefix), std::string_view(row.time)})
+        if (!text::trim(piece).empty()) meta.push_back(text::to_upper(text::trim(piece)));
+      if (!cast.empty()) meta.push_back(cast);
+      const float w = widths[1];
+      cells.push_back(toolkit::column(
+          {ui::aligned(rtl, text_cell(text::to_upper(row.location), p.text, false, 13, w)),
+           ui::aligned(rtl, text_cell(s.meta_line(lang, meta), p.text_secondary, false, 12, w))},
+          {.spacing = 2, .width = Fill}));
+    } else {
+      cells.push_back(
+          text_cell(text::to_upper(row.prefix), p.text_secondary, false, 12, widths[1]));
+      cells.push_back(text_cell(text::to_upper(row.location), p.text, false, 13, widths[2]));
+      cells.push_back(text_cell(text::to_upper(row.time), p.text_secondary, false, 12, widths[3]));
+    }
+    cells.push_back(std::move(page_cell));
+    cells.push_back(std::move(length_cell));
+    if (!narrow) cells.push_back(text_cell(cast, p.text_secondary, false, 12, widths[6]));
     lines.push_back(row_button(table_row(lang, widths, std::move(cells)), {6, 10},
                                Message::report_go_to_scene(i)));
   }
   return section(lang, s.scene_breakdown, toolkit::column(std::move(lines), {.width = Fill}));
 }
 
-Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows) {
+Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows, float width) {
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
   const auto& p = theme::p();
-  const Width widths[] = {88.0f, std::uint16_t(4), 64.0f, 80.0f, std::uint16_t(3)};
+  const Width columns[] = {88.0f, std::uint16_t(4), 64.0f, 80.0f, std::uint16_t(3)};
   // The strings have no caption of its own: the word of "Episode 3" without the number.
   const std::string_view captions[] = {text::trim(s.episode_prefix), s.opens_on, s.report_scenes,
                                        s.report_words, s.column_length};
+  const auto widths = resolve(columns, captions, row_room(width));
   std::uint64_t most = 1;
   for (const auto& r : rows) most = std::max(most, r.info->words);
   std::vector<Element> lines{table_head(lang, widths, captions)};
@@ -241,7 +322,7 @@ Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> ro
                                            info.scenes.front()));
     std::vector<Element> cells;
     cells.push_back(r.open ? ui::strong(name, p.text, 13) : ui::label(name, p.text, 13));
-    cells.push_back(ui::any_script(opens, p.text_secondary, false, 13));
+    cells.push_back(text_cell(opens, p.text_secondary, false, 13, widths[1]));
     cells.push_back(number_cell(lang, info.scenes.size()));
     cells.push_back(number_cell(lang, info.words));
     cells.push_back(kit::meter(rtl, r.open ? theme::Fill::Accent : theme::Fill::Muted,
@@ -278,13 +359,14 @@ std::vector<SerialCast> serial_cast(const vorlan_core::script::Script& script,
 }
 
 Element serial_cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                          std::span<const serial::EpisodeRow> rows) {
+                          std::span<const serial::EpisodeRow> rows, float width) {
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
   const auto& p = theme::p();
-  const Width widths[] = {std::uint16_t(3), 70.0f, 70.0f, std::uint16_t(4), 80.0f};
+  const Width columns[] = {std::uint16_t(3), 70.0f, 70.0f, std::uint16_t(4), 80.0f};
   const std::string_view captions[] = {s.column_character, s.episodes, s.report_words,
                                        s.episode_by_episode, s.last_seen};
+  const auto widths = resolve(columns, captions, row_room(width));
   const auto cast = serial_cast(script, rows);
   std::uint64_t most = 1;
   for (const auto& c : cast)
@@ -312,7 +394,7 @@ Element serial_cast_table(i18n::UiLang lang, const vorlan_core::script::Script& 
     // Accent when the character has been away for three episodes or more.
     const bool away = last && c.counts.size() - (*last + 1) > 2;
     std::vector<Element> cells;
-    cells.push_back(who(lang, script, c.name));
+    cells.push_back(who(lang, script, c.name, widths[0]));
     cells.push_back(number_cell(lang, present));
     cells.push_back(number_cell(lang, c.words));
     cells.push_back(toolkit::row(std::move(strip), {.spacing = 2, .align_y = Align::Center}));

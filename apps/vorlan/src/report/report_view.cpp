@@ -6,10 +6,13 @@
 #include <cmath>
 #include <limits>
 
+#include "app/window/window.hpp"
+#include "interface/fit_text.hpp"
 #include "interface/icons.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/kit/panel.hpp"
+#include "interface/kit/view_head_fit.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
@@ -43,7 +46,12 @@ toolkit::ContainerStyleFn window_fill() {
   };
 }
 
-Element figures_row(const App& app, const Breakdown& data) {
+// Latin figures and captions are set bolder than the face line_width measures.
+constexpr float kBolder = 1.08f;
+
+// The six figure tiles in rows of six, three, two or one: as many to a row as the widest
+// number or caption lets each tile hold on one line.
+Element figures_row(const App& app, const Breakdown& data, float width) {
   const auto lang = app.ui_language;
   const auto& s = i18n::strings_for(lang);
   const Figures f = figures(app, data);
@@ -51,14 +59,57 @@ Element figures_row(const App& app, const Breakdown& data) {
       {f.pages, s.report_pages}, {f.scenes, s.report_scenes},    {f.minutes, s.report_minutes},
       {f.words, s.report_words}, {f.speaking, s.speaking_parts}, {f.places, s.report_places},
   };
+  float need = 0;
   std::vector<Element> tiles;
-  for (const auto& [value, caption] : items)
-    tiles.push_back(figure(lang, i18n::number(lang, value), caption));
-  if (urdu(lang)) std::ranges::reverse(tiles);
-  return toolkit::row(std::move(tiles), {.spacing = 10, .width = Fill});
+  for (const auto& [value, caption] : items) {
+    const std::string shown = i18n::number(lang, value);
+    need = std::max({need, ui::line_width(shown, true, 22) * kBolder,
+                     ui::line_width(caption, false, 11) * kBolder});
+    tiles.push_back(figure(lang, shown, caption));
+  }
+  need += 2 * 14 + 4;  // the tile's sides, and a little air
+  std::size_t per_row = 1;
+  for (const std::size_t n : {6u, 3u, 2u})
+    if ((width - 10.0f * float(n - 1)) / float(n) >= need) {
+      per_row = n;
+      break;
+    }
+  std::vector<Element> rows;
+  for (std::size_t at = 0; at < tiles.size(); at += per_row) {
+    std::vector<Element> line(
+        std::make_move_iterator(tiles.begin() + std::ptrdiff_t(at)),
+        std::make_move_iterator(tiles.begin() + std::ptrdiff_t(at + per_row)));
+    if (urdu(lang)) std::ranges::reverse(line);
+    rows.push_back(toolkit::row(std::move(line), {.spacing = 10, .width = Fill}));
+  }
+  if (rows.size() == 1) return std::move(rows.front());
+  return toolkit::column(std::move(rows), {.spacing = 10, .width = Fill});
 }
 
-Element split_row(const App& app, const Breakdown& data) {
+// The width a share card asks for: its header and its widest legend line on one line each.
+float split_need(i18n::UiLang lang, std::string_view title, std::span<const Segment> parts) {
+  const auto& s = i18n::strings_for(lang);
+  float total = 0, largest = 0;
+  for (const auto& part : parts) {
+    total += part.share;
+    largest = std::max(largest, part.share);
+  }
+  total = std::max(total, std::numeric_limits<float>::epsilon());
+  float header = ui::line_width(title, false, 12) + 12, legend = 0;
+  for (const auto& part : parts) {
+    if (!(part.share > 0)) continue;
+    if (part.share >= largest)
+      header = std::max(header, ui::line_width(title, false, 12) + 12 +
+                                    ui::line_width(s.share(lang, 100), true, 18) * kBolder + 6 +
+                                    ui::line_width(part.label, false, 12));
+    legend = std::max(legend, 8 + 8 + ui::line_width(part.label, false, 12) + 16 +
+                                  ui::line_width(s.eighths(lang, part.share), false, 12) + 8 + 44);
+  }
+  return std::max(header, legend) + 2 * 16 + 4;
+}
+
+// The two share cards side by side while each holds its lines, else one under the other.
+Element split_row(const App& app, const Breakdown& data, float width) {
   const auto lang = app.ui_language;
   const auto& s = i18n::strings_for(lang);
   const auto& p = theme::p();
@@ -75,27 +126,52 @@ Element split_row(const App& app, const Breakdown& data) {
       {std::string(s.split_night), lights[1], p.tag_blue},
       {std::string(s.split_other), lights[2], p.border_strong},
   };
+  const float need = std::max(split_need(lang, s.interior_and_exterior, set_parts),
+                              split_need(lang, s.day_and_night, light_parts));
   std::vector<Element> cards{split_card(lang, s.interior_and_exterior, set_parts),
                              split_card(lang, s.day_and_night, light_parts)};
+  if ((width - 10) / 2 < need)
+    return toolkit::column(std::move(cards), {.spacing = 10, .width = Fill});
   if (urdu(lang)) std::ranges::reverse(cards);
   return toolkit::row(std::move(cards), {.spacing = 10, .width = Fill});
 }
 
-Element head(const App& app, bool show_export) {
+Element head(const App& app, bool show_export, float width) {
   const bool rtl = app.is_urdu();
   const auto& s = i18n::strings_for(app.ui_language);
   std::vector<Element> actions;
+  std::vector<float> widths;
   if (show_export) {
     kit::Btn b = kit::btn(rtl, kit::BtnKind::Ghost, s.export_breakdown)
                      .with_press(std::any(Message::export_breakdown()));
     b.size = kit::BtnSize::Small;
     b.icon = view::icons::download();
+    widths.push_back(kit::natural_width(b));
     actions.push_back(b.view());
   }
+  kit::Btn back = kit::btn(rtl, kit::BtnKind::Secondary, s.back_to_pages).with_key("Esc");
+  back.size = kit::BtnSize::Small;
+  widths.push_back(kit::natural_width(back));
   actions.push_back(kit::back(rtl, std::any(Message::close_report())));
-  return kit::view_head(rtl, s.report,
-                        ui::any_script(app.document_name(), theme::p().text_tertiary, false, 12),
-                        std::move(actions));
+  // The name is the writer's: beside the actions when they fit there, else across the head,
+  // and cut with "…" to what is left.
+  float all = 8.0f * float(widths.size() - 1);
+  for (const float w : widths) all += w;
+  const std::string& name = app.document_name();
+  const float natural = ui::line_width(name, false, 12);
+  const float beside = width - 16 - all;
+  const float room = natural <= beside ? beside : width;
+  const std::string shown = view::fit_line(name, false, 12, room);
+  return kit::view_head_within(rtl, s.report,
+                               ui::any_script(shown, theme::p().text_tertiary, false, 12),
+                               ui::line_width(shown, false, 12), std::move(actions), widths, width);
+}
+
+// The room the screen's columns have: the canvas beside the rail, less the screen's sides of 28
+// and the scroll bar's gutter, at most 1040. Before the window reports its size, the widest.
+float body_width(const App& app) {
+  if (!app.window_size) return 1040;
+  return std::clamp(app.window_size->width - view::rail_inset(app) - 2 * 28 - 12, 0.0f, 1040.0f);
 }
 
 }  // namespace
@@ -200,17 +276,18 @@ Element screen(const App& app) {
   const auto& script = app.editor.script;
   const Breakdown data = breakdown(app);
   const bool tables = has_content(script) && !data.scenes.empty();
-  std::vector<Element> body{figures_row(app, data), writing_card(app)};
+  const float width = body_width(app);
+  std::vector<Element> body{figures_row(app, data, width), writing_card(app, width)};
   if (app.serial && app.serial->count() > 1) {
     const auto rows = serial::episode_rows(app);
-    body.push_back(episodes_table(app.ui_language, rows));
-    body.push_back(serial_cast_table(app.ui_language, script, rows));
+    body.push_back(episodes_table(app.ui_language, rows, width));
+    body.push_back(serial_cast_table(app.ui_language, script, rows, width));
   }
   if (tables) {
-    body.push_back(split_row(app, data));
-    if (!data.cast.empty()) body.push_back(cast_table(app.ui_language, script, data.cast));
-    if (auto notes = notes_table(app.ui_language, script)) body.push_back(std::move(*notes));
-    body.push_back(breakdown_table(app.ui_language, script, data));
+    body.push_back(split_row(app, data, width));
+    if (!data.cast.empty()) body.push_back(cast_table(app.ui_language, script, data.cast, width));
+    if (auto notes = notes_table(app.ui_language, script, width)) body.push_back(std::move(*notes));
+    body.push_back(breakdown_table(app.ui_language, script, data, width));
   }
   Element column = toolkit::container(
       toolkit::container(toolkit::column(std::move(body), {.spacing = 14, .width = Fill}),
@@ -223,7 +300,7 @@ Element screen(const App& app) {
                                         .height = Fill,
                                         .style = theme::scrollbar});
   return toolkit::opaque(toolkit::container(
-      toolkit::column({toolkit::container(head(app, tables),
+      toolkit::column({toolkit::container(head(app, tables, width),
                                           {.padding = {18, 28}, .width = Fill, .max_width = 1096}),
                        std::move(scroll)},
                       {.width = Fill, .height = Fill, .align_x = Align::Center}),

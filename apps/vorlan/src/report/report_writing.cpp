@@ -11,6 +11,7 @@
 #include "annotations/writing.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/controls.hpp"
+#include "interface/kit/view_head_fit.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
@@ -53,21 +54,36 @@ std::uint64_t day_of_month(std::string_view day) {
   return error == std::errc() && end == part.data() + part.size() ? n : 0;
 }
 
-Element today_column(const App& app, std::int64_t written) {
+// Latin figures and labels are set bolder than the face line_width measures.
+constexpr float kBolder = 1.08f;
+
+std::string today_number(const App& app, std::int64_t written) {
+  return i18n::strings_for(app.ui_language)
+      .signed_count(app.ui_language, std::max<std::int64_t>(written, 0));
+}
+
+std::string today_caption(const App& app, std::int64_t written) {
+  const auto& s = i18n::strings_for(app.ui_language);
+  const bool met = app.daily_goal > 0 && written >= std::int64_t(app.daily_goal);
+  return app.daily_goal == 0 ? std::string(s.report_words)
+         : met               ? std::string(s.goal_met)
+                             : s.goal_of(app.ui_language, app.daily_goal);
+}
+
+Element today_column(const App& app, std::int64_t written, toolkit::Length width) {
   const bool rtl = app.is_urdu();
   const auto lang = app.ui_language;
   const auto& s = i18n::strings_for(lang);
   const auto& p = theme::p();
-  const std::string number = s.signed_count(lang, std::max<std::int64_t>(written, 0));
+  (void)lang;
+  const std::string number = today_number(app, written);
   Element figure = ui::strong(number, p.text, 24);
   kit::set_latin_font(figure, number, toolkit::Weight::Bold);
   const bool met = app.daily_goal > 0 && written >= std::int64_t(app.daily_goal);
-  const std::string caption = app.daily_goal == 0 ? std::string(s.report_words)
-                              : met               ? std::string(s.goal_met)
-                                                  : s.goal_of(lang, app.daily_goal);
+  const std::string caption = today_caption(app, written);
   return toolkit::column({start(rtl, title(s.today)), start(rtl, std::move(figure)),
                           start(rtl, ui::label(caption, met ? p.success : p.text_tertiary, 11))},
-                         {.spacing = 4, .width = FillPortion(2)});
+                         {.spacing = 4, .width = width});
 }
 
 std::string remaining_text(const App& app, const Sprint& sprint) {
@@ -77,14 +93,52 @@ std::string remaining_text(const App& app, const Sprint& sprint) {
   return std::to_string(secs / 60) + ":" + (sec < 10 ? "0" : "") + std::to_string(sec);
 }
 
-Element goal_column(const App& app) {
-  const bool rtl = app.is_urdu();
-  const auto lang = app.ui_language;
+constexpr std::uint32_t kGoals[] = {0, 250, 500, 1000, 2000};
+constexpr std::uint32_t kSprints[] = {15, 25, 45};
+
+std::vector<std::string> goal_labels(i18n::UiLang lang) {
   const auto& s = i18n::strings_for(lang);
-  static constexpr std::uint32_t kGoals[] = {0, 250, 500, 1000, 2000};
   std::vector<std::string> labels;
   for (auto g : kGoals)
     labels.push_back(g == 0 ? std::string(s.goal_none) : i18n::round_count(lang, g));
+  return labels;
+}
+
+std::string sprint_label(i18n::UiLang lang, std::uint32_t minutes) {
+  return i18n::number(lang, minutes) + " " + std::string(i18n::strings_for(lang).unit_min);
+}
+
+std::string remaining_text(const App& app, const Sprint& sprint);
+
+// The goal control and the sprint's buttons or status on one line each.
+float goal_need(const App& app) {
+  const auto lang = app.ui_language;
+  const auto& s = i18n::strings_for(lang);
+  float segmented = 4 + 2.0f * float(std::size(kGoals) - 1);
+  for (const auto& label : goal_labels(lang))
+    segmented += 20 + ui::line_width(label, true, 12) * kBolder;
+  float sprint = 0;
+  if (!app.sprint) {
+    sprint = 6.0f * float(std::size(kSprints) - 1);
+    for (const auto m : kSprints)
+      sprint += 20 + ui::line_width(sprint_label(lang, m), false, 12) * kBolder;
+  } else {
+    kit::Btn stop = kit::btn(app.is_urdu(), kit::BtnKind::Secondary, s.stop_sprint);
+    stop.size = kit::BtnSize::Small;
+    sprint = ui::line_width(s.sprint_running(lang, remaining_text(app, *app.sprint),
+                                             writing::sprint_words(app)),
+                            false, 12) +
+             8 + kit::natural_width(stop);
+  }
+  return std::max({segmented, sprint, ui::line_width(s.daily_goal, false, 12),
+                   ui::line_width(s.sprint, false, 12)});
+}
+
+Element goal_column(const App& app, toolkit::Length width) {
+  const bool rtl = app.is_urdu();
+  const auto lang = app.ui_language;
+  const auto& s = i18n::strings_for(lang);
+  const std::vector<std::string> labels = goal_labels(lang);
   std::vector<std::pair<std::uint32_t, std::string_view>> options;
   for (std::size_t i = 0; i < std::size(kGoals); ++i) options.emplace_back(kGoals[i], labels[i]);
   Element goal = ui::segmented<std::uint32_t>(
@@ -92,9 +146,8 @@ Element goal_column(const App& app) {
   Element sprint;
   if (!app.sprint) {
     std::vector<Element> buttons;
-    for (std::uint32_t minutes : {15u, 25u, 45u}) {
-      kit::Btn b = kit::btn(rtl, kit::BtnKind::Secondary,
-                            i18n::number(lang, minutes) + " " + std::string(s.unit_min))
+    for (std::uint32_t minutes : kSprints) {
+      kit::Btn b = kit::btn(rtl, kit::BtnKind::Secondary, sprint_label(lang, minutes))
                        .with_press(std::any(Message::start_sprint(minutes)));
       b.size = kit::BtnSize::Small;
       buttons.push_back(b.view());
@@ -116,10 +169,28 @@ Element goal_column(const App& app) {
   }
   return toolkit::column({start(rtl, title(s.daily_goal)), start(rtl, std::move(goal)),
                           start(rtl, title(s.sprint)), start(rtl, std::move(sprint))},
-                         {.spacing = 8, .width = FillPortion(3)});
+                         {.spacing = 8, .width = width});
 }
 
-Element weeks_column(const App& app, std::int64_t today) {
+// Fourteen day numbers that never run together, and the header on one line.
+float weeks_need(const App& app, std::int64_t today) {
+  const auto lang = app.ui_language;
+  const auto& s = i18n::strings_for(lang);
+  float day = 0;
+  for (int i = 0; i < 14; ++i)
+    day = std::max(
+        day, ui::line_width(
+                 i18n::number(lang, day_of_month(vorlan_core::script::day_string(today - 13 + i))),
+                 true, 10) *
+                 kBolder);
+  std::uint64_t sum = 0;
+  for (auto d : fortnight(app)) sum += d;
+  const float header = ui::line_width(s.last_two_weeks, false, 12) + 12 +
+                       (sum > 0 ? ui::line_width(s.words_count(lang, sum), false, 11) : 0);
+  return std::max(14 * (day + 4) + 13 * 5, header);
+}
+
+Element weeks_column(const App& app, std::int64_t today, toolkit::Length width) {
   const bool rtl = app.is_urdu();
   const auto lang = app.ui_language;
   const auto& s = i18n::strings_for(lang);
@@ -185,10 +256,27 @@ Element weeks_column(const App& app, std::int64_t today) {
   return toolkit::column(
       {toolkit::row(std::move(header), {.width = Fill, .align_y = Align::Center}),
        toolkit::column(std::move(chart), {.spacing = 6, .width = Fill})},
-      {.spacing = 10, .width = FillPortion(4)});
+      {.spacing = 10, .width = width});
 }
 
-Element streak_column(const App& app, std::int64_t today, std::int64_t written) {
+std::string streak_caption(const App& app, const vorlan_core::writing::Streak& run) {
+  const auto& s = i18n::strings_for(app.ui_language);
+  return run.best > run.current ? s.longest_streak(app.ui_language, run.best)
+         : run.current == 0     ? std::string(s.start_a_run)
+                                : std::string();
+}
+
+float streak_need(const App& app, std::int64_t today, std::int64_t written) {
+  const auto& s = i18n::strings_for(app.ui_language);
+  const auto run =
+      vorlan_core::writing::streak(app.editor.script.writing, today, written, app.daily_goal);
+  return std::max({ui::line_width(s.days_in_a_row, false, 12),
+                   ui::line_width(s.days_count(app.ui_language, run.current), true, 18) * kBolder,
+                   ui::line_width(streak_caption(app, run), false, 11)});
+}
+
+Element streak_column(const App& app, std::int64_t today, std::int64_t written,
+                      toolkit::Length width) {
   const bool rtl = app.is_urdu();
   const auto lang = app.ui_language;
   const auto& s = i18n::strings_for(lang);
@@ -197,15 +285,26 @@ Element streak_column(const App& app, std::int64_t today, std::int64_t written) 
       vorlan_core::writing::streak(app.editor.script.writing, today, written, app.daily_goal);
   const std::string days = s.days_count(lang, run.current);
   Element figure = ui::strong(days, run.current == 0 ? p.text_tertiary : p.text, 18);
-  const std::string caption = run.best > run.current ? s.longest_streak(lang, run.best)
-                              : run.current == 0     ? std::string(s.start_a_run)
-                                                     : std::string();
+  const std::string caption = streak_caption(app, run);
   return toolkit::column({start(rtl, title(s.days_in_a_row)), start(rtl, std::move(figure)),
                           start(rtl, ui::label(caption, p.text_tertiary, 11))},
-                         {.spacing = 4, .width = FillPortion(2)});
+                         {.spacing = 4, .width = width});
 }
 
-Element hours_column(const App& app) {
+// Each hour mark within its six cells, and the note and title on one line.
+float hours_need(const App& app) {
+  const auto lang = app.ui_language;
+  const auto& s = i18n::strings_for(lang);
+  float mark = 0;
+  for (std::uint64_t h : {0u, 6u, 12u, 18u})
+    mark = std::max(mark, ui::line_width(i18n::clock_hour(lang, h), false, 10));
+  const auto best = vorlan_core::writing::best_hours(app.editor.script.writing);
+  const float note = best ? ui::line_width(s.best_hours(lang, best->start, best->end), false, 11)
+                          : ui::line_width(s.best_hours_hint, false, 11);
+  return std::max({4 * (mark + 6), note, ui::line_width(s.when_you_write, false, 12)});
+}
+
+Element hours_column(const App& app, toolkit::Length width) {
   const bool rtl = app.is_urdu();
   const auto lang = app.ui_language;
   const auto& s = i18n::strings_for(lang);
@@ -247,7 +346,7 @@ Element hours_column(const App& app) {
       {start(rtl, title(s.when_you_write)),
        toolkit::row(std::move(cells), {.spacing = 3, .width = Fill}),
        toolkit::row(std::move(marks), {.width = Fill}), start(rtl, std::move(note))},
-      {.spacing = 6, .width = FillPortion(7)});
+      {.spacing = 6, .width = width});
 }
 
 }  // namespace
@@ -272,21 +371,68 @@ std::array<std::uint64_t, 14> fortnight(const App& app) {
   return out;
 }
 
-Element writing_card(const App& app) {
+// Columns that share a row by their portions while each holds its widest line there.
+bool shares_fit(std::span<const float> needs, std::span<const std::uint16_t> portions, float width,
+                float spacing) {
+  float sum = 0;
+  for (auto p : portions) sum += float(p);
+  const float free = width - spacing * float(needs.size() - 1);
+  for (std::size_t i = 0; i < needs.size(); ++i)
+    if (free * float(portions[i]) / sum < needs[i]) return false;
+  return true;
+}
+
+Element writing_card(const App& app, float width) {
   const bool rtl = app.is_urdu();
   const std::int64_t day = writing::today_number(app);
   const std::int64_t written = writing::written_today(app);
-  std::vector<Element> upper{today_column(app, written), goal_column(app), weeks_column(app, day)};
-  std::vector<Element> lower{streak_column(app, day, written), hours_column(app)};
-  if (rtl) {
-    std::ranges::reverse(upper);
-    std::ranges::reverse(lower);
+  const float inner = width - 2 * 16;
+  constexpr float kGap = 24;
+  const auto row_of = [&](std::vector<Element> columns) {
+    if (rtl) std::ranges::reverse(columns);
+    return toolkit::row(std::move(columns), {.spacing = kGap, .width = Fill});
+  };
+  const auto& s = i18n::strings_for(app.ui_language);
+  const float today_need = std::max({ui::line_width(s.today, false, 12),
+                                     ui::line_width(today_number(app, written), true, 24) * kBolder,
+                                     ui::line_width(today_caption(app, written), false, 11)});
+  const float goal = goal_need(app), weeks = weeks_need(app, day);
+  // Today, the goal and sprint, and the last two weeks share one row at 2 : 3 : 4 where each
+  // holds its lines there; else the weeks go under the other two, else all three stack.
+  std::vector<Element> parts;
+  const float three[] = {today_need, goal, weeks};
+  const std::uint16_t three_shares[] = {2, 3, 4};
+  const float two[] = {today_need, goal};
+  const std::uint16_t two_shares[] = {2, 3};
+  if (shares_fit(three, three_shares, inner, kGap)) {
+    parts.push_back(
+        row_of({today_column(app, written, FillPortion(2)), goal_column(app, FillPortion(3)),
+                weeks_column(app, day, FillPortion(4))}));
+  } else if (shares_fit(two, two_shares, inner, kGap) && weeks <= inner) {
+    parts.push_back(
+        row_of({today_column(app, written, FillPortion(2)), goal_column(app, FillPortion(3))}));
+    parts.push_back(weeks_column(app, day, Fill));
+  } else if (today_need + kGap + goal <= inner && weeks <= inner) {
+    // The goal control as wide as it needs, today in what is left.
+    parts.push_back(row_of({today_column(app, written, Fill), goal_column(app, Fixed(goal))}));
+    parts.push_back(weeks_column(app, day, Fill));
+  } else {
+    parts.push_back(today_column(app, written, Fill));
+    parts.push_back(goal_column(app, Fill));
+    parts.push_back(weeks_column(app, day, Fill));
   }
-  return toolkit::container(
-      toolkit::column({toolkit::row(std::move(upper), {.spacing = 24, .width = Fill}), ui::rule_h(),
-                       toolkit::row(std::move(lower), {.spacing = 24, .width = Fill})},
-                      {.spacing = 14, .width = Fill}),
-      {.padding = {14, 16}, .width = Fill, .style = theme::tile});
+  parts.push_back(ui::rule_h());
+  const float lower[] = {streak_need(app, day, written), hours_need(app)};
+  const std::uint16_t lower_shares[] = {2, 7};
+  if (shares_fit(lower, lower_shares, inner, kGap)) {
+    parts.push_back(row_of(
+        {streak_column(app, day, written, FillPortion(2)), hours_column(app, FillPortion(7))}));
+  } else {
+    parts.push_back(streak_column(app, day, written, Fill));
+    parts.push_back(hours_column(app, Fill));
+  }
+  return toolkit::container(toolkit::column(std::move(parts), {.spacing = 14, .width = Fill}),
+                            {.padding = {14, 16}, .width = Fill, .style = theme::tile});
 }
 
 }  // namespace vorlan::report

@@ -3,6 +3,7 @@
 
 #include <vorlan_store/versions.hpp>
 
+#include "../interface/ui_support.hpp"
 #include "../serial/serial_support.hpp"
 #include "../support/controls_support.hpp"
 #include "annotation_support.hpp"
@@ -121,6 +122,7 @@ void type_at_end(App& app, std::string_view text) {
 }
 
 TEST(WritingSerial, ASprintCountsWhatIsWrittenInAnyEpisode) {
+  test::qt_app();  // the card measures its lines in the interface's fonts
   auto b = test::boot_app();
   App& app = b->app;
   test::open_serial(app, b->dir.path, 5);

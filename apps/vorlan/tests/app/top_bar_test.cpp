@@ -9,6 +9,8 @@
 #include "../interface/ui_support.hpp"
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "../support/real_content.hpp"
+#include "app/window/window.hpp"
 #include "page/canvas.hpp"
 
 namespace vorlan {
@@ -77,9 +79,46 @@ TEST(TopBar, TheNameStopsShortOfBothClusters) {
     EXPECT_LE(name->natural, name->box.width + 0.5f) << "drawn whole: " << name->text;
     EXPECT_GE(name->box.x, 0.0f);
     EXPECT_LE(name->box.x + name->box.width, c.width);
-    if (name->text != title) {
+    if (!name->text.ends_with(title)) {
       EXPECT_TRUE(name->text.ends_with("…")) << name->text;
     }
+  }
+}
+
+// The feature-length script's long title in every look a writer uses: it shows, cut with "…",
+// between the clusters, whatever room the rail and the Larger interface leave it.
+TEST(TopBar, TheLongTitleShowsInEveryLook) {
+  test::qt_app();
+  std::uint8_t appearance = 1;
+  for (const test::RealLook& look : test::real_looks()) {
+    SCOPED_TRACE(look.name());
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.new_script_open = false;
+    test::use_scaled_look(app, look);
+    app.appearance = appearance;
+    appearance = appearance % 3 + 1;
+    const toolkit::Rect strip = test::beside_rail(app, look);
+    const QImage image = test::scaled_shot_within(app, look, {strip.x, 0, strip.width, 44});
+    test::save_screen(image.copy(0, 0, image.width(), int(60 * look.ratio * look.ui_scale / 100)),
+                      "top-bar-real-" + look.name());
+
+    toolkit::UserInterface ui(test::text_defaults());
+    ui.resize({strip.width, 44});
+    ui.rebuild(view::top_bar(app, strip.width));
+    std::vector<Placed> texts;
+    placed_texts(ui.layout(), 0, 0, texts);
+    const std::string title = look.urdu ? test::kUrduLongTitle : test::kLongTitle;
+    // At 1024 px and 130 % with the rail only a couple of letters find room: "Th…".
+    const std::string start = title.substr(0, look.urdu ? 4 : 2);
+    const Placed* name = find(texts, start);
+    const Placed* english = find(texts, "EN");
+    ASSERT_TRUE(name && english) << "the title shows";
+    if (!name->text.ends_with(title)) {
+      EXPECT_TRUE(name->text.ends_with("…")) << name->text;
+    }
+    EXPECT_FALSE(overlap(name->box, english->box)) << name->text;
+    EXPECT_LE(name->natural, name->box.width + 0.5f) << "drawn whole: " << name->text;
   }
 }
 

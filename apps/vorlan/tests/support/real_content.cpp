@@ -2,6 +2,7 @@
 #include "real_content.hpp"
 
 #include <algorithm>
+#include <iostream>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -201,6 +202,48 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
       ADD_FAILURE() << look.name() << " layout: " << toolkit::describe(fault);
   ui.report_draws(false);
   return image;
+}
+
+toolkit::Size logical_size(const RealLook& look) {
+  const float scale = float(look.ui_scale) / 100.0f;
+  return {float(look.width) / scale, float(look.height) / scale};
+}
+
+void use_scaled_look(App& app, const RealLook& look) {
+  use_look(app, look);
+  app.window_size = logical_size(look);
+  app.viewport_height = logical_size(look).height - 44;
+}
+
+QImage scaled_shot_within(const App& app, const RealLook& look, toolkit::Rect region, int passes) {
+  const toolkit::Theme theme = app.theme();
+  toolkit::UserInterface ui(text_defaults());
+  ui.resize(logical_size(look));
+  for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
+  ui.report_draws(true);
+  QImage image = to_qimage(ui.render(theme, look.ratio * float(look.ui_scale) / 100.0f));
+  const toolkit::LayoutCheckOptions options{
+      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
+                                 "Gulzar"}};
+  for (const auto& fault : toolkit::check_layout(ui.draw_report(), options)) {
+    if (region.contains(fault.where.center()))
+      ADD_FAILURE() << look.name() << " layout: " << toolkit::describe(fault);
+    else
+      std::cout << look.name() << " layout, elsewhere: " << toolkit::describe(fault) << "\n";
+  }
+  ui.report_draws(false);
+  return image;
+}
+
+QImage scaled_shot(const App& app, const RealLook& look, int passes) {
+  const toolkit::Size size = logical_size(look);
+  return scaled_shot_within(app, look, {0, 0, size.width, size.height}, passes);
+}
+
+toolkit::Rect beside_rail(const App& app, const RealLook& look) {
+  const toolkit::Size size = logical_size(look);
+  const float rail = app.rail_shown && !app.focus_mode ? app.rail_width + 1 : 0;
+  return {look.urdu ? 0 : rail, 0, size.width - rail, size.height};
 }
 
 }  // namespace vorlan::test

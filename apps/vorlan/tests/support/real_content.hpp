@@ -10,7 +10,6 @@
 #include <QImage>
 
 #include <toolkit/geometry.hpp>
-
 #include <vorlan_core/script.hpp>
 
 namespace vorlan {
@@ -65,5 +64,22 @@ QImage real_shot(const App& app, const RealLook& look, int passes = 2);
 // (laid-out pixels), the faults that do not meet it are left to the other screens' tests.
 QImage drawn_as_runtime(App& app, const RealLook& look,
                         std::optional<toolkit::Rect> only = std::nullopt, int rounds = 3);
+// The window as the runtime gives it to the view under a Larger interface: the look's size
+// divided by the interface size (1024×700 at 130 % is some 788×538 of the interface's pixels).
+toolkit::Size logical_size(const RealLook& look);
+// As use_look, with the window size and the page viewport in the interface's pixels.
+void use_scaled_look(App& app, const RealLook& look);
+// As real_shot, drawn the way the runtime draws the interface size: laid out at the logical
+// size and painted at the interface size times the pixel ratio, so the image is the look's size
+// in device pixels.
+QImage scaled_shot(const App& app, const RealLook& look, int passes = 2);
+// The same, failing only the layout faults that stand in `region` (logical pixels: the middle of
+// the fault's place lies inside it), the screen a test is about; faults elsewhere are printed,
+// for the screen they belong to.
+QImage scaled_shot_within(const App& app, const RealLook& look, toolkit::Rect region,
+                          int passes = 2);
+// The window beside the rail, in logical pixels: the top bar and the canvas with the screens
+// over it.
+toolkit::Rect beside_rail(const App& app, const RealLook& look);
 
 }  // namespace vorlan::test

@@ -161,16 +161,18 @@ std::string revision_text(const Bar& bar) {
 }
 
 // The width of the middle beside the name: the episode, the revision chip, the edited dot and
-// the spacing between them.
+// the spacing between them. Absent pieces take no room, so a narrow bar keeps it for the name.
 float centre_others(const Bar& bar) {
   const App& app = bar.app;
-  float others = 3 * 10 + 7;
+  float others = 10 + 7;
   if (app.serial)
-    others += ui::line_width(
-        i18n::strings_for(app.ui_language).episode(app.ui_language, app.serial->open_number()),
-        false, 13);
+    others +=
+        10 +
+        ui::line_width(
+            i18n::strings_for(app.ui_language).episode(app.ui_language, app.serial->open_number()),
+            false, 13);
   if (app.editor.script.settings.mark_revisions)
-    others += 9 + 6 + 18 + ui::line_width(revision_text(bar), false, 11);
+    others += 10 + 9 + 6 + 18 + ui::line_width(revision_text(bar), false, 11);
   return others;
 }
 
@@ -178,13 +180,13 @@ Element centre_block(const Bar& bar, float limit) {
   const App& app = bar.app;
   const auto& p = theme::p();
   std::vector<Element> children;
-  if (app.serial) {
+  children.push_back(ui::any_script(
+      fit_line(app.document_name(), true, 13, std::max(limit - centre_others(bar), 0.0f)), p.text,
+      true, 13));
+  if (app.serial)
     children.push_back(ui::label(
         i18n::strings_for(app.ui_language).episode(app.ui_language, app.serial->open_number()),
         p.text_tertiary, 13));
-  } else {
-    children.push_back(toolkit::space(Fixed(0), Shrink));
-  }
   const auto& settings = app.editor.script.settings;
   if (settings.mark_revisions) {
     std::vector<Element> chip{revision_swatch(settings.revision),
@@ -195,9 +197,8 @@ Element centre_block(const Bar& bar, float limit) {
         {.on_press = std::any(Message::toggle_settings()),
          .padding = {2, 9, 2, 9},
          .style = theme::chip}));
-  } else {
-    children.push_back(toolkit::space(Shrink, Shrink));
   }
+  // The dot's place is kept while there is nothing to save, so that the name does not shift.
   if (app.editor.revision != app.editor.saved_revision) {
     Element dot = toolkit::container(
         toolkit::space(), {.width = Fixed(7), .height = Fixed(7), .style = [](const auto&) {
@@ -211,9 +212,6 @@ Element centre_block(const Bar& bar, float limit) {
   } else {
     children.push_back(toolkit::space(Fixed(7), Fixed(7)));
   }
-  children.insert(children.begin(), ui::any_script(fit_line(app.document_name(), true, 13,
-                                                            limit - centre_others(bar)),
-                                                   p.text, true, 13));
   if (bar.urdu) std::ranges::reverse(children);
   return toolkit::row(std::move(children), {.spacing = 10, .align_y = toolkit::Align::Center});
 }
@@ -234,11 +232,11 @@ Element top_bar(const App& app, float width) {
                                                      .height = Fixed(44),
                                                      .align_y = toolkit::Align::Center});
   // The middle is centred on the bar when it fits there, else it takes the room between the
-  // clusters; 12 px of bar padding and a 16 px gap stand on each side of it.
+  // clusters; 12 px of bar padding and an 8 px gap stand on each side of it.
   const float rail_side = left_cluster_width(rail_visible(app));
   const float end_side = right_cluster_width(bar, wide);
-  const float on_left = (bar.urdu ? end_side : rail_side) + 12 + 16;
-  const float on_right = (bar.urdu ? rail_side : end_side) + 12 + 16;
+  const float on_left = (bar.urdu ? end_side : rail_side) + 12 + 8;
+  const float on_right = (bar.urdu ? rail_side : end_side) + 12 + 8;
   const float natural = ui::line_width(app.document_name(), true, 13) + centre_others(bar);
   const float centred = std::max(width - 2 * std::max(on_left, on_right), 0.0f);
   const bool centre_fits = natural <= centred;
