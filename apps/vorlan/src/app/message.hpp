@@ -297,7 +297,9 @@
   X(275, WindowToggleMaximize, window_toggle_maximize, Unit) \
   X(276, ForDocument, for_document, DocumentBound) \
   X(277, LayOutAhead, lay_out_ahead, std::uint64_t) \
-  X(278, EpisodeLaidOut, episode_laid_out, EpisodeLaidOut)
+  X(278, EpisodeLaidOut, episode_laid_out, EpisodeLaidOut) \
+  X(279, ImportProgress, import_progress, Unit) \
+  X(280, ImportDone, import_done, ImportDone)
 // clang-format on
 
 namespace vorlan {
@@ -416,7 +418,7 @@ struct Message {
 #undef VORLAN_MAKE
 };
 
-static_assert(Message::kCount == 279);
+static_assert(Message::kCount == 281);
 static_assert(message_detail::numbered_in_order(), "the table lists tags 0, 1, 2, ... in order");
 static_assert(std::uint16_t(Message::Tag::Open) == 0);
 static_assert(std::uint16_t(Message::Tag::AiKeyInput) == 185);
