@@ -16,8 +16,8 @@ inline constexpr std::uint64_t kLinePagesAround = 8;
 struct LineWindow {
   std::uint64_t first = 0;  // pages, end exclusive
   std::uint64_t end = 0;
-  // The paragraph list of the layout trimmed last: a whole layout makes a list of its own, and an
-  // edit's relayout keeps the list and shapes again only what the edit touched, near the caret.
+  // The paragraph list of the layout it stands for: a whole layout makes a list of its own, and
+  // an edit's relayout keeps the list and shapes again only what the edit touched, by the caret.
   const void* shaped = nullptr;
 };
 
@@ -26,8 +26,8 @@ struct LineWindow {
 namespace vorlan::pages {
 
 // After the view or the layout changed: when the pages in view (first to last, inclusive) are
-// not inside the window, or a whole layout came in, the window is set around them and every
-// paragraph outside it laid aside. Interface thread only.
+// not inside the window, it is set around them, and the paragraphs of the pages it left and a
+// stretch of the others are laid aside. Interface thread only.
 void keep_lines_near(App& app, std::uint64_t first, std::uint64_t last);
 // A whole layout of the open script, its paragraphs laid aside as they are shaped: the pages in
 // view make their lines again when first queried.
