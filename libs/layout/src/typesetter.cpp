@@ -1,5 +1,7 @@
 #include <vorlan_layout/typeset.hpp>
 
+#include <vorlan_layout/idle_lines.hpp>
+
 #include "hanging_space.hpp"
 #include "release_queue.hpp"
 #include "urdu_runs.hpp"
@@ -607,6 +609,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
   }
   // Without a width each piece aligns its lines to its own widest line.
   if (overflowed || (!wraps && bounds.size() > 1)) align_unwrapped(out.layout.lines, side);
+  if (idle_as_shaped) idle_lines(out);
   return out;
 }
 

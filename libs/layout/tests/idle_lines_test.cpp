@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,8 +31,9 @@ std::string double_spaced(std::string text) {
   return text;
 }
 
-// Every answer the paragraphs and pages give about positions, written out.
-std::string answers(const Document& doc) {
+// Every answer the paragraphs and pages give about positions, written out, at every `stride`th
+// byte.
+std::string answers(const Document& doc, std::size_t stride = 3) {
   std::ostringstream out;
   const auto box = [&](const cursor::Box& b) {
     out << b.x0 << ',' << b.y0 << ',' << b.x1 << ',' << b.y1 << ' ';
@@ -39,8 +41,8 @@ std::string answers(const Document& doc) {
   for (std::size_t b = 0; b < doc.display_maps.size(); ++b) {
     const Shaped& shaped = *doc.shaped[b];
     out << "block " << b << ":";
-    // Every third byte: the queries clamp to a character boundary.
-    for (std::size_t i = 0; i <= shaped.text.size(); i += 3) {
+    // The queries clamp to a character boundary.
+    for (std::size_t i = 0; i <= shaped.text.size(); i += stride) {
       for (const bool upstream : {false, true}) {
         const cursor::Cursor c{i, upstream};
         out << cursor::line_of(shaped, c) << ' ';
@@ -93,6 +95,59 @@ TEST(IdleLines, QueriesAnswerAsBefore) {
     idle_lines(doc);
     idle_lines(doc);
     EXPECT_EQ(answers(doc), before);
+  }
+}
+
+// A script of `n` blocks drawn from a seed: scenes of action and speeches, some long enough to
+// run over a page, some in Urdu, some with several lines of their own.
+Script seeded_script(std::uint32_t seed, std::size_t n) {
+  std::mt19937 rng(seed);
+  const auto pick = [&](std::size_t k) { return std::size_t(rng() % k); };
+  const std::string texts[] = {
+      kLong, kUrdu, double_spaced(kLong), kLong + "\n" + kUrdu, "She waits.", lines(3, "and then")};
+  std::vector<Block> blocks;
+  while (blocks.size() < n) {
+    if (blocks.empty() || pick(6) == 0)
+      blocks.push_back(
+          block(ElementKind::SceneHeading, pick(3) ? "int. room - day" : "اندرونی۔ گھر - رات"));
+    if (pick(2)) {
+      blocks.push_back(block(ElementKind::Action, texts[pick(std::size(texts))]));
+      continue;
+    }
+    blocks.push_back(cue(pick(2) ? "maya" : "احمد"));
+    if (pick(4) == 0) blocks.push_back(paren());
+    std::string speech = texts[pick(std::size(texts))];
+    for (std::size_t more = pick(5) == 0 ? 6 : 0; more > 0; --more) speech += " " + kLong;
+    blocks.push_back(block(ElementKind::Dialogue, speech));
+  }
+  return script_of(std::move(blocks));
+}
+
+// A long script laid out with its paragraphs laid aside as they are shaped, or laid aside but for
+// the pages near the view, answers every query as the whole layout does: the pages of blocks,
+// carets, hits and words.
+TEST(IdleLines, TrimmedLayoutsAnswerAsTheWholeOne) {
+  Typesetter idle_setter(fonts::font_context(test_support::page_fonts_folder(), false), {});
+  idle_setter.idle_as_shaped = true;
+  for (const std::uint32_t seed : {1u, 2u}) {
+    SCOPED_TRACE(seed);
+    const Script script = seeded_script(seed, 70);
+    const Document whole = shared_typesetter().typeset(script);
+    ASSERT_GT(whole.pages.size(), 6u);
+    const std::string expected = answers(whole, 23);
+
+    const Document idled = idle_setter.typeset(script);
+    EXPECT_EQ(idled.pages, whole.pages);
+    EXPECT_EQ(idled.first_pages, whole.first_pages);
+    EXPECT_EQ(answers(idled, 23), expected);
+
+    // Near pages 3 and 4 only, after every paragraph was queried once.
+    idle_lines_apart(idled, 3, 5);
+    EXPECT_EQ(answers(idled, 23), expected);
+    // A range past the end, and an empty one.
+    idle_lines_apart(idled, 4, 1000);
+    idle_lines_apart(idled, 2, 2);
+    EXPECT_EQ(answers(idled, 23), expected);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <vorlan_editor/complete.hpp>
 #include <vorlan_editor/editor.hpp>
 #include <vorlan_layout/document.hpp>
+#include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_layout/typeset.hpp>
 #include <vorlan_render/page_renderer.hpp>
 #include <vorlan_store/serial.hpp>
@@ -40,12 +41,14 @@
 #include "app/window/toast.hpp"
 #include "commands/commands.hpp"
 #include "compare/compare.hpp"
+#include "files/import_job.hpp"
 #include "files/recovery_lock.hpp"
 #include "files/versions.hpp"
 #include "find/find.hpp"
 #include "home/home.hpp"
 #include "interface/strings/ui_lang.hpp"
 #include "interface/text_area/content.hpp"
+#include "page/line_window.hpp"
 #include "page/page_lines.hpp"
 #include "page/page_slot.hpp"
 #include "readthrough/readthrough.hpp"
@@ -183,6 +186,7 @@ struct App {
   std::uint64_t raster_pass = 0;              // counts the calls of render_visible
   std::size_t raster_budget = kRasterBudget;  // bytes of rasters kept out of view
   PageLines page_lines;                       // what each band of each page shows
+  LineWindow line_window;                     // the pages whose paragraphs keep Pango's lines
   std::vector<float> scene_tops;
   std::uint64_t layout_pass = 0;  // raised whenever the pages follow a new layout
   // What the rail derives from the script and its layout, kept from frame to frame (rail_data.cpp).
@@ -194,6 +198,9 @@ struct App {
   std::uint64_t document_count = 0;
   std::optional<vorlan_editor::complete::Completion> completion;
   std::size_t completion_row = 0;  // the highlighted suggestion
+  // A long file being read and laid out on a thread of its own, to be opened once it is.
+  std::optional<files::Import> import;
+  std::uintmax_t import_elsewhere_from = files::kImportElsewhereFrom;  // bytes
 
   // ---- Serial, versions and comparison ----
   std::optional<serial::Episodes> serial;
@@ -369,8 +376,11 @@ struct App {
   Subscription subscription() const;
 
   // ---- Installing documents ----
+  // `laid_out`: the script's layout made elsewhere (files/import.hpp), taken over in place of one
+  // made here.
   void set_document(vorlan_core::script::Script script, std::optional<vorlan_store::Serial> serial,
-                    std::optional<std::filesystem::path> from);
+                    std::optional<std::filesystem::path> from,
+                    std::optional<vorlan_layout::typeset::LayoutInSteps::Made> laid_out = {});
   void new_from(std::uint8_t template_code);
   void fresh_script();
   std::string document_name() const;

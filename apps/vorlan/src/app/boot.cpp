@@ -16,6 +16,7 @@
 #include "app/startup.hpp"
 #include "files/document_lock.hpp"
 #include "files/files.hpp"
+#include "files/import.hpp"
 #include "files/recovery.hpp"
 #include "files/sweep.hpp"
 #include "interface/dialog_look.hpp"
@@ -177,7 +178,8 @@ std::pair<App, Task> App::boot(Startup startup) {
 
 void App::set_document(vorlan_core::script::Script script,
                        std::optional<vorlan_store::Serial> from_serial,
-                       std::optional<std::filesystem::path> from) {
+                       std::optional<std::filesystem::path> from,
+                       std::optional<vorlan_layout::typeset::LayoutInSteps::Made> laid_out) {
   files::note_place(*this);
   leave_document(*this);
   view_position.reset();
@@ -186,19 +188,9 @@ void App::set_document(vorlan_core::script::Script script,
 
   const bool guess = !from || files::format_of(*from) != files::Format::Vorlan;
   if (!same_document_path(from, path)) deleted_version.reset();
-  if (guess) {
-    // A file read from another format says nothing of the form, but a script made in the program
-    // in the drama form (and handed over without a path) says so, and that holds.
-    const auto own_form = script.settings.urdu_format;
-    script.settings = editor.script.settings;
-    if (own_form == vorlan_core::lang::UrduFormat::Drama) script.settings.urdu_format = own_form;
-    script.settings.language = guess_language(script);
-    if (from && files::format_of(*from) == files::Format::InPage &&
-        script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu) {
-      script.settings.numerals = vorlan_core::lang::NumeralStyle::Urdu;
-      script.settings.paper = vorlan_core::script::Paper::A4;
-    }
-  }
+  // A file read from another format says nothing of the form, but a script made in the program
+  // in the drama form (and handed over without a path) says so, and that holds.
+  if (guess) files::take_open_settings(script, editor.script.settings, from);
 
   compare.reset();
   report_open = false;
@@ -229,7 +221,13 @@ void App::set_document(vorlan_core::script::Script script,
   scroll_y = 0;
   auto_copy.revision.reset();
   completion.reset();
-  document = typesetter->typeset(editor.script);
+  if (laid_out) {
+    // Made for the same script, perhaps under other settings: what differs is laid out again.
+    typesetter->kept = std::move(laid_out->kept);
+    document = typesetter->retypeset(editor.script, std::move(laid_out->document));
+  } else {
+    pages::lay_out_whole(*this);
+  }
   invalidate_pages();
   // An open find bar searches what is now in place.
   serial::find_episodes_again(*this);
@@ -268,7 +266,7 @@ void App::fresh_script() {
   path.reset();
   document_lock.release();
   scroll_y = 0;
-  document = typesetter->typeset(editor.script);
+  pages::lay_out_whole(*this);
   invalidate_pages();
 }
 

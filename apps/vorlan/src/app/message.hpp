@@ -298,7 +298,9 @@
   X(276, ForDocument, for_document, DocumentBound) \
   X(277, LayOutAhead, lay_out_ahead, std::uint64_t) \
   X(278, EpisodeLaidOut, episode_laid_out, EpisodeLaidOut) \
-  X(279, PopoverListScrolled, popover_list_scrolled, toolkit::Viewport)
+  X(279, PopoverListScrolled, popover_list_scrolled, toolkit::Viewport) \
+  X(280, ImportProgress, import_progress, Unit) \
+  X(281, ImportDone, import_done, ImportDone)
 // clang-format on
 
 namespace vorlan {
@@ -417,7 +419,7 @@ struct Message {
 #undef VORLAN_MAKE
 };
 
-static_assert(Message::kCount == 280);
+static_assert(Message::kCount == 282);
 static_assert(message_detail::numbered_in_order(), "the table lists tags 0, 1, 2, ... in order");
 static_assert(std::uint16_t(Message::Tag::Open) == 0);
 static_assert(std::uint16_t(Message::Tag::AiKeyInput) == 185);

@@ -31,6 +31,9 @@
 namespace vorlan::serial {
 struct LayoutJob;
 }
+namespace vorlan::files {
+struct ImportJob;
+}
 
 namespace vorlan {
 
@@ -45,6 +48,9 @@ using UpdateDownload = std::expected<updates::Staged, std::string>;
 // An episode laid out on a thread of its own (serial/episode_layouts.hpp); none when the thread
 // gave no answer.
 using EpisodeLaidOut = std::shared_ptr<serial::LayoutJob>;
+// A long file read and laid out on a thread of its own (files/import.hpp); none when no thread
+// could take it.
+using ImportDone = std::shared_ptr<files::ImportJob>;
 // A tutorial lesson's identifier: static text of the lesson table.
 using LessonId = std::string_view;
 // An application-menu item.

@@ -80,6 +80,7 @@ Subscription App::subscription() const {
   if (serial::lays_out_ahead(*this))
     subs.push_back(Subscription::every(serial::ahead_tick_period(*this),
                                        Message::lay_out_ahead(document_count)));
+  if (import) subs.push_back(Subscription::every(100ms, Message::import_progress()));
   if (toast_shown && toast_shown->expires)
     subs.push_back(Subscription::every(250ms, Message::toast_tick()));
   return Subscription::batch(std::move(subs));

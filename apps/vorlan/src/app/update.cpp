@@ -22,6 +22,7 @@
 #include "editing/keys.hpp"
 #include "editing/pointer.hpp"
 #include "files/files.hpp"
+#include "files/import.hpp"
 #include "files/print.hpp"
 #include "files/recovery.hpp"
 #include "files/versions_panel.hpp"
@@ -510,6 +511,10 @@ Task App::handle(Message m) {
       return serial::lay_out_ahead_tick(*this, take<Tag::LayOutAhead>(m));
     case Tag::EpisodeLaidOut:
       return serial::episode_laid_out(*this, take<Tag::EpisodeLaidOut>(m));
+    case Tag::ImportProgress:
+      return files::import_progress(*this);
+    case Tag::ImportDone:
+      return files::import_done(*this, take<Tag::ImportDone>(m));
     case Tag::NewEpisode:
       return serial::new_episode(*this);
     case Tag::CutEpisode:

@@ -11,6 +11,7 @@
 #include "app/document_bound.hpp"
 #include "editing/guard.hpp"
 #include "files/document_lock.hpp"
+#include "files/import.hpp"
 #include "files/print.hpp"
 #include "files/recovery.hpp"
 #include "files/versions_panel.hpp"
@@ -83,7 +84,18 @@ Task open_path(App& app, const std::filesystem::path& given) {
   std::error_code absolute_error;
   std::filesystem::path path = std::filesystem::absolute(given, absolute_error).lexically_normal();
   if (absolute_error) path = given;
-  auto read = read_serial(path);
+  if (imports_elsewhere(path, app.import_elsewhere_from)) return begin_import(app, path, given);
+  // Opened here: an import under way is no longer wanted.
+  if (app.import) {
+    app.import->job->dropped = true;
+    app.import.reset();
+  }
+  return install_read(app, path, given, read_serial(path), std::nullopt);
+}
+
+Task install_read(App& app, const std::filesystem::path& path, const std::filesystem::path& given,
+                  std::expected<vorlan_store::Document, std::string> read,
+                  std::optional<vorlan_layout::typeset::LayoutInSteps::Made> made) {
   if (!read) {
     std::erase_if(app.recents, [&](const auto& p) {
       return prefs::same_path(p, path) || prefs::same_path(p, given);
@@ -116,7 +128,7 @@ Task open_path(App& app, const std::filesystem::path& given) {
       return std::nullopt;
     });
   }
-  app.set_document(std::move(read->script), std::move(read->serial), path);
+  app.set_document(std::move(read->script), std::move(read->serial), path, std::move(made));
   if (inpage)
     app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
   Task shown = show_opened(app, path);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include "app/app.hpp"
@@ -88,8 +89,14 @@ std::expected<void, std::string> write_bytes(const std::filesystem::path& path,
 std::optional<vorlan_store::Serial> store_serial(const App& app);
 
 // Reads the file by its format and installs it; on failure the open document stays, the path
-// leaves the recent list and an error notice shows.
+// leaves the recent list and an error notice shows. A long file of another format is read and
+// laid out on a thread of its own (files/import.hpp).
 Task open_path(App& app, const std::filesystem::path& path);
+// Installs what was read from `path` (absolute; `given` as asked for), with the layout made of
+// it elsewhere when there is one; on a failure, as open_path.
+Task install_read(App& app, const std::filesystem::path& path, const std::filesystem::path& given,
+                  std::expected<vorlan_store::Document, std::string> read,
+                  std::optional<vorlan_layout::typeset::LayoutInSteps::Made> made);
 // Writes the open document there in the path's format; true on success, with a notice either
 // way. `chosen_in_dialog`: the writer picked the path in a save dialog.
 bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog = false);

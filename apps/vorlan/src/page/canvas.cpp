@@ -21,6 +21,7 @@
 #include "interface/ui.hpp"
 #include "page/find_views.hpp"
 #include "page/ime.hpp"
+#include "page/import_bar.hpp"
 #include "page/page_geometry.hpp"
 #include "readthrough/readthrough.hpp"
 #include "readthrough/views/view.hpp"
@@ -501,8 +502,8 @@ Element App::canvas() const {
   }
   if (auto reading = readthrough::view::read_player(*this)) layers.push_back(std::move(*reading));
   layers.push_back(std::move(composing));
-  for (auto layer :
-       {view::completion_popover(*this), view::find_bar(*this), view::back_to_caret_button(*this)})
+  for (auto layer : {view::completion_popover(*this), view::find_bar(*this),
+                     view::back_to_caret_button(*this), view::import_bar(*this)})
     if (layer) layers.push_back(std::move(*layer));
   return toolkit::container(toolkit::stack(std::move(layers), {.width = Fill, .height = Fill}),
                             {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {

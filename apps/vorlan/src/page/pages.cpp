@@ -8,6 +8,7 @@
 #include "app/app.hpp"
 #include "files/files.hpp"
 #include "page/aftermath.hpp"
+#include "page/line_window.hpp"
 #include "page/page_geometry.hpp"
 
 namespace vorlan {
@@ -126,10 +127,11 @@ void App::mark_pages() {
 }
 
 void App::render_visible() {
-  if (!page_renderer || page_slots.empty()) return;
   const float z = shown_zoom();
   const auto visible =
       geo::visible_pages(scroll_y, viewport_height, geo::pitch(z, document.page_height));
+  pages::keep_lines_near(*this, visible.first, visible.last);
+  if (!page_renderer || page_slots.empty()) return;
   const float scale = geo::render_scale(z, ui_scale, device_ratio);
   auto [width, height] = geo::raster_size(document.page_width, document.page_height, scale);
   width = std::min(width, vorlan_render::kMaxBandSide);
@@ -176,7 +178,7 @@ void App::render_visible() {
 }
 
 void App::retypeset() {
-  document = typesetter->typeset(editor.script);
+  pages::lay_out_whole(*this);
   invalidate_pages();
 }
 

@@ -82,6 +82,10 @@ struct Typesetter {
   std::uint64_t shaped_count = 0;  // paragraphs shaped (cache misses included), ever
   RunFonts run_fonts;
   KeptLayout kept;  // of the last Document handed out
+  // Each paragraph shaped is laid aside as soon as its copy is made
+  // (<vorlan_layout/idle_lines.hpp>): for a whole layout of a long script, whose paragraphs are
+  // mostly never queried.
+  bool idle_as_shaped = false;
 
   Typesetter(fonts::FontContext collection, fonts::FontSet fonts);
 

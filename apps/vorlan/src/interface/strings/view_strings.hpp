@@ -259,6 +259,8 @@ struct ViewStrings {
     std::string_view held_by;            // {user}, {host}, {pid}; after the name in open_as_copy
     std::string_view leftover_copied;    // {ago}; after the copy's name and words
     std::string_view copies_unwritable;  // {folder}
+    std::string_view opening;            // {name}, {percent}: a long file read elsewhere
+    std::string_view import_dropped;     // {name}: the open script changed meanwhile
   } files;
   // Notices of alternates.
   struct Annotations {

@@ -268,6 +268,8 @@ constinit const ViewStrings VIEW_EN{
             .held_by = " ({user} on {host}, process {pid})",
             .leftover_copied = ", copied {ago}",
             .copies_unwritable = "Automatic copies can’t be kept: the folder “{folder}” can’t be written. Save your work yourself to keep it.",
+            .opening = "Opening {name}… {percent}",
+            .import_dropped = "“{name}” was not opened: the script open now was changed while it was read",
         },
     .annotations =
         {

@@ -268,6 +268,8 @@ constinit const ViewStrings VIEW_UR{
             .held_by = " (\u2066{user}\u2069، \u2066{host}\u2069 پر، پروسیس {pid})",
             .leftover_copied = "، {ago} کی نقل",
             .copies_unwritable = "خودکار نقلیں نہیں رکھی جا سکتیں: فولڈر “{folder}” میں لکھا نہیں جا سکتا۔ اپنا کام خود محفوظ کرتے رہیں۔",
+            .opening = "{name} کھل رہی ہے… {percent}",
+            .import_dropped = "“{name}” نہیں کھولی گئی: اس کے پڑھے جانے کے دوران کھلا اسکرپٹ بدل گیا",
         },
     .annotations =
         {

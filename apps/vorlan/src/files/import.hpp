@@ -1,0 +1,40 @@
+#pragma once
+// A long script read and laid out on a thread of its own: a Fountain or Final Draft file of some
+// megabytes takes seconds to parse and typeset, so the window keeps answering meanwhile, with a
+// progress bar over the pages, and the script comes in whole once its layout is made. The
+// document open until then stays open; should the writer change it meanwhile, the change wins
+// and the import is dropped with a notice, so no word typed is lost.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include <vorlan_core/script.hpp>
+
+#include "app/app.hpp"
+#include "files/import_job.hpp"
+
+namespace vorlan::files {
+
+// Settings a script read from a file of another format takes from the script open before it:
+// the file says nothing of them, though a script of the drama form keeps its form; the language
+// is guessed from the text.
+void take_open_settings(vorlan_core::script::Script& script,
+                        const vorlan_core::script::ScriptSettings& open,
+                        const std::optional<std::filesystem::path>& from);
+
+// Whether opening the path goes through an import of its own.
+bool imports_elsewhere(const std::filesystem::path& path, std::uintmax_t from_bytes);
+// Begins the import of `path` (absolute; `given` as asked for), dropping one under way.
+Task begin_import(App& app, const std::filesystem::path& path, const std::filesystem::path& given);
+// The thread's work: reads, parses and lays out the script with a typesetter of its own.
+void run_import(ImportJob& job);
+// A tick while an import is under way: its progress is shown.
+Task import_progress(App& app);
+// The thread's answer: the script is installed with its layout when the job is the one under way
+// for the document still open and that document is unchanged; else it is dropped.
+Task import_done(App& app, std::shared_ptr<ImportJob> job);
+// Whether an import is under way for the open document.
+bool importing(const App& app);
+
+}  // namespace vorlan::files

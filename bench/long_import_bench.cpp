@@ -1,0 +1,160 @@
+// A Fountain script of some 20 MB (about 17,800 pages) opened in the window and scrolled from its
+// first page to its last, as a writer would open a very long script. The window's tasks are run
+// as the runtime runs them (threads on threads of their own, results back on this thread), and
+// between them the window is asked for a frame every 16 ms, as a scroll report with its view.
+// Reports, in seconds and milliseconds: the time from the open to the first page of the script
+// drawn, the longest one update and view took on this thread meanwhile, and the resident memory
+// after the open and after scrolling the whole script.
+#include <benchmark/benchmark.h>
+
+#include <vorlan_formats/fountain.hpp>
+
+#include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+
+#include "app/app.hpp"
+#include "support/app_boot.hpp"
+#include "support/feature_script.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double status_mb(const std::string& field) {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with(field + ":"))
+      return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
+  return 0;
+}
+
+// Features one after the other until the Fountain text holds `bytes`.
+const std::filesystem::path& long_fountain(std::size_t bytes) {
+  static const std::filesystem::path path = [bytes] {
+    std::string text;
+    for (std::uint32_t seed = 1; text.size() < bytes; ++seed) {
+      auto script = vorlan_bench::feature_script(3000, seed);
+      script.title_page = {};
+      text += vorlan_formats::fountain::write(script);
+      text += "\n\n";
+    }
+    auto file = std::filesystem::temp_directory_path() /
+                ("vorlan_long_import_" + std::to_string(::getpid()) + ".fountain");
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }();
+  return path;
+}
+
+// What the runtime does with a task, for the kinds an open gives: messages sent and the results
+// of work on other threads come back through `waiting`.
+struct Runner {
+  std::deque<std::future<std::optional<vorlan::Message>>> waiting;
+  std::deque<vorlan::Message> ready;
+
+  void run(vorlan::Task task) {
+    if (auto* batch = task.get<vorlan::Task::Batch>()) {
+      for (auto& t : batch->tasks) run(std::move(t));
+    } else if (auto* send = task.get<vorlan::Task::Send>()) {
+      ready.push_back(send->message);
+    } else if (auto* perform = task.get<vorlan::Task::Perform>()) {
+      waiting.push_back(std::async(std::launch::async, perform->work));
+    } else if (auto* thread = task.get<vorlan::Task::Thread>()) {
+      auto work = thread->work;
+      waiting.push_back(std::async(
+          std::launch::async, [work]() -> std::optional<vorlan::Message> { return (*work)(); }));
+    }
+  }
+  // Takes the results that are in.
+  void collect() {
+    for (auto it = waiting.begin(); it != waiting.end();) {
+      if (it->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        ++it;
+        continue;
+      }
+      if (auto m = it->get()) ready.push_back(std::move(*m));
+      it = waiting.erase(it);
+    }
+  }
+};
+
+toolkit::Viewport viewport_at(const vorlan::App& app, float y) {
+  toolkit::Viewport vp;
+  vp.bounds = {0, 0, app.viewport_width, app.viewport_height};
+  vp.content = {app.viewport_width, 32 + app.page_pitch() * float(app.page_slots.size())};
+  vp.offset = {0, y};
+  return vp;
+}
+
+void BM_LongImport(benchmark::State& state) {
+  const auto& path = long_fountain(20u << 20);
+  for (auto _ : state) {
+    auto app = vorlan_bench::booted_app();
+    app.window_size = toolkit::Size{1900, 880};
+    app.viewport_width = 1800;
+    app.viewport_height = 836;
+    const std::uint64_t before = app.document_count;
+    Runner runner;
+    double longest = 0;
+    double arrival = 0;  // the frame that takes the script in
+    const auto frame = [&](vorlan::Message m) {
+      const bool arriving = m.tag == vorlan::Message::Tag::ImportDone;
+      const auto start = Clock::now();
+      runner.run(app.update(std::move(m)));
+      benchmark::DoNotOptimize(app.view());
+      const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      longest = std::max(longest, took);
+      if (arriving) arrival = took;
+    };
+    const auto opened_at = Clock::now();
+    frame(vorlan::Message::opened(path));
+    // Until the script is the open document with its pages, and nothing more is under way.
+    while (app.document_count == before || app.page_slots.size() < 2 || !runner.waiting.empty() ||
+           !runner.ready.empty()) {
+      runner.collect();
+      if (!runner.ready.empty()) {
+        auto m = std::move(runner.ready.front());
+        runner.ready.pop_front();
+        frame(std::move(m));
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+      frame(vorlan::Message::pages_scrolled(viewport_at(app, app.scroll_y)));
+    }
+    const double first_page = std::chrono::duration<double>(Clock::now() - opened_at).count();
+    const double rss_open = status_mb("VmRSS");
+    // From the first page to the last, four viewports a step (a drag of the scroll bar).
+    const float end = app.page_pitch() * float(app.page_slots.size());
+    double scroll_longest = 0, scroll_total = 0;
+    std::size_t steps = 0;
+    for (float y = 0; y < end; y += app.viewport_height * 4, ++steps) {
+      const auto start = Clock::now();
+      runner.run(app.update(vorlan::Message::pages_scrolled(viewport_at(app, y))));
+      const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      scroll_longest = std::max(scroll_longest, took);
+      scroll_total += took;
+    }
+    state.counters["pages"] = double(app.document.pages.size());
+    state.counters["first_page_s"] = first_page;
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["arrival_ms"] = arrival;
+    state.counters["scroll_longest_ms"] = scroll_longest;
+    state.counters["scroll_mean_ms"] = steps ? scroll_total / double(steps) : 0;
+    state.counters["rss_open_MB"] = rss_open;
+    state.counters["rss_scrolled_MB"] = status_mb("VmRSS");
+    state.counters["rss_peak_MB"] = status_mb("VmHWM");
+  }
+  std::filesystem::remove(path);
+}
+
+BENCHMARK(BM_LongImport)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
