@@ -138,10 +138,11 @@ Element App::contents() const {
              [](const toolkit::Viewport& v) { return std::any(Message::contents_scrolled(v)); },
          .width = Fill,
          .style = theme::scrollbar});
-    parts.push_back(toolkit::container(std::move(list), {.padding = {kListInset},
-                                                         .width = Fixed(264),
-                                                         .max_height = most,
-                                                         .style = theme::raised}));
+    // A layer over the pages and their bars: what it covers takes no pointer through it.
+    parts.push_back(toolkit::opaque(toolkit::container(std::move(list), {.padding = {kListInset},
+                                                                         .width = Fixed(264),
+                                                                         .max_height = most,
+                                                                         .style = theme::raised})));
   }
   Element row = ui::mirrored(urdu, std::move(parts));
   std::get<toolkit::RowProps>(row.props).align_y = toolkit::Align::Center;

@@ -27,17 +27,6 @@ inline float interface_scale(const RealLook& look) {
   return float(look.ui_scale) / 100.0f;
 }
 
-inline toolkit::Size logical_size(const RealLook& look) {
-  const float s = interface_scale(look);
-  return {float(look.width) / s, float(look.height) / s};
-}
-
-// The look's language, size and script as use_look puts them, with the window's logical size.
-inline void use_scaled_look(App& app, const RealLook& look) {
-  use_look(app, look);
-  app.window_size = logical_size(look);
-}
-
 // The pages' viewport as their scrollable reports it once drawn: the canvas beside the rail,
 // under the top bar.
 inline void use_canvas_viewport(App& app, const RealLook& look) {
@@ -53,13 +42,6 @@ inline std::uint8_t theme_of(std::size_t look_index) {
 
 inline const char* theme_name(std::uint8_t appearance) {
   return appearance == 1 ? "light" : appearance == 2 ? "dark" : "sepia";
-}
-
-// The window less the rail: where a screen that covers the canvas stands.
-inline toolkit::Rect beside_rail(const App& app, const RealLook& look) {
-  const toolkit::Size size = logical_size(look);
-  const float rail = app.rail_shown && !app.focus_mode ? app.rail_width + 1 : 0;
-  return {look.urdu ? 0 : rail, 0, size.width - rail, size.height};
 }
 
 inline bool apart(const toolkit::Rect& a, const toolkit::Rect& b) {

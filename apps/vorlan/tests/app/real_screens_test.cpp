@@ -81,7 +81,7 @@ class RealScreens : public testing::Test {
   }
 };
 
-TEST_F(RealScreens, DISABLED_PagesWithTheRail) {
+TEST_F(RealScreens, PagesWithTheRail) {
   // The second scene's row under the pointer, with its actions.
   sweep(
       "pages",
@@ -92,19 +92,19 @@ TEST_F(RealScreens, DISABLED_PagesWithTheRail) {
       [](App& app) { app.update(Message::rail_hover(std::nullopt)); });
 }
 
-TEST_F(RealScreens, DISABLED_Board) {
+TEST_F(RealScreens, Board) {
   sweep(
       "board", [](App& app, std::int64_t, bool) { app.update(Message::toggle_board()); },
       [](App& app) { app.update(Message::toggle_board()); });
 }
 
-TEST_F(RealScreens, DISABLED_Report) {
+TEST_F(RealScreens, Report) {
   sweep(
       "report", [](App& app, std::int64_t, bool) { app.update(Message::toggle_report()); },
       [](App& app) { app.update(Message::close_report()); });
 }
 
-TEST_F(RealScreens, DISABLED_Compare) {
+TEST_F(RealScreens, Compare) {
   sweep(
       "compare",
       [](App& app, std::int64_t version, bool) {
@@ -115,31 +115,31 @@ TEST_F(RealScreens, DISABLED_Compare) {
       [](App& app) { app.update(Message::close_compare()); });
 }
 
-TEST_F(RealScreens, DISABLED_StartScreen) {
+TEST_F(RealScreens, StartScreen) {
   sweep(
       "start", [](App& app, std::int64_t, bool) { app.update(Message::toggle_home()); },
       [](App& app) { app.update(Message::close_home()); });
 }
 
-TEST_F(RealScreens, DISABLED_Settings) {
+TEST_F(RealScreens, Settings) {
   sweep("settings", [](App& app, std::int64_t, bool) { app.update(Message::toggle_settings()); });
 }
 
-TEST_F(RealScreens, DISABLED_ExportPopover) {
+TEST_F(RealScreens, ExportPopover) {
   sweep("export", [](App& app, std::int64_t, bool) { app.update(Message::toggle_export()); });
 }
 
-TEST_F(RealScreens, DISABLED_ShortcutsSheet) {
+TEST_F(RealScreens, ShortcutsSheet) {
   sweep("shortcuts", [](App& app, std::int64_t, bool) { app.update(Message::toggle_shortcuts()); });
 }
 
-TEST_F(RealScreens, DISABLED_CommentsPopover) {
+TEST_F(RealScreens, CommentsPopover) {
   // The first scene's action holds the comment that is one long link.
   sweep("comments",
         [](App& app, std::int64_t, bool) { app.update(Message::open_comments(std::size_t(1))); });
 }
 
-TEST_F(RealScreens, DISABLED_Profile) {
+TEST_F(RealScreens, Profile) {
   sweep("profile", [](App& app, std::int64_t, bool urdu) {
     app.update(Message::open_profile(urdu ? test::kUrduLongCharacter : test::kLongCharacter));
   });
@@ -159,12 +159,12 @@ TEST_F(RealScreens, ProfileWithoutTheRail) {
       });
 }
 
-TEST_F(RealScreens, DISABLED_CommandBar) {
+TEST_F(RealScreens, CommandBar) {
   sweep("command-bar",
         [](App& app, std::int64_t, bool) { app.update(Message::open_command_bar()); });
 }
 
-TEST_F(RealScreens, DISABLED_FindAndReplace) {
+TEST_F(RealScreens, FindAndReplace) {
   sweep(
       "find",
       [](App& app, std::int64_t, bool urdu) {
@@ -174,11 +174,11 @@ TEST_F(RealScreens, DISABLED_FindAndReplace) {
       [](App& app) { app.update(Message::close_find()); });
 }
 
-TEST_F(RealScreens, DISABLED_Tutorial) {
+TEST_F(RealScreens, Tutorial) {
   sweep("tutorial", [](App& app, std::int64_t, bool) { app.update(Message::open_tutorial()); });
 }
 
-TEST_F(RealScreens, DISABLED_Versions) {
+TEST_F(RealScreens, Versions) {
   sweep("versions", [](App& app, std::int64_t, bool) {
     app.update(Message::toggle_versions());
     ASSERT_TRUE(app.versions);

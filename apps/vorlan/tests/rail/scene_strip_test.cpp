@@ -135,6 +135,7 @@ TEST(SceneStrip, UnfoldsUnderThePointerAndGoesToTheSceneClicked) {
 }
 
 TEST(SceneStrip, TheUnfoldedListNamesEachScenesPlace) {
+  test::qt_app();
   auto b = test::boot_app();
   App& app = b->app;
   test::install_laid_out(app,
@@ -159,6 +160,7 @@ TEST(SceneStrip, TheUnfoldedListNamesEachScenesPlace) {
 
 // A long place ends in "…" within its row; a short one is whole.
 TEST(SceneStrip, ALongPlaceEndsInAnEllipsis) {
+  test::qt_app();
   auto b = test::boot_app();
   App& app = b->app;
   test::install_laid_out(

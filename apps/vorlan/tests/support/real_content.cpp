@@ -143,6 +143,9 @@ void use_look(App& app, const RealLook& look) {
   app.window_size = toolkit::Size{float(look.width) / scale, float(look.height) / scale};
   app.device_ratio = look.ratio;
   open_feature_length(app, look.urdu);
+  // The canvas beside the rail, as the pages' view reports it once drawn.
+  app.viewport_width = app.window_size->width - (app.rail_shown ? app.rail_width + 1 : 0);
+  app.viewport_height = app.window_size->height - 44;
 }
 
 QImage real_shot(const App& app, const RealLook& look, int passes) {
