@@ -13,16 +13,7 @@ namespace vorlan {
 namespace {
 
 TEST(KeysPopoverReal, EveryLook) {
-  test::qt_app();
-  std::uint8_t appearance = 1;
-  for (const test::RealLook& look : test::real_looks()) {
-    SCOPED_TRACE(look.name());
-    auto b = test::boot_app();
-    App& app = b->app;
-    app.new_script_open = false;
-    test::use_scaled_look(app, look);
-    app.appearance = appearance;
-    appearance = appearance % 3 + 1;
+  test::each_scaled_look([](App& app, const test::RealLook& look) {
     app.update(Message::toggle_ai_settings());
     ASSERT_TRUE(app.ai_settings_open);
     // The card stands at the reading end, 420 wide and 12 from the edge.
@@ -30,7 +21,7 @@ TEST(KeysPopoverReal, EveryLook) {
     const toolkit::Rect card{look.urdu ? 12.0f : size.width - 432, 52, 420, size.height - 64};
     const QImage image = test::scaled_shot_within(app, look, card);
     test::save_screen(image, "keys-real-" + look.name());
-  }
+  });
 }
 
 }  // namespace

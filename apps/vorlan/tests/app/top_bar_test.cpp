@@ -88,16 +88,7 @@ TEST(TopBar, TheNameStopsShortOfBothClusters) {
 // The feature-length script's long title in every look a writer uses: it shows, cut with "…",
 // between the clusters, whatever room the rail and the Larger interface leave it.
 TEST(TopBar, TheLongTitleShowsInEveryLook) {
-  test::qt_app();
-  std::uint8_t appearance = 1;
-  for (const test::RealLook& look : test::real_looks()) {
-    SCOPED_TRACE(look.name());
-    auto b = test::boot_app();
-    App& app = b->app;
-    app.new_script_open = false;
-    test::use_scaled_look(app, look);
-    app.appearance = appearance;
-    appearance = appearance % 3 + 1;
+  test::each_scaled_look([](App& app, const test::RealLook& look) {
     const toolkit::Rect strip = test::beside_rail(app, look);
     const QImage image = test::scaled_shot_within(app, look, {strip.x, 0, strip.width, 44});
     test::save_screen(image.copy(0, 0, image.width(), int(60 * look.ratio * look.ui_scale / 100)),
@@ -119,7 +110,7 @@ TEST(TopBar, TheLongTitleShowsInEveryLook) {
     }
     EXPECT_FALSE(overlap(name->box, english->box)) << name->text;
     EXPECT_LE(name->natural, name->box.width + 0.5f) << "drawn whole: " << name->text;
-  }
+  });
 }
 
 }  // namespace

@@ -16,16 +16,7 @@ namespace vorlan {
 namespace {
 
 TEST(ShortcutsSheetReal, EveryLook) {
-  test::qt_app();
-  std::uint8_t appearance = 1;
-  for (const test::RealLook& look : test::real_looks()) {
-    SCOPED_TRACE(look.name());
-    auto b = test::boot_app();
-    App& app = b->app;
-    app.new_script_open = false;
-    test::use_scaled_look(app, look);
-    app.appearance = appearance;
-    appearance = appearance % 3 + 1;
+  test::each_scaled_look([](App& app, const test::RealLook& look) {
     app.update(Message::toggle_shortcuts());
     ASSERT_TRUE(app.shortcuts_open);
     // The card, centred under the window's top; what lies under the scrim is other screens'.
@@ -34,7 +25,7 @@ TEST(ShortcutsSheetReal, EveryLook) {
     const QImage image = test::scaled_shot_within(
         app, look, {(size.width - card) / 2, 72, card, app.viewport_height - 80});
     test::save_screen(image, "shortcuts-real-" + look.name());
-  }
+  });
 }
 
 struct Placed {

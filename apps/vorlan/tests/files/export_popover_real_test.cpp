@@ -60,16 +60,7 @@ TEST(ExportPopoverReal, TheFormatRowsAreOneHeightInBothLanguages) {
 }
 
 TEST(ExportPopoverReal, EveryLook) {
-  test::qt_app();
-  std::uint8_t appearance = 1;
-  for (const test::RealLook& look : test::real_looks()) {
-    SCOPED_TRACE(look.name());
-    auto b = test::boot_app();
-    App& app = b->app;
-    app.new_script_open = false;
-    test::use_scaled_look(app, look);
-    app.appearance = appearance;
-    appearance = appearance % 3 + 1;
+  test::each_scaled_look([](App& app, const test::RealLook& look) {
     app.update(Message::toggle_export());
     ASSERT_TRUE(app.export_open);
     // The card stands at the reading end, 380 wide and 12 from the edge.
@@ -77,7 +68,7 @@ TEST(ExportPopoverReal, EveryLook) {
     const toolkit::Rect card{look.urdu ? 12.0f : size.width - 392, 52, 380, size.height - 64};
     const QImage image = test::scaled_shot_within(app, look, card);
     test::save_screen(image, "export-real-" + look.name());
-  }
+  });
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <toolkit/layout_check.hpp>
 
 #include "../interface/ui_support.hpp"
+#include "../support/app_support.hpp"
 #include "app/app.hpp"
 #include "interface/faces.hpp"
 
@@ -216,6 +217,20 @@ void use_scaled_look(App& app, const RealLook& look) {
   use_look(app, look);
   app.window_size = logical_size(look);
   app.viewport_height = logical_size(look).height - 44;
+}
+
+void each_scaled_look(const std::function<void(App&, const RealLook&)>& draw) {
+  qt_app();
+  std::uint8_t appearance = 1;
+  for (const RealLook& look : real_looks()) {
+    SCOPED_TRACE(look.name());
+    auto b = boot_app();
+    b->app.new_script_open = false;
+    use_scaled_look(b->app, look);
+    b->app.appearance = appearance;
+    appearance = appearance % 3 + 1;
+    draw(b->app, look);
+  }
 }
 
 QImage scaled_shot_within(const App& app, const RealLook& look, toolkit::Rect region, int passes) {

@@ -3,6 +3,7 @@
 // some 127 pages) with long titles and long character and place names, comments among them one
 // that is a single long link; and the window sizes, interface sizes and languages to draw it in.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ QImage drawn_as_runtime(App& app, const RealLook& look,
 toolkit::Size logical_size(const RealLook& look);
 // As use_look, with the window size and the page viewport in the interface's pixels.
 void use_scaled_look(App& app, const RealLook& look);
+// Each look in turn on an app booted afresh, with no new-script sheet, the look put on as
+// use_scaled_look does and the three themes taken in turn; `draw` traced with the look's name.
+void each_scaled_look(const std::function<void(App&, const RealLook&)>& draw);
 // As real_shot, drawn the way the runtime draws the interface size: laid out at the logical
 // size and painted at the interface size times the pixel ratio, so the image is the look's size
 // in device pixels.
