@@ -39,6 +39,14 @@ Profile new_profile(std::string_view name) {
   return p;
 }
 
+// A profile's note or voice changed: no block did, so the counts and the layout follow the new
+// revision as they are (a full recount of a long script on every letter typed into a profile).
+void raise_outside_blocks(Editor& editor) {
+  editor.note_splice(0, 0, 0);
+  if (editor.touched_to == editor.revision) editor.touched_to = editor.revision + 1;
+  ++editor.revision;
+}
+
 }  // namespace
 
 void Editor::set_profile(std::string_view cue, std::string_view note) {
@@ -58,7 +66,7 @@ void Editor::set_profile(std::string_view cue, std::string_view note) {
   } else {
     return;
   }
-  ++revision;
+  raise_outside_blocks(*this);
 }
 
 void Editor::set_voice(std::string_view cue, std::optional<std::string_view> voice) {
@@ -80,7 +88,7 @@ void Editor::set_voice(std::string_view cue, std::optional<std::string_view> voi
   } else {
     return;
   }
-  ++revision;
+  raise_outside_blocks(*this);
 }
 
 void Editor::link_name(std::string_view cue, std::string_view alias_text) {

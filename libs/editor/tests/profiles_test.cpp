@@ -38,6 +38,25 @@ TEST(Profiles, SetProfile) {
   EXPECT_TRUE(v.history.undo.empty());
 }
 
+// A note or a voice changes no block: the next retypeset is told nothing moved, and the counts
+// follow without reading the script again.
+TEST(Profiles, ANoteOrAVoiceTouchesNoBlock) {
+  Editor e;
+  e.script.blocks = {Block::make(ElementKind::Character, "ALI"),
+                     Block::make(ElementKind::Dialogue, "Three words here.")};
+  EXPECT_EQ(e.word_count(), 4u);
+  (void)e.take_touched();
+  e.set_profile("ALI", "Her brother.");
+  EXPECT_EQ(e.take_touched(), vorlan_layout::typeset::Touched::none());
+  e.set_voice("ALI", "Adam");
+  EXPECT_EQ(e.take_touched(), vorlan_layout::typeset::Touched::none());
+  // The tally is the one made before: a block changed behind its back shows it was not read again.
+  e.script.blocks[1].text = "One.";
+  EXPECT_EQ(e.word_count(), 4u);
+  e.set_profile("ALI", "");
+  EXPECT_EQ(e.word_count(), 4u);
+}
+
 TEST(Profiles, SetVoice) {
   Editor e = with_profiles({profile("ALI", "note", {}, "Adam")});
   e.set_voice("ALI", "Adam");
