@@ -5,6 +5,7 @@
 // step's share in milliseconds, and the resident memory after the runs and at
 // the process's peak. The font collection is built once, before the runs.
 #include "support/feature_script.hpp"
+#include "support/resident.hpp"
 #include "support/typesetter.hpp"
 
 #include <vorlan_formats/fountain.hpp>
@@ -20,15 +21,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A field of /proc/self/status in MB ("VmRSS" resident now, "VmHWM" the peak).
-double status_mb(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with(field + ":"))
-      return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
-  return 0;
-}
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -72,8 +64,8 @@ void BM_FountainToPdf(benchmark::State& state) {
   state.counters["pdf_ms"] = pdf_ms / runs;
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["KiB"] = static_cast<double>(bytes) / 1024.0;
-  state.counters["rss_MB"] = status_mb("VmRSS");
-  state.counters["peak_MB"] = status_mb("VmHWM");
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["peak_MB"] = vorlan_bench::status_mb("VmHWM");
 }
 BENCHMARK(BM_FountainToPdf)->Arg(1)->Arg(10)->ArgName("copies")->Unit(benchmark::kMillisecond);
 

@@ -103,29 +103,12 @@ void BM_BoardOf150Scenes(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardOf150Scenes)->Unit(benchmark::kMillisecond);
 
-// Scenes of a heading, an action and a speech, some with a note.
-vorlan_core::script::Script short_scenes(std::size_t n) {
-  using vorlan_core::script::Block;
-  using vorlan_core::script::ElementKind;
-  vorlan_core::script::Script s;
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto k = std::to_string(i + 1);
-    s.blocks.push_back(Block::make(ElementKind::SceneHeading,
-                                   (i % 3 ? "INT. HOUSE " : "EXT. ROAD ") + k + " - NIGHT"));
-    s.blocks.push_back(Block::make(ElementKind::Action, "Rain on the roof, a fan turning."));
-    s.blocks.push_back(Block::make(ElementKind::Character, i % 2 ? "ASIF" : "SARA"));
-    s.blocks.push_back(Block::make(ElementKind::Dialogue, "Then start with letter " + k + "."));
-    if (i % 4 == 0) s.blocks[s.blocks.size() - 4].note = "A note.";
-  }
-  return s;
-}
-
 // One frame of the open board: the pointer enters another card, and the window is built and
 // laid out. The caret stands in the middle of the script.
 void BM_BoardFrame(benchmark::State& state) {
   const auto scenes = std::size_t(state.range(0));
   auto app = booted();
-  app.set_document(short_scenes(scenes), std::nullopt, std::nullopt);
+  app.set_document(vorlan_bench::short_scenes(scenes), std::nullopt, std::nullopt);
   app.editor.set_focus(scenes * 2, 0, false);
   (void)app.update(vorlan::Message::toggle_board());
   toolkit::UserInterface ui({"Figtree", 16});

@@ -23,18 +23,11 @@
 #include "app/app.hpp"
 #include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
+#include "support/resident.hpp"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double status_mb(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with(field + ":"))
-      return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
-  return 0;
-}
 
 // Features one after the other until the Fountain text holds `bytes`.
 const std::filesystem::path& long_fountain(std::size_t bytes) {
@@ -130,7 +123,7 @@ void BM_LongImport(benchmark::State& state) {
       frame(vorlan::Message::pages_scrolled(viewport_at(app, app.scroll_y)));
     }
     const double first_page = std::chrono::duration<double>(Clock::now() - opened_at).count();
-    const double rss_open = status_mb("VmRSS");
+    const double rss_open = vorlan_bench::status_mb("VmRSS");
     // From the first page to the last, four viewports a step (a drag of the scroll bar).
     const float end = app.page_pitch() * float(app.page_slots.size());
     double scroll_longest = 0, scroll_total = 0;
@@ -149,8 +142,8 @@ void BM_LongImport(benchmark::State& state) {
     state.counters["scroll_longest_ms"] = scroll_longest;
     state.counters["scroll_mean_ms"] = steps ? scroll_total / double(steps) : 0;
     state.counters["rss_open_MB"] = rss_open;
-    state.counters["rss_scrolled_MB"] = status_mb("VmRSS");
-    state.counters["rss_peak_MB"] = status_mb("VmHWM");
+    state.counters["rss_scrolled_MB"] = vorlan_bench::status_mb("VmRSS");
+    state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
   }
   std::filesystem::remove(path);
 }

@@ -11,17 +11,9 @@
 #include "app/app.hpp"
 #include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
+#include "support/resident.hpp"
 
 namespace {
-
-// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
-double status_mb(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with(field + ":"))
-      return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
-  return 0;
-}
 
 void scroll_to(vorlan::App& app, float y) {
   toolkit::Viewport vp;
@@ -52,8 +44,8 @@ void BM_ScrollThereAndBack(benchmark::State& state, vorlan_core::script::Script 
   for (const auto& slot : app.page_slots) kept += slot.raster ? 1 : 0;
   state.counters["pages"] = double(app.page_slots.size());
   state.counters["rasters_kept"] = double(kept);
-  state.counters["rss_end_MB"] = status_mb("VmRSS");
-  state.counters["rss_peak_MB"] = status_mb("VmHWM");
+  state.counters["rss_end_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
 }
 
 vorlan_core::script::Script feature() {

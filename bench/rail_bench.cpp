@@ -19,25 +19,9 @@
 
 namespace {
 
-vorlan_core::script::Script scenes(std::size_t n) {
-  using vorlan_core::script::Block;
-  using vorlan_core::script::ElementKind;
-  vorlan_core::script::Script s;
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto k = std::to_string(i + 1);
-    s.blocks.push_back(Block::make(ElementKind::SceneHeading,
-                                   (i % 3 ? "INT. HOUSE " : "EXT. ROAD ") + k + " - NIGHT"));
-    s.blocks.push_back(Block::make(ElementKind::Action, "Rain on the roof, a fan turning."));
-    s.blocks.push_back(Block::make(ElementKind::Character, i % 2 ? "ASIF" : "SARA"));
-    s.blocks.push_back(Block::make(ElementKind::Dialogue, "Then start with letter " + k + "."));
-    if (i % 4 == 0) s.blocks[s.blocks.size() - 4].note = "A note.";
-  }
-  return s;
-}
-
 vorlan::App booted() {
   vorlan::App app = vorlan_bench::booted_app();
-  app.set_document(scenes(300), std::nullopt, std::nullopt);
+  app.set_document(vorlan_bench::short_scenes(300), std::nullopt, std::nullopt);
   app.new_script_open = false;
   app.rail_tab = 0;
   return app;
@@ -75,7 +59,7 @@ BENCHMARK(BM_RailDragFrame)->Unit(benchmark::kMicrosecond);
 void BM_StripFrame(benchmark::State& state) {
   const auto n = std::size_t(state.range(0));
   vorlan::App app = vorlan_bench::booted_app();
-  app.set_document(scenes(n), std::nullopt, std::nullopt);
+  app.set_document(vorlan_bench::short_scenes(n), std::nullopt, std::nullopt);
   app.new_script_open = false;
   app.rail_shown = false;
   app.window_size = toolkit::Size{1360, 880};

@@ -17,17 +17,9 @@
 
 #include "app/app.hpp"
 #include "support/app_boot.hpp"
+#include "support/resident.hpp"
 
 namespace vorlan_bench {
-
-// A field of /proc/self/status in MB ("VmRSS" resident now, "VmHWM" the process's peak).
-inline double status_mb(const std::string& field) {
-  std::ifstream in("/proc/self/status");
-  for (std::string line; std::getline(in, line);)
-    if (line.starts_with(field + ":"))
-      return std::strtod(line.c_str() + field.size() + 1, nullptr) / 1024;
-  return 0;
-}
 
 class AppWindow {
  public:

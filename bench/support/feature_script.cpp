@@ -133,6 +133,22 @@ vorlan_core::script::Script feature_script(std::size_t blocks, std::uint32_t see
   return script;
 }
 
+vorlan_core::script::Script short_scenes(std::size_t n) {
+  using vorlan_core::script::Block;
+  using vorlan_core::script::ElementKind;
+  vorlan_core::script::Script s;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto k = std::to_string(i + 1);
+    s.blocks.push_back(Block::make(ElementKind::SceneHeading,
+                                   (i % 3 ? "INT. HOUSE " : "EXT. ROAD ") + k + " - NIGHT"));
+    s.blocks.push_back(Block::make(ElementKind::Action, "Rain on the roof, a fan turning."));
+    s.blocks.push_back(Block::make(ElementKind::Character, i % 2 ? "ASIF" : "SARA"));
+    s.blocks.push_back(Block::make(ElementKind::Dialogue, "Then start with letter " + k + "."));
+    if (i % 4 == 0) s.blocks[s.blocks.size() - 4].note = "A note.";
+  }
+  return s;
+}
+
 vorlan_core::script::Script season_script(std::size_t copies, std::size_t blocks) {
   vorlan_core::script::Script script = feature_script(blocks, 1);
   script.blocks.reserve(copies * blocks);

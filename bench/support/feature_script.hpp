@@ -14,6 +14,9 @@ namespace vorlan_bench {
 // the odd transition, and a few Urdu lines.
 vorlan_core::script::Script feature_script(std::size_t blocks = 3000, std::uint32_t seed = 1);
 
+// `n` short scenes of a heading, an action and a speech, every fourth heading with a note.
+vorlan_core::script::Script short_scenes(std::size_t n);
+
 // `copies` different feature scripts of `blocks` paragraphs each, one after
 // the other, as a season of episodes typeset together.
 vorlan_core::script::Script season_script(std::size_t copies, std::size_t blocks = 3000);
