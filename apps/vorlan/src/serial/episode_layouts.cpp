@@ -28,6 +28,8 @@ constexpr auto kQuietAfterInput = 500ms;
 // slices: twenty layouts made at once, each with a font map of its own, cost far more memory, and
 // freeing them holds up the next document's first frame.
 constexpr std::size_t kThreads = 2;
+// The pages a layout made ahead keeps Pango's lines for: the title page and the first two.
+constexpr std::uint64_t kFirstPages = 3;
 
 // What a paragraph laid aside holds, near enough to weigh layouts against each other: its own
 // lists, and for each Pango layout, without its lines, a fixed part and a share per byte of text
@@ -132,6 +134,39 @@ std::size_t layout_bytes(const typeset::Document& document, const typeset::KeptL
   return bytes;
 }
 
+std::size_t script_bytes(const vorlan_core::script::Script& script) {
+  std::size_t bytes =
+      sizeof(script) + script.blocks.capacity() * sizeof(vorlan_core::script::Block);
+  for (const auto& block : script.blocks) bytes += block.text.capacity();
+  return bytes;
+}
+
+void keep_script(Episodes& serial, std::int64_t id, std::uint64_t revision,
+                 vorlan_core::script::Script script) {
+  const auto found = serial.layouts.find(id);
+  if (found == serial.layouts.end()) return;
+  auto& kept = found->second;
+  const auto& made = kept.made_at;
+  if (!kept.image || !made || made->revision != revision || made->settings != script.settings ||
+      made->title_page != script.title_page)
+    return;
+  kept.bytes += script_bytes(script);
+  kept.script = std::move(script);
+}
+
+std::optional<vorlan_core::script::Script> take_kept_script(
+    Episodes& serial, const vorlan_store::StoredEpisode& episode) {
+  const auto found = serial.layouts.find(episode.id);
+  if (found == serial.layouts.end() || !found->second.script || !episode.image ||
+      found->second.image != episode.image)
+    return std::nullopt;
+  auto& kept = found->second;
+  auto script = std::move(kept.script);
+  kept.script.reset();
+  kept.bytes -= std::min(kept.bytes, script_bytes(*script));
+  return script;
+}
+
 void trim_layouts(Episodes& serial) {
   std::size_t total = kept_bytes(serial);
   while (total > serial.layout_budget && !serial.layouts.empty()) {
@@ -158,9 +193,12 @@ void lay_out_job(LayoutJob& job) {
   typeset::Typesetter typesetter(vorlan_layout::fonts::font_context(job.fonts),
                                  vorlan_layout::fonts::FontSet{});
   auto document = typesetter.typeset(*script);
-  typeset::idle_lines(document);
+  // A first visit shows the first pages: they keep Pango's lines.
+  typeset::idle_lines_apart(document, 0, kFirstPages);
   KeptEpisodeLayout made{std::move(document), std::move(typesetter.kept)};
-  made.bytes = layout_bytes(made.document, made.kept);
+  made.bytes = layout_bytes(made.document, made.kept) + script_bytes(*script);
+  made.image = job.image;
+  made.script = std::move(*script);
   job.made = std::move(made);
   // The typesetter goes here, on its own thread, before the layout is handed over.
 }

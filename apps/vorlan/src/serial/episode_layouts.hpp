@@ -20,6 +20,16 @@ namespace vorlan::serial {
 // What a layout holds, estimated near enough to weigh layouts against each other.
 std::size_t layout_bytes(const vorlan_layout::typeset::Document& document,
                          const vorlan_layout::typeset::KeptLayout& kept);
+// What a script holds, estimated as layout_bytes does.
+std::size_t script_bytes(const vorlan_core::script::Script& script);
+// Gives the script an editor left behind at `revision` to the layout kept of episode `id`, when
+// the layout's image was made of that very script; it is dropped otherwise.
+void keep_script(Episodes& serial, std::int64_t id, std::uint64_t revision,
+                 vorlan_core::script::Script script);
+// The script kept with the stored episode's layout, taken out of it, when the episode still holds
+// the image the script was kept for; none otherwise (the image is decoded instead).
+std::optional<vorlan_core::script::Script> take_kept_script(
+    Episodes& serial, const vorlan_store::StoredEpisode& episode);
 // Drops the layouts of the episodes left longest ago (those made ahead first) until the rest fit
 // the budget.
 void trim_layouts(Episodes& serial);

@@ -73,8 +73,20 @@ using Caret = std::pair<std::size_t, std::size_t>;
 struct KeptEpisodeLayout {
   vorlan_layout::typeset::Document document;
   vorlan_layout::typeset::KeptLayout kept;
-  std::size_t bytes = 0;   // what the layout holds, estimated
+  std::size_t bytes = 0;   // what the layout holds, estimated (the script too)
   std::uint64_t left = 0;  // the switch that left the episode
+  // The script the layout was made for and the stored image it is the script of: a visit takes
+  // it instead of decoding the image, while the stored episode still holds that very image.
+  std::shared_ptr<const vorlan_store::Blob> image{};
+  std::optional<vorlan_core::script::Script> script{};
+  // What the editor held when the image was made: the script it leaves behind is kept only while
+  // it is still that.
+  struct Made {
+    std::uint64_t revision = 0;
+    vorlan_core::script::ScriptSettings settings;
+    vorlan_core::script::TitlePage title_page;
+  };
+  std::optional<Made> made_at{};
 };
 
 // The bytes of episode layouts kept; beyond it the layouts of the episodes left longest ago go.

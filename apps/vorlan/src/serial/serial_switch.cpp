@@ -8,6 +8,7 @@
 #include "annotations/writing.hpp"
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
+#include "page/page_geometry.hpp"
 #include "readthrough/run.hpp"
 #include "serial/episode_layouts.hpp"
 #include "serial/serial_detail.hpp"
@@ -28,14 +29,22 @@ std::optional<std::size_t> first_heading(const vorlan_core::script::Script& scri
 // laid aside: Pango's lines of its paragraphs are made again only for those queried after a
 // switch back. The page view keeps its slots and rasters, to be drawn over by the next
 // episode's pages.
-void keep_layout(App& app, std::int64_t id) {
+void keep_layout(App& app, std::int64_t id, std::shared_ptr<const vorlan_store::Blob> image) {
   auto& serial = *app.serial;
+  // The pages in view keep Pango's lines: coming back shows them again, and their carets and
+  // markers are asked for before anything else.
+  const auto visible =
+      page_geometry::visible_pages(app.scroll_y, app.viewport_height, app.page_pitch());
   KeptEpisodeLayout kept{std::move(app.document), std::move(app.typesetter->kept)};
   app.document = typeset::Document{};
   app.typesetter->kept = typeset::KeptLayout{};
-  typeset::idle_lines(kept.document);
+  typeset::idle_lines_apart(kept.document, visible.first > 0 ? visible.first - 1 : 0,
+                            visible.last + 1);
   kept.bytes = layout_bytes(kept.document, kept.kept);
   kept.left = ++serial.switches;
+  kept.image = std::move(image);
+  kept.made_at = KeptEpisodeLayout::Made{app.editor.revision, app.editor.script.settings,
+                                         app.editor.script.title_page};
   serial.layouts.insert_or_assign(id, std::move(kept));
   trim_layouts(serial);
 }
@@ -182,7 +191,7 @@ std::optional<Stashed> stash_open(App& app) {
   serial.infos[id] = std::move(info);
   serial.carets[id] = {focus.block, focus.offset};
   serial.histories[id] = std::move(history);
-  if (app.typesetter) keep_layout(app, id);
+  if (app.typesetter) keep_layout(app, id, episode->image);
   return Stashed{std::move(*episode), std::move(shared)};
 }
 
@@ -190,20 +199,22 @@ void open_episode(App& app, std::int64_t id, vorlan_core::script::Script script,
                   const Shared& shared, bool unsaved) {
   shared.give(script);
   std::optional<Caret> caret;
+  std::optional<std::int64_t> left;
   if (app.serial) {
+    left = app.serial->open_id;
     app.serial->open_id = id;
     app.serial->infos.erase(id);
     if (const auto found = app.serial->carets.find(id); found != app.serial->carets.end())
       caret = found->second;
   }
-  show_episode(app, std::move(script), caret, unsaved);
+  show_episode(app, std::move(script), caret, unsaved, left);
   if (!app.serial) return;
   if (auto kept = app.serial->histories.extract(id))
     app.editor.restore_history(std::move(kept.mapped()));
 }
 
 void show_episode(App& app, vorlan_core::script::Script script, std::optional<Caret> caret,
-                  bool unsaved) {
+                  bool unsaved, std::optional<std::int64_t> left) {
   const bool pages = app.main_view == 2;
   app.close_overlays();
   app.uncover();
@@ -213,7 +224,9 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
   app.read_through.adding.reset();
 
   const auto heading = first_heading(script);
-  app.editor = vorlan_editor::Editor(std::move(script));
+  auto left_editor = std::exchange(app.editor, vorlan_editor::Editor(std::move(script)));
+  if (left && app.serial)
+    keep_script(*app.serial, *left, left_editor.revision, std::move(left_editor.script));
   app.title_edit.reset();
   app.title_options_open = false;
   detail::bump_document(app);
@@ -259,7 +272,8 @@ Task go_to_episode(App& app, std::size_t position) {
   const auto& target =
       position < open ? serial.before[position] : serial.after[position - open - 1];
   const vorlan_store::StoredEpisode target_episode = target;  // shares its image
-  auto script = decode(app, target, position + 1);
+  auto script = take_kept_script(serial, target);
+  if (!script) script = decode(app, target, position + 1);
   if (!script) return Task::none();
 
   const bool unsaved = app.editor.revision != app.editor.saved_revision;

@@ -49,9 +49,10 @@ std::optional<Stashed> stash_open(App& app);
 void open_episode(App& app, std::int64_t id, vorlan_core::script::Script script,
                   const Shared& shared, bool unsaved);
 // Puts a script in a new editor and shows it: overlays and covering screens closed, laid out
-// afresh, the caret at `caret` or at the first scene heading.
+// afresh, the caret at `caret` or at the first scene heading. The script left behind goes with
+// the layout kept of episode `left`, when there is one.
 void show_episode(App& app, vorlan_core::script::Script script, std::optional<Caret> caret,
-                  bool unsaved);
+                  bool unsaved, std::optional<std::int64_t> left = std::nullopt);
 
 // The task that ends a switch: the caret brought into view and, on a board, the board back at
 // its top.

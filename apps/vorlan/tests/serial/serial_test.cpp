@@ -106,6 +106,31 @@ TEST_F(Serial, AnEpisodeLeftUnchangedKeepsItsStoredBytes) {
   EXPECT_EQ(saved.at(3), first.at(3));
 }
 
+// A switch back opens the script left with the episode's layout instead of decoding its image,
+// as long as the episode is stored as that image; a serial-wide change that rewrites the image
+// has the image read.
+TEST_F(Serial, ASwitchBackTakesTheScriptLeftWithItsLayoutWhileItsImageStands) {
+  app.editor.set_focus(1, 4, false);
+  test::type(app, "XY");
+  (void)app.update(Message::go_to_episode(1));
+  const auto& kept = app.serial->layouts.at(0);
+  ASSERT_TRUE(kept.script);
+  EXPECT_EQ(kept.image, app.serial->before[0].image);
+  EXPECT_EQ(kept.script->blocks, test::stored_at(app, 0).blocks);
+  (void)app.update(Message::go_to_episode(0));
+  EXPECT_EQ(text(1), "RainXY on the roof of house 1.");
+
+  (void)app.update(Message::go_to_episode(1));
+  (void)app.update(Message::start_rename("SAMI"));
+  (void)app.update(Message::rename_input("SAMIR"));
+  (void)app.update(Message::rename_character());
+  ASSERT_TRUE(app.serial->layouts.at(0).script);
+  EXPECT_NE(app.serial->layouts.at(0).image, app.serial->before[0].image);
+  (void)app.update(Message::go_to_episode(0));
+  EXPECT_EQ(text(4), "SAMIR");
+  EXPECT_EQ(text(1), "RainXY on the roof of house 1.");
+}
+
 TEST_F(Serial, ASavedDocumentStaysSavedAndRequestsThatDoNotApplyChangeNothing) {
   const auto count = app.document_count;
   (void)app.update(Message::step_episode(-1));
