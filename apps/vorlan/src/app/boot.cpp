@@ -196,10 +196,16 @@ void App::set_document(vorlan_core::script::Script script,
   report_open = false;
   home.reset();
   new_script_open = false;  // a document is in place: the sheet offering one has done its work
-  if (from_serial)
-    serial = serial::Episodes::from(std::move(*from_serial));
-  else
+  // A serial's summaries are made while its open episode is laid out, and taken before anything
+  // counts the serial's words.
+  std::optional<serial::SummariesUnderWay> summaries;
+  if (from_serial) {
+    auto [episodes, under_way] = serial::Episodes::summarised_meanwhile(std::move(*from_serial));
+    serial = std::move(episodes);
+    summaries = std::move(under_way);
+  } else {
     serial.reset();
+  }
   cut_episode.reset();
 
   // A file another window holds is never written from here: its text opens as an untitled copy.
@@ -211,7 +217,6 @@ void App::set_document(vorlan_core::script::Script script,
 
   const auto heading = first_heading(script);
   editor = vorlan_editor::Editor(std::move(script));
-  writing::log_writing(*this);
   title_edit.reset();
   title_options_open = false;
   ++document_count;
@@ -228,6 +233,8 @@ void App::set_document(vorlan_core::script::Script script,
   } else {
     pages::lay_out_whole(*this);
   }
+  if (summaries) serial::take_summaries(*serial, std::move(*summaries));
+  writing::log_writing(*this);
   invalidate_pages();
   // An open find bar searches what is now in place.
   serial::find_episodes_again(*this);

@@ -3,6 +3,7 @@
 // report and the board read without decoding an image, and the carets and undo histories of
 // the episodes that are not open. Only the open episode is a live script in the editor.
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -92,6 +93,14 @@ struct KeptEpisodeLayout {
 // The bytes of episode layouts kept; beyond it the layouts of the episodes left longest ago go.
 inline constexpr std::size_t kEpisodeLayoutBudget = std::size_t(256) << 20;
 
+// The summaries of a serial's stored episodes being made on threads of their own, each from the
+// image it shares with its episode; joined when taken.
+struct SummariesUnderWay {
+  std::vector<std::int64_t> ids;
+  std::shared_ptr<std::vector<SharedInfo>> made;  // by the index of `ids`
+  std::vector<std::future<void>> running;
+};
+
 struct Episodes {
   std::vector<vorlan_store::StoredEpisode> before;  // in serial order
   std::vector<vorlan_store::StoredEpisode> after;
@@ -142,6 +151,9 @@ struct Episodes {
 
   // Takes the stored episodes over and summarises each of them.
   static Episodes from(vorlan_store::Serial serial);
+  // The same, the summaries made on threads of their own meanwhile: `infos` holds none of them
+  // until they are taken (take_summaries).
+  static std::pair<Episodes, SummariesUnderWay> summarised_meanwhile(vorlan_store::Serial serial);
   // The same four fields as the store saves them.
   vorlan_store::Serial stored() const { return {before, after, open_id, next_id}; }
   // The open episode's number as the writer counts: 1 for the first.
@@ -151,6 +163,9 @@ struct Episodes {
   // The summed words of the stored episodes.
   std::uint64_t stored_words() const;
 };
+
+// Waits for the summaries and puts them in the serial's `infos`.
+void take_summaries(Episodes& serial, SummariesUnderWay summaries);
 
 // A stored episode's image; empty when it has none.
 std::span<const std::uint8_t> image_of(const vorlan_store::StoredEpisode& episode);

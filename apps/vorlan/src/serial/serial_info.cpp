@@ -85,6 +85,48 @@ Episodes Episodes::from(vorlan_store::Serial serial) {
   return episodes;
 }
 
+std::pair<Episodes, SummariesUnderWay> Episodes::summarised_meanwhile(vorlan_store::Serial serial) {
+  Episodes episodes;
+  episodes.before = std::move(serial.before);
+  episodes.after = std::move(serial.after);
+  episodes.open_id = serial.open_id;
+  episodes.next_id = serial.next_id;
+  SummariesUnderWay under_way;
+  std::vector<std::shared_ptr<const vorlan_store::Blob>> images;
+  for (const auto* list : {&episodes.before, &episodes.after})
+    for (const auto& e : *list) {
+      under_way.ids.push_back(e.id);
+      images.push_back(e.image);
+    }
+  under_way.made = std::make_shared<std::vector<SharedInfo>>(images.size());
+  if (images.empty()) return {std::move(episodes), std::move(under_way)};
+  // The images and the list of answers are shared with the threads, so that each answer has a
+  // place of its own whatever becomes of the serial meanwhile.
+  auto shared_images =
+      std::make_shared<const std::vector<std::shared_ptr<const vorlan_store::Blob>>>(
+          std::move(images));
+  constexpr std::size_t kMostThreads = 3;
+  const std::size_t threads =
+      std::min(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads),
+               shared_images->size());
+  for (std::size_t k = 0; k < threads; ++k)
+    under_way.running.push_back(
+        std::async(std::launch::async, [k, threads, made = under_way.made, shared_images] {
+          for (std::size_t i = k; i < shared_images->size(); i += threads) {
+            const auto& image = (*shared_images)[i];
+            (*made)[i] = std::make_shared<const EpisodeInfo>(image ? EpisodeInfo::of_bytes(*image)
+                                                                   : EpisodeInfo{});
+          }
+        }));
+  return {std::move(episodes), std::move(under_way)};
+}
+
+void take_summaries(Episodes& serial, SummariesUnderWay summaries) {
+  for (auto& done : summaries.running) done.get();
+  for (std::size_t i = 0; i < summaries.ids.size(); ++i)
+    serial.infos[summaries.ids[i]] = std::move((*summaries.made)[i]);
+}
+
 std::uint64_t Episodes::stored_words() const {
   std::uint64_t sum = 0;
   for (const auto& [id, info] : infos)
