@@ -177,6 +177,39 @@ BENCHMARK(BM_SwitchOneSecondAfterOpening)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
+// Another serial opened, the window then handling what comes as its event loop would until every
+// stored episode has a layout kept: how long that takes from the message, and the resident memory
+// with the twenty episodes laid out.
+void BM_LayOutEveryEpisodeAfterOpening(benchmark::State& state) {
+  auto& window = season();
+  std::uint32_t number = 300;
+  std::size_t laid_out = 0;
+  for (auto _ : state) {
+    const SerialFile other(number++);
+    const auto start = Clock::now();
+    window.send(Message::opened(other.path()));
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (window.app().serial && window.app().serial->layouts.size() + 1 < kEpisodes &&
+           Clock::now() < until)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    laid_out = window.app().serial ? window.app().serial->layouts.size() : 0;
+    window.finish();
+  }
+  if (laid_out + 1 < kEpisodes) state.SkipWithError("the episodes were not all laid out");
+  std::size_t bytes = 0;
+  for (const auto& [id, layout] : window.app().serial->layouts) bytes += layout.bytes;
+  state.counters["kept_MB"] = double(bytes) / 1e6;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
+  window.send(Message::opened(serial_file().path()));
+  window.finish();
+}
+BENCHMARK(BM_LayOutEveryEpisodeAfterOpening)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 // What the serial keeps of the episodes left: their layouts and resident memory.
 void count_kept(benchmark::State& state, const App& app, std::size_t frames) {
   if (!app.serial || app.serial->count() != kEpisodes) {

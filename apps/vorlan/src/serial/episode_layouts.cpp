@@ -1,6 +1,8 @@
 #include "serial/episode_layouts.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include <vorlan_layout/fonts.hpp>
 #include <vorlan_layout/idle_lines.hpp>
@@ -23,11 +25,14 @@ constexpr auto kSlice = 8ms;
 constexpr std::size_t kBlocksPerStep = 24;
 // Typing and clicking come first: no slice runs this soon after the last input.
 constexpr auto kQuietAfterInput = 500ms;
-// Threads laying the open episode's two neighbours out, begun by the first tick after a serial
-// opens or an episode is shown (its first frame is drawn first). The others are left to the idle
-// slices: twenty layouts made at once, each with a font map of its own, cost far more memory, and
-// freeing them holds up the next document's first frame.
-constexpr std::size_t kThreads = 2;
+// Threads laying the stored episodes out, the nearest first (the open episode's two neighbours
+// begin at once), begun by the first tick after a serial opens or an episode is shown (its first
+// frame is drawn first), each with a typesetter and font map of its own; as each answers, the next
+// episode begins on a thread of its own. Half the cores, at least two and at most three: the idle
+// slices of the window's own typesetter take only what no thread has.
+std::size_t thread_count() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 3);
+}
 // The pages a layout made ahead keeps Pango's lines for: the title page and the first two.
 constexpr std::uint64_t kFirstPages = 3;
 
@@ -83,13 +88,6 @@ const vorlan_store::StoredEpisode* next_target(const Episodes& serial) {
   return found;
 }
 
-// The next episode or the one before, when it waits: what a thread lays out.
-const vorlan_store::StoredEpisode* next_neighbour(const Episodes& serial) {
-  if (!serial.after.empty() && waits(serial, serial.after.front())) return &serial.after.front();
-  if (!serial.before.empty() && waits(serial, serial.before.back())) return &serial.before.back();
-  return nullptr;
-}
-
 // The largest layout kept, or failing one the open episode's: what one more will take.
 std::size_t expected_bytes(const App& app) {
   std::size_t most = 0;
@@ -121,6 +119,17 @@ KeptEpisodeLayout laid_aside(typeset::LayoutInSteps& steps) {
   KeptEpisodeLayout kept{std::move(made.document), std::move(made.kept)};
   kept.bytes = layout_bytes(kept.document, kept.kept);
   return kept;
+}
+
+// A layout no longer wanted, freed on a worker: a whole episode's paragraphs take some
+// milliseconds to free, which the interface thread has better uses for. Nothing of it is shared
+// with the window's typesetter.
+Task freed_elsewhere(EpisodeLaidOut job) {
+  if (!job->made) return Task::none();
+  return Task::perform([job = std::move(job)]() -> std::optional<Message> {
+    job->made.reset();
+    return std::nullopt;
+  });
 }
 
 }  // namespace
@@ -180,7 +189,7 @@ void trim_layouts(Episodes& serial) {
 
 std::chrono::milliseconds ahead_tick_period(const App& app) {
   // A thread may begin: the next tick comes right after the frame being drawn.
-  if (app.serial && app.serial->elsewhere.size() < kThreads && next_neighbour(*app.serial))
+  if (app.serial && app.serial->elsewhere.size() < thread_count() && next_target(*app.serial))
     return 16ms;
   return app.clock.now() - app.last_activity >= kQuietAfterInput ? 16ms : 600ms;
 }
@@ -208,8 +217,9 @@ Task lay_out_elsewhere(App& app) {
   auto& serial = *app.serial;
   std::erase_if(serial.elsewhere, [](const auto& entry) { return entry.second.expired(); });
   std::vector<Task> started;
-  while (serial.elsewhere.size() < kThreads) {
-    const auto* target = next_neighbour(serial);
+  const std::size_t threads = thread_count();
+  while (serial.elsewhere.size() < threads) {
+    const auto* target = next_target(serial);
     if (!target) break;
     const std::size_t more = expected_bytes(app) * (serial.elsewhere.size() + 1);
     if (kept_bytes(serial) + more > serial.layout_budget) break;
@@ -229,14 +239,16 @@ Task lay_out_elsewhere(App& app) {
 }
 
 Task episode_laid_out(App& app, EpisodeLaidOut job) {
-  if (!job || !app.serial) return Task::none();
+  if (!job) return Task::none();
+  if (!app.serial) return freed_elsewhere(std::move(job));
   auto& serial = *app.serial;
   if (const auto found = serial.elsewhere.find(job->id);
       found != serial.elsewhere.end() && found->second.lock() == job)
     serial.elsewhere.erase(found);
   const auto* stored = detail::find_stored(serial, job->id);
   // Cut, rewritten since, or of a serial no longer open: what it was made from is gone.
-  if (!stored || stored->image != job->image) return lay_out_elsewhere(app);
+  if (!stored || stored->image != job->image)
+    return Task::batch({freed_elsewhere(std::move(job)), lay_out_elsewhere(app)});
   if (!job->made) {
     serial.laid_ahead.insert(job->id);  // the switch tells of it, if the writer goes there
   } else if (!serial.layouts.contains(job->id)) {
