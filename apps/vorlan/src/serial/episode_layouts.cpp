@@ -1,8 +1,6 @@
 #include "serial/episode_layouts.hpp"
 
-#include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include <vorlan_layout/fonts.hpp>
 #include <vorlan_layout/idle_lines.hpp>
@@ -25,14 +23,11 @@ constexpr auto kSlice = 8ms;
 constexpr std::size_t kBlocksPerStep = 24;
 // Typing and clicking come first: no slice runs this soon after the last input.
 constexpr auto kQuietAfterInput = 500ms;
-// Threads laying the stored episodes out, the nearest first (the open episode's two neighbours
-// begin at once), begun by the first tick after a serial opens or an episode is shown (its first
-// frame is drawn first), each with a typesetter and font map of its own; as each answers, the next
-// episode begins on a thread of its own. Half the cores, at least two and at most three: the idle
-// slices of the window's own typesetter take only what no thread has.
-std::size_t thread_count() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 3);
-}
+// Threads laying the open episode's two neighbours out, begun by the first tick after a serial
+// opens or an episode is shown (its first frame is drawn first). The others are left to the idle
+// slices: every layout made on a thread keeps a font map of its own, and the memory the threads
+// take and free stays with the process, so twenty layouts made on threads cost far more memory.
+constexpr std::size_t kThreads = 2;
 // The pages a layout made ahead keeps Pango's lines for: the title page and the first two.
 constexpr std::uint64_t kFirstPages = 3;
 
@@ -75,6 +70,13 @@ bool under_way_elsewhere(const Episodes& serial, std::int64_t id) {
 bool waits(const Episodes& serial, const vorlan_store::StoredEpisode& e) {
   return !serial.layouts.contains(e.id) && !serial.laid_ahead.contains(e.id) &&
          !under_way_elsewhere(serial, e.id) && !(serial.ahead && serial.ahead->id == e.id);
+}
+
+// The next episode or the one before, when it waits: what a thread lays out.
+const vorlan_store::StoredEpisode* next_neighbour(const Episodes& serial) {
+  if (!serial.after.empty() && waits(serial, serial.after.front())) return &serial.after.front();
+  if (!serial.before.empty() && waits(serial, serial.before.back())) return &serial.before.back();
+  return nullptr;
 }
 
 // The nearest stored episode that waits.
@@ -189,7 +191,7 @@ void trim_layouts(Episodes& serial) {
 
 std::chrono::milliseconds ahead_tick_period(const App& app) {
   // A thread may begin: the next tick comes right after the frame being drawn.
-  if (app.serial && app.serial->elsewhere.size() < thread_count() && next_target(*app.serial))
+  if (app.serial && app.serial->elsewhere.size() < kThreads && next_neighbour(*app.serial))
     return 16ms;
   return app.clock.now() - app.last_activity >= kQuietAfterInput ? 16ms : 600ms;
 }
@@ -217,9 +219,8 @@ Task lay_out_elsewhere(App& app) {
   auto& serial = *app.serial;
   std::erase_if(serial.elsewhere, [](const auto& entry) { return entry.second.expired(); });
   std::vector<Task> started;
-  const std::size_t threads = thread_count();
-  while (serial.elsewhere.size() < threads) {
-    const auto* target = next_target(serial);
+  while (serial.elsewhere.size() < kThreads) {
+    const auto* target = next_neighbour(serial);
     if (!target) break;
     const std::size_t more = expected_bytes(app) * (serial.elsewhere.size() + 1);
     if (kept_bytes(serial) + more > serial.layout_budget) break;

@@ -46,9 +46,8 @@ struct LayoutJob {
 };
 // The work of the job's thread.
 void lay_out_job(LayoutJob& job);
-// Starts threads for the stored episodes that have no layout and none under way, the nearest
-// first (the next, the one before, and on outwards), a few at a time, while the budget has room
-// for them.
+// Starts threads for the open episode's neighbours (the next, the one before) that have no layout
+// and none under way, while the budget has room for them.
 Task lay_out_elsewhere(App& app);
 // A job's answer: its layout kept when the episode still holds the image it was made from and has
 // none meanwhile; then the next ones begin.

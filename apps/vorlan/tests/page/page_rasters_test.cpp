@@ -363,10 +363,10 @@ std::vector<std::int64_t> run_threads(App& app, Task task) {
 }
 
 // The first tick after a serial opens, which comes at once, lays the open episode's neighbours out
-// on threads, each with a typesetter and font map of its own, and then the others, the nearest
-// first: a visit to any then shapes nothing on the window's typesetter but what the page
-// furniture needs, and shows what a cold open shows, carets and hits too.
-TEST(EpisodeLayouts, OpeningLaysTheNeighboursOutOnThreadsAndThenTheOthers) {
+// on threads, each with a typesetter and font map of its own: a visit to either then shapes
+// nothing on the window's typesetter but what the page furniture needs, and shows what a cold open
+// shows, carets and hits too.
+TEST(EpisodeLayouts, OpeningLaysTheNeighboursOutOnThreads) {
   auto b = test::boot_app();
   App& app = b->app;
   const auto stored = test::stored_serial(5, 3);
@@ -380,14 +380,12 @@ TEST(EpisodeLayouts, OpeningLaysTheNeighboursOutOnThreadsAndThenTheOthers) {
   EXPECT_EQ(serial::ahead_tick_period(app), std::chrono::milliseconds(16));
   const std::uint64_t shaped = app.typesetter->shaped_count;
   const auto laid_out = run_threads(app, app.update(Message::lay_out_ahead(app.document_count)));
-  ASSERT_EQ(laid_out.size(), 4u);
+  ASSERT_EQ(laid_out.size(), 2u);
   EXPECT_EQ((std::set{laid_out[0], laid_out[1]}), (std::set<std::int64_t>{1, 3}));
-  EXPECT_EQ((std::set{laid_out[2], laid_out[3]}), (std::set<std::int64_t>{0, 4}));
   EXPECT_EQ(app.typesetter->shaped_count, shaped);
-  EXPECT_EQ(app.serial->layouts.size(), 4u);
-  EXPECT_FALSE(serial::lays_out_ahead(app));
+  EXPECT_EQ(app.serial->layouts.size(), 2u);
 
-  for (const std::size_t position : {3u, 1u, 4u, 0u}) {
+  for (const std::size_t position : {3u, 1u}) {
     SCOPED_TRACE(position);
     const std::uint64_t before = app.typesetter->shaped_count;
     (void)app.update(Message::go_to_episode(position));
