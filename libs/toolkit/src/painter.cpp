@@ -271,7 +271,13 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
     }
     draw_shadow(painter_, tinted, at, hidden);
   }
-  if (background) {
+  const bool square = border.radius.top_left <= 0 && border.radius.top_right <= 0 &&
+                      border.radius.bottom_right <= 0 && border.radius.bottom_left <= 0;
+  if (const auto* c = background ? std::get_if<Color>(&*background) : nullptr; c && square) {
+    // A plain rectangle of one colour is filled as one: Qt fills a path's rows in spans, a page
+    // card's in parallel over its thread pool.
+    painter_.fillRect(r, to_qcolor(*c));
+  } else if (background) {
     const QPainterPath path = rounded(r, border.radius);
     painter_.fillPath(path, brush_of(*background, r));
   }
