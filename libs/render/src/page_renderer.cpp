@@ -174,6 +174,54 @@ std::vector<Tile> tiles_of(std::uint32_t width, std::uint32_t height, std::uint1
   return out;
 }
 
+// Rows row_start.. of the page, `height` of them, drawn over `pixels` (rows of `width`).
+void draw_rows(PageRenderer& r, const Document& document, std::uint64_t page,
+               std::uint32_t row_start, float scale, std::uint8_t* pixels, std::uint32_t width,
+               std::uint32_t height) {
+  const Page* page_ptr = page < document.pages.size() ? &document.pages[page] : nullptr;
+  const double s = scale;
+  const bool draws = std::isfinite(s) && s > 0;
+  begin_call(r.resources);
+  if (draws && page_ptr) {
+    for (const auto& row : page_ptr->rows) {
+      if (const Shaped* shaped = shaped_of(document, row))
+        prepare_lines(r.resources, *shaped, row.line_start, row.line_end,
+                      row_transform(s, row, 0, 0));
+    }
+  }
+
+  const Job job{document,
+                page_ptr,
+                page,
+                row_start,
+                s,
+                draws,
+                r.look ? r.look->paper : kWhite,
+                highlight_colour(r.look),
+                r.look ? std::optional<Rgb>(r.look->ink) : std::nullopt,
+                r.highlights,
+                r.resources,
+                pixels,
+                width};
+  const bool small = std::uint64_t{width} * height < r.pool_min_pixels;
+  const std::uint16_t helpers = small ? 0 : r.threads;
+  if (r.pool.asked != r.threads) r.pool = WorkerPool(r.threads);
+  const std::vector<Tile> tiles = tiles_of(width, height, helpers);
+  const auto work = [&](std::size_t i) {
+    try {
+      draw_tile(job, tiles[i]);
+    } catch (...) {
+      fill_paper(job, tiles[i]);
+    }
+  };
+  if (helpers == 0) {
+    for (std::size_t i = 0; i < tiles.size(); ++i) work(i);
+  } else {
+    r.pool.run(tiles.size(), work);
+  }
+  end_call(r.resources);
+}
+
 }  // namespace
 
 std::uint16_t worker_threads(unsigned processors) {
@@ -220,50 +268,21 @@ PageImage PageRenderer::render_rows(const Document& document, std::uint64_t page
     image.height = 1;
     image.argb.assign(std::size_t{image.width} * 4, 0);
   }
-
-  const Page* page_ptr = page < document.pages.size() ? &document.pages[page] : nullptr;
-  const double s = scale;
-  const bool draws = std::isfinite(s) && s > 0;
-  begin_call(resources);
-  if (draws && page_ptr) {
-    for (const auto& row : page_ptr->rows) {
-      if (const Shaped* shaped = shaped_of(document, row))
-        prepare_lines(resources, *shaped, row.line_start, row.line_end,
-                      row_transform(s, row, 0, 0));
-    }
-  }
-
-  const Job job{document,
-                page_ptr,
-                page,
-                row_start,
-                s,
-                draws,
-                look ? look->paper : kWhite,
-                highlight_colour(look),
-                look ? std::optional<Rgb>(look->ink) : std::nullopt,
-                highlights,
-                resources,
-                image.argb.data(),
-                image.width};
-  const bool small = std::uint64_t{image.width} * image.height < pool_min_pixels;
-  const std::uint16_t helpers = small ? 0 : threads;
-  if (pool.asked != threads) pool = WorkerPool(threads);
-  const std::vector<Tile> tiles = tiles_of(image.width, image.height, helpers);
-  const auto work = [&](std::size_t i) {
-    try {
-      draw_tile(job, tiles[i]);
-    } catch (...) {
-      fill_paper(job, tiles[i]);
-    }
-  };
-  if (helpers == 0) {
-    for (std::size_t i = 0; i < tiles.size(); ++i) work(i);
-  } else {
-    pool.run(tiles.size(), work);
-  }
-  end_call(resources);
+  draw_rows(*this, document, page, row_start, scale, image.argb.data(), image.width, image.height);
   return image;
+}
+
+bool PageRenderer::render_rows_into(const Document& document, std::uint64_t page,
+                                    std::uint32_t row_start, std::uint32_t row_end, float scale,
+                                    std::span<std::uint8_t> pixels, std::uint32_t width) {
+  if (width == 0 || width != side(std::ceil(document.page_width * scale)) || row_end <= row_start)
+    return false;
+  const std::uint64_t rows = row_end - row_start;
+  if (rows > kMaxBandSide || rows * width > kMaxBandPixels ||
+      std::uint64_t{width} * 4 * rows > pixels.size())
+    return false;
+  draw_rows(*this, document, page, row_start, scale, pixels.data(), width, std::uint32_t(rows));
+  return true;
 }
 
 }  // namespace vorlan_render

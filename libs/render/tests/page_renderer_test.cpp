@@ -181,6 +181,25 @@ TEST(PageRenderer, HighlightsInBands) {
   EXPECT_EQ(pixels(from_99).at(40, 1), yellow);
 }
 
+// A band drawn over the rows of a whole page's image leaves it as the whole page drawn anew;
+// a buffer of another width or too short for the band is left alone.
+TEST(PageRenderer, BandsDrawnInPlaceMatchTheWholePage) {
+  const auto& doc = sample();
+  PageRenderer r = renderer();
+  const PageImage whole = r.render(doc, 0, 2);
+  r.set_highlights({{0, 10, 50, 40, 60}});
+  const PageImage lit = r.render(doc, 0, 2);
+  PageImage image = whole;
+  const std::size_t stride = std::size_t(image.width) * 4;
+  std::span<std::uint8_t> rows(image.argb.data() + 90 * stride, 50 * stride);
+  EXPECT_TRUE(r.render_rows_into(doc, 0, 90, 140, 2, rows, image.width));
+  EXPECT_EQ(image, lit);
+  EXPECT_FALSE(r.render_rows_into(doc, 0, 90, 140, 2, rows, image.width - 1));
+  EXPECT_FALSE(r.render_rows_into(doc, 0, 90, 141, 2, rows, image.width));
+  EXPECT_FALSE(r.render_rows_into(doc, 0, 90, 90, 2, rows, image.width));
+  EXPECT_EQ(image, lit);
+}
+
 // Highlights belong to one page; past the document's pages a band has paper
 // and highlights but no text.
 TEST(PageRenderer, HighlightsOfOtherPagesAndPagesPastTheEnd) {

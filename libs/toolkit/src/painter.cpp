@@ -49,6 +49,64 @@ QPainterPath rounded(QRectF r, Radius rad) {
   return p;
 }
 
+// Draws `image` at device pixel (x, y), its `source` part only, under the painter's clip: as a
+// plain blend, a rectangle of the clip at a time, since Qt blends an image through a clip of
+// many rectangles by sampling it, spread over its thread pool.
+void blend_at(QPainter& painter, int x, int y, const QImage& image, QRect source) {
+  if (source.isEmpty()) return;
+  const QPoint to(x + source.x(), y + source.y());
+  const QRegion clip = painter.hasClipping() ? painter.clipRegion() : QRegion();
+  if (clip.rectCount() <= 1) {
+    painter.drawImage(to, image, source);
+    return;
+  }
+  const QRect target(to, source.size());
+  for (const QRect& part : clip) {
+    const QRect piece = part.intersected(target);
+    if (piece.isEmpty()) continue;
+    painter.save();
+    painter.setClipRect(piece);
+    painter.drawImage(piece.topLeft(), image, piece.translated(-to + source.topLeft()));
+    painter.restore();
+  }
+}
+
+// Draws a blurred shadow image over the logical rectangle `at`, but for the part of `hidden`
+// (logical; empty for none) that a fill drawn next covers. At the device's own scale the image
+// is blended pixel for pixel at the nearest device pixel; at any other it is scaled.
+void draw_shadow(QPainter& painter, const QImage& image, QRectF at, QRectF hidden) {
+  const QTransform to_device = painter.deviceTransform();
+  const QRectF device = to_device.mapRect(at);
+  if (!to_device.isInvertible() || to_device.isRotating() ||
+      std::abs(device.width() - image.width()) > 0.5 ||
+      std::abs(device.height() - image.height()) > 0.5) {
+    painter.drawImage(at, image);
+    return;
+  }
+  const int x = int(std::lround(device.x())), y = int(std::lround(device.y()));
+  QRect inner;
+  if (!hidden.isEmpty()) {
+    const QRectF h = to_device.mapRect(hidden);
+    const int x0 = int(std::ceil(h.left())) - x, y0 = int(std::ceil(h.top())) - y;
+    const int x1 = int(std::floor(h.right())) - x, y1 = int(std::floor(h.bottom())) - y;
+    inner = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)).intersected(image.rect());
+  }
+  painter.save();
+  painter.setWorldTransform(to_device.inverted() * painter.worldTransform());
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  const int w = image.width(), h = image.height();
+  if (inner.isEmpty()) {
+    blend_at(painter, x, y, image, image.rect());
+  } else {
+    blend_at(painter, x, y, image, QRect(0, 0, w, inner.top()));
+    blend_at(painter, x, y, image, QRect(0, inner.bottom() + 1, w, h - inner.bottom() - 1));
+    blend_at(painter, x, y, image, QRect(0, inner.top(), inner.left(), inner.height()));
+    blend_at(painter, x, y, image,
+             QRect(inner.right() + 1, inner.top(), w - inner.right() - 1, inner.height()));
+  }
+  painter.restore();
+}
+
 QBrush brush_of(const Background& bg, QRectF r) {
   if (auto* c = std::get_if<Color>(&bg)) return QBrush(to_qcolor(*c));
   const auto& g = std::get<Gradient>(bg);
@@ -201,11 +259,25 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
     }
     const QImage& tinted = it->second;
     const float margin = float(q(blur) + 1) / ratio;
-    painter_.drawImage(QRectF(b.x + shadow.offset.x - margin, b.y + shadow.offset.y - margin,
-                              tinted.width() / ratio, tinted.height() / ratio),
-                       tinted);
+    const QRectF at(b.x + shadow.offset.x - margin, b.y + shadow.offset.y - margin,
+                    tinted.width() / ratio, tinted.height() / ratio);
+    // An opaque fill hides the shadow under the box, but for its rounded corners.
+    QRectF hidden;
+    if (const auto* c = background ? std::get_if<Color>(&*background) : nullptr; c && c->a >= 1) {
+      const float inset = std::max({border.radius.top_left, border.radius.top_right,
+                                    border.radius.bottom_right, border.radius.bottom_left, 0.0f}) +
+                          1;
+      hidden = r.adjusted(inset, inset, -inset, -inset);
+    }
+    draw_shadow(painter_, tinted, at, hidden);
   }
-  if (background) {
+  const bool square = border.radius.top_left <= 0 && border.radius.top_right <= 0 &&
+                      border.radius.bottom_right <= 0 && border.radius.bottom_left <= 0;
+  if (const auto* c = background ? std::get_if<Color>(&*background) : nullptr; c && square) {
+    // A plain rectangle of one colour is filled as one: Qt fills a path's rows in spans, a page
+    // card's in parallel over its thread pool.
+    painter_.fillRect(r, to_qcolor(*c));
+  } else if (background) {
     const QPainterPath path = rounded(r, border.radius);
     painter_.fillPath(path, brush_of(*background, r));
   }

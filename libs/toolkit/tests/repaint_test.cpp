@@ -117,6 +117,26 @@ TEST(Repaint, PartialFramesMatchWholeFrames) {
          ui.rebuild(at(image(band.picture(), {.width = Fixed(128), .height = Fixed(128)}), 20, 10));
        },
        128 * 24 + 2000},
+      {"shadowed card, two bands apart", 4,
+       [&](UserInterface& ui, int i) {
+         if (i > 0) {
+           band.paint_rows(std::uint32_t(2 * i), std::uint32_t(2 * i + 3), 30 * i);
+           band.paint_rows(std::uint32_t(50 + i), std::uint32_t(52 + i), 60 * i);
+         }
+         const auto card = [](const Theme&) {
+           ContainerStyle s;
+           s.background = Color{1, 1, 1, 1};
+           s.shadow = {{0, 0, 0, 0.35f}, {0, 6}, 24};
+           return s;
+         };
+         // A box over the shadow's edge changes too: the damage is more than one rectangle.
+         ui.rebuild(
+             stack({at(container(image(band.picture(), {.width = Fixed(128), .height = Fixed(128)}),
+                                 {.style = card}),
+                       40.5f, 30.25f),
+                    at(box(Color{0, 0, 1, 0.1f * float(i)}, 20, 10), 22, 120)}));
+       },
+       0},
       {"fade", 4,
        [&](UserInterface& ui, int i) {
          ui.rebuild(stack({at(text("beneath the fade"), 10, 10),

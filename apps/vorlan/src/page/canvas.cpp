@@ -394,17 +394,21 @@ std::vector<page::PageOverlay> overlays_of(const App& app, std::size_t first, st
   for (const std::uint64_t b : starting) {
     const auto& block = script.blocks[b];
     if (!in_window(b)) continue;
+    const bool has_note = block.kind == vorlan_core::script::ElementKind::SceneHeading &&
+                          block.note.find_first_not_of(" \t\r\n") != std::string::npos;
+    const bool has_comment =
+        std::ranges::any_of(block.comments, [](const auto& c) { return !c.resolved; });
+    // Most blocks carry no marker: their caret is not looked up.
+    if (!has_note && !has_comment && block.alternates.empty()) continue;
     const auto caret = doc.caret(b, 0);
     if (!caret) continue;
     const float mid = (caret->top + caret->bottom) / 2;
-    const bool has_note = block.kind == vorlan_core::script::ElementKind::SceneHeading &&
-                          block.note.find_first_not_of(" \t\r\n") != std::string::npos;
     if (has_note) {
       // The caret at the heading's start stands at its first line's leading edge.
       const float x = block.direction(urdu) ? caret->x + gap : caret->x - gap;
       put(caret->page, [&](auto& o) { o.notes.push_back({x, mid, b}); });
     }
-    if (std::ranges::any_of(block.comments, [](const auto& c) { return !c.resolved; }))
+    if (has_comment)
       put(caret->page, [&](auto& o) {
         o.comments.push_back({urdu ? 30.0f : doc.page_width - 30, mid, b});
       });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "app/app.hpp"
@@ -53,6 +54,18 @@ void copy_band(gpu::PageRaster& raster, const vorlan_render::PageImage& band, st
   const std::uint32_t rows = std::min({end - start, band.height, raster.height - start});
   const std::size_t stride = std::size_t(raster.width) * 4;
   std::memcpy(raster.rgba.data() + start * stride, band.argb.data(), rows * stride);
+}
+
+// Draws the band's rows over the raster's own, else copies them in from a band drawn apart.
+void draw_band(vorlan_render::PageRenderer& renderer, const vorlan_layout::typeset::Document& doc,
+               std::size_t page, float scale, gpu::PageRaster& raster, std::uint32_t start,
+               std::uint32_t end) {
+  const std::size_t stride = std::size_t(raster.width) * 4;
+  if (start < end && end <= raster.height && raster.rgba.size() >= raster.height * stride &&
+      renderer.render_rows_into(doc, page, start, end, scale,
+                                std::span(raster.rgba).subspan(start * stride), raster.width))
+    return;
+  copy_band(raster, renderer.render_rows(doc, page, start, end, scale), start, end);
 }
 
 std::size_t raster_bytes(const PageSlot& slot) {
@@ -152,9 +165,8 @@ void App::render_visible() {
         std::size_t end = k + 1;
         while (end < kPageBands && slot.dirty[end]) ++end;
         const std::uint32_t from = bands[k].start, to = bands[end - 1].end;
-        const auto rows = page_renderer->render_rows(document, v, from, to, scale);
+        draw_band(*page_renderer, document, v, scale, *slot.raster, from, to);
         ++render_counter;
-        copy_band(*slot.raster, rows, from, to);
         geo::log_rows(*slot.raster, render_counter, from, to);
         std::fill(slot.dirty.begin() + std::ptrdiff_t(k), slot.dirty.begin() + std::ptrdiff_t(end),
                   false);

@@ -188,8 +188,8 @@ Element text_block(bool rtl, const i18n::Strings& s, const RowState& r, const Sc
     if (meta_room < kLeastMeta) return fade(t.eighths, avail);
     Element eighths = ui::label(t.eighths, p.text_tertiary, 11);
     ui::text_data(eighths).props.wrapping = toolkit::Wrapping::None;
-    std::vector<Element> parts{fade(t.meta, meta_room), ui::label(sep, p.text_tertiary, 11),
-                               std::move(eighths)};
+    std::vector<Element> parts = toolkit::elements(
+        fade(t.meta, meta_room), ui::label(sep, p.text_tertiary, 11), std::move(eighths));
     if (t.heading_rtl || rtl) std::ranges::reverse(parts);
     return toolkit::row(std::move(parts),
                         {.spacing = 4, .width = Fill, .align_y = toolkit::Align::Center});
@@ -207,16 +207,17 @@ Element text_block(bool rtl, const i18n::Strings& s, const RowState& r, const Sc
       std::move(line), {.spacing = 6, .width = Fill, .align_y = toolkit::Align::Center});
   if (tools) {
     // The line takes what the tools leave, so that it is cut and faded where they begin.
-    std::vector<Element> with{std::move(second_row), rail_tools(rtl, s, r)};
+    std::vector<Element> with = toolkit::elements(std::move(second_row), rail_tools(rtl, s, r));
     if (rtl) std::ranges::reverse(with);
     second_row = toolkit::row(std::move(with),
                               {.spacing = 4, .width = Fill, .align_y = toolkit::Align::Center});
   }
   return toolkit::container(
-      toolkit::column({std::move(title), toolkit::container(std::move(second_row),
-                                                            {.width = Fill,
-                                                             .height = Fixed(22),
-                                                             .align_y = toolkit::Align::Center})},
+      toolkit::column(toolkit::elements(std::move(title),
+                                        toolkit::container(std::move(second_row),
+                                                           {.width = Fill,
+                                                            .height = Fixed(22),
+                                                            .align_y = toolkit::Align::Center})),
                       {.width = Fill}),
       {.width = Fill, .height = Fill, .align_y = toolkit::Align::Center});
 }

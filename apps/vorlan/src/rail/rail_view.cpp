@@ -170,9 +170,10 @@ Element App::rail() const {
       serial ? view::episode_switcher(*this) : toolkit::space(toolkit::Shrink, toolkit::Fixed(0));
   Element list = toolkit::container(view::list_slot(*this, frame),
                                     {.width = toolkit::Fill, .height = toolkit::Fill});
-  return toolkit::column({std::move(switcher), view::tab_strip(*this, frame), std::move(list),
-                          ui::rule_h(), view::progress_block(*this)},
-                         {.width = toolkit::Fill, .height = toolkit::Fill});
+  return toolkit::column(
+      toolkit::elements(std::move(switcher), view::tab_strip(*this, frame), std::move(list),
+                        ui::rule_h(), view::progress_block(*this)),
+      {.width = toolkit::Fill, .height = toolkit::Fill});
 }
 
 }  // namespace vorlan

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace vorlan_render {
@@ -101,6 +102,13 @@ struct PageRenderer {
   // A page index beyond the document gives paper and highlights only.
   PageImage render_rows(const vorlan_layout::typeset::Document& document, std::uint64_t page,
                         std::uint32_t row_start, std::uint32_t row_end, float scale);
+  // The same rows drawn straight over `pixels`, rows of `width` pixels from row_start on, as
+  // render_rows would make them. Draws nothing and returns false when `width` is not the page's
+  // width at `scale`, the band is empty or larger than render_rows makes one, or `pixels` is
+  // too short for it.
+  bool render_rows_into(const vorlan_layout::typeset::Document& document, std::uint64_t page,
+                        std::uint32_t row_start, std::uint32_t row_end, float scale,
+                        std::span<std::uint8_t> pixels, std::uint32_t width);
 };
 
 }  // namespace vorlan_render

@@ -227,4 +227,14 @@ Element custom(std::shared_ptr<const Widget> widget, std::vector<Element> childr
 Element responsive(std::function<Element(Size)> view);
 Element with_id(std::string id, Element element);
 
+// The elements given, moved into a list of children. A braced list copies every element in it,
+// with all its descendants: near the root of a view that is most of the view.
+template <class... E>
+std::vector<Element> elements(E&&... each) {
+  std::vector<Element> out;
+  out.reserve(sizeof...(each));
+  (out.push_back(Element(std::forward<E>(each))), ...);
+  return out;
+}
+
 }  // namespace toolkit

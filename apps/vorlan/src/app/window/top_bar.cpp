@@ -221,11 +221,11 @@ Element centre_block(const Bar& bar, float limit) {
 Element top_bar(const App& app, float width) {
   const bool wide = width >= 880;
   const Bar bar{app, app.is_urdu(), !any_popover(app)};
-  std::vector<Element> sides{
+  std::vector<Element> sides = toolkit::elements(
       toolkit::container(
           left_cluster(bar, rail_visible(app)),
           {.width = Fill, .align_x = bar.urdu ? toolkit::Align::End : toolkit::Align::Start}),
-      toolkit::container(right_cluster(bar, wide))};
+      toolkit::container(right_cluster(bar, wide)));
   if (bar.urdu) std::ranges::reverse(sides);
   Element side_row = toolkit::row(std::move(sides), {.padding = {0, 12, 0, 12},
                                                      .width = Fill,
@@ -252,7 +252,7 @@ Element top_bar(const App& app, float width) {
        .align_x = toolkit::Align::Center,
        .align_y = toolkit::Align::Center});
   return toolkit::mouse_area(
-      toolkit::container(toolkit::stack({std::move(side_row), std::move(centre)},
+      toolkit::container(toolkit::stack(toolkit::elements(std::move(side_row), std::move(centre)),
                                         {.width = Fill, .height = Fixed(44)}),
                          {.width = Fill,
                           .height = Fixed(44),

@@ -55,7 +55,7 @@ namespace {
 
 Element canvas_stack(const App& app) {
   // The page canvas fills the stack; the board, the scene strip and the screens lie over it.
-  std::vector<Element> layers{app.canvas()};
+  std::vector<Element> layers = toolkit::elements(app.canvas());
   if (app.main_view != 2 && !app.focus_mode) layers.push_back(board::layer(app));
   const bool covered = app.compare || app.report_open || app.home;
   if (!rail_visible(app) && !app.focus_mode && app.main_view == 2 && !covered)
@@ -78,14 +78,14 @@ Element top_bar_slot(const App& app) {
 Element main_column(const App& app) {
   const float inset = rail_inset(app);
   const bool rtl = app.is_urdu();
-  return toolkit::container(
-      toolkit::column({top_bar_slot(app), canvas_stack(app)}, {.width = Fill, .height = Fill}),
-      {.padding = {0, rtl ? inset : 0, 0, rtl ? 0 : inset},
-       .width = Fill,
-       .height = Fill,
-       .style = [](const toolkit::Theme&) {
-         return toolkit::ContainerStyle{.background = theme::p().background};
-       }});
+  return toolkit::container(toolkit::column(toolkit::elements(top_bar_slot(app), canvas_stack(app)),
+                                            {.width = Fill, .height = Fill}),
+                            {.padding = {0, rtl ? inset : 0, 0, rtl ? 0 : inset},
+                             .width = Fill,
+                             .height = Fill,
+                             .style = [](const toolkit::Theme&) {
+                               return toolkit::ContainerStyle{.background = theme::p().background};
+                             }});
 }
 
 Element rail_head(const App& app) {
@@ -124,15 +124,16 @@ Element rail_navigation(const App& app) {
 
 Element rail_column(const App& app) {
   // The rail's own lists fill what the head and the navigation leave.
-  Element column = toolkit::column({rail_head(app), rail_navigation(app), app.rail()},
-                                   {.width = Fill, .height = Fill});
+  Element column =
+      toolkit::column(toolkit::elements(rail_head(app), rail_navigation(app), app.rail()),
+                      {.width = Fill, .height = Fill});
   Element rail = toolkit::container(
       std::move(column),
       {.width = Fixed(app.rail_width), .height = Fill, .style = [](const toolkit::Theme&) {
          const auto& p = theme::p();
          return toolkit::ContainerStyle{.text_color = p.text, .background = p.sunken};
        }});
-  std::vector<Element> children{std::move(rail), ui::rule_v()};
+  std::vector<Element> children = toolkit::elements(std::move(rail), ui::rule_v());
   if (app.is_urdu()) std::ranges::reverse(children);
   return toolkit::container(
       toolkit::row(std::move(children), {.height = Fill}),
@@ -179,12 +180,13 @@ Element App::view() const {
   theme::MODE = theme::mode_for(appearance, system_light);
   ui::UI_RTL = is_urdu();
 
-  std::vector<Element> frame{view::main_column(*this)};
+  std::vector<Element> frame = toolkit::elements(view::main_column(*this));
   if (view::rail_visible(*this)) {
     frame.push_back(view::rail_column(*this));
     frame.push_back(rail_edge());
   }
-  std::vector<Element> layers{toolkit::stack(std::move(frame), {.width = Fill, .height = Fill})};
+  std::vector<Element> layers =
+      toolkit::elements(toolkit::stack(std::move(frame), {.width = Fill, .height = Fill}));
 
   // The overlays in their fixed order; a row whose content is not built yet is left out.
   struct Overlay {
