@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <system_error>
 
 namespace vorlan_layout::fonts {
@@ -43,6 +45,9 @@ struct FileBytes {
   std::string error;  // empty when read
 };
 
+// Read in one go when the file tells its size: a buffer grown a block at a time copies the
+// file over and over, which for the Urdu faces costs more than everything else the collection
+// does.
 FileBytes read_file(const fs::path& path) {
   FileBytes out;
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -50,12 +55,18 @@ FileBytes read_file(const fs::path& path) {
     out.error = std::generic_category().message(errno);
     return out;
   }
-  unsigned char buffer[1 << 16];
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (!ec) out.bytes.reserve(static_cast<std::size_t>(size) + 1);
+  std::size_t filled = 0;
   for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    out.bytes.insert(out.bytes.end(), buffer, buffer + n);
-    if (n < sizeof buffer) break;
+    if (out.bytes.size() == filled)
+      out.bytes.resize(std::max<std::size_t>(filled + (1 << 16), out.bytes.capacity()));
+    const std::size_t n = std::fread(out.bytes.data() + filled, 1, out.bytes.size() - filled, file);
+    filled += n;
+    if (n == 0) break;
   }
+  out.bytes.resize(filled);
   if (std::ferror(file)) out.error = std::generic_category().message(errno);
   std::fclose(file);
   return out;
@@ -141,10 +152,12 @@ FontContext font_context(const std::optional<fs::path>& folder) {
   return font_context(folder, std::getenv("VORLAN_SYSTEM_FONTS") != nullptr);
 }
 
-FontContext font_context(const std::optional<fs::path>& folder, bool env_set) {
+namespace {
+
+// The collection of these files, with or without the system's fonts.
+FontContext collection_of(const std::vector<fs::path>& files, bool system_fonts) {
   FontContext out;
-  const std::vector<fs::path> files = font_files(folder);
-  out.system_fonts = system_fonts_join(files, env_set);
+  out.system_fonts = system_fonts;
   out.config.reset(out.system_fonts ? FcInitLoadConfigAndFonts() : FcConfigCreate());
 
   FT_Library library = nullptr;
@@ -156,6 +169,9 @@ FontContext font_context(const std::optional<fs::path>& folder, bool env_set) {
       continue;
     }
     out.files.push_back(path);
+    out.digest = std::hash<std::string_view>{}(std::string_view(
+                     reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size())) ^
+                 (out.digest * 0x100000001b3ull);
     add_faces(out.config.get(), path,
               library ? style_flags(library, file.bytes) : std::map<int, FT_Long>{});
   }
@@ -167,6 +183,22 @@ FontContext font_context(const std::optional<fs::path>& folder, bool env_set) {
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
   out.font_map.reset(map);
   return out;
+}
+
+}  // namespace
+
+FontContext font_context(const std::optional<fs::path>& folder, bool env_set) {
+  const std::vector<fs::path> files = font_files(folder);
+  return collection_of(files, system_fonts_join(files, env_set));
+}
+
+FontContext font_context_like(const FontContext& other) {
+  return collection_of(other.files, other.system_fonts);
+}
+
+bool same_collection(const FontContext& a, const FontContext& b) {
+  return a.font_map && b.font_map && a.system_fonts == b.system_fonts && a.files == b.files &&
+         a.digest == b.digest;
 }
 
 namespace {

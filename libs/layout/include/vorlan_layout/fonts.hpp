@@ -7,6 +7,7 @@
 // it to its own Typesetter; nothing in it is shared with another context.
 #include <vorlan_core/lang.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -71,6 +72,7 @@ struct FontContext {
   std::unique_ptr<PangoFontMap, FontMapRelease> font_map;
   bool system_fonts = false;                 // whether the system's fonts take part
   std::vector<std::filesystem::path> files;  // the files that were read, in order
+  std::uint64_t digest = 0;                  // of their bytes, in order
 };
 
 // The font files of a folder: entries directly in it (no subfolders) whose
@@ -88,6 +90,14 @@ bool system_fonts_join(const std::vector<std::filesystem::path>& files, bool env
 FontContext font_context(const std::optional<std::filesystem::path>& folder);
 // The same with the environment's answer given, for callers that decided it.
 FontContext font_context(const std::optional<std::filesystem::path>& folder, bool env_set);
+
+// Another collection of the same files, with the system's fonts when `other` has them: for a
+// thread that shapes beside the one that owns `other`. Built from the files again, nothing of
+// `other` is shared, so the two may be used at once.
+FontContext font_context_like(const FontContext& other);
+// Whether both collections were read from the same files (the same bytes), the system's fonts in
+// both or in neither: they then shape alike.
+bool same_collection(const FontContext& a, const FontContext& b);
 
 // Whether some face of the collection has this family name (compared as
 // fontconfig compares families: ignoring case and spaces).

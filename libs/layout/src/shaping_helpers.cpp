@@ -1,0 +1,166 @@
+#include "shaping_helpers.hpp"
+
+#include "release_queue.hpp"
+#include "shape_paragraph.hpp"
+
+#include <vorlan_core/text.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+namespace vorlan_layout::typeset {
+
+void HelpersRelease::operator()(detail::ShapingHelpers* helpers) const {
+  delete helpers;
+}
+
+namespace detail {
+namespace {
+
+constexpr std::size_t kMostAutoHelpers = 4;
+constexpr std::size_t kMostHelpers = 16;
+// The work of shaping, in bytes of Latin text: a byte of Arabic-script text costs some eight
+// times as much (its Nastaliq face's lookups). Below kWorkForHelpers threads cost more than they
+// save: a thread is begun in some tens of microseconds. A helper's typesetter is made once, at
+// its first pass, in some ten milliseconds (its collection read from the font files, its fonts
+// met), the time it takes to shape kWorkToMakeHelper: each helper made needs that much work of
+// its own.
+constexpr std::size_t kArabicWork = 8;
+constexpr std::size_t kWorkForHelpers = 8 * 1024;
+constexpr std::size_t kWorkToMakeHelper = 32 * 1024;
+
+constexpr std::uint8_t kUnshaped = 0xFF;
+constexpr std::uint8_t kCaller = 0;
+
+std::size_t wanted_helpers(const Typesetter& typesetter) {
+  if (typesetter.helper_threads != kAutoHelpers)
+    return std::min(typesetter.helper_threads, kMostHelpers);
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores <= 1 ? 0 : std::min<std::size_t>(cores - 1, kMostAutoHelpers);
+}
+
+// How many helpers shape these jobs: none for too little text, fewer when the typesetter has
+// not made them yet and the text does not pay for making them all.
+std::size_t helpers_for(const Typesetter& typesetter, std::span<const ShapeJob> jobs) {
+  const std::size_t wanted = wanted_helpers(typesetter);
+  if (wanted == 0) return 0;
+  std::size_t work = 0;
+  for (const ShapeJob& job : jobs)
+    work += job.text.size() * (vorlan_core::text::has_arabic_script(job.text) ? kArabicWork : 1);
+  const std::size_t made = typesetter.helpers ? typesetter.helpers->slots.size() : 0;
+  std::size_t count = std::min(wanted, made);
+  if (work < kWorkForHelpers) return 0;
+  for (; count < wanted; ++count) {
+    if (work < kWorkToMakeHelper * (count + 1)) break;
+  }
+  return count;
+}
+
+Shaped shape_job(Typesetter& typesetter, const ShapeJob& job) {
+  return shape_paragraph(typesetter, job.text, *job.marks, job.width, job.size, job.rtl, job.align,
+                         kScriptInk);
+}
+
+// Makes the helper's typesetter, at its first pass, and sets it as the calling one is set.
+// False when it cannot shape as the calling one does.
+bool ready(Helper& helper, const Typesetter& caller) {
+  if (helper.failed) return false;
+  if (!helper.typesetter) {
+    auto made = std::make_unique<Typesetter>(fonts::font_context_like(caller.font_collection),
+                                             caller.base_fonts);
+    if (!fonts::same_collection(made->font_collection, caller.font_collection)) {
+      helper.failed = true;
+      return false;
+    }
+    helper.typesetter = std::move(made);
+    helper.typesetter->helper_threads = 0;
+  }
+  Typesetter& own = *helper.typesetter;
+  own.releases.queue->claim();  // frees what was released to it before it handed over
+  own.base_fonts = caller.base_fonts;
+  own.fonts = caller.fonts;
+  own.urdu_face = caller.urdu_face;
+  own.urdu_spacing = caller.urdu_spacing;
+  own.idle_as_shaped = caller.idle_as_shaped;
+  return true;
+}
+
+// A helper's paragraph made the calling typesetter's: its layouts released to that
+// typesetter's queue, its runs in that typesetter's RunFonts. On the calling thread, after the
+// join.
+void hand_over(Shaped& shaped, Helper& helper, Typesetter& caller) {
+  for (Piece& piece : shaped.layout.pieces) piece.pango.get_deleter().queue = caller.releases.queue;
+  for (Line& line : shaped.layout.lines) {
+    for (Run& run : line.runs) {
+      if (!run.font) continue;
+      auto [it, fresh] = helper.adopted.try_emplace(run.font.get());
+      if (fresh) it->second = own_run_font(caller.run_fonts, run.font);
+      run.font = it->second;
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<Shaped> shape_jobs(Typesetter& typesetter, std::span<const ShapeJob> jobs) {
+  std::vector<Shaped> out(jobs.size());
+  const std::size_t count = helpers_for(typesetter, jobs);
+  if (count == 0) {
+    for (std::size_t j = 0; j < jobs.size(); ++j) {
+      const ShapeJob& job = jobs[j];
+      out[j] = typesetter.shape_with(job.text, *job.marks, job.width, job.size, job.rtl, job.align,
+                                     kScriptInk);
+    }
+    return out;
+  }
+  if (!typesetter.helpers) typesetter.helpers.reset(new ShapingHelpers);
+  std::vector<Helper>& slots = typesetter.helpers->slots;
+  if (slots.size() < count) slots.resize(count);
+  typesetter.releases.queue->claim();
+
+  // Each thread takes the next job until none is left; `maker` notes who shaped each (a
+  // helper's number plus one), each entry written by that thread alone.
+  std::vector<std::uint8_t> maker(jobs.size(), kUnshaped);
+  std::atomic<std::size_t> next{0};
+  auto work = [&](Typesetter& by, std::uint8_t who) {
+    for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
+      out[j] = shape_job(by, jobs[j]);
+      maker[j] = who;
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+      try {
+        threads.emplace_back([&work, &slots, &typesetter, k] {
+          try {
+            Helper& helper = slots[k];
+            if (ready(helper, typesetter))
+              work(*helper.typesetter, static_cast<std::uint8_t>(k + 1));
+          } catch (...) {
+            // The jobs it took and did not finish are shaped below.
+          }
+        });
+      } catch (const std::system_error&) {
+        break;  // no more threads: the others share the jobs
+      }
+    }
+    work(typesetter, kCaller);
+  }  // joined
+
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    if (maker[j] == kUnshaped) {
+      out[j] = shape_job(typesetter, jobs[j]);
+    } else if (maker[j] != kCaller) {
+      hand_over(out[j], slots[maker[j] - 1u], typesetter);
+    }
+  }
+  typesetter.shaped_count += jobs.size();
+  return out;
+}
+
+}  // namespace detail
+}  // namespace vorlan_layout::typeset
