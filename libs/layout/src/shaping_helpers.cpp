@@ -5,10 +5,14 @@
 
 #include <vorlan_core/text.hpp>
 
+#include <pango/pango.h>
 #include <algorithm>
+
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace vorlan_layout::typeset {
 
@@ -78,20 +82,80 @@ bool ready(Helper& helper, const Typesetter& caller) {
     helper.typesetter->helper_threads = 0;
   }
   Typesetter& own = *helper.typesetter;
-  own.releases.queue->claim();  // frees what was released to it before it handed over
+  // This thread owns it now: the layouts it frees as it goes are freed at once, here.
+  own.releases.queue->claim();
   own.base_fonts = caller.base_fonts;
   own.fonts = caller.fonts;
   own.urdu_face = caller.urdu_face;
   own.urdu_spacing = caller.urdu_spacing;
-  own.idle_as_shaped = caller.idle_as_shaped;
+  own.idle_as_shaped = false;  // its layouts are freed as soon as made
   return true;
 }
 
-// A helper's paragraph made the calling typesetter's: its layouts released to that
-// typesetter's queue, its runs in that typesetter's RunFonts. On the calling thread, after the
-// join.
-void hand_over(Shaped& shaped, Helper& helper, Typesetter& caller) {
-  for (Piece& piece : shaped.layout.pieces) piece.pango.get_deleter().queue = caller.releases.queue;
+// What a piece's Pango layout was given, to give a layout of another context: Pango lays a
+// layout out only when it is queried, and lays out alike from the same text, attributes and
+// settings over the same fonts (as a paragraph laid aside does, <vorlan_layout/idle_lines.hpp>).
+struct Recipe {
+  std::string text;
+  PangoAttrList* attributes = nullptr;  // a reference of its own
+  int width = -1;
+  PangoWrapMode wrap = PANGO_WRAP_WORD;
+  PangoAlignment alignment = PANGO_ALIGN_LEFT;
+  bool auto_dir = false;
+};
+
+struct Recipes {
+  std::vector<Recipe> pieces;
+  Recipes() = default;
+  Recipes(Recipes&&) = default;
+  Recipes& operator=(Recipes&& other) noexcept {
+    std::swap(pieces, other.pieces);
+    return *this;
+  }
+  ~Recipes() {
+    for (Recipe& r : pieces)
+      if (r.attributes) pango_attr_list_unref(r.attributes);
+  }
+};
+
+// The recipes of the paragraph's layouts, which are freed: on the helper's thread, while it
+// shapes, so that nothing of its font map outlives the pass elsewhere.
+Recipes take_layouts(Shaped& shaped) {
+  Recipes out;
+  out.pieces.reserve(shaped.layout.pieces.size());
+  for (Piece& piece : shaped.layout.pieces) {
+    PangoLayout* layout = piece.pango.get();
+    Recipe r;
+    r.text = pango_layout_get_text(layout);
+    if (PangoAttrList* attributes = pango_layout_get_attributes(layout))
+      r.attributes = pango_attr_list_ref(attributes);
+    r.width = pango_layout_get_width(layout);
+    r.wrap = pango_layout_get_wrap(layout);
+    r.alignment = pango_layout_get_alignment(layout);
+    r.auto_dir = pango_layout_get_auto_dir(layout);
+    out.pieces.push_back(std::move(r));
+    piece.pango.reset();
+  }
+  return out;
+}
+
+// A helper's paragraph made the calling typesetter's, on its thread after the join: layouts of
+// its context from the recipes, its RunFonts for the helper's.
+void hand_over(Shaped& shaped, const Recipes& recipes, Helper& helper, Typesetter& caller) {
+  PangoContext* context =
+      shaped.rtl ? caller.layout_context.rtl.get() : caller.layout_context.ltr.get();
+  for (std::size_t p = 0; p < shaped.layout.pieces.size(); ++p) {
+    const Recipe& r = recipes.pieces[p];
+    PangoLayout* layout = pango_layout_new(context);
+    shaped.layout.pieces[p].pango =
+        std::unique_ptr<PangoLayout, LayoutRelease>(layout, LayoutRelease{caller.releases.queue});
+    pango_layout_set_auto_dir(layout, r.auto_dir);
+    pango_layout_set_text(layout, r.text.data(), static_cast<int>(r.text.size()));
+    pango_layout_set_attributes(layout, r.attributes);
+    pango_layout_set_alignment(layout, r.alignment);
+    pango_layout_set_width(layout, r.width);
+    pango_layout_set_wrap(layout, r.wrap);
+  }
   for (Line& line : shaped.layout.lines) {
     for (Run& run : line.runs) {
       if (!run.font) continue;
@@ -123,10 +187,13 @@ std::vector<Shaped> shape_jobs(Typesetter& typesetter, std::span<const ShapeJob>
   // Each thread takes the next job until none is left; `maker` notes who shaped each (a
   // helper's number plus one), each entry written by that thread alone.
   std::vector<std::uint8_t> maker(jobs.size(), kUnshaped);
+  std::vector<Recipes> recipes(jobs.size());
   std::atomic<std::size_t> next{0};
   auto work = [&](Typesetter& by, std::uint8_t who) {
     for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < jobs.size();) {
-      out[j] = shape_job(by, jobs[j]);
+      Shaped shaped = shape_job(by, jobs[j]);
+      if (who != kCaller) recipes[j] = take_layouts(shaped);
+      out[j] = std::move(shaped);
       maker[j] = who;
     }
   };
@@ -155,7 +222,9 @@ std::vector<Shaped> shape_jobs(Typesetter& typesetter, std::span<const ShapeJob>
     if (maker[j] == kUnshaped) {
       out[j] = shape_job(typesetter, jobs[j]);
     } else if (maker[j] != kCaller) {
-      hand_over(out[j], slots[maker[j] - 1u], typesetter);
+      Helper& helper = slots[maker[j] - 1u];
+      hand_over(out[j], recipes[j], helper, typesetter);
+      ++helper.shaped;
     }
   }
   typesetter.shaped_count += jobs.size();

@@ -3,23 +3,27 @@
 // of its own, a share of the paragraphs of a whole typeset while the calling thread shapes
 // another share and then pages them all.
 //
-// Threads. Pango and fontconfig objects are never used by two threads at once:
+// Threads. Pango and fontconfig objects are never used by two threads at once, and nothing of
+// a helper's Pango objects leaves its thread:
 // - A helper has a typesetter of its own, with its own fontconfig configuration and Pango font
-//   map, read from the same font files (fonts::font_context_like), made on the helper's thread
-//   at its first pass. The threads share nothing of Pango or fontconfig; only what Cairo shares
-//   between any two font maps (its faces and scaled fonts, behind its own locks).
+//   map, read from the same font files (fonts::font_context_like, checked to be the same bytes),
+//   made on the helper's thread at its first pass. The threads share nothing of Pango or
+//   fontconfig; only what Cairo shares between any two font maps (faces and scaled fonts,
+//   behind its own locks), as any two typesetters on two threads do.
 // - During a pass a helper's typesetter is used by its thread alone, the calling typesetter by
-//   the calling thread alone. While the helpers run, the calling thread frees no Pango layout:
-//   it neither drains its release queue nor drops a paragraph, so that no layout of a helper's
-//   font map is freed while the helper shapes.
-// - After the threads are joined, the helpers' paragraphs are handed over: their layouts are
-//   released through the calling typesetter's queue, so that they are queried and freed on the
-//   calling typesetter's thread only, as its own are, and never while helpers run (that thread
-//   is then inside a pass, freeing nothing until the join).
-// So each helper's font map has one user at any time: its helper while a pass shapes, the
-// calling typesetter's thread otherwise. The helpers' RunFonts are exchanged for the calling
-// typesetter's own of the same description, so that the runs of a Document share one RunFont
-// per face and size whichever thread shaped them.
+//   the calling thread alone; the threads are joined before the pass goes on.
+// - A helper frees each paragraph's Pango layouts on its own thread as soon as it has made the
+//   plain copy, keeping what they were given (text, attribute list, width, wrapping,
+//   alignment). After the join the calling thread gives each of them a layout of its own
+//   context from that: Pango lays a layout out only when it is queried, and then alike from the
+//   same input over the same fonts (as a paragraph laid aside does,
+//   <vorlan_layout/idle_lines.hpp>). The attribute lists, plain data, are the only Pango
+//   objects handed from one thread to another, and only across the join.
+// So the Document holds nothing of a helper's font map: its paragraphs are the calling
+// typesetter's in every way, and a helper can be dropped, or shape the next pass, whatever
+// becomes of them. The helpers' RunFonts are exchanged for the calling typesetter's own of the
+// same description, so that a Document's runs share one RunFont per face and size whichever
+// thread shaped them.
 #include <vorlan_layout/typeset.hpp>
 
 #include <cstddef>
@@ -33,7 +37,8 @@ namespace vorlan_layout::typeset::detail {
 
 struct Helper {
   std::unique_ptr<Typesetter> typesetter;  // made at its first pass, on its thread
-  bool failed = false;  // its collection came out unlike the calling one's: never used
+  bool failed = false;     // its collection came out unlike the calling one's: never used
+  std::size_t shaped = 0;  // paragraphs it shaped that were handed over, ever
   // The calling typesetter's RunFont for each of the helper's own.
   std::unordered_map<const RunFont*, std::shared_ptr<const RunFont>> adopted;
 };

@@ -165,16 +165,25 @@ void expect_same_document(const Document& got, const Document& want) {
   EXPECT_EQ(got.first_pages, want.first_pages);
 }
 
-// How many of the document's paragraphs a helper shaped: their layouts are of another context.
-std::size_t shaped_by_helpers(const Typesetter& typesetter, const Document& doc) {
-  std::set<const Shaped*> out;
+// Paragraphs the typesetter's helpers shaped, ever.
+std::size_t helpers_shaped(const Typesetter& typesetter) {
+  std::size_t out = 0;
+  if (typesetter.helpers)
+    for (const auto& helper : typesetter.helpers->slots) out += helper.shaped;
+  return out;
+}
+
+// Every paragraph's layouts are of the typesetter's own contexts.
+bool layouts_are_own(const Typesetter& typesetter, const Document& doc) {
   for (const auto& shaped : doc.shaped) {
-    PangoContext* context = pango_layout_get_context(shaped->layout.pieces.front().pango.get());
-    if (context != typesetter.layout_context.ltr.get() &&
-        context != typesetter.layout_context.rtl.get())
-      out.insert(shaped.get());
+    for (const Piece& piece : shaped->layout.pieces) {
+      PangoContext* context = pango_layout_get_context(piece.pango.get());
+      if (context != typesetter.layout_context.ltr.get() &&
+          context != typesetter.layout_context.rtl.get())
+        return false;
+    }
   }
-  return out.size();
+  return true;
 }
 
 // Every run's font is one of the typesetter's own RunFonts.
@@ -197,8 +206,9 @@ TEST(ShapingHelpers, AWholeTypesetEqualsOneOnOneThread) {
     const Document want = alone.typeset(script);
     const Document got = shared.typeset(script);
     ASSERT_GT(want.pages.size(), urdu ? 20u : 60u);
-    EXPECT_GT(shaped_by_helpers(shared, got), 0u);
+    EXPECT_GT(helpers_shaped(shared), 0u);
     expect_same_document(got, want);
+    EXPECT_TRUE(layouts_are_own(shared, got));
     EXPECT_TRUE(fonts_are_own(shared, got));
     EXPECT_EQ(shared.shaped_count, alone.shaped_count);
     EXPECT_EQ(shared.cache.size(), alone.cache.size());
@@ -217,7 +227,6 @@ TEST(ShapingHelpers, AWholeTypesetEqualsOneOnOneThread) {
 TEST(ShapingHelpers, AShortScriptStaysOnTheCallingThread) {
   Typesetter shared = make_typesetter(3);
   const Document doc = shared.typeset(long_script(2, false));
-  EXPECT_EQ(shaped_by_helpers(shared, doc), 0u);
   EXPECT_EQ(shared.helpers, nullptr);
 }
 
@@ -225,7 +234,7 @@ TEST(ShapingHelpers, AKeystrokeAfterwardsRetypesetsWhatItChanged) {
   Script script = long_script(200, false);
   Typesetter shared = make_typesetter(3);
   Document doc = shared.typeset(script);
-  ASSERT_GT(shaped_by_helpers(shared, doc), 0u);
+  ASSERT_GT(helpers_shaped(shared), 0u);
   for (const std::size_t at :
        {std::size_t{7}, script.blocks.size() / 2, script.blocks.size() - 2}) {
     script.blocks[at].text.insert(0, "x");
@@ -245,7 +254,7 @@ TEST(ShapingHelpers, CaretsOfHelpersParagraphsAnswerAsOnOneThread) {
   Typesetter shared = make_typesetter(3);
   const Document want = alone.typeset(script);
   const Document got = shared.typeset(script);
-  ASSERT_GT(shaped_by_helpers(shared, got), 0u);
+  ASSERT_GT(helpers_shaped(shared), 0u);
   idle_lines(got);  // laid aside, as an open document's far pages are: made again when asked
   for (std::size_t i = 0; i < got.shaped.size(); i += 3) {
     const Shaped& a = *got.shaped[i];
@@ -271,12 +280,13 @@ TEST(ShapingHelpers, ALayoutMayBeDroppedOnAnotherThread) {
   const Script script = long_script(200, false);
   Typesetter shared = make_typesetter(3);
   Document first = shared.typeset(script);
-  ASSERT_GT(shaped_by_helpers(shared, first), 0u);
+  ASSERT_GT(helpers_shaped(shared), 0u);
   shared.forget();  // the cache lets go, so that the other thread drops the last references
   std::thread([doc = std::move(first)]() mutable { doc = Document{}; }).join();
-  // The layouts it released are freed here, before the helpers shape again.
+  // The layouts it released are freed here, with the helpers shaping again meanwhile.
+  const std::size_t before = helpers_shaped(shared);
   Document second = shared.typeset(script);
-  ASSERT_GT(shaped_by_helpers(shared, second), 0u);
+  ASSERT_GT(helpers_shaped(shared), before);
 
   // And after the typesetter is gone, on whichever thread lets go last.
   Typesetter alone = make_typesetter(0);

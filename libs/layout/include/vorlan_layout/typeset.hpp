@@ -111,7 +111,8 @@ struct Typesetter {
   // a `retypeset` that lays the whole script out), each with a typesetter of its own made at
   // its first pass and kept; the pages are filled on the calling thread. 0 shapes on the
   // calling thread alone, as does a script too short to pay for the threads. The Document is the
-  // one a single thread makes, and its paragraphs are the calling typesetter's in every way.
+  // one a single thread makes, and its paragraphs are the calling typesetter's in every way
+  // (those a helper shaped have their Pango layouts laid aside, <vorlan_layout/idle_lines.hpp>).
   std::size_t helper_threads = kAutoHelpers;
   std::unique_ptr<detail::ShapingHelpers, HelpersRelease> helpers;
 
