@@ -290,6 +290,7 @@ void BM_ColdTypesetEpisode(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["pages"] = double(pages);
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
 }
 BENCHMARK(BM_ColdTypesetEpisode)->Unit(benchmark::kMillisecond);
 

@@ -152,37 +152,56 @@ FontContext font_context(const std::optional<fs::path>& folder) {
   return font_context(folder, std::getenv("VORLAN_SYSTEM_FONTS") != nullptr);
 }
 
+void PatternRelease::operator()(FcPattern* pattern) const {
+  FcPatternDestroy(pattern);
+}
+
 namespace {
+
+std::uint64_t digest_of(const FileBytes& file) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+}
+
+// Reads one font file into the collection's configuration; false when it cannot be read.
+bool add_file(FontContext& out, const fs::path& path, FT_Library library) {
+  FileBytes file = read_file(path);
+  if (!file.error.empty()) {
+    spdlog::warn("skipping font {}: {}", path.string(), file.error);
+    return false;
+  }
+  out.files.push_back(path);
+  out.digests.push_back(digest_of(file));
+  add_faces(out.config.get(), path,
+            library ? style_flags(library, file.bytes) : std::map<int, FT_Long>{});
+  return true;
+}
+
+// The font map reads the configuration's fonts once, so it is made last.
+void add_font_map(FontContext& out) {
+  PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), out.config.get());
+  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
+  out.font_map.reset(map);
+}
 
 // The collection of these files, with or without the system's fonts.
 FontContext collection_of(const std::vector<fs::path>& files, bool system_fonts) {
   FontContext out;
   out.system_fonts = system_fonts;
   out.config.reset(out.system_fonts ? FcInitLoadConfigAndFonts() : FcConfigCreate());
-
   FT_Library library = nullptr;
   FT_Init_FreeType(&library);
-  for (const auto& path : files) {
-    FileBytes file = read_file(path);
-    if (!file.error.empty()) {
-      spdlog::warn("skipping font {}: {}", path.string(), file.error);
-      continue;
-    }
-    out.files.push_back(path);
-    out.digest = std::hash<std::string_view>{}(std::string_view(
-                     reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size())) ^
-                 (out.digest * 0x100000001b3ull);
-    add_faces(out.config.get(), path,
-              library ? style_flags(library, file.bytes) : std::map<int, FT_Long>{});
-  }
+  for (const auto& path : files) add_file(out, path, library);
   if (library) FT_Done_FreeType(library);
-
-  // The font map reads the configuration's fonts once, so it is made last.
-  PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-  pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), out.config.get());
-  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
-  out.font_map.reset(map);
+  add_font_map(out);
   return out;
+}
+
+std::string file_of(FcPattern* pattern) {
+  FcChar8* file = nullptr;
+  FcPatternGetString(pattern, FC_FILE, 0, &file);
+  return file ? reinterpret_cast<const char*>(file) : "";
 }
 
 }  // namespace
@@ -192,13 +211,44 @@ FontContext font_context(const std::optional<fs::path>& folder, bool env_set) {
   return collection_of(files, system_fonts_join(files, env_set));
 }
 
-FontContext font_context_like(const FontContext& other) {
-  return collection_of(other.files, other.system_fonts);
+FontCopy copy_fonts(const FontContext& other) {
+  FontCopy out;
+  out.files = other.files;
+  out.digests = other.digests;
+  out.system_fonts = other.system_fonts;
+  if (other.system_fonts || other.files.empty() || !other.config) return out;
+  FcFontSet* set = FcConfigGetFonts(other.config.get(), FcSetApplication);
+  if (!set) return out;
+  const std::string first = other.files.front().string();
+  for (int i = 0; i < set->nfont; ++i)
+    if (file_of(set->fonts[i]) != first) out.faces.emplace_back(FcPatternDuplicate(set->fonts[i]));
+  out.copied = true;
+  return out;
+}
+
+FontContext font_context_of(FontCopy copy) {
+  if (!copy.copied) return collection_of(copy.files, copy.system_fonts);
+  // The first file is read again, which makes the configuration's set of fonts; the faces of the
+  // others, as read before, follow it in their order.
+  FontContext out;
+  out.config.reset(FcConfigCreate());
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  const bool first = add_file(out, copy.files.front(), library);
+  if (library) FT_Done_FreeType(library);
+  FcFontSet* set = first ? FcConfigGetFonts(out.config.get(), FcSetApplication) : nullptr;
+  if (!set) return collection_of(copy.files, copy.system_fonts);
+  for (auto& face : copy.faces) FcFontSetAdd(set, face.release());
+  out.files = std::move(copy.files);
+  out.digests.resize(1);
+  out.digests.insert(out.digests.end(), copy.digests.begin() + 1, copy.digests.end());
+  add_font_map(out);
+  return out;
 }
 
 bool same_collection(const FontContext& a, const FontContext& b) {
   return a.font_map && b.font_map && a.system_fonts == b.system_fonts && a.files == b.files &&
-         a.digest == b.digest;
+         a.digests == b.digests;
 }
 
 namespace {

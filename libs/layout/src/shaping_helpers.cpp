@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -69,11 +70,12 @@ Shaped shape_job(Typesetter& typesetter, const ShapeJob& job) {
 
 // Makes the helper's typesetter, at its first pass, and sets it as the calling one is set.
 // False when it cannot shape as the calling one does.
-bool ready(Helper& helper, const Typesetter& caller) {
+bool ready(Helper& helper, const Typesetter& caller, std::optional<fonts::FontCopy>& copy) {
   if (helper.failed) return false;
   if (!helper.typesetter) {
-    auto made = std::make_unique<Typesetter>(fonts::font_context_like(caller.font_collection),
-                                             caller.base_fonts);
+    if (!copy) return false;
+    auto made =
+        std::make_unique<Typesetter>(fonts::font_context_of(std::move(*copy)), caller.base_fonts);
     if (!fonts::same_collection(made->font_collection, caller.font_collection)) {
       helper.failed = true;
       return false;
@@ -184,6 +186,12 @@ std::vector<Shaped> shape_jobs(Typesetter& typesetter, std::span<const ShapeJob>
   if (slots.size() < count) slots.resize(count);
   typesetter.releases.queue->claim();
 
+  // The helpers still to be made get copies of the calling collection's fonts, taken here.
+  std::vector<std::optional<fonts::FontCopy>> copies(count);
+  for (std::size_t k = 0; k < count; ++k)
+    if (!slots[k].typesetter && !slots[k].failed)
+      copies[k] = fonts::copy_fonts(typesetter.font_collection);
+
   // Each thread takes the next job until none is left; `maker` notes who shaped each (a
   // helper's number plus one), each entry written by that thread alone.
   std::vector<std::uint8_t> maker(jobs.size(), kUnshaped);
@@ -202,10 +210,10 @@ std::vector<Shaped> shape_jobs(Typesetter& typesetter, std::span<const ShapeJob>
     threads.reserve(count);
     for (std::size_t k = 0; k < count; ++k) {
       try {
-        threads.emplace_back([&work, &slots, &typesetter, k] {
+        threads.emplace_back([&work, &slots, &copies, &typesetter, k] {
           try {
             Helper& helper = slots[k];
-            if (ready(helper, typesetter))
+            if (ready(helper, typesetter, copies[k]))
               work(*helper.typesetter, static_cast<std::uint8_t>(k + 1));
           } catch (...) {
             // The jobs it took and did not finish are shaped below.

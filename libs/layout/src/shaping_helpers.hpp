@@ -6,10 +6,12 @@
 // Threads. Pango and fontconfig objects are never used by two threads at once, and nothing of
 // a helper's Pango objects leaves its thread:
 // - A helper has a typesetter of its own, with its own fontconfig configuration and Pango font
-//   map, read from the same font files (fonts::font_context_like, checked to be the same bytes),
-//   made on the helper's thread at its first pass. The threads share nothing of Pango or
-//   fontconfig; only what Cairo shares between any two font maps (faces and scaled fonts,
-//   behind its own locks), as any two typesetters on two threads do.
+//   map, made on the helper's thread at its first pass from copies of the calling collection's
+//   faces, taken on the calling thread before the helpers begin (fonts::copy_fonts; the copies
+//   share only fontconfig's immutable, atomically counted character sets), and checked to hold
+//   the same files and bytes. The threads share no Pango object; only what Cairo shares between
+//   any two font maps (faces and scaled fonts, behind its own locks), as any two typesetters on
+//   two threads do.
 // - During a pass a helper's typesetter is used by its thread alone, the calling typesetter by
 //   the calling thread alone; the threads are joined before the pass goes on.
 // - A helper frees each paragraph's Pango layouts on its own thread as soon as it has made the
