@@ -26,6 +26,7 @@
 #include "serial/serial_export.hpp"
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
+#include "support/resident.hpp"
 
 namespace {
 
