@@ -6,12 +6,13 @@
 #include <vorlan_core/text.hpp>
 
 #include <pango/pango.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 
