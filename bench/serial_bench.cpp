@@ -26,6 +26,7 @@
 #include "serial/serial_export.hpp"
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
+#include "support/resident.hpp"
 
 namespace {
 
@@ -323,6 +324,7 @@ void BM_ColdTypesetEpisode(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["pages"] = double(pages);
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
 }
 BENCHMARK(BM_ColdTypesetEpisode)->Unit(benchmark::kMillisecond);
 

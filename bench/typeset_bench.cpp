@@ -1,9 +1,11 @@
 // Typesetting a whole script: a feature-length English screenplay, ten
 // different features one after the other (a season typeset together) and an
-// Urdu drama script of varied text, each from an empty shape cache; the
+// Urdu drama script of varied text, each from an empty shape cache (on the
+// typesetter's helper threads, and the feature and the drama on one thread); the
 // retypeset after a one-character edit in the middle, through the kept
 // layout (what every keystroke costs) and through a pass without it.
 #include "support/feature_script.hpp"
+#include "support/resident.hpp"
 #include "support/typesetter.hpp"
 
 #include <vorlan_core/lang.hpp>
@@ -90,9 +92,12 @@ Script urdu_drama() {
   return script;
 }
 
-// A pass from an empty cache and no kept layout; emptying them is not timed.
-void cold(benchmark::State& state, const Script& script) {
+// A pass from an empty cache and no kept layout; emptying them is not timed. `helpers`: the
+// typesetter's helper threads (by default as many as the machine gives it).
+void cold(benchmark::State& state, const Script& script,
+          std::size_t helpers = vorlan_layout::typeset::kAutoHelpers) {
   Typesetter& t = vorlan_bench::typesetter();
+  t.helper_threads = helpers;
   std::size_t pages = t.typeset(script).pages.size();  // fonts met once, as after start-up
   for (auto _ : state) {
     state.PauseTiming();
@@ -102,8 +107,10 @@ void cold(benchmark::State& state, const Script& script) {
     pages = doc.pages.size();
     benchmark::DoNotOptimize(doc);
   }
+  t.helper_threads = vorlan_layout::typeset::kAutoHelpers;
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["blocks"] = static_cast<double>(script.blocks.size());
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
 }
 
 void BM_TypesetFeatureEnglishCold(benchmark::State& state) {
@@ -136,6 +143,18 @@ void BM_TypesetUrduDramaCold(benchmark::State& state) {
   cold(state, script);
 }
 BENCHMARK(BM_TypesetUrduDramaCold)->Unit(benchmark::kMillisecond);
+
+// The same two passes on the calling thread alone, beside the others under the same load.
+void BM_TypesetFeatureEnglishColdOneThread(benchmark::State& state) {
+  cold(state, feature(1), 0);
+}
+BENCHMARK(BM_TypesetFeatureEnglishColdOneThread)->Unit(benchmark::kMillisecond);
+
+void BM_TypesetUrduDramaColdOneThread(benchmark::State& state) {
+  static const Script script = urdu_drama();
+  cold(state, script, 0);
+}
+BENCHMARK(BM_TypesetUrduDramaColdOneThread)->Unit(benchmark::kMillisecond);
 
 // The dialogue block nearest the middle of the script.
 std::size_t middle_dialogue(const Script& script) {

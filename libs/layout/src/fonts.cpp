@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <string_view>
 #include <system_error>
 
 namespace vorlan_layout::fonts {
@@ -43,6 +45,9 @@ struct FileBytes {
   std::string error;  // empty when read
 };
 
+// Read in one go when the file tells its size: a buffer grown a block at a time copies the
+// file over and over, which for the Urdu faces costs more than everything else the collection
+// does.
 FileBytes read_file(const fs::path& path) {
   FileBytes out;
   std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -50,12 +55,18 @@ FileBytes read_file(const fs::path& path) {
     out.error = std::generic_category().message(errno);
     return out;
   }
-  unsigned char buffer[1 << 16];
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (!ec) out.bytes.reserve(static_cast<std::size_t>(size) + 1);
+  std::size_t filled = 0;
   for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-    out.bytes.insert(out.bytes.end(), buffer, buffer + n);
-    if (n < sizeof buffer) break;
+    if (out.bytes.size() == filled)
+      out.bytes.resize(std::max<std::size_t>(filled + (1 << 16), out.bytes.capacity()));
+    const std::size_t n = std::fread(out.bytes.data() + filled, 1, out.bytes.size() - filled, file);
+    filled += n;
+    if (n == 0) break;
   }
+  out.bytes.resize(filled);
   if (std::ferror(file)) out.error = std::generic_category().message(errno);
   std::fclose(file);
   return out;
@@ -141,32 +152,103 @@ FontContext font_context(const std::optional<fs::path>& folder) {
   return font_context(folder, std::getenv("VORLAN_SYSTEM_FONTS") != nullptr);
 }
 
-FontContext font_context(const std::optional<fs::path>& folder, bool env_set) {
-  FontContext out;
-  const std::vector<fs::path> files = font_files(folder);
-  out.system_fonts = system_fonts_join(files, env_set);
-  out.config.reset(out.system_fonts ? FcInitLoadConfigAndFonts() : FcConfigCreate());
+void PatternRelease::operator()(FcPattern* pattern) const {
+  FcPatternDestroy(pattern);
+}
 
-  FT_Library library = nullptr;
-  FT_Init_FreeType(&library);
-  for (const auto& path : files) {
-    FileBytes file = read_file(path);
-    if (!file.error.empty()) {
-      spdlog::warn("skipping font {}: {}", path.string(), file.error);
-      continue;
-    }
-    out.files.push_back(path);
-    add_faces(out.config.get(), path,
-              library ? style_flags(library, file.bytes) : std::map<int, FT_Long>{});
+namespace {
+
+std::uint64_t digest_of(const FileBytes& file) {
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()));
+}
+
+// Reads one font file into the collection's configuration; false when it cannot be read.
+bool add_file(FontContext& out, const fs::path& path, FT_Library library) {
+  FileBytes file = read_file(path);
+  if (!file.error.empty()) {
+    spdlog::warn("skipping font {}: {}", path.string(), file.error);
+    return false;
   }
-  if (library) FT_Done_FreeType(library);
+  out.files.push_back(path);
+  out.digests.push_back(digest_of(file));
+  add_faces(out.config.get(), path,
+            library ? style_flags(library, file.bytes) : std::map<int, FT_Long>{});
+  return true;
+}
 
-  // The font map reads the configuration's fonts once, so it is made last.
+// The font map reads the configuration's fonts once, so it is made last.
+void add_font_map(FontContext& out) {
   PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), out.config.get());
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);
   out.font_map.reset(map);
+}
+
+// The collection of these files, with or without the system's fonts.
+FontContext collection_of(const std::vector<fs::path>& files, bool system_fonts) {
+  FontContext out;
+  out.system_fonts = system_fonts;
+  out.config.reset(out.system_fonts ? FcInitLoadConfigAndFonts() : FcConfigCreate());
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  for (const auto& path : files) add_file(out, path, library);
+  if (library) FT_Done_FreeType(library);
+  add_font_map(out);
   return out;
+}
+
+std::string file_of(FcPattern* pattern) {
+  FcChar8* file = nullptr;
+  FcPatternGetString(pattern, FC_FILE, 0, &file);
+  return file ? reinterpret_cast<const char*>(file) : "";
+}
+
+}  // namespace
+
+FontContext font_context(const std::optional<fs::path>& folder, bool env_set) {
+  const std::vector<fs::path> files = font_files(folder);
+  return collection_of(files, system_fonts_join(files, env_set));
+}
+
+FontCopy copy_fonts(const FontContext& other) {
+  FontCopy out;
+  out.files = other.files;
+  out.digests = other.digests;
+  out.system_fonts = other.system_fonts;
+  if (other.system_fonts || other.files.empty() || !other.config) return out;
+  FcFontSet* set = FcConfigGetFonts(other.config.get(), FcSetApplication);
+  if (!set) return out;
+  const std::string first = other.files.front().string();
+  for (int i = 0; i < set->nfont; ++i)
+    if (file_of(set->fonts[i]) != first) out.faces.emplace_back(FcPatternDuplicate(set->fonts[i]));
+  out.copied = true;
+  return out;
+}
+
+FontContext font_context_of(FontCopy copy) {
+  if (!copy.copied) return collection_of(copy.files, copy.system_fonts);
+  // The first file is read again, which makes the configuration's set of fonts; the faces of the
+  // others, as read before, follow it in their order.
+  FontContext out;
+  out.config.reset(FcConfigCreate());
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  const bool first = add_file(out, copy.files.front(), library);
+  if (library) FT_Done_FreeType(library);
+  FcFontSet* set = first ? FcConfigGetFonts(out.config.get(), FcSetApplication) : nullptr;
+  if (!set) return collection_of(copy.files, copy.system_fonts);
+  for (auto& face : copy.faces) FcFontSetAdd(set, face.release());
+  out.files = std::move(copy.files);
+  out.digests.resize(1);
+  out.digests.insert(out.digests.end(), copy.digests.begin() + 1, copy.digests.end());
+  add_font_map(out);
+  return out;
+}
+
+bool same_collection(const FontContext& a, const FontContext& b) {
+  return a.font_map && b.font_map && a.system_fonts == b.system_fonts && a.files == b.files &&
+         a.digests == b.digests;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <vorlan_layout/kept_layout.hpp>
 #include <vorlan_layout/pager.hpp>
 #include <vorlan_layout/placed_again.hpp>
+#include <vorlan_layout/shape_cache.hpp>
 #include <vorlan_layout/touched.hpp>
 
 #include <vorlan_core/drama.hpp>
@@ -69,6 +70,18 @@ struct Facts {
 Facts set_facts(Pager& pager);
 // A pager for a whole pass over `script`, nothing placed yet.
 Pager new_pager(Typesetter& typesetter, const vorlan_core::script::Script& script);
+// What block i's own paragraph is shaped from: the shown text, marks and map, and the rest of
+// the request.
+struct BlockRequest {
+  display::Shown shown;
+  bool rtl = false;
+  float width = 0;
+  float size = 0;
+  Alignment align = Alignment::Start;
+  ShapeKeyView key() const { return {shown.text, shown.marks, width, size, rtl, align}; }
+};
+BlockRequest block_request(const Pager& pager, std::size_t i,
+                           const std::optional<vorlan_core::drama::Heading>& heading);
 // Block i's own paragraph, through the cache, with its display map. A paragraph shaped anew goes
 // into the cache unless `cache_new` is false.
 std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
@@ -107,6 +120,9 @@ struct WholePass {
   std::size_t units() const { return facts.units.size(); }
   // Block i, after block i - 1; see shape_block for `cache_new`.
   void shape(std::size_t i, bool cache_new);
+  // Every block, through the cache, those not in it on the typesetter's helpers too; the same
+  // as shaping each in turn with `cache_new`.
+  void shape_all();
   // The title page and the first page, once every block is shaped.
   void open_pages();
   // Unit k, after unit k - 1.

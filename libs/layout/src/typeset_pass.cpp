@@ -3,11 +3,14 @@
 // record of it that a later incremental pass starts from (retypeset.cpp).
 #include <vorlan_layout/typeset.hpp>
 
+#include "shaping_helpers.hpp"
 #include "typeset_detail.hpp"
 
 #include <vorlan_core/drama.hpp>
 #include <vorlan_layout/display.hpp>
 #include <vorlan_layout/drama.hpp>
+
+#include <unordered_map>
 
 namespace vorlan_layout::typeset {
 
@@ -49,35 +52,45 @@ Facts set_facts(Pager& pager) {
   return out;
 }
 
+BlockRequest block_request(const Pager& pager, std::size_t i,
+                           const std::optional<vorlan_core::drama::Heading>& heading) {
+  const script::Block& block = pager.script.blocks[i];
+  const BlockStyle style = pager.style(i);
+  BlockRequest out;
+  out.width = style.width;
+  out.size = pager.typesetter.fonts.size;
+  out.align = style.align;
+  if (pager.drama[i]) {
+    out.shown = display::display_pieces(block.text, block.marks,
+                                        vorlan_core::drama::pieces(pager.script, i, heading));
+    const auto extra = drama::form_emphasis(block.kind, out.shown.text);
+    out.shown.marks.insert(out.shown.marks.end(), extra.begin(), extra.end());
+    out.rtl = true;
+    return out;
+  }
+  out.rtl = pager.rtl[i];
+  std::optional<std::string_view> suffix;
+  if (pager.continued[i]) suffix = pager.script.vocabulary.word(out.rtl, Keyword::Continued);
+  out.shown = display::display_text(block.text, block.marks, is_upper_kind(block.kind), suffix);
+  if (out.rtl && (block.kind == ElementKind::SceneHeading || block.kind == ElementKind::Character))
+    out.shown.marks.push_back({{0, out.shown.text.size()}, emphasis::kBold});
+  return out;
+}
+
 std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
     Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading,
     bool cache_new) {
-  const script::Block& block = pager.script.blocks[i];
-  const BlockStyle style = pager.style(i);
+  BlockRequest request = block_request(pager, i, heading);
   Typesetter& typesetter = pager.typesetter;
-  const float size = typesetter.fonts.size;
-  const auto shape = [&](std::string_view text, const emphasis::Marks& marks,
-                         bool rtl) -> std::shared_ptr<const Shaped> {
-    if (cache_new) return typesetter.shape_sized(text, marks, rtl, style.width, size, style.align);
-    const ShapeKeyView key{text, marks, style.width, size, rtl, style.align};
-    if (auto hit = typesetter.cache.find(key, typesetter.generation)) return hit;
-    return std::make_shared<const Shaped>(
-        typesetter.shape_with(text, marks, style.width, size, rtl, style.align, kScriptInk));
-  };
-  if (pager.drama[i]) {
-    auto shown = display::display_pieces(block.text, block.marks,
-                                         vorlan_core::drama::pieces(pager.script, i, heading));
-    const auto extra = drama::form_emphasis(block.kind, shown.text);
-    shown.marks.insert(shown.marks.end(), extra.begin(), extra.end());
-    return {shape(shown.text, shown.marks, true), std::move(shown.map)};
+  const auto& [shown, rtl, width, size, align] = request;
+  std::shared_ptr<const Shaped> shaped;
+  if (cache_new) {
+    shaped = typesetter.shape_sized(shown.text, shown.marks, rtl, width, size, align);
+  } else if (!(shaped = typesetter.cache.find(request.key(), typesetter.generation))) {
+    shaped = std::make_shared<const Shaped>(
+        typesetter.shape_with(shown.text, shown.marks, width, size, rtl, align, kScriptInk));
   }
-  const bool rtl = pager.rtl[i];
-  std::optional<std::string_view> suffix;
-  if (pager.continued[i]) suffix = pager.script.vocabulary.word(rtl, Keyword::Continued);
-  auto shown = display::display_text(block.text, block.marks, is_upper_kind(block.kind), suffix);
-  if (rtl && (block.kind == ElementKind::SceneHeading || block.kind == ElementKind::Character))
-    shown.marks.push_back({{0, shown.text.size()}, emphasis::kBold});
-  return {shape(shown.text, shown.marks, rtl), std::move(shown.map)};
+  return {std::move(shaped), std::move(request.shown.map)};
 }
 
 KeptBlock kept_block(const Pager& pager, std::size_t i,
@@ -200,6 +213,51 @@ void WholePass::shape(std::size_t i, bool cache_new) {
   maps.push_back(std::move(map));
 }
 
+void WholePass::shape_all() {
+  Typesetter& typesetter = pager.typesetter;
+  const std::size_t n = blocks();
+  std::vector<BlockRequest> requests;
+  requests.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) requests.push_back(block_request(pager, i, facts.heading(i)));
+
+  // Each block's paragraph from the cache, or the job of its request; blocks of one request
+  // share one job, as the second would find the first's paragraph in the cache.
+  constexpr std::size_t kCached = static_cast<std::size_t>(-1);
+  std::vector<std::shared_ptr<const Shaped>> cached(n);
+  std::vector<std::size_t> job_of(n, kCached);
+  std::vector<ShapeJob> jobs;
+  std::vector<std::size_t> first_block;  // of each job
+  {
+    std::unordered_map<ShapeKeyView, std::size_t, ShapeKeyHash, ShapeKeyEqual> pending(
+        0, typesetter.cache.entries.hash_function());
+    for (std::size_t i = 0; i < n; ++i) {
+      const ShapeKeyView key = requests[i].key();
+      if ((cached[i] = typesetter.cache.find(key, typesetter.generation))) continue;
+      const auto [it, fresh] = pending.try_emplace(key, jobs.size());
+      if (fresh) {
+        const BlockRequest& r = requests[i];
+        jobs.push_back({r.shown.text, &r.shown.marks, r.width, r.size, r.rtl, r.align});
+        first_block.push_back(i);
+      }
+      job_of[i] = it->second;
+    }
+  }
+  std::vector<Shaped> made = shape_jobs(typesetter, jobs);
+
+  std::vector<std::shared_ptr<const Shaped>> shaped(jobs.size());
+  for (std::size_t j = 0; j < jobs.size(); ++j) {
+    shaped[j] = std::make_shared<const Shaped>(std::move(made[j]));
+    BlockRequest& r = requests[first_block[j]];
+    typesetter.cache.insert(ShapeKey{std::move(r.shown.text), std::move(r.shown.marks), r.width,
+                                     r.size, r.rtl, r.align},
+                            shaped[j], typesetter.generation);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    pager.shaped.push_back(job_of[i] == kCached ? std::move(cached[i]) : shaped[job_of[i]]);
+    maps.push_back(std::move(requests[i].shown.map));
+  }
+}
+
 void WholePass::open_pages() {
   title_page(pager);
   pager.open_page();
@@ -243,7 +301,7 @@ bool is_kept_document(const KeptLayout& kept, const script::Script& script,
 Document Typesetter::typeset(const script::Script& script) {
   begin_pass(script.settings.urdu_face, script.settings.urdu_spacing);
   detail::WholePass pass(*this, script);
-  for (std::size_t i = 0; i < pass.blocks(); ++i) pass.shape(i, true);
+  pass.shape_all();
   pass.open_pages();
   for (std::size_t k = 0; k < pass.units(); ++k) pass.place(k);
   pass.furnish();

@@ -4,6 +4,7 @@
 
 #include "hanging_space.hpp"
 #include "release_queue.hpp"
+#include "shape_paragraph.hpp"
 #include "urdu_runs.hpp"
 
 #include <cairo-ft.h>
@@ -12,6 +13,7 @@
 #include <pango/pangofc-font.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <limits>
@@ -153,6 +155,24 @@ std::shared_ptr<const RunFont> make_run_font(PangoFont* font) {
   return out;
 }
 
+// Every value of a RunFont but its scaled font, which these give: two RunFonts of the same
+// description draw alike.
+std::string description(const RunFont& font) {
+  std::string out = font.file;
+  out += '\0';
+  out += font.variations;
+  out += '\0';
+  for (const std::uint32_t v :
+       {font.face_index, std::bit_cast<std::uint32_t>(font.size),
+        static_cast<std::uint32_t>(font.synthetic_bold),
+        static_cast<std::uint32_t>(font.synthetic_slant), std::bit_cast<std::uint32_t>(font.ascent),
+        std::bit_cast<std::uint32_t>(font.descent),
+        std::bit_cast<std::uint32_t>(font.underline_offset),
+        std::bit_cast<std::uint32_t>(font.underline_thickness)})
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+  return out;
+}
+
 enum class Edge : std::uint8_t { Left, Right, Center };
 
 Edge physical(Alignment align, bool rtl) {
@@ -268,6 +288,8 @@ RunFonts& RunFonts::operator=(RunFonts&& other) noexcept {
     for (auto& [font, run_font] : fonts) g_object_unref(font);
     fonts = std::move(other.fonts);
     other.fonts.clear();
+    by_description = std::move(other.by_description);
+    other.by_description.clear();
   }
   return *this;
 }
@@ -338,6 +360,22 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
                               float size, bool rtl, Alignment align, Rgba colour) {
   releases.queue->claim();
   ++shaped_count;
+  return detail::shape_paragraph(*this, given, marks, width, size, rtl, align, colour);
+}
+
+std::shared_ptr<const RunFont> detail::own_run_font(RunFonts& fonts,
+                                                    std::shared_ptr<const RunFont> font) {
+  const auto [it, fresh] = fonts.by_description.try_emplace(description(*font), font);
+  return fresh ? std::move(font) : it->second;
+}
+
+Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
+                               const emphasis::Marks& marks, float width, float size, bool rtl,
+                               Alignment align, Rgba colour) {
+  const fonts::FontSet& fonts = typesetter.fonts;
+  const LayoutContext& layout_context = typesetter.layout_context;
+  RunFonts& run_fonts = typesetter.run_fonts;
+  const auto& releases = typesetter.releases;
 
   Shaped out;
   out.text = rtl ? "\u200F" : "\u200E";
@@ -557,7 +595,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
           auto [it, fresh] = run_fonts.fonts.try_emplace(font, nullptr);
           if (fresh) {
             g_object_ref(font);
-            it->second = make_run_font(font);
+            it->second = own_run_font(run_fonts, make_run_font(font));
           }
           run.font = it->second;
           ascent = std::max(ascent, run.font->ascent);
@@ -609,7 +647,7 @@ Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& mar
   }
   // Without a width each piece aligns its lines to its own widest line.
   if (overflowed || (!wraps && bounds.size() > 1)) align_unwrapped(out.layout.lines, side);
-  if (idle_as_shaped) idle_lines(out);
+  if (typesetter.idle_as_shaped) idle_lines(out);
   return out;
 }
 

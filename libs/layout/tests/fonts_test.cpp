@@ -86,6 +86,26 @@ TEST(Fonts, FolderFontsOnlyWhenCourierPrimeIsThere) {
   EXPECT_FALSE(has_family(context, "Figtree"));
 }
 
+// A collection made on another thread from a copy of one is the same collection, with nothing of
+// it shared; a first file that changed since makes it another one.
+TEST(Fonts, ACopyMakesTheSameCollection) {
+  const FontContext context = font_context(kFonts, false);
+  const FontContext again = font_context_of(copy_fonts(context));
+  EXPECT_TRUE(same_collection(again, context));
+  EXPECT_NE(again.config.get(), context.config.get());
+  EXPECT_EQ(families(again), families(context));
+  EXPECT_EQ(again.files, context.files);
+
+  TempFolder folder("copied");
+  folder.copy("CourierPrime-Bold.ttf", "CourierPrime-Bold.ttf");
+  folder.copy("CourierPrime-Regular.ttf", "CourierPrime-Regular.ttf");
+  const FontContext before = font_context(folder.path, false);
+  FontCopy copy = copy_fonts(before);
+  fs::remove(folder.path / "CourierPrime-Bold.ttf");
+  folder.copy("CourierPrime-Italic.ttf", "CourierPrime-Bold.ttf");
+  EXPECT_FALSE(same_collection(font_context_of(std::move(copy)), before));
+}
+
 TEST(Fonts, SystemFontsJoinThroughTheEnvironment) {
   ::setenv("VORLAN_SYSTEM_FONTS", "", 1);
   const FontContext with_env = font_context(kFonts);

@@ -7,6 +7,7 @@
 // it to its own Typesetter; nothing in it is shared with another context.
 #include <vorlan_core/lang.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 
 extern "C" {
 typedef struct _FcConfig FcConfig;
+typedef struct _FcPattern FcPattern;
 typedef struct _PangoFontMap PangoFontMap;
 }
 
@@ -71,6 +73,7 @@ struct FontContext {
   std::unique_ptr<PangoFontMap, FontMapRelease> font_map;
   bool system_fonts = false;                 // whether the system's fonts take part
   std::vector<std::filesystem::path> files;  // the files that were read, in order
+  std::vector<std::uint64_t> digests;        // of each one's bytes
 };
 
 // The font files of a folder: entries directly in it (no subfolders) whose
@@ -88,6 +91,28 @@ bool system_fonts_join(const std::vector<std::filesystem::path>& files, bool env
 FontContext font_context(const std::optional<std::filesystem::path>& folder);
 // The same with the environment's answer given, for callers that decided it.
 FontContext font_context(const std::optional<std::filesystem::path>& folder, bool env_set);
+
+struct PatternRelease {
+  void operator()(FcPattern* pattern) const;
+};
+
+// What another collection of the same fonts is made of, for a thread that shapes beside the one
+// that owns a collection: copied from it on that thread (`copy_fonts`), made into a collection of
+// its own on the other (`font_context_of`), which then shares nothing with the first and may be
+// used at the same time. The faces of every file but the first are copies of the first
+// collection's, so that only the first file is read again; with the system's fonts, every file is.
+struct FontCopy {
+  std::vector<std::filesystem::path> files;
+  std::vector<std::uint64_t> digests;
+  bool system_fonts = false;
+  bool copied = false;  // `faces` holds the faces of files after the first
+  std::vector<std::unique_ptr<FcPattern, PatternRelease>> faces;
+};
+FontCopy copy_fonts(const FontContext& other);
+FontContext font_context_of(FontCopy copy);
+// Whether both collections were read from the same files (the same bytes), the system's fonts in
+// both or in neither: they then shape alike.
+bool same_collection(const FontContext& a, const FontContext& b);
 
 // Whether some face of the collection has this family name (compared as
 // fontconfig compares families: ignoring case and spaces).

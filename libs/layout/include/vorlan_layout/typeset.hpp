@@ -7,6 +7,8 @@
 // thread for a serial export) and needs no lock. Each thread that typesets
 // builds its own from its own font_context. The Shaped values it returns may
 // be read, kept and dropped on any thread (see <vorlan_layout/shaped.hpp>).
+// A whole typeset may shape on helper threads of the typesetter's own
+// (`helper_threads`); they run only inside the call (src/shaping_helpers.hpp).
 //
 // A typeset pass brackets its shaping with `begin_pass` (font set check and
 // generation step) and `end_pass` (cache sweep): a paragraph unchanged since
@@ -23,8 +25,10 @@
 #include <vorlan_layout/shaped.hpp>
 #include <vorlan_layout/touched.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -50,10 +54,17 @@ struct LayoutContext {
 
 // The RunFont of each Pango font met so far. Holds a reference on each key,
 // so that a key cannot be freed and its address reused for another font.
+// Each RunFont is also kept by its description (every value but the scaled font), so that two
+// Pango fonts of one face and size, or a font met by a shaping helper, give the runs one RunFont.
 struct RunFonts {
   std::unordered_map<PangoFont*, std::shared_ptr<const RunFont>> fonts;
+  std::unordered_map<std::string, std::shared_ptr<const RunFont>> by_description;
   RunFonts() = default;
-  RunFonts(RunFonts&& other) noexcept : fonts(std::move(other.fonts)) { other.fonts.clear(); }
+  RunFonts(RunFonts&& other) noexcept
+      : fonts(std::move(other.fonts)), by_description(std::move(other.by_description)) {
+    other.fonts.clear();
+    other.by_description.clear();
+  }
   RunFonts& operator=(RunFonts&& other) noexcept;
   ~RunFonts();
 };
@@ -67,6 +78,16 @@ struct ReleaseOwner {
   ReleaseOwner& operator=(ReleaseOwner&& other) noexcept;
   ~ReleaseOwner();
 };
+
+namespace detail {
+struct ShapingHelpers;
+}
+struct HelpersRelease {
+  void operator()(detail::ShapingHelpers* helpers) const;
+};
+
+// The helper_threads a typesetter takes from the machine: one fewer than its cores, at most four.
+inline constexpr std::size_t kAutoHelpers = static_cast<std::size_t>(-1);
 
 struct Typesetter {
   ReleaseOwner releases;  // first, so that it goes last
@@ -86,6 +107,14 @@ struct Typesetter {
   // (<vorlan_layout/idle_lines.hpp>): for a whole layout of a long script, whose paragraphs are
   // mostly never queried.
   bool idle_as_shaped = false;
+  // Threads beside the calling one that shape the paragraphs of a whole typeset (`typeset`, or
+  // a `retypeset` that lays the whole script out), each with a typesetter of its own made at
+  // its first pass and kept; the pages are filled on the calling thread. 0 shapes on the
+  // calling thread alone, as does a script too short to pay for the threads. The Document is the
+  // one a single thread makes, and its paragraphs are the calling typesetter's in every way
+  // (those a helper shaped have their Pango layouts laid aside, <vorlan_layout/idle_lines.hpp>).
+  std::size_t helper_threads = kAutoHelpers;
+  std::unique_ptr<detail::ShapingHelpers, HelpersRelease> helpers;
 
   Typesetter(fonts::FontContext collection, fonts::FontSet fonts);
 

@@ -1,0 +1,27 @@
+#pragma once
+// The shaping of one paragraph, shared by Typesetter::shape_with and the shaping helpers
+// (shaping_helpers.hpp).
+#include <vorlan_core/emphasis.hpp>
+#include <vorlan_layout/shaped.hpp>
+
+#include <memory>
+#include <string_view>
+
+namespace vorlan_layout::typeset {
+struct Typesetter;
+struct RunFonts;
+}  // namespace vorlan_layout::typeset
+
+namespace vorlan_layout::typeset::detail {
+
+// Typesetter::shape_with without its bookkeeping: neither counted in `shaped_count` nor
+// freeing the layouts released to the typesetter meanwhile. Uses the typesetter's fonts,
+// contexts and RunFonts, and nothing else of it.
+Shaped shape_paragraph(Typesetter& typesetter, std::string_view text,
+                       const vorlan_core::emphasis::Marks& marks, float width, float size, bool rtl,
+                       Alignment align, Rgba colour);
+
+// The RunFont of `fonts` that `font` describes, which becomes it when there is none.
+std::shared_ptr<const RunFont> own_run_font(RunFonts& fonts, std::shared_ptr<const RunFont> font);
+
+}  // namespace vorlan_layout::typeset::detail
