@@ -376,11 +376,11 @@ struct App {
   Subscription subscription() const;
 
   // ---- Installing documents ----
-  // `laid_out`: the script's layout made elsewhere (files/import.hpp), taken over in place of one
-  // made here.
+  // `laid_out`: the script's layout, its pages' band lists and its counts made elsewhere
+  // (files/import.hpp), taken over in place of those made here.
   void set_document(vorlan_core::script::Script script, std::optional<vorlan_store::Serial> serial,
                     std::optional<std::filesystem::path> from,
-                    std::optional<vorlan_layout::typeset::LayoutInSteps::Made> laid_out = {});
+                    std::optional<files::Imported> laid_out = {});
   void new_from(std::uint8_t template_code);
   void fresh_script();
   std::string document_name() const;
@@ -395,10 +395,11 @@ struct App {
   // The preferences record of the mirrored values.
   prefs::Prefs prefs_record() const;
   // Marks every band of every page for drawing again, takes the new layout's band lists and scene
-  // places, then draws the pages in view.
-  void invalidate_pages();
+  // places, then draws the pages in view. `lines_made`: `page_lines` already holds lists made of a
+  // layout much like this one (made elsewhere), and only its pages that differ are walked.
+  void invalidate_pages(bool lines_made = false);
   // The same without the drawing, for a caller that draws once it has scrolled.
-  void mark_pages();
+  void mark_pages(bool lines_made = false);
   void sync_paper();
   void render_visible();
   void retypeset();

@@ -179,7 +179,7 @@ std::pair<App, Task> App::boot(Startup startup) {
 void App::set_document(vorlan_core::script::Script script,
                        std::optional<vorlan_store::Serial> from_serial,
                        std::optional<std::filesystem::path> from,
-                       std::optional<vorlan_layout::typeset::LayoutInSteps::Made> laid_out) {
+                       std::optional<files::Imported> laid_out) {
   files::note_place(*this);
   leave_document(*this);
   view_position.reset();
@@ -211,6 +211,11 @@ void App::set_document(vorlan_core::script::Script script,
 
   const auto heading = first_heading(script);
   editor = vorlan_editor::Editor(std::move(script));
+  if (laid_out) {
+    // Counted where it was read: the writing log's count reads the tally, not the blocks.
+    editor.counts.tally = std::move(laid_out->tally);
+    editor.counts.revision = editor.revision;
+  }
   writing::log_writing(*this);
   title_edit.reset();
   title_options_open = false;
@@ -223,12 +228,15 @@ void App::set_document(vorlan_core::script::Script script,
   completion.reset();
   if (laid_out) {
     // Made for the same script, perhaps under other settings: what differs is laid out again.
-    typesetter->kept = std::move(laid_out->kept);
-    document = typesetter->retypeset(editor.script, std::move(laid_out->document));
+    typesetter->kept = std::move(laid_out->layout.kept);
+    document = typesetter->retypeset(editor.script, std::move(laid_out->layout.document));
+    // The lists made of that layout: only pages the retypeset changed are walked again.
+    page_lines = std::move(laid_out->lines);
+    invalidate_pages(true);
   } else {
     pages::lay_out_whole(*this);
+    invalidate_pages();
   }
-  invalidate_pages();
   // An open find bar searches what is now in place.
   serial::find_episodes_again(*this);
   // Stays until dismissed: the writer must know that saving here makes a second file.

@@ -110,7 +110,9 @@ void run_import(ImportJob& job) {
     const std::size_t share = std::min(stepped, work) * (1000 - kReadShare - 1) / work;
     progress_of(job) = kReadShare + std::uint32_t(share);
   }
-  job.made = steps.take();
+  auto made = steps.take();
+  auto lines = page_line_spans(made.document);
+  job.made = Imported{std::move(made), std::move(lines), vorlan_core::stats::tally(read.script)};
   progress_of(job) = 1000;
   // The typesetter goes here, on its own thread, before the layout is handed over.
 }

@@ -113,15 +113,18 @@ void App::sync_paper() {
   invalidate_pages();
 }
 
-void App::invalidate_pages() {
-  mark_pages();
+void App::invalidate_pages(bool lines_made) {
+  mark_pages(lines_made);
   render_visible();
 }
 
-void App::mark_pages() {
+void App::mark_pages(bool lines_made) {
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
-  page_lines = page_line_spans(document);
+  if (lines_made)
+    follow_layout(page_lines, document, page_slots);
+  else
+    page_lines = page_line_spans(document);
   scene_tops = editing::scene_positions(*this);
   ++layout_pass;
 }
