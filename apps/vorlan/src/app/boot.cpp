@@ -190,7 +190,8 @@ void App::set_document(vorlan_core::script::Script script,
   if (!same_document_path(from, path)) deleted_version.reset();
   // A file read from another format says nothing of the form, but a script made in the program
   // in the drama form (and handed over without a path) says so, and that holds.
-  if (guess) files::take_open_settings(script, editor.script.settings, from);
+  // One laid out elsewhere took them there (files/import.cpp).
+  if (guess && !laid_out) files::take_open_settings(script, editor.script.settings, from);
 
   compare.reset();
   report_open = false;
