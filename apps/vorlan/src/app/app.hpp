@@ -13,6 +13,7 @@
 #include <vorlan_editor/editor.hpp>
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
+#include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/typeset.hpp>
 #include <vorlan_render/page_renderer.hpp>
 #include <vorlan_store/serial.hpp>
@@ -395,11 +396,13 @@ struct App {
   // The preferences record of the mirrored values.
   prefs::Prefs prefs_record() const;
   // Marks every band of every page for drawing again, takes the new layout's band lists and scene
-  // places, then draws the pages in view. `lines_made`: `page_lines` already holds lists made of a
-  // layout much like this one (made elsewhere), and only its pages that differ are walked.
-  void invalidate_pages(bool lines_made = false);
+  // places, then draws the pages in view.
+  void invalidate_pages();
   // The same without the drawing, for a caller that draws once it has scrolled.
-  void mark_pages(bool lines_made = false);
+  void mark_pages();
+  // invalidate_pages for a layout retypeset from one whose band lists `page_lines` already holds
+  // (made elsewhere): only the pages `placed` again, all when none, are walked.
+  void take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& placed);
   void sync_paper();
   void render_visible();
   void retypeset();

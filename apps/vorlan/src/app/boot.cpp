@@ -229,11 +229,15 @@ void App::set_document(vorlan_core::script::Script script,
   completion.reset();
   if (laid_out) {
     // Made for the same script, perhaps under other settings: what differs is laid out again.
+    // The blocks are those it was made of; only settings may differ.
     typesetter->kept = std::move(laid_out->layout.kept);
-    document = typesetter->retypeset(editor.script, std::move(laid_out->layout.document));
-    // The lists made of that layout: only pages the retypeset changed are walked again.
+    std::optional<vorlan_layout::typeset::PlacedAgain> placed;
+    document = vorlan_layout::typeset::retypeset(*typesetter, editor.script,
+                                                 std::move(laid_out->layout.document),
+                                                 vorlan_layout::typeset::Touched::none(), placed);
+    // The lists made of that layout: only pages the retypeset placed again are walked again.
     page_lines = std::move(laid_out->lines);
-    invalidate_pages(true);
+    take_pages(placed);
   } else {
     pages::lay_out_whole(*this);
     invalidate_pages();

@@ -9,6 +9,7 @@
 #include "files/files.hpp"
 #include "page/aftermath.hpp"
 #include "page/line_window.hpp"
+#include "page/page_follow.hpp"
 #include "page/page_geometry.hpp"
 
 namespace vorlan {
@@ -113,18 +114,24 @@ void App::sync_paper() {
   invalidate_pages();
 }
 
-void App::invalidate_pages(bool lines_made) {
-  mark_pages(lines_made);
+void App::invalidate_pages() {
+  mark_pages();
   render_visible();
 }
 
-void App::mark_pages(bool lines_made) {
+void App::take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
-  if (lines_made)
-    follow_layout(page_lines, document, page_slots);
-  else
-    page_lines = page_line_spans(document);
+  follow_layout(page_lines, document, page_slots, placed);
+  scene_tops = editing::scene_positions(*this);
+  ++layout_pass;
+  render_visible();
+}
+
+void App::mark_pages() {
+  page_slots.resize(document.pages.size());
+  for (auto& slot : page_slots) slot.dirty.fill(true);
+  page_lines = page_line_spans(document);
   scene_tops = editing::scene_positions(*this);
   ++layout_pass;
 }
