@@ -1,7 +1,8 @@
 // What the writer waits for at the keyboard: a key injected into the booted application's window
 // (offscreen, painting in software) as the window would deliver it, through the runtime and
-// App::update, until the frame is drawn. A feature of some 128 pages and ten different features
-// one after the other (some 1,280 pages), with the caret in the middle of the script. Every typed
+// App::update, until the frame is drawn. A feature of some 128 pages, ten different features
+// one after the other (some 1,280 pages) and, for a typed character, 135 of them (some 17,000
+// pages, as a 20 MB Fountain file holds), with the caret in the middle of the script. Every typed
 // character is taken back by an untimed Backspace, so the script stays the same length. The
 // resident memory is read after the runs.
 //
@@ -41,6 +42,8 @@ using vorlan::App;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFeatureBlocks = 2250;  // some 128 pages
+// Features in a script of some 17,000 pages, what a 20 MB Fountain file holds.
+constexpr std::int64_t kLongCopies = 135;
 
 vorlan_core::script::Script script_of(std::size_t copies) {
   return copies == 1 ? vorlan_bench::feature_script(kFeatureBlocks)
@@ -93,8 +96,9 @@ struct Writing {
 Writing& writing(std::size_t copies) {
   static Writing* one = nullptr;
   static Writing* ten = nullptr;
-  Writing*& slot = copies == 1 ? one : ten;
-  if (!slot) slot = std::make_unique<Writing>(copies == 1 ? 1 : 10).release();
+  static Writing* long_one = nullptr;  // some 20 MB of Fountain text, as a very long import
+  Writing*& slot = copies == 1 ? one : copies == 10 ? ten : long_one;
+  if (!slot) slot = std::make_unique<Writing>(copies).release();
   return *slot;
 }
 
@@ -155,6 +159,7 @@ BENCHMARK(BM_TypedCharacter)
     ->ArgNames({"copies", "paced"})
     ->Args({1, 0})
     ->Args({10, 0})
+    ->Args({kLongCopies, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 // Each paced key takes a tenth of a second of pauses: a fixed count keeps the run short.
@@ -162,6 +167,7 @@ BENCHMARK(BM_TypedCharacter)
     ->ArgNames({"copies", "paced"})
     ->Args({1, 1})
     ->Args({10, 1})
+    ->Args({kLongCopies, 1})
     ->Iterations(100)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

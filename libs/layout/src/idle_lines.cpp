@@ -10,8 +10,19 @@ namespace vorlan_layout::typeset {
 void idle_lines(const Shaped& shaped) {
   // A context change makes the layout drop its lines, to be made again on the
   // next query from the text, attributes, width and context, none of which changed.
-  for (const auto& piece : shaped.layout.pieces)
-    if (piece.pango) pango_layout_context_changed(piece.pango.get());
+  // Its character facts (4 bytes a character) stay through that, but not through a
+  // change of attributes: the same list is taken away and given back.
+  for (const auto& piece : shaped.layout.pieces) {
+    PangoLayout* layout = piece.pango.get();
+    if (!layout) continue;
+    pango_layout_context_changed(layout);
+    PangoAttrList* attrs = pango_layout_get_attributes(layout);
+    if (!attrs) continue;
+    pango_attr_list_ref(attrs);
+    pango_layout_set_attributes(layout, nullptr);
+    pango_layout_set_attributes(layout, attrs);
+    pango_attr_list_unref(attrs);
+  }
 }
 
 void idle_lines(const Document& document) {

@@ -202,7 +202,7 @@ void align_unwrapped(std::vector<Line>& lines, Edge side) {
     line.offset = offset;
     for (Run& run : line.runs) {
       run.offset += shift;
-      for (Glyph& glyph : run.glyphs) glyph.x += shift;
+      run.glyphs.shift_x(shift);
     }
   }
 }
@@ -638,7 +638,7 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
       }
       for (auto& run : line.runs) {
         run.baseline = line.baseline;
-        for (auto& glyph : run.glyphs) glyph.y += line.baseline;
+        run.glyphs.shift_y(line.baseline);
       }
       y = line.bottom;
       out.layout.lines.push_back(std::move(line));
@@ -647,6 +647,8 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
   }
   // Without a width each piece aligns its lines to its own widest line.
   if (overflowed || (!wraps && bounds.size() > 1)) align_unwrapped(out.layout.lines, side);
+  for (auto& line : out.layout.lines)
+    for (auto& run : line.runs) run.glyphs.pack();
   if (typesetter.idle_as_shaped) idle_lines(out);
   return out;
 }

@@ -13,6 +13,7 @@
 #include <vorlan_editor/editor.hpp>
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
+#include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/typeset.hpp>
 #include <vorlan_render/page_renderer.hpp>
 #include <vorlan_store/serial.hpp>
@@ -376,11 +377,11 @@ struct App {
   Subscription subscription() const;
 
   // ---- Installing documents ----
-  // `laid_out`: the script's layout made elsewhere (files/import.hpp), taken over in place of one
-  // made here.
+  // `laid_out`: the script's layout, its pages' band lists and its counts made elsewhere
+  // (files/import.hpp), taken over in place of those made here.
   void set_document(vorlan_core::script::Script script, std::optional<vorlan_store::Serial> serial,
                     std::optional<std::filesystem::path> from,
-                    std::optional<vorlan_layout::typeset::LayoutInSteps::Made> laid_out = {});
+                    std::optional<files::Imported> laid_out = {});
   void new_from(std::uint8_t template_code);
   void fresh_script();
   std::string document_name() const;
@@ -399,6 +400,9 @@ struct App {
   void invalidate_pages();
   // The same without the drawing, for a caller that draws once it has scrolled.
   void mark_pages();
+  // invalidate_pages for a layout retypeset from one whose band lists `page_lines` already holds
+  // (made elsewhere): only the pages `placed` again, all when none, are walked.
+  void take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& placed);
   void sync_paper();
   void render_visible();
   void retypeset();

@@ -179,7 +179,7 @@ std::pair<App, Task> App::boot(Startup startup) {
 void App::set_document(vorlan_core::script::Script script,
                        std::optional<vorlan_store::Serial> from_serial,
                        std::optional<std::filesystem::path> from,
-                       std::optional<vorlan_layout::typeset::LayoutInSteps::Made> laid_out) {
+                       std::optional<files::Imported> laid_out) {
   files::note_place(*this);
   leave_document(*this);
   view_position.reset();
@@ -190,7 +190,8 @@ void App::set_document(vorlan_core::script::Script script,
   if (!same_document_path(from, path)) deleted_version.reset();
   // A file read from another format says nothing of the form, but a script made in the program
   // in the drama form (and handed over without a path) says so, and that holds.
-  if (guess) files::take_open_settings(script, editor.script.settings, from);
+  // One laid out elsewhere took them there (files/import.cpp).
+  if (guess && !laid_out) files::take_open_settings(script, editor.script.settings, from);
 
   compare.reset();
   report_open = false;
@@ -217,6 +218,11 @@ void App::set_document(vorlan_core::script::Script script,
 
   const auto heading = first_heading(script);
   editor = vorlan_editor::Editor(std::move(script));
+  if (laid_out) {
+    // Counted where it was read: the writing log's count reads the tally, not the blocks.
+    editor.counts.tally = std::move(laid_out->tally);
+    editor.counts.revision = editor.revision;
+  }
   title_edit.reset();
   title_options_open = false;
   ++document_count;
@@ -228,14 +234,21 @@ void App::set_document(vorlan_core::script::Script script,
   completion.reset();
   if (laid_out) {
     // Made for the same script, perhaps under other settings: what differs is laid out again.
-    typesetter->kept = std::move(laid_out->kept);
-    document = typesetter->retypeset(editor.script, std::move(laid_out->document));
+    // The blocks are those it was made of; only settings may differ.
+    typesetter->kept = std::move(laid_out->layout.kept);
+    std::optional<vorlan_layout::typeset::PlacedAgain> placed;
+    document = vorlan_layout::typeset::retypeset(*typesetter, editor.script,
+                                                 std::move(laid_out->layout.document),
+                                                 vorlan_layout::typeset::Touched::none(), placed);
+    // The lists made of that layout: only pages the retypeset placed again are walked again.
+    page_lines = std::move(laid_out->lines);
+    take_pages(placed);
   } else {
     pages::lay_out_whole(*this);
+    invalidate_pages();
   }
   if (summaries) serial::take_summaries(*serial, std::move(*summaries));
   writing::log_writing(*this);
-  invalidate_pages();
   // An open find bar searches what is now in place.
   serial::find_episodes_again(*this);
   // Stays until dismissed: the writer must know that saving here makes a second file.

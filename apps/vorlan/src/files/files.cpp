@@ -95,7 +95,7 @@ Task open_path(App& app, const std::filesystem::path& given) {
 
 Task install_read(App& app, const std::filesystem::path& path, const std::filesystem::path& given,
                   std::expected<vorlan_store::Document, std::string> read,
-                  std::optional<vorlan_layout::typeset::LayoutInSteps::Made> made) {
+                  std::optional<Imported> made) {
   if (!read) {
     std::erase_if(app.recents, [&](const auto& p) {
       return prefs::same_path(p, path) || prefs::same_path(p, given);

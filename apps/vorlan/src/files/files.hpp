@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include "app/app.hpp"
 #include "editing/pending.hpp"
+#include "files/import_job.hpp"
 
 namespace vorlan {
 
@@ -96,7 +96,7 @@ Task open_path(App& app, const std::filesystem::path& path);
 // it elsewhere when there is one; on a failure, as open_path.
 Task install_read(App& app, const std::filesystem::path& path, const std::filesystem::path& given,
                   std::expected<vorlan_store::Document, std::string> read,
-                  std::optional<vorlan_layout::typeset::LayoutInSteps::Made> made);
+                  std::optional<Imported> made);
 // Writes the open document there in the path's format; true on success, with a notice either
 // way. `chosen_in_dialog`: the writer picked the path in a save dialog.
 bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog = false);

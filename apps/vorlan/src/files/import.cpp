@@ -110,7 +110,9 @@ void run_import(ImportJob& job) {
     const std::size_t share = std::min(stepped, work) * (1000 - kReadShare - 1) / work;
     progress_of(job) = kReadShare + std::uint32_t(share);
   }
-  job.made = steps.take();
+  auto made = steps.take();
+  auto lines = page_line_spans(made.document);
+  job.made = Imported{std::move(made), std::move(lines), vorlan_core::stats::tally(read.script)};
   progress_of(job) = 1000;
   // The typesetter goes here, on its own thread, before the layout is handed over.
 }
@@ -145,12 +147,20 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
     app.toast(dropped_text(app, name_of(job->path)), std::nullopt, false);
     return Task::none();
   }
+  // The script took the open one's settings as they were when the import began; should they
+  // differ now, it takes them again, and what they change is laid out again as it is installed.
+  if (*job->read && job->made && job->settings != app.editor.script.settings)
+    take_open_settings((*job->read)->script, app.editor.script.settings, job->path);
   Task shown =
       install_read(app, job->path, job->given, std::move(*job->read), std::move(job->made));
   // What the thread freed (its copy of the script, its typesetter's caches) and the document
-  // left lie in free blocks among what is kept; the pages of them go back to the system.
-  ::malloc_trim(0);
-  return shown;
+  // left lie in free blocks among what is kept; the pages of them go back to the system, from a
+  // worker, as trimming takes some milliseconds.
+  Task trimmed = Task::perform([]() -> std::optional<Message> {
+    ::malloc_trim(0);
+    return std::nullopt;
+  });
+  return Task::batch({std::move(shown), std::move(trimmed)});
 }
 
 }  // namespace vorlan::files

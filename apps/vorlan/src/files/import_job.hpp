@@ -9,14 +9,25 @@
 #include <string>
 
 #include <vorlan_core/script.hpp>
+#include <vorlan_core/tally.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_store/serial.hpp>
+
+#include "page/page_lines.hpp"
 
 namespace vorlan::files {
 
 // Files of other formats than the document's own from this size on (bytes) are imported on a
 // thread of their own.
 inline constexpr std::uintmax_t kImportElsewhereFrom = std::uintmax_t(2) << 20;
+
+// What the thread makes of the script besides reading it, so that the frame that takes the script
+// in walks none of its blocks or pages.
+struct Imported {
+  vorlan_layout::typeset::LayoutInSteps::Made layout;
+  PageLines lines;                  // the band lists of the layout's pages
+  vorlan_core::stats::Tally tally;  // of the script, for its counts
+};
 
 // One import, shared by the thread that does it and the interface thread, which reads only the
 // progress until the thread's message hands the job back.
@@ -34,7 +45,7 @@ struct ImportJob {
 
   // Written by the thread before it answers.
   std::optional<std::expected<vorlan_store::Document, std::string>> read;
-  std::optional<vorlan_layout::typeset::LayoutInSteps::Made> made;
+  std::optional<Imported> made;
 };
 
 // The import under way, as the application keeps it.

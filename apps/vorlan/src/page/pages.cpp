@@ -10,6 +10,7 @@
 #include "files/files.hpp"
 #include "page/aftermath.hpp"
 #include "page/line_window.hpp"
+#include "page/page_follow.hpp"
 #include "page/page_geometry.hpp"
 
 namespace vorlan {
@@ -128,6 +129,15 @@ void App::sync_paper() {
 
 void App::invalidate_pages() {
   mark_pages();
+  render_visible();
+}
+
+void App::take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
+  page_slots.resize(document.pages.size());
+  for (auto& slot : page_slots) slot.dirty.fill(true);
+  follow_layout(page_lines, document, page_slots, placed);
+  scene_tops = editing::scene_positions(*this);
+  ++layout_pass;
   render_visible();
 }
 

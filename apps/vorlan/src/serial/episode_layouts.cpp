@@ -39,7 +39,7 @@ std::size_t paragraph_bytes(const typeset::Shaped& shaped) {
                       shaped.layout.lines.capacity() * sizeof(typeset::Line);
   for (const auto& line : shaped.layout.lines) {
     bytes += line.runs.capacity() * sizeof(typeset::Run);
-    for (const auto& run : line.runs) bytes += run.glyphs.capacity() * sizeof(typeset::Glyph);
+    for (const auto& run : line.runs) bytes += run.glyphs.bytes();
   }
   for (const auto& piece : shaped.layout.pieces) bytes += 256 + 2 * (piece.end - piece.start);
   return bytes;

@@ -3,6 +3,7 @@
 // something else, or changed what is open, lands nowhere.
 #include <gtest/gtest.h>
 
+#include <vorlan_core/tally.hpp>
 #include <vorlan_formats/fountain.hpp>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "files/import.hpp"
+#include "page/page_lines.hpp"
 
 namespace vorlan {
 namespace {
@@ -105,6 +107,12 @@ TEST(Import, ShowsItsProgressThenThePages) {
   EXPECT_TRUE(app.page_slots.front().raster);
   const auto here = app.typesetter->typeset(app.editor.script);
   EXPECT_EQ(app.document.pages, here.pages);
+  // The band lists and the counts made with it are those made here.
+  const auto lines = page_line_spans(app.document);
+  ASSERT_EQ(app.page_lines.size(), lines.size());
+  for (std::size_t p = 0; p < lines.size(); ++p) EXPECT_EQ(app.page_lines[p], lines[p]);
+  EXPECT_EQ(app.editor.word_count(), vorlan_core::stats::tally(app.editor.script).words);
+  EXPECT_EQ(app.editor.characters()->size(), 1u);
   // The page of the caret answers from the layout made elsewhere.
   const auto caret = app.document.caret(1, 4);
   ASSERT_TRUE(caret);
@@ -114,6 +122,26 @@ TEST(Import, ShowsItsProgressThenThePages) {
   app.editor.set_focus(1, 0, false);
   test::type(app, "Now ");
   EXPECT_EQ(app.editor.script.blocks[1].text, "Now The lamp turns over a black sea.");
+}
+
+// Settings of the open script that changed after the import began (here without a change of
+// the script's text) are those the script opens with, laid out as here.
+TEST(Import, SettingsChangedMeanwhileAreTaken) {
+  auto o = begin_opening();
+  App& app = o.b->app;
+  ASSERT_TRUE(o.work);
+  Message answer = (*o.work)();
+  app.editor.script.settings.paper = vorlan_core::script::Paper::A4;
+  app.editor.script.settings.scene_numbers = !app.editor.script.settings.scene_numbers;
+  const auto settings = app.editor.script.settings;
+  (void)app.update(std::move(answer));
+  ASSERT_TRUE(app.path);
+  EXPECT_EQ(app.editor.script.settings, settings);
+  const auto here = app.typesetter->typeset(app.editor.script);
+  EXPECT_EQ(app.document.pages, here.pages);
+  EXPECT_EQ(app.document.page_height, here.page_height);
+  const auto lines = page_line_spans(app.document);
+  for (std::size_t p = 0; p < lines.size(); ++p) EXPECT_EQ(app.page_lines[p], lines[p]);
 }
 
 // What happens between the import's start and its answer, and whether the answer then opens it.

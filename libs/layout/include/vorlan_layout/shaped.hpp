@@ -20,7 +20,10 @@
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/text.hpp>
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +77,91 @@ struct Glyph {
   float y = 0;
   float advance = 0;
   std::uint32_t cluster = 0;  // byte offset in Shaped::text of the first character it shows
+  friend bool operator==(const Glyph&, const Glyph&) = default;
+};
+
+// The glyphs of a run. A long script holds some twenty million of them, so once the run is made
+// (`pack`) they are kept in the least room that gives each back exactly as it was put in: what all
+// the run's glyphs share (the baseline, the advance) is kept once, and what follows a rule from
+// glyph to glyph (clusters counting up a byte a glyph, a pen stepping on by the advance from the
+// run's start) is not kept at all, each rule checked on every glyph, to the bit, before it is
+// trusted. A run of plain Latin text in one font so keeps 2 bytes a glyph; one with marks raised
+// or lowered, or glyph ids past 16 bits, keeps all 20. Reading gives whole Glyph values.
+class GlyphList {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Glyph;
+    using difference_type = std::ptrdiff_t;
+    using reference = Glyph;
+    using pointer = void;
+    Iterator() = default;
+    Iterator(const GlyphList* list, std::size_t at) : list_(list), at_(at) {}
+    Glyph operator*() const { return (*list_)[at_]; }
+    Glyph operator[](difference_type n) const { return (*list_)[at_ + std::size_t(n)]; }
+    Iterator& operator++() { return ++at_, *this; }
+    Iterator operator++(int) { return {list_, at_++}; }
+    Iterator& operator--() { return --at_, *this; }
+    Iterator operator--(int) { return {list_, at_--}; }
+    Iterator& operator+=(difference_type n) { return at_ += std::size_t(n), *this; }
+    Iterator& operator-=(difference_type n) { return at_ -= std::size_t(n), *this; }
+    friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+    friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+    friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) {
+      return difference_type(a.at_) - difference_type(b.at_);
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
+
+   private:
+    const GlyphList* list_ = nullptr;
+    std::size_t at_ = 0;
+  };
+
+  GlyphList() = default;
+  // Unpacked, as a list being made is.
+  GlyphList(std::vector<Glyph> glyphs);  // NOLINT: a list is its glyphs
+
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  Glyph operator[](std::size_t i) const;
+  Glyph front() const { return (*this)[0]; }
+  Glyph back() const { return (*this)[count_ - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, count_}; }
+  // Bytes it holds on the heap.
+  std::size_t bytes() const { return words_.capacity() * sizeof(std::uint16_t); }
+
+  // While the run is made; a packed list is unpacked first.
+  void reserve(std::size_t glyphs);
+  void push_back(const Glyph& glyph);
+  void shift_x(float dx);  // adds dx to every x
+  void shift_y(float dy);  // adds dy to every y
+  // Puts the glyphs in the least room that keeps them.
+  void pack();
+
+  friend bool operator==(const GlyphList& a, const GlyphList& b);
+
+ private:
+  // What is kept of each glyph, in 16-bit words, in this order: its id (two words when whole),
+  // x and y (two words each), its advance (two), its cluster (two, or one less the base).
+  enum Kept : std::uint8_t {
+    kWhole = 1,    // each glyph as it came: 10 words
+    kX = 2,        // else x: not kept when the pen steps on by the advance from `pen_`
+    kAdvance = 4,  // else the one advance
+    kCluster = 8,  // else clusters count up from the base
+  };
+  void unpack();
+  std::size_t stride() const;
+  std::vector<std::uint16_t> words_;
+  std::uint32_t count_ = 0;
+  std::uint32_t cluster_base_ = 0;
+  std::int32_t pen_ = 0;  // 1/1024 pt: the first glyph's x
+  float y_ = 0;
+  float advance_ = 0;
+  std::uint8_t kept_ = kWhole;
 };
 
 // A stretch of one line in one font, one bidi level and one style.
@@ -86,7 +174,7 @@ struct Run {
   float baseline = 0;
   Rgba colour;
   bool underline = false;
-  std::vector<Glyph> glyphs;  // in visual order, left to right; invisible glyphs left out
+  GlyphList glyphs;  // in visual order, left to right; invisible glyphs left out
 };
 
 struct Line {
