@@ -151,6 +151,10 @@ struct SaveGate;
 struct AutoCopy {
   std::optional<std::uint64_t> revision;  // the change counter copied last
   bool running = false;
+  // The script the last copy was written from, brought up to date for the next one instead of
+  // copied whole: a long script's copy would hold up the frame. Only the copy's worker reads it
+  // while `running`; otherwise the interface thread alone has it.
+  std::shared_ptr<vorlan_core::script::Script> script;
   // Shared with a copy into the document's own file under way (files/recovery.hpp); made at the
   // first copy or save.
   std::shared_ptr<files::SaveGate> gate;

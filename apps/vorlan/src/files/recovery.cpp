@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vorlan_core/script_copy.hpp>
 #include <vorlan_core/text.hpp>
 #include <vorlan_core/utf8.hpp>
 #include <vorlan_store/error.hpp>
@@ -470,7 +471,13 @@ Task autosave(App& app) {
   std::optional<versions::DailyVersion> daily;
   if (in_place && !refused) daily = versions::daily_version_due(app, target);
 
-  auto script = app.editor.script;
+  // The worker that had it last has let it go: its answer came before this copy could begin.
+  auto& kept = copy.script;
+  if (kept && kept.use_count() == 1)
+    vorlan_core::script::copy_into(*kept, app.editor.script);
+  else
+    kept = std::make_shared<vorlan_core::script::Script>(app.editor.script);
+  std::shared_ptr<const vorlan_core::script::Script> script = kept;
   auto serial = store_serial(app);
   const std::uint64_t generation = app.document_count;
   // A copy of the restored document holds all the rescued work: its file goes the moment the
@@ -503,7 +510,8 @@ Task autosave(App& app) {
         const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
         if (ahead && rescued) name_sides(*ahead, sides);
         const bool rescued_gone =
-            ahead && rescued && vorlan_store::save_serial(*ahead, script, episodes, private_copy());
+            ahead && rescued &&
+            vorlan_store::save_serial(*ahead, *script, episodes, private_copy());
         if (rescued_gone) remove_recovery(*rescued);
         if (daily)
           (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
@@ -512,7 +520,7 @@ Task autosave(App& app) {
         if (refused) {
           result.error = refused;
         } else if (auto saved = vorlan_store::save_serial(
-                       target, script, episodes,
+                       target, *script, episodes,
                        recovery ? private_copy() : vorlan_store::WriteOptions{});
                    !saved) {
           result.error = vorlan_store::message(saved.error());

@@ -132,6 +132,42 @@ TEST(Recovery, OtherDocumentsGoToTheRecoveryFileWithTheirOrigin) {
   EXPECT_NE(test::read_file(*next->app.recovery_path).find("untitled words"), std::string::npos);
 }
 
+// The script a copy is written from is kept and brought up to date between copies: each copy
+// still holds exactly what the editor held when it began, after edits anywhere in the script,
+// an undo, a copy whose task is still held, and another document.
+TEST(Recovery, EachCopyHoldsTheScriptAsItWasWhenItBegan) {
+  Fixture f;
+  ASSERT_TRUE(files::write_to(f.app, f.b->dir.path / "d.fountain", true));
+  const auto copies_the_editor = [&](const char* step) {
+    SCOPED_TRACE(step);
+    Task task = f.app.update(Message::autosave_tick());
+    const auto expected = f.app.editor.script.blocks;
+    test::type(f.app, " typed while it runs");
+    finish(f.app, task);
+    const auto on_disk = vorlan_store::load_serial(f.recovery());
+    ASSERT_TRUE(on_disk);
+    EXPECT_EQ(on_disk->script.blocks, expected);
+  };
+  test::type(f.app, " one");
+  copies_the_editor("typed at the end");
+  (void)f.app.update(test::named(toolkit::NamedKey::Enter));
+  test::type(f.app, "A new block.");
+  copies_the_editor("a block added");
+  (void)f.app.update(test::named(toolkit::NamedKey::Home, test::mods(true)));
+  test::type(f.app, "Top ");
+  copies_the_editor("typed at the start");
+  (void)f.app.update(test::ctrl("z"));
+  copies_the_editor("undone");
+  (void)f.app.update(test::named(toolkit::NamedKey::End, test::mods(true)));
+  (void)f.app.update(test::named(toolkit::NamedKey::Backspace));
+  copies_the_editor("a letter taken back");
+  f.app.update(Message::new_script());
+  f.app.update(Message::unsaved_choice(
+      {editing::Pending{editing::Pending::New{}}, editing::Answer::DontSave}));
+  test::type(f.app, "another document");
+  copies_the_editor("another document");
+}
+
 TEST(Recovery, LateResultForAReplacedDocumentChangesNothing) {
   Fixture f;
   const fs::path file = f.b->dir.path / "d.vorlan";
