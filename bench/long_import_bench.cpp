@@ -3,8 +3,9 @@
 // as the runtime runs them (threads on threads of their own, results back on this thread), and
 // between them the window is asked for a frame every 16 ms, as a scroll report with its view.
 // Reports, in seconds and milliseconds: the time from the open to the first page of the script
-// drawn, the longest one update and view took on this thread meanwhile, and the resident memory
-// after the open and after scrolling the whole script.
+// shown read-only while the rest is laid out (its preview) and to the first page of the script
+// drawn once it is in, the longest one update and view took on this thread meanwhile, and the
+// resident memory after the open and after scrolling the whole script.
 #include <benchmark/benchmark.h>
 
 #include <vorlan_formats/fountain.hpp>
@@ -18,9 +19,11 @@
 #include <fstream>
 #include <future>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "app/app.hpp"
+#include "files/import.hpp"
 #include "support/app_boot.hpp"
 #include "support/feature_script.hpp"
 #include "support/resident.hpp"
@@ -29,9 +32,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A file removed when the program ends, as every case of the benchmark reads it.
+struct TemporaryFile {
+  std::filesystem::path path;
+  ~TemporaryFile() {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+  }
+};
+
 // Features one after the other until the Fountain text holds `bytes`.
 const std::filesystem::path& long_fountain(std::size_t bytes) {
-  static const std::filesystem::path path = [bytes] {
+  static const TemporaryFile file{[bytes] {
     std::string text;
     for (std::uint32_t seed = 1; text.size() < bytes; ++seed) {
       auto script = vorlan_bench::feature_script(3000, seed);
@@ -43,8 +55,8 @@ const std::filesystem::path& long_fountain(std::size_t bytes) {
                 ("vorlan_long_import_" + std::to_string(::getpid()) + ".fountain");
     std::ofstream(file, std::ios::binary) << text;
     return file;
-  }();
-  return path;
+  }()};
+  return file.path;
 }
 
 // What the runtime does with a task, for the kinds an open gives: messages sent and the results
@@ -87,17 +99,23 @@ toolkit::Viewport viewport_at(const vorlan::App& app, float y) {
   return vp;
 }
 
+// Argument 0: with no first pages shown before the script is in (as before they were), for a
+// comparison made under the same load.
 void BM_LongImport(benchmark::State& state) {
   const auto& path = long_fountain(20u << 20);
   for (auto _ : state) {
     auto app = vorlan_bench::booted_app();
+    if (state.range(0) == 0) app.import_preview_bytes = 0;
     app.window_size = toolkit::Size{1900, 880};
     app.viewport_width = 1800;
     app.viewport_height = 836;
     const std::uint64_t before = app.document_count;
     Runner runner;
     double longest = 0;
-    double arrival = 0;  // the frame that takes the script in
+    double arrival = 0;        // the frame that takes the script in
+    double first_preview = 0;  // seconds from the open to the first preview page drawn
+    std::size_t preview_pages = 0;
+    std::optional<Clock::time_point> opened_at;
     const auto frame = [&](vorlan::Message m) {
       const bool arriving = m.tag == vorlan::Message::Tag::ImportDone;
       const auto start = Clock::now();
@@ -106,8 +124,14 @@ void BM_LongImport(benchmark::State& state) {
       const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       longest = std::max(longest, took);
       if (arriving) arrival = took;
+      if (first_preview == 0 && opened_at && vorlan::files::preview_of(app) &&
+          !app.import->preview_slots.empty() && app.import->preview_slots.front().raster) {
+        first_preview = std::chrono::duration<double>(Clock::now() - *opened_at).count();
+        preview_pages = app.import->preview_slots.size();
+      }
     };
-    const auto opened_at = Clock::now();
+    opened_at = Clock::now();
+    auto last_tick = *opened_at;
     frame(vorlan::Message::opened(path));
     // Until the script is the open document with its pages, and nothing more is under way.
     while (app.document_count == before || app.page_slots.size() < 2 || !runner.waiting.empty() ||
@@ -121,8 +145,13 @@ void BM_LongImport(benchmark::State& state) {
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(16));
       frame(vorlan::Message::pages_scrolled(viewport_at(app, app.scroll_y)));
+      // The window's tick while an import is under way (its subscription, every 100 ms).
+      if (app.import && Clock::now() - last_tick >= std::chrono::milliseconds(100)) {
+        last_tick = Clock::now();
+        frame(vorlan::Message::import_progress());
+      }
     }
-    const double first_page = std::chrono::duration<double>(Clock::now() - opened_at).count();
+    const double first_page = std::chrono::duration<double>(Clock::now() - *opened_at).count();
     const double rss_open = vorlan_bench::status_mb("VmRSS");
     // From the first page to the last, four viewports a step (a drag of the scroll bar).
     const float end = app.page_pitch() * float(app.page_slots.size());
@@ -136,6 +165,8 @@ void BM_LongImport(benchmark::State& state) {
       scroll_total += took;
     }
     state.counters["pages"] = double(app.document.pages.size());
+    state.counters["first_preview_s"] = first_preview;
+    state.counters["preview_pages"] = double(preview_pages);
     state.counters["first_page_s"] = first_page;
     state.counters["longest_stall_ms"] = longest;
     state.counters["arrival_ms"] = arrival;
@@ -145,9 +176,13 @@ void BM_LongImport(benchmark::State& state) {
     state.counters["rss_scrolled_MB"] = vorlan_bench::status_mb("VmRSS");
     state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
   }
-  std::filesystem::remove(path);
 }
 
-BENCHMARK(BM_LongImport)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LongImport)
+    ->ArgName("preview")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -206,6 +206,8 @@ struct App {
   // A long file being read and laid out on a thread of its own, to be opened once it is.
   std::optional<files::Import> import;
   std::uintmax_t import_elsewhere_from = files::kImportElsewhereFrom;  // bytes
+  // Bytes of text of the opening stretch whose pages show while the rest is laid out; 0: none.
+  std::size_t import_preview_bytes = files::kPreviewBytes;
 
   // ---- Serial, versions and comparison ----
   std::optional<serial::Episodes> serial;

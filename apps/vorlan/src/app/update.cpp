@@ -101,6 +101,8 @@ Task App::handle(Message m) {
     last_input = clock.now();
   }
   if (is_activity(m.tag)) last_activity = clock.now();
+  // The pages of a script being imported stand in for the open script's, read-only.
+  if (auto held = files::while_previewing(*this, m)) return std::move(*held);
   switch (m.tag) {
     // ---- Documents and the unsaved-changes guard ----
     case Tag::Open:

@@ -86,11 +86,9 @@ Task open_path(App& app, const std::filesystem::path& given) {
   if (absolute_error) path = given;
   if (imports_elsewhere(path, app.import_elsewhere_from)) return begin_import(app, path, given);
   // Opened here: an import under way is no longer wanted.
-  if (app.import) {
-    app.import->job->dropped = true;
-    app.import.reset();
-  }
-  return install_read(app, path, given, read_serial(path), std::nullopt);
+  Task back = drop_import(app);
+  Task shown = install_read(app, path, given, read_serial(path), std::nullopt);
+  return Task::batch({std::move(back), std::move(shown)});
 }
 
 Task install_read(App& app, const std::filesystem::path& path, const std::filesystem::path& given,
@@ -257,7 +255,9 @@ void note_place(App& app) {
       caret && app.viewport_height > 0) {
     const auto g = editing::page_geometry(app);
     const float middle = g.y_of(caret->page, (caret->top + caret->bottom) / 2);
-    fraction = std::clamp((middle - app.scroll_y) / app.viewport_height, 0.0f, 1.0f);
+    // While an import's first pages stand in for this script's, its pages stay where they were.
+    const float scroll = preview_of(app) ? app.import->scroll_before : app.scroll_y;
+    fraction = std::clamp((middle - scroll) / app.viewport_height, 0.0f, 1.0f);
     fraction = std::round(fraction * 1000.0f) / 1000.0f;
   }
   prefs::Place place{app.serial ? std::optional(app.serial->open_id) : std::nullopt, *app.path,

@@ -1,12 +1,17 @@
 #include "files/import.hpp"
 
 #include <vorlan_core/utf8.hpp>
+#include <vorlan_formats/fountain.hpp>
 #include <vorlan_layout/fonts.hpp>
 #include <vorlan_layout/typeset.hpp>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <limits>
+#include <string_view>
 #include <system_error>
 
 #include "app/startup.hpp"
@@ -36,8 +41,107 @@ std::string dropped_text(const App& app, const std::string& name) {
 
 // The job's count of thousandths done, shared with the interface thread.
 std::atomic<std::uint32_t>& progress_of(ImportJob& job) {
-  auto& [path, given, fonts, settings, document, revision, done, dropped, read, made] = job;
-  return done;
+  return job.done;
+}
+
+// Blocks at the end of the opening stretch whose pages may yet change with what follows them
+// (a heading or cue kept with the next lines, a speech split with "(MORE)"): the preview stops
+// at the page where the first of them begins.
+constexpr std::size_t kSettlingBlocks = 8;
+
+// The opening stretch of `script`, its first blocks holding at least `bytes` of text, with
+// everything else of the script that the layout reads.
+vorlan_core::script::Script opening_stretch(const vorlan_core::script::Script& script,
+                                            std::size_t bytes) {
+  std::size_t end = 0;
+  for (std::size_t held = 0; end < script.blocks.size() && held < bytes; ++end)
+    held += script.blocks[end].text.size() + 1;
+  vorlan_core::script::Script opening;
+  opening.title_page = script.title_page;
+  opening.profiles = script.profiles;
+  opening.vocabulary = script.vocabulary;
+  opening.settings = script.settings;
+  opening.blocks.assign(script.blocks.begin(), script.blocks.begin() + std::ptrdiff_t(end));
+  return opening;
+}
+
+// The pages of `document` (the layout of the first `blocks` of a script of `all` blocks) that
+// the whole script's layout gives alike: all of them when it is the whole script, else those
+// before the page on which the settling blocks begin.
+std::size_t settled_pages(const typeset::Document& document, std::size_t blocks, std::size_t all) {
+  if (blocks >= all) return document.pages.size();
+  if (blocks <= kSettlingBlocks) return 0;
+  for (std::size_t p = 0; p < document.pages.size(); ++p)
+    for (const auto& row : document.pages[p].rows)
+      if (typeset::has_owner(row.kind) && row.kind != typeset::RowKind::TitleField &&
+          row.owner >= blocks - kSettlingBlocks)
+        return p;
+  return document.pages.size();
+}
+
+// Lays out the opening stretch with the import's own typesetter, in steps that heed a drop, and
+// hands the settled pages over. A layout in steps is no pass of the typesetter's cache, so the
+// whole layout that follows is made exactly as without it.
+// `all`: the blocks of the whole script, of which `script` holds the first (or all).
+void make_preview(ImportJob& job, typeset::Typesetter& typesetter,
+                  const vorlan_core::script::Script& script, std::size_t all) {
+  if (job.preview_bytes == 0 || script.blocks.empty()) return;
+  typeset::LayoutInSteps steps(typesetter, opening_stretch(script, job.preview_bytes));
+  const std::size_t blocks = steps.script().blocks.size();
+  while (!steps.step(kBlocksPerStep))
+    if (job.dropped) return;
+  auto made = steps.take();
+  const std::size_t pages = settled_pages(made.document, blocks, all);
+  if (pages == 0) return;
+  job.preview = std::make_shared<const ImportPreview>(
+      std::move(made.document), pages,
+      script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu);
+  job.previewed.store(true, std::memory_order_release);
+}
+
+// Whether every boneyard and note that `text` opens it also closes: a cut inside one would show
+// what the whole file hides, or hide what it shows.
+bool marks_closed(std::string_view text) {
+  const auto closed = [&](std::string_view open, std::string_view close) {
+    const auto opened = text.rfind(open);
+    return opened == std::string_view::npos ||
+           text.find(close, opened + open.size()) != std::string_view::npos;
+  };
+  return closed("/*", "*/") && closed("[[", "]]");
+}
+
+// Parsing a long Fountain file takes seconds, so its opening (twice the preview's bytes, cut at
+// the last blank line) is parsed on its own and laid out first. The blocks a cut might make
+// otherwise than the whole file does (a speech whose partner follows the cut) are among the last
+// ones, whose pages the preview leaves out.
+void preview_fountain_opening(ImportJob& job, typeset::Typesetter& typesetter) {
+  if (job.preview_bytes == 0) return;
+  std::ifstream in(job.path, std::ios::binary);
+  std::string text(2 * job.preview_bytes, '\0');
+  in.read(text.data(), std::streamsize(text.size()));
+  text.resize(std::size_t(std::max<std::streamsize>(in.gcount(), 0)));
+  const bool whole = in.gcount() < std::streamsize(2 * job.preview_bytes) ||
+                     in.peek() == std::ifstream::traits_type::eof();
+  if (!whole) {
+    std::size_t blank = text.rfind("\n\n");
+    const std::size_t crlf = text.rfind("\n\r\n");
+    if (crlf != std::string::npos && (blank == std::string::npos || crlf > blank)) blank = crlf;
+    if (blank == std::string::npos) return;
+    text.resize(blank + 1);
+    if (!marks_closed(text)) return;
+  }
+  auto script = vorlan_formats::fountain::parse(vorlan_core::utf8::lossy(text));
+  take_open_settings(script, job.settings, job.path);
+  const std::size_t blocks = script.blocks.size();
+  make_preview(job, typesetter, script, whole ? blocks : std::numeric_limits<std::size_t>::max());
+}
+
+// The open script comes back in view as it was, should its preview have taken its place.
+Task back_to_open_script(App& app, bool previewed, float scroll) {
+  if (!previewed) return Task::none();
+  app.scroll_y = scroll;
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, std::max(scroll, 0.0f));
 }
 
 }  // namespace
@@ -70,8 +174,21 @@ bool importing(const App& app) {
   return app.import && app.import->job && app.import->job->document == app.document_count;
 }
 
+const ImportPreview* preview_of(const App& app) {
+  return importing(app) ? app.import->preview.get() : nullptr;
+}
+
+Task drop_import(App& app) {
+  if (!app.import) return Task::none();
+  const bool previewed = preview_of(app) != nullptr;
+  const float scroll = app.import->scroll_before;
+  if (app.import->job) app.import->job->dropped = true;
+  app.import.reset();
+  return back_to_open_script(app, previewed, scroll);
+}
+
 Task begin_import(App& app, const std::filesystem::path& path, const std::filesystem::path& given) {
-  if (app.import && app.import->job) app.import->job->dropped = true;
+  Task back = drop_import(app);
   auto job = std::make_shared<ImportJob>();
   job->path = path;
   job->given = given;
@@ -79,27 +196,37 @@ Task begin_import(App& app, const std::filesystem::path& path, const std::filesy
   job->settings = app.editor.script.settings;
   job->document = app.document_count;
   job->revision = app.editor.revision;
-  app.import = Import{job, name_of(path), 0};
-  return Task::thread(
+  job->preview_bytes = app.import_preview_bytes;
+  app.import.emplace();
+  app.import->job = job;
+  app.import->name = name_of(path);
+  Task thread = Task::thread(
       [job = std::move(job)]() mutable {
         run_import(*job);
         return Message::import_done(std::move(job));
       },
       Message::import_done(nullptr));
+  return Task::batch({std::move(back), std::move(thread)});
 }
 
 void run_import(ImportJob& job) {
-  job.read = read_serial(job.path);
-  if (!*job.read || job.dropped) return;
-  progress_of(job) = kReadShare;
-  auto& read = **job.read;
-  take_open_settings(read.script, job.settings, job.path);
   // Its own typesetter, as every thread that lays out has: the layout's paragraphs are handed
   // over whole, and this one's font map goes with them. Pango's lines are dropped as each
   // paragraph is shaped; the pages in view make theirs again when first queried.
   typeset::Typesetter typesetter(vorlan_layout::fonts::font_context(job.fonts),
                                  vorlan_layout::fonts::FontSet{});
   typesetter.idle_as_shaped = true;
+  // A Fountain file's first pages are made from its opening alone, before the whole is parsed.
+  if (format_of(job.path) == Format::Fountain) preview_fountain_opening(job, typesetter);
+  if (job.dropped) return;
+  job.read = read_serial(job.path);
+  if (!*job.read || job.dropped) return;
+  progress_of(job) = kReadShare;
+  auto& read = **job.read;
+  take_open_settings(read.script, job.settings, job.path);
+  if (!job.previewed.load(std::memory_order_relaxed))
+    make_preview(job, typesetter, read.script, read.script.blocks.size());
+  if (job.dropped) return;
   typeset::LayoutInSteps steps(typesetter, read.script);
   // Each block is shaped in one step and placed in another.
   const std::size_t work = std::max<std::size_t>(2 * read.script.blocks.size(), 1);
@@ -117,16 +244,110 @@ void run_import(ImportJob& job) {
   // The typesetter goes here, on its own thread, before the layout is handed over.
 }
 
+namespace {
+
+// The preview the thread made takes the open script's place in the page view, from its top.
+Task show_preview(App& app) {
+  Import& import = *app.import;
+  import.preview = import.job->preview;
+  import.preview_slots.assign(import.preview->pages, PageSlot{});
+  import.scroll_before = app.scroll_y;
+  app.completion.reset();
+  app.context_menu.reset();
+  app.page_drag.reset();
+  app.preedit.reset();
+  app.scroll_y = 0;
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, 0.0f);
+}
+
+}  // namespace
+
 Task import_progress(App& app) {
   if (!app.import) return Task::none();
+  const bool previewed = app.import->preview != nullptr;
+  const float scroll = app.import->scroll_before;
   if (!importing(app)) {
     // Another script came in meanwhile (a new one, an episode, a restored copy).
     app.import->job->dropped = true;
     app.import.reset();
     return Task::none();
   }
+  if (app.import->job->revision != app.editor.revision) {
+    // The open script changed meanwhile: the change wins, and the script being read would not be
+    // installed over it, so the thread stops now rather than at its end.
+    const auto name = name_of(app.import->job->path);
+    app.import->job->dropped = true;
+    app.import.reset();
+    app.toast(dropped_text(app, name), std::nullopt, false);
+    return back_to_open_script(app, previewed, scroll);
+  }
   app.import->shown = progress_of(*app.import->job).load();
+  if (!previewed && app.import->job->previewed.load(std::memory_order_acquire))
+    return show_preview(app);
   return Task::none();
+}
+
+std::optional<Task> while_previewing(App& app, const Message& m) {
+  using Tag = Message::Tag;
+  if (!preview_of(app)) return std::nullopt;
+  switch (m.tag) {
+    case Tag::KeyPressed: {
+      const auto& key = m.get<Tag::KeyPressed>();
+      const auto named = key.key.named;
+      // The pages are scrolled by the page keys; Escape still closes what is open.
+      if (named == toolkit::NamedKey::PageUp || named == toolkit::NamedKey::PageDown) {
+        const float by = std::max(app.viewport_height - 40, 40.0f);
+        return Task::scroll_by("pages", {0, named == toolkit::NamedKey::PageUp ? -by : by});
+      }
+      if (named == toolkit::NamedKey::Escape) return std::nullopt;
+      // Of the window's shortcuts, those that leave the open script alone: zoom, open, new,
+      // the preferences, the shortcuts sheet and the rail.
+      if (key.modifiers.control && !key.modifiers.alt && named == toolkit::NamedKey::None) {
+        static constexpr std::string_view kLeaveAlone[] = {"+", "=",  "-", "0", ",",
+                                                           "/", "\\", "o", "n"};
+        std::string c = key.key.character;
+        if (c.size() == 1) c[0] = char(std::tolower(static_cast<unsigned char>(c[0])));
+        if (std::ranges::find(kLeaveAlone, c) != std::end(kLeaveAlone)) return std::nullopt;
+      }
+      return Task::none();
+    }
+    // What would edit the script, or move its caret or its pages, does nothing.
+    case Tag::PagePress:
+    case Tag::PageDoubleClick:
+    case Tag::PageTripleClick:
+    case Tag::PageDrag:
+    case Tag::OpenContextMenu:
+    case Tag::ContextAction:
+    case Tag::Clip:
+    case Tag::ImeCommit:
+    case Tag::ImePreedit:
+    case Tag::Pasted:
+    case Tag::AcceptCompletion:
+    case Tag::BackToCaret:
+    case Tag::Undo:
+    case Tag::Redo:
+    case Tag::SetElement:
+    case Tag::ToggleEmphasis:
+    case Tag::ToggleDual:
+    case Tag::InsertBreak:
+    case Tag::MoveScene:
+    case Tag::MoveSceneAt:
+    case Tag::ToggleElementMenu:
+    case Tag::ReplaceOne:
+    case Tag::ReplaceAll:
+    case Tag::GoToScene:
+    case Tag::GoToPlace:
+    case Tag::GoToPage:
+    case Tag::JumpToParagraph:
+    case Tag::NextCue:
+    case Tag::StepMatch:
+    case Tag::StepBookmark:
+    case Tag::GoToComment:
+      return Task::none();
+    default:
+      return std::nullopt;
+  }
 }
 
 Task import_done(App& app, std::shared_ptr<ImportJob> job) {
@@ -139,13 +360,22 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
     return install_read(app, path, given, read_serial(path), std::nullopt);
   }
   if (!job || !app.import || app.import->job != job) return Task::none();
+  const bool previewed = preview_of(app) != nullptr;
+  const float scroll = app.import->scroll_before;
   app.import.reset();
+  // The open script's pages stand where they stood, as its place is noted when it is left.
+  if (previewed) app.scroll_y = scroll;
   // Another document came in meanwhile: the import was asked for in place of one that is gone.
   if (job->document != app.document_count) return Task::none();
-  if (!job->read) return Task::none();
+  if (!job->read) return back_to_open_script(app, previewed, scroll);
   if (job->revision != app.editor.revision) {
     app.toast(dropped_text(app, name_of(job->path)), std::nullopt, false);
-    return Task::none();
+    return back_to_open_script(app, previewed, scroll);
+  }
+  // A file that could not be read after all is told of, and what was open stays.
+  if (!*job->read) {
+    Task told = install_read(app, job->path, job->given, std::move(*job->read), std::nullopt);
+    return Task::batch({back_to_open_script(app, previewed, scroll), std::move(told)});
   }
   // The script took the open one's settings as they were when the import began; should they
   // differ now, it takes them again, and what they change is laid out again as it is installed.

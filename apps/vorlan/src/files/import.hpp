@@ -4,6 +4,12 @@
 // progress bar over the pages, and the script comes in whole once its layout is made. The
 // document open until then stays open; should the writer change it meanwhile, the change wins
 // and the import is dropped with a notice, so no word typed is lost.
+//
+// The thread first lays out the script's opening stretch alone and hands over its settled pages
+// (ImportPreview). The first tick that finds them shows them in the page view in place of the
+// open script's, read-only: what would edit the open script or move its caret does nothing,
+// while the pages can be scrolled, until the script comes in whole (or the import is dropped,
+// when the open script's pages come back as they were).
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -36,5 +42,12 @@ Task import_progress(App& app);
 Task import_done(App& app, std::shared_ptr<ImportJob> job);
 // Whether an import is under way for the open document.
 bool importing(const App& app);
+// The preview shown in the page view, when the import under way has one in view.
+const ImportPreview* preview_of(const App& app);
+// While a preview is shown: the task for a message that must not reach the open script (nothing,
+// or a scroll of the pages for the page keys); none for a message that goes on as usual.
+std::optional<Task> while_previewing(App& app, const Message& message);
+// Drops any import under way, bringing the open script's pages back should its preview show.
+Task drop_import(App& app);
 
 }  // namespace vorlan::files

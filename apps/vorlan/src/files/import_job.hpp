@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <vorlan_core/script.hpp>
 #include <vorlan_core/tally.hpp>
@@ -14,12 +15,27 @@
 #include <vorlan_store/serial.hpp>
 
 #include "page/page_lines.hpp"
+#include "page/page_slot.hpp"
 
 namespace vorlan::files {
 
 // Files of other formats than the document's own from this size on (bytes) are imported on a
 // thread of their own.
 inline constexpr std::uintmax_t kImportElsewhereFrom = std::uintmax_t(2) << 20;
+
+// Bytes of block text in the opening stretch of the script that the thread lays out first, on
+// its own, so that its pages can be read while the rest is laid out: some eighty pages.
+inline constexpr std::size_t kPreviewBytes = std::size_t(96) << 10;
+
+// The first pages of a script being imported, laid out from its opening stretch alone: the
+// pages before `pages` are those the whole layout gives (the stretch ends far enough below
+// them). Immutable once made; only its paragraphs' plain copies are read (to draw), so the
+// interface thread may draw it while the import thread goes on.
+struct ImportPreview {
+  vorlan_layout::typeset::Document document;
+  std::size_t pages = 0;
+  bool urdu = false;  // the script's language (guessed from its text) is Urdu
+};
 
 // What the thread makes of the script besides reading it, so that the frame that takes the script
 // in walks none of its blocks or pages.
@@ -43,6 +59,13 @@ struct ImportJob {
   // Set when the import is no longer wanted: the thread stops at its next step.
   std::atomic<bool> dropped{false};
 
+  // The opening stretch laid out for the preview, in bytes of block text; 0 for none.
+  std::size_t preview_bytes = kPreviewBytes;
+  // Written by the thread before it sets `previewed` and never touched by it after; the interface
+  // thread reads it only once `previewed` is set.
+  std::shared_ptr<const ImportPreview> preview;
+  std::atomic<bool> previewed{false};
+
   // Written by the thread before it answers.
   std::optional<std::expected<vorlan_store::Document, std::string>> read;
   std::optional<Imported> made;
@@ -53,6 +76,11 @@ struct Import {
   std::shared_ptr<ImportJob> job;
   std::string name;         // the file's name, as the progress bar shows it
   std::uint32_t shown = 0;  // thousandths, as of the last tick
+  // The first pages, shown read-only in place of the open script's from the tick that finds them
+  // made until the script comes in; dropped should the open script change meanwhile.
+  std::shared_ptr<const ImportPreview> preview;
+  std::vector<PageSlot> preview_slots;  // the rasters of the preview's pages near the view
+  float scroll_before = 0;              // where the open script's pages were scrolled to
 };
 
 }  // namespace vorlan::files

@@ -11,6 +11,7 @@
 
 #include "annotations/title_page/title_hint.hpp"
 #include "editing/pointer.hpp"
+#include "files/import.hpp"
 #include "interface/picture_keys.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/i18n.hpp"
@@ -251,14 +252,16 @@ CardRange card_range(std::size_t count, float card, float bottom, float scroll, 
 }
 
 // What the page column shows: each built slot's picture (none before it is first drawn) and
-// overlay, from slot `range.first` on.
+// overlay, from slot `range.first` on. A preview's pages (files/import.hpp) have no overlays: no
+// caret, nothing to click.
 struct PageCards {
   std::vector<std::shared_ptr<const gpu::PageRaster>> pictures;
-  std::vector<std::shared_ptr<const page::PageOverlay>> overlays;
+  std::vector<std::shared_ptr<const page::PageOverlay>> overlays;  // one a picture, or none
   CardRange range;
   float width = 0;
   float height = 0;
   theme::PageShadow shadow;
+  bool preview = false;
 };
 
 Element page_column(const PageCards& c) {
@@ -266,23 +269,71 @@ Element page_column(const PageCards& c) {
   cards.reserve(c.pictures.size() + 1);
   for (std::size_t k = 0; k < c.pictures.size(); ++k) {
     const std::size_t i = c.range.first + k;
-    Element picture = c.pictures[k]
-                          ? page_picture(picture_key::page(i), c.pictures[k], c.width, c.height)
-                          : toolkit::space(Fixed(c.width), Fixed(c.height));
-    Element overlay =
-        toolkit::canvas(c.overlays[k], {.width = Fixed(c.width), .height = Fixed(c.height)});
-    cards.push_back(
-        toolkit::container(toolkit::stack({std::move(picture), std::move(overlay)}),
-                           {.style = [shadow = c.shadow](const auto&) {
-                             return toolkit::ContainerStyle{
-                                 .background = toolkit::Background{toolkit::Color{1, 1, 1, 1}},
-                                 .shadow = {shadow.color, {shadow.x, shadow.y}, shadow.blur}};
-                           }}));
+    const std::uint64_t key = c.preview ? picture_key::preview_page(i) : picture_key::page(i);
+    Element picture = c.pictures[k] ? page_picture(key, c.pictures[k], c.width, c.height)
+                                    : toolkit::space(Fixed(c.width), Fixed(c.height));
+    std::vector<Element> layers{std::move(picture)};
+    if (k < c.overlays.size())
+      layers.push_back(
+          toolkit::canvas(c.overlays[k], {.width = Fixed(c.width), .height = Fixed(c.height)}));
+    cards.push_back(toolkit::container(
+        toolkit::stack(std::move(layers)), {.style = [shadow = c.shadow](const auto&) {
+          return toolkit::ContainerStyle{
+              .background = toolkit::Background{toolkit::Color{1, 1, 1, 1}},
+              .shadow = {shadow.color, {shadow.x, shadow.y}, shadow.blur}};
+        }}));
   }
   if (c.range.rest > 0) cards.push_back(toolkit::space(toolkit::Shrink, Fixed(c.range.rest)));
   return toolkit::column(std::move(cards), {.spacing = geo::kGap,
                                             .padding = {c.range.top, 32, c.range.bottom, 32},
                                             .align_x = toolkit::Align::Center});
+}
+
+// The "pages" scrollable around the column of `cards`, each `pw` wide.
+Element pages_scroller(std::shared_ptr<const PageCards> cards, float pw, bool urdu_script) {
+  return toolkit::responsive([cards = std::move(cards), pw, urdu_script](toolkit::Size size) {
+    const float width = std::isnan(size.width) ? pw + 64 : std::max(pw + 64, size.width);
+    return toolkit::scrollable(
+        toolkit::container(page_column(*cards),
+                           {.width = Fixed(width), .align_x = toolkit::Align::Center}),
+        {.id = "pages",
+         .direction = toolkit::ScrollDirection::Both,
+         .scrollbar = {6, 3, 6},
+         .anchor_x = urdu_script ? toolkit::Anchor::End : toolkit::Anchor::Start,
+         .on_scroll =
+             [](const toolkit::Viewport& vp) { return std::any(Message::pages_scrolled(vp)); },
+         .width = Fill,
+         .height = Fill,
+         .style = theme::scrollbar});
+  });
+}
+
+Element canvas_ground(std::vector<Element> layers) {
+  return toolkit::container(toolkit::stack(std::move(layers), {.width = Fill, .height = Fill}),
+                            {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {
+                               return toolkit::ContainerStyle{.background = theme::p().background};
+                             }});
+}
+
+// The canvas while a script being imported shows its first pages: those pages, scrolled as the
+// open script's are, under the progress bar, and none of the controls that act on the open
+// script.
+Element preview_canvas(const App& app, const files::Import& import) {
+  const auto& doc = import.preview->document;
+  const float s = geo::shown_zoom(app.zoom, app.viewport_width, doc.page_width) * geo::kPxPerPt;
+  const float pw = doc.page_width * s, ph = doc.page_height * s;
+  auto cards = std::make_shared<PageCards>();
+  cards->range = card_range(import.preview_slots.size(), ph, 32, app.scroll_y, app.viewport_height,
+                            app.every_page_card);
+  for (std::size_t i = cards->range.first; i < cards->range.end; ++i)
+    cards->pictures.push_back(import.preview_slots[i].raster);
+  cards->width = pw;
+  cards->height = ph;
+  cards->shadow = theme::p().page_shadow;
+  cards->preview = true;
+  std::vector<Element> layers{pages_scroller(std::move(cards), pw, import.preview->urdu)};
+  if (auto bar = import_bar(app)) layers.push_back(std::move(*bar));
+  return canvas_ground(std::move(layers));
 }
 
 // The overlays of slots first..end, with only their own pages' entries.
@@ -432,6 +483,7 @@ using toolkit::Fixed;
 
 Element App::canvas() const {
   namespace geo = page_geometry;
+  if (files::preview_of(*this)) return view::preview_canvas(*this, *import);
   const float s = shown_zoom() * geo::kPxPerPt;
   const float pw = document.page_width * s, ph = document.page_height * s;
   const float bottom = typewriter ? std::max(viewport_height * 0.5f, 32.0f) : 32.0f;
@@ -454,21 +506,7 @@ Element App::canvas() const {
   cards->shadow = theme::p().page_shadow;
   const bool urdu_script =
       editor.script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
-  Element pages = toolkit::responsive([cards, pw, urdu_script](toolkit::Size size) {
-    const float width = std::isnan(size.width) ? pw + 64 : std::max(pw + 64, size.width);
-    return toolkit::scrollable(
-        toolkit::container(view::page_column(*cards),
-                           {.width = Fixed(width), .align_x = toolkit::Align::Center}),
-        {.id = "pages",
-         .direction = toolkit::ScrollDirection::Both,
-         .scrollbar = {6, 3, 6},
-         .anchor_x = urdu_script ? toolkit::Anchor::End : toolkit::Anchor::Start,
-         .on_scroll =
-             [](const toolkit::Viewport& vp) { return std::any(Message::pages_scrolled(vp)); },
-         .width = Fill,
-         .height = Fill,
-         .style = theme::scrollbar});
-  });
+  Element pages = view::pages_scroller(std::move(cards), pw, urdu_script);
 
   // The input method composes at the page caret; with the caret elsewhere (a field of a panel
   // has the text) the layer stands aside.
@@ -509,10 +547,7 @@ Element App::canvas() const {
   for (auto layer : {view::completion_popover(*this), view::find_bar(*this),
                      view::back_to_caret_button(*this), view::import_bar(*this)})
     if (layer) layers.push_back(std::move(*layer));
-  return toolkit::container(toolkit::stack(std::move(layers), {.width = Fill, .height = Fill}),
-                            {.width = Fill, .height = Fill, .style = [](const toolkit::Theme&) {
-                               return toolkit::ContainerStyle{.background = theme::p().background};
-                             }});
+  return view::canvas_ground(std::move(layers));
 }
 
 }  // namespace vorlan

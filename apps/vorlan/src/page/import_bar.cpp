@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/app.hpp"
 #include "files/import.hpp"
+#include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
@@ -36,9 +38,14 @@ std::optional<toolkit::Element> import_bar(const App& app) {
       toolkit::container(toolkit::container(toolkit::space(Fixed(std::max(filled, 0.0f)), Fixed(4)),
                                             {.style = track(p.accent)}),
                          {.width = Fixed(kBarWidth), .height = Fixed(4), .style = track(p.border)});
-  toolkit::Element card = toolkit::container(
-      toolkit::column({ui::any_script(label, p.text, false, 13), std::move(bar)}, {.spacing = 8}),
-      {.padding = {10, 14, 12, 14}, .style = theme::pill});
+  std::vector<toolkit::Element> lines{ui::any_script(label, p.text, false, 13), std::move(bar)};
+  // Its first pages show under the bar meanwhile; they cannot be changed yet.
+  if (files::preview_of(app))
+    lines.push_back(
+        ui::any_script(std::string(i18n::strings_for(app.ui_language).read_only_preview),
+                       p.text_secondary, false, 11));
+  toolkit::Element card = toolkit::container(toolkit::column(std::move(lines), {.spacing = 8}),
+                                             {.padding = {10, 14, 12, 14}, .style = theme::pill});
   return toolkit::container(
       std::move(card),
       {.padding = {16, 0, 0, 0}, .width = Fill, .height = Fill, .align_x = toolkit::Align::Center});

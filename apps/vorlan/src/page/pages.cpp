@@ -8,6 +8,7 @@
 
 #include "app/app.hpp"
 #include "files/files.hpp"
+#include "files/import.hpp"
 #include "page/aftermath.hpp"
 #include "page/line_window.hpp"
 #include "page/page_follow.hpp"
@@ -95,6 +96,39 @@ void trim_rasters(std::vector<PageSlot>& slots, geo::Visible visible, std::size_
   }
 }
 
+// The pages in view of a script being imported (files/import.hpp), drawn whole at the zoom in
+// effect for its page size. A preview is short (some eighty pages) and shown for seconds, so
+// only the pages in view and one either side keep their rasters; the rest are drawn again when
+// they return.
+void render_preview(App& app, files::Import& import) {
+  const auto& doc = import.preview->document;
+  auto& slots = import.preview_slots;
+  if (!app.page_renderer || slots.empty()) return;
+  const float z = geo::shown_zoom(app.zoom, app.viewport_width, doc.page_width);
+  const auto visible =
+      geo::visible_pages(app.scroll_y, app.viewport_height, geo::pitch(z, doc.page_height));
+  const float scale = geo::render_scale(z, app.ui_scale, app.device_ratio);
+  auto [width, height] = geo::raster_size(doc.page_width, doc.page_height, scale);
+  width = std::min(width, vorlan_render::kMaxBandSide);
+  height = std::min(height, vorlan_render::kMaxBandSide);
+  const std::size_t margin = visible.first > 0 ? visible.first - 1 : 0;
+  for (std::size_t v = 0; v < slots.size(); ++v) {
+    PageSlot& slot = slots[v];
+    if (v < margin || v > visible.last + 1) {
+      slot.raster.reset();
+      continue;
+    }
+    if (v < visible.first || v > visible.last) continue;
+    if (slot.raster && slot.raster->width == width && slot.raster->height == height &&
+        !slot.dirty[0])
+      continue;
+    auto image = app.page_renderer->render(doc, v, scale);
+    ++app.render_counter;
+    slot.raster = whole_page(std::move(image), app.render_counter);
+    slot.dirty.fill(false);
+  }
+}
+
 }  // namespace
 
 float App::shown_zoom() const {
@@ -142,6 +176,9 @@ void App::take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& p
 }
 
 void App::mark_pages() {
+  // A preview's pages follow the page look and zoom, as the open script's do.
+  if (import)
+    for (auto& slot : import->preview_slots) slot.dirty.fill(true);
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
   page_lines = page_line_spans(document);
@@ -150,6 +187,8 @@ void App::mark_pages() {
 }
 
 void App::render_visible() {
+  // While a script being imported shows its first pages, they stand in for the open script's.
+  if (files::preview_of(*this)) return render_preview(*this, *import);
   const float z = shown_zoom();
   const auto visible =
       geo::visible_pages(scroll_y, viewport_height, geo::pitch(z, document.page_height));

@@ -1,12 +1,15 @@
 // A long file opened through a thread of its own: the window shows the import's progress over the
-// pages of what is open, then the script's pages; an answer that comes after the writer opened
-// something else, or changed what is open, lands nowhere.
+// pages of what is open, then the first pages of the file read-only, then the script's pages; an
+// answer or a preview that comes after the writer opened something else, or changed what is
+// open, lands nowhere.
 #include <gtest/gtest.h>
 
 #include <vorlan_core/tally.hpp>
+#include <vorlan_formats/fdx.hpp>
 #include <vorlan_formats/fountain.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "files/import.hpp"
+#include "interface/picture_keys.hpp"
 #include "page/page_lines.hpp"
 
 namespace vorlan {
@@ -58,16 +62,24 @@ struct Opening {
   std::shared_ptr<std::move_only_function<Message()>> work;
 };
 
-// Booted with every Fountain file imported elsewhere, and the import of the long one begun.
-Opening begin_opening() {
+std::string many_pages();
+
+// Booted with every Fountain file imported elsewhere, and the import of the long one begun; with
+// `preview_bytes`, of a longer one whose opening stretch of that many bytes shows first.
+Opening begin_opening(std::optional<std::size_t> preview_bytes = std::nullopt,
+                      std::string_view name = "long.fountain") {
   Opening o{test::boot_app(), {}, {}, nullptr};
   // A script the writer has open and can type into.
   test::install(o.b->app, vorlan_formats::fountain::parse(std::string(kOther)));
   o.b->app.editor.set_focus(1, 0, false);
   o.b->app.import_elsewhere_from = 1;
-  o.path = o.b->dir.path / "long.fountain";
+  if (preview_bytes) o.b->app.import_preview_bytes = *preview_bytes;
+  o.path = o.b->dir.path / name;
   o.other = o.b->dir.path / "other.fountain";
-  test::write_file(o.path, kLong);
+  std::string text = preview_bytes ? many_pages() : std::string(kLong);
+  if (o.path.extension() == ".fdx")
+    text = vorlan_formats::fdx::write(vorlan_formats::fountain::parse(text));
+  test::write_file(o.path, text);
   test::write_file(o.other, kOther);
   const Task task = o.b->app.update(Message::opened(o.path));
   const auto* thread = test::find_task<Task::Thread>(task);
@@ -220,6 +232,244 @@ TEST(Import, AFileThatCannotBeReadIsToldOf) {
   ASSERT_TRUE(app.toast_shown);
   EXPECT_FALSE(app.toast_shown->ok);
   for (const auto& r : app.recents) EXPECT_NE(r.filename(), "long.fountain");
+}
+
+// ---- The first pages shown while the rest is laid out ----
+
+// Some twenty-five pages after a title page: long enough that a preview of its opening stretch
+// holds a few settled pages and not all of them.
+std::string many_pages() {
+  std::string text = "Title: The Lamp\nAuthor: Ada Quill\n\n";
+  for (int i = 1; i <= 120; ++i) {
+    const std::string n = std::to_string(i);
+    text += "INT. LIGHTHOUSE ROOM " + n + " - NIGHT\n\nThe lamp turns over a black sea, " + n +
+            " times, and the keeper counts each turn aloud as the gulls sleep.\n\nMARA\n";
+    text += i % 7 == 0 ? "It never stops. " + std::string(300, 'o') + "h, it never stops.\n\n"
+                       : "It never stops, not once in " + n + " nights.\n\n";
+  }
+  return text;
+}
+
+// The long script's import begun over `kOther` with a preview of its opening `preview_bytes`,
+// and the thread's work done (the preview made, then the whole layout) but not yet answered.
+struct Previewing {
+  Opening o;
+  Message answer = Message::import_done(nullptr);
+};
+
+Previewing run_import_of(std::size_t preview_bytes, std::string_view name = "long.fountain") {
+  Previewing p{begin_opening(preview_bytes, name)};
+  EXPECT_TRUE(p.o.work);
+  if (p.o.work) p.answer = (*p.o.work)();
+  return p;
+}
+
+// The page pictures the view shows, by key, with responsive parts built at a window's size.
+void pictures_of(const toolkit::Element& e, std::vector<std::uint64_t>& out) {
+  if (const auto* image = std::get_if<toolkit::ImageData>(&e.props))
+    out.push_back(image->picture.key);
+  if (const auto* r = std::get_if<toolkit::ResponsiveData>(&e.props))
+    pictures_of(r->view({1400, 900}), out);
+  for (const auto& c : e.children) pictures_of(c, out);
+}
+
+std::vector<std::uint64_t> shown_pictures(const App& app) {
+  test::qt_app();
+  std::vector<std::uint64_t> out;
+  const auto view = app.view();
+  pictures_of(view, out);
+  return out;
+}
+
+void shows_first_pages_then_hands_over(std::string_view name);
+
+// A Fountain file's first pages are made from its opening before the whole is parsed; a Final
+// Draft file's from the whole script once it is read.
+TEST(ImportPreview, ShowsTheFirstPagesReadOnlyThenHandsOverTheSameDocument) {
+  for (const std::string_view name : {"long.fountain", "long.fdx"}) {
+    SCOPED_TRACE(name);
+    shows_first_pages_then_hands_over(name);
+  }
+}
+
+void shows_first_pages_then_hands_over(std::string_view name) {
+  auto p = run_import_of(4000, name);
+  App& app = p.o.b->app;
+  const auto before = block_texts(app);
+  const auto revision = app.editor.revision;
+  ASSERT_TRUE(app.import);
+  EXPECT_FALSE(files::preview_of(app)) << "shown only from a tick";
+
+  const Task ticked = app.update(Message::import_progress());
+  const auto* preview = files::preview_of(app);
+  ASSERT_TRUE(preview);
+  // A prefix of the pages, the title page first, drawn from the top in place of the open
+  // script's, under the bar; the open script itself is as it was.
+  EXPECT_GE(preview->pages, 3u);
+  EXPECT_LT(preview->pages, 20u);
+  EXPECT_FALSE(preview->document.pages.front().numbered);
+  EXPECT_EQ(app.scroll_y, 0);
+  EXPECT_TRUE(test::find_task<Task::Widget>(ticked));
+  EXPECT_TRUE(app.import->preview_slots.front().raster);
+  EXPECT_TRUE(shows(app, "Opening " + std::string(name) + "… 100%"));
+  EXPECT_TRUE(shows(app, "Read-only preview"));
+  const auto pictures = shown_pictures(app);
+  EXPECT_TRUE(std::ranges::find(pictures, picture_key::preview_page(0)) != pictures.end());
+  EXPECT_TRUE(std::ranges::find(pictures, picture_key::page(0)) == pictures.end());
+  EXPECT_EQ(block_texts(app), before);
+  EXPECT_EQ(app.editor.revision, revision);
+
+  // The writer scrolls what is ready: the pages further down are drawn, those far above let go.
+  // (The preview's pages are the size of the open script's, whose settings it took.)
+  const float pitch = app.page_pitch();
+  toolkit::Viewport vp;
+  vp.bounds = {0, 0, app.viewport_width, app.viewport_height};
+  vp.content = {app.viewport_width, 32 + pitch * float(preview->pages)};
+  vp.offset = {0, pitch * float(preview->pages - 1)};
+  (void)app.update(Message::pages_scrolled(vp));
+  EXPECT_TRUE(app.import->preview_slots.back().raster);
+  EXPECT_FALSE(app.import->preview_slots.front().raster);
+
+  // Each page shown is drawn as the same page of the script, once it is in, is drawn.
+  const auto shown = app.import->preview;
+  (void)app.update(std::move(p.answer));
+  ASSERT_TRUE(app.path);
+  EXPECT_EQ(app.path->filename(), name);
+  EXPECT_FALSE(app.import);
+  ASSERT_GT(app.document.pages.size(), shown->pages + 5);
+  for (std::size_t page = 0; page < shown->pages; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(app.page_renderer->render(shown->document, page, 0.5f),
+              app.page_renderer->render(app.document, page, 0.5f));
+  }
+  // The script comes in as it does with no preview: same script, pages, band lists and place.
+  auto q = run_import_of(0, name);
+  App& plain = q.o.b->app;
+  (void)plain.update(Message::import_progress());
+  EXPECT_FALSE(files::preview_of(plain));
+  (void)plain.update(std::move(q.answer));
+  EXPECT_EQ(block_texts(app), block_texts(plain));
+  EXPECT_EQ(app.document.pages, plain.document.pages);
+  ASSERT_EQ(app.page_lines.size(), plain.page_lines.size());
+  const auto lines = page_line_spans(app.document);
+  for (std::size_t page = 0; page < lines.size(); ++page)
+    EXPECT_EQ(app.page_lines[page], lines[page]);
+  EXPECT_EQ(app.scroll_y, plain.scroll_y);
+  EXPECT_EQ(app.editor.selection, plain.editor.selection);
+  EXPECT_EQ(app.editor.revision - app.editor.saved_revision,
+            plain.editor.revision - plain.editor.saved_revision);
+  const auto pictures_after = shown_pictures(app);
+  EXPECT_TRUE(std::ranges::find(pictures_after, picture_key::page(0)) != pictures_after.end());
+}
+
+// What the writer does on the pages while the preview shows changes neither the open script nor
+// the import, which still opens; the page keys scroll the preview.
+TEST(ImportPreview, EditingDuringThePreviewChangesNothingAndTheScriptStillOpens) {
+  auto p = run_import_of(4000);
+  App& app = p.o.b->app;
+  (void)app.update(Message::import_progress());
+  ASSERT_TRUE(files::preview_of(app));
+  const auto texts = block_texts(app);
+  const auto revision = app.editor.revision;
+  const auto selection = app.editor.selection;
+  const std::pair<std::string_view, Message> kInputs[] = {
+      {"a letter", test::character("x")},
+      {"a space", test::named(toolkit::NamedKey::Space, {}, " ")},
+      {"Enter", test::named(toolkit::NamedKey::Enter)},
+      {"Backspace", test::named(toolkit::NamedKey::Backspace)},
+      {"Delete", test::named(toolkit::NamedKey::Delete)},
+      {"Tab", test::named(toolkit::NamedKey::Tab)},
+      {"an arrow", test::named(toolkit::NamedKey::ArrowDown, test::mods(false, true))},
+      {"Ctrl+Z", test::ctrl("z")},
+      {"Ctrl+B", test::ctrl("b")},
+      {"Ctrl+A", test::ctrl("a")},
+      {"Ctrl+V", test::ctrl("v")},
+      {"a paste", Message::pasted(std::string("pasted"))},
+      {"a composition", Message::ime_commit("ک")},
+      {"undo", Message::undo()},
+      {"an element", Message::set_element(3)},
+      {"a break", Message::insert_break()},
+      {"a press", Message::page_press(PagePoint{{100, 100}, 0})},
+      {"a drag", Message::page_drag(PagePoint{{200, 300}, 1})},
+      {"a double click", Message::page_double_click(PagePoint{{100, 100}, 0})},
+  };
+  for (const auto& [what, input] : kInputs) {
+    SCOPED_TRACE(what);
+    const Task task = app.update(Message(input));
+    EXPECT_FALSE(test::find_task<Task::ReadClipboard>(task));
+    EXPECT_EQ(block_texts(app), texts);
+    EXPECT_EQ(app.editor.revision, revision);
+    EXPECT_EQ(app.editor.selection, selection);
+    EXPECT_TRUE(files::preview_of(app));
+  }
+  // Page Down scrolls the preview; a tick finds nothing to drop.
+  const Task down = app.update(test::named(toolkit::NamedKey::PageDown));
+  const auto* scroll = test::find_task<Task::Widget>(down);
+  ASSERT_TRUE(scroll);
+  EXPECT_TRUE(std::holds_alternative<toolkit::op::ScrollBy>(scroll->op));
+  (void)app.update(Message::import_progress());
+  EXPECT_TRUE(files::preview_of(app));
+  EXPECT_FALSE(app.toast_shown);
+  (void)app.update(std::move(p.answer));
+  ASSERT_TRUE(app.path);
+  EXPECT_EQ(app.path->filename(), "long.fountain");
+  EXPECT_EQ(app.editor.script.blocks[0].text, "INT. LIGHTHOUSE ROOM 1 - NIGHT");
+  // And the script edits as any other once it is in.
+  test::type(app, "x");
+  EXPECT_NE(app.editor.revision, app.editor.saved_revision);
+}
+
+// A preview made for an import that no longer stands for the open document is never shown; one
+// shown gives the open script's pages back, where they were, when the import is dropped.
+TEST(ImportPreview, APreviewForADroppedImportIsIgnored) {
+  const Between kDropping[] = {
+      {"another file opened here",
+       [](Opening& o) {
+         o.b->app.import_elsewhere_from = std::uintmax_t(1) << 40;
+         (void)o.b->app.update(Message::opened(o.other));
+       },
+       false},
+      {"another import begun", [](Opening& o) { (void)o.b->app.update(Message::opened(o.other)); },
+       false},
+      {"a new script", [](Opening& o) { o.b->app.fresh_script(); }, false},
+      {"the open script changed", [](Opening& o) { test::type(o.b->app, "x"); }, false},
+  };
+  for (const auto& c : kDropping) {
+    SCOPED_TRACE(c.what);
+    auto p = run_import_of(4000);
+    App& app = p.o.b->app;
+    c.meanwhile(p.o);
+    const auto texts = block_texts(app);
+    (void)app.update(Message::import_progress());
+    EXPECT_FALSE(files::preview_of(app));
+    const auto pictures = shown_pictures(app);
+    EXPECT_TRUE(std::ranges::find(pictures, picture_key::preview_page(0)) == pictures.end());
+    (void)app.update(std::move(p.answer));
+    EXPECT_EQ(block_texts(app), texts);
+    EXPECT_FALSE(app.path && app.path->filename() == "long.fountain");
+  }
+  {
+    SCOPED_TRACE("the open script changed under the preview");
+    auto p = run_import_of(4000);
+    App& app = p.o.b->app;
+    app.scroll_y = 12;
+    (void)app.update(Message::import_progress());
+    ASSERT_TRUE(files::preview_of(app));
+    // Nothing the writer does on the pages reaches the script meanwhile; anything else that
+    // changes it wins over the import, as before there was a preview.
+    app.editor.insert_text("kept");
+    const Task back = app.update(Message::import_progress());
+    EXPECT_FALSE(app.import);
+    EXPECT_EQ(app.scroll_y, 12);
+    EXPECT_TRUE(test::find_task<Task::Widget>(back));
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_NE(app.toast_shown->message.find("long.fountain"), std::string::npos);
+    (void)app.update(std::move(p.answer));
+    EXPECT_FALSE(app.path);
+    EXPECT_NE(block_texts(app)[1].find("kept"), std::string::npos);
+    const auto pictures = shown_pictures(app);
+    EXPECT_TRUE(std::ranges::find(pictures, picture_key::page(0)) != pictures.end());
+  }
 }
 
 }  // namespace
