@@ -115,6 +115,7 @@ void BM_LongImport(benchmark::State& state) {
     double arrival = 0;        // the frame that takes the script in
     double first_preview = 0;  // seconds from the open to the first preview page drawn
     std::size_t preview_pages = 0;
+    double preview_frame = 0;  // the frame that shows the preview first, milliseconds
     std::optional<Clock::time_point> opened_at;
     const auto frame = [&](vorlan::Message m) {
       const bool arriving = m.tag == vorlan::Message::Tag::ImportDone;
@@ -128,6 +129,7 @@ void BM_LongImport(benchmark::State& state) {
           !app.import->preview_slots.empty() && app.import->preview_slots.front().raster) {
         first_preview = std::chrono::duration<double>(Clock::now() - *opened_at).count();
         preview_pages = app.import->preview_slots.size();
+        preview_frame = took;
       }
     };
     opened_at = Clock::now();
@@ -167,6 +169,7 @@ void BM_LongImport(benchmark::State& state) {
     state.counters["pages"] = double(app.document.pages.size());
     state.counters["first_preview_s"] = first_preview;
     state.counters["preview_pages"] = double(preview_pages);
+    state.counters["preview_frame_ms"] = preview_frame;
     state.counters["first_page_s"] = first_page;
     state.counters["longest_stall_ms"] = longest;
     state.counters["arrival_ms"] = arrival;

@@ -99,14 +99,19 @@ void trim_rasters(std::vector<PageSlot>& slots, geo::Visible visible, std::size_
 // The pages in view of a script being imported (files/import.hpp), drawn whole at the zoom in
 // effect for its page size. A preview is short (some eighty pages) and shown for seconds, so
 // only the pages in view and one either side keep their rasters; the rest are drawn again when
-// they return.
+// they return. Only the pages the viewport reaches are drawn (not the one below it as for the
+// open script, which is drawn ahead for typing): the frame that first shows the preview draws
+// with glyph caches still cold for the import's fonts.
 void render_preview(App& app, files::Import& import) {
   const auto& doc = import.preview->document;
   auto& slots = import.preview_slots;
   if (!app.page_renderer || slots.empty()) return;
   const float z = geo::shown_zoom(app.zoom, app.viewport_width, doc.page_width);
-  const auto visible =
-      geo::visible_pages(app.scroll_y, app.viewport_height, geo::pitch(z, doc.page_height));
+  const float pitch = geo::pitch(z, doc.page_height);
+  auto visible = geo::visible_pages(app.scroll_y, app.viewport_height, pitch);
+  if (const float reach = (app.scroll_y + app.viewport_height - geo::kGap) / pitch; reach > 0)
+    visible.last = std::min(visible.last, std::size_t(std::min(std::ceil(reach), 1e9f)) - 1);
+  visible.last = std::max(visible.last, visible.first);
   const float scale = geo::render_scale(z, app.ui_scale, app.device_ratio);
   auto [width, height] = geo::raster_size(doc.page_width, doc.page_height, scale);
   width = std::min(width, vorlan_render::kMaxBandSide);
