@@ -362,6 +362,22 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
   if (!job || !app.import || app.import->job != job) return Task::none();
   const bool previewed = preview_of(app) != nullptr;
   const float scroll = app.import->scroll_before;
+  // The preview's paragraphs and rasters are freed on a worker: some eighty pages of them would
+  // lengthen the frame that takes the script in. The thread is done with the job.
+  Task freed = Task::none();
+  if (job->preview) {
+    struct Left {
+      std::shared_ptr<const ImportPreview> preview;
+      std::vector<PageSlot> slots;
+    };
+    auto left =
+        std::make_shared<Left>(std::move(job->preview), std::move(app.import->preview_slots));
+    app.import->preview.reset();
+    freed = Task::perform([left]() -> std::optional<Message> {
+      [[maybe_unused]] const Left gone = std::move(*left);
+      return std::nullopt;
+    });
+  }
   app.import.reset();
   // The open script's pages stand where they stood, as its place is noted when it is left.
   if (previewed) app.scroll_y = scroll;
@@ -390,7 +406,7 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
     ::malloc_trim(0);
     return std::nullopt;
   });
-  return Task::batch({std::move(shown), std::move(trimmed)});
+  return Task::batch({std::move(freed), std::move(shown), std::move(trimmed)});
 }
 
 }  // namespace vorlan::files
