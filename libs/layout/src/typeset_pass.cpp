@@ -272,6 +272,9 @@ void WholePass::place(std::size_t k) {
 void WholePass::furnish() {
   keep_placing(pager, fresh);
   detail::furnish(pager, pager.script.pages_locked());
+  // The rows are all placed: a long script keeps tens of thousands of pages, each no larger
+  // than its rows.
+  for (Page& page : pager.pages) page.rows.shrink_to_fit();
 }
 
 Document WholePass::finish(KeptLayout& kept) {
