@@ -88,7 +88,10 @@ Shown display_text(std::string_view source, const Marks& marks, bool upper,
       out.text += mapped;
     }
     out.map.pairs.push_back({source.size(), out.text.size() + kMark});
+    // A layout keeps one map a block: an identity map gives its room back, and another keeps
+    // no more than its pairs.
     if (identity || source.empty()) out.map.pairs.clear();
+    out.map.pairs.shrink_to_fit();
   }
   out.marks = map_marks(marks, out.map);
   if (suffix) {
@@ -128,6 +131,7 @@ Shown display_pieces(std::string_view source, const Marks& marks,
   }
   walk(p, source.size(), false);
   pairs.push_back({source.size(), out.text.size() + kMark});
+  pairs.shrink_to_fit();
   out.marks = map_marks(marks, out.map);
   return out;
 }

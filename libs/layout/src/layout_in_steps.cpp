@@ -19,7 +19,11 @@ struct LayoutInSteps::State {
   Typesetter& typesetter;
   const vorlan_core::script::Script script;
   std::optional<detail::WholePass> pass;  // reads `script`, made at the first step
-  std::size_t next = 0;                   // the next block to shape, or unit to place
+  // The paragraphs shaped so far that the typesetter's cache does not hold, while the blocks are
+  // shaped: blocks of one request share one paragraph, as in a whole pass (a long script repeats
+  // its cues and headings thousands of times).
+  std::optional<ShapeCache> shaped;
+  std::size_t next = 0;  // the next block to shape, or unit to place
   Phase phase = Phase::Facts;
   std::optional<Made> made;
 
@@ -52,12 +56,14 @@ bool LayoutInSteps::step(std::size_t blocks) {
   switch (s.phase) {
     case Phase::Facts:
       s.pass.emplace(s.typesetter, s.script);
+      s.shaped.emplace();
       s.phase = Phase::Shaping;
       break;
     case Phase::Shaping:
       for (const std::size_t end = std::min(s.pass->blocks(), s.next + blocks); s.next < end;)
-        s.pass->shape(s.next++, false);
+        s.pass->shape(s.next++, *s.shaped);
       if (s.next == s.pass->blocks()) {
+        s.shaped.reset();
         s.pass->open_pages();
         s.next = 0;
         s.phase = Phase::Placing;

@@ -87,6 +87,12 @@ BlockRequest block_request(const Pager& pager, std::size_t i,
 std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
     Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading,
     bool cache_new = true);
+// The same for a layout made apart from the cache: a paragraph neither the cache nor `own` holds
+// is shaped and goes into `own`, so that blocks of one request share one paragraph as they do in
+// a whole pass.
+std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
+    Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading,
+    ShapeCache& own);
 // The record of block i for the kept layout.
 KeptBlock kept_block(const Pager& pager, std::size_t i,
                      const std::optional<vorlan_core::drama::Heading>& heading);
@@ -120,6 +126,7 @@ struct WholePass {
   std::size_t units() const { return facts.units.size(); }
   // Block i, after block i - 1; see shape_block for `cache_new`.
   void shape(std::size_t i, bool cache_new);
+  void shape(std::size_t i, ShapeCache& own);
   // Every block, through the cache, those not in it on the typesetter's helpers too; the same
   // as shaping each in turn with `cache_new`.
   void shape_all();

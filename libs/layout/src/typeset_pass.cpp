@@ -93,6 +93,25 @@ std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
   return {std::move(shaped), std::move(request.shown.map)};
 }
 
+std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
+    Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading,
+    ShapeCache& own) {
+  BlockRequest request = block_request(pager, i, heading);
+  Typesetter& typesetter = pager.typesetter;
+  std::shared_ptr<const Shaped> shaped =
+      typesetter.cache.find(request.key(), typesetter.generation);
+  if (!shaped) shaped = own.find(request.key(), 0);
+  if (!shaped) {
+    const auto& [shown, rtl, width, size, align] = request;
+    shaped = std::make_shared<const Shaped>(
+        typesetter.shape_with(shown.text, shown.marks, width, size, rtl, align, kScriptInk));
+    own.insert(ShapeKey{std::move(request.shown.text), std::move(request.shown.marks), width, size,
+                        rtl, align},
+               shaped, 0);
+  }
+  return {std::move(shaped), std::move(request.shown.map)};
+}
+
 KeptBlock kept_block(const Pager& pager, std::size_t i,
                      const std::optional<vorlan_core::drama::Heading>& heading) {
   const script::Block& block = pager.script.blocks[i];
@@ -213,6 +232,12 @@ void WholePass::shape(std::size_t i, bool cache_new) {
   maps.push_back(std::move(map));
 }
 
+void WholePass::shape(std::size_t i, ShapeCache& own) {
+  auto [shaped, map] = shape_block(pager, i, facts.heading(i), own);
+  pager.shaped.push_back(std::move(shaped));
+  maps.push_back(std::move(map));
+}
+
 void WholePass::shape_all() {
   Typesetter& typesetter = pager.typesetter;
   const std::size_t n = blocks();
@@ -272,6 +297,9 @@ void WholePass::place(std::size_t k) {
 void WholePass::furnish() {
   keep_placing(pager, fresh);
   detail::furnish(pager, pager.script.pages_locked());
+  // The rows are all placed: a long script keeps tens of thousands of pages, each no larger
+  // than its rows.
+  for (Page& page : pager.pages) page.rows.shrink_to_fit();
 }
 
 Document WholePass::finish(KeptLayout& kept) {

@@ -340,6 +340,30 @@ TEST(Retypeset, ATypedCharacterTakesTheLaterPagesOver) {
   expect_same(doc, shared_typesetter().typeset(script));
 }
 
+// A layout made in steps shapes a request once, as a whole typeset does: a cue or a line said
+// again and again through a long script is one paragraph, not one a block.
+TEST(Retypeset, ALayoutMadeInStepsSharesTheParagraphOfOneRequest) {
+  Typesetter fresh(fonts::font_context(std::filesystem::path(VORLAN_FONTS_DIR), false), {});
+  Script script;
+  for (const char* line : {"Yes.", "No.", "Yes.", "No.", "Yes."}) {
+    script.blocks.push_back(vorlan_core::script::Block::make(ElementKind::Character, "Quillon"));
+    script.blocks.push_back(vorlan_core::script::Block::make(ElementKind::Dialogue, line));
+  }
+  LayoutInSteps steps(fresh, script);
+  while (!steps.step(1)) {
+  }
+  const Document doc = steps.take().document;
+  expect_same(doc, shared_typesetter().typeset(script));
+  std::size_t shared = 0;
+  for (std::size_t i = 0; i < script.blocks.size(); ++i)
+    for (std::size_t j = i + 1; j < script.blocks.size(); ++j) {
+      SCOPED_TRACE(::testing::Message() << i << " and " << j);
+      EXPECT_EQ(doc.shaped[i] == doc.shaped[j], doc.shaped[i]->text == doc.shaped[j]->text);
+      shared += doc.shaped[i] == doc.shaped[j];
+    }
+  EXPECT_GE(shared, 4u) << "the three Yes and the two No at least";
+}
+
 // Only the document made last is taken over: a copy of it, an older one or
 // an empty one gives a whole layout, as does a change of a setting.
 // A layout made in steps, between edits of another script on the same typesetter, is the whole

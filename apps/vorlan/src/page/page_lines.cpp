@@ -63,6 +63,8 @@ PageLines page_line_spans(const Document& document) {
   for (std::size_t p = 0; p < document.pages.size(); ++p) {
     take_page(lines.pages[p], document, p);
     page_bands(document, p, lines.pages[p].bands);
+    // Kept for every page of the layout: no more room than the lines.
+    for (auto& band : lines.pages[p].bands) band.shrink_to_fit();
   }
   return lines;
 }

@@ -13,6 +13,7 @@
 #include "page/line_window.hpp"
 #include "page/page_follow.hpp"
 #include "page/page_geometry.hpp"
+#include "page/pages.hpp"
 
 namespace vorlan {
 namespace {
@@ -240,7 +241,7 @@ void App::render_visible() {
   const std::size_t from = visible.first > 0 ? visible.first - 1 : 0;
   for (std::size_t v = from; v <= visible.last + 1 && v < page_slots.size(); ++v)
     page_slots[v].seen = raster_pass;
-  trim_rasters(page_slots, visible, raster_budget);
+  trim_rasters(page_slots, visible, pages::raster_budget_for(raster_budget, page_slots.size()));
 }
 
 void App::retypeset() {
@@ -291,6 +292,11 @@ bool App::uncover() {
 }  // namespace vorlan
 
 namespace vorlan::pages {
+
+std::size_t raster_budget_for(std::size_t budget, std::size_t pages) {
+  return pages > kLongScriptPages ? budget / 4 : budget;
+}
+
 Task pages_scrolled(App& app, const toolkit::Viewport& vp) {
   const float before = app.shown_zoom();
   const bool caret_was_shown = editing::caret_away(app) == editing::CaretAway::InView;

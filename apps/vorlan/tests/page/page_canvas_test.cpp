@@ -10,6 +10,7 @@
 #include "interface/strings/strings.hpp"
 #include "page/canvas.hpp"
 #include "page/page_geometry.hpp"
+#include "page/pages.hpp"
 #include "page_fixtures.hpp"
 #include "page_input_support.hpp"
 #include "readthrough/readthrough.hpp"
@@ -233,6 +234,37 @@ TEST(PageRasters, StayWithinTheirBudgetAndComeBackAsTheyWere) {
     SCOPED_TRACE(i);
     EXPECT_EQ(bool(app.page_slots[i].raster), i >= visible.first && i <= visible.last);
   }
+}
+
+// A script past the long-script mark keeps a quarter of the budget out of view: one short action
+// a page keeps its layout quick to make.
+TEST(PageRasters, ALongScriptKeepsAQuarterOfTheBudget) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.viewport_width = 1000;
+  app.viewport_height = 800;
+  app.set_zoom(0.5f);
+  vorlan_core::script::Script script;
+  for (std::size_t i = 0; i <= pages::kLongScriptPages; ++i) {
+    auto block = Block::make(ElementKind::Action, "Page " + std::to_string(i) + ".");
+    block.page_break_before = i > 0;
+    script.blocks.push_back(std::move(block));
+  }
+  test::install(app, std::move(script));
+  ASSERT_GT(app.page_slots.size(), pages::kLongScriptPages);
+  ASSERT_TRUE(app.page_slots[0].raster);
+  const std::size_t page_bytes = app.page_slots[0].raster->rgba.size();
+  app.raster_budget = 24 * page_bytes;
+  const std::vector<std::uint8_t> first_pixels = app.page_slots[0].raster->rgba;
+  for (std::size_t page = 0; page < 40; ++page) {
+    scroll_to_page(app, page);
+    SCOPED_TRACE(page);
+    ASSERT_LE(held_bytes(app), app.raster_budget / 4);
+  }
+  EXPECT_EQ(held_bytes(app), 6 * page_bytes) << "the quarter is used, not less";
+  scroll_to_page(app, 0);
+  ASSERT_TRUE(app.page_slots[0].raster);
+  EXPECT_EQ(app.page_slots[0].raster->rgba, first_pixels);
 }
 
 // The keys of the pictures in a tree, with responsive parts built at the given size.
