@@ -491,10 +491,18 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
   } else {
     for (std::size_t i = p; i < tail && !locked; ++i) locked = blocks[i].page_lock.has_value();
   }
-  std::vector<Page> old_pages = std::move(previous.pages);
   std::vector<PageRow> restart_rest;  // rows of the restart page past the restart
   std::optional<Checkpoint> cp;
   if (r < kept.checkpoints.size()) cp = kept.checkpoints[r];
+  // The old pages up to the restart's stay where they stand, to be placed on from; those after
+  // it are set aside, old page q at old_pages[q - front], to be taken over past the meeting.
+  const std::size_t front =
+      cp ? std::min<std::size_t>(cp->page + 1, previous.pages.size()) : std::size_t(0);
+  std::vector<Page> old_pages(
+      std::make_move_iterator(previous.pages.begin() + std::ptrdiff_t(front)),
+      std::make_move_iterator(previous.pages.end()));
+  previous.pages.resize(front);
+  auto old_page = [&](std::uint64_t q) -> Page& { return old_pages[q - front]; };
   const std::uint64_t restart_extras = cp ? cp->extras : 0;
   // The old paragraphs past the restart's, set aside: the block paragraphs
   // and the extras made before the restart stay where they are.
@@ -517,9 +525,10 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
   std::shared_ptr<const Shaped> restart_number;  // of the restart page, with numbers_only
   std::vector<PageRow> restart_furniture;
   if (cp) {
-    pager.pages.reserve(old_pages.size() + 4);
+    pager.pages = std::move(previous.pages);
+    pager.pages.reserve(front + old_pages.size() + 4);
     for (std::uint64_t q = 0; q <= cp->page; ++q) {
-      Page page = std::move(old_pages[q]);
+      Page& page = pager.pages[q];
       const std::uint64_t text_rows = kept.placed[q];
       if (!numbers_only) {
         pager.page_numbers_before.push_back(number_of(page, q));
@@ -541,7 +550,6 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
           if (row.shaped >= old_n) row.shaped = std::uint64_t(std::ptrdiff_t(row.shaped) + dn);
         }
       }
-      pager.pages.push_back(std::move(page));
     }
     pager.cursor = cp->cursor;
     pager.numbered = cp->numbered;
@@ -623,7 +631,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
     {
       Page& here = pager.pages.back();
       const bool from_rest = cp && oc.page == cp->page;
-      const auto& source = from_rest ? restart_rest : old_pages[oc.page].rows;
+      const auto& source = from_rest ? restart_rest : old_page(oc.page).rows;
       const std::size_t skip = from_rest ? oc.rows - cp->rows : oc.rows;
       for (std::size_t i = skip; i < source.size() && (from_rest || i < kept.placed[oc.page]);
            ++i) {
@@ -633,12 +641,13 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
       }
     }
     pager.page_numbers_before.resize(pager.pages.size());
-    for (std::uint64_t q = oc.page + 1; q < kept.pages; ++q) {
-      Page page = std::move(old_pages[q]);
-      if (numbers_only && pages_kept) {  // as it was, its page number with it
-        pager.pages.push_back(std::move(page));
-        continue;
-      }
+    if (numbers_only && pages_kept && oc.page + 1 < kept.pages) {  // as they were, with numbers
+      const auto from = old_pages.begin() + std::ptrdiff_t(oc.page + 1 - front);
+      pager.pages.insert(pager.pages.end(), std::make_move_iterator(from),
+                         std::make_move_iterator(from + std::ptrdiff_t(kept.pages - oc.page - 1)));
+    }
+    for (std::uint64_t q = oc.page + 1; q < kept.pages && !(numbers_only && pages_kept); ++q) {
+      Page page = std::move(old_page(q));
       pager.page_numbers_before.push_back(number_of(page, q));
       page.rows.resize(kept.placed[q]);
       page.label.reset();
@@ -648,8 +657,11 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
       }
       pager.pages.push_back(std::move(page));
     }
-    for (std::uint64_t e = oc.extras; e < kept.extras; ++e)
-      pager.shaped.push_back(std::move(old_extras[n + e - base]));
+    if (kept.extras > oc.extras) {
+      const auto from = old_extras.begin() + std::ptrdiff_t(n + oc.extras - base);
+      pager.shaped.insert(pager.shaped.end(), std::make_move_iterator(from),
+                          std::make_move_iterator(from + std::ptrdiff_t(kept.extras - oc.extras)));
+    }
     pager.numbered = std::uint32_t(std::int64_t(kept.numbered) + dnum);
     if (new_star) pager.star = new_star;
     pager.cursor = kept.cursor;
@@ -710,7 +722,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
       if (q == restart_page) {
         rows.insert(rows.end(), restart_furniture.begin(), restart_furniture.end());
       } else {
-        const auto& old_rows = old_pages[q].rows;
+        const auto& old_rows = old_page(q).rows;
         rows.insert(rows.end(), old_rows.begin() + std::ptrdiff_t(kept.placed[q]), old_rows.end());
       }
       kept.placed[q] = text_rows;
@@ -721,8 +733,11 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
     kept.numbered = pager.numbered;
     kept.star = pager.star ? std::optional<std::uint64_t>(*pager.star - n) : std::nullopt;
     kept.cursor = pager.cursor;
-    for (std::size_t i = old_furniture; i < old_extras.size(); ++i)
-      pager.shaped.push_back(std::move(old_extras[i]));
+    if (old_furniture < old_extras.size())
+      pager.shaped.insert(
+          pager.shaped.end(),
+          std::make_move_iterator(old_extras.begin() + std::ptrdiff_t(old_furniture)),
+          std::make_move_iterator(old_extras.end()));
   } else {
     if (numbers_only && cp) {  // the pages before the restart let their numbers go now
       pager.page_numbers_before.resize(

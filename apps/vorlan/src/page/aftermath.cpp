@@ -67,7 +67,7 @@ void relayout(App& app) {
   follow_layout(app.page_lines, app.document, app.page_slots, placed);
   follow_scene_positions(app, placed);
   ++app.layout_pass;
-  follow_kept_rail_data(app, touched);
+  follow_kept_rail_data(app, touched, placed);
   app.render_visible();
 }
 
@@ -121,7 +121,11 @@ void follow_scene_positions(App& app,
   }
   const auto a = std::lower_bound(tops.begin(), tops.end(), g.page_top(first));
   const auto b = std::lower_bound(a, tops.end(), g.page_top(end));
-  tops.insert(tops.erase(a, b), middle.begin(), middle.end());
+  if (std::size_t(b - a) == middle.size()) {  // as many headings there: nothing moves
+    std::ranges::copy(middle, a);
+  } else {
+    tops.insert(tops.erase(a, b), middle.begin(), middle.end());
+  }
 }
 
 namespace {

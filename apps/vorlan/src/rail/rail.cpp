@@ -30,16 +30,7 @@ std::optional<std::size_t> caret_scene(const App& app) {
 
 std::vector<float> App::rail_heights() const {
   const auto data = kept_rail_data(*this);
-  std::vector<float> heights;
-  heights.reserve(data->scenes.size());
-  for (std::size_t i = 0; i < data->scenes.size(); ++i) {
-    const RowSide side = data->sides[i];
-    const bool rtl = side == RowSide::Interface ? is_urdu() : side == RowSide::RightToLeft;
-    float height = rtl ? 54.0f : 50.0f;
-    if (tag_tray == data->scenes[i].index) height += 32.0f;
-    heights.push_back(height);
-  }
-  return heights;
+  return rail_rows(*data, is_urdu(), tag_tray).heights;
 }
 
 std::optional<std::size_t> App::active_scene() const {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "rail/rail.hpp"
+
 namespace vorlan {
 namespace {
 
@@ -134,68 +136,262 @@ RailData derive_rail_data(const App& app) {
   return d;
 }
 
-RailData follow_rail_data(const RailData& old, const App& app,
-                          vorlan_layout::typeset::Touched touched) {
+namespace {
+
+float row_height(const RailData& d, std::size_t i, bool urdu, std::optional<std::size_t> tray) {
+  const RowSide side = d.sides[i];
+  const bool rtl = side == RowSide::Interface ? urdu : side == RowSide::RightToLeft;
+  float height = rtl ? 54.0f : 50.0f;
+  if (tray == d.scenes[i].index) height += 32.0f;
+  return height;
+}
+
+void set_row(const RailData& d, std::size_t i) {
+  auto& rows = d.rows;
+  rows.heights[i] = row_height(d, i, rows.urdu, rows.tray);
+  rows.pitches[i] = rows.heights[i] + rail::kSlot;
+}
+
+}  // namespace
+
+const RailRows& rail_rows(const RailData& d, bool urdu, std::optional<std::size_t> tray) {
+  auto& rows = d.rows;
+  if (rows.valid && rows.urdu == urdu && rows.tray == tray &&
+      rows.heights.size() == d.scenes.size())
+    return rows;
+  rows.valid = true;
+  rows.urdu = urdu;
+  rows.tray = tray;
+  rows.heights.resize(d.scenes.size());
+  rows.pitches.resize(d.scenes.size());
+  for (std::size_t i = 0; i < d.scenes.size(); ++i) set_row(d, i);
+  return rows;
+}
+
+namespace {
+
+// The scene rows of blocks [from, to): their heading, index and side.
+struct MiddleScenes {
+  std::vector<std::size_t> index;
+  std::vector<std::string> headings;
+  std::vector<RowSide> sides;
+};
+
+MiddleScenes scenes_among(const vorlan_core::script::Script& script, std::size_t from,
+                          std::size_t to) {
+  MiddleScenes out;
+  for (std::size_t i = from; i < to; ++i) {
+    if (script.blocks[i].kind != ElementKind::SceneHeading) continue;
+    out.index.push_back(i);
+    out.headings.push_back(script.blocks[i].text);
+    out.sides.push_back(side_of(script, {script.blocks[i].text, i, 0}));
+  }
+  return out;
+}
+
+// Entries [at, at + removed) of `list` give way to `added` copies of `fill`.
+template <class T>
+void make_room(std::vector<T>& list, std::size_t at, std::size_t removed, std::size_t added,
+               const T& fill) {
+  const auto begin = list.begin() + std::ptrdiff_t(at);
+  if (removed > added) {
+    list.erase(begin + std::ptrdiff_t(added), begin + std::ptrdiff_t(removed));
+  } else {
+    list.insert(begin + std::ptrdiff_t(removed), added - removed, fill);
+  }
+  std::fill(list.begin() + std::ptrdiff_t(at), list.begin() + std::ptrdiff_t(at + added), fill);
+}
+
+// The blocks with a line on pages [first, end), as a span of block indices; none without one.
+Span blocks_on_pages(const vorlan_layout::typeset::Document& doc, std::uint64_t first,
+                     std::uint64_t end) {
+  Span out;
+  for (std::uint64_t q = first; q < end && q < doc.pages.size(); ++q)
+    for (const auto& row : doc.pages[q].rows)
+      if (row.kind == vorlan_layout::typeset::RowKind::Line) widen(out, std::size_t(row.owner));
+  return out;
+}
+
+// The index of the last numbered page; none when no page is numbered.
+std::optional<std::size_t> last_numbered(const vorlan_layout::typeset::Document& doc) {
+  for (std::size_t p = doc.pages.size(); p-- > 0;)
+    if (doc.pages[p].numbered) return p;
+  return std::nullopt;
+}
+
+// The layout's share of finish(): the numbered pages before each page, the length in pages and
+// the scenes' positions. With the pages placed again known, and as many pages as before, only
+// those pages' entries and the positions of the headings on them can differ.
+void follow_layout_facts(RailData& d, const App& app,
+                         const std::optional<vorlan_layout::typeset::PlacedAgain>& placed,
+                         std::optional<std::size_t> old_last_numbered) {
+  const std::uint64_t old_numbered = d.numbered_before.empty() ? 0 : d.numbered_before.back();
+  const auto& doc = app.document;
+  const auto& pages = doc.pages;
+  if (!placed || d.numbered_before.size() != pages.size() + 1 ||
+      d.positions.size() != d.scenes.size()) {
+    finish(d, app);
+    return;
+  }
+  d.layout_pass = app.layout_pass;
+  d.revision = app.editor.revision;
+  d.document = app.document_count;
+  d.blocks = app.editor.script.blocks.size();
+  d.pages_locked = d.page_locks.has_value();
+  const std::size_t first = std::min<std::size_t>(placed->first, pages.size());
+  const std::size_t end = std::clamp<std::size_t>(placed->end, first, pages.size());
+  // Entry p + 1 counts pages [0, p]: those from the first page placed again on may change, until
+  // an entry past the span agrees with the one it had.
+  bool past_span = false;  // an entry past the span changed: every later position may have
+  for (std::size_t p = first; p < pages.size(); ++p) {
+    const std::uint64_t now = d.numbered_before[p] + (pages[p].numbered ? 1 : 0);
+    if (p >= end && d.numbered_before[p + 1] == now) break;
+    past_span = past_span || p >= end;
+    d.numbered_before[p + 1] = now;
+  }
+  const auto last = last_numbered(doc);
+  if (last != old_last_numbered || (last && *last >= first && *last < end) ||
+      d.numbered_before.back() != old_numbered)
+    d.total = doc.length_in_pages();
+  if (past_span) {
+    d.positions.assign(d.scenes.size(), std::nullopt);
+  } else if (const auto on = blocks_on_pages(doc, first, end)) {
+    const auto a =
+        std::ranges::lower_bound(d.scenes, on->first, {}, &vorlan_core::script::Scene::index);
+    const auto b = std::ranges::upper_bound(a, d.scenes.end(), on->second, {},
+                                            &vorlan_core::script::Scene::index);
+    std::fill(d.positions.begin() + (a - d.scenes.begin()),
+              d.positions.begin() + (b - d.scenes.begin()), std::nullopt);
+  }
+}
+
+// `d` brought to the app's script and layout where it stands, `touched` telling which blocks may
+// differ from those it was derived from and `placed` which pages were placed again, if known.
+void follow_in_place(RailData& d, const App& app, vorlan_layout::typeset::Touched touched,
+                     const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
   const auto& script = app.editor.script;
   const auto& blocks = script.blocks;
-  const std::size_t n_old = old.blocks, n_new = blocks.size();
+  const std::size_t n_old = d.blocks, n_new = blocks.size();
   const std::size_t before = std::min({touched.before, n_old, n_new});
   const std::size_t after = std::min({touched.after, n_old - before, n_new - before});
   const std::size_t tail_old = n_old - after, tail_new = n_new - after;
+  const std::ptrdiff_t dn = std::ptrdiff_t(n_new) - std::ptrdiff_t(n_old);
+  const bool had_numbers = d.scene_numbers.has_value();
+  // The last numbered page of the old layout, to tell whether the length in pages may change.
+  std::optional<std::size_t> old_last;
+  if (!d.numbered_before.empty() && d.numbered_before.back() > 0) {
+    const auto& nb = d.numbered_before;
+    for (std::size_t p = nb.size() - 1; p-- > 0;)
+      if (nb[p + 1] != nb[p]) {
+        old_last = p;
+        break;
+      }
+  }
 
-  RailData d;
-  // The scenes before the changed blocks, those among them, and those after them.
-  const auto head_end =
-      std::ranges::lower_bound(old.scenes, before, {}, &vorlan_core::script::Scene::index);
-  const auto tail_begin =
-      std::ranges::lower_bound(old.scenes, tail_old, {}, &vorlan_core::script::Scene::index);
-  const std::size_t head = std::size_t(head_end - old.scenes.begin());
-  const std::size_t tail = std::size_t(tail_begin - old.scenes.begin());
-  d.scenes.assign(old.scenes.begin(), head_end);
-  d.headings.assign(old.headings.begin(), old.headings.begin() + std::ptrdiff_t(head));
-  d.sides.assign(old.sides.begin(), old.sides.begin() + std::ptrdiff_t(head));
-  for (std::size_t i = before; i < tail_new; ++i) {
-    if (blocks[i].kind != ElementKind::SceneHeading) continue;
-    d.scenes.push_back({{}, i, 0});
-    d.headings.push_back(blocks[i].text);
-    d.sides.push_back(side_of(script, {blocks[i].text, i, 0}));
+  // Scenes [head, tail) stood among the changed blocks; the middle ones take their place.
+  const auto by_index = &vorlan_core::script::Scene::index;
+  const std::size_t head =
+      std::size_t(std::ranges::lower_bound(d.scenes, before, {}, by_index) - d.scenes.begin());
+  const std::size_t tail =
+      std::size_t(std::ranges::lower_bound(d.scenes, tail_old, {}, by_index) - d.scenes.begin());
+  MiddleScenes middle = scenes_among(script, before, tail_new);
+  const std::size_t removed = tail - head, added = middle.index.size();
+  const std::size_t old_count = d.scenes.size();
+  if (d.positions.size() != old_count) d.positions.assign(old_count, std::nullopt);
+  const std::string* old_data = d.headings.data();
+  make_room(d.scenes, head, removed, added, vorlan_core::script::Scene{});
+  make_room(d.sides, head, removed, added, RowSide::Interface);
+  make_room(d.positions, head, removed, added, std::optional<std::optional<float>>());
+  {
+    const auto at = d.headings.begin() + std::ptrdiff_t(head);
+    if (removed > added) {
+      d.headings.erase(at + std::ptrdiff_t(added), at + std::ptrdiff_t(removed));
+    } else {
+      d.headings.insert(at + std::ptrdiff_t(removed), added - removed, std::string());
+    }
   }
-  for (std::size_t k = tail; k < old.scenes.size(); ++k) {
-    const std::size_t i = old.scenes[k].index - tail_old + tail_new;
-    d.scenes.push_back({{}, i, 0});
-    d.headings.push_back(old.headings[k]);
-    // The first row after the changed blocks may read its side from the block before it.
-    d.sides.push_back(i == tail_new ? side_of(script, {d.headings.back(), i, 0}) : old.sides[k]);
+  for (std::size_t k = 0; k < added; ++k) {
+    d.headings[head + k] = std::move(middle.headings[k]);
+    d.sides[head + k] = middle.sides[k];
+    d.scenes[head + k] = {d.headings[head + k], middle.index[k], std::uint32_t(head + k + 1)};
   }
-  for (std::size_t k = 0; k < d.scenes.size(); ++k) {
+  const std::size_t after_middle = head + added;
+  if (dn != 0)
+    for (std::size_t k = after_middle; k < d.scenes.size(); ++k)
+      d.scenes[k].index = std::size_t(std::ptrdiff_t(d.scenes[k].index) + dn);
+  // Headings that moved in their list are viewed again, and rows numbered again when the count
+  // changed.
+  const bool moved = d.headings.data() != old_data || removed != added;
+  for (std::size_t k = moved ? 0 : d.scenes.size(); k < d.scenes.size(); ++k)
     d.scenes[k].heading = d.headings[k];
-    d.scenes[k].number = std::uint32_t(k + 1);
+  if (removed != added)
+    for (std::size_t k = after_middle; k < d.scenes.size(); ++k)
+      d.scenes[k].number = std::uint32_t(k + 1);
+  // The first row after the changed blocks may read its side from the block before it.
+  if (after_middle < d.scenes.size() && d.scenes[after_middle].index == tail_new)
+    d.sides[after_middle] = side_of(script, d.scenes[after_middle]);
+  // The rows' heights follow where no row moved: those of the middle and the row after it.
+  if (d.rows.valid && removed == added && (dn == 0 || !d.rows.tray) &&
+      d.rows.heights.size() == d.scenes.size()) {
+    for (std::size_t k = head; k <= after_middle && k < d.scenes.size(); ++k) set_row(d, k);
+  } else {
+    d.rows.valid = false;
   }
 
-  d.page_locks = follow_span(old.page_locks, before, after, n_old, blocks, holds_page_lock);
-  d.scene_numbers =
-      follow_span(old.scene_numbers, before, after, n_old, blocks, holds_scene_number);
-  if (d.scene_numbers || old.scene_numbers) {
+  d.page_locks = follow_span(d.page_locks, before, after, n_old, blocks, holds_page_lock);
+  d.scene_numbers = follow_span(d.scene_numbers, before, after, n_old, blocks, holds_scene_number);
+  if (d.scene_numbers || had_numbers) {
     // Locked numbers follow from every heading before.
     d.labels = script.scene_labels();
-  } else {
-    d.labels.assign(old.labels.begin(), old.labels.begin() + std::ptrdiff_t(head));
-    for (std::size_t k = head; k < d.scenes.size(); ++k) d.labels.push_back(std::to_string(k + 1));
+  } else if (removed != added || d.labels.size() != old_count) {
+    d.labels.resize(std::min(d.labels.size(), head));
+    for (std::size_t k = d.labels.size(); k < d.scenes.size(); ++k)
+      d.labels.push_back(std::to_string(k + 1));
   }
-  finish(d, app);
+  follow_layout_facts(d, app, placed, old_last);
+}
+
+}  // namespace
+
+RailData follow_rail_data(const RailData& old, const App& app,
+                          vorlan_layout::typeset::Touched touched) {
+  RailData d;
+  d.layout_pass = old.layout_pass;
+  d.revision = old.revision;
+  d.document = old.document;
+  d.blocks = old.blocks;
+  d.scenes = old.scenes;
+  d.headings = old.headings;
+  d.labels = old.labels;
+  d.sides = old.sides;
+  d.pages_locked = old.pages_locked;
+  d.page_locks = old.page_locks;
+  d.scene_numbers = old.scene_numbers;
+  d.numbered_before = old.numbered_before;
+  d.total = old.total;
+  d.positions.assign(d.scenes.size(), std::nullopt);
+  for (std::size_t k = 0; k < d.scenes.size(); ++k) d.scenes[k].heading = d.headings[k];
+  follow_in_place(d, app, touched, std::nullopt);
   return d;
 }
 
-void follow_kept_rail_data(App& app, vorlan_layout::typeset::Touched touched) {
+// The kept data is made as a RailData, not a const one, and handed out as const: while no frame
+// holds it, the retypeset brings it up to date where it stands.
+void follow_kept_rail_data(App& app, vorlan_layout::typeset::Touched touched,
+                           const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
   const auto& old = app.rail_data;
   if (!old || old->document != app.document_count || old->layout_pass + 1 != app.layout_pass)
     return;
-  app.rail_data = std::make_shared<const RailData>(follow_rail_data(*old, app, touched));
+  if (old.use_count() == 1) {
+    follow_in_place(*std::const_pointer_cast<RailData>(old), app, touched, placed);
+    return;
+  }
+  app.rail_data = std::make_shared<RailData>(follow_rail_data(*old, app, touched));
 }
 
 std::shared_ptr<const RailData> kept_rail_data(const App& app) {
   if (!app.rail_data || !fresh_for(*app.rail_data, app))
-    app.rail_data = std::make_shared<const RailData>(derive_rail_data(app));
+    app.rail_data = std::make_shared<RailData>(derive_rail_data(app));
   return app.rail_data;
 }
 

@@ -3,6 +3,7 @@
 // frame: the scenes, their labels and the side each row's text reads from; each scene's length is
 // found when its row is first shown and kept with the rest.
 #include <vorlan_core/script.hpp>
+#include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/touched.hpp>
 
 #include <cstdint>
@@ -17,6 +18,16 @@ namespace vorlan {
 
 // Which way a scene row's text reads, which sets its height.
 enum class RowSide : std::uint8_t { LeftToRight, RightToLeft, Interface };
+
+// The scene rows' heights and their pitches in the list (a row and the drop slot after it), for
+// an interface language and the heading whose tag tray is open.
+struct RailRows {
+  bool valid = false;
+  bool urdu = false;
+  std::optional<std::size_t> tray;
+  std::vector<float> heights;
+  std::vector<float> pitches;
+};
 
 struct RailData {
   // A copy would leave the scenes viewing the original's headings; a move keeps them in place.
@@ -46,6 +57,8 @@ struct RailData {
 
   // Each scene's heading as a position in pages, once asked for: none without a caret.
   mutable std::vector<std::optional<std::optional<float>>> positions;
+  // Made when first asked for, and followed with the scenes while the language and tray stay.
+  mutable RailRows rows;
 };
 
 // Everything above freshly computed.
@@ -55,16 +68,21 @@ RailData derive_rail_data(const App& app);
 // derive_rail_data(app).
 RailData follow_rail_data(const RailData& old, const App& app,
                           vorlan_layout::typeset::Touched touched);
-// After a retypeset that took `touched` from the editor and raised the layout pass: the kept
-// data followed to the new script and layout when it was derived since the pass before, so
-// that `touched` covers every change since.
-void follow_kept_rail_data(App& app, vorlan_layout::typeset::Touched touched);
+// After a retypeset that took `touched` from the editor, reported the pages it placed again in
+// `placed` (if it could) and raised the layout pass: the kept data followed to the new script and
+// layout when it was derived since the pass before, so that `touched` covers every change since.
+// While no frame holds the kept data it is brought up to date where it stands, and with `placed`
+// only the positions of the headings on those pages are found again.
+void follow_kept_rail_data(App& app, vorlan_layout::typeset::Touched touched,
+                           const std::optional<vorlan_layout::typeset::PlacedAgain>& placed);
 // The kept data while the layout and the script are those it was derived from, else fresh data
 // (then kept).
 std::shared_ptr<const RailData> kept_rail_data(const App& app);
 // Scene `i`'s length in pages: from its heading to the next heading that has a place on the
 // pages, or to the end (as the document's scene lengths measure it).
 float scene_length(const App& app, const RailData& data, std::size_t i);
+// The rows' heights and pitches for the interface language and the open tag tray.
+const RailRows& rail_rows(const RailData& data, bool urdu, std::optional<std::size_t> tray);
 // The scene ordinal of the nearest heading at or before `block`.
 std::optional<std::size_t> scene_at_or_before(const RailData& data, std::size_t block);
 

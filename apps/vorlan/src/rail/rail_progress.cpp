@@ -32,8 +32,10 @@ namespace {
 // before it, and the gap at the line's end under Urdu, in pixels.
 constexpr float kBlockInset = 10, kButtonInset = 8, kIconWidth = 14, kIconGap = 6, kUrduEndGap = 3;
 
+// The length and the numbered pages come from the rail's kept data, which follows the layout
+// without a walk over every page.
 std::uint64_t running_pages(const App& app) {
-  const float length = app.document.length_in_pages();
+  const float length = kept_rail_data(app)->total;
   if (app.editor.word_count() == 0 || !(length > 0)) return 0;
   return std::max<std::uint64_t>(std::uint64_t(std::lround(length)), 1);
 }
@@ -55,15 +57,16 @@ std::vector<std::string> progress_texts(const App& app) {
   const auto& pages = app.document.pages;
   const std::size_t at = std::min(app.current_page(), pages.empty() ? 0 : pages.size() - 1);
   std::vector<std::string> texts;
-  if (kept_rail_data(app)->pages_locked) {
+  const auto data = kept_rail_data(app);
+  if (data->pages_locked) {
     const auto last = std::ranges::find_if(pages.rbegin(), pages.rend(),
                                            [](const auto& p) { return p.numbered; });
     texts.push_back(s.page_of_label(lang, pages.empty() ? "1" : pages[at].printed(),
                                     last == pages.rend() ? "1" : last->printed()));
   } else {
     const std::uint32_t n = pages.empty() || pages[at].number == 0 ? 1 : pages[at].number;
-    const auto numbered = std::ranges::count_if(pages, [](const auto& p) { return p.numbered; });
-    texts.push_back(s.page_of(lang, n, std::uint64_t(numbered)));
+    const std::uint64_t numbered = data->numbered_before.empty() ? 0 : data->numbered_before.back();
+    texts.push_back(s.page_of(lang, n, numbered));
   }
   const std::int64_t written = std::max<std::int64_t>(writing::written_today(app), 0);
   if (app.sprint) {
@@ -160,8 +163,9 @@ Element progress_block(const App& app) {
     const auto& pages = app.document.pages;
     const std::size_t at = std::min(app.current_page(), pages.empty() ? 0 : pages.size() - 1);
     const float n = pages.empty() || pages[at].number == 0 ? 1.0f : float(pages[at].number);
-    const auto numbered = std::ranges::count_if(pages, [](const auto& pg) { return pg.numbered; });
-    fraction = n / float(std::max<std::int64_t>(numbered, 1));
+    const auto data = kept_rail_data(app);
+    const std::uint64_t numbered = data->numbered_before.empty() ? 0 : data->numbered_before.back();
+    fraction = n / float(std::max<std::uint64_t>(numbered, 1));
   }
   std::vector<Element> bar{kit::meter(rtl, fill, std::clamp(fraction, 0.001f, 1.0f), 3)};
   const auto streak =

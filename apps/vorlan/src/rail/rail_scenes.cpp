@@ -291,7 +291,9 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
 }  // namespace
 
 Element scene_list(const App& app, const RailFrame& f) {
-  const auto heights = app.rail_heights();
+  // Kept with the rail's data from frame to frame.
+  const RailRows& rows = rail_rows(*f.data, app.is_urdu(), app.tag_tray);
+  const auto& heights = rows.heights;
   const auto active = app.active_scene();
   const auto reading = read_block(app, f);
   const bool dragging = rail_drag_on(app) && app.scene_drag->kind == SceneDrag::Kind::Dragging;
@@ -300,10 +302,7 @@ Element scene_list(const App& app, const RailFrame& f) {
       dragging && app.scene_drag->slot ? *app.scene_drag->slot : f.scenes.size() + 1;
 
   const float visible = app.rail_scroll_height > 0 ? app.rail_scroll_height : app.viewport_height;
-  std::vector<float> pitches;
-  pitches.reserve(f.scenes.size());
-  for (std::size_t i = 0; i < f.scenes.size(); ++i)
-    pitches.push_back((i < heights.size() ? heights[i] : rail::kUnknownRow) + rail::kSlot);
+  const auto& pitches = rows.pitches;
   const auto& blocks = app.editor.script.blocks;
   std::vector<Element> column = toolkit::virtual_rows(
       pitches, app.rail_scroll_offset, visible, 600, [&](std::size_t i, std::vector<Element>& out) {

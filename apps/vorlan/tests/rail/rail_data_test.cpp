@@ -126,12 +126,16 @@ TEST(RailData, FollowedDataEqualsTheWholeAfterRandomEdits) {
     return std::uniform_int_distribution<std::size_t>(0, n)(random);
   };
   std::size_t near = app.editor.script.blocks.size() / 2;
+  std::size_t rows_followed = 0;
   for (int step = 0; step < 80; ++step) {
     const auto& script = app.editor.script.blocks;
     // Now and then a scene number or a page lock far from the edits, as a locked draft has.
     if (step == 20) app.editor.script.blocks[2].scene_number = "3A";
     if (step == 50) (void)app.update(Message::lock_pages(true));
     if (step == 65) (void)app.update(Message::lock_pages(false));
+    // A tag tray open for a while: the row under it is taller.
+    if (step == 30) app.tag_tray = kept_rail_data(app)->scenes[3].index;
+    if (step == 45) app.tag_tray.reset();
     if (step == 20 || step == 50 || step == 65) {
       ++app.editor.revision;
       (void)kept_rail_data(app);
@@ -189,9 +193,19 @@ TEST(RailData, FollowedDataEqualsTheWholeAfterRandomEdits) {
     EXPECT_EQ(app.rail_data->page_locks, fresh.page_locks) << at_step;
     EXPECT_EQ(app.rail_data->scene_numbers, fresh.scene_numbers) << at_step;
     EXPECT_EQ(app.rail_data->numbered_before, fresh.numbered_before) << at_step;
+    EXPECT_EQ(app.rail_data->total, fresh.total) << at_step;
+    // The rows' heights, made by the last frame's list and followed since, equal fresh ones.
+    const RailRows& rows = app.rail_data->rows;
+    if (rows.valid && rows.urdu == app.is_urdu() && rows.tray == app.tag_tray) {
+      ++rows_followed;
+      const RailRows& made = rail_rows(fresh, app.is_urdu(), app.tag_tray);
+      EXPECT_EQ(rows.heights, made.heights) << at_step;
+      EXPECT_EQ(rows.pitches, made.pitches) << at_step;
+    }
     expect_fresh(app, at_step);
     if (HasFailure()) return;
   }
+  EXPECT_GT(rows_followed, 20u);  // most edits move no row
 }
 
 TEST(RailData, HeightsFollowTheInterfaceLanguageForRowsWithoutText) {
