@@ -105,7 +105,12 @@ Status UserInterface::dispatch(const Event& incoming) {
     s_->pointer_held = false;
   if (std::holds_alternative<event::RedrawRequested>(ev)) s_->input_method = shell.input_method();
   collect(shell);
-  if (shell.layout_invalidated()) relayout();
+  if (shell.layout_invalidated()) {
+    // The widget's state changed what it measures: nothing laid out before is to be trusted.
+    s_->layout_cx.reuse_memos = false;
+    relayout();
+    s_->layout_cx.reuse_memos = true;
+  }
   if (cx.scrolled || shell.layout_invalidated() ||
       std::holds_alternative<event::WindowResized>(ev)) {
     s_->redraw = true;

@@ -40,6 +40,8 @@ struct LayoutContext {
   TextDefaults text;
   ParagraphCache* paragraphs = nullptr;
   Size viewport;
+  // Off while a widget's own state asked for a new layout: memos lay their content out again.
+  bool reuse_memos = true;
 };
 
 // Tag of an element kind (or of a custom widget / canvas program) for reconciling.
