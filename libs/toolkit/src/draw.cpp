@@ -137,8 +137,56 @@ Thumbs thumbs(const ScrollableProps& p, Rect b, Size content, Vector offset) {
   return t;
 }
 
+namespace {
+
+void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point origin,
+               Cursor cursor, Color tc, DrawContext& cx);
+
+// The calls noted since the last flush belong to the innermost element being drawn.
+void flush(Reach& r, const DrawList& list) {
+  if (!r.open.empty())
+    for (std::size_t i = r.scanned; i < list.ops.size(); ++i)
+      r.open.back() = r.open.back().united(list.ops[i].window);
+  r.scanned = list.ops.size();
+}
+
+}  // namespace
+
 void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point origin, Cursor cursor,
           Color tc, DrawContext& cx) {
+  if (!cx.reach && !cx.skip) return draw_node(e, tree, node, origin, cursor, tc, cx);
+  const std::size_t index = cx.drawn++;
+  if (cx.skip) {
+    if (index < cx.skip->sizes.size() && !cx.region->intersects(cx.skip->rects[index])) {
+      cx.drawn = index + cx.skip->sizes[index];
+      return;
+    }
+    return draw_node(e, tree, node, origin, cursor, tc, cx);
+  }
+  Reach& r = *cx.reach;
+  const DrawList& list = *recording_of(*cx.recording);
+  flush(r, list);
+  r.open.emplace_back();
+  const std::size_t overlays = cx.overlays.size();
+  draw_node(e, tree, node, origin, cursor, tc, cx);
+  flush(r, list);
+  QRect reached = r.open.back();
+  r.open.pop_back();
+  // An overlay deferred here is drawn only if this element is.
+  if (cx.overlays.size() != overlays) reached = QRect(-(1 << 20), -(1 << 20), 1 << 21, 1 << 21);
+  if (!r.open.empty()) r.open.back() = r.open.back().united(reached);
+  if (r.rects.size() <= index) {
+    r.rects.resize(index + 1);
+    r.sizes.resize(index + 1);
+  }
+  r.rects[index] = reached;
+  r.sizes[index] = std::uint32_t(cx.drawn - index);
+}
+
+namespace {
+
+void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point origin,
+               Cursor cursor, Color tc, DrawContext& cx) {
   const Rect b = node.bounds.translated({origin.x, origin.y});
   const Point at = b.position();
   Painter& painter = *cx.painter;
@@ -306,6 +354,7 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
       e.props);
 }
 
+}  // namespace
 }  // namespace toolkit::detail
 
 namespace toolkit {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ink.hpp"
+#include "memo_detail.hpp"
 #include "ui_detail.hpp"
 
 namespace toolkit {
@@ -271,6 +272,31 @@ LayoutNode leaf(Size s) {
   return node;
 }
 
+// The content laid out as a custom widget's only child, unless the last layout of the same key
+// was made in the same limits, viewport and text defaults.
+LayoutNode memo_layout(const MemoWidget& memo, const Element& e, Tree& tree, const Limits& limits,
+                       LayoutContext& cx) {
+  auto& s = std::any_cast<MemoState&>(tree.state);
+  const Limits l = limits.width(memo.width()).height(memo.height());
+  if (cx.reuse_memos && s.laid_out == memo.key() && s.limits == l && s.viewport == cx.viewport &&
+      s.text.family == cx.text.family && s.text.size == cx.text.size)
+    return s.node;
+  LayoutNode node;
+  if (!e.children.empty()) {
+    node.children.push_back(layout(e.children[0], tree.children[0], l, cx));
+    node.bounds = {0, 0, node.children[0].bounds.width, node.children[0].bounds.height};
+  } else {
+    const Size size = l.resolve(memo.width(), memo.height(), {});
+    node.bounds = {0, 0, size.width, size.height};
+  }
+  s.laid_out = memo.key();
+  s.limits = l;
+  s.viewport = cx.viewport;
+  s.text = cx.text;
+  s.node = node;
+  return node;
+}
+
 }  // namespace
 
 LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutContext& cx) {
@@ -398,6 +424,7 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
             return leaf(l.resolve(d.props.width, d.props.height, {}));
           },
           [&](const CustomData& d) {
+            if (const MemoWidget* memo = memo_of(e)) return memo_layout(*memo, e, tree, limits, cx);
             LayoutArgs args{tree, limits.width(d.widget->width()).height(d.widget->height()),
                             cx.text, [&](std::size_t i, const Limits& l) {
                               return layout(e.children.at(i), tree.children.at(i), l, cx);

@@ -236,16 +236,26 @@ QRegion Repainter::prepare(UserInterface& ui, const Theme& theme, float scale, f
   QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter qp(&nowhere);
   Painter p(qp, ui.caches(), ratio * scale);
+  detail::Reach reach;
   detail::start_recording(ui.caches(), &next.list, nullptr);
-  ui.draw(p, theme);
+  ui.draw_reaching(p, theme, &reach, nullptr, nullptr);
   detail::start_recording(ui.caches(), nullptr, nullptr);
-  return damage_from_shown(next);
+  QRegion damage = damage_from_shown(next);
+  prepared_ = Prepared{std::move(next), std::move(reach), damage, ui.changes(), theme};
+  return damage;
 }
 
 QRegion Repainter::paint(QPainter& painter, UserInterface& ui, const Theme& theme, float scale,
                          float ratio, QSize size, const QRegion& region,
                          PictureRenderer* pictures) {
   Frame next = frame(theme, scale, ratio, size);
+  // The frame prepared is the one drawn now when nothing changed since: only the elements that
+  // reach the region are drawn, and it is kept as the frame painted.
+  std::optional<Prepared> prepared = std::exchange(prepared_, std::nullopt);
+  const bool same = prepared && prepared->changes == ui.changes() && prepared->theme == theme &&
+                    prepared->frame.background == next.background &&
+                    prepared->frame.scale == next.scale && prepared->frame.ratio == next.ratio &&
+                    prepared->frame.size == next.size;
   painter.save();
   painter.setClipRegion(region, Qt::IntersectClip);
   const QColor background = to_qcolor(theme.palette.background);
@@ -255,10 +265,20 @@ QRegion Repainter::paint(QPainter& painter, UserInterface& ui, const Theme& them
     Painter p(painter, ui.caches(), ratio * scale);
     p.set_picture_renderer(pictures);
     detail::start_recording(ui.caches(), &next.list, &region);
-    ui.draw(p, theme);
+    if (same)
+      ui.draw_reaching(p, theme, nullptr, &prepared->reach, &region);
+    else
+      ui.draw(p, theme);
     detail::start_recording(ui.caches(), nullptr, nullptr);
   }
   painter.restore();
+  if (same) {
+    next = std::move(prepared->frame);
+    next.list.clips = {};
+    next.list.frames = {};
+    shown_ = std::move(next);
+    return prepared->damage.subtracted(region);
+  }
   const QRegion owed = damage_from_shown(next).subtracted(region);
   next.list.clips = {};
   next.list.frames = {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <toolkit/painter.hpp>
+#include <toolkit/theme.hpp>
 
 namespace toolkit {
 
@@ -83,6 +84,16 @@ Rect path_bounds(const Path& path, float margin);
 // What a paragraph's ink may touch when drawn aligned in the box.
 Rect text_bounds(const Paragraph& paragraph, Rect box, TextAlign align);
 
+// Where the calls of each element drawn in a recorded frame reached, by the element's place in
+// the order of drawing: painting the same frame again, an element whose calls reach none of the
+// region painted need not be drawn at all.
+struct Reach {
+  std::vector<QRect> rects;          // every window pixel its calls may touch
+  std::vector<std::uint32_t> sizes;  // the elements drawn in its subtree, itself included
+  std::vector<QRect> open;           // the elements being drawn, innermost last
+  std::size_t scanned = 0;           // the calls already given to an open element
+};
+
 // The window pixels where two recordings may differ; `whole` when they cannot be compared.
 QRegion damage(const DrawList& before, const DrawList& after, QRect whole);
 
@@ -111,12 +122,24 @@ class Repainter {
   QRegion paint(QPainter& painter, UserInterface& ui, const Theme& theme, float scale, float ratio,
                 QSize size, const QRegion& region, PictureRenderer* pictures);
   // The next frame is compared with nothing: it is damaged whole.
-  void invalidate() { shown_.reset(); }
+  void invalidate() {
+    shown_.reset();
+    prepared_.reset();
+  }
 
  private:
+  // The frame `prepare` recorded, while the interface has not changed since.
+  struct Prepared {
+    Frame frame;
+    detail::Reach reach;
+    QRegion damage;
+    std::uint64_t changes = 0;
+    Theme theme;
+  };
   static Frame frame(const Theme& theme, float scale, float ratio, QSize size);
   QRegion damage_from_shown(const Frame& next) const;
   std::optional<Frame> shown_;
+  std::optional<Prepared> prepared_;
 };
 
 }  // namespace toolkit

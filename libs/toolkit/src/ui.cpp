@@ -29,6 +29,7 @@ struct UserInterface::State {
   DrawCaches caches;
   bool reporting = false;
   DrawReport report;
+  std::uint64_t changes = 0;
 };
 
 UserInterface::UserInterface(TextDefaults text) : s_(std::make_unique<State>()) {
@@ -40,6 +41,7 @@ UserInterface::UserInterface(TextDefaults text) : s_(std::make_unique<State>()) 
 UserInterface::~UserInterface() = default;
 
 void UserInterface::rebuild(Element root) {
+  ++s_->changes;
   s_->root = std::move(root);
   detail::reconcile(s_->tree, s_->root);
   relayout();
@@ -48,6 +50,7 @@ void UserInterface::rebuild(Element root) {
 
 void UserInterface::resize(Size viewport) {
   if (viewport == s_->viewport) return;
+  ++s_->changes;
   s_->viewport = viewport;
   relayout();
   refresh_hover();
@@ -79,6 +82,7 @@ void UserInterface::refresh_hover() {
 }
 
 Status UserInterface::dispatch(const Event& incoming) {
+  ++s_->changes;
   const Instant now = s_->clock();
   Event ev = incoming;
   std::visit(detail::Overloaded{
@@ -105,7 +109,12 @@ Status UserInterface::dispatch(const Event& incoming) {
     s_->pointer_held = false;
   if (std::holds_alternative<event::RedrawRequested>(ev)) s_->input_method = shell.input_method();
   collect(shell);
-  if (shell.layout_invalidated()) relayout();
+  if (shell.layout_invalidated()) {
+    // The widget's state changed what it measures: nothing laid out before is to be trusted.
+    s_->layout_cx.reuse_memos = false;
+    relayout();
+    s_->layout_cx.reuse_memos = true;
+  }
   if (cx.scrolled || shell.layout_invalidated() ||
       std::holds_alternative<event::WindowResized>(ev)) {
     s_->redraw = true;
@@ -216,6 +225,7 @@ std::optional<std::string> UserInterface::text_of(std::string_view id) {
 }
 
 void UserInterface::operate(const WidgetOp& op) {
+  ++s_->changes;
   Apply apply(op);
   detail::operate(s_->root, s_->tree, s_->layout, {}, apply);
   const bool next = std::holds_alternative<op::FocusNext>(op);
@@ -230,6 +240,11 @@ void UserInterface::operate(const WidgetOp& op) {
 }
 
 void UserInterface::draw(Painter& painter, const Theme& theme) {
+  draw_reaching(painter, theme, nullptr, nullptr, nullptr);
+}
+
+void UserInterface::draw_reaching(Painter& painter, const Theme& theme, detail::Reach* reach,
+                                  const detail::Reach* skip, const QRegion* region) {
   detail::DrawContext cx;
   cx.painter = &painter;
   cx.theme = &theme;
@@ -238,6 +253,11 @@ void UserInterface::draw(Painter& painter, const Theme& theme) {
   cx.visible = {0, 0, s_->viewport.width, s_->viewport.height};
   cx.cut_clip = cx.visible;
   if (detail::recording_of(s_->caches)) cx.recording = &s_->caches;
+  if (cx.recording && !s_->reporting) {
+    cx.reach = reach;
+    cx.skip = skip && region ? skip : nullptr;
+    cx.region = region;
+  }
   if (s_->reporting) {
     s_->report = {};
     cx.report = &s_->report;
@@ -313,6 +333,9 @@ DrawCaches& UserInterface::caches() {
 }
 std::size_t UserInterface::cached_paragraphs() const {
   return s_->paragraphs.size();
+}
+std::uint64_t UserInterface::changes() const {
+  return s_->changes;
 }
 
 std::vector<Rect> flatten(const LayoutNode& node, Point origin) {

@@ -12,7 +12,11 @@
 #include <toolkit/element.hpp>
 #include <toolkit/layout_check.hpp>
 
+class QRegion;
+
 namespace toolkit::detail {
+
+struct Reach;  // repaint.hpp
 
 template <class... F>
 struct Overloaded : F... {
@@ -40,6 +44,8 @@ struct LayoutContext {
   TextDefaults text;
   ParagraphCache* paragraphs = nullptr;
   Size viewport;
+  // Off while a widget's own state asked for a new layout: memos lay their content out again.
+  bool reuse_memos = true;
 };
 
 // Tag of an element kind (or of a custom widget / canvas program) for reconciling.
@@ -91,6 +97,12 @@ struct DrawContext {
   std::size_t views = 0;             // the scrolled views drawn so far
   std::optional<std::size_t> layer;  // where the layer being drawn began (CoverReport::layer)
   DrawCaches* recording = nullptr;   // the painter's caches, when it notes its calls (repaint.hpp)
+  // While recording a whole frame, where each element's calls reached is noted here; when
+  // painting that same frame again, elements whose calls did not reach `region` are skipped.
+  Reach* reach = nullptr;
+  const Reach* skip = nullptr;
+  const QRegion* region = nullptr;
+  std::size_t drawn = 0;  // the elements drawn so far, in order
 };
 
 // Notes a paragraph drawn at `at` (aligned inside it) for a text given `box`.

@@ -177,6 +177,25 @@ TEST(Repaint, PartialFramesMatchWholeFrames) {
          if (i > 0) ui.operate(op::ScrollTo{"list", std::nullopt, 25.0f * i});
        },
        0},
+      // Painting the damage skips what does not reach it: a shadow cast into it from a card
+      // beside it, and a tip shown over it from a control elsewhere, are still drawn there.
+      {"a shadow and a tip over a changing label", 4,
+       [&](UserInterface& ui, int i) {
+         const auto card = [](const Theme&) {
+           ContainerStyle s;
+           s.background = Color{1, 1, 1, 1};
+           s.shadow = {{0, 0, 0, 0.5f}, {0, 8}, 20};
+           return s;
+         };
+         ui.rebuild(stack({space(Fill, Fill),
+                           at(text("changes " + std::to_string(i * 1111), {.size = 20}), 20, 80),
+                           at(container(space(Fixed(120), Fixed(50)), {.style = card}), 30, 20),
+                           at(tooltip(box(blue, 20, 20), text("a tip over the label", {.size = 18}),
+                                      {.position = TooltipPosition::Bottom, .gap = 40}),
+                              200, 20)}));
+         ui.dispatch(event::PointerMoved{{210, 30}});
+       },
+       0},
       {"text a canvas shapes each frame", 3,
        [&](UserInterface& ui, int i) {
          ui.rebuild(canvas(std::make_shared<Label>(10 + 30.0f * i)));

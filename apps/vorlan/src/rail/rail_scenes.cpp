@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include <toolkit/memo.hpp>
 #include <toolkit/virtual_list.hpp>
 
 #include "interface/icons.hpp"
@@ -245,6 +246,39 @@ std::optional<std::size_t> read_block(const App& app, const RailFrame& f) {
   return found;
 }
 
+// What a scene row's shape follows: everything it shows.
+std::uint64_t scene_row_key(const App& app, const RowState& r, float base_height,
+                            const SceneRowText& t, const std::string& label, bool being_read,
+                            const std::string* page) {
+  toolkit::MemoKey k;
+  k.add(std::uint64_t(app.ui_language))
+      .add(std::uint64_t(theme::MODE))
+      .add(theme::CONTRAST)
+      .add(std::uint64_t(r.index))
+      .add(std::uint64_t(r.count))
+      .add(std::uint64_t(r.block))
+      .add(std::uint64_t(r.tag))
+      .add(r.bookmark)
+      .add(r.note)
+      .add(r.current)
+      .add(r.hovered)
+      .add(r.pressed)
+      .add(base_height)
+      .add(t.title)
+      .add(t.borrowed)
+      .add(t.meta)
+      .add(t.separator)
+      .add(t.eighths)
+      .add(t.heading_rtl)
+      .add(label)
+      .add(being_read)
+      .add(page != nullptr)
+      .add(page ? std::string_view(*page) : std::string_view())
+      .add(app.tag_tray == r.block)
+      .add(std::uint64_t(app.tray_hover));
+  return k.value;
+}
+
 Element scene_row(const App& app, const RailFrame& f, const RowState& r, float base_height,
                   const SceneRowText& t, const std::string& label, bool being_read) {
   const auto& p = theme::p();
@@ -259,10 +293,11 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
     parts.push_back(kit::tip_at(f.rtl, ui::icon(rail_icons::speaker(), p.accent_text, 13),
                                 s.being_read, std::nullopt, toolkit::TooltipPosition::Bottom));
   // The page the scene starts on gives its place to the row's tools while they show.
+  std::optional<std::string> page_label;
   if (!tools_shown(r)) {
     const auto& page = app.document.printed_page_of_block(r.block);
-    parts.push_back(ui::label(s.page_label(app.ui_language, page ? *page : std::string("1")),
-                              p.text_tertiary, 11));
+    page_label = s.page_label(app.ui_language, page ? *page : std::string("1"));
+    parts.push_back(ui::label(*page_label, p.text_tertiary, 11));
   }
   if (f.rtl) std::ranges::reverse(parts);
   Element body = toolkit::container(
@@ -280,6 +315,10 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
                                      {.padding = {0, 8, 0, 8},
                                       .width = Fill,
                                       .style = theme::row_box(r.pressed, r.current, r.hovered)});
+  // The row's text is laid out again only when what it shows changes.
+  boxed = toolkit::memo(
+      scene_row_key(app, r, base_height, t, label, being_read, page_label ? &*page_label : nullptr),
+      std::move(boxed));
   return toolkit::mouse_area(std::move(boxed),
                              {.on_press = std::any(Message::rail_press(r.index)),
                               .on_enter = std::any(Message::rail_hover(r.index)),

@@ -11,9 +11,15 @@
 #include <toolkit/element.hpp>
 #include <toolkit/operation.hpp>
 
+class QRegion;
+
 namespace toolkit {
 
 struct DrawReport;  // layout_check.hpp
+class Repainter;    // repaint.hpp
+namespace detail {
+struct Reach;
+}
 
 // A clipboard that lives in memory, for tests and headless runs.
 class MemoryClipboard final : public Clipboard {
@@ -69,8 +75,15 @@ class UserInterface {
   const DrawReport& draw_report() const;
   DrawCaches& caches();
   std::size_t cached_paragraphs() const;
+  // Counts the changes that may change what is drawn: rebuilds, resizes, events, operations.
+  std::uint64_t changes() const;
 
  private:
+  friend class Repainter;
+  // Draws noting where each element's calls reach, or skipping the elements that an earlier
+  // recording of the same frame found to reach none of `region`.
+  void draw_reaching(Painter& painter, const Theme& theme, detail::Reach* reach,
+                     const detail::Reach* skip, const QRegion* region);
   struct State;
   std::unique_ptr<State> s_;
   void relayout();

@@ -1,6 +1,9 @@
 // The 44 px bar over the canvas: the screen switch on the start side, the popover switches and
 // Export on the end side, the document's name and state in the middle. It is the title bar too:
 // a press on a free part drags the window, a double click maximises it.
+#include "app/window/top_bar.hpp"
+
+#include <toolkit/memo.hpp>
 #include <vorlan_core/revision.hpp>
 
 #include <algorithm>
@@ -217,6 +220,26 @@ Element centre_block(const Bar& bar, float limit) {
 }
 
 }  // namespace
+
+std::uint64_t top_bar_key(const App& app) {
+  toolkit::MemoKey k;
+  k.add(std::uint64_t(app.ui_language))
+      .add(any_popover(app))
+      .add(rail_visible(app))
+      .add(app.compare.has_value())
+      .add(app.report_open)
+      .add(app.home.has_value())
+      .add(std::uint64_t(app.main_view))
+      .add(std::uint64_t(theme::MODE))
+      .add(theme::CONTRAST)
+      .add(std::uint64_t(app.update_status.kind))
+      .add(app.document_name())
+      .add(std::uint64_t(app.serial ? app.serial->open_number() : 0))
+      .add(app.editor.script.settings.mark_revisions)
+      .add(std::uint64_t(app.editor.script.settings.revision))
+      .add(app.editor.revision != app.editor.saved_revision);
+  return k.value;
+}
 
 Element top_bar(const App& app, float width) {
   const bool wide = width >= 880;

@@ -3,8 +3,11 @@
 // backdrops. Under Urdu the frame mirrors: the rail and its rule go to the right.
 #include "app/window/window.hpp"
 
+#include <toolkit/memo.hpp>
+
 #include <algorithm>
 
+#include "app/window/top_bar.hpp"
 #include "board/board_screen.hpp"
 #include "compare/compare_screen.hpp"
 #include "home/home_screen.hpp"
@@ -71,7 +74,9 @@ Element canvas_stack(const App& app) {
 Element top_bar_slot(const App& app) {
   if (app.focus_mode) return toolkit::space(Shrink, Shrink);
   return toolkit::container(
-      toolkit::responsive([&app](toolkit::Size size) { return top_bar(app, size.width); }),
+      toolkit::memo(top_bar_key(app), toolkit::responsive([&app](toolkit::Size size) {
+                      return top_bar(app, size.width);
+                    })),
       {.width = Fill, .height = Fixed(44)});
 }
 
@@ -122,11 +127,24 @@ Element rail_navigation(const App& app) {
       {.spacing = 2, .padding = {0, 8, 14, 8}, .width = Fill});
 }
 
+// The head and the navigation, whose shape follows the language and what they mark as open.
+Element rail_top(const App& app) {
+  toolkit::MemoKey k;
+  k.add(std::uint64_t(app.ui_language))
+      .add(std::uint64_t(theme::MODE))
+      .add(theme::CONTRAST)
+      .add(app.new_script_open)
+      .add(app.command_bar.has_value())
+      .add(app.home.has_value());
+  return toolkit::memo(
+      k.value,
+      toolkit::column(toolkit::elements(rail_head(app), rail_navigation(app)), {.width = Fill}));
+}
+
 Element rail_column(const App& app) {
   // The rail's own lists fill what the head and the navigation leave.
-  Element column =
-      toolkit::column(toolkit::elements(rail_head(app), rail_navigation(app), app.rail()),
-                      {.width = Fill, .height = Fill});
+  Element column = toolkit::column(toolkit::elements(rail_top(app), app.rail()),
+                                   {.width = Fill, .height = Fill});
   Element rail = toolkit::container(
       std::move(column),
       {.width = Fixed(app.rail_width), .height = Fill, .style = [](const toolkit::Theme&) {
