@@ -41,7 +41,7 @@ std::string dropped_text(const App& app, const std::string& name) {
 
 // The job's count of thousandths done, shared with the interface thread.
 std::atomic<std::uint32_t>& progress_of(ImportJob& job) {
-  return job.done;
+  return job.thousandths;
 }
 
 // Blocks at the end of the opening stretch whose pages may yet change with what follows them

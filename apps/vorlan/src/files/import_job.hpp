@@ -55,7 +55,7 @@ struct ImportJob {
   std::uint64_t document = 0;                    // App::document_count when it began
   std::uint64_t revision = 0;                    // the open script's change counter then
   // Thousandths of the work done; the interface thread reads it on its ticks.
-  std::atomic<std::uint32_t> done{0};
+  std::atomic<std::uint32_t> thousandths{0};
   // Set when the import is no longer wanted: the thread stops at its next step.
   std::atomic<bool> dropped{false};
 
