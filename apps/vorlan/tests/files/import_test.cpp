@@ -422,19 +422,8 @@ TEST(ImportPreview, EditingDuringThePreviewChangesNothingAndTheScriptStillOpens)
 // A preview made for an import that no longer stands for the open document is never shown; one
 // shown gives the open script's pages back, where they were, when the import is dropped.
 TEST(ImportPreview, APreviewForADroppedImportIsIgnored) {
-  const Between kDropping[] = {
-      {"another file opened here",
-       [](Opening& o) {
-         o.b->app.import_elsewhere_from = std::uintmax_t(1) << 40;
-         (void)o.b->app.update(Message::opened(o.other));
-       },
-       false},
-      {"another import begun", [](Opening& o) { (void)o.b->app.update(Message::opened(o.other)); },
-       false},
-      {"a new script", [](Opening& o) { o.b->app.fresh_script(); }, false},
-      {"the open script changed", [](Opening& o) { test::type(o.b->app, "x"); }, false},
-  };
-  for (const auto& c : kDropping) {
+  for (const auto& c : kBetween) {
+    if (c.opened) continue;  // only the cases that drop the import
     SCOPED_TRACE(c.what);
     auto p = run_import_of(4000);
     App& app = p.o.b->app;
