@@ -34,18 +34,21 @@ std::optional<toolkit::Element> import_bar(const App& app) {
       return toolkit::ContainerStyle{.background = colour, .border = {.radius = 2}};
     };
   };
-  toolkit::Element bar =
-      toolkit::container(toolkit::container(toolkit::space(Fixed(std::max(filled, 0.0f)), Fixed(4)),
-                                            {.style = track(p.accent)}),
-                         {.width = Fixed(kBarWidth), .height = Fixed(4), .style = track(p.border)});
+  // In Urdu the bar fills from the right and the lines keep to the right, as the text reads.
+  const auto side = app.is_urdu() ? toolkit::Align::End : toolkit::Align::Start;
+  toolkit::Element bar = toolkit::container(
+      toolkit::container(toolkit::space(Fixed(std::max(filled, 0.0f)), Fixed(4)),
+                         {.style = track(p.accent)}),
+      {.width = Fixed(kBarWidth), .height = Fixed(4), .align_x = side, .style = track(p.border)});
   std::vector<toolkit::Element> lines{ui::any_script(label, p.text, false, 13), std::move(bar)};
   // Its first pages show under the bar meanwhile; they cannot be changed yet.
   if (files::preview_of(app))
     lines.push_back(
         ui::any_script(std::string(i18n::strings_for(app.ui_language).read_only_preview),
                        p.text_secondary, false, 11));
-  toolkit::Element card = toolkit::container(toolkit::column(std::move(lines), {.spacing = 8}),
-                                             {.padding = {10, 14, 12, 14}, .style = theme::pill});
+  toolkit::Element card =
+      toolkit::container(toolkit::column(std::move(lines), {.spacing = 8, .align_x = side}),
+                         {.padding = {10, 14, 12, 14}, .style = theme::pill});
   return toolkit::container(
       std::move(card),
       {.padding = {16, 0, 0, 0}, .width = Fill, .height = Fill, .align_x = toolkit::Align::Center});

@@ -16,6 +16,7 @@
 #include "../interface/ui_support.hpp"
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "../support/window_shot.hpp"
 #include "files/import.hpp"
 #include "interface/picture_keys.hpp"
 #include "page/page_lines.hpp"
@@ -458,6 +459,32 @@ TEST(ImportPreview, APreviewForADroppedImportIsIgnored) {
     EXPECT_NE(block_texts(app)[1].find("kept"), std::string::npos);
     const auto pictures = shown_pictures(app);
     EXPECT_TRUE(std::ranges::find(pictures, picture_key::page(0)) != pictures.end());
+  }
+}
+
+// The bar over a preview of a long name, in both languages and each theme, at the smallest
+// window writers use and a wide one: screenshots in screens/, each layout-checked.
+TEST(ImportPreview, TheBarOverThePreviewInEveryLook) {
+  test::qt_app();
+  auto p = run_import_of(4000, "the-long-night-of-the-harbour-road-season-one-draft.fountain");
+  App& app = p.o.b->app;
+  (void)app.update(Message::import_progress());
+  ASSERT_TRUE(files::preview_of(app));
+  const struct {
+    std::uint8_t appearance;
+    const char* name;
+  } looks[] = {{1, "light"}, {2, "dark"}, {3, "sepia"}};
+  for (const bool urdu : {false, true}) {
+    (void)app.update(Message::set_ui_language(urdu ? 1 : 0));
+    for (const auto& look : looks) {
+      app.appearance = look.appearance;
+      for (const auto& [w, h] : {std::pair{1024, 700}, std::pair{1440, 900}}) {
+        const std::string name = std::string("import-preview-") + (urdu ? "ur-" : "en-") +
+                                 look.name + "-" + std::to_string(w);
+        SCOPED_TRACE(name);
+        test::save_screen(test::window_shot(app, w, h), name);
+      }
+    }
   }
 }
 
