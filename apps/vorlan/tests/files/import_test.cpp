@@ -3,6 +3,7 @@
 // answer or a preview that comes after the writer opened something else, or changed what is
 // open, lands nowhere.
 #include <gtest/gtest.h>
+#include <toolkit/run.hpp>
 
 #include <vorlan_core/tally.hpp>
 #include <vorlan_formats/fdx.hpp>
@@ -486,6 +487,39 @@ TEST(ImportPreview, TheBarOverThePreviewInEveryLook) {
       }
     }
   }
+}
+
+// Keys and a click as the window delivers them, through the runtime to App::update: while the
+// preview shows, none of them reaches the open script.
+TEST(ImportPreview, KeysAndClicksThroughTheWindowLeaveTheScriptAlone) {
+  test::qt_app();
+  auto p = run_import_of(4000);
+  (void)p.o.b->app.update(Message::import_progress());
+  ASSERT_TRUE(files::preview_of(p.o.b->app));
+  toolkit::Program<App, Message> window(toolkit::Settings{}, [&] {
+    return std::pair{std::move(p.o.b->app), Task::none()};
+  });
+  App& app = window.app();
+  toolkit::Runtime& rt = window.runtime();
+  rt.inject(toolkit::event::WindowResized{{1200, 900}, 1});
+  rt.pump();
+  ASSERT_TRUE(files::preview_of(app));
+  const auto texts = block_texts(app);
+  const auto revision = app.editor.revision;
+  for (const char* c : {"a", "b", " "}) {
+    rt.inject(toolkit::event::KeyPressed{toolkit::Key::of(c), {}, c, std::nullopt, false});
+    rt.pump();
+  }
+  rt.inject(toolkit::event::KeyPressed{
+      toolkit::Key::named_key(toolkit::NamedKey::Backspace), {}, "", std::nullopt, false});
+  rt.pump();
+  rt.inject(toolkit::event::PointerMoved{{700, 400}});
+  rt.inject(toolkit::event::PointerPressed{toolkit::MouseButton::Left, {700, 400}});
+  rt.inject(toolkit::event::PointerReleased{toolkit::MouseButton::Left, {700, 400}});
+  rt.pump();
+  EXPECT_TRUE(files::preview_of(app));
+  EXPECT_EQ(block_texts(app), texts);
+  EXPECT_EQ(app.editor.revision, revision);
 }
 
 }  // namespace
