@@ -71,6 +71,10 @@ std::expected<FileBytes, std::string> format_bytes(
 vorlan_core::script::Script printed(const vorlan_core::script::Script& script);
 // Reads a document by its path's format; the error text on failure. Only a .vorlan file gives a
 // serial.
+// The first `bytes` of a regular file of a sane size (fewer when it is shorter), read as
+// read_serial reads a text file: anything else is refused at once.
+std::expected<std::string, std::string> read_file_start(const std::filesystem::path& path,
+                                                        std::size_t bytes);
 std::expected<vorlan_store::Document, std::string> read_serial(const std::filesystem::path& path);
 // Writes the document in the path's format: Fountain, Final Draft and Word as bytes written
 // beside the target, synced and renamed over it; every other path as a .vorlan database.

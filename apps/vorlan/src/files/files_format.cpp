@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <system_error>
 
@@ -46,10 +47,12 @@ std::string kind_text(mode_t mode) {
   return "this is not a regular file";
 }
 
-// The whole content of a regular file of a sane size. Opened without waiting, so that a pipe
-// gives its error at once instead of waiting for a writer; anything but a regular file, and a
-// file that is or grows past the limit, is refused without being read to its end.
-std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+// The whole content of a regular file of a sane size, or with `start` only its first that many
+// bytes. Opened without waiting, so that a pipe gives its error at once instead of waiting for a
+// writer; anything but a regular file, and a file that is or grows past the limit, is refused
+// without being read to its end.
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path,
+                                                  std::optional<std::size_t> start = std::nullopt) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return std::unexpected(errno_text(errno));
   struct Closer {
@@ -65,9 +68,11 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
   };
   if (static_cast<std::uint64_t>(st.st_size) > kMaxTextBytes) return too_large();
   std::string out(static_cast<std::size_t>(st.st_size), '\0');
+  if (start) out.resize(std::min(out.size(), *start));
   std::size_t filled = 0;
   while (true) {
     if (filled == out.size()) {
+      if (start) break;
       // It grew since: read on, to the limit.
       if (out.size() > kMaxTextBytes) return too_large();
       out.resize(std::min<std::size_t>(kMaxTextBytes + 1, out.size() + 65536));
@@ -206,6 +211,11 @@ vorlan_core::script::Script printed(const vorlan_core::script::Script& script) {
   vorlan_core::script::Script copy = script;
   std::erase_if(copy.title_page.fields, [](const auto& f) { return f.hidden; });
   return copy;
+}
+
+std::expected<std::string, std::string> read_file_start(const std::filesystem::path& path,
+                                                        std::size_t bytes) {
+  return read_file(path, bytes);
 }
 
 std::expected<vorlan_store::Document, std::string> read_serial(const std::filesystem::path& path) {

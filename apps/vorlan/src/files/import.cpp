@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -116,12 +115,12 @@ bool marks_closed(std::string_view text) {
 // ones, whose pages the preview leaves out.
 void preview_fountain_opening(ImportJob& job, typeset::Typesetter& typesetter) {
   if (job.preview_bytes == 0) return;
-  std::ifstream in(job.path, std::ios::binary);
-  std::string text(2 * job.preview_bytes, '\0');
-  in.read(text.data(), std::streamsize(text.size()));
-  text.resize(std::size_t(std::max<std::streamsize>(in.gcount(), 0)));
-  const bool whole = in.gcount() < std::streamsize(2 * job.preview_bytes) ||
-                     in.peek() == std::ifstream::traits_type::eof();
+  // One byte more than the opening tells whether the file ends within it.
+  auto read = read_file_start(job.path, 2 * job.preview_bytes + 1);
+  if (!read) return;  // the whole file's reading, next, says why
+  std::string text = std::move(*read);
+  const bool whole = text.size() <= 2 * job.preview_bytes;
+  if (!whole) text.resize(2 * job.preview_bytes);
   if (!whole) {
     std::size_t blank = text.rfind("\n\n");
     const std::size_t crlf = text.rfind("\n\r\n");
