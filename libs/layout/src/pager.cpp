@@ -65,8 +65,17 @@ void Pager::open_page() {
 }
 
 std::uint64_t Pager::add(std::shared_ptr<const Shaped> paragraph) {
-  shaped.push_back(std::move(paragraph));
-  return shaped.size() - 1;
+  if (extras_end == kAppend) {
+    shaped.push_back(std::move(paragraph));
+    return shaped.size() - 1;
+  }
+  if (extras_end < shaped.size()) {
+    displaced.push_back(std::move(shaped[extras_end]));
+    shaped[extras_end] = std::move(paragraph);
+  } else {
+    shaped.push_back(std::move(paragraph));
+  }
+  return extras_end++;
 }
 
 float Pager::height(std::uint64_t index) const {

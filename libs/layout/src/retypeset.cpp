@@ -494,41 +494,105 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
   std::vector<PageRow> restart_rest;  // rows of the restart page past the restart
   std::optional<Checkpoint> cp;
   if (r < kept.checkpoints.size()) cp = kept.checkpoints[r];
-  // The old pages up to the restart's stay where they stand, to be placed on from; those after
-  // it are set aside, old page q at old_pages[q - front], to be taken over past the meeting.
-  const std::size_t front =
-      cp ? std::min<std::size_t>(cp->page + 1, previous.pages.size()) : std::size_t(0);
-  std::vector<Page> old_pages(
-      std::make_move_iterator(previous.pages.begin() + std::ptrdiff_t(front)),
-      std::make_move_iterator(previous.pages.end()));
-  previous.pages.resize(front);
-  auto old_page = [&](std::uint64_t q) -> Page& { return old_pages[q - front]; };
-  const std::uint64_t restart_extras = cp ? cp->extras : 0;
-  // The old paragraphs past the restart's, set aside: the block paragraphs
-  // and the extras made before the restart stay where they are.
-  const std::size_t base = n + restart_extras;
-  ShapedList old_extras(std::make_move_iterator(previous.shaped.begin() + std::ptrdiff_t(base)),
-                        std::make_move_iterator(previous.shaped.end()));
-  previous.shaped.resize(base);
-  const std::size_t old_shaped_count = base + old_extras.size();
-  pager.shaped = std::move(previous.shaped);
-  pager.shaped.reserve(pager.shaped.size() + old_extras.size() + 16);
-  auto number_of = [&](const Page& page, std::uint64_t q) {
-    return page_number_of(page, kept.placed[q], old_extras, base, old_n, n);
-  };
   // With page numbers the only furniture, the pages before the restart keep theirs until the pass
   // knows whether it takes the old furniture over whole.
   const auto& settings = pager.script.settings;
   const bool unlabelled = !locked && !was_locked.value_or(false);  // before and after
   const bool numbers_only = unlabelled && !settings.episode_header && settings.revision == 0 &&
                             settings.urdu_format != vorlan_core::lang::UrduFormat::Drama;
+  // The old pages up to the restart's stay where they stand, to be placed on from; those after
+  // it are set aside, old page q at old_pages[q - front], to be taken over past the meeting.
+  // When the pass may well take the old pages over as they stand (the same blocks, only page
+  // numbers for furniture), no page is moved: every old page stays in `all`, the pager places
+  // from the restart page on in a list of its own, and the pages it placed take their old ones'
+  // places at the end. Should the pages not be taken over so, they are gathered into one list.
+  const std::size_t front =
+      cp ? std::min<std::size_t>(cp->page + 1, previous.pages.size()) : std::size_t(0);
+  bool in_place = cp && numbers_only && dn == 0 && cp->page < previous.pages.size();
+  std::vector<Page> all;  // in place: the old pages, the restart page lent to the pager
+  std::vector<Page> old_pages;
+  if (in_place) {
+    all = std::move(previous.pages);
+  } else {
+    old_pages.assign(std::make_move_iterator(previous.pages.begin() + std::ptrdiff_t(front)),
+                     std::make_move_iterator(previous.pages.end()));
+    previous.pages.resize(front);
+  }
+  auto old_page = [&](std::uint64_t q) -> Page& {
+    return in_place ? all[q] : old_pages[q - front];
+  };
+  // Page q of those the pager placed (from the restart page on).
+  auto placed_page = [&](std::uint64_t q) -> Page& { return pager.pages[q - pager.page_base]; };
+  const std::uint64_t restart_extras = cp ? cp->extras : 0;
+  // The old paragraphs past the restart's, set aside: the block paragraphs and the extras made
+  // before the restart stay where they are. In place, they stay in the list, and the extras
+  // placed again take the places of the old ones in turn (the pager keeps those it displaced).
+  const std::size_t base = n + restart_extras;
+  const std::size_t old_shaped_count = previous.shaped.size();
+  ShapedList old_extras;
+  if (!in_place) {
+    old_extras.assign(std::make_move_iterator(previous.shaped.begin() + std::ptrdiff_t(base)),
+                      std::make_move_iterator(previous.shaped.end()));
+    previous.shaped.resize(base);
+  }
+  pager.shaped = std::move(previous.shaped);
+  if (in_place) {
+    pager.extras_end = base;
+  } else {
+    pager.shaped.reserve(pager.shaped.size() + old_extras.size() + 16);
+  }
+  // In place, only before anything is placed again.
+  auto number_of = [&](const Page& page, std::uint64_t q) {
+    if (in_place) return page_number_of(page, kept.placed[q], pager.shaped, 0, old_n, n);
+    return page_number_of(page, kept.placed[q], old_extras, base, old_n, n);
+  };
+  auto gather = [&] {
+    if (!in_place) return;
+    // The extras placed again after the blocks' and the earlier extras; the old ones past the
+    // restart, those displaced first, set aside.
+    auto& list = pager.shaped;
+    const std::size_t end = pager.extras_end;
+    ShapedList made(std::make_move_iterator(list.begin() + std::ptrdiff_t(base)),
+                    std::make_move_iterator(list.begin() + std::ptrdiff_t(end)));
+    old_extras = std::move(pager.displaced);
+    if (end < list.size())
+      old_extras.insert(old_extras.end(),
+                        std::make_move_iterator(list.begin() + std::ptrdiff_t(end)),
+                        std::make_move_iterator(list.end()));
+    list.resize(base);
+    list.reserve(base + made.size() + old_extras.size() + 16);
+    list.insert(list.end(), std::make_move_iterator(made.begin()),
+                std::make_move_iterator(made.end()));
+    pager.displaced = ShapedList();
+    pager.extras_end = Pager::kAppend;
+    std::vector<Page> placed_pages = std::move(pager.pages);
+    pager.pages = std::vector<Page>();
+    pager.pages.reserve(all.size() + placed_pages.size() + 4);
+    pager.pages.insert(pager.pages.end(), std::make_move_iterator(all.begin()),
+                       std::make_move_iterator(all.begin() + std::ptrdiff_t(pager.page_base)));
+    pager.pages.insert(pager.pages.end(), std::make_move_iterator(placed_pages.begin()),
+                       std::make_move_iterator(placed_pages.end()));
+    old_pages.assign(std::make_move_iterator(all.begin() + std::ptrdiff_t(front)),
+                     std::make_move_iterator(all.end()));
+    all = std::vector<Page>();
+    pager.page_base = 0;
+    in_place = false;
+  };
   std::shared_ptr<const Shaped> restart_number;  // of the restart page, with numbers_only
   std::vector<PageRow> restart_furniture;
   if (cp) {
-    pager.pages = std::move(previous.pages);
-    pager.pages.reserve(front + old_pages.size() + 4);
-    for (std::uint64_t q = 0; q <= cp->page; ++q) {
-      Page& page = pager.pages[q];
+    if (in_place) {
+      // The pages before the restart's are left alone: they keep their furniture for now, carry
+      // no labels and, with the same blocks, the same paragraph numbers.
+      pager.page_base = cp->page;
+      pager.pages.reserve(4);
+      pager.pages.push_back(std::move(all[cp->page]));
+    } else {
+      pager.pages = std::move(previous.pages);
+      pager.pages.reserve(front + old_pages.size() + 4);
+    }
+    for (std::uint64_t q = pager.page_base; q <= cp->page; ++q) {
+      Page& page = placed_page(q);
       const std::uint64_t text_rows = kept.placed[q];
       if (!numbers_only) {
         pager.page_numbers_before.push_back(number_of(page, q));
@@ -604,7 +668,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
   if (meet) {
     const Checkpoint oc = kept.checkpoints[*meet];
     taken_from = oc.extras;
-    const std::ptrdiff_t dx = std::ptrdiff_t(pager.shaped.size() - n) - std::ptrdiff_t(oc.extras);
+    const std::ptrdiff_t dx = std::ptrdiff_t(pager.shaped_end() - n) - std::ptrdiff_t(oc.extras);
     std::optional<std::uint64_t> old_star, new_star;
     if (kept.star) {
       old_star = old_n + *kept.star;
@@ -623,9 +687,10 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
       }
     };
     const std::int64_t dnum = std::int64_t(pager.numbered) - std::int64_t(oc.numbered);
-    const std::uint64_t meet_page = pager.pages.size() - 1;
+    const std::uint64_t meet_page = pager.open_index();
     replaced_end_page = meet_page;
     pages_kept = same_numbers && dnum == 0 && meet_page == oc.page;
+    if (!(numbers_only && pages_kept)) gather();
     const std::ptrdiff_t drows =
         std::ptrdiff_t(pager.pages.back().rows.size()) - std::ptrdiff_t(oc.rows);
     {
@@ -641,7 +706,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
       }
     }
     pager.page_numbers_before.resize(pager.pages.size());
-    if (numbers_only && pages_kept && oc.page + 1 < kept.pages) {  // as they were, with numbers
+    if (numbers_only && pages_kept && oc.page + 1 < kept.pages && !in_place) {  // as they were
       const auto from = old_pages.begin() + std::ptrdiff_t(oc.page + 1 - front);
       pager.pages.insert(pager.pages.end(), std::make_move_iterator(from),
                          std::make_move_iterator(from + std::ptrdiff_t(kept.pages - oc.page - 1)));
@@ -657,7 +722,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
       }
       pager.pages.push_back(std::move(page));
     }
-    if (kept.extras > oc.extras) {
+    if (kept.extras > oc.extras && !in_place) {
       const auto from = old_extras.begin() + std::ptrdiff_t(n + oc.extras - base);
       pager.shaped.insert(pager.shaped.end(), std::make_move_iterator(from),
                           std::make_move_iterator(from + std::ptrdiff_t(kept.extras - oc.extras)));
@@ -685,14 +750,21 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
       }
     }
   } else {
+    gather();
     kept.checkpoints.resize(r);
     kept.checkpoints.insert(kept.checkpoints.end(), placed_checkpoints.begin(),
                             placed_checkpoints.end());
     replaced_end_page = pager.pages.empty() ? 0 : pager.pages.size() - 1;
   }
-  for (std::uint64_t e = restart_extras; e < taken_from; ++e) {
-    const std::size_t at = n + e - base;
-    if (at < old_extras.size() && old_extras[at]) discarded.push_back(old_extras[at]);
+  if (in_place) {
+    for (auto& gone : pager.displaced)
+      if (gone) discarded.push_back(std::move(gone));
+    pager.displaced.clear();
+  } else {
+    for (std::uint64_t e = restart_extras; e < taken_from; ++e) {
+      const std::size_t at = n + e - base;
+      if (at < old_extras.size() && old_extras[at]) discarded.push_back(old_extras[at]);
+    }
   }
   // The old furniture (page numbers, header pieces, revision labels) stays
   // in the cache: the pages keep most of it, and what they lost is bounded
@@ -702,8 +774,9 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
     auto& firsts = *first_pages;
     std::fill(firsts.begin() + std::ptrdiff_t(placed_from),
               firsts.begin() + std::ptrdiff_t(placed_to), kNoPage);
-    for (std::uint64_t q = restart_page; q <= replaced_end_page && q < pager.pages.size(); ++q) {
-      for (const PageRow& row : pager.pages[q].rows) {
+    for (std::uint64_t q = restart_page;
+         q <= replaced_end_page && q - pager.page_base < pager.pages.size(); ++q) {
+      for (const PageRow& row : placed_page(q).rows) {
         if (row.kind == RowKind::Line && row.owner >= placed_from && row.owner < placed_to)
           firsts[row.owner] = std::min(firsts[row.owner], q);
       }
@@ -717,7 +790,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
   if (furniture_over) {
     const std::uint64_t old_furniture = n + kept.extras - base;
     for (std::uint64_t q = restart_page; q <= replaced_end_page; ++q) {
-      auto& rows = pager.pages[q].rows;
+      auto& rows = placed_page(q).rows;
       const std::uint64_t text_rows = rows.size();
       if (q == restart_page) {
         rows.insert(rows.end(), restart_furniture.begin(), restart_furniture.end());
@@ -727,18 +800,28 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
       }
       kept.placed[q] = text_rows;
     }
-    // keep_placing, the other pages' counts being those kept.
+    // keep_placing, the other pages' counts being those kept; in place, the extras' count too,
+    // and the pages placed again take their old ones' places.
+    if (in_place) {
+      for (std::size_t i = 0; i < pager.pages.size(); ++i)
+        all[pager.page_base + i] = std::move(pager.pages[i]);
+      pager.pages = std::move(all);
+      pager.page_base = 0;
+      pager.extras_end = Pager::kAppend;
+    } else {
+      kept.extras = pager.shaped.size() - n;
+    }
     kept.pages = pager.pages.size();
-    kept.extras = pager.shaped.size() - n;
     kept.numbered = pager.numbered;
     kept.star = pager.star ? std::optional<std::uint64_t>(*pager.star - n) : std::nullopt;
     kept.cursor = pager.cursor;
-    if (old_furniture < old_extras.size())
+    if (!in_place && old_furniture < old_extras.size())
       pager.shaped.insert(
           pager.shaped.end(),
           std::make_move_iterator(old_extras.begin() + std::ptrdiff_t(old_furniture)),
           std::make_move_iterator(old_extras.end()));
   } else {
+    gather();
     if (numbers_only && cp) {  // the pages before the restart let their numbers go now
       pager.page_numbers_before.resize(
           std::max<std::size_t>(pager.page_numbers_before.size(), cp->page + 1));

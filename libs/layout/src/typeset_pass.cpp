@@ -134,9 +134,9 @@ KeptBlock kept_block(const Pager& pager, std::size_t i,
 
 Checkpoint checkpoint(const Pager& pager, const std::vector<Unit>& units, std::size_t k) {
   const Page& open = pager.pages.back();
-  return Checkpoint{pager.pages.size() - 1,
+  return Checkpoint{pager.open_index(),
                     open.rows.size(),
-                    pager.shaped.size() - pager.script.blocks.size(),
+                    pager.shaped_end() - pager.script.blocks.size(),
                     pager.numbered,
                     pager.cursor,
                     open.holds_block_lines(),

@@ -49,6 +49,7 @@
 #include "home/home.hpp"
 #include "interface/strings/ui_lang.hpp"
 #include "interface/text_area/content.hpp"
+#include "page/card_tops.hpp"
 #include "page/line_window.hpp"
 #include "page/page_lines.hpp"
 #include "page/page_slot.hpp"
@@ -188,6 +189,10 @@ struct App {
   vorlan_layout::typeset::Document document;
   std::unique_ptr<vorlan_render::PageRenderer> page_renderer;
   std::vector<PageSlot> page_slots;
+  // The slots that may hold a raster (every one that does, and perhaps some that no longer do):
+  // a long script's page view walks these, not every slot, to keep its rasters within the budget.
+  std::vector<std::size_t> rastered_slots;
+  mutable view::CardTops card_tops;           // of the page column, as the view last found them
   std::uint64_t raster_pass = 0;              // counts the calls of render_visible
   std::size_t raster_budget = kRasterBudget;  // bytes of rasters kept out of view
   PageLines page_lines;                       // what each band of each page shows

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
@@ -200,36 +201,57 @@ struct CardRange {
 
 // The column's height with `cards` cards (and the space `rest`, when there is one) stacked
 // between the paddings `top` and `bottom` with a gap between each two, summed in the order the
-// column layout sums them.
-float column_height(std::size_t cards, float card, float rest, float top, float bottom) {
-  float used = 0;
-  for (std::size_t i = 0; i < cards; ++i) used += card;
+// column layout sums them; `used` is the cards' heights so summed.
+float column_height(std::size_t cards, float used, float rest, float top, float bottom) {
   std::size_t children = cards;
   if (rest > 0) used += rest, ++children;
   const float spacing = geo::kGap * float(children > 0 ? children - 1 : 0);
   return used + spacing + (top + bottom);
 }
 
+float cards_height(std::size_t cards, float card) {
+  float used = 0;
+  for (std::size_t i = 0; i < cards; ++i) used += card;
+  return used;
+}
+
+// The sums of `count` cards `card` high, made again for another height and grown for more cards.
+void follow_tops(CardTops& sums, std::size_t count, float card) {
+  if (sums.card != card || sums.tops.empty()) {
+    sums.card = card;
+    sums.tops.assign(1, geo::kGap);
+    sums.used.assign(1, 0.0f);
+  }
+  const float pitch = card + geo::kGap;
+  sums.tops.reserve(count);
+  while (sums.tops.size() < count) sums.tops.push_back(sums.tops.back() + pitch);
+  sums.used.reserve(count + 1);
+  while (sums.used.size() <= count) sums.used.push_back(sums.used.back() + card);
+}
+
 // The cards within a viewport above and below the one shown. Each card's top is the previous
 // top plus a card and a gap, added one card at a time as the column places them, so a built card
 // stands where it stands in the full column; the space after the last built card is sized so
-// that the column is exactly as high as the full one.
+// that the column is exactly as high as the full one. `sums` keeps those sums between frames.
 CardRange card_range(std::size_t count, float card, float bottom, float scroll, float viewport,
-                     bool every) {
+                     bool every, CardTops& sums) {
   if (every || count == 0 || !(card > 0)) return {0, count, geo::kGap, 0, bottom};
-  const float full = column_height(count, card, 0, geo::kGap, bottom);
+  follow_tops(sums, count, card);
+  const float full = column_height(count, sums.used[count], 0, geo::kGap, bottom);
   const float shown = std::clamp(scroll, 0.0f, std::max(full - viewport, 0.0f));
   const float margin = std::max(viewport, 0.0f);
   const float from = shown - margin, to = shown + viewport + margin;
   const float pitch = card + geo::kGap;
+  const auto tops = std::span(sums.tops).first(count);
   CardRange r;
-  float top = geo::kGap;
-  std::size_t i = 0;
-  for (; i + 1 < count && top + card < from; ++i) top += pitch;
-  r.first = i;
-  r.top = top;
-  for (; i < count && top <= to; ++i) top += pitch;
-  r.end = std::max(i, r.first + 1);
+  // The first card that reaches `from`, or the last; then the first past `to`, and one at least.
+  const auto reaching = std::ranges::partition_point(tops.first(count - 1),
+                                                     [&](float top) { return top + card < from; });
+  r.first = std::size_t(reaching - tops.begin());
+  r.top = tops[r.first];
+  const auto past =
+      std::ranges::partition_point(tops.subspan(r.first), [&](float top) { return top <= to; });
+  r.end = std::max(std::size_t(past - tops.begin()), r.first + 1);
   const std::size_t built = r.end - r.first;
   // With the last card built the bottom padding takes up any rounding of the shorter sum;
   // otherwise a space stands for the cards not built and their gaps. Either is first set by
@@ -239,7 +261,8 @@ CardRange card_range(std::size_t count, float card, float bottom, float scroll, 
   float& length = last ? r.bottom : r.rest;
   r.bottom = bottom;
   if (!last) r.rest = float(count - r.end) * pitch;
-  const auto height = [&] { return column_height(built, card, r.rest, r.top, r.bottom); };
+  const float built_height = cards_height(built, card);
+  const auto height = [&] { return column_height(built, built_height, r.rest, r.top, r.bottom); };
   for (int step = 0; step < 8 && height() != full; ++step) {
     const float moved = length + (full - height());
     if (moved == length || !(moved > 0)) break;
@@ -324,7 +347,7 @@ Element preview_canvas(const App& app, const files::Import& import) {
   const float pw = doc.page_width * s, ph = doc.page_height * s;
   auto cards = std::make_shared<PageCards>();
   cards->range = card_range(import.preview_slots.size(), ph, 32, app.scroll_y, app.viewport_height,
-                            app.every_page_card);
+                            app.every_page_card, app.card_tops);
   for (std::size_t i = cards->range.first; i < cards->range.end; ++i)
     cards->pictures.push_back(import.preview_slots[i].raster);
   cards->width = pw;
@@ -487,8 +510,8 @@ Element App::canvas() const {
   const float s = shown_zoom() * geo::kPxPerPt;
   const float pw = document.page_width * s, ph = document.page_height * s;
   const float bottom = typewriter ? std::max(viewport_height * 0.5f, 32.0f) : 32.0f;
-  const auto range =
-      view::card_range(page_slots.size(), ph, bottom, scroll_y, viewport_height, every_page_card);
+  const auto range = view::card_range(page_slots.size(), ph, bottom, scroll_y, viewport_height,
+                                      every_page_card, card_tops);
   auto overlays = view::overlays_of(*this, range.first, range.end);
 
   // The column is built where the pages are laid out, from what each card shows, rather than

@@ -77,12 +77,17 @@ std::size_t raster_bytes(const PageSlot& slot) {
 
 // Drops the rasters of the pages seen longest ago until the rest fit the budget; the pages in
 // view keep theirs whatever they weigh. A picture of the last frame may still hold a dropped
-// raster: it is freed with that frame.
-void trim_rasters(std::vector<PageSlot>& slots, geo::Visible visible, std::size_t budget) {
+// raster: it is freed with that frame. `held` names the slots that may hold a raster, every one
+// that does among them; it is left naming only those that still do.
+void trim_rasters(std::vector<PageSlot>& slots, std::vector<std::size_t>& held,
+                  geo::Visible visible, std::size_t budget) {
+  std::ranges::sort(held);
+  const auto [gone, end] = std::ranges::unique(held);
+  held.erase(gone, end);
+  std::erase_if(held, [&](std::size_t i) { return i >= slots.size() || !slots[i].raster; });
   std::size_t total = 0;
   std::vector<std::size_t> droppable;
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    if (!slots[i].raster) continue;
+  for (const std::size_t i : held) {
     total += raster_bytes(slots[i]);
     if (i < visible.first || i > visible.last) droppable.push_back(i);
   }
@@ -95,6 +100,15 @@ void trim_rasters(std::vector<PageSlot>& slots, geo::Visible visible, std::size_
     slots[i].raster.reset();
     slots[i].dirty.fill(true);
   }
+  std::erase_if(held, [&](std::size_t i) { return !slots[i].raster; });
+}
+
+// The same over every slot: for a preview's few slots.
+void trim_rasters(std::vector<PageSlot>& slots, geo::Visible visible, std::size_t budget) {
+  std::vector<std::size_t> held;
+  for (std::size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].raster) held.push_back(i);
+  trim_rasters(slots, held, visible, budget);
 }
 
 // The pages in view of a script being imported (files/import.hpp), drawn whole at the zoom in
@@ -230,6 +244,7 @@ void App::render_visible() {
     } else {
       auto image = page_renderer->render(document, v, scale);
       ++render_counter;
+      if (!slot.raster) rastered_slots.push_back(v);
       slot.raster = whole_page(std::move(image), render_counter);
       slot.dirty.fill(false);
     }
@@ -241,7 +256,8 @@ void App::render_visible() {
   const std::size_t from = visible.first > 0 ? visible.first - 1 : 0;
   for (std::size_t v = from; v <= visible.last + 1 && v < page_slots.size(); ++v)
     page_slots[v].seen = raster_pass;
-  trim_rasters(page_slots, visible, pages::raster_budget_for(raster_budget, page_slots.size()));
+  trim_rasters(page_slots, rastered_slots, visible,
+               pages::raster_budget_for(raster_budget, page_slots.size()));
 }
 
 void App::retypeset() {

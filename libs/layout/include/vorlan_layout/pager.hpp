@@ -36,7 +36,16 @@ struct Pager {
   std::vector<bool> rtl{};              // per block: the paragraph runs right to left
   std::vector<bool> drama{};            // per block: set in the drama form
   std::vector<std::shared_ptr<const Shaped>> shaped{};
+  // Where the next extra paragraph goes when an incremental pass places into the old list: the
+  // old paragraph there is moved to `displaced`, and past the old list's end the new one is
+  // appended. kAppend (the rule) appends every new paragraph.
+  static constexpr std::uint64_t kAppend = ~std::uint64_t(0);
+  std::uint64_t extras_end = kAppend;
+  std::vector<std::shared_ptr<const Shaped>> displaced{};
+  // The pages being placed; the first of them is page `page_base` of the layout (an incremental
+  // pass leaves the pages before its restart where they stand, outside the pager).
   std::vector<Page> pages{};
+  std::uint64_t page_base = 0;
   std::vector<std::optional<std::string>> scene_labels{};  // per block, headings only
   Typesetter& typesetter;                                  // for the extra paragraphs
   const vorlan_core::script::Script& script;
@@ -74,6 +83,10 @@ struct Pager {
   // The page number as printed ("12.", or in Urdu digits without the stop).
   std::string page_number_text(std::uint64_t page) const;
 
+  // The number of paragraphs made so far: the blocks' and the extras.
+  std::uint64_t shaped_end() const { return extras_end == kAppend ? shaped.size() : extras_end; }
+  // The layout's index of the open page.
+  std::uint64_t open_index() const { return page_base + pages.size() - 1; }
   // A new numbered page, with the cursor at the top margin.
   void open_page();
   bool at_top() const { return cursor <= margin_top + 0.01f; }
