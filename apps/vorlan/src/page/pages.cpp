@@ -103,14 +103,6 @@ void trim_rasters(std::vector<PageSlot>& slots, std::vector<std::size_t>& held,
   std::erase_if(held, [&](std::size_t i) { return !slots[i].raster; });
 }
 
-// The same over every slot: for a preview's few slots.
-void trim_rasters(std::vector<PageSlot>& slots, geo::Visible visible, std::size_t budget) {
-  std::vector<std::size_t> held;
-  for (std::size_t i = 0; i < slots.size(); ++i)
-    if (slots[i].raster) held.push_back(i);
-  trim_rasters(slots, held, visible, budget);
-}
-
 // The pages in view of a script being imported (files/import.hpp), drawn whole at the zoom in
 // effect for its page size. A preview is short (some eighty pages) and shown for seconds, so
 // only the pages in view and one either side keep their rasters; the rest are drawn again when
