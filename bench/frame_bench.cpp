@@ -2,9 +2,10 @@
 // (offscreen, painting in software) as the window would deliver it, through the runtime and
 // App::update, until the frame is drawn. A feature of some 128 pages, ten different features
 // one after the other (some 1,280 pages) and, for a typed character, 135 of them (some 17,000
-// pages, as a 20 MB Fountain file holds), with the caret in the middle of the script. Every typed
-// character is taken back by an untimed Backspace, so the script stays the same length. The
-// resident memory is read after the runs.
+// pages, as a 20 MB Fountain file holds), with the caret in the middle of the script, in the same
+// paragraph of the same feature at every length. Every typed character is taken back by an
+// untimed Backspace, so the script stays the same length. The resident memory is read after the
+// runs.
 //
 // Keys come back to back (a warm best case), and at a typist's pace: 50 ms between keys, in which
 // the window's event loop runs as it would (the caret blinks, the two-second copy is made, the
@@ -45,9 +46,19 @@ constexpr std::size_t kFeatureBlocks = 2250;  // some 128 pages
 // Features in a script of some 17,000 pages, what a 20 MB Fountain file holds.
 constexpr std::int64_t kLongCopies = 135;
 
+// The longer scripts hold, in their middle, the very feature of the short one, and each feature
+// begins a page: the key is typed into the same paragraph, on the same page, at every length, so
+// that only the script around it grows.
 vorlan_core::script::Script script_of(std::size_t copies) {
-  return copies == 1 ? vorlan_bench::feature_script(kFeatureBlocks)
-                     : vorlan_bench::season_script(copies, kFeatureBlocks);
+  if (copies == 1) return vorlan_bench::feature_script(kFeatureBlocks);
+  auto script = vorlan_bench::season_script(copies, kFeatureBlocks);
+  auto& blocks = script.blocks;
+  const auto copy = [&](std::size_t k) {
+    return blocks.begin() + std::ptrdiff_t(k * kFeatureBlocks);
+  };
+  std::swap_ranges(copy(0), copy(1), copy(copies / 2));
+  for (std::size_t k = 1; k < copies; ++k) blocks[k * kFeatureBlocks].page_break_before = true;
+  return script;
 }
 
 // A folder of its own under the temporary folder, removed at exit.
@@ -81,7 +92,7 @@ struct Writing {
       app.close_overlays();
       app.new_script_open = false;
       const auto& blocks = app.editor.script.blocks;
-      block = blocks.size() / 2;
+      block = copies / 2 * kFeatureBlocks + kFeatureBlocks / 2;
       while (block + 1 < blocks.size() && blocks[block].text.size() < 64) ++block;
       app.editor.set_focus(block, blocks[block].text.size() / 2, false);
     });

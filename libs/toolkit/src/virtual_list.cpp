@@ -1,5 +1,7 @@
 #include <toolkit/virtual_list.hpp>
 
+#include <algorithm>
+
 namespace toolkit {
 
 RowWindow rows_within(std::span<const float> pitches, float from, float to) {
@@ -15,10 +17,31 @@ RowWindow rows_within(std::span<const float> pitches, float from, float to) {
   return w;
 }
 
+RowWindow rows_within_tops(std::span<const double> tops, float from, float to) {
+  if (tops.empty()) return {};
+  const std::size_t n = tops.size() - 1;
+  const auto bottoms = tops.subspan(1);
+  RowWindow w;
+  // The first row whose bottom reaches `from`, then the first from there whose top is past `to`.
+  w.first = std::size_t(std::ranges::partition_point(bottoms, [&](double b) { return b < from; }) -
+                        bottoms.begin());
+  const auto rest = tops.subspan(w.first, n - w.first);
+  w.end =
+      w.first + std::size_t(std::ranges::partition_point(rest, [&](double t) { return t <= to; }) -
+                            rest.begin());
+  w.before = float(tops[w.first]);
+  w.after = float(tops[n] - tops[w.end]);
+  return w;
+}
+
 std::vector<Element> virtual_rows(
     std::span<const float> pitches, float offset, float visible, float margin,
     const std::function<void(std::size_t, std::vector<Element>&)>& build) {
-  const RowWindow w = rows_within(pitches, offset - margin, offset + visible + margin);
+  return virtual_rows(rows_within(pitches, offset - margin, offset + visible + margin), build);
+}
+
+std::vector<Element> virtual_rows(
+    const RowWindow& w, const std::function<void(std::size_t, std::vector<Element>&)>& build) {
   std::vector<Element> out;
   if (w.before > 0) out.push_back(space(Shrink, Fixed(w.before)));
   for (std::size_t i = w.first; i < w.end; ++i) build(i, out);

@@ -22,11 +22,15 @@ TEST(VirtualList, RowsMeetingTheWindow) {
       {-50, -1, {0, 0, 0, 100}},   // above the list
       {101, 300, {4, 4, 100, 0}},  // past its end
   };
+  const std::vector<double> tops{0, 10, 30, 60, 100};  // the same rows, by their tops
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.from << ".." << c.to);
     EXPECT_EQ(rows_within(pitches, c.from, c.to), c.expected);
+    EXPECT_EQ(rows_within_tops(tops, c.from, c.to), c.expected);
   }
   EXPECT_EQ(rows_within({}, 0, 10), (RowWindow{}));
+  EXPECT_EQ(rows_within_tops({}, 0, 10), (RowWindow{}));
+  EXPECT_EQ(rows_within_tops(std::vector<double>{0}, 0, 10), (RowWindow{}));
 }
 
 TEST(VirtualList, BuildsOnlyTheRowsInSightBetweenSpacesOfTheRest) {

@@ -198,7 +198,8 @@ struct App {
   PageLines page_lines;                       // what each band of each page shows
   LineWindow line_window;                     // the pages whose paragraphs keep Pango's lines
   std::vector<float> scene_tops;
-  std::uint64_t layout_pass = 0;  // raised whenever the pages follow a new layout
+  bool scene_tops_rising = false;  // each heading placed, each lower than the last
+  std::uint64_t layout_pass = 0;   // raised whenever the pages follow a new layout
   // What the rail derives from the script and its layout, kept from frame to frame (rail_data.cpp).
   mutable std::shared_ptr<const RailData> rail_data;
   std::uint64_t render_counter = 0;

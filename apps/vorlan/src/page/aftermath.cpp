@@ -91,15 +91,33 @@ std::vector<float> scene_positions(const App& app) {
   return tops;
 }
 
+namespace {
+
+// Whether tops[from, to) rise from the one before them to the one after, none unplaced (0).
+bool rising(const std::vector<float>& tops, std::size_t from, std::size_t to) {
+  from = std::min(from, tops.size());
+  to = std::clamp(to, from, tops.size());
+  if (from < to && !(tops[from] > 0)) return false;
+  const auto a = tops.begin() + std::ptrdiff_t(from > 0 ? from - 1 : 0);
+  const auto b = tops.begin() + std::ptrdiff_t(std::min(to + 1, tops.size()));
+  return std::is_sorted(a, b);
+}
+
+}  // namespace
+
+void take_scene_positions(App& app) {
+  app.scene_tops = scene_positions(app);
+  app.scene_tops_rising = rising(app.scene_tops, 0, app.scene_tops.size());
+}
+
 // The headings on the pages not placed again are the same, at the same tops, and the tops rise
-// with the pages, so those before and after the span are found by their values.
+// with the pages, so those before and after the span are found by their values. Whether the tops
+// rise is kept with them: only the span placed again is looked at.
 void follow_scene_positions(App& app,
                             const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
   auto& tops = app.scene_tops;
-  const bool all_placed =
-      std::ranges::is_sorted(tops) && (tops.empty() || tops.front() > 0);  // an unplaced one is 0
-  if (!placed || !all_placed) {
-    tops = scene_positions(app);
+  if (!placed || !app.scene_tops_rising) {
+    take_scene_positions(app);
     return;
   }
   const auto g = page_geometry(app);
@@ -121,11 +139,13 @@ void follow_scene_positions(App& app,
   }
   const auto a = std::lower_bound(tops.begin(), tops.end(), g.page_top(first));
   const auto b = std::lower_bound(a, tops.end(), g.page_top(end));
+  const std::size_t from = std::size_t(a - tops.begin());
   if (std::size_t(b - a) == middle.size()) {  // as many headings there: nothing moves
     std::ranges::copy(middle, a);
   } else {
     tops.insert(tops.erase(a, b), middle.begin(), middle.end());
   }
+  app.scene_tops_rising = rising(tops, from, from + middle.size());
 }
 
 namespace {

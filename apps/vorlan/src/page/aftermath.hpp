@@ -39,6 +39,8 @@ void relayout(App& app);
 Task after_change(App& app, Before was);
 // Every scene heading's top in pixels of the "pages" scrollable; 0 for one not laid out.
 std::vector<float> scene_positions(const App& app);
+// The scene tops made again for the whole layout.
+void take_scene_positions(App& app);
 
 Task caret_into_view(App& app);
 // Centres the caret line in the viewport.

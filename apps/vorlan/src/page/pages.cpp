@@ -182,7 +182,7 @@ void App::take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& p
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
   follow_layout(page_lines, document, page_slots, placed);
-  scene_tops = editing::scene_positions(*this);
+  editing::take_scene_positions(*this);
   ++layout_pass;
   render_visible();
 }
@@ -194,7 +194,7 @@ void App::mark_pages() {
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
   page_lines = page_line_spans(document);
-  scene_tops = editing::scene_positions(*this);
+  editing::take_scene_positions(*this);
   ++layout_pass;
 }
 

@@ -146,10 +146,22 @@ float row_height(const RailData& d, std::size_t i, bool urdu, std::optional<std:
   return height;
 }
 
-void set_row(const RailData& d, std::size_t i) {
+// Whether the row's pitch changed.
+bool set_row(const RailData& d, std::size_t i) {
   auto& rows = d.rows;
+  const float was = rows.pitches[i];
   rows.heights[i] = row_height(d, i, rows.urdu, rows.tray);
   rows.pitches[i] = rows.heights[i] + rail::kSlot;
+  return rows.pitches[i] != was;
+}
+
+// The rows' tops from row `from` on.
+void set_tops(const RailData& d, std::size_t from) {
+  auto& rows = d.rows;
+  rows.tops.resize(rows.pitches.size() + 1);
+  rows.tops[0] = 0;
+  for (std::size_t i = from; i < rows.pitches.size(); ++i)
+    rows.tops[i + 1] = rows.tops[i] + double(rows.pitches[i]);
 }
 
 }  // namespace
@@ -165,6 +177,7 @@ const RailRows& rail_rows(const RailData& d, bool urdu, std::optional<std::size_
   rows.heights.resize(d.scenes.size());
   rows.pitches.resize(d.scenes.size());
   for (std::size_t i = 0; i < d.scenes.size(); ++i) set_row(d, i);
+  set_tops(d, 0);
   return rows;
 }
 
@@ -333,7 +346,10 @@ void follow_in_place(RailData& d, const App& app, vorlan_layout::typeset::Touche
   // The rows' heights follow where no row moved: those of the middle and the row after it.
   if (d.rows.valid && removed == added && (dn == 0 || !d.rows.tray) &&
       d.rows.heights.size() == d.scenes.size()) {
-    for (std::size_t k = head; k <= after_middle && k < d.scenes.size(); ++k) set_row(d, k);
+    std::optional<std::size_t> changed;
+    for (std::size_t k = head; k <= after_middle && k < d.scenes.size(); ++k)
+      if (set_row(d, k) && !changed) changed = k;
+    if (changed) set_tops(d, *changed);
   } else {
     d.rows.valid = false;
   }

@@ -27,6 +27,7 @@ struct RailRows {
   std::optional<std::size_t> tray;
   std::vector<float> heights;
   std::vector<float> pitches;
+  std::vector<double> tops;  // row i's top in the list, and last the list's height
 };
 
 struct RailData {

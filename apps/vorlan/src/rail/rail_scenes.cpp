@@ -341,10 +341,11 @@ Element scene_list(const App& app, const RailFrame& f) {
       dragging && app.scene_drag->slot ? *app.scene_drag->slot : f.scenes.size() + 1;
 
   const float visible = app.rail_scroll_height > 0 ? app.rail_scroll_height : app.viewport_height;
-  const auto& pitches = rows.pitches;
   const auto& blocks = app.editor.script.blocks;
+  const float offset = app.rail_scroll_offset;
   std::vector<Element> column = toolkit::virtual_rows(
-      pitches, app.rail_scroll_offset, visible, 600, [&](std::size_t i, std::vector<Element>& out) {
+      toolkit::rows_within_tops(rows.tops, offset - 600, offset + visible + 600),
+      [&](std::size_t i, std::vector<Element>& out) {
         const float height = i < heights.size() ? heights[i] : rail::kUnknownRow;
         const auto& block = blocks[f.scenes[i].index];
         RowState r{.index = i,

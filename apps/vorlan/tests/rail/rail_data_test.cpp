@@ -201,6 +201,7 @@ TEST(RailData, FollowedDataEqualsTheWholeAfterRandomEdits) {
       const RailRows& made = rail_rows(fresh, app.is_urdu(), app.tag_tray);
       EXPECT_EQ(rows.heights, made.heights) << at_step;
       EXPECT_EQ(rows.pitches, made.pitches) << at_step;
+      EXPECT_EQ(rows.tops, made.tops) << at_step;
     }
     expect_fresh(app, at_step);
     if (HasFailure()) return;

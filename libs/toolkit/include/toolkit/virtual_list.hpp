@@ -26,6 +26,15 @@ struct RowWindow {
 // meets the window [from, to] when it has a point in it, edges included.
 RowWindow rows_within(std::span<const float> pitches, float from, float to);
 
+// The same from the rows' tops, kept by a long list between frames: tops[i] is row i's top and
+// the last entry the list's height, one entry more than there are rows.
+RowWindow rows_within_tops(std::span<const double> tops, float from, float to);
+
+// The children of a list column for the rows `w` names: a space for the rows above them, what
+// `build` appends for each of them, and a space for the rows below.
+std::vector<Element> virtual_rows(
+    const RowWindow& w, const std::function<void(std::size_t, std::vector<Element>&)>& build);
+
 // The children of a list column: a space for the rows above the window,
 // what `build` appends for each row in it, and a space for the rows below.
 // The window is the list's visible part, `offset` from its top and `visible`
