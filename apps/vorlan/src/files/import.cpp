@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -78,6 +79,16 @@ std::size_t settled_pages(const typeset::Document& document, std::size_t blocks,
   return document.pages.size();
 }
 
+bool is_urdu(const vorlan_core::script::Script& script) {
+  return script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+}
+
+// The newest preview, for the interface thread's next tick.
+void hand_preview_over(ImportJob& job, std::shared_ptr<const ImportPreview> preview) {
+  job.preview.store(std::move(preview), std::memory_order_release);
+  if (job.on_preview) job.on_preview();
+}
+
 // Lays out the opening stretch with the import's own typesetter, in steps that heed a drop, and
 // hands the settled pages over. A layout in steps is no pass of the typesetter's cache, so the
 // whole layout that follows is made exactly as without it.
@@ -92,11 +103,29 @@ void make_preview(ImportJob& job, typeset::Typesetter& typesetter,
   auto made = steps.take();
   const std::size_t pages = settled_pages(made.document, blocks, all);
   if (pages == 0) return;
-  job.preview = std::make_shared<const ImportPreview>(
-      std::move(made.document), pages,
-      script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu);
-  job.previewed.store(true, std::memory_order_release);
+  hand_preview_over(
+      job, std::make_shared<const ImportPreview>(std::move(made.document), pages, is_urdu(script)));
 }
+
+// How the whole layout's settled pages are handed over as they grow: once they have grown by
+// `preview_growth` pages since the preview handed over last, and either doubled (each preview is
+// a copy of all its pages, so the copying stays linear in the pages) or a second has passed.
+struct Growing {
+  std::size_t pages = 0;  // of the last preview handed over
+  std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+
+  void follow(ImportJob& job, typeset::LayoutInSteps& steps, bool urdu) {
+    if (job.preview_bytes == 0) return;
+    const std::size_t settled = steps.settled_pages();
+    if (settled < pages + job.preview_growth) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (settled < 2 * pages && now - at < std::chrono::seconds(1)) return;
+    auto document = steps.settled();
+    pages = document.pages.size();
+    at = now;
+    hand_preview_over(job, std::make_shared<const ImportPreview>(std::move(document), pages, urdu));
+  }
+};
 
 // Whether every boneyard and note that `text` opens it also closes: a cut inside one would show
 // what the whole file hides, or hide what it shows.
@@ -196,6 +225,7 @@ Task begin_import(App& app, const std::filesystem::path& path, const std::filesy
   job->document = app.document_count;
   job->revision = app.editor.revision;
   job->preview_bytes = app.import_preview_bytes;
+  job->preview_growth = app.import_preview_growth;
   app.import.emplace();
   app.import->job = job;
   app.import->name = name_of(path);
@@ -223,18 +253,19 @@ void run_import(ImportJob& job) {
   progress_of(job) = kReadShare;
   auto& read = **job.read;
   take_open_settings(read.script, job.settings, job.path);
-  if (!job.previewed.load(std::memory_order_relaxed))
+  if (!job.preview.load(std::memory_order_relaxed))
     make_preview(job, typesetter, read.script, read.script.blocks.size());
   if (job.dropped) return;
+  // The pages the whole layout settles take the preview's place as they grow past it.
+  Growing growing;
+  if (const auto opening = job.preview.load(std::memory_order_relaxed))
+    growing.pages = opening->pages;
   typeset::LayoutInSteps steps(typesetter, read.script);
-  // Each block is shaped in one step and placed in another.
-  const std::size_t work = std::max<std::size_t>(2 * read.script.blocks.size(), 1);
-  std::size_t stepped = 0;
   while (!steps.step(kBlocksPerStep)) {
     if (job.dropped) return;
-    stepped += kBlocksPerStep;
-    const std::size_t share = std::min(stepped, work) * (1000 - kReadShare - 1) / work;
+    const float share = std::clamp(steps.progress(), 0.0f, 1.0f) * float(1000 - kReadShare - 1);
     progress_of(job) = kReadShare + std::uint32_t(share);
+    growing.follow(job, steps, is_urdu(read.script));
   }
   auto made = steps.take();
   auto lines = page_line_spans(made.document);
@@ -245,10 +276,25 @@ void run_import(ImportJob& job) {
 
 namespace {
 
+// Previews and page rasters let go of on a worker: a preview of thousands of pages would
+// lengthen the frame that frees it.
+Task free_elsewhere(std::vector<std::shared_ptr<const ImportPreview>> previews,
+                    std::vector<PageSlot> slots = {}) {
+  struct Left {
+    std::vector<std::shared_ptr<const ImportPreview>> previews;
+    std::vector<PageSlot> slots;
+  };
+  auto left = std::make_shared<Left>(std::move(previews), std::move(slots));
+  return Task::perform([left]() -> std::optional<Message> {
+    [[maybe_unused]] const Left gone = std::move(*left);
+    return std::nullopt;
+  });
+}
+
 // The preview the thread made takes the open script's place in the page view, from its top.
-Task show_preview(App& app) {
+Task show_preview(App& app, std::shared_ptr<const ImportPreview> preview) {
   Import& import = *app.import;
-  import.preview = import.job->preview;
+  import.preview = std::move(preview);
   import.preview_slots.assign(import.preview->pages, PageSlot{});
   import.scroll_before = app.scroll_y;
   app.completion.reset();
@@ -258,6 +304,17 @@ Task show_preview(App& app) {
   app.scroll_y = 0;
   app.render_visible();
   return Task::scroll_to("pages", std::nullopt, 0.0f);
+}
+
+// A preview of more pages takes the shown one's place where the view stands, the column growing
+// below it. The pages both hold are alike (each is what the whole layout gives), so those drawn
+// keep their rasters.
+Task grow_preview(App& app, std::shared_ptr<const ImportPreview> preview) {
+  Import& import = *app.import;
+  auto shown = std::exchange(import.preview, std::move(preview));
+  import.preview_slots.resize(import.preview->pages);
+  app.render_visible();
+  return free_elsewhere({std::move(shown)});
 }
 
 }  // namespace
@@ -282,9 +339,11 @@ Task import_progress(App& app) {
     return back_to_open_script(app, previewed, scroll);
   }
   app.import->shown = progress_of(*app.import->job).load();
-  if (!previewed && app.import->job->previewed.load(std::memory_order_acquire))
-    return show_preview(app);
-  return Task::none();
+  auto newest = app.import->job->preview.load(std::memory_order_acquire);
+  if (!newest || newest == app.import->preview) return Task::none();
+  if (!previewed) return show_preview(app, std::move(newest));
+  if (newest->pages <= app.import->preview->pages) return Task::none();
+  return grow_preview(app, std::move(newest));
 }
 
 std::optional<Task> while_previewing(App& app, const Message& m) {
@@ -361,21 +420,12 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
   if (!job || !app.import || app.import->job != job) return Task::none();
   const bool previewed = preview_of(app) != nullptr;
   const float scroll = app.import->scroll_before;
-  // The preview's paragraphs and rasters are freed on a worker: some eighty pages of them would
-  // lengthen the frame that takes the script in. The thread is done with the job.
+  // The previews' paragraphs and rasters are freed on a worker, not to lengthen the frame that
+  // takes the script in. The thread is done with the job.
   Task freed = Task::none();
-  if (job->preview) {
-    struct Left {
-      std::shared_ptr<const ImportPreview> preview;
-      std::vector<PageSlot> slots;
-    };
-    auto left =
-        std::make_shared<Left>(std::move(job->preview), std::move(app.import->preview_slots));
-    app.import->preview.reset();
-    freed = Task::perform([left]() -> std::optional<Message> {
-      [[maybe_unused]] const Left gone = std::move(*left);
-      return std::nullopt;
-    });
+  if (auto newest = job->preview.exchange(nullptr)) {
+    freed = free_elsewhere({std::move(newest), std::move(app.import->preview)},
+                           std::move(app.import->preview_slots));
   }
   app.import.reset();
   // The open script's pages stand where they stood, as its place is noted when it is left.
