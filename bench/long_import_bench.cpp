@@ -122,6 +122,7 @@ void BM_LongImport(benchmark::State& state) {
     double last_preview = 0;
     std::size_t growths = 0;
     double growth_frame = 0;  // the longest frame that grew it, milliseconds
+    double first_growth = 0;  // seconds from the open to its first growth
     std::optional<Clock::time_point> opened_at;
     const auto frame = [&](vorlan::Message m) {
       const bool arriving = m.tag == vorlan::Message::Tag::ImportDone;
@@ -139,7 +140,8 @@ void BM_LongImport(benchmark::State& state) {
       }
       if (vorlan::files::preview_of(app) && app.import->preview_slots.size() > last_preview_pages) {
         if (last_preview_pages > 0) {
-          ++growths;
+          if (growths++ == 0)
+            first_growth = std::chrono::duration<double>(Clock::now() - *opened_at).count();
           growth_frame = std::max(growth_frame, took);
         }
         last_preview_pages = app.import->preview_slots.size();
@@ -187,6 +189,7 @@ void BM_LongImport(benchmark::State& state) {
     state.counters["last_preview_pages"] = double(last_preview_pages);
     state.counters["last_preview_s"] = last_preview;
     state.counters["preview_growths"] = double(growths);
+    state.counters["first_growth_s"] = first_growth;
     state.counters["growth_frame_ms"] = growth_frame;
     state.counters["first_page_s"] = first_page;
     state.counters["longest_stall_ms"] = longest;

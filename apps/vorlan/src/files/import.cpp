@@ -164,6 +164,34 @@ void preview_fountain_opening(ImportJob& job, typeset::Typesetter& typesetter) {
   make_preview(job, typesetter, script, whole ? blocks : std::numeric_limits<std::size_t>::max());
 }
 
+// Previews and page rasters let go of on a worker: a preview of thousands of pages would
+// lengthen the frame that frees it. With `trim`, the free pages of the heap then go back to the
+// system.
+Task free_elsewhere(std::vector<std::shared_ptr<const ImportPreview>> previews,
+                    std::vector<PageSlot> slots = {}, bool trim = false) {
+  struct Left {
+    std::vector<std::shared_ptr<const ImportPreview>> previews;
+    std::vector<PageSlot> slots;
+  };
+  auto left = std::make_shared<Left>(std::move(previews), std::move(slots));
+  return Task::perform([left, trim]() -> std::optional<Message> {
+    { [[maybe_unused]] const Left gone = std::move(*left); }
+    if (trim) ::malloc_trim(0);
+    return std::nullopt;
+  });
+}
+
+// Drops the import under way: its thread stops at its next step, and what it showed is let go
+// of on a worker.
+Task let_go(App& app) {
+  if (app.import->job) app.import->job->dropped = true;
+  Task freed = Task::none();
+  if (app.import->preview)
+    freed = free_elsewhere({std::move(app.import->preview)}, std::move(app.import->preview_slots));
+  app.import.reset();
+  return freed;
+}
+
 // The open script comes back in view as it was, should its preview have taken its place.
 Task back_to_open_script(App& app, bool previewed, float scroll) {
   if (!previewed) return Task::none();
@@ -210,9 +238,8 @@ Task drop_import(App& app) {
   if (!app.import) return Task::none();
   const bool previewed = preview_of(app) != nullptr;
   const float scroll = app.import->scroll_before;
-  if (app.import->job) app.import->job->dropped = true;
-  app.import.reset();
-  return back_to_open_script(app, previewed, scroll);
+  Task freed = let_go(app);
+  return Task::batch({std::move(freed), back_to_open_script(app, previewed, scroll)});
 }
 
 Task begin_import(App& app, const std::filesystem::path& path, const std::filesystem::path& given) {
@@ -245,6 +272,13 @@ void run_import(ImportJob& job) {
   typeset::Typesetter typesetter(vorlan_layout::fonts::font_context(job.fonts),
                                  vorlan_layout::fonts::FontSet{});
   typesetter.idle_as_shaped = true;
+  // A dropped import's previews go here, not in the frame that takes the thread's answer.
+  struct LetGo {
+    ImportJob& job;
+    ~LetGo() {
+      if (job.dropped) job.preview.store(nullptr);
+    }
+  } let_go{job};
   // A Fountain file's first pages are made from its opening alone, before the whole is parsed.
   if (format_of(job.path) == Format::Fountain) preview_fountain_opening(job, typesetter);
   if (job.dropped) return;
@@ -275,21 +309,6 @@ void run_import(ImportJob& job) {
 }
 
 namespace {
-
-// Previews and page rasters let go of on a worker: a preview of thousands of pages would
-// lengthen the frame that frees it.
-Task free_elsewhere(std::vector<std::shared_ptr<const ImportPreview>> previews,
-                    std::vector<PageSlot> slots = {}) {
-  struct Left {
-    std::vector<std::shared_ptr<const ImportPreview>> previews;
-    std::vector<PageSlot> slots;
-  };
-  auto left = std::make_shared<Left>(std::move(previews), std::move(slots));
-  return Task::perform([left]() -> std::optional<Message> {
-    [[maybe_unused]] const Left gone = std::move(*left);
-    return std::nullopt;
-  });
-}
 
 // The preview the thread made takes the open script's place in the page view, from its top.
 Task show_preview(App& app, std::shared_ptr<const ImportPreview> preview) {
@@ -325,18 +344,15 @@ Task import_progress(App& app) {
   const float scroll = app.import->scroll_before;
   if (!importing(app)) {
     // Another script came in meanwhile (a new one, an episode, a restored copy).
-    app.import->job->dropped = true;
-    app.import.reset();
-    return Task::none();
+    return let_go(app);
   }
   if (app.import->job->revision != app.editor.revision) {
     // The open script changed meanwhile: the change wins, and the script being read would not be
     // installed over it, so the thread stops now rather than at its end.
     const auto name = name_of(app.import->job->path);
-    app.import->job->dropped = true;
-    app.import.reset();
+    Task freed = let_go(app);
     app.toast(dropped_text(app, name), std::nullopt, false);
-    return back_to_open_script(app, previewed, scroll);
+    return Task::batch({std::move(freed), back_to_open_script(app, previewed, scroll)});
   }
   app.import->shown = progress_of(*app.import->job).load();
   auto newest = app.import->job->preview.load(std::memory_order_acquire);
@@ -422,25 +438,28 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
   const float scroll = app.import->scroll_before;
   // The previews' paragraphs and rasters are freed on a worker, not to lengthen the frame that
   // takes the script in. The thread is done with the job.
-  Task freed = Task::none();
-  if (auto newest = job->preview.exchange(nullptr)) {
-    freed = free_elsewhere({std::move(newest), std::move(app.import->preview)},
-                           std::move(app.import->preview_slots));
-  }
+  std::vector<std::shared_ptr<const ImportPreview>> previews;
+  if (auto newest = job->preview.exchange(nullptr)) previews.push_back(std::move(newest));
+  if (app.import->preview) previews.push_back(std::move(app.import->preview));
+  std::vector<PageSlot> slots = std::move(app.import->preview_slots);
   app.import.reset();
+  const auto back = [&] {
+    return Task::batch({free_elsewhere(std::move(previews), std::move(slots)),
+                        back_to_open_script(app, previewed, scroll)});
+  };
   // The open script's pages stand where they stood, as its place is noted when it is left.
   if (previewed) app.scroll_y = scroll;
   // Another document came in meanwhile: the import was asked for in place of one that is gone.
-  if (job->document != app.document_count) return Task::none();
-  if (!job->read) return back_to_open_script(app, previewed, scroll);
+  if (job->document != app.document_count) return free_elsewhere(std::move(previews));
+  if (!job->read) return back();
   if (job->revision != app.editor.revision) {
     app.toast(dropped_text(app, name_of(job->path)), std::nullopt, false);
-    return back_to_open_script(app, previewed, scroll);
+    return back();
   }
   // A file that could not be read after all is told of, and what was open stays.
   if (!*job->read) {
     Task told = install_read(app, job->path, job->given, std::move(*job->read), std::nullopt);
-    return Task::batch({back_to_open_script(app, previewed, scroll), std::move(told)});
+    return Task::batch({back(), std::move(told)});
   }
   // The script took the open one's settings as they were when the import began; should they
   // differ now, it takes them again, and what they change is laid out again as it is installed.
@@ -448,14 +467,11 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
     take_open_settings((*job->read)->script, app.editor.script.settings, job->path);
   Task shown =
       install_read(app, job->path, job->given, std::move(*job->read), std::move(job->made));
-  // What the thread freed (its copy of the script, its typesetter's caches) and the document
-  // left lie in free blocks among what is kept; the pages of them go back to the system, from a
-  // worker, as trimming takes some milliseconds.
-  Task trimmed = Task::perform([]() -> std::optional<Message> {
-    ::malloc_trim(0);
-    return std::nullopt;
-  });
-  return Task::batch({std::move(freed), std::move(shown), std::move(trimmed)});
+  // What the thread freed (its copy of the script, its typesetter's caches), the previews and the
+  // document left lie in free blocks among what is kept; the pages of them go back to the system,
+  // from a worker once the previews are freed there, as trimming takes some milliseconds.
+  return Task::batch(
+      {std::move(shown), free_elsewhere(std::move(previews), std::move(slots), true)});
 }
 
 }  // namespace vorlan::files
