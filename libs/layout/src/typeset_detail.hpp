@@ -124,6 +124,7 @@ struct WholePass {
   Facts facts;
   std::vector<display::DisplayMap> maps;
   KeptLayout fresh;
+  std::optional<bool> locked;  // whether some block locks its page, once asked
 
   WholePass(Typesetter& typesetter, const vorlan_core::script::Script& script);
   std::size_t blocks() const { return pager.script.blocks.size(); }

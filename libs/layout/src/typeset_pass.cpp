@@ -322,8 +322,20 @@ Document WholePass::settled() {
   // The furniture is set on a copy of the settled pages, in the pager's place for the while; the
   // paragraphs it makes are dropped from the pager after.
   std::vector<Page> placed = std::move(pager.pages);
-  pager.pages.assign(placed.begin(), placed.begin() + std::ptrdiff_t(count));
-  detail::furnish_pages(pager, pager.script.pages_locked());
+  pager.pages.resize(count);
+  for (std::size_t p = 0; p < count; ++p) {
+    Page& copy = pager.pages[p];
+    const Page& page = placed[p];
+    copy.label = page.label;
+    copy.number = page.number;
+    copy.numbered = page.numbered;
+    // Room for the furniture (a number or the header's pieces, a revision label).
+    copy.rows.reserve(page.rows.size() + 4);
+    copy.rows.assign(page.rows.begin(), page.rows.end());
+  }
+  // Each preview asks; the script's blocks are many more than the pages.
+  if (!locked) locked = pager.script.pages_locked();
+  detail::furnish_pages(pager, *locked);
   Document out;
   out.shaped.resize(pager.shaped.size());
   for (const Page& page : pager.pages)

@@ -108,22 +108,29 @@ void make_preview(ImportJob& job, typeset::Typesetter& typesetter,
 }
 
 // How the whole layout's settled pages are handed over as they grow: once they have grown by
-// `preview_growth` pages since the preview handed over last, and either doubled (each preview is
-// a copy of all its pages, so the copying stays linear in the pages) or a second has passed.
+// `preview_growth` pages since the preview handed over last, and either doubled or a second has
+// passed, or ten times what making the last one took, so that the copies (each of all the pages so
+// far) take a small share of the thread's time.
 struct Growing {
+  using Clock = std::chrono::steady_clock;
   std::size_t pages = 0;  // of the last preview handed over
-  std::chrono::steady_clock::time_point at = std::chrono::steady_clock::now();
+  Clock::time_point at = Clock::now();
+  Clock::duration took{};  // making the last preview
 
   void follow(ImportJob& job, typeset::LayoutInSteps& steps, bool urdu) {
     if (job.preview_bytes == 0) return;
     const std::size_t settled = steps.settled_pages();
     if (settled < pages + job.preview_growth) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (settled < 2 * pages && now - at < std::chrono::seconds(1)) return;
+    const auto now = Clock::now();
+    if (settled < 2 * pages &&
+        now - at < std::max<Clock::duration>(std::chrono::seconds(1), 10 * took))
+      return;
     auto document = steps.settled();
     pages = document.pages.size();
-    at = now;
-    hand_preview_over(job, std::make_shared<const ImportPreview>(std::move(document), pages, urdu));
+    auto preview = std::make_shared<const ImportPreview>(std::move(document), pages, urdu);
+    at = Clock::now();
+    took = at - now;
+    hand_preview_over(job, std::move(preview));
   }
 };
 
