@@ -208,8 +208,6 @@ struct App {
   std::uintmax_t import_elsewhere_from = files::kImportElsewhereFrom;  // bytes
   // Bytes of text of the opening stretch whose pages show while the rest is laid out; 0: none.
   std::size_t import_preview_bytes = files::kPreviewBytes;
-  // Pages the shown pages grow by at least while the rest is laid out.
-  std::size_t import_preview_growth = files::kPreviewGrowth;
 
   // ---- Serial, versions and comparison ----
   std::optional<serial::Episodes> serial;

@@ -259,7 +259,6 @@ Task begin_import(App& app, const std::filesystem::path& path, const std::filesy
   job->document = app.document_count;
   job->revision = app.editor.revision;
   job->preview_bytes = app.import_preview_bytes;
-  job->preview_growth = app.import_preview_growth;
   app.import.emplace();
   app.import->job = job;
   app.import->name = name_of(path);

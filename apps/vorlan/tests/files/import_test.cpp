@@ -526,10 +526,20 @@ TEST(ImportPreview, KeysAndClicksThroughTheWindowLeaveTheScriptAlone) {
 // layout settles, each time through the window's runtime as it runs: the window's tick takes the
 // grown preview in where the writer has scrolled to (the bottom of what was shown), the pages
 // drawn keep their pictures, the bar's count goes on, and every page shown is the script's own
-// once it is in.
+// once it is in. A Fountain file's preview grows from the opening read before the rest, a Final
+// Draft file's from the opening of the whole script.
+void grows_where_the_view_stands(std::string_view name);
+
 TEST(ImportPreview, GrowsWhileTheRestIsLaidOutWhereTheViewStands) {
+  for (const std::string_view name : {"long.fountain", "long.fdx"}) {
+    SCOPED_TRACE(name);
+    grows_where_the_view_stands(name);
+  }
+}
+
+void grows_where_the_view_stands(std::string_view name) {
   test::qt_app();
-  auto o = begin_opening(4000);
+  auto o = begin_opening(4000, name);
   ASSERT_TRUE(o.work);
   auto job = o.b->app.import->job;
   job->preview_growth = 2;
@@ -586,7 +596,7 @@ TEST(ImportPreview, GrowsWhileTheRestIsLaidOutWhereTheViewStands) {
   rt.post(std::move(answer));
   rt.pump();
   ASSERT_TRUE(app.path);
-  EXPECT_EQ(app.path->filename(), "long.fountain");
+  EXPECT_EQ(app.path->filename(), name);
   EXPECT_FALSE(app.import);
   // Each page each preview showed is the same page of the script once it is in, drawn alike.
   const auto& last = *shown.back().preview;
