@@ -108,9 +108,9 @@ void make_preview(ImportJob& job, typeset::Typesetter& typesetter,
 }
 
 // How the whole layout's settled pages are handed over as they grow: once they have grown by
-// `preview_growth` pages since the preview handed over last, and either doubled or a second has
-// passed, or ten times what making the last one took, so that the copies (each of all the pages so
-// far) take a small share of the thread's time.
+// `preview_growth` pages since the preview handed over last, and either doubled or a while has
+// passed since (a second, or ten times what making the last one took when that is longer). Each
+// preview is a copy of all its pages, so the copies take a small share of the thread's time.
 struct Growing {
   using Clock = std::chrono::steady_clock;
   std::size_t pages = 0;  // of the last preview handed over
