@@ -3,9 +3,10 @@
 // as the runtime runs them (threads on threads of their own, results back on this thread), and
 // between them the window is asked for a frame every 16 ms, as a scroll report with its view.
 // Reports, in seconds and milliseconds: the time from the open to the first page of the script
-// shown read-only while the rest is laid out (its preview) and to the first page of the script
-// drawn once it is in, the longest one update and view took on this thread meanwhile, and the
-// resident memory after the open and after scrolling the whole script.
+// shown read-only while the rest is laid out (its preview), to the last growth of that preview
+// (with the pages it then shows) and to the first page of the script drawn once it is in, the
+// longest one update and view took on this thread meanwhile, and the resident memory after the open
+// and after scrolling the whole script.
 #include <benchmark/benchmark.h>
 
 #include <vorlan_formats/fountain.hpp>
@@ -116,6 +117,12 @@ void BM_LongImport(benchmark::State& state) {
     double first_preview = 0;  // seconds from the open to the first preview page drawn
     std::size_t preview_pages = 0;
     double preview_frame = 0;  // the frame that shows the preview first, milliseconds
+    // The preview as it grows: the pages it shows last, when it first showed them, its growths.
+    std::size_t last_preview_pages = 0;
+    double last_preview = 0;
+    std::size_t growths = 0;
+    double growth_frame = 0;  // the longest frame that grew it, milliseconds
+    double first_growth = 0;  // seconds from the open to its first growth
     std::optional<Clock::time_point> opened_at;
     const auto frame = [&](vorlan::Message m) {
       const bool arriving = m.tag == vorlan::Message::Tag::ImportDone;
@@ -130,6 +137,15 @@ void BM_LongImport(benchmark::State& state) {
         first_preview = std::chrono::duration<double>(Clock::now() - *opened_at).count();
         preview_pages = app.import->preview_slots.size();
         preview_frame = took;
+      }
+      if (vorlan::files::preview_of(app) && app.import->preview_slots.size() > last_preview_pages) {
+        if (last_preview_pages > 0) {
+          if (growths++ == 0)
+            first_growth = std::chrono::duration<double>(Clock::now() - *opened_at).count();
+          growth_frame = std::max(growth_frame, took);
+        }
+        last_preview_pages = app.import->preview_slots.size();
+        last_preview = std::chrono::duration<double>(Clock::now() - *opened_at).count();
       }
     };
     opened_at = Clock::now();
@@ -170,6 +186,11 @@ void BM_LongImport(benchmark::State& state) {
     state.counters["first_preview_s"] = first_preview;
     state.counters["preview_pages"] = double(preview_pages);
     state.counters["preview_frame_ms"] = preview_frame;
+    state.counters["last_preview_pages"] = double(last_preview_pages);
+    state.counters["last_preview_s"] = last_preview;
+    state.counters["preview_growths"] = double(growths);
+    state.counters["first_growth_s"] = first_growth;
+    state.counters["growth_frame_ms"] = growth_frame;
     state.counters["first_page_s"] = first_page;
     state.counters["longest_stall_ms"] = longest;
     state.counters["arrival_ms"] = arrival;

@@ -14,7 +14,7 @@
 namespace vorlan_layout::typeset {
 
 struct LayoutInSteps::State {
-  enum class Phase : std::uint8_t { Facts, Shaping, Placing, Finishing, Done, Taken };
+  enum class Phase : std::uint8_t { Facts, Laying, Finishing, Done, Taken };
 
   Typesetter& typesetter;
   const vorlan_core::script::Script script;
@@ -23,7 +23,8 @@ struct LayoutInSteps::State {
   // shaped: blocks of one request share one paragraph, as in a whole pass (a long script repeats
   // its cues and headings thousands of times).
   std::optional<ShapeCache> shaped;
-  std::size_t next = 0;  // the next block to shape, or unit to place
+  std::size_t next_block = 0;  // the next block to shape
+  std::size_t next_unit = 0;   // the next unit to place
   Phase phase = Phase::Facts;
   std::optional<Made> made;
 
@@ -49,6 +50,37 @@ const vorlan_core::script::Script& LayoutInSteps::script() const {
   return state_->script;
 }
 
+float LayoutInSteps::progress() const {
+  const State& s = *state_;
+  if (s.phase == State::Phase::Facts) return 0;
+  if (s.phase != State::Phase::Laying) return 1;
+  const std::size_t work = s.pass->blocks() + s.pass->units();
+  return work ? float(s.next_block + s.next_unit) / float(work) : 1.0f;
+}
+
+std::size_t LayoutInSteps::settled_pages() const {
+  const State& s = *state_;
+  if (s.pass && s.phase != State::Phase::Facts) return s.pass->settled_pages();
+  if (s.phase == State::Phase::Done && s.made) return s.made->document.pages.size();
+  return 0;
+}
+
+Document LayoutInSteps::settled() {
+  State& s = *state_;
+  if (s.pass && s.phase != State::Phase::Facts) return s.pass->settled();
+  if (s.phase != State::Phase::Done || !s.made) return {};
+  const Document& whole = s.made->document;
+  Document out;
+  out.shaped = whole.shaped;
+  out.pages = whole.pages;
+  out.page_width = whole.page_width;
+  out.page_height = whole.page_height;
+  out.margin_top = whole.margin_top;
+  out.margin_bottom = whole.margin_bottom;
+  out.header_y = whole.header_y;
+  return out;
+}
+
 bool LayoutInSteps::step(std::size_t blocks) {
   using Phase = State::Phase;
   State& s = *state_;
@@ -57,23 +89,28 @@ bool LayoutInSteps::step(std::size_t blocks) {
     case Phase::Facts:
       s.pass.emplace(s.typesetter, s.script);
       s.shaped.emplace();
-      s.phase = Phase::Shaping;
+      s.pass->make_slots();
+      s.pass->open_pages();
+      s.phase = Phase::Laying;
       break;
-    case Phase::Shaping:
-      for (const std::size_t end = std::min(s.pass->blocks(), s.next + blocks); s.next < end;)
-        s.pass->shape(s.next++, *s.shaped);
-      if (s.next == s.pass->blocks()) {
+    case Phase::Laying: {
+      // Each block shaped or unit placed is one of the `blocks`; a unit is placed once every block
+      // it reads is shaped.
+      detail::WholePass& pass = *s.pass;
+      for (std::size_t work = 0; work < blocks && s.next_unit < pass.units(); ++work) {
+        if (s.next_block < pass.blocks_read(s.next_unit)) {
+          pass.shape(s.next_block++, *s.shaped);
+        } else {
+          pass.place(s.next_unit++);
+        }
+      }
+      if (s.next_unit == pass.units()) {
+        while (s.next_block < pass.blocks()) pass.shape(s.next_block++, *s.shaped);
         s.shaped.reset();
-        s.pass->open_pages();
-        s.next = 0;
-        s.phase = Phase::Placing;
+        s.phase = Phase::Finishing;
       }
       break;
-    case Phase::Placing:
-      for (const std::size_t end = std::min(s.pass->units(), s.next + blocks); s.next < end;)
-        s.pass->place(s.next++);
-      if (s.next == s.pass->units()) s.phase = Phase::Finishing;
-      break;
+    }
     case Phase::Finishing: {
       s.pass->furnish();
       Made made;

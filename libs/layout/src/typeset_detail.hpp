@@ -106,6 +106,9 @@ void keep_placing(const Pager& pager, KeptLayout& kept);
 // The end mark, the page labels (when `locked`: some block locks its page),
 // the page numbers or header, the revision labels.
 void furnish(Pager& pager, bool locked);
+// The same without the end mark: the furniture of each page that follows from that page and
+// those before it alone.
+void furnish_pages(Pager& pager, bool locked);
 // The Document of a finished pager; the kept layout learns which one it is
 // and takes the pager's per-block facts. `first_pages`, when given, are the
 // blocks' first pages, else they are found on the pages.
@@ -114,26 +117,41 @@ Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, K
 
 // A whole layout pass, its steps taken in order: the facts (made with it), each block shaped,
 // the pages opened, each unit placed, the furniture, then the Document. Typesetter::typeset
-// takes them all at once; LayoutInSteps a few at a time.
+// takes them all at once; LayoutInSteps a few at a time, placing each unit as soon as the blocks
+// it reads are shaped.
 struct WholePass {
   Pager pager;
   Facts facts;
   std::vector<display::DisplayMap> maps;
   KeptLayout fresh;
+  std::optional<bool> locked;  // whether some block locks its page, once asked
 
   WholePass(Typesetter& typesetter, const vorlan_core::script::Script& script);
   std::size_t blocks() const { return pager.script.blocks.size(); }
   std::size_t units() const { return facts.units.size(); }
-  // Block i, after block i - 1; see shape_block for `cache_new`.
-  void shape(std::size_t i, bool cache_new);
-  void shape(std::size_t i, ShapeCache& own);
   // Every block, through the cache, those not in it on the typesetter's helpers too; the same
-  // as shaping each in turn with `cache_new`.
+  // as shaping each in turn through the cache.
   void shape_all();
-  // The title page and the first page, once every block is shaped.
+  // A slot for each block's paragraph and map, to be filled by `shape` in order while units are
+  // placed: the extra paragraphs the placing makes go after them all, at the indices a whole pass
+  // gives them.
+  void make_slots();
+  // Block i, after block i - 1, into its slot; see the shape_block that takes `own`.
+  void shape(std::size_t i, ShapeCache& own);
+  // The blocks that unit k's placing reads: those of the unit and of the next one (kept with it).
+  std::uint64_t blocks_read(std::size_t k) const;
+  // The title page and the first page: after shape_all, or after make_slots.
   void open_pages();
-  // Unit k, after unit k - 1.
+  // Unit k, after unit k - 1, once the blocks before blocks_read(k) are shaped.
   void place(std::size_t k);
+  // The pages that what is placed later cannot change: every one before the page being filled
+  // (rows only ever go on that page).
+  std::size_t settled_pages() const;
+  // Those pages as the Document of the finished pass will have them, furniture and all (but for
+  // the index of a furniture row's paragraph, which the finished pass sets after all the
+  // placing's). Only what drawing reads is set: the pages, the paragraphs they draw at their
+  // indices (none for the others) and the page geometry.
+  Document settled();
   // The end mark, labels, numbers or header, once every unit is placed.
   void furnish();
   // The Document; `kept` becomes the record of it.

@@ -98,9 +98,10 @@ std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
     ShapeCache& own) {
   BlockRequest request = block_request(pager, i, heading);
   Typesetter& typesetter = pager.typesetter;
-  std::shared_ptr<const Shaped> shaped =
-      typesetter.cache.find(request.key(), typesetter.generation);
-  if (!shaped) shaped = own.find(request.key(), 0);
+  // `own` first: a paragraph the placing made meanwhile through the cache (a repeated cue) may
+  // have the request of one shaped into `own` before, which the later blocks then share.
+  std::shared_ptr<const Shaped> shaped = own.find(request.key(), 0);
+  if (!shaped) shaped = typesetter.cache.find(request.key(), typesetter.generation);
   if (!shaped) {
     const auto& [shown, rtl, width, size, align] = request;
     shaped = std::make_shared<const Shaped>(
@@ -156,8 +157,12 @@ void keep_placing(const Pager& pager, KeptLayout& kept) {
 }
 
 void furnish(Pager& pager, bool locked) {
-  const auto& settings = pager.script.settings;
   end_mark(pager);
+  furnish_pages(pager, locked);
+}
+
+void furnish_pages(Pager& pager, bool locked) {
+  const auto& settings = pager.script.settings;
   if (locked) page_labels(pager);
   if (settings.episode_header) {
     episode_header(pager);
@@ -226,16 +231,21 @@ WholePass::WholePass(Typesetter& typesetter, const script::Script& script)
   pager.shaped.reserve(blocks() + 64);
 }
 
-void WholePass::shape(std::size_t i, bool cache_new) {
-  auto [shaped, map] = shape_block(pager, i, facts.heading(i), cache_new);
-  pager.shaped.push_back(std::move(shaped));
-  maps.push_back(std::move(map));
+void WholePass::make_slots() {
+  pager.shaped.resize(blocks());
+  maps.resize(blocks());
 }
 
 void WholePass::shape(std::size_t i, ShapeCache& own) {
   auto [shaped, map] = shape_block(pager, i, facts.heading(i), own);
-  pager.shaped.push_back(std::move(shaped));
-  maps.push_back(std::move(map));
+  pager.shaped[i] = std::move(shaped);
+  maps[i] = std::move(map);
+}
+
+std::uint64_t WholePass::blocks_read(std::size_t k) const {
+  const auto end = [](const Unit& unit) { return std::max(unit.end, unit.second_end); };
+  const auto& all = facts.units;
+  return k + 1 < all.size() ? std::max(end(all[k]), end(all[k + 1])) : end(all[k]);
 }
 
 void WholePass::shape_all() {
@@ -300,6 +310,45 @@ void WholePass::furnish() {
   // The rows are all placed: a long script keeps tens of thousands of pages, each no larger
   // than its rows.
   for (Page& page : pager.pages) page.rows.shrink_to_fit();
+}
+
+std::size_t WholePass::settled_pages() const {
+  return pager.pages.empty() ? 0 : pager.pages.size() - 1;
+}
+
+Document WholePass::settled() {
+  const std::size_t count = settled_pages();
+  const std::size_t made = pager.shaped.size();
+  // The furniture is set on a copy of the settled pages, in the pager's place for the while; the
+  // paragraphs it makes are dropped from the pager after.
+  std::vector<Page> placed = std::move(pager.pages);
+  pager.pages.resize(count);
+  for (std::size_t p = 0; p < count; ++p) {
+    Page& copy = pager.pages[p];
+    const Page& page = placed[p];
+    copy.label = page.label;
+    copy.number = page.number;
+    copy.numbered = page.numbered;
+    // Room for the furniture (a number or the header's pieces, a revision label).
+    copy.rows.reserve(page.rows.size() + 4);
+    copy.rows.assign(page.rows.begin(), page.rows.end());
+  }
+  // Each preview asks; the script's blocks are many more than the pages.
+  if (!locked) locked = pager.script.pages_locked();
+  detail::furnish_pages(pager, *locked);
+  Document out;
+  out.shaped.resize(pager.shaped.size());
+  for (const Page& page : pager.pages)
+    for (const PageRow& row : page.rows) out.shaped[row.shaped] = pager.shaped[row.shaped];
+  out.pages = std::move(pager.pages);
+  out.page_width = pager.page_width;
+  out.page_height = pager.page_height;
+  out.margin_top = pager.margin_top;
+  out.margin_bottom = pager.margin_bottom;
+  out.header_y = pager.header_y;
+  pager.shaped.resize(made);
+  pager.pages = std::move(placed);
+  return out;
 }
 
 Document WholePass::finish(KeptLayout& kept) {

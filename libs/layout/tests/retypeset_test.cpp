@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <bit>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,87 @@ TEST(Retypeset, ALayoutMadeInStepsSharesTheParagraphOfOneRequest) {
       shared += doc.shaped[i] == doc.shaped[j];
     }
   EXPECT_GE(shared, 4u) << "the three Yes and the two No at least";
+}
+
+// Whether a row is page furniture set once the pages are made, whose paragraph a layout
+// still in steps makes at another index than the finished one.
+bool is_furniture(RowKind kind) {
+  return kind == RowKind::PageNumber || kind == RowKind::Header || kind == RowKind::RevisionLabel;
+}
+
+// The pages a layout in steps hands over as it goes are the finished layout's first pages, row
+// for row and with their numbers, labels, header and revision labels; they come while the layout
+// is far from done; and the finished layout is the whole typeset's. The scripts have a title page,
+// forced breaks, page locks, long speeches split with "(MORE)" and a repeated cue, dual dialogue,
+// revisions and transitions, in English, in Urdu, in the drama form and with the episode header.
+TEST(Retypeset, ALayoutInStepsHandsOverItsPagesAsTheySettle) {
+  struct Case {
+    const char* name;
+    std::uint32_t seed;
+    bool urdu, drama, header;
+  };
+  const Case kCases[] = {{"English", 2, false, false, false},
+                         {"English with the episode header", 4, false, false, true},
+                         {"Urdu screenplay", 8, true, false, false},
+                         {"Urdu drama", 6, true, true, true}};
+  std::set<RowKind> kinds;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Random random{std::mt19937(c.seed), c.urdu, c.drama};
+    Script script = screenplay(random);
+    Script more = screenplay(random);  // twice as long, with longer speeches
+    for (Block& b : more.blocks)
+      if (b.kind == ElementKind::Dialogue && random.below(6) == 0) b.text = random.words(90, 160);
+    script.blocks.insert(script.blocks.end(), more.blocks.begin(), more.blocks.end());
+    script.title_page.fields.push_back(vorlan_core::script::TitleField::make("Title", "Rain"));
+    script.title_page.fields.push_back(vorlan_core::script::TitleField::make("Author", "M. Quill"));
+    script.settings.episode_header = c.header;
+    script.blocks[30].page_break_before = true;
+    script.blocks[70].page_lock = PageLock{"9A", false};
+    script.blocks[110].page_break_before = true;
+    const Document whole = shared_typesetter().typeset(script);
+    for (const Page& page : whole.pages)
+      for (const PageRow& row : page.rows) kinds.insert(row.kind);
+
+    Typesetter& typesetter = incremental_typesetter();
+    LayoutInSteps steps(typesetter, script);
+    std::size_t shown = 0;
+    float half_way_pages = 0;  // pages settled with half the work done
+    while (!steps.step(5)) {
+      if (steps.progress() <= 0.5f) half_way_pages = float(steps.settled_pages());
+      if (steps.settled_pages() == shown) continue;
+      const Document part = steps.settled();
+      ASSERT_EQ(part.pages.size(), steps.settled_pages());
+      ASSERT_GT(part.pages.size(), shown);
+      ASSERT_LT(part.pages.size(), whole.pages.size());
+      shown = part.pages.size();
+      EXPECT_EQ(part.page_height, whole.page_height);
+      for (std::size_t p = 0; p < part.pages.size(); ++p) {
+        SCOPED_TRACE(::testing::Message() << "page " << p << " of " << part.pages.size());
+        const Page& a = part.pages[p];
+        const Page& b = whole.pages[p];
+        ASSERT_EQ(a.number, b.number);
+        ASSERT_EQ(a.label, b.label);
+        ASSERT_EQ(a.numbered, b.numbered);
+        ASSERT_EQ(a.rows.size(), b.rows.size());
+        for (std::size_t r = 0; r < b.rows.size(); ++r) {
+          PageRow row = a.rows[r];
+          ASSERT_TRUE(part.shaped[row.shaped]);
+          ASSERT_TRUE(same_paragraph(*part.shaped[row.shaped], *whole.shaped[b.rows[r].shaped]));
+          if (is_furniture(row.kind)) row.shaped = b.rows[r].shaped;
+          ASSERT_EQ(row, b.rows[r]);
+        }
+      }
+    }
+    EXPECT_GT(shown + 3, whole.pages.size()) << "the pages up to the last are handed over";
+    EXPECT_GT(half_way_pages, 0.3f * float(whole.pages.size()));
+    expect_same(steps.take().document, whole);
+  }
+  // What the scripts hold, that the pages handed over are checked with.
+  for (const RowKind kind :
+       {RowKind::TitleField, RowKind::More, RowKind::Cue, RowKind::SceneNumber, RowKind::PageNumber,
+        RowKind::Header, RowKind::RevisionMark, RowKind::RevisionLabel})
+    EXPECT_TRUE(kinds.contains(kind)) << kind;
 }
 
 // Only the document made last is taken over: a copy of it, an older one or

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <limits>
 #include <string_view>
 #include <system_error>
@@ -78,6 +79,16 @@ std::size_t settled_pages(const typeset::Document& document, std::size_t blocks,
   return document.pages.size();
 }
 
+bool is_urdu(const vorlan_core::script::Script& script) {
+  return script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+}
+
+// The newest preview, for the interface thread's next tick.
+void hand_preview_over(ImportJob& job, std::shared_ptr<const ImportPreview> preview) {
+  job.preview.store(std::move(preview), std::memory_order_release);
+  if (job.on_preview) job.on_preview();
+}
+
 // Lays out the opening stretch with the import's own typesetter, in steps that heed a drop, and
 // hands the settled pages over. A layout in steps is no pass of the typesetter's cache, so the
 // whole layout that follows is made exactly as without it.
@@ -92,11 +103,36 @@ void make_preview(ImportJob& job, typeset::Typesetter& typesetter,
   auto made = steps.take();
   const std::size_t pages = settled_pages(made.document, blocks, all);
   if (pages == 0) return;
-  job.preview = std::make_shared<const ImportPreview>(
-      std::move(made.document), pages,
-      script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu);
-  job.previewed.store(true, std::memory_order_release);
+  hand_preview_over(
+      job, std::make_shared<const ImportPreview>(std::move(made.document), pages, is_urdu(script)));
 }
+
+// How the whole layout's settled pages are handed over as they grow: once they have grown by
+// `preview_growth` pages since the preview handed over last, and either doubled or a while has
+// passed since (a second, or ten times what making the last one took when that is longer). Each
+// preview is a copy of all its pages, so the copies take a small share of the thread's time.
+struct Growing {
+  using Clock = std::chrono::steady_clock;
+  std::size_t pages = 0;  // of the last preview handed over
+  Clock::time_point at = Clock::now();
+  Clock::duration took{};  // making the last preview
+
+  void follow(ImportJob& job, typeset::LayoutInSteps& steps, bool urdu) {
+    if (job.preview_bytes == 0) return;
+    const std::size_t settled = steps.settled_pages();
+    if (settled < pages + job.preview_growth) return;
+    const auto now = Clock::now();
+    if (settled < 2 * pages &&
+        now - at < std::max<Clock::duration>(std::chrono::seconds(1), 10 * took))
+      return;
+    auto document = steps.settled();
+    pages = document.pages.size();
+    auto preview = std::make_shared<const ImportPreview>(std::move(document), pages, urdu);
+    at = Clock::now();
+    took = at - now;
+    hand_preview_over(job, std::move(preview));
+  }
+};
 
 // Whether every boneyard and note that `text` opens it also closes: a cut inside one would show
 // what the whole file hides, or hide what it shows.
@@ -133,6 +169,34 @@ void preview_fountain_opening(ImportJob& job, typeset::Typesetter& typesetter) {
   take_open_settings(script, job.settings, job.path);
   const std::size_t blocks = script.blocks.size();
   make_preview(job, typesetter, script, whole ? blocks : std::numeric_limits<std::size_t>::max());
+}
+
+// Previews and page rasters let go of on a worker: a preview of thousands of pages would
+// lengthen the frame that frees it. With `trim`, the free pages of the heap then go back to the
+// system.
+Task free_elsewhere(std::vector<std::shared_ptr<const ImportPreview>> previews,
+                    std::vector<PageSlot> slots = {}, bool trim = false) {
+  struct Left {
+    std::vector<std::shared_ptr<const ImportPreview>> previews;
+    std::vector<PageSlot> slots;
+  };
+  auto left = std::make_shared<Left>(std::move(previews), std::move(slots));
+  return Task::perform([left, trim]() -> std::optional<Message> {
+    { [[maybe_unused]] const Left gone = std::move(*left); }
+    if (trim) ::malloc_trim(0);
+    return std::nullopt;
+  });
+}
+
+// Drops the import under way: its thread stops at its next step, and what it showed is let go
+// of on a worker.
+Task let_go(App& app) {
+  if (app.import->job) app.import->job->dropped = true;
+  Task freed = Task::none();
+  if (app.import->preview)
+    freed = free_elsewhere({std::move(app.import->preview)}, std::move(app.import->preview_slots));
+  app.import.reset();
+  return freed;
 }
 
 // The open script comes back in view as it was, should its preview have taken its place.
@@ -181,9 +245,8 @@ Task drop_import(App& app) {
   if (!app.import) return Task::none();
   const bool previewed = preview_of(app) != nullptr;
   const float scroll = app.import->scroll_before;
-  if (app.import->job) app.import->job->dropped = true;
-  app.import.reset();
-  return back_to_open_script(app, previewed, scroll);
+  Task freed = let_go(app);
+  return Task::batch({std::move(freed), back_to_open_script(app, previewed, scroll)});
 }
 
 Task begin_import(App& app, const std::filesystem::path& path, const std::filesystem::path& given) {
@@ -215,6 +278,13 @@ void run_import(ImportJob& job) {
   typeset::Typesetter typesetter(vorlan_layout::fonts::font_context(job.fonts),
                                  vorlan_layout::fonts::FontSet{});
   typesetter.idle_as_shaped = true;
+  // A dropped import's previews go here, not in the frame that takes the thread's answer.
+  struct LetGo {
+    ImportJob& job;
+    ~LetGo() {
+      if (job.dropped) job.preview.store(nullptr);
+    }
+  } let_go{job};
   // A Fountain file's first pages are made from its opening alone, before the whole is parsed.
   if (format_of(job.path) == Format::Fountain) preview_fountain_opening(job, typesetter);
   if (job.dropped) return;
@@ -223,18 +293,19 @@ void run_import(ImportJob& job) {
   progress_of(job) = kReadShare;
   auto& read = **job.read;
   take_open_settings(read.script, job.settings, job.path);
-  if (!job.previewed.load(std::memory_order_relaxed))
+  if (!job.preview.load(std::memory_order_relaxed))
     make_preview(job, typesetter, read.script, read.script.blocks.size());
   if (job.dropped) return;
+  // The pages the whole layout settles take the preview's place as they grow past it.
+  Growing growing;
+  if (const auto opening = job.preview.load(std::memory_order_relaxed))
+    growing.pages = opening->pages;
   typeset::LayoutInSteps steps(typesetter, read.script);
-  // Each block is shaped in one step and placed in another.
-  const std::size_t work = std::max<std::size_t>(2 * read.script.blocks.size(), 1);
-  std::size_t stepped = 0;
   while (!steps.step(kBlocksPerStep)) {
     if (job.dropped) return;
-    stepped += kBlocksPerStep;
-    const std::size_t share = std::min(stepped, work) * (1000 - kReadShare - 1) / work;
+    const float share = std::clamp(steps.progress(), 0.0f, 1.0f) * float(1000 - kReadShare - 1);
     progress_of(job) = kReadShare + std::uint32_t(share);
+    growing.follow(job, steps, is_urdu(read.script));
   }
   auto made = steps.take();
   auto lines = page_line_spans(made.document);
@@ -246,9 +317,9 @@ void run_import(ImportJob& job) {
 namespace {
 
 // The preview the thread made takes the open script's place in the page view, from its top.
-Task show_preview(App& app) {
+Task show_preview(App& app, std::shared_ptr<const ImportPreview> preview) {
   Import& import = *app.import;
-  import.preview = import.job->preview;
+  import.preview = std::move(preview);
   import.preview_slots.assign(import.preview->pages, PageSlot{});
   import.scroll_before = app.scroll_y;
   app.completion.reset();
@@ -260,6 +331,17 @@ Task show_preview(App& app) {
   return Task::scroll_to("pages", std::nullopt, 0.0f);
 }
 
+// A preview of more pages takes the shown one's place where the view stands, the column growing
+// below it. The pages both hold are alike (each is what the whole layout gives), so those drawn
+// keep their rasters.
+Task grow_preview(App& app, std::shared_ptr<const ImportPreview> preview) {
+  Import& import = *app.import;
+  auto shown = std::exchange(import.preview, std::move(preview));
+  import.preview_slots.resize(import.preview->pages);
+  app.render_visible();
+  return free_elsewhere({std::move(shown)});
+}
+
 }  // namespace
 
 Task import_progress(App& app) {
@@ -268,23 +350,22 @@ Task import_progress(App& app) {
   const float scroll = app.import->scroll_before;
   if (!importing(app)) {
     // Another script came in meanwhile (a new one, an episode, a restored copy).
-    app.import->job->dropped = true;
-    app.import.reset();
-    return Task::none();
+    return let_go(app);
   }
   if (app.import->job->revision != app.editor.revision) {
     // The open script changed meanwhile: the change wins, and the script being read would not be
     // installed over it, so the thread stops now rather than at its end.
     const auto name = name_of(app.import->job->path);
-    app.import->job->dropped = true;
-    app.import.reset();
+    Task freed = let_go(app);
     app.toast(dropped_text(app, name), std::nullopt, false);
-    return back_to_open_script(app, previewed, scroll);
+    return Task::batch({std::move(freed), back_to_open_script(app, previewed, scroll)});
   }
   app.import->shown = progress_of(*app.import->job).load();
-  if (!previewed && app.import->job->previewed.load(std::memory_order_acquire))
-    return show_preview(app);
-  return Task::none();
+  auto newest = app.import->job->preview.load(std::memory_order_acquire);
+  if (!newest || newest == app.import->preview) return Task::none();
+  if (!previewed) return show_preview(app, std::move(newest));
+  if (newest->pages <= app.import->preview->pages) return Task::none();
+  return grow_preview(app, std::move(newest));
 }
 
 std::optional<Task> while_previewing(App& app, const Message& m) {
@@ -361,36 +442,30 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
   if (!job || !app.import || app.import->job != job) return Task::none();
   const bool previewed = preview_of(app) != nullptr;
   const float scroll = app.import->scroll_before;
-  // The preview's paragraphs and rasters are freed on a worker: some eighty pages of them would
-  // lengthen the frame that takes the script in. The thread is done with the job.
-  Task freed = Task::none();
-  if (job->preview) {
-    struct Left {
-      std::shared_ptr<const ImportPreview> preview;
-      std::vector<PageSlot> slots;
-    };
-    auto left =
-        std::make_shared<Left>(std::move(job->preview), std::move(app.import->preview_slots));
-    app.import->preview.reset();
-    freed = Task::perform([left]() -> std::optional<Message> {
-      [[maybe_unused]] const Left gone = std::move(*left);
-      return std::nullopt;
-    });
-  }
+  // The previews' paragraphs and rasters are freed on a worker, not to lengthen the frame that
+  // takes the script in. The thread is done with the job.
+  std::vector<std::shared_ptr<const ImportPreview>> previews;
+  if (auto newest = job->preview.exchange(nullptr)) previews.push_back(std::move(newest));
+  if (app.import->preview) previews.push_back(std::move(app.import->preview));
+  std::vector<PageSlot> slots = std::move(app.import->preview_slots);
   app.import.reset();
+  const auto back = [&] {
+    return Task::batch({free_elsewhere(std::move(previews), std::move(slots)),
+                        back_to_open_script(app, previewed, scroll)});
+  };
   // The open script's pages stand where they stood, as its place is noted when it is left.
   if (previewed) app.scroll_y = scroll;
   // Another document came in meanwhile: the import was asked for in place of one that is gone.
-  if (job->document != app.document_count) return Task::none();
-  if (!job->read) return back_to_open_script(app, previewed, scroll);
+  if (job->document != app.document_count) return free_elsewhere(std::move(previews));
+  if (!job->read) return back();
   if (job->revision != app.editor.revision) {
     app.toast(dropped_text(app, name_of(job->path)), std::nullopt, false);
-    return back_to_open_script(app, previewed, scroll);
+    return back();
   }
   // A file that could not be read after all is told of, and what was open stays.
   if (!*job->read) {
     Task told = install_read(app, job->path, job->given, std::move(*job->read), std::nullopt);
-    return Task::batch({back_to_open_script(app, previewed, scroll), std::move(told)});
+    return Task::batch({back(), std::move(told)});
   }
   // The script took the open one's settings as they were when the import began; should they
   // differ now, it takes them again, and what they change is laid out again as it is installed.
@@ -398,14 +473,11 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
     take_open_settings((*job->read)->script, app.editor.script.settings, job->path);
   Task shown =
       install_read(app, job->path, job->given, std::move(*job->read), std::move(job->made));
-  // What the thread freed (its copy of the script, its typesetter's caches) and the document
-  // left lie in free blocks among what is kept; the pages of them go back to the system, from a
-  // worker, as trimming takes some milliseconds.
-  Task trimmed = Task::perform([]() -> std::optional<Message> {
-    ::malloc_trim(0);
-    return std::nullopt;
-  });
-  return Task::batch({std::move(freed), std::move(shown), std::move(trimmed)});
+  // What the thread freed (its copy of the script, its typesetter's caches), the previews and the
+  // document left lie in free blocks among what is kept; the pages of them go back to the system,
+  // from a worker once the previews are freed there, as trimming takes some milliseconds.
+  return Task::batch(
+      {std::move(shown), free_elsewhere(std::move(previews), std::move(slots), true)});
 }
 
 }  // namespace vorlan::files

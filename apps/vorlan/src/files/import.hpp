@@ -9,7 +9,9 @@
 // (ImportPreview). The first tick that finds them shows them in the page view in place of the
 // open script's, read-only: what would edit the open script or move its caret does nothing,
 // while the pages can be scrolled, until the script comes in whole (or the import is dropped,
-// when the open script's pages come back as they were).
+// when the open script's pages come back as they were). The whole layout then hands over the
+// pages it settles as they grow, and a tick that finds more pages shows them where the view
+// stands.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

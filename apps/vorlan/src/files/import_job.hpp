@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,10 +28,15 @@ inline constexpr std::uintmax_t kImportElsewhereFrom = std::uintmax_t(2) << 20;
 // its own, so that its pages can be read while the rest is laid out: some eighty pages.
 inline constexpr std::size_t kPreviewBytes = std::size_t(96) << 10;
 
-// The first pages of a script being imported, laid out from its opening stretch alone: the
-// pages before `pages` are those the whole layout gives (the stretch ends far enough below
-// them). Immutable once made; only its paragraphs' plain copies are read (to draw), so the
-// interface thread may draw it while the import thread goes on.
+// A preview grows once its pages have grown by this many at least (and doubled, or a second
+// has passed): a script that adds fewer pages is laid out soon after anyway.
+inline constexpr std::size_t kPreviewGrowth = 64;
+
+// The first pages of a script being imported: first laid out from its opening stretch alone,
+// then, again and again as they grow, the pages the whole layout has settled. The pages before
+// `pages` are those the whole layout gives (the stretch ends far enough below them). Immutable
+// once made; only its paragraphs' plain copies are read (to draw), so the interface thread may
+// draw it while the import thread goes on.
 struct ImportPreview {
   vorlan_layout::typeset::Document document;
   std::size_t pages = 0;
@@ -59,12 +65,15 @@ struct ImportJob {
   // Set when the import is no longer wanted: the thread stops at its next step.
   std::atomic<bool> dropped{false};
 
-  // The opening stretch laid out for the preview, in bytes of block text; 0 for none.
+  // The opening stretch laid out for the preview, in bytes of block text; 0 for no preview.
   std::size_t preview_bytes = kPreviewBytes;
-  // Written by the thread before it sets `previewed` and never touched by it after; the interface
-  // thread reads it only once `previewed` is set.
-  std::shared_ptr<const ImportPreview> preview;
-  std::atomic<bool> previewed{false};
+  // The pages a preview grows by at least.
+  std::size_t preview_growth = kPreviewGrowth;
+  // The newest preview, none until the first: set by the thread, each one of more pages than the
+  // one before; the interface thread takes it on its ticks.
+  std::atomic<std::shared_ptr<const ImportPreview>> preview;
+  // Called on the thread just after each preview is set (a test looks at the window there).
+  std::function<void()> on_preview;
 
   // Written by the thread before it answers.
   std::optional<std::expected<vorlan_store::Document, std::string>> read;

@@ -522,5 +522,95 @@ TEST(ImportPreview, KeysAndClicksThroughTheWindowLeaveTheScriptAlone) {
   EXPECT_EQ(app.editor.revision, revision);
 }
 
+// While the rest is laid out, the preview grows past its opening stretch with the pages the whole
+// layout settles, each time through the window's runtime as it runs: the window's tick takes the
+// grown preview in where the writer has scrolled to (the bottom of what was shown), the pages
+// drawn keep their pictures, the bar's count goes on, and every page shown is the script's own
+// once it is in. A Fountain file's preview grows from the opening read before the rest, a Final
+// Draft file's from the opening of the whole script.
+void grows_where_the_view_stands(std::string_view name);
+
+TEST(ImportPreview, GrowsWhileTheRestIsLaidOutWhereTheViewStands) {
+  for (const std::string_view name : {"long.fountain", "long.fdx"}) {
+    SCOPED_TRACE(name);
+    grows_where_the_view_stands(name);
+  }
+}
+
+void grows_where_the_view_stands(std::string_view name) {
+  test::qt_app();
+  auto o = begin_opening(4000, name);
+  ASSERT_TRUE(o.work);
+  auto job = o.b->app.import->job;
+  job->preview_growth = 2;
+  toolkit::Program<App, Message> window(toolkit::Settings{}, [&] {
+    return std::pair{std::move(o.b->app), Task::none()};
+  });
+  App& app = window.app();
+  toolkit::Runtime& rt = window.runtime();
+  rt.inject(toolkit::event::WindowResized{{1200, 900}, 1});
+  rt.pump();
+  const auto texts = block_texts(app);
+
+  struct Shown {
+    std::shared_ptr<const files::ImportPreview> preview;
+    std::uint32_t progress = 0;
+  };
+  std::vector<Shown> shown;
+  job->on_preview = [&] {
+    const auto before = app.import->preview;
+    const float scroll = app.scroll_y;
+    const std::shared_ptr<gpu::PageRaster> last_drawn =
+        before ? app.import->preview_slots.back().raster : nullptr;
+    rt.post(Message::import_progress());
+    rt.pump();
+    ASSERT_TRUE(files::preview_of(app));
+    const auto& now = app.import->preview;
+    ASSERT_EQ(now, job->preview.load());
+    ASSERT_EQ(app.import->preview_slots.size(), now->pages);
+    shown.push_back({now, app.import->shown});
+    if (before) {
+      SCOPED_TRACE(shown.size());
+      EXPECT_GT(now->pages, before->pages);
+      EXPECT_EQ(app.scroll_y, scroll);
+      EXPECT_GT(app.scroll_y, 0);
+      ASSERT_TRUE(last_drawn);
+      EXPECT_EQ(app.import->preview_slots[before->pages - 1].raster, last_drawn);
+    }
+    // The writer scrolls to the last page shown, which is drawn.
+    rt.inject(toolkit::event::PointerMoved{{600, 450}});
+    rt.inject(toolkit::event::WheelScrolled{
+        toolkit::event::WheelScrolled::Unit::Pixels, {0, -1e6f}, {600, 450}});
+    rt.pump();
+    EXPECT_TRUE(app.import->preview_slots.back().raster);
+  };
+  Message answer = (*o.work)();
+  ASSERT_GE(shown.size(), 3u) << "the opening stretch, then the pages as they grow";
+  for (std::size_t k = 1; k < shown.size(); ++k) {
+    EXPECT_GE(shown[k].progress, shown[k - 1].progress);
+    EXPECT_LT(shown[k].progress, 1000u);
+  }
+  EXPECT_GT(shown.back().progress, shown[1].progress);
+  EXPECT_EQ(block_texts(app), texts);
+
+  rt.post(std::move(answer));
+  rt.pump();
+  ASSERT_TRUE(app.path);
+  EXPECT_EQ(app.path->filename(), name);
+  EXPECT_FALSE(app.import);
+  // Each page each preview showed is the same page of the script once it is in, drawn alike.
+  const auto& last = *shown.back().preview;
+  ASSERT_GT(app.document.pages.size(), last.pages);
+  for (std::size_t page = 0; page < last.pages; ++page) {
+    SCOPED_TRACE(page);
+    const auto want = app.page_renderer->render(app.document, page, 0.5f);
+    for (const auto& s : shown) {
+      if (page < s.preview->pages) {
+        EXPECT_EQ(app.page_renderer->render(s.preview->document, page, 0.5f), want);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlan
