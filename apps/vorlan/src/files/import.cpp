@@ -199,6 +199,22 @@ Task let_go(App& app) {
   return freed;
 }
 
+// The script just opened, shown where its preview was scrolled to (its pages are the preview's),
+// with the caret on the first line of the page there.
+Task stay_where_read(App& app, float scroll) {
+  const float pitch = app.page_pitch();
+  if (!(pitch > 0) || app.document.pages.empty()) return Task::none();
+  const std::size_t page =
+      std::min(std::size_t(std::clamp(scroll / pitch, 0.0f, 1e9f)), app.document.pages.size() - 1);
+  if (const auto lines = app.document.lines_on_page(page); !lines.empty()) {
+    const auto at = app.document.position_in_line(lines.front(), lines.front().x);
+    app.editor.set_focus(at.block, at.offset, false);
+  }
+  app.scroll_y = scroll;
+  app.render_visible();
+  return Task::scroll_to("pages", std::nullopt, scroll);
+}
+
 // The open script comes back in view as it was, should its preview have taken its place.
 Task back_to_open_script(App& app, bool previewed, float scroll) {
   if (!previewed) return Task::none();
@@ -454,6 +470,7 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
                         back_to_open_script(app, previewed, scroll)});
   };
   // The open script's pages stand where they stood, as its place is noted when it is left.
+  const float read_at = app.scroll_y;  // where the preview was read
   if (previewed) app.scroll_y = scroll;
   // Another document came in meanwhile: the import was asked for in place of one that is gone.
   if (job->document != app.document_count) return free_elsewhere(std::move(previews));
@@ -471,8 +488,14 @@ Task import_done(App& app, std::shared_ptr<ImportJob> job) {
   // differ now, it takes them again, and what they change is laid out again as it is installed.
   if (*job->read && job->made && job->settings != app.editor.script.settings)
     take_open_settings((*job->read)->script, app.editor.script.settings, job->path);
+  const bool remembered = std::ranges::any_of(
+      app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, job->path); });
   Task shown =
       install_read(app, job->path, job->given, std::move(*job->read), std::move(job->made));
+  // A script opened for the first time stays where its preview was read, the caret at the top of
+  // the page there; one opened before goes back to its remembered place.
+  if (previewed && !remembered && read_at > 0)
+    shown = Task::batch({std::move(shown), stay_where_read(app, read_at)});
   // What the thread freed (its copy of the script, its typesetter's caches), the previews and the
   // document left lie in free blocks among what is kept; the pages of them go back to the system,
   // from a worker once the previews are freed there, as trimming takes some milliseconds.

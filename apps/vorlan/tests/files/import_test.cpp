@@ -334,6 +334,7 @@ void shows_first_pages_then_hands_over(std::string_view name) {
 
   // Each page shown is drawn as the same page of the script, once it is in, is drawn.
   const auto shown = app.import->preview;
+  const float read_at = app.scroll_y;
   (void)app.update(std::move(p.answer));
   ASSERT_TRUE(app.path);
   EXPECT_EQ(app.path->filename(), name);
@@ -344,7 +345,8 @@ void shows_first_pages_then_hands_over(std::string_view name) {
     EXPECT_EQ(app.page_renderer->render(shown->document, page, 0.5f),
               app.page_renderer->render(app.document, page, 0.5f));
   }
-  // The script comes in as it does with no preview: same script, pages, band lists and place.
+  // The script comes in as it does with no preview (same script, pages and band lists), but
+  // where the preview was read, the caret on the first line of the page there.
   auto q = run_import_of(0, name);
   App& plain = q.o.b->app;
   (void)plain.update(Message::import_progress());
@@ -356,12 +358,20 @@ void shows_first_pages_then_hands_over(std::string_view name) {
   const auto lines = page_line_spans(app.document);
   for (std::size_t page = 0; page < lines.size(); ++page)
     EXPECT_EQ(app.page_lines[page], lines[page]);
-  EXPECT_EQ(app.scroll_y, plain.scroll_y);
-  EXPECT_EQ(app.editor.selection, plain.editor.selection);
+  EXPECT_EQ(plain.scroll_y, 0);
+  EXPECT_EQ(app.scroll_y, read_at);
+  const std::size_t page_read = std::size_t(read_at / app.page_pitch());
+  const auto lines_there = app.document.lines_on_page(page_read);
+  ASSERT_FALSE(lines_there.empty());
+  const auto first = app.document.position_in_line(lines_there.front(), lines_there.front().x);
+  EXPECT_EQ(app.editor.selection.focus.block, first.block);
+  EXPECT_EQ(app.editor.selection.focus.offset, first.offset);
+  EXPECT_TRUE(app.editor.selection.is_collapsed());
   EXPECT_EQ(app.editor.revision - app.editor.saved_revision,
             plain.editor.revision - plain.editor.saved_revision);
   const auto pictures_after = shown_pictures(app);
-  EXPECT_TRUE(std::ranges::find(pictures_after, picture_key::page(0)) != pictures_after.end());
+  EXPECT_TRUE(std::ranges::find(pictures_after, picture_key::page(page_read)) !=
+              pictures_after.end());
 }
 
 // What the writer does on the pages while the preview shows changes neither the open script nor
@@ -593,11 +603,20 @@ void grows_where_the_view_stands(std::string_view name) {
   EXPECT_GT(shown.back().progress, shown[1].progress);
   EXPECT_EQ(block_texts(app), texts);
 
+  // The script, opened for the first time, stays where its preview was read, the caret on the
+  // page in view.
+  const float read_at = app.scroll_y;
+  ASSERT_GT(read_at, 0);
   rt.post(std::move(answer));
   rt.pump();
   ASSERT_TRUE(app.path);
   EXPECT_EQ(app.path->filename(), name);
   EXPECT_FALSE(app.import);
+  EXPECT_EQ(app.scroll_y, read_at);
+  const auto focus = app.editor.selection.focus;
+  const auto caret = app.document.caret(focus.block, focus.offset);
+  ASSERT_TRUE(caret);
+  EXPECT_EQ(caret->page, std::size_t(read_at / app.page_pitch()));
   // Each page each preview showed is the same page of the script once it is in, drawn alike.
   const auto& last = *shown.back().preview;
   ASSERT_GT(app.document.pages.size(), last.pages);
