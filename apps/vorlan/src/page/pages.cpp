@@ -106,9 +106,9 @@ void trim_rasters(std::vector<PageSlot>& slots, std::vector<std::size_t>& held,
 // The pages in view of a script being imported (files/import.hpp), drawn whole at the zoom in
 // effect for its page size. A preview is shown for seconds, so only the pages in view and one
 // either side keep their rasters; the rest are drawn again when they return. A preview that
-// grows keeps the slots of its pages, which stay as they were. Only the pages the viewport reaches are drawn (not the one below it as for the
-// open script, which is drawn ahead for typing): the frame that first shows the preview draws
-// with glyph caches still cold for the import's fonts.
+// grows keeps the slots of its pages, which stay as they were. Only the pages the viewport reaches
+// are drawn (not the one below it as for the open script, which is drawn ahead for typing): the
+// frame that first shows the preview draws with glyph caches still cold for the import's fonts.
 void render_preview(App& app, files::Import& import) {
   const auto& doc = import.preview->document;
   auto& slots = import.preview_slots;
