@@ -189,11 +189,7 @@ vorlan::Task save_key(App& app) {
       return vorlan::Task::none();
     }
     // Without a keyring the key serves this run from memory, never written anywhere.
-    const auto& k = i18n::view_strings_for(urdu).keys;
-    notice(app,
-           kept.error() == service_key::kNoKeyring ? k.kept_for_run_no_keyring
-                                                   : k.kept_for_run_refused,
-           false);
+    notice(app, i18n::key_kept_for_run(urdu, kept.error() == service_key::kNoKeyring), false);
   }
   ai.stored = candidate;
   ai.key_draft.clear();

@@ -90,9 +90,7 @@ Task save_key(App& app) {
       return Task::none();
     }
     // Without a keyring the key serves this run from memory, never written anywhere.
-    const auto& k = i18n::view_strings_for(app.is_urdu()).keys;
-    app.toast(std::string(kept.error() == service_key::kNoKeyring ? k.kept_for_run_no_keyring
-                                                                  : k.kept_for_run_refused),
+    app.toast(i18n::key_kept_for_run(app.is_urdu(), kept.error() == service_key::kNoKeyring),
               std::nullopt, false);
   }
   rt.key_state = Key{true, key};

@@ -242,8 +242,8 @@ struct ViewStrings {
   } readthrough;
   // A key the system keyring did not keep, kept in memory for this run instead.
   struct Keys {
-    std::string_view kept_for_run_no_keyring;
-    std::string_view kept_for_run_refused;
+    std::string_view refused;  // before kept_for_run, as Strings' no_keyring stands there
+    std::string_view kept_for_run;
   } keys;
   // The page's own controls.
   struct Page {
@@ -358,5 +358,8 @@ std::span<const std::string_view> view_fields(const ViewStrings& strings);
 
 // The text with every `key` (a placeholder such as "{name}") replaced by the value.
 std::string fill(std::string_view text, std::string_view key, std::string_view value);
+// The notice of a key the keyring did not keep, so kept in memory for this run: without a
+// keyring at all, or one that refused it.
+std::string key_kept_for_run(bool urdu, bool no_keyring);
 
 }  // namespace vorlan::i18n

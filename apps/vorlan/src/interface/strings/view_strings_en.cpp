@@ -251,8 +251,8 @@ constinit const ViewStrings VIEW_EN{
         },
     .keys =
         {
-            .kept_for_run_no_keyring = "No keychain is running on this computer, so the key is kept for this run only, in memory; it will be asked for again next time.",
-            .kept_for_run_refused = "The keychain didn’t take the key (it may be locked), so the key is kept for this run only, in memory; it will be asked for again next time.",
+            .refused = "The keychain didn’t take the key; it may be locked.",
+            .kept_for_run = "The key is kept for this run only, in memory, and is asked for again next time.",
         },
     .page =
         {
