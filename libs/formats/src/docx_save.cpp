@@ -13,7 +13,7 @@ namespace vorlan_formats::docx {
 namespace {
 
 FileError os_error(int code) {
-  return FileError{std::strerror(code)};
+  return FileError{std::strerror(code), code};
 }
 
 // Closes the descriptor and removes the unfinished file unless released.

@@ -1,4 +1,5 @@
 #include <vorlan_formats/inpage.hpp>
+#include <vorlan_formats/windows_1252.hpp>
 
 #include <vorlan_core/text.hpp>
 
@@ -210,36 +211,6 @@ std::optional<Stretch> stretch_at(Bytes bytes, std::size_t offset) {
 
 constexpr std::size_t kFewestLetters = 20;
 
-// The byte of a character in Windows-1252, as the WHATWG encoder gives it.
-// The 27 characters of Windows-1252's 0x80–0x9F range with their bytes.
-constexpr std::pair<char32_t, std::uint8_t> kHigh[] = {
-    {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85}, {0x2020, 0x86},
-    {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A}, {0x2039, 0x8B}, {0x0152, 0x8C},
-    {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92}, {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95},
-    {0x2013, 0x96}, {0x2014, 0x97}, {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B},
-    {0x0153, 0x9C}, {0x017E, 0x9E}, {0x0178, 0x9F}};
-
-std::optional<std::uint8_t> windows_1252(char32_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<std::uint8_t>(c);
-  if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
-    return static_cast<std::uint8_t>(c);
-  }
-  for (const auto& [code, byte] : kHigh) {
-    if (code == c) return byte;
-  }
-  return std::nullopt;
-}
-
-// A byte outside a 0x04 pair, as the WHATWG decoder reads Windows-1252:
-// 0x80–0x9F are the code page's punctuation, not C1 controls.
-char32_t from_windows_1252(std::uint8_t byte) {
-  if (byte < 0x80 || byte > 0x9F) return byte;
-  for (const auto& [code, b] : kHigh) {
-    if (b == byte) return code;
-  }
-  return byte;  // the five bytes the code page leaves undefined
-}
-
 bool is_mark(char32_t c) {
   return (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) || c == 0x0670 ||
          (c >= 0x06D6 && c <= 0x06ED);
@@ -308,7 +279,7 @@ std::string paragraph(Bytes bytes) {
     } else if (b == 0x0D) {
       chars += U'\n';
     } else if ((b >= 0x09 && b <= 0x0C) || (b >= 0x20 && b <= 0xFE)) {
-      chars += from_windows_1252(b);
+      chars += windows_1252::decode(b);
     }
   }
   end_of_word_hamza(chars);
@@ -350,7 +321,7 @@ std::optional<std::string> decode_text(std::string_view pasted) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(pasted.size());
   for (std::size_t at = 0; at < pasted.size();) {
-    if (const auto b = windows_1252(text::next(pasted, at))) bytes.push_back(*b);
+    if (const auto b = windows_1252::encode(text::next(pasted, at))) bytes.push_back(*b);
   }
   return paragraph(bytes);
 }

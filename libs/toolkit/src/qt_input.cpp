@@ -49,6 +49,8 @@ NamedKey named(int key) {
     case Qt::Key_Alt:
     case Qt::Key_AltGr:
       return NamedKey::Alt;
+    case Qt::Key_Menu:
+      return NamedKey::ContextMenu;
     case Qt::Key_Meta:
     case Qt::Key_Super_L:
     case Qt::Key_Super_R:

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
@@ -18,6 +19,8 @@
 #include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
+#include <QTranslator>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -403,6 +406,42 @@ class Headings final : public QIdentityProxyModel {
   QStringList headings_;
 };
 
+// The dialog's own words in the interface language, for as long as the dialog is open.
+class DialogWords final : public QTranslator {
+ public:
+  DialogWords(const std::vector<std::pair<std::string, std::string>>& words, QObject* parent)
+      : QTranslator(parent) {
+    for (const auto& [english, said] : words)
+      words_.emplace(QString::fromStdString(english), QString::fromStdString(said));
+  }
+  QString translate(const char*, const char* source, const char*, int) const override {
+    const auto found = words_.find(QString::fromUtf8(source));
+    return found == words_.end() ? QString() : found->second;
+  }
+  bool isEmpty() const override { return words_.empty(); }
+
+ private:
+  std::map<QString, QString> words_;
+};
+
+// Wide enough that a file's size and date show whole beside a long name, within the screen.
+void fit_file_dialog(QFileDialog& d, const QWidget& host, float scale) {
+  QSize size(int(std::lround(880 * scale)), int(std::lround(560 * scale)));
+  if (const QScreen* screen = host.screen()) {
+    const QSize room = screen->availableGeometry().size() * 0.9;
+    size = size.boundedTo(room);
+  }
+  d.resize(size);
+  // The list's other columns take what their contents need; the name takes the rest.
+  if (auto* tree = d.findChild<QTreeView*>()) {
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
+}
+
 void apply_words(QFileDialog& d, FileDialog::Kind kind, const DialogLook& look) {
   const auto label = [&](QFileDialog::DialogLabel which, const std::string& text) {
     if (!text.empty()) d.setLabelText(which, QString::fromStdString(text));
@@ -743,9 +782,16 @@ void Runtime::write_clipboard(std::string text) {
 void Runtime::pick_file(FileDialog dialog,
                         std::function<std::any(std::optional<std::filesystem::path>)> then) {
   Impl& rt = *impl_;
+  const DialogLook look = rt.hooks.dialogs ? rt.hooks.dialogs() : DialogLook{};
+  // Its words are in place before the dialog makes its widgets, and go with it.
+  DialogWords* words = nullptr;
+  if (!look.words.empty()) {
+    words = new DialogWords(look.words, nullptr);
+    QCoreApplication::installTranslator(words);
+  }
   auto* d = new QFileDialog(rt.host.get(), QString::fromStdString(dialog.title));
   d->setAttribute(Qt::WA_DeleteOnClose);
-  const DialogLook look = rt.hooks.dialogs ? rt.hooks.dialogs() : DialogLook{};
+  if (words) words->setParent(d);
   if (!look.is_plain()) d->setOption(QFileDialog::DontUseNativeDialog);
   switch (dialog.kind) {
     case FileDialog::Kind::Open:
@@ -773,6 +819,7 @@ void Runtime::pick_file(FileDialog dialog,
     apply_look(*d, look);
     apply_words(*d, dialog.kind, look);
   }
+  fit_file_dialog(*d, *rt.host, rt.scale);
   QObject::connect(d, &QFileDialog::finished, rt.receiver.get(),
                    [&rt, d, then = std::move(then)](int result) {
                      std::optional<std::filesystem::path> path;

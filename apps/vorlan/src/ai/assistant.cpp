@@ -91,8 +91,10 @@ vorlan::Task run(App& app, Task task) {
   if (!key) {
     app.close_overlays();
     app.ai_settings_open = true;
+    // A request, not a result: no success mark.
     notice(app, said::kAddKey, true);
-    return ai_wake(app);
+    app.toast_shown->info = true;
+    return vorlan::Task::batch({ai_wake(app), vorlan::Task::focus("ai-key")});
   }
   if (ai.pending) {
     working(app, said::kStillWriting.in(app.is_urdu()));
@@ -182,10 +184,12 @@ vorlan::Task save_key(App& app) {
     return vorlan::Task::none();
   }
   if (const auto kept = store::save_key(candidate); !kept) {
-    ai.key_error = kept.error() == service_key::kNoKeyring
-                       ? std::string(i18n::strings_for(app.ui_language).no_keyring)
-                       : std::string(said::kNotKept.in(urdu)) + ": " + kept.error();
-    return vorlan::Task::none();
+    if (!service_key::kept_for_run(kept.error())) {
+      ai.key_error = std::string(said::kNotKept.in(urdu)) + ": " + kept.error();
+      return vorlan::Task::none();
+    }
+    // Without a keyring the key serves this run from memory, never written anywhere.
+    notice(app, i18n::key_kept_for_run(urdu, kept.error() == service_key::kNoKeyring), false);
   }
   ai.stored = candidate;
   ai.key_draft.clear();

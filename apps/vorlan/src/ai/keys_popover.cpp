@@ -16,6 +16,7 @@
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
 #include "interface/ui.hpp"
+#include "readthrough/run.hpp"
 #include "readthrough/views/icons.hpp"
 #include "readthrough/views/view.hpp"
 #include "readthrough/views/view_detail.hpp"
@@ -54,7 +55,7 @@ Element read_through_group(const App& app) {
   std::vector<Element> rows;
   if (!rt.key_state.text) {
     rows.push_back(key_row(rtl, t.elevenlabs_key, rt.key_draft, &Message::read_key_input,
-                           Message::read_save_key()));
+                           Message::read_save_key(), vorlan::readthrough::kKeyField));
     if (rt.key_error) rows.push_back(key_error(app, rt.key_error));
     rows.push_back(rt_view::about(rtl, true));
     return kit::group(rtl, t.read_through, std::move(rows));

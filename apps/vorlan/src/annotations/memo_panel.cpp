@@ -3,6 +3,7 @@
 #include <vorlan_core/lang.hpp>
 
 #include "app/window/window.hpp"
+#include "editing/keys.hpp"
 #include "interface/kit/panel.hpp"
 #include "interface/text_area/text_area.hpp"
 #include "interface/theme/theme.hpp"
@@ -35,6 +36,7 @@ Element memo_panel(const App& app, Memo memo) {
 
   area::TextArea area(*memo.content);
   area.id(std::string(memo.id))
+      .phonetic(editing::phonetic_layout(app))
       .placeholder(std::string(memo.placeholder))
       .width(Fill)
       // Shorter in a low window, so that the card with what stands under the area still fits.

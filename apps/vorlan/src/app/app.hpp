@@ -302,6 +302,8 @@ struct App {
   bool contents_hover = false;
   float rail_scroll_offset = 0;
   float rail_scroll_height = 0;
+  // The marked scene whose row the rail last brought into view (rail::keep_marked_in_view).
+  std::optional<std::size_t> rail_followed;
   // Where the list of the open comments or profile popover is scrolled to (none open: nothing).
   toolkit::Viewport popover_list{};
   bool focus_mode = false;

@@ -77,20 +77,14 @@ void install_prefs(App& app, const prefs::Prefs& p) {
 
 // The notice of a first document that did not open, naming it and saying why, with no expiry.
 Toast couldnt_open_named(const App& app, const std::filesystem::path& file,
-                         const std::string& reason) {
-  const std::string name = vorlan_core::utf8::lossy(file.filename().string());
-  std::string text = i18n::fill(
-      i18n::fill(i18n::view_strings_for(app.is_urdu()).files.couldnt_open_named, "{name}", name),
-      "{error}", reason);
-  return Toast{std::move(text), std::nullopt, std::nullopt, false, false};
+                         files::FileFailure reason) {
+  return Toast{files::couldnt_open(app, file, reason), std::nullopt, std::nullopt, false, false};
 }
 
-std::optional<Toast> failed_first(const App& app, const std::filesystem::path& file) {
+// The notice of the first document's failed opening, which names it, kept with no expiry.
+std::optional<Toast> failed_first(const App& app) {
   if (!app.toast_shown) return std::nullopt;
-  std::string reason = app.toast_shown->message;
-  const std::string_view prefix = i18n::strings_for(app.ui_language).couldnt_open_prefix;
-  if (reason.starts_with(prefix)) reason.erase(0, prefix.size());
-  return couldnt_open_named(app, file, reason);
+  return Toast{app.toast_shown->message, std::nullopt, std::nullopt, false, false};
 }
 
 }  // namespace
@@ -157,7 +151,7 @@ std::pair<App, Task> App::boot(Startup startup) {
         // The sample is never left open to be typed into: a file that failed starts an untitled
         // script, its notice kept until the writer has read it.
         std::optional<Toast> failed;
-        if (first) failed = failed_first(app, *first);
+        if (first) failed = failed_first(app);
         const std::uint8_t kind = app.is_urdu() ? 3 : 0;
         app.new_from(kind);
         app.new_script_open = !first && !skipped;

@@ -96,20 +96,19 @@ std::optional<Unopenable> first_unopenable(const std::vector<std::filesystem::pa
     std::error_code error;
     const auto status = std::filesystem::status(arg, error);
     if (std::filesystem::is_regular_file(status)) return std::nullopt;
-    std::string reason;
+    using files::FileProblem;
+    files::FileFailure reason{FileProblem::NotRegular};
     if (status.type() == std::filesystem::file_type::not_found)
-      reason = "there is no such file";
+      reason = {FileProblem::NoSuchFile};
     else if (error)
-      reason = error.message();
+      reason = files::from_errno(error.value(), false);
     else if (std::filesystem::is_directory(status))
-      reason = "this is a folder";
+      reason = {FileProblem::Folder};
     else if (std::filesystem::is_fifo(status))
-      reason = "this is a pipe, not a file";
+      reason = {FileProblem::Pipe};
     else if (std::filesystem::is_character_file(status) || std::filesystem::is_block_file(status))
-      reason = "this is a device, not a file";
-    else
-      reason = "this is not a regular file";
-    return Unopenable{arg, std::move(reason)};
+      reason = {FileProblem::Device};
+    return Unopenable{arg, reason};
   }
   return std::nullopt;
 }

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/file_failure.hpp"
+
 namespace vorlan {
 
 // The built-in sample script, Fountain text in English and Urdu.
@@ -23,11 +25,11 @@ std::optional<std::filesystem::path> choose_document(
     const std::vector<std::filesystem::path>& args,
     const std::vector<std::filesystem::path>& recents);
 
-// An argument that names nothing start-up can open, and why ("there is no such file", "this is a
-// folder", or the system's text).
+// An argument that names nothing start-up can open, and why (no such file, a folder, or what the
+// system said, in the writer's words).
 struct Unopenable {
   std::filesystem::path path;
-  std::string reason;
+  files::FileFailure reason;
 };
 // The first argument skipped on the way to the one choose_document takes (every argument, when it
 // takes none); none when the first argument names a regular file or there is none.

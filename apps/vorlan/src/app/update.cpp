@@ -70,6 +70,8 @@ Task App::update(Message message) {
   Task task = handle(std::move(message));
   // Whatever the message changed, a panel names the block it showed or is closed.
   pins::follow_blocks(*this, pinned);
+  if (Task follow = rail::keep_marked_in_view(*this); !follow.is_none())
+    task = Task::batch({std::move(task), std::move(follow)});
   if (std::chrono::duration_cast<std::chrono::seconds>(clock.now() - last_place_note).count() > 4)
     files::note_place(*this);
   if (prefs_path) {

@@ -64,6 +64,9 @@ std::optional<Icon> icon_of(const Message& message);
 
 // A right press on page `page` at a point in page points.
 Task open_context_menu(App& app, PagePoint at);
+// The same menu opened from the keyboard (the Menu key, Shift+F10): below the caret, the
+// selection kept, its first row highlighted.
+Task open_context_menu_at_caret(App& app);
 // 0 cut, 1 copy, 2 paste.
 Task clip(App& app, std::uint8_t action);
 

@@ -38,6 +38,18 @@ Task open_context_menu(App& app, PagePoint at) {
   return Task::none();
 }
 
+Task open_context_menu_at_caret(App& app) {
+  const auto focus = app.editor.selection.focus;
+  const auto caret = app.document.caret(focus.block, focus.offset);
+  if (!caret || caret->page >= app.document.pages.size() ||
+      !app.document.pages[caret->page].numbered)
+    return Task::none();
+  app.close_overlays();
+  // Opened from the keyboard, its first row is ready for Enter.
+  app.context_menu = ContextMenu{0, std::size_t(caret->page), caret->x, caret->bottom};
+  return Task::none();
+}
+
 Task clip(App& app, std::uint8_t action) {
   switch (action) {
     case 0: {

@@ -148,6 +148,12 @@ std::optional<Task> board_key(App& app, const Press& p) {
   return Task::none();
 }
 
+// Alt+Shift with an arrow moves the scene on the board as Ctrl+Alt does.
+bool board_scene_key(const Press& p) {
+  return p.alt() && p.shift() && !p.ctrl() &&
+         (p.is(NamedKey::ArrowUp) || p.is(NamedKey::ArrowDown));
+}
+
 std::optional<Task> completion_key(App& app, const Press& p) {
   if (p.is(NamedKey::Enter) || p.is(NamedKey::Tab))
     return accept_completion(app, app.completion_row);
@@ -158,6 +164,19 @@ std::optional<Task> completion_key(App& app, const Press& p) {
     return Task::none();
   }
   return std::nullopt;
+}
+
+// Ctrl+Alt with an arrow moves scenes and switches alternates; many desktops take Ctrl+Alt+arrows
+// for their workspaces, so Alt+Shift with an arrow does the same.
+bool scene_or_alternate_key(const Press& p, bool vertical) {
+  if (p.alt() && p.shift() && !p.ctrl()) return true;
+  return p.ctrl() && p.alt() && (vertical || !p.shift());
+}
+
+// The Menu key and Shift+F10 open the right-click menu at the caret.
+bool menu_key(const Press& p) {
+  if (p.ctrl() || p.alt()) return false;
+  return (p.is(NamedKey::ContextMenu) && !p.shift()) || (p.is(NamedKey::F10) && p.shift());
 }
 
 bool caret_block_rtl(const App& app) {
@@ -183,7 +202,7 @@ std::optional<Task> editing_key(App& app, const Press& p) {
     case NamedKey::ArrowUp:
     case NamedKey::ArrowDown: {
       const bool down = p.is(NamedKey::ArrowDown);
-      if (p.ctrl() && p.alt()) return app.update(Message::move_scene(down ? 1 : 0));
+      if (scene_or_alternate_key(p, true)) return app.update(Message::move_scene(down ? 1 : 0));
       if (p.ctrl())
         ed.move_to_document_edge(down, shift);
       else
@@ -193,7 +212,7 @@ std::optional<Task> editing_key(App& app, const Press& p) {
     case NamedKey::ArrowLeft:
     case NamedKey::ArrowRight: {
       const bool right = p.is(NamedKey::ArrowRight);
-      if (p.ctrl() && p.alt() && !shift) {
+      if (scene_or_alternate_key(p, false)) {
         const auto block = ed.selection.focus.block;
         if (block < ed.script.blocks.size() && !ed.script.blocks[block].alternates.empty())
           return app.update(Message::step_alternate(right != caret_block_rtl(app) ? 1 : -1));
@@ -206,7 +225,10 @@ std::optional<Task> editing_key(App& app, const Press& p) {
     }
     case NamedKey::Home:
     case NamedKey::End:
-      ed.move_to_line_edge(app.document, p.is(NamedKey::End), shift);
+      if (p.ctrl())
+        ed.move_to_document_edge(p.is(NamedKey::End), shift);
+      else
+        ed.move_to_line_edge(app.document, p.is(NamedKey::End), shift);
       break;
     case NamedKey::PageUp:
     case NamedKey::PageDown:
@@ -365,6 +387,11 @@ std::string phonetic(const App& app, std::string_view text) {
   return vorlan_core::keyboard::to_urdu(app.urdu_layout != 0, text);
 }
 
+std::optional<bool> phonetic_layout(const App& app) {
+  if (!app.urdu_keys) return std::nullopt;
+  return app.urdu_layout != 0;
+}
+
 Task on_key(App& app, const toolkit::event::KeyPressed& event) {
   const Press p{event};
   if (app.context_menu)
@@ -405,13 +432,14 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
   }
   if (app.compare || app.report_open || app.home)
     if (auto t = screen_key(app, p)) return std::move(*t);
-  if (app.main_view != 2)
+  if (app.main_view != 2 && !board_scene_key(p))
     if (auto t = board_key(app, p)) return std::move(*t);
   // With nothing open above the pages, Escape ends a reading run.
   if (p.is(NamedKey::Escape) && app.read_through.session) return app.update(Message::read_stop());
   if (app.completion && !p.ctrl())
     if (auto t = completion_key(app, p)) return std::move(*t);
 
+  if (menu_key(p)) return context::open_context_menu_at_caret(app);
   if (event.key.named != NamedKey::None && event.key.named != NamedKey::Space)
     if (auto t = editing_key(app, p)) return std::move(*t);
   if (p.ctrl() && event.key.named == NamedKey::None)

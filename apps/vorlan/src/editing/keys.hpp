@@ -24,6 +24,9 @@ std::string without_controls(std::string_view text);
 // Phonetic Urdu typing: the writer's layout choice picks the keyboard map's layer (0, the
 // CRULP-style layout, uses the first layer alone; 1, InPage-style, consults the second first).
 std::string phonetic(const App& app, std::string_view text);
+// The layout the fields where the writer types script text take their keys through (find and
+// replace, notes, comments, profiles, rename); none while the phonetic keyboard is off.
+std::optional<bool> phonetic_layout(const App& app);
 
 Task on_key(App& app, const toolkit::event::KeyPressed& press);
 

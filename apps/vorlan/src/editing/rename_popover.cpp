@@ -1,6 +1,7 @@
 // The rename card: a sheet near the top of the window with the new name's field, a note on what
 // renaming changes, and Cancel and Rename.
 #include "app/app.hpp"
+#include "editing/keys.hpp"
 #include "interface/field/field.hpp"
 #include "interface/kit/btn.hpp"
 #include "interface/kit/forms.hpp"
@@ -23,6 +24,7 @@ Element App::rename_view() const {
   title.replace(title.find("{name}"), 6, panel.old_name);
   field::Field f(view::placeholder_text(panel.old_name), panel.name);
   f.id("rename")
+      .phonetic(editing::phonetic_layout(*this))
       .on_input([](std::string s) { return Message::rename_input(std::move(s)); })
       .on_submit(Message::rename_character())
       .text_size(13)

@@ -33,9 +33,9 @@ const i18n::Strings& texts(const App& app) {
   return i18n::strings_for(app.ui_language);
 }
 
-std::string save_failed(const App& app, std::string_view error) {
+std::string save_failed(const App& app, FileFailure failure) {
   const auto& s = texts(app);
-  return std::string(s.couldnt_save_prefix) + std::string(error) +
+  return std::string(s.couldnt_save_prefix) + failure_text(failure, app.is_urdu()) +
          std::string(s.check_folder_suffix);
 }
 
@@ -78,6 +78,12 @@ Task show_opened(App& app, const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string couldnt_open(const App& app, const std::filesystem::path& path, FileFailure failure) {
+  return i18n::fill(i18n::fill(i18n::view_strings_for(app.is_urdu()).files.couldnt_open_named,
+                               "{name}", display_name(path)),
+                    "{error}", failure_text(failure, app.is_urdu()));
+}
+
 Task open_path(App& app, const std::filesystem::path& given) {
   // Kept absolute: the recent list, the folder shown on its card and "Show in folder" must not
   // depend on the folder the program was started from.
@@ -92,15 +98,15 @@ Task open_path(App& app, const std::filesystem::path& given) {
 }
 
 Task install_read(App& app, const std::filesystem::path& path, const std::filesystem::path& given,
-                  std::expected<vorlan_store::Document, std::string> read,
-                  std::optional<Imported> made) {
+                  std::expected<ReadDocument, FileFailure> read, std::optional<Imported> made) {
   if (!read) {
     std::erase_if(app.recents, [&](const auto& p) {
       return prefs::same_path(p, path) || prefs::same_path(p, given);
     });
-    app.toast(std::string(texts(app).couldnt_open_prefix) + read.error(), std::nullopt, false);
+    app.toast(couldnt_open(app, path, read.error()), std::nullopt, false);
     return Task::none();
   }
+  const bool windows_1252 = read->windows_1252;
   const bool inpage = format_of(path) == Format::InPage;
   const std::uint64_t unknown = inpage ? replacement_count(read->script) : 0;
   prefs::remember(app.recents, path);
@@ -129,6 +135,15 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
   app.set_document(std::move(read->script), std::move(read->serial), path, std::move(made));
   if (inpage)
     app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
+  // Letters read from another code page are said, so that a save does not make a wrong guess
+  // for good without the writer having looked.
+  if (windows_1252) {
+    app.toast(i18n::fill(i18n::view_strings_for(app.is_urdu()).files.read_as_windows_1252, "{name}",
+                         display_name(path)),
+              std::nullopt, true);
+    app.toast_shown->info = true;
+    app.toast_shown->expires.reset();  // it stays until the writer has read it
+  }
   Task shown = show_opened(app, path);
   if (dropped.is_none()) return shown;
   return Task::batch({std::move(shown), std::move(dropped)});
@@ -232,10 +247,10 @@ void export_as_to(App& app, Format chosen, const std::filesystem::path& typed) {
     return;
   }
   auto bytes = format_bytes(format, printed(app.editor.script), &app.document);
-  std::expected<void, std::string> written =
-      bytes ? write_bytes(path, *bytes) : std::unexpected(bytes.error());
+  std::expected<void, FileFailure> written =
+      bytes ? write_bytes(path, *bytes) : std::unexpected(FileFailure{FileProblem::WriteFailed});
   if (!written) {
-    app.toast(std::string(s.couldnt_export_prefix) + written.error() +
+    app.toast(std::string(s.couldnt_export_prefix) + failure_text(written.error(), app.is_urdu()) +
                   std::string(s.couldnt_export_suffix),
               std::nullopt, false);
     return;

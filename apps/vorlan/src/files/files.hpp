@@ -13,6 +13,7 @@
 
 #include "app/app.hpp"
 #include "editing/pending.hpp"
+#include "files/file_failure.hpp"
 #include "files/import_job.hpp"
 
 namespace vorlan {
@@ -69,29 +70,38 @@ std::expected<FileBytes, std::string> format_bytes(
     const vorlan_layout::typeset::Document* document);
 // The script as exports write it: hidden title-page fields left out.
 vorlan_core::script::Script printed(const vorlan_core::script::Script& script);
-// Reads a document by its path's format; the error text on failure. Only a .vorlan file gives a
-// serial.
 // The first `bytes` of a regular file of a sane size (fewer when it is shorter), read as
 // read_serial reads a text file: anything else is refused at once.
-std::expected<std::string, std::string> read_file_start(const std::filesystem::path& path,
+std::expected<std::string, FileFailure> read_file_start(const std::filesystem::path& path,
                                                         std::size_t bytes);
-std::expected<vorlan_store::Document, std::string> read_serial(const std::filesystem::path& path);
+// The text of a script file's bytes in UTF-8. A file that is not UTF-8 was written in the
+// Windows-1252 code page and is read so, letter for letter; one with a stray ill-formed byte
+// among its UTF-8 letters keeps them, with U+FFFD for the stray bytes.
+struct ScriptText {
+  std::string text;
+  bool windows_1252 = false;
+};
+ScriptText script_text(std::string_view bytes);
+// Reads a document by its path's format; why not on failure. Only a .vorlan file gives a serial.
+std::expected<ReadDocument, FileFailure> read_serial(const std::filesystem::path& path);
 // Writes the document in the path's format: Fountain, Final Draft and Word as bytes written
 // beside the target, synced and renamed over it; every other path as a .vorlan database.
 // `save_as`: the writer chose the path in a dialog, so a .vorlan file there is replaced whole.
-std::expected<void, std::string> write_serial(const std::filesystem::path& path,
+std::expected<void, FileFailure> write_serial(const std::filesystem::path& path,
                                               const vorlan_core::script::Script& script,
                                               const vorlan_store::Serial* serial,
                                               bool save_as = false);
 // Writes bytes beside the path, syncs and renames them over it: the target holds its old content
 // or the whole new file, with the permissions `mode` (a private file), else those of the file it
-// replaces. The system's error text on failure.
-std::expected<void, std::string> write_bytes(const std::filesystem::path& path,
+// replaces. Why not on failure.
+std::expected<void, FileFailure> write_bytes(const std::filesystem::path& path,
                                              const FileBytes& bytes,
                                              std::optional<unsigned> mode = std::nullopt);
 // The store's copy of the application's serial.
 std::optional<vorlan_store::Serial> store_serial(const App& app);
 
+// "Couldn’t open “name”: " and why, in the interface language.
+std::string couldnt_open(const App& app, const std::filesystem::path& path, FileFailure failure);
 // Reads the file by its format and installs it; on failure the open document stays, the path
 // leaves the recent list and an error notice shows. A long file of another format is read and
 // laid out on a thread of its own (files/import.hpp).
@@ -99,8 +109,7 @@ Task open_path(App& app, const std::filesystem::path& path);
 // Installs what was read from `path` (absolute; `given` as asked for), with the layout made of
 // it elsewhere when there is one; on a failure, as open_path.
 Task install_read(App& app, const std::filesystem::path& path, const std::filesystem::path& given,
-                  std::expected<vorlan_store::Document, std::string> read,
-                  std::optional<Imported> made);
+                  std::expected<ReadDocument, FileFailure> read, std::optional<Imported> made);
 // Writes the open document there in the path's format; true on success, with a notice either
 // way. `chosen_in_dialog`: the writer picked the path in a save dialog.
 bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog = false);

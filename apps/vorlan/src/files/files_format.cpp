@@ -5,8 +5,8 @@
 #include <vorlan_formats/fountain.hpp>
 #include <vorlan_formats/inpage.hpp>
 #include <vorlan_formats/text.hpp>
+#include <vorlan_formats/windows_1252.hpp>
 #include <vorlan_layout/print.hpp>
-#include <vorlan_store/error.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,37 +35,34 @@ std::string lower_extension(const std::filesystem::path& path) {
 // hold up the window or run the machine out of memory.
 constexpr std::uint64_t kMaxTextBytes = 200ull * 1024 * 1024;
 
-std::string errno_text(int error) {
-  return std::error_code(error, std::generic_category()).message();
+std::unexpected<FileFailure> system_failure(int error) {
+  return std::unexpected(from_errno(error, false));
 }
 
 // Why a file that is not a regular one is not read.
-std::string kind_text(mode_t mode) {
-  if (S_ISDIR(mode)) return "this is a folder";
-  if (S_ISFIFO(mode)) return "this is a pipe, not a file";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "this is a device, not a file";
-  return "this is not a regular file";
+FileFailure kind_failure(mode_t mode) {
+  if (S_ISDIR(mode)) return {FileProblem::Folder};
+  if (S_ISFIFO(mode)) return {FileProblem::Pipe};
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return {FileProblem::Device};
+  return {FileProblem::NotRegular};
 }
 
 // The whole content of a regular file of a sane size, or with `start` only its first that many
 // bytes. Opened without waiting, so that a pipe gives its error at once instead of waiting for a
 // writer; anything but a regular file, and a file that is or grows past the limit, is refused
 // without being read to its end.
-std::expected<std::string, std::string> read_file(const std::filesystem::path& path,
+std::expected<std::string, FileFailure> read_file(const std::filesystem::path& path,
                                                   std::optional<std::size_t> start = std::nullopt) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::unexpected(errno_text(errno));
+  if (fd < 0) return system_failure(errno);
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::unexpected(errno_text(errno));
-  if (!S_ISREG(st.st_mode)) return std::unexpected(kind_text(st.st_mode));
-  const auto too_large = [] {
-    return std::unexpected("this file is larger than " + std::to_string(kMaxTextBytes >> 20) +
-                           " MB, too large for a script");
-  };
+  if (::fstat(fd, &st) != 0) return system_failure(errno);
+  if (!S_ISREG(st.st_mode)) return std::unexpected(kind_failure(st.st_mode));
+  const auto too_large = [] { return std::unexpected(FileFailure{FileProblem::TooLarge}); };
   if (static_cast<std::uint64_t>(st.st_size) > kMaxTextBytes) return too_large();
   std::string out(static_cast<std::size_t>(st.st_size), '\0');
   if (start) out.resize(std::min(out.size(), *start));
@@ -79,7 +76,7 @@ std::expected<std::string, std::string> read_file(const std::filesystem::path& p
     }
     const ssize_t got = ::read(fd, out.data() + filled, out.size() - filled);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::unexpected(errno_text(errno));
+    if (got < 0) return system_failure(errno);
     if (got == 0) break;
     filled += static_cast<std::size_t>(got);
   }
@@ -213,44 +210,74 @@ vorlan_core::script::Script printed(const vorlan_core::script::Script& script) {
   return copy;
 }
 
-std::expected<std::string, std::string> read_file_start(const std::filesystem::path& path,
+std::expected<std::string, FileFailure> read_file_start(const std::filesystem::path& path,
                                                         std::size_t bytes) {
   return read_file(path, bytes);
 }
 
-std::expected<vorlan_store::Document, std::string> read_serial(const std::filesystem::path& path) {
+ScriptText script_text(std::string_view bytes) {
+  if (vorlan_core::utf8::is_valid(bytes)) return {std::string(bytes), false};
+  // Text in the code page has few sequences UTF-8 would take for letters, and many it cannot
+  // read; a UTF-8 file with a stray byte or two has it the other way round.
+  std::size_t letters = 0;
+  std::size_t broken = 0;
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const auto step = vorlan_core::utf8::step(bytes, at);
+    ++(step.valid ? letters : broken);
+    at += step.length;
+  }
+  if (letters > broken) return {vorlan_core::utf8::lossy(bytes), false};
+  return {vorlan_formats::windows_1252::to_utf8(bytes), true};
+}
+
+namespace {
+
+// Why a Vorlan file cannot be read, as the system says it, before the store tries it.
+std::optional<FileFailure> unreadable(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return from_errno(errno, false);
+  if (!S_ISREG(st.st_mode)) return kind_failure(st.st_mode);
+  if (::access(path.c_str(), R_OK) != 0) return from_errno(errno, false);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::expected<ReadDocument, FileFailure> read_serial(const std::filesystem::path& path) {
   const auto format = format_of(path);
   if (format == Format::Vorlan) {
+    if (const auto failure = unreadable(path)) return std::unexpected(*failure);
     auto read = vorlan_store::load_serial(path);
-    if (!read) return std::unexpected(vorlan_store::message(read.error()));
-    return std::move(*read);
+    if (!read) return std::unexpected(from_store(read.error(), false));
+    return ReadDocument{std::move(*read)};
   }
-  if (format == Format::Word)
-    return std::unexpected(
-        "Vorlan exports Word files but cannot open them; open the .vorlan, .fdx or .fountain");
+  if (format == Format::Word) return std::unexpected(FileFailure{FileProblem::WordFile});
   auto bytes = read_file(path);
   if (!bytes) return std::unexpected(bytes.error());
   if (format == Format::FinalDraft) {
     auto script = vorlan_formats::fdx::parse_file(*bytes);
-    if (!script) return std::unexpected(vorlan_formats::fdx::message(script.error()));
-    return vorlan_store::Document{std::move(*script), std::nullopt};
+    if (!script) return std::unexpected(FileFailure{FileProblem::BrokenFinalDraft});
+    return ReadDocument{{std::move(*script), std::nullopt}};
   }
   if (format == Format::InPage) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes->data());
     auto lines = vorlan_formats::inpage::decode_file(std::span(data, bytes->size()));
-    if (!lines)
-      return std::unexpected(
-          std::string(vorlan_formats::inpage::message(vorlan_formats::inpage::Error::NoText)));
-    return vorlan_store::Document{vorlan_formats::inpage::script(*lines), std::nullopt};
+    if (!lines) return std::unexpected(FileFailure{FileProblem::NoInPageText});
+    return ReadDocument{{vorlan_formats::inpage::script(*lines), std::nullopt}};
   }
-  return vorlan_store::Document{vorlan_formats::fountain::parse(vorlan_core::utf8::lossy(*bytes)),
-                                std::nullopt};
+  auto text = script_text(*bytes);
+  return ReadDocument{{vorlan_formats::fountain::parse(text.text), std::nullopt},
+                      text.windows_1252};
 }
 
-std::expected<void, std::string> write_bytes(const std::filesystem::path& path,
+std::expected<void, FileFailure> write_bytes(const std::filesystem::path& path,
                                              const FileBytes& bytes, std::optional<unsigned> mode) {
   if (auto saved = vorlan_formats::docx::save(path, bytes, mode); !saved)
-    return std::unexpected(vorlan_formats::docx::message(saved.error()));
+    return std::unexpected(from_errno(saved.error().code, true));
   return {};
 }
 
@@ -269,13 +296,13 @@ bool is_database(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::expected<void, std::string> write_serial(const std::filesystem::path& path,
+std::expected<void, FileFailure> write_serial(const std::filesystem::path& path,
                                               const vorlan_core::script::Script& script,
                                               const vorlan_store::Serial* serial, bool save_as) {
   const auto format = format_of(path);
   if (format == Format::Fountain || format == Format::FinalDraft || format == Format::Word) {
     auto bytes = format_bytes(*format, script, nullptr);
-    if (!bytes) return std::unexpected(bytes.error());
+    if (!bytes) return std::unexpected(FileFailure{FileProblem::WriteFailed});
     return write_bytes(path, *bytes);
   }
   vorlan_store::WriteOptions options;
@@ -284,7 +311,7 @@ std::expected<void, std::string> write_serial(const std::filesystem::path& path,
   // is never replaced without the dialog's say-so.
   options.save_as = save_as || (format != Format::Vorlan && !is_database(path));
   if (auto saved = vorlan_store::save_serial(path, script, serial, options); !saved)
-    return std::unexpected(vorlan_store::message(saved.error()));
+    return std::unexpected(from_store(saved.error(), true));
   return {};
 }
 

@@ -165,7 +165,7 @@ void preview_fountain_opening(ImportJob& job, typeset::Typesetter& typesetter) {
     text.resize(blank + 1);
     if (!marks_closed(text)) return;
   }
-  auto script = vorlan_formats::fountain::parse(vorlan_core::utf8::lossy(text));
+  auto script = vorlan_formats::fountain::parse(script_text(text).text);
   take_open_settings(script, job.settings, job.path);
   const std::size_t blocks = script.blocks.size();
   make_preview(job, typesetter, script, whole ? blocks : std::numeric_limits<std::size_t>::max());

@@ -15,6 +15,7 @@
 #include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_store/serial.hpp>
 
+#include "files/file_failure.hpp"
 #include "page/page_lines.hpp"
 #include "page/page_slot.hpp"
 
@@ -76,7 +77,7 @@ struct ImportJob {
   std::function<void()> on_preview;
 
   // Written by the thread before it answers.
-  std::optional<std::expected<vorlan_store::Document, std::string>> read;
+  std::optional<std::expected<ReadDocument, FileFailure>> read;
   std::optional<Imported> made;
 };
 

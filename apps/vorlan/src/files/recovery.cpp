@@ -497,9 +497,10 @@ Task autosave(App& app) {
   // Only the main thread counts saves, so the count is read here without the lock.
   std::shared_ptr<SaveGate> gate = in_place ? gate_of(app) : nullptr;
   const std::uint64_t saves = gate ? gate->saves : 0;
+  const bool urdu = app.is_urdu();
   return Task::perform(
       [target = std::move(target), script = std::move(script), serial = std::move(serial),
-       daily = std::move(daily), generation, revision, recovery = !in_place,
+       daily = std::move(daily), generation, revision, recovery = !in_place, urdu,
        rescued = std::move(rescued), ahead = std::move(ahead), gate = std::move(gate), saves,
        refused = std::move(refused), sides = std::move(sides)]() -> std::optional<Message> {
         AutosaveResult result{generation, revision, std::nullopt, recovery};
@@ -523,7 +524,7 @@ Task autosave(App& app) {
                        target, *script, episodes,
                        recovery ? private_copy() : vorlan_store::WriteOptions{});
                    !saved) {
-          result.error = vorlan_store::message(saved.error());
+          result.error = failure_text(from_store(saved.error(), true), urdu);
         } else {
           if (rescued && !rescued_gone) remove_recovery(*rescued);
           if (ahead) remove_recovery(*ahead);  // the document holds it all
@@ -603,9 +604,7 @@ Task restore(App& app, const std::filesystem::path& recovery) {
   if (auto text = read_text(origin_file(recovery))) origin = std::filesystem::path(*text);
   auto loaded = vorlan_store::load_serial(recovery);
   if (!loaded) {
-    const auto& s = i18n::strings_for(app.ui_language);
-    app.toast(std::string(s.couldnt_open_prefix) + vorlan_store::message(loaded.error()),
-              std::nullopt, false);
+    app.toast(couldnt_open(app, recovery, from_store(loaded.error(), false)), std::nullopt, false);
     return Task::none();
   }
   // The file this one was copied from, when a crash left both: this one holds all its words.

@@ -33,13 +33,15 @@ std::string today_date(const App& app) {
 
 void write_failed(App& app, const vorlan_store::StoreError& error) {
   const auto& s = texts(app);
-  app.toast(std::string(s.couldnt_save_prefix) + vorlan_store::message(error) +
+  app.toast(std::string(s.couldnt_save_prefix) +
+                files::failure_text(files::from_store(error, true), app.is_urdu()) +
                 std::string(s.check_folder_suffix),
             std::nullopt, false);
 }
 
 void read_failed(App& app, const vorlan_store::StoreError& error) {
-  app.toast(std::string(texts(app).couldnt_open_prefix) + vorlan_store::message(error),
+  app.toast(std::string(texts(app).couldnt_open_prefix) +
+                files::failure_text(files::from_store(error, false), app.is_urdu()),
             std::nullopt, false);
 }
 

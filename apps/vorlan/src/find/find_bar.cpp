@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "editing/keys.hpp"
 #include "find/find_commands.hpp"
 #include "interface/icons.hpp"
 #include "interface/kit/btn.hpp"
@@ -57,11 +58,13 @@ Element option_toggle(bool urdu, std::string_view glyph, std::string_view label,
 // A press into either field hands the bar the keyboard again (after a press on the page took
 // it): the replacement sent back unchanged does only that.
 Element bar_field(std::string_view placeholder, const std::string& value, const char* id,
-                  Message (*input)(std::string), const find::FindBar& bar, bool urdu,
+                  Message (*input)(std::string), const App& app, bool urdu,
                   std::optional<Message> submit = std::nullopt) {
+  const find::FindBar& bar = *app.find;
   field::Field f(placeholder_text(placeholder), value);
   if (submit) f.on_submit(std::move(*submit));
   f.id(id)
+      .phonetic(editing::phonetic_layout(app))
       .on_input(input)
       .on_focus(Message::replace_input(bar.replacement))
       .text_size(14)
@@ -107,7 +110,7 @@ std::optional<Element> find_bar(const App& app) {
 
   std::vector<Element> find_row{
       ui::icon(icons::magnifier(), p.text_tertiary, 15),
-      bar_field(s.find, bar.query, "find-input", &Message::find_input, bar, urdu),
+      bar_field(s.find, bar.query, "find-input", &Message::find_input, app, urdu),
       small_label(match_count(app), p.text_tertiary),
       option_toggle(urdu, "Aa", s.match_case, bar.match_case,
                     Message::find_option({!now.match_case, now.whole_words, now.scope})),
@@ -167,7 +170,7 @@ std::optional<Element> find_bar(const App& app) {
   if (bar.show_replace) {
     std::vector<Element> replace_row{
         ui::icon(pencil_icon(), p.text_tertiary, 15),
-        bar_field(s.replace_with, bar.replacement, "replace-input", &Message::replace_input, bar,
+        bar_field(s.replace_with, bar.replacement, "replace-input", &Message::replace_input, app,
                   urdu, Message::replace_one()),
         kit::btn(urdu, kit::BtnKind::Secondary, s.replace).with_press(Message::replace_one()),
         kit::btn(urdu, kit::BtnKind::Primary, s.replace_all).with_press(Message::replace_all())};

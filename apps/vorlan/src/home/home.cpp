@@ -179,7 +179,7 @@ std::expected<Read, std::string> read_document(const fs::path& path) {
     if (!script) return std::unexpected(vorlan_formats::fdx::message(script.error()));
     return Read{std::move(*script)};
   }
-  return Read{vorlan_formats::fountain::parse(vorlan_core::utf8::lossy(content))};
+  return Read{vorlan_formats::fountain::parse(files::script_text(content).text)};
 }
 
 std::vector<Card> load_cards(const std::vector<fs::path>& recent,

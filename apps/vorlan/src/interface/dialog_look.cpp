@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
@@ -36,6 +37,31 @@ toolkit::DialogLook dialog_look(i18n::UiLang lang) {
   // The table's word for names heads the names.
   look.columns = {std::string(s.filter_names), std::string(d.size_column),
                   std::string(d.kind_column), std::string(d.changed_column)};
+  // The dialog's other words, by the English its toolkit writes them in.
+  using D = i18n::ViewStrings::Dialogs;
+  static constexpr std::pair<std::string_view, std::string_view D::*> kWords[] = {
+      {"Folder", &D::folder},
+      {"File", &D::file},
+      {"%1 File", &D::kind_file},
+      {"Computer", &D::computer},
+      {"My Computer", &D::my_computer},
+      {"Drive", &D::drive},
+      {"Back", &D::back},
+      {"Forward", &D::forward},
+      {"Parent Directory", &D::parent_folder},
+      {"Create New Folder", &D::create_folder},
+      {"New Folder", &D::new_folder},
+      {"&New Folder", &D::new_folder},
+      {"List View", &D::list_view},
+      {"Detail View", &D::detail_view},
+      {"Sidebar", &D::sidebar},
+      {"&Rename", &D::rename_item},
+      {"&Delete", &D::delete_item},
+      {"Show &hidden files", &D::show_hidden},
+      {"Recent Places", &D::recent_places},
+  };
+  for (const auto& [english, word] : kWords)
+    look.words.emplace_back(std::string(english), std::string(d.*word));
   return look;
 }
 

@@ -31,10 +31,12 @@ struct ErrorFree {
   void operator()(GError* e) const { g_error_free(e); }
 };
 
-// A D-Bus or connection failure means there is no keyring to talk to.
+// A D-Bus or connection failure means there is no keyring to talk to, and so does a bus that
+// could not be started (no dbus-launch to start one with).
 Error error_of(GError* raw) {
   const std::unique_ptr<GError, ErrorFree> error(raw);
-  const bool absent = error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR;
+  const bool absent = error->domain == G_DBUS_ERROR || error->domain == G_IO_ERROR ||
+                      error->domain == G_SPAWN_ERROR;
   return Error{absent ? ErrorKind::NoKeyring : ErrorKind::Failed, error->message};
 }
 

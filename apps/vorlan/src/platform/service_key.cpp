@@ -35,8 +35,12 @@ std::expected<void, std::string> save(std::string_view service, std::string_view
   const auto stored = keyring::write(entry(service, user), key);
   if (!stored && stored.error().kind == keyring::ErrorKind::NoKeyring)
     return std::unexpected(std::string(kNoKeyring));
-  if (!stored) return std::unexpected(keyring::message(stored.error()));
+  if (!stored) return std::unexpected(std::string(kRefused));
   return {};
+}
+
+bool kept_for_run(std::string_view error) {
+  return error == kNoKeyring || error == kRefused;
 }
 
 void remove(std::string_view service, std::string_view user) {

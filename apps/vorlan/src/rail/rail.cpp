@@ -237,6 +237,29 @@ void contents_scrolled(App& app, const toolkit::Viewport& viewport) {
   app.rail_scroll_height = viewport.bounds.height;
 }
 
+Task keep_marked_in_view(App& app) {
+  if (!app.rail_shown || app.rail_tab != 0 || app.rail_hover) return Task::none();
+  const auto marked = app.active_scene();
+  if (!marked || marked == app.rail_followed) return Task::none();
+  const auto data = kept_rail_data(app);
+  const RailRows& rows = rail_rows(*data, app.is_urdu(), app.tag_tray);
+  if (*marked >= rows.tops.size() || *marked >= rows.heights.size()) return Task::none();
+  app.rail_followed = marked;
+  // As the list measures its window (rail_scenes.cpp), with a row's room around the marked one.
+  const float visible = app.rail_scroll_height > 0 ? app.rail_scroll_height : app.viewport_height;
+  const float top = float(rows.tops[*marked]);
+  const float bottom = top + rows.heights[*marked];
+  const float room = std::min(48.0f, std::max(visible - (bottom - top), 0.0f) / 2);
+  float offset = app.rail_scroll_offset;
+  if (top - room < offset)
+    offset = std::max(top - room, 0.0f);
+  else if (bottom + room > offset + visible)
+    offset = bottom + room - visible;
+  if (offset == app.rail_scroll_offset) return Task::none();
+  app.rail_scroll_offset = offset;
+  return Task::scroll_to(std::string(kSceneList), std::nullopt, offset);
+}
+
 void contents_hover(App& app, bool hover) {
   if (hover && !app.contents_hover) {
     app.rail_scroll_offset = 0;

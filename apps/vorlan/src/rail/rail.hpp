@@ -50,6 +50,11 @@ void character_hover(App& app, const CharacterHover& hover);
 // The rail's scene list, or the unfolded scene strip while the rail is hidden (the two never show
 // together), reports where it is scrolled.
 void contents_scrolled(App& app, const toolkit::Viewport& viewport);
+// The scene list's scrollable.
+inline constexpr std::string_view kSceneList = "rail-scenes";
+// When the marked scene changes, its row is scrolled into the rail's view; not while the pointer
+// is over the list, where the writer may be scrolling it.
+Task keep_marked_in_view(App& app);
 // The scene strip unfolds or folds; an unfolded list starts at its top.
 void contents_hover(App& app, bool hover);
 

@@ -369,7 +369,8 @@ Element scene_list(const App& app, const RailFrame& f) {
                          {.padding = {0, 8, 0, 8}, .width = Fill}),
       {.on_exit = std::any(Message::drag_leave()),
        .on_move = [](toolkit::Point at) { return std::any(Message::rail_drag(at)); }});
-  return toolkit::scrollable(std::move(list), {.scrollbar = {6, 3, 6},
+  return toolkit::scrollable(std::move(list), {.id = std::string(rail::kSceneList),
+                                               .scrollbar = {6, 3, 6},
                                                .on_scroll =
                                                    [](const toolkit::Viewport& v) {
                                                      return std::any(Message::contents_scrolled(v));

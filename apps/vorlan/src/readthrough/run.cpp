@@ -132,11 +132,13 @@ Task read_aloud(App& app) {
   auto& rt = app.read_through;
   if (playing(rt)) return app.update(Message::read_pause());
   if (!rt.key()) {
+    // The speech key's card, its field ready, and a word on why: a request, not a result.
     app.close_overlays();
     app.ai_settings_open = true;
     app.toast(std::string(i18n::view_strings_for(app.is_urdu()).readthrough.add_key), std::nullopt,
               true);
-    return Task::none();
+    app.toast_shown->info = true;
+    return Task::focus(std::string(kKeyField));
   }
   ready_from(app, app.editor.selection.focus.block);
   if (!loaded(rt.voices)) return refresh(app);

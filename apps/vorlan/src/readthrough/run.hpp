@@ -23,6 +23,9 @@ namespace vorlan::readthrough {
 
 using Task = toolkit::Task<Message>;
 
+// The speech key's field in the keys popover, focused when a reading needs a key.
+inline constexpr std::string_view kKeyField = "speech-key";
+
 // Every message of the read-through's range.
 Task handle(App& app, Message message);
 

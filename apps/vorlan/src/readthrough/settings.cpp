@@ -84,11 +84,14 @@ Task save_key(App& app) {
     return Task::none();
   }
   if (auto kept = store::save_key(key); !kept) {
-    const auto& s = i18n::strings_for(app.ui_language);
-    rt.key_error = kept.error() == service_key::kNoKeyring
-                       ? std::string(s.no_keyring)
-                       : std::string(s.key_not_kept) + ": " + kept.error();
-    return Task::none();
+    if (!service_key::kept_for_run(kept.error())) {
+      rt.key_error =
+          std::string(i18n::strings_for(app.ui_language).key_not_kept) + ": " + kept.error();
+      return Task::none();
+    }
+    // Without a keyring the key serves this run from memory, never written anywhere.
+    app.toast(i18n::key_kept_for_run(app.is_urdu(), kept.error() == service_key::kNoKeyring),
+              std::nullopt, false);
   }
   rt.key_state = Key{true, key};
   rt.key_draft.clear();

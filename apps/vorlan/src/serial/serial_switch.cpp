@@ -6,6 +6,7 @@
 #include <vorlan_store/image.hpp>
 
 #include "annotations/writing.hpp"
+#include "files/file_failure.hpp"
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
 #include "page/page_geometry.hpp"
@@ -67,7 +68,8 @@ typeset::Document lay_out_open(App& app) {
 
 void encode_failed(App& app, const vorlan_store::StoreError& error) {
   const auto& s = i18n::strings_for(app.ui_language);
-  app.toast(std::string(s.couldnt_save_prefix) + vorlan_store::message(error) +
+  app.toast(std::string(s.couldnt_save_prefix) +
+                files::failure_text(files::from_store(error, true), app.is_urdu()) +
                 std::string(s.check_folder_suffix),
             std::nullopt, false);
 }

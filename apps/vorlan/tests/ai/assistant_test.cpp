@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -136,15 +137,29 @@ TEST(AssistantRun, RefusedByTheModelListState) {
   }
 }
 
+// Whether the task, or one in its batch, focuses the element with the id.
+bool focuses(const vorlan::Task& task, std::string_view id) {
+  if (const auto* widget = task.get<vorlan::Task::Widget>()) {
+    const auto* focus = std::get_if<toolkit::op::Focus>(&widget->op);
+    return focus && focus->id == id;
+  }
+  if (const auto* batch = task.get<vorlan::Task::Batch>())
+    return std::ranges::any_of(batch->tasks, [&](const vorlan::Task& t) { return focuses(t, id); });
+  return false;
+}
+
 TEST(AssistantRun, WithoutAKeyTheSettingsOpen) {
   auto booted = boot();
   App& app = booted->app;
   app.settings_open = true;
   caret(app, 1, 0, 0);
-  EXPECT_TRUE(app.update(Message::ai_run(1)).is_none());  // no key: nothing to fetch
+  // No key: nothing to fetch, and the key's field takes the keyboard.
+  const vorlan::Task task = app.update(Message::ai_run(1));
+  EXPECT_TRUE(focuses(task, "ai-key"));
   EXPECT_TRUE(app.ai_settings_open);
   EXPECT_FALSE(app.settings_open);
   EXPECT_EQ(toast_of(app), said_en(said::kAddKey));
+  EXPECT_TRUE(app.toast_shown->info) << "a request carries no success mark";
   EXPECT_TRUE(app.ai.stored.has_value());  // the keyring was asked once
 }
 
@@ -458,15 +473,28 @@ TEST(AssistantKey, SavingAndRemoving) {
   EXPECT_EQ(app.ai.key_error, said_en(said::kNotAKey));
   app.update(Message::ai_key_input("  " + kKey + " "));
   EXPECT_EQ(app.ai.key_error, std::nullopt);
-  // The trimmed key passes the form check and reaches the keyring, which is not there: that is
-  // said in the interface's language, not in the keyring's words.
-  app.update(Message::ai_save_key());
-  EXPECT_EQ(app.ai.key_error, std::string(i18n::EN.no_keyring));
-  app.ui_language = i18n::UiLang::Urdu;
-  app.update(Message::ai_save_key());
-  EXPECT_EQ(app.ai.key_error, std::string(i18n::UR.no_keyring));
+  // The trimmed key passes the form check and reaches the keyring, which is not there: the key
+  // serves this run from memory, and that is said in the interface's language, not in the
+  // keyring's words.
+  for (const bool urdu : {false, true}) {
+    app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
+    app.ai.stored.reset();
+    app.update(Message::ai_key_input(kKey));
+    app.update(Message::ai_save_key());
+    EXPECT_EQ(app.ai.key_error, std::nullopt);
+    EXPECT_EQ(app.ai.key(), kKey);
+    EXPECT_EQ(store::load_key(), std::nullopt) << "never on disk";
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_EQ(app.toast_shown->message, i18n::key_kept_for_run(urdu, true));
+    EXPECT_FALSE(app.toast_shown->ok);
+  }
   app.ui_language = i18n::UiLang::English;
+  EXPECT_EQ(i18n::key_kept_for_run(false, true),
+            "This computer has no keychain to keep the key in. The key is kept for this run only, "
+            "in memory, and is asked for again next time.");
 
+  app.ai.stored.reset();
+  app.update(Message::ai_key_input(kKey));
   ::setenv("VORLAN_QA", "", 1);
   app.update(Message::ai_save_key());
   EXPECT_EQ(app.ai.key_error, said_en(said::kNotKept) + ": not kept in a QA run");

@@ -241,7 +241,7 @@ TEST(Boot, ANamedFileThatIsNotThereIsSaidAndAnUntitledScriptOpens) {
   }
 }
 
-// A named file this account may not read is said by name with the system's reason; as root, the
+// A named file this account may not read is said by name with the reason; as root, the
 // start runs under another account, for which the file is unreadable.
 TEST(Boot, ANamedFileThatCannotBeReadIsSaidWithTheReason) {
   test::TempDir docs;
@@ -260,7 +260,8 @@ TEST(Boot, ANamedFileThatCannotBeReadIsSaidWithTheReason) {
     int failed = 0;
     for (const auto& f : {fountain, script}) {
       auto b = test::boot_app({f});
-      const std::string want = "Couldn’t open “" + f.filename().string() + "”: Permission denied";
+      const std::string want =
+          "Couldn’t open “" + f.filename().string() + "”: this account isn’t allowed to read it";
       if (b->app.path || !b->app.toast_shown || b->app.toast_shown->message != want) {
         std::fprintf(stderr, "%s\n",
                      b->app.toast_shown ? b->app.toast_shown->message.c_str() : "no notice");
@@ -288,7 +289,7 @@ TEST(Boot, AFileThatFailsToOpenLaterKeepsTheOpenDocument) {
   EXPECT_FALSE(app.path);
   ASSERT_TRUE(app.toast_shown);
   EXPECT_FALSE(app.toast_shown->ok);
-  EXPECT_TRUE(app.toast_shown->message.starts_with("Couldn’t open that file: "));
+  EXPECT_EQ(app.toast_shown->message, "Couldn’t open “folder.fountain”: this is a folder");
   EXPECT_EQ(app.document_name(), "Kept");
 }
 

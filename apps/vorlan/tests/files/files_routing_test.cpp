@@ -142,7 +142,8 @@ TEST(FilesRouting, DamagedFilesLeaveTheDocument) {
     if (c.bytes) test::write_file(file, c.bytes);
     app.recents = {file};
     EXPECT_TRUE(files::open_path(app, file).is_none());
-    EXPECT_TRUE(toast_starts(app, std::string("Couldn’t open that file: ") + c.error, false));
+    EXPECT_TRUE(
+        toast_starts(app, std::string("Couldn’t open “") + c.name + "”: " + c.error, false));
     EXPECT_EQ(texts(app), before);
     EXPECT_FALSE(app.path);
     EXPECT_TRUE(app.recents.empty());

@@ -104,8 +104,9 @@ TEST(Reading, ASerialRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
   const auto whole = [](const App& app) { return app.serial && app.serial->count() == 7; };
   const auto told = [](const App& app) {
     return app.toast_shown && !app.toast_shown->ok &&
-           app.toast_shown->message.starts_with("Couldn’t open that file: ") &&
-           app.toast_shown->message.size() > std::string_view("Couldn’t open that file: ").size();
+           app.toast_shown->message.starts_with("Couldn’t open “session-1-1.vorlan”: ") &&
+           app.toast_shown->message.size() >
+               std::string_view("Couldn’t open “session-1-1.vorlan”: ").size();
   };
   constexpr int kRounds = 30;
 
@@ -192,7 +193,7 @@ TEST(Reading, OpenRefusesWhatIsNotADocumentFileAtOnce) {
         int failed = 0;
         for (const auto& c : cases) {
           b->app.update(Message::opened(dir.path / c.name));
-          const std::string want = std::string("Couldn’t open that file: ") + c.reason;
+          const std::string want = std::string("Couldn’t open “") + c.name + "”: " + c.reason;
           if (!b->app.toast_shown || b->app.toast_shown->message != want || b->app.path) {
             std::fprintf(stderr, "%s: %s\n", c.name,
                          b->app.toast_shown ? b->app.toast_shown->message.c_str() : "no notice");

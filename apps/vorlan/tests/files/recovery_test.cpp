@@ -411,7 +411,8 @@ TEST(Recovery, RestoreInstallsUnderTheOriginAndDeletesTheFilesOnceCopied) {
   // An unreadable file stays, with the open-failure notice.
   test::write_file(leftover, "garbage");
   f.app.update(Message::restore_recovery(leftover));
-  EXPECT_TRUE(f.app.toast_shown->message.starts_with("Couldn’t open that file: "));
+  EXPECT_TRUE(f.app.toast_shown->message.starts_with("Couldn’t open “" +
+                                                     leftover.filename().string() + "”: "));
   EXPECT_TRUE(fs::exists(leftover));
 }
 

@@ -9,10 +9,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTreeView>
 #include <memory>
 
 #include <toolkit/run.hpp>
@@ -21,6 +23,7 @@
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/ui.hpp"
 #include "ui_support.hpp"
 
@@ -141,6 +144,17 @@ TEST_F(UrduWindow, TheOpenAndSaveDialogsSpeakUrduRightToLeft) {
     send(d.ask);
     auto* files = open_dialog<QFileDialog>();
     ASSERT_TRUE(files) << "no file dialog";
+    // Its list gives a file's size and date the room they need; the name takes the rest.
+    auto* tree = files->findChild<QTreeView*>();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->header()->sectionResizeMode(0), QHeaderView::Stretch);
+    for (int c = 1; c < tree->header()->count(); ++c)
+      EXPECT_EQ(tree->header()->sectionResizeMode(c), QHeaderView::ResizeToContents);
+    // Its own words are the interface's while it is open: a folder's kind, the side list.
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Folder"),
+              q(i18n::VIEW_UR.dialogs.folder));
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Computer"),
+              q(i18n::VIEW_UR.dialogs.computer));
     files->resize(820, 520);
     QCoreApplication::processEvents();
     test::save_screen(files->grab().toImage(), d.shot);
@@ -157,6 +171,9 @@ TEST_F(UrduWindow, TheOpenAndSaveDialogsSpeakUrduRightToLeft) {
       EXPECT_FALSE(b.contains(QRegularExpression("[A-Za-z]"))) << b.toStdString();
     files->reject();
     program_->runtime().pump();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Folder"), "Folder")
+        << "the words go with the dialog";
   }
 }
 

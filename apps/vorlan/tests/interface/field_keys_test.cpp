@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include <vorlan_core/keyboard.hpp>
+
 #include <toolkit/run.hpp>
 
 #include "../page/page_input_support.hpp"
@@ -18,6 +20,7 @@
 #include "../support/controls_support.hpp"
 #include "commands/context_menu.hpp"
 #include "editing/pointer.hpp"
+#include "rail/rail_data.hpp"
 #include "readthrough/lines.hpp"
 #include "ui_support.hpp"
 
@@ -472,6 +475,162 @@ TEST(FieldKeys, TheTitleFieldShowsItsHintWhileEdited) {
   // A composition takes the hint's place.
   w.send(Message::ime_preedit("ab"));
   EXPECT_EQ(test::text_in(w.app().view()).find("right-click for options"), std::string::npos);
+}
+
+// With the phonetic keyboard on, what the writer types in every field of script text comes out
+// in Urdu letters as it does on the page: find, replace, rename, the scene note, the comment and
+// the profile.
+TEST(FieldKeys, ThePhoneticKeyboardTypesUrduInEveryFieldOfScriptText) {
+  const std::string urdu = vorlan_core::keyboard::to_urdu(false, "barx");
+  ASSERT_NE(urdu, "barx");
+  const auto area_of = [](area::Content App::*content) {
+    return [content](const App& a) { return (a.*content).text(); };
+  };
+  const FieldKind kinds[] = {
+      find_field(),
+      replace_field(),
+      {"rename", Message::start_rename("MAYA"), "rename", &Message::rename_input,
+       [](const App& a) { return a.rename ? a.rename->name : "(closed)"; }},
+      {"scene note", Message::open_scene_note(std::nullopt), "scene-note", nullptr,
+       area_of(&App::note_area)},
+      {"comment", Message::open_comments(std::size_t(1)), "comment", nullptr,
+       area_of(&App::comment_area)},
+      {"profile", Message::open_profile("MAYA"), "character-profile", nullptr,
+       area_of(&App::profile_area)},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    Window w(tea_script());
+    w.send(Message::toggle_urdu_keyboard());
+    ASSERT_TRUE(w.app().urdu_keys);
+    const std::string before = script_text(w.app());
+    w.send(kind.open);
+    if (kind.set) w.send(kind.set(""));
+    w.focus(kind.id);
+    w.type("barx");
+    w.pump();
+    EXPECT_EQ(kind.read(w.app()), urdu);
+    EXPECT_EQ(script_text(w.app()), before);
+  }
+  // Off again, the same keys are Latin letters.
+  Window w(tea_script());
+  w.send(Message::open_find(false));
+  w.focus("find-input");
+  w.type("barx");
+  w.pump();
+  EXPECT_EQ(w.app().find->query, "barx");
+}
+
+ev::KeyPressed with(NamedKey k, toolkit::Modifiers m) {
+  return {toolkit::Key::named_key(k), m, "", std::nullopt, false};
+}
+
+// Scenes move and alternates switch with Ctrl+Alt and an arrow, and with Alt+Shift and an arrow,
+// which desktops that take Ctrl+Alt+arrows for their workspaces leave to the program.
+TEST(FieldKeys, AltShiftArrowsMoveScenesAndSwitchAlternatesAsCtrlAltArrowsDo) {
+  const toolkit::Modifiers ctrl_alt{.control = true, .alt = true};
+  const toolkit::Modifiers alt_shift{.shift = true, .alt = true};
+  for (const auto& m : {ctrl_alt, alt_shift}) {
+    SCOPED_TRACE(m.control ? "Ctrl+Alt" : "Alt+Shift");
+    Window w(tea_script());
+    w.app().editor.set_selection(5, 0, 5, 0);  // in the second scene
+    w.keys({with(NamedKey::ArrowUp, m)});
+    w.pump();
+    ASSERT_EQ(w.app().editor.script.blocks[0].text, "INT. OFFICE - NIGHT");
+    w.keys({with(NamedKey::ArrowDown, m)});
+    w.pump();
+    EXPECT_EQ(w.app().editor.script.blocks[0].text, "INT. KITCHEN - DAY");
+
+    // The line of dialogue with an alternate kept: the arrows step between its versions.
+    w.app().editor.set_selection(3, 0, 3, 0);
+    w.send(Message::add_alternate());
+    w.send(Message::close_overlays());
+    const std::string kept = w.app().editor.script.blocks[3].text;
+    w.app().editor.replace_text(3, 0, kept.size(), "Coffee?");
+    w.app().editor.set_selection(3, 0, 3, 0);
+    const auto alternates = w.app().editor.script.blocks[3].alternates.size();
+    ASSERT_GE(alternates, 1u);
+    w.keys({with(NamedKey::ArrowRight, m)});
+    w.pump();
+    EXPECT_NE(w.app().editor.script.blocks[3].text, "Coffee?") << "switched to another version";
+  }
+}
+
+// The Menu key and Shift+F10 open the right-click menu at the caret, its first row ready, and
+// Ctrl+Home and Ctrl+End go to the script's start and end.
+TEST(FieldKeys, TheMenuKeyShiftF10AndCtrlHomeEndReachThePage) {
+  for (const auto& key : {with(NamedKey::ContextMenu, {}), with(NamedKey::F10, {.shift = true})}) {
+    SCOPED_TRACE(key.key.named == NamedKey::F10 ? "Shift+F10" : "Menu");
+    Window w(tea_script());
+    w.app().editor.set_selection(2, 1, 2, 3);  // "AY" of the cue, kept selected
+    w.keys({key});
+    w.pump();
+    ASSERT_TRUE(w.app().context_menu);
+    EXPECT_EQ(w.app().context_menu->highlight, 0u);
+    const auto caret = w.app().document.caret(2, 3);
+    ASSERT_TRUE(caret);
+    EXPECT_EQ(w.app().context_menu->page, caret->page);
+    EXPECT_FLOAT_EQ(w.app().context_menu->y, caret->bottom);
+    EXPECT_EQ(w.app().editor.selection.start().offset, 1u);
+    EXPECT_EQ(w.app().editor.selection.end().offset, 3u);
+    // Enter runs the first row as a press on it would.
+    w.keys({named(NamedKey::Enter)});
+    w.pump();
+    EXPECT_FALSE(w.app().context_menu);
+  }
+  Window w(tea_script());
+  w.app().editor.set_selection(2, 2, 2, 2);
+  w.keys({named(NamedKey::End, false, true)});
+  w.pump();
+  const auto& blocks = w.app().editor.script.blocks;
+  EXPECT_EQ(w.app().editor.selection.focus.block, blocks.size() - 1);
+  EXPECT_EQ(w.app().editor.selection.focus.offset, blocks.back().text.size());
+  w.keys({named(NamedKey::Home, true, true)});
+  w.pump();
+  EXPECT_EQ(w.app().editor.selection.focus.block, 0u);
+  EXPECT_EQ(w.app().editor.selection.focus.offset, 0u);
+  EXPECT_EQ(w.app().editor.selection.anchor.block, blocks.size() - 1) << "Shift extends";
+  w.keys({named(NamedKey::End)});
+  w.pump();
+  EXPECT_EQ(w.app().editor.selection.focus.block, 0u) << "End alone keeps to the line";
+}
+
+// While the writer types in scene 150 of a feature, the rail scrolls to show that scene's row,
+// not the first twenty; with the pointer over the list the rail stays where the writer put it.
+TEST(FieldKeys, TheRailKeepsTheMarkedSceneInViewWhileTyping) {
+  Script feature;
+  for (int i = 1; i <= 200; ++i) {
+    feature.blocks.push_back(
+        Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    feature.blocks.push_back(Block::make(K::Action, "Someone waits."));
+  }
+  Window w(feature);
+  ASSERT_TRUE(w.app().rail_shown);
+  const auto in_view = [&](std::size_t scene) {
+    const App& a = w.app();
+    const auto data = kept_rail_data(a);
+    const auto& rows = rail_rows(*data, a.is_urdu(), a.tag_tray);
+    const float visible = a.rail_scroll_height > 0 ? a.rail_scroll_height : a.viewport_height;
+    return rows.tops[scene] >= a.rail_scroll_offset &&
+           rows.tops[scene] + rows.heights[scene] <= a.rail_scroll_offset + visible;
+  };
+  EXPECT_FALSE(in_view(149));
+  w.app().editor.set_selection(299, 0, 299, 0);  // the action of scene 150
+  w.type("A");
+  w.pump();
+  EXPECT_EQ(w.app().active_scene(), 149u);
+  EXPECT_TRUE(in_view(149)) << "offset " << w.app().rail_scroll_offset;
+  // The window's list stands there too: its reported scroll agrees.
+  const float followed = w.app().rail_scroll_offset;
+  w.pump();
+  EXPECT_FLOAT_EQ(w.app().rail_scroll_offset, followed);
+
+  // The pointer over the list: the writer is reading it, and it stays.
+  w.app().rail_hover = 3;
+  w.app().editor.set_selection(19, 0, 19, 0);  // scene 10
+  w.type("B");
+  w.pump();
+  EXPECT_FLOAT_EQ(w.app().rail_scroll_offset, followed);
 }
 
 }  // namespace

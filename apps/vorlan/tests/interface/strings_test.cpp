@@ -152,7 +152,10 @@ const Numbered kNumbered[] = {
     {550, "Alternates of this line", nullptr},
     {560, "In use", nullptr},
     {561, "Use this", nullptr},
-    {562, "Ctrl Alt ← and Ctrl Alt → switch on the page; Ctrl Alt L keeps another.", nullptr},
+    {562,
+     "Ctrl Alt ← and Ctrl Alt → (or Alt Shift ← and Alt Shift →) switch on the page; Ctrl Alt L "
+     "keeps another.",
+     nullptr},
     {563, "Only the line in use prints or exports.", nullptr},
     {591, "Story day", nullptr},
     {592, "New story day here", nullptr},

@@ -330,6 +330,7 @@ TEST(ReadingRun, WithoutAKeyTheSettingsOpenAndNothingStarts) {
   ASSERT_TRUE(app.toast_shown);
   EXPECT_EQ(app.toast_shown->message,
             "Add your ElevenLabs key under Read-through to hear the script aloud.");
+  EXPECT_TRUE(app.toast_shown->info) << "a request carries no success mark";
   for (auto m : {Message::read_start(1), Message::read_test(), Message::read_retry()})
     EXPECT_TRUE(app.update(std::move(m)).is_none());
   EXPECT_FALSE(app.read_through.playback);  // nothing started the player

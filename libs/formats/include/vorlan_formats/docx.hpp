@@ -36,6 +36,7 @@ std::string_view urdu_family_in_use(const vorlan_core::script::Script& script,
 // Writing a finished file failed; nothing was left at the target path.
 struct FileError {
   std::string detail;  // the operating system's text
+  int code = 0;        // the operating system's error number
   friend bool operator==(const FileError&, const FileError&) = default;
 };
 

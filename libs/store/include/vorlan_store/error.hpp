@@ -41,6 +41,23 @@ struct StoreError {
 // The user-facing text; callers put it inside their own message.
 std::string message(const StoreError& error);
 
+// What kind of failure a database error is, for a caller that says it in its own words.
+enum class Cause : std::uint8_t {
+  Damaged,      // the file's pages are corrupt
+  NotDatabase,  // the file is not a database at all
+  Query,        // a statement the file cannot answer: no such table, say
+  Mismatch,     // a value of the wrong kind, or a row missing: a file cut short or rewritten
+  Busy,         // another connection holds the file
+  Full,         // the disk or the quota is full
+  ReadOnly,     // the file or its disk is read-only
+  Denied,       // permission denied
+  TooBig,       // a value beyond SQLite's limits
+  Io,           // the disk gave an error
+  Other,
+};
+// The cause of a Sqlite error by its result code; Other for the store's own kinds.
+Cause cause(const StoreError& error);
+
 template <class T>
 using Result = std::expected<T, StoreError>;
 

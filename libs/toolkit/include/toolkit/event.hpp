@@ -55,6 +55,7 @@ enum class NamedKey : std::uint8_t {
   F10,
   F11,
   F12,
+  ContextMenu,  // the Menu key, beside the right Ctrl on most keyboards
   Unidentified,
 };
 

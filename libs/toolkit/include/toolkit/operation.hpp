@@ -94,6 +94,9 @@ struct DialogLook {
   std::string file_type{};  // the label of the filters
   // The headings of the file list's columns: name, size, type, date modified.
   std::vector<std::string> columns{};
+  // The file dialogs' other words (the kind of a file, the buttons' tips, the side list's
+  // places), each by the toolkit's English text: "Folder", "Computer", "Back", …
+  std::vector<std::pair<std::string, std::string>> words{};
 
   bool is_plain() const { return *this == DialogLook{}; }
   friend bool operator==(const DialogLook&, const DialogLook&) = default;

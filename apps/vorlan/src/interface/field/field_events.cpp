@@ -186,7 +186,7 @@ std::optional<toolkit::Status> Field::key(State& s, const ev::KeyPressed& k,
     std::size_t i = 0;
     const char32_t c = vorlan_core::text::next(k.text, i);
     if (!text_input::is_control(c)) {
-      e.insert(std::string_view(k.text).substr(0, i));
+      e.insert(typed(std::string_view(k.text).substr(0, i)));
       edited(s, v, before, Edit::Typing, shell);
       return Status::Captured;
     }

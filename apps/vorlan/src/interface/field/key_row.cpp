@@ -31,7 +31,7 @@ field::Align key_alignment(bool rtl, std::string_view typed) {
 }
 
 toolkit::Element key_row(bool rtl, std::string_view label, std::string_view typed,
-                         Message (*input)(std::string), Message save) {
+                         Message (*input)(std::string), Message save, std::string_view id) {
   toolkit::Element name = ui::label(label, theme::p().text_secondary, 13);
   kit::set_latin_font(name, label, toolkit::Weight::Normal);
   std::string placeholder = std::string((rtl ? i18n::UR : i18n::EN).paste_your_key);
@@ -41,6 +41,7 @@ toolkit::Element key_row(bool rtl, std::string_view label, std::string_view type
   field::Field entry(std::move(placeholder), typed);
   entry.on_input(input)
       .on_submit(save)
+      .id(std::string(id))
       .secure(true)
       .style(theme::form_input)
       .text_size(13)

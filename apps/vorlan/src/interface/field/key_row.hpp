@@ -16,8 +16,9 @@ namespace vorlan::view {
 // keeps left when it holds a digit, else follows the interface.
 field::Align key_alignment(bool rtl, std::string_view typed);
 
-// `input` makes the message for the field's new text; Enter and Save send `save`.
+// `input` makes the message for the field's new text; Enter and Save send `save`. The field is
+// known by `id` for focus.
 toolkit::Element key_row(bool rtl, std::string_view label, std::string_view typed,
-                         Message (*input)(std::string), Message save);
+                         Message (*input)(std::string), Message save, std::string_view id);
 
 }  // namespace vorlan::view

@@ -6,8 +6,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
+
+#include <vorlan_core/keyboard.hpp>
 
 #include <toolkit/event.hpp>
 #include <toolkit/widget.hpp>
@@ -34,6 +37,8 @@ class Settings : public toolkit::Widget {
   Self& width(toolkit::Length w) { return with(width_, w); }
   Self& padding(Padding p) { return with(padding_, p); }
   Self& style(theme::InputStyleFn f) { return with(style_, std::move(f)); }
+  // Typed keys go through the phonetic Urdu keyboard of that layout, as on the page; none: off.
+  Self& phonetic(std::optional<bool> layout) { return with(phonetic_, layout); }
 
  protected:
   explicit Settings(theme::InputStyleFn style) : style_(std::move(style)) {}
@@ -44,7 +49,14 @@ class Settings : public toolkit::Widget {
     return self();
   }
 
+  // A typed key's text as it goes in: through the phonetic keyboard when that is on.
+  std::string typed(std::string_view text) const {
+    if (!phonetic_) return std::string(text);
+    return vorlan_core::keyboard::to_urdu(*phonetic_, text);
+  }
+
   std::string id_;
+  std::optional<bool> phonetic_;
   std::optional<float> size_;
   LineHeight line_height_{};
   toolkit::Length width_ = toolkit::Fill;

@@ -2,6 +2,8 @@
 
 #include <type_traits>
 
+#include "interface/strings/strings.hpp"
+
 namespace vorlan::i18n {
 
 const ViewStrings& view_strings_for(UiLang lang) {
@@ -15,6 +17,12 @@ std::span<const std::string_view> view_fields(const ViewStrings& strings) {
   static_assert(std::is_standard_layout_v<ViewStrings>);
   return {reinterpret_cast<const std::string_view*>(&strings),
           sizeof(ViewStrings) / sizeof(std::string_view)};
+}
+
+std::string key_kept_for_run(bool urdu, bool no_keyring) {
+  const auto& k = view_strings_for(urdu).keys;
+  const std::string_view why = no_keyring ? (urdu ? UR : EN).no_keyring : k.refused;
+  return std::string(why) + " " + std::string(k.kept_for_run);
 }
 
 std::string fill(std::string_view text, std::string_view key, std::string_view value) {

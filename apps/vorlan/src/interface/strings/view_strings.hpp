@@ -240,6 +240,11 @@ struct ViewStrings {
     std::string_view about;
     std::string_view not_a_key;
   } readthrough;
+  // A key the system keyring did not keep, kept in memory for this run instead.
+  struct Keys {
+    std::string_view refused;  // before kept_for_run, as Strings' no_keyring stands there
+    std::string_view kept_for_run;
+  } keys;
   // The page's own controls.
   struct Page {
     std::string_view back_to_caret;
@@ -261,6 +266,29 @@ struct ViewStrings {
     std::string_view copies_unwritable;  // {folder}
     std::string_view opening;            // {name}, {percent}: a long file read elsewhere
     std::string_view import_dropped;     // {name}: the open script changed meanwhile
+    // Why a file was not read or written (files/file_failure.hpp), after the notice's opening.
+    std::string_view no_such_file;
+    std::string_view not_readable;
+    std::string_view not_writable;
+    std::string_view no_folder;
+    std::string_view folder;
+    std::string_view pipe;
+    std::string_view device;
+    std::string_view not_regular;
+    std::string_view too_large;
+    std::string_view damaged;
+    std::string_view not_vorlan;
+    std::string_view unfinished;
+    std::string_view in_use;
+    std::string_view newer;
+    std::string_view broken_final_draft;
+    std::string_view no_inpage_text;
+    std::string_view word_file;
+    std::string_view disk_full;
+    std::string_view read_only_disk;
+    std::string_view read_failed;
+    std::string_view write_failed;
+    std::string_view read_as_windows_1252;  // {name}: a text file that was not UTF-8
   } files;
   // Notices of alternates.
   struct Annotations {
@@ -286,6 +314,25 @@ struct ViewStrings {
     std::string_view size_column;
     std::string_view kind_column;
     std::string_view changed_column;
+    // The file dialog's own words (ui::dialog_look has the English each stands for).
+    std::string_view folder;
+    std::string_view file;
+    std::string_view kind_file;
+    std::string_view computer;
+    std::string_view my_computer;
+    std::string_view drive;
+    std::string_view back;
+    std::string_view forward;
+    std::string_view parent_folder;
+    std::string_view create_folder;
+    std::string_view new_folder;
+    std::string_view list_view;
+    std::string_view detail_view;
+    std::string_view sidebar;
+    std::string_view rename_item;
+    std::string_view delete_item;
+    std::string_view show_hidden;
+    std::string_view recent_places;
   } dialogs;
 };
 
@@ -311,5 +358,8 @@ std::span<const std::string_view> view_fields(const ViewStrings& strings);
 
 // The text with every `key` (a placeholder such as "{name}") replaced by the value.
 std::string fill(std::string_view text, std::string_view key, std::string_view value);
+// The notice of a key the keyring did not keep, so kept in memory for this run: without a
+// keyring at all, or one that refused it.
+std::string key_kept_for_run(bool urdu, bool no_keyring);
 
 }  // namespace vorlan::i18n

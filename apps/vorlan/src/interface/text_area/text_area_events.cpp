@@ -120,7 +120,7 @@ void TextArea::apply(const Binding& b, State& s, toolkit::Shell& shell) const {
         } else if constexpr (std::is_same_v<B, binding::SelectAll>) {
           send(act::SelectAll{}, shell);
         } else if constexpr (std::is_same_v<B, binding::Insert>) {
-          send(act::Edit{edit::Insert{x.character}}, shell);
+          send(act::Edit{edit::Insert{typed(x.character)}}, shell);
         } else if constexpr (std::is_same_v<B, binding::Enter>) {
           send(act::Edit{edit::Enter{}}, shell);
         } else if constexpr (std::is_same_v<B, binding::Backspace>) {

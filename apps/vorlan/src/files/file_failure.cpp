@@ -1,0 +1,114 @@
+#include "files/file_failure.hpp"
+
+#include <cerrno>
+
+#include "interface/strings/view_strings.hpp"
+
+namespace vorlan::files {
+
+FileFailure from_errno(int error, bool writing) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return {writing ? FileProblem::NoFolder : FileProblem::NoSuchFile};
+    case EACCES:
+    case EPERM:
+      return {writing ? FileProblem::NotWritable : FileProblem::NotReadable};
+    case EISDIR:
+      return {FileProblem::Folder};
+    case ENOSPC:
+    case EDQUOT:
+      return {FileProblem::DiskFull};
+    case EROFS:
+      return {FileProblem::ReadOnlyDisk};
+    case ETXTBSY:
+    case EBUSY:
+      return {FileProblem::InUse};
+    case EFBIG:
+      return {FileProblem::TooLarge};
+    default:
+      return {writing ? FileProblem::WriteFailed : FileProblem::ReadFailed};
+  }
+}
+
+FileFailure from_store(const vorlan_store::StoreError& error, bool writing) {
+  using vorlan_store::Cause;
+  if (error.is<vorlan_store::StoreError::NewerFormat>()) return {FileProblem::Newer};
+  if (error.is<vorlan_store::StoreError::NotAScript>()) return {FileProblem::NotVorlan};
+  switch (vorlan_store::cause(error)) {
+    case Cause::Damaged:
+      return {FileProblem::Damaged};
+    case Cause::NotDatabase:
+      return {FileProblem::NotVorlan};
+    // A query the file cannot answer ("no such table") is a database of something else.
+    case Cause::Query:
+      return {writing ? FileProblem::WriteFailed : FileProblem::NotVorlan};
+    case Cause::Mismatch:
+      return {FileProblem::Unfinished};
+    case Cause::Busy:
+      return {FileProblem::InUse};
+    case Cause::Full:
+      return {FileProblem::DiskFull};
+    case Cause::ReadOnly:
+      return {FileProblem::ReadOnlyDisk};
+    case Cause::Denied:
+      return {writing ? FileProblem::NotWritable : FileProblem::NotReadable};
+    case Cause::TooBig:
+      return {FileProblem::TooLarge};
+    case Cause::Io:
+    case Cause::Other:
+      break;
+  }
+  return {writing ? FileProblem::WriteFailed : FileProblem::ReadFailed};
+}
+
+std::string failure_text(FileFailure failure, bool urdu) {
+  const auto& s = i18n::view_strings_for(urdu).files;
+  switch (failure.problem) {
+    case FileProblem::NoSuchFile:
+      return std::string(s.no_such_file);
+    case FileProblem::NotReadable:
+      return std::string(s.not_readable);
+    case FileProblem::NotWritable:
+      return std::string(s.not_writable);
+    case FileProblem::NoFolder:
+      return std::string(s.no_folder);
+    case FileProblem::Folder:
+      return std::string(s.folder);
+    case FileProblem::Pipe:
+      return std::string(s.pipe);
+    case FileProblem::Device:
+      return std::string(s.device);
+    case FileProblem::NotRegular:
+      return std::string(s.not_regular);
+    case FileProblem::TooLarge:
+      return std::string(s.too_large);
+    case FileProblem::Damaged:
+      return std::string(s.damaged);
+    case FileProblem::NotVorlan:
+      return std::string(s.not_vorlan);
+    case FileProblem::Unfinished:
+      return std::string(s.unfinished);
+    case FileProblem::InUse:
+      return std::string(s.in_use);
+    case FileProblem::Newer:
+      return std::string(s.newer);
+    case FileProblem::BrokenFinalDraft:
+      return std::string(s.broken_final_draft);
+    case FileProblem::NoInPageText:
+      return std::string(s.no_inpage_text);
+    case FileProblem::WordFile:
+      return std::string(s.word_file);
+    case FileProblem::DiskFull:
+      return std::string(s.disk_full);
+    case FileProblem::ReadOnlyDisk:
+      return std::string(s.read_only_disk);
+    case FileProblem::ReadFailed:
+      return std::string(s.read_failed);
+    case FileProblem::WriteFailed:
+      return std::string(s.write_failed);
+  }
+  return std::string(s.read_failed);
+}
+
+}  // namespace vorlan::files

@@ -1,0 +1,56 @@
+#pragma once
+// Why a file was not read or written, said in the writer's words in either language. What a
+// library or the system said stays out of the notice: it names neither the file nor what was
+// left as it was, and it is English only.
+#include <cstdint>
+#include <string>
+
+#include <vorlan_store/error.hpp>
+#include <vorlan_store/serial.hpp>
+
+namespace vorlan::files {
+
+enum class FileProblem : std::uint8_t {
+  NoSuchFile,
+  NotReadable,  // this account may not read it
+  NotWritable,  // this account may not write there
+  NoFolder,     // the folder to write in is not there
+  Folder,
+  Pipe,
+  Device,
+  NotRegular,
+  TooLarge,
+  Damaged,     // a Vorlan file whose content is broken
+  NotVorlan,   // a file with the Vorlan extension that holds no Vorlan script
+  Unfinished,  // a Vorlan file cut short, or still being written
+  InUse,       // another program holds the file
+  Newer,       // made by a later version
+  BrokenFinalDraft,
+  NoInPageText,
+  WordFile,
+  DiskFull,
+  ReadOnlyDisk,
+  ReadFailed,   // the disk gave an error while reading
+  WriteFailed,  // the disk gave an error while writing
+};
+
+struct FileFailure {
+  FileProblem problem = FileProblem::ReadFailed;
+  friend bool operator==(const FileFailure&, const FileFailure&) = default;
+};
+
+// A document as it was read, and whether its text was read as Windows-1252.
+struct ReadDocument : vorlan_store::Document {
+  bool windows_1252 = false;
+};
+
+// The problem behind a system error number met while reading (`writing` false) or writing.
+FileFailure from_errno(int error, bool writing);
+// The problem behind a store error, met while reading or writing a Vorlan file.
+FileFailure from_store(const vorlan_store::StoreError& error, bool writing);
+
+// The reason, as it follows "Couldn’t open “name”: " or "Couldn’t save: " in the interface
+// language. A reason about the file's content says that the file was left as it was.
+std::string failure_text(FileFailure failure, bool urdu);
+
+}  // namespace vorlan::files
