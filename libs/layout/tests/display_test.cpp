@@ -87,8 +87,9 @@ TEST(Display, DramaPieces) {
   const Shown cut = display_pieces("ab[cd]ef", {Mark{{3, 5}, kBold}, Mark{{0, 8}, kBold}},
                                    Pieces{Insert{"("}, Text{{0, 2}}, Text{{6, 8}}, Insert{")"}});
   EXPECT_EQ(cut.text, "(abef)");
-  EXPECT_EQ(cut.map.pairs, (Pairs{{0, 4}, {1, 5}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 7},
-                                  {8, 8}, {8, 9}}));
+  EXPECT_EQ(
+      cut.map.pairs,
+      (Pairs{{0, 4}, {1, 5}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 7}, {8, 8}, {8, 9}}));
   expect_to_display(cut.map, {{3, 6}, {6, 6}, {8, 8}});
   // Before "e" is "e", not hidden; the closing parenthesis and before it are the end.
   expect_to_source(cut.map, {{6, 6}, {5, 1}, {3, 0}, {4, 0}, {8, 8}, {9, 8}});

@@ -155,7 +155,7 @@ void edit(Script& script, Random& random, Touched& touched) {
   auto& blocks = script.blocks;
   const std::size_t at = random.below(blocks.size());
   const std::size_t size = blocks.size();
-  switch (random.below(9)) {
+  switch (random.below(10)) {
     case 0:
     case 1: {  // typing: a character or a word
       std::string& text = blocks[at].text;
@@ -235,6 +235,16 @@ void edit(Script& script, Random& random, Touched& touched) {
       const std::size_t space = text.find(' ');
       if (space != std::string::npos) text.erase(0, space + 1);
       touched.splice(at, at + 1, size);
+      break;
+    }
+    case 9: {  // one character's name linked to another's, or the link undone: no block changes
+      auto& profiles = script.profiles;
+      if (profiles.empty()) profiles.push_back({"MAYA", "", {}, std::nullopt});
+      auto& also = profiles.front().also;
+      if (also.empty())
+        also.push_back(random.below(2) ? "DANIEL" : "SARA");
+      else
+        also.clear();
       break;
     }
   }

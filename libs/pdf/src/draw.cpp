@@ -173,32 +173,67 @@ std::string reading_order(std::string_view logical, bool rtl_page) {
 std::vector<TextChunk> text_chunks(FontCache& cache, std::string_view text,
                                    const std::vector<typeset::Run>& runs, std::size_t start,
                                    std::size_t end) {
-  std::vector<TextChunk> out;
   end = std::min(end, text.size());
   auto font_of = [&](const typeset::Run& run) -> std::shared_ptr<const PdfFont> {
     if (!run.font) return nullptr;
     auto font = cache.get(run);
     return font ? *font : nullptr;
   };
+  struct Char {
+    char32_t c;
+    std::shared_ptr<const PdfFont> font;
+    std::optional<CharEntry> entry;
+  };
+  std::vector<Char> chars;
+  std::vector<std::size_t> neutral;  // characters of neither direction, placed after the letters
   for (std::size_t at = start; at < end;) {
     const std::size_t from = at;
-    const char32_t c = text::next(text, at);
+    Char ch{text::next(text, at), nullptr, std::nullopt};
+    const ReadClass k = read_class(ch.c);
+    if (k != ReadClass::Left && k != ReadClass::Right) neutral.push_back(chars.size());
+    auto try_font = [&](std::shared_ptr<const PdfFont> font) {
+      if (ch.entry || !font) return;
+      if ((ch.entry = cache.char_glyph(font->key, ch.c))) ch.font = std::move(font);
+    };
     const auto holder = std::find_if(runs.begin(), runs.end(), [&](const typeset::Run& run) {
       return run.range.start <= from && from < run.range.end;
     });
-    std::shared_ptr<const PdfFont> chosen;
-    std::optional<CharEntry> entry;
-    auto try_run = [&](const typeset::Run& run) {
-      if (entry) return;
-      if (auto font = font_of(run)) {
-        if ((entry = cache.char_glyph(font->key, c))) chosen = std::move(font);
+    if (holder != runs.end()) try_font(font_of(*holder));
+    for (const auto& run : runs) try_font(font_of(run));
+    chars.push_back(std::move(ch));
+  }
+  // A space, a digit or a mark goes with the letters before it, or else after it, when their font
+  // has it: the fewer the changes of font, the fewer the pieces the line's text is written in.
+  for (const std::size_t i : neutral) {
+    Char& ch = chars[i];
+    auto take = [&](const Char& other) {
+      if (!other.font || other.font == ch.font) return false;
+      if (auto entry = cache.char_glyph(other.font->key, ch.c)) {
+        ch.entry = entry;
+        ch.font = other.font;
+        return true;
       }
+      return false;
     };
-    if (holder != runs.end()) try_run(*holder);
-    for (const auto& run : runs) try_run(run);
-    if (!entry) continue;
-    if (out.empty() || out.back().font != chosen) out.push_back({chosen, {}});
-    out.back().glyphs.push_back(*entry);
+    bool done = false;
+    for (std::size_t b = i; b-- > 0 && !done;) {
+      if (!chars[b].entry) continue;
+      done = take(chars[b]) || chars[b].font == ch.font;
+      break;
+    }
+    for (std::size_t a = i + 1; a < chars.size() && !done; ++a) {
+      const ReadClass k = read_class(chars[a].c);
+      if (!chars[a].entry || (k != ReadClass::Left && k != ReadClass::Right)) continue;
+      take(chars[a]);
+      break;
+    }
+  }
+  std::vector<TextChunk> out;
+  for (const Char& ch : chars) {
+    if (!ch.entry) continue;
+    if (out.empty() || out.back().font != ch.font) out.push_back({ch.font, {}, {}});
+    out.back().glyphs.push_back(*ch.entry);
+    out.back().characters.push_back(ch.c);
   }
   return out;
 }
@@ -458,29 +493,67 @@ Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text
   // position, goes with the carrier as the text its glyphs stand for; the other chunks stand for
   // none, so such readers take the line once.
   std::string utf8;
-  detail::append_for_cairo(utf8, detail::reading_order(text.substr(line.start, line.end - line.start),
-                                                       line.rtl_page),
-                           0, std::string::npos);
+  detail::append_for_cairo(
+      utf8, detail::reading_order(text.substr(line.start, line.end - line.start), line.rtl_page), 0,
+      std::string::npos);
+  // Where each glyph goes: on from the line's start in the paragraph's direction, but a stretch
+  // of the other direction's letters (with what lies between them) laid out in its own, in the
+  // room it takes, as a reader that follows the glyphs expects of those letters.
+  std::vector<const CharEntry*> entries;
+  std::vector<char32_t> characters;
+  for (const auto& chunk : chunks) {
+    for (std::size_t g = 0; g < chunk.glyphs.size(); ++g) {
+      entries.push_back(&chunk.glyphs[g]);
+      characters.push_back(chunk.characters[g]);
+    }
+  }
+  const detail::ReadClass other = line.rtl ? detail::ReadClass::Left : detail::ReadClass::Right;
+  const detail::ReadClass own = line.rtl ? detail::ReadClass::Right : detail::ReadClass::Left;
+  std::vector<double> xs(entries.size());
+  double pen = line.rtl ? line.right : line.left;
+  const double dir = line.rtl ? -1 : 1;
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t j = i + 1;
+    if (detail::read_class(characters[i]) == other) {
+      for (std::size_t k = i + 1; k < entries.size(); ++k) {
+        const detail::ReadClass c = detail::read_class(characters[k]);
+        if (c == own) break;
+        if (c == other) j = k + 1;
+      }
+    }
+    double room = 0;
+    for (std::size_t k = i; k < j; ++k) room += static_cast<double>(entries[k]->advance) * size;
+    // Within the stretch the glyphs run the other way: from its far end back.
+    double at = j - i > 1 ? pen + dir * room : pen;
+    for (std::size_t k = i; k < j; ++k) {
+      const double advance = static_cast<double>(entries[k]->advance) * size;
+      if (j - i > 1) {
+        at -= dir * advance;
+        xs[k] = line.rtl ? at : at - advance;
+      } else {
+        xs[k] = line.rtl ? pen - advance : pen;
+      }
+    }
+    pen += dir * room;
+    i = j;
+  }
+
   cairo_save(cr);
   // Cairo drops what is drawn at alpha 0 and has no invisible text, so the
   // layer is drawn at the faintest alpha there is: kept, and never seen.
   cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / 255.0);
-  double pen = line.rtl ? line.right : line.left;
   std::vector<cairo_glyph_t> glyphs;
+  std::size_t next = 0;
   for (std::size_t i = 0; i < chunks.size(); ++i) {
     const detail::TextChunk& chunk = chunks[i];
     glyphs.clear();
-    for (const auto& g : chunk.glyphs) {
-      const double advance = static_cast<double>(g.advance) * size;
-      if (line.rtl) pen -= advance;
-      glyphs.push_back({g.glyph, pen, line.baseline});
-      if (!line.rtl) pen += advance;
-    }
-    const std::string_view own = i == carrier ? std::string_view(utf8) : std::string_view();
-    const cairo_text_cluster_t cluster{static_cast<int>(own.size()),
+    for (const auto& g : chunk.glyphs) glyphs.push_back({g.glyph, xs[next++], line.baseline});
+    // A reader that takes the replacement text skips one of white space.
+    const std::string_view own_text = i == carrier ? std::string_view(utf8) : std::string_view(" ");
+    const cairo_text_cluster_t cluster{static_cast<int>(own_text.size()),
                                        static_cast<int>(glyphs.size())};
     use_font(cr, *chunk.font, size);
-    cairo_show_text_glyphs(cr, own.data(), static_cast<int>(own.size()), glyphs.data(),
+    cairo_show_text_glyphs(cr, own_text.data(), static_cast<int>(own_text.size()), glyphs.data(),
                            static_cast<int>(glyphs.size()), &cluster, 1,
                            cairo_text_cluster_flags_t(0));
   }
@@ -540,7 +613,8 @@ Result<void> draw_lines(cairo_t* cr, const typeset::Shaped& paragraph, std::uint
   TextBatch batch;
   // Drawn on its own, the paragraph is the page's text.
   long balance = 0;
-  for (std::uint64_t i = first_line; i < std::min<std::uint64_t>(end_line, paragraph.layout.lines.size()); ++i) {
+  for (std::uint64_t i = first_line;
+       i < std::min<std::uint64_t>(end_line, paragraph.layout.lines.size()); ++i) {
     const auto range = detail::line_text_range(paragraph.text, paragraph.layout.lines[i]);
     balance += detail::direction_balance(
         std::string_view(paragraph.text).substr(range.start, range.end - range.start));

@@ -52,16 +52,18 @@ long direction_balance(std::string_view text);
 std::string reading_order(std::string_view logical, bool rtl_page);
 
 // The characters of bytes `start` to `end` of `text` in logical order, each in
-// the font of the run that holds it, or of the first run whose font has it;
-// runs of characters in one font make one chunk. Characters no font has are
-// left out.
+// the font of the run that holds it, or of the first run whose font has it; a
+// character of neither direction (a space, a digit, a bracket) takes the font
+// of the letters before it, or else after it, when that font has it. Runs of
+// characters in one font make one chunk. Characters no font has are left out.
 struct TextChunk {
   std::shared_ptr<const PdfFont> font;
   std::vector<CharEntry> glyphs;
+  std::vector<char32_t> characters;  // one a glyph
 };
-std::vector<TextChunk> text_chunks(
-    FontCache& cache, std::string_view text, const std::vector<vorlan_layout::typeset::Run>& runs,
-    std::size_t start, std::size_t end);
+std::vector<TextChunk> text_chunks(FontCache& cache, std::string_view text,
+                                   const std::vector<vorlan_layout::typeset::Run>& runs,
+                                   std::size_t start, std::size_t end);
 
 // The bytes of a line's text that its invisible text holds: without the
 // paragraph's leading direction mark and the white space at the line's end.

@@ -101,8 +101,8 @@ Result<void> draw_page(cairo_t* cr, const typeset::Document& document, std::uint
       if (cairo_matrix_invert(&check) == CAIRO_STATUS_SUCCESS) {
         cairo_save(cr);
         cairo_transform(cr, &m);
-        auto drawn = detail::draw_lines(cr, *watermark, 0, watermark->layout.lines.size(), cache,
-                                        0, 0, batch);
+        auto drawn = detail::draw_lines(cr, *watermark, 0, watermark->layout.lines.size(), cache, 0,
+                                        0, batch);
         detail::flush(cr, batch);
         cairo_restore(cr);
         if (!drawn) return drawn;

@@ -147,7 +147,8 @@ std::string read_back(const std::string& laid, bool rtl_page) {
       i = j;
       for (; j < v.size() && !left(v[j]); ++j) {
       }
-      out.append(v.rbegin() + std::ptrdiff_t(v.size() - j), v.rbegin() + std::ptrdiff_t(v.size() - i));
+      out.append(v.rbegin() + std::ptrdiff_t(v.size() - j),
+                 v.rbegin() + std::ptrdiff_t(v.size() - i));
       i = j;
     }
   }
@@ -323,8 +324,9 @@ TEST(DrawLines, SlantedRunIsShearedButItsUnderlineIsNot) {
 // colour and of face each fall where they did.
 TEST(DrawLines, TextGatheredOverAPageWritesWhatCallByCallWrites) {
   std::vector<Shaped> paragraphs;
-  paragraphs.push_back(shaped("Maya walks in from the rain, drops her bag by the door and stands "
-                              "there, listening to the empty house for a long while."));
+  paragraphs.push_back(
+      shaped("Maya walks in from the rain, drops her bag by the door and stands "
+             "there, listening to the empty house for a long while."));
   paragraphs.push_back(shaped("She reads the letter again, slowly, then tears it up.", false,
                               {Mark{{4, 9}, kUnderline}, Mark{{20, 26}, kBold}}));
   paragraphs.push_back(shaped(kUrdu + " Maya " + "میں تو کب سے", true));

@@ -74,8 +74,7 @@ struct LineText {
 // another run when that font lacks it). Draws nothing for a reversed range or
 // one off character boundaries, for characters no font has a glyph for, or for
 // no width. Leaves the context's source as it found it.
-[[nodiscard]] Result<void> draw_line_text(cairo_t* surface, FontCache& cache,
-                                          std::string_view text,
+[[nodiscard]] Result<void> draw_line_text(cairo_t* surface, FontCache& cache, std::string_view text,
                                           const std::vector<vorlan_layout::typeset::Run>& runs,
                                           const LineText& line);
 
