@@ -10,7 +10,6 @@
 #include <vorlan_layout/display.hpp>
 #include <vorlan_layout/drama.hpp>
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace vorlan_layout::typeset {
@@ -205,12 +204,6 @@ Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, K
   kept.settings = script.settings;
   kept.vocabulary = script.vocabulary;
   kept.title_page = script.title_page;
-  kept.names.clear();
-  for (const auto& profile : script.profiles) {
-    if (profile.also.empty()) continue;
-    kept.names.push_back({profile.name});
-    kept.names.back().insert(kept.names.back().end(), profile.also.begin(), profile.also.end());
-  }
   kept.pages_data = out.pages.data();
   kept.shaped_data = out.shaped.data();
   kept.page_count = out.pages.size();
@@ -371,28 +364,13 @@ Document WholePass::finish(KeptLayout& kept) {
 
 namespace {
 
-// Whether the characters go by the names they went by for the kept layout.
-bool same_names(const KeptLayout& kept, const script::Script& script) {
-  std::size_t k = 0;
-  for (const auto& profile : script.profiles) {
-    if (profile.also.empty()) continue;
-    if (k == kept.names.size()) return false;
-    const auto& names = kept.names[k++];
-    if (names.size() != profile.also.size() + 1 || names[0] != profile.name ||
-        !std::equal(profile.also.begin(), profile.also.end(), names.begin() + 1))
-      return false;
-  }
-  return k == kept.names.size();
-}
-
 bool is_kept_document(const KeptLayout& kept, const script::Script& script,
                       const Document& previous) {
   return kept.valid && previous.pages.data() == kept.pages_data &&
          previous.pages.size() == kept.page_count && previous.shaped.data() == kept.shaped_data &&
          previous.shaped.size() == kept.shaped_count &&
          previous.display_maps.size() == kept.blocks.size() && kept.settings == script.settings &&
-         kept.vocabulary == script.vocabulary && kept.title_page == script.title_page &&
-         same_names(kept, script);
+         kept.vocabulary == script.vocabulary && kept.title_page == script.title_page;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 #include "../interface/ui_support.hpp"
 #include "../support/app_support.hpp"
 #include "app/window/window.hpp"
@@ -113,6 +115,107 @@ TEST(PageScreens, PagesShowTheirInkInEveryLook) {
                               int(s.page.y + s.page.height * 0.06f), int(s.page.width * 0.84f),
                               visible_h, paper_q);
     EXPECT_GT(ink, 400) << "text is drawn on the page";
+  }
+}
+
+// A script that shows every piece of furniture: the episode header, scene numbers, revised
+// blocks with their page label, a dual pair and a speech split over a page with "(MORE)" and
+// the continued cue.
+vorlan_core::script::Script furnished(vorlan_core::script::Script s) {
+  using vorlan_core::script::Block;
+  using vorlan_core::script::ElementKind;
+  const bool urdu = s.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  s.title_page.fields.push_back(
+      vorlan_core::script::TitleField::make("Source", urdu ? "قسط ۳" : "Episode 3"));
+  s.title_page.fields.push_back(
+      vorlan_core::script::TitleField::make("Episode Title", urdu ? "طوفان" : "Storm"));
+  s.settings.episode_header = true;
+  s.settings.scene_numbers = true;
+  s.settings.revision = 2;
+  // A dual pair and a long speech in the fourth scene, revised.
+  std::size_t at = 0;
+  for (std::size_t headings = 0; at < s.blocks.size(); ++at)
+    if (s.blocks[at].kind == ElementKind::SceneHeading && ++headings == 4) break;
+  std::string words;
+  for (int i = 0; i < 40; ++i)
+    words += urdu ? "یہ خط کسی نے دل سے لکھا ہے اور ہم اسے پہنچائیں گے۔ "
+                  : "Every one of these letters was written by someone who meant it. ";
+  std::vector<Block> added;
+  added.push_back(Block::make(ElementKind::Character, urdu ? "سارہ" : "SARA"));
+  added.push_back(Block::make(ElementKind::Dialogue, urdu ? "ٹھیک ہے۔" : "Fine."));
+  added.push_back(Block::make(ElementKind::Character, urdu ? "آصف" : "ASIF"));
+  added.back().dual = true;
+  added.push_back(Block::make(ElementKind::Dialogue, urdu ? "نہیں۔" : "No."));
+  added.push_back(Block::make(ElementKind::Character, urdu ? "سارہ" : "SARA"));
+  added.push_back(Block::make(ElementKind::Dialogue, words));
+  for (auto& b : added) b.revision = 2;
+  s.blocks.insert(s.blocks.begin() + std::ptrdiff_t(at + 2), added.begin(), added.end());
+  return s;
+}
+
+TEST(PageScreens, FurnitureShowsInEveryForm) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
+  using vorlan_layout::typeset::RowKind;
+
+  auto urdu_screenplay = test::urdu_drama(12);
+  urdu_screenplay.settings.urdu_format = vorlan_core::lang::UrduFormat::Screenplay;
+  const struct {
+    const char* name;
+    vorlan_core::script::Script script;
+    bool drama;
+  } scripts[] = {
+      {"en", furnished(test::feature_script(12)), false},
+      {"ur", furnished(urdu_screenplay), false},
+      {"ur-drama", furnished(test::urdu_drama(12)), true},
+  };
+  for (const auto& script : scripts) {
+    app.set_document(script.script, std::nullopt, std::nullopt);
+    const auto& doc = app.document;
+    // The page that splits the long speech, and the one after it; in the drama form, whose
+    // speeches split without a word, the page the speech begins on.
+    std::size_t split = 0;
+    for (std::size_t p = 1; p < doc.pages.size() && !split; ++p) {
+      for (const auto& row : doc.pages[p].rows) {
+        const bool found =
+            script.drama ? row.kind == RowKind::RevisionLabel : row.kind == RowKind::More;
+        if (found) split = p;
+      }
+    }
+    ASSERT_GT(split, 0u) << script.name;
+    for (const std::size_t page : {split, split + 1}) {
+      auto has = [&](RowKind kind) {
+        return std::any_of(doc.pages[page].rows.begin(), doc.pages[page].rows.end(),
+                           [&](const auto& row) { return row.kind == kind; });
+      };
+      EXPECT_TRUE(has(RowKind::Header)) << script.name << " page " << page;
+      EXPECT_TRUE(has(RowKind::RevisionLabel)) << script.name << " page " << page;
+      EXPECT_TRUE(has(RowKind::RevisionMark)) << script.name << " page " << page;
+      if (!script.drama && page == split) {
+        EXPECT_TRUE(has(RowKind::SceneNumber)) << script.name;
+      }
+      if (!script.drama && page == split + 1) {
+        EXPECT_TRUE(has(RowKind::Cue)) << script.name << ": the continued cue";
+      }
+      for (const std::uint8_t appearance : {1, 2}) {
+        const std::string name = std::string("furniture-") + script.name + "-" +
+                                 (appearance == 1 ? "light" : "dark") + "-p" +
+                                 std::to_string(page + 1);
+        SCOPED_TRACE(name);
+        app.update(Message::set_ui_language(
+            script.script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu ? 1 : 0));
+        app.night_page = appearance == 2;
+        app.update(Message::set_appearance(appearance));
+        app.rail_shown = false;
+        app.zoom = 0.6f;  // the whole page, its foot with "(MORE)" too
+        const Shot s = shoot(app, page);
+        test::save_screen(s.image, name);
+        ASSERT_TRUE(app.page_slots[page].raster) << "the page in view is rendered";
+      }
+    }
   }
 }
 

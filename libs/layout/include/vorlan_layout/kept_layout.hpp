@@ -71,9 +71,6 @@ struct KeptLayout {
   vorlan_core::script::ScriptSettings settings;
   vorlan_core::lang::Vocabulary vocabulary;
   vorlan_core::script::TitlePage title_page;
-  // The other names each character goes by (`Profile::also`, with the profile's name first): who
-  // speaks a cue, and so the drama form's cast lines and the continued cues, follows them.
-  std::vector<std::vector<std::string>> names;
 
   std::vector<KeptBlock> blocks;
   // The per-block facts of the pager, handed from pass to pass: an
