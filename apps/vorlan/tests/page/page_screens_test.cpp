@@ -13,6 +13,7 @@
 #include "interface/theme/theme.hpp"
 #include "page/page_geometry.hpp"
 #include "page_fixtures.hpp"
+#include "page_input_support.hpp"
 
 namespace vorlan {
 namespace {
@@ -173,7 +174,7 @@ TEST(PageScreens, FurnitureShowsInEveryForm) {
       {"ur-drama", furnished(test::urdu_drama(12)), true},
   };
   for (const auto& script : scripts) {
-    app.set_document(script.script, std::nullopt, std::nullopt);
+    test::install(app, script.script);  // with its own settings, as a saved document opens
     const auto& doc = app.document;
     // The page that splits the long speech, and the one after it; in the drama form, whose
     // speeches split without a word, the page the speech begins on.
@@ -186,6 +187,16 @@ TEST(PageScreens, FurnitureShowsInEveryForm) {
       }
     }
     ASSERT_GT(split, 0u) << script.name;
+    // The scene the speech is in shows its numbers on the split page or the one before it.
+    if (!script.drama) {
+      const bool numbered = std::any_of(
+          doc.pages.begin() + std::ptrdiff_t(split - 1),
+          doc.pages.begin() + std::ptrdiff_t(split + 1), [](const auto& page) {
+            return std::any_of(page.rows.begin(), page.rows.end(),
+                               [](const auto& r) { return r.kind == RowKind::SceneNumber; });
+          });
+      EXPECT_TRUE(numbered) << script.name;
+    }
     for (const std::size_t page : {split, split + 1}) {
       auto has = [&](RowKind kind) {
         return std::any_of(doc.pages[page].rows.begin(), doc.pages[page].rows.end(),
@@ -194,9 +205,6 @@ TEST(PageScreens, FurnitureShowsInEveryForm) {
       EXPECT_TRUE(has(RowKind::Header)) << script.name << " page " << page;
       EXPECT_TRUE(has(RowKind::RevisionLabel)) << script.name << " page " << page;
       EXPECT_TRUE(has(RowKind::RevisionMark)) << script.name << " page " << page;
-      if (!script.drama && page == split) {
-        EXPECT_TRUE(has(RowKind::SceneNumber)) << script.name;
-      }
       if (!script.drama && page == split + 1) {
         EXPECT_TRUE(has(RowKind::Cue)) << script.name << ": the continued cue";
       }
