@@ -8,6 +8,7 @@
 #include <vorlan_core/tally.hpp>
 #include <vorlan_formats/fdx.hpp>
 #include <vorlan_formats/fountain.hpp>
+#include <vorlan_store/serial.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -372,6 +373,51 @@ void shows_first_pages_then_hands_over(std::string_view name) {
   const auto pictures_after = shown_pictures(app);
   EXPECT_TRUE(std::ranges::find(pictures_after, picture_key::page(page_read)) !=
               pictures_after.end());
+}
+
+// The copy the thread makes beside the layout is what the automatic copies bring up to date: the
+// copy started after a letter takes that one block from the editor, and after a new line and an
+// undo only the blocks they touched, and each copy on disk is the whole script as it stands.
+TEST(Import, TheCopiesAfterTheScriptIsInTakeOnlyTheBlocksChanged) {
+  auto p = run_import_of(4000);
+  App& app = p.o.b->app;
+  (void)app.update(Message::import_progress());
+  (void)app.update(std::move(p.answer));
+  ASSERT_TRUE(app.path);
+  ASSERT_TRUE(app.auto_copy.script);
+  const auto* kept = app.auto_copy.script.get();
+  const std::size_t blocks = app.editor.script.blocks.size();
+  ASSERT_GT(blocks, 400u);
+  fs::create_directories(app.recovery_path->parent_path());
+  const auto copy = [&] {
+    const Task task = app.update(Message::autosave_tick());
+    const auto* work = task.get<Task::Perform>();
+    EXPECT_TRUE(work);
+    if (!work) return;
+    auto result = work->work();
+    EXPECT_TRUE(result);
+    if (result) (void)app.update(std::move(*result));
+    EXPECT_FALSE(app.auto_copy.running);
+    const auto on_disk = vorlan_store::load_serial(*app.recovery_path);
+    ASSERT_TRUE(on_disk);
+    EXPECT_EQ(on_disk->script.blocks, app.editor.script.blocks);
+    EXPECT_EQ(on_disk->script.title_page, app.editor.script.title_page);
+  };
+
+  app.editor.set_focus(blocks / 2, 0, false);
+  test::type(app, "x");
+  copy();
+  EXPECT_EQ(app.auto_copy.copied_blocks, 1u);
+  EXPECT_EQ(app.auto_copy.script.get(), kept) << "brought up to date, not made again";
+
+  (void)app.update(test::named(toolkit::NamedKey::Enter));
+  test::type(app, "y");
+  copy();
+  EXPECT_EQ(app.auto_copy.copied_blocks, 2u);
+  (void)app.update(test::ctrl("z"));
+  copy();
+  EXPECT_LE(app.auto_copy.copied_blocks, 2u);
+  EXPECT_EQ(app.auto_copy.script.get(), kept);
 }
 
 // What the writer does on the pages while the preview shows changes neither the open script nor
