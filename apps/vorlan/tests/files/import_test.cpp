@@ -21,6 +21,7 @@
 #include "../support/window_shot.hpp"
 #include "files/import.hpp"
 #include "interface/picture_keys.hpp"
+#include "page/aftermath.hpp"
 #include "page/page_lines.hpp"
 
 namespace vorlan {
@@ -375,10 +376,11 @@ void shows_first_pages_then_hands_over(std::string_view name) {
               pictures_after.end());
 }
 
-// The copy the thread makes beside the layout is what the automatic copies bring up to date: the
-// copy started after a letter takes that one block from the editor, and after a new line and an
-// undo only the blocks they touched, and each copy on disk is the whole script as it stands.
-TEST(Import, TheCopiesAfterTheScriptIsInTakeOnlyTheBlocksChanged) {
+// What the thread makes beside the layout leaves the first edit and the first automatic copy to
+// cost what they change. The copy started after a letter takes that one block from the editor,
+// after a new line and an undo only the blocks they touched, and each copy on disk is the whole
+// script as it stands.
+TEST(Import, TheFirstEditAndCopyAfterTheScriptIsInCostWhatTheyChange) {
   auto p = run_import_of(4000);
   App& app = p.o.b->app;
   (void)app.update(Message::import_progress());
@@ -388,6 +390,12 @@ TEST(Import, TheCopiesAfterTheScriptIsInTakeOnlyTheBlocksChanged) {
   const auto* kept = app.auto_copy.script.get();
   const std::size_t blocks = app.editor.script.blocks.size();
   ASSERT_GT(blocks, 400u);
+  // The scene tops made of the heading places found on the thread are those found here.
+  EXPECT_EQ(app.scene_tops, editing::scene_positions(app));
+  EXPECT_TRUE(app.scene_tops_rising);
+  // The layout handed over is of the script as it stands: the first edit is followed from what
+  // it changed, not laid out again whole.
+  EXPECT_EQ(app.editor.take_touched(), vorlan_layout::typeset::Touched::none());
   fs::create_directories(app.recovery_path->parent_path());
   const auto copy = [&] {
     const Task task = app.update(Message::autosave_tick());
