@@ -191,10 +191,10 @@ TEST(Property, AKeptCopyFollowsByTheBlocksChangedAlone) {
     Script copy = f.editor.script;
     (void)f.editor.take_copied();
     int letters = 0;  // taken as a single letter typed at a caret
+    auto taken = f.editor.revision;
     for (int step = 0; step < 400; ++step) {
       if (rng() % 2 == 0) random_selection(f, rng);
       f.time.advance(std::chrono::milliseconds(rng() % 2000));
-      const auto revision = f.editor.revision;
       bool letter = false;
       switch (rng() % 20) {
         case 0:
@@ -220,7 +220,8 @@ TEST(Property, AKeptCopyFollowsByTheBlocksChangedAlone) {
           random_edit(f, rng);
       }
       if (rng() % 3 != 0 && !letter) continue;  // changes gather between copies
-      const bool alone = letter && f.editor.revision == revision + 1;
+      const bool alone = letter && f.editor.revision == taken + 1;
+      taken = f.editor.revision;
       const auto touched = f.editor.take_copied();
       if (touched == vorlan_layout::typeset::Touched{}) {
         vorlan_core::script::copy_into(copy, f.editor.script);
