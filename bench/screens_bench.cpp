@@ -1,8 +1,8 @@
 // The full-window screens of a long script through the window's runtime, painting in software: the
 // every-episode overview of 3 episodes of 300 scenes and of 20 of 60, the report at 900 and 1,600
 // scenes, and the comparison with half of 900 scenes rewritten. A frame is a wheel turn over the
-// screen (down, then back up), the scroll report handled through App::update and the window
-// drawn. Each reports its frame and the process's resident memory.
+// screen (down, then back up), handled by the runtime (the overview's scroll report through
+// App::update) and the window drawn. Each reports its frame and the process's resident memory.
 #include <benchmark/benchmark.h>
 
 #include <vorlan_store/image.hpp>
