@@ -99,6 +99,14 @@ std::string failure_text(FileFailure failure, bool urdu) {
       return std::string(s.no_inpage_text);
     case FileProblem::WordFile:
       return std::string(s.word_file);
+    case FileProblem::ZipFromElsewhere:
+      return std::string(s.zip_from_elsewhere);
+    case FileProblem::ZipArchive:
+      return std::string(s.zip_archive);
+    case FileProblem::PdfFile:
+      return std::string(s.pdf_file);
+    case FileProblem::BinaryData:
+      return std::string(s.binary_file);
     case FileProblem::DiskFull:
       return std::string(s.disk_full);
     case FileProblem::ReadOnlyDisk:

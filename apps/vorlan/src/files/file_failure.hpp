@@ -28,6 +28,10 @@ enum class FileProblem : std::uint8_t {
   BrokenFinalDraft,
   NoInPageText,
   WordFile,
+  ZipFromElsewhere,  // a .fadein file: a zip whose Final Draft export opens
+  ZipArchive,
+  PdfFile,
+  BinaryData,  // neither text nor a document
   DiskFull,
   ReadOnlyDisk,
   ReadFailed,   // the disk gave an error while reading

@@ -20,6 +20,8 @@
 #include <system_error>
 
 #include "files/files.hpp"
+#include "files/not_a_script.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan::files {
 namespace {
@@ -245,7 +247,47 @@ std::optional<FileFailure> unreadable(const std::filesystem::path& path) {
   return std::nullopt;
 }
 
+// The bytes looked at to tell text from binary data.
+constexpr std::size_t kSniffedBytes = 64 * 1024;
+
+// Whether the opening of a file is binary data rather than text in any 8-bit encoding or UTF-8:
+// a NUL byte, or more than a few control characters that no text holds. UTF-16 text, which is
+// full of NUL bytes, is left to the reader.
+bool is_binary(std::string_view start) {
+  start = start.substr(0, kSniffedBytes);
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) return false;
+  std::size_t controls = 0;
+  for (const char c : start) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0) return true;
+    // Tab, line ends, vertical tab, form feed, the old end-of-file mark and escape turn up in
+    // text now and then.
+    const bool texty = (b >= 0x09 && b <= 0x0D) || b == 0x1A || b == 0x1B;
+    if (b < 0x20 && !texty) ++controls;
+  }
+  return controls >= 4 && controls * 50 > start.size();
+}
+
 }  // namespace
+
+std::optional<FileFailure> not_a_script(const std::filesystem::path& path, std::string_view start) {
+  // Local file headers, or the end record of an empty archive.
+  if (start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06")) {
+    return FileFailure{lower_extension(path) == "fadein" ? FileProblem::ZipFromElsewhere
+                                                         : FileProblem::ZipArchive};
+  }
+  if (start.starts_with("%PDF-")) return FileFailure{FileProblem::PdfFile};
+  if (is_binary(start)) return FileFailure{FileProblem::BinaryData};
+  return std::nullopt;
+}
+
+std::optional<FileFailure> refused_as_script(const std::filesystem::path& path) {
+  const auto format = format_of(path);
+  if (format && format != Format::Fountain) return std::nullopt;
+  const auto start = read_file(path, kSniffedBytes);
+  if (!start) return std::nullopt;
+  return not_a_script(path, *start);
+}
 
 std::expected<ReadDocument, FileFailure> read_serial(const std::filesystem::path& path) {
   const auto format = format_of(path);
@@ -269,6 +311,9 @@ std::expected<ReadDocument, FileFailure> read_serial(const std::filesystem::path
     if (!lines) return std::unexpected(FileFailure{FileProblem::NoInPageText});
     return ReadDocument{{vorlan_formats::inpage::script(*lines), std::nullopt}};
   }
+  // Every other file is read as Fountain, once it is text at all (the open path tells the writer
+  // first, before anything of it is read).
+  if (auto refused = not_a_script(path, *bytes)) return std::unexpected(*refused);
   auto text = script_text(*bytes);
   return ReadDocument{{vorlan_formats::fountain::parse(text.text), std::nullopt},
                       text.windows_1252};
