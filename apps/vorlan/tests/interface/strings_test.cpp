@@ -337,7 +337,7 @@ const std::pair<const char*, const char*> kQuoted[] = {
     {"middle-aged", "درمیانی عمر"},
     {"Female", "خاتون"},
     {"Male", "مرد"},
-    {"Back to the pages", "صفحوں پر واپس"},
+    {"Back to the pages", "صفحات پر واپس"},
     {"No matches", "کچھ نہیں ملا"},
     {"Every episode", "تمام اقساط"},
     {"Saved version “", "نسخہ “"},
@@ -637,6 +637,26 @@ TEST(ViewStrings, EveryTextIsGivenInBothLanguages) {
   }
   EXPECT_EQ(&view_strings_for(UiLang::Urdu), &VIEW_UR);
   EXPECT_EQ(&view_strings_for(false), &VIEW_EN);
+}
+
+// One English text is one thing, and reads one way in Urdu. The texts below are given two
+// Urdu wordings on purpose (the sense differs by place); any other fails.
+TEST(Strings, AnEnglishTextHasOneUrduWording) {
+  const std::set<std::string> kTwoWordings = {};
+  std::map<std::string, std::set<std::string>> wordings;
+  const auto add = [&](const auto& en, const auto& ur) {
+    for (std::size_t i = 0; i < en.size() && i < ur.size(); ++i)
+      if (has_latin_letter(en[i]) && en[i] != ur[i])
+        wordings[std::string(en[i])].insert(std::string(ur[i]));
+  };
+  add(fields(EN), fields(UR));
+  add(view_fields(VIEW_EN), view_fields(VIEW_UR));
+  for (const auto& [english, urdu] : wordings) {
+    if (urdu.size() < 2 || kTwoWordings.contains(english)) continue;
+    std::string all;
+    for (const auto& u : urdu) all += " «" + u + "»";
+    ADD_FAILURE() << "\"" << english << "\" reads" << all;
+  }
 }
 
 // --- The table against the application's sources --------------------------------------------

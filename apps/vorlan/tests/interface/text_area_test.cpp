@@ -99,7 +99,7 @@ TEST(TextAreaScripts, RunsChangeOnlyAtLettersAndDigits) {
     EXPECT_EQ(got, c.runs);
     EXPECT_EQ(highlighter.line, 1u);
   }
-  EXPECT_EQ(scripts::format(Script::Arabic).family, "Noto Sans Arabic");
+  EXPECT_EQ(scripts::format(Script::Arabic).family, ui::kArabicFamily);
   EXPECT_EQ(scripts::format(Script::Other).family, "Figtree");
 }
 
