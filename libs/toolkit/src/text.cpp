@@ -307,11 +307,16 @@ std::vector<PlacedGlyph> glyphs(const Paragraph& paragraph, std::size_t index) {
     const QRawFont font = run.rawFont();
     const std::string family = font.familyName().toStdString();
     const float size = float(font.pixelSize()) / paragraph.impl().scale;
+    // The weight the face's file states (its OS/2 weight class): the font's own weight is the
+    // one asked for, whichever face answered it.
+    const QByteArray os2 = font.fontTable("OS/2");
+    const int weight =
+        os2.size() >= 6 ? (std::uint8_t(os2[4]) << 8 | std::uint8_t(os2[5])) : font.weight();
     const QList<quint32> ids = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     for (qsizetype k = 0; k < ids.size() && k < positions.size(); ++k) {
       const QPointF at = (positions[k] - origin) / paragraph.impl().scale;
-      out.push_back({ids[k], family, font.weight(), size, float(at.x()), float(at.y())});
+      out.push_back({ids[k], family, weight, size, float(at.x()), float(at.y())});
     }
   }
   return out;

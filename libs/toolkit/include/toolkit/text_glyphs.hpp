@@ -16,7 +16,7 @@ namespace toolkit {
 struct PlacedGlyph {
   std::uint32_t id = 0;
   std::string family{};
-  int weight = 0;  // of the face that set it, as the font database has it (400 regular)
+  int weight = 0;  // of the face that set it, as its file states it (400 regular)
   float size = 0;  // the pixel size it is drawn at
   float x = 0;
   float y = 0;
