@@ -578,8 +578,8 @@ bool has_latin_letter(std::string_view text) {
 
 // Urdu fields written in Latin letters on purpose: format names and codes that
 // read the same in both languages.
-// Format and layout names kept in Latin letters: Word, Final Draft, Fountain, CRULP, A4.
-const std::set<std::size_t> kUrduInLatin = {32, 34, 36, 38, 107, 173, 764};
+// Format and layout names kept in Latin letters: Word, Final Draft, Fountain, CRULP.
+const std::set<std::size_t> kUrduInLatin = {32, 34, 36, 38, 107, 764};
 
 TEST(Strings, UrduFieldsAreWrittenInUrdu) {
   const auto en = fields(EN), ur = fields(UR);
@@ -645,9 +645,9 @@ TEST(ViewStrings, EveryTextIsGivenInBothLanguages) {
 // what they join and are not counted.
 TEST(Strings, AnEnglishTextHasOneUrduWording) {
   const std::set<std::string> kTwoWordings = {
-      "Print…",         "Writing", "Add comment",        "Cut",
-      "Bookmark scene", "Serial",  "Lock scene numbers", "Lock pages",
-      "Find",
+      "Print…",         "Writing",          "Add comment",        "Cut",
+      "Bookmark scene", "Serial",           "Lock scene numbers", "Lock pages",
+      "Find",           "Check the script",
   };
   std::map<std::string, std::set<std::string>> wordings;
   const auto add = [&](const auto& en, const auto& ur) {
