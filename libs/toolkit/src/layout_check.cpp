@@ -140,20 +140,23 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
           {LayoutFaultKind::CutWithoutEllipsis, t.text, {}, t.ink, "clip " + rect_text(t.clip)});
     bool lacking = t.missing_glyphs > 0;
     std::string detail = t.missing_glyphs > 0 ? "missing-glyph boxes; " : "";
-    for (const ScriptRun& run : t.right_to_left) {
-      bool bad = run.missing > 0;
-      if (!options.right_to_left_families.empty())
-        for (const std::string& family : run.families)
-          bad = bad || std::find(options.right_to_left_families.begin(),
-                                 options.right_to_left_families.end(),
-                                 family) == options.right_to_left_families.end();
-      if (!bad) continue;
-      lacking = true;
-      detail += "\"" + t.text.substr(run.start, run.end - run.start) + "\" in";
-      for (const std::string& family : run.families) detail += " " + family + ",";
-      if (!run.lacking.empty()) detail += " lacking " + run.lacking;
-      detail += "; ";
-    }
+    const auto faces = [&](const std::vector<ScriptRun>& runs,
+                           const std::vector<std::string>& allowed) {
+      for (const ScriptRun& run : runs) {
+        bool bad = run.missing > 0;
+        if (!allowed.empty())
+          for (const std::string& family : run.families)
+            bad = bad || std::find(allowed.begin(), allowed.end(), family) == allowed.end();
+        if (!bad) continue;
+        lacking = true;
+        detail += "\"" + t.text.substr(run.start, run.end - run.start) + "\" in";
+        for (const std::string& family : run.families) detail += " " + family + ",";
+        if (!run.lacking.empty()) detail += " lacking " + run.lacking;
+        detail += "; ";
+      }
+    };
+    faces(t.right_to_left, options.right_to_left_families);
+    faces(t.latin, options.latin_families);
     if (lacking) faults.push_back({LayoutFaultKind::MissingLetters, t.text, {}, t.ink, detail});
   }
   for (std::size_t i = 0; i < texts.size(); ++i)

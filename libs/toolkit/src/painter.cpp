@@ -401,10 +401,17 @@ void Painter::draw_text(const Paragraph& paragraph, Rect box, TextAlign align, C
     return;
   painter_.setPen(to_qcolor(color));
   const QTextLayout& layout = paragraph.impl().layout;
+  const float k = paragraph.impl().scale;
+  if (k != 1) {
+    painter_.save();
+    painter_.translate(box.x, box.y);
+    painter_.scale(1 / k, 1 / k);
+  }
   for (std::size_t i = 0; i < paragraph.lines().size(); ++i) {
     const float dx = paragraph.line_offset(i, box.width, align);
-    layout.lineAt(int(i)).draw(&painter_, QPointF(box.x + dx, box.y));
+    layout.lineAt(int(i)).draw(&painter_, k != 1 ? QPointF(dx * k, 0) : QPointF(box.x + dx, box.y));
   }
+  if (k != 1) painter_.restore();
 }
 
 namespace detail {

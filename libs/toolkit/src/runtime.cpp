@@ -171,6 +171,8 @@ struct Runtime::Impl {
   }
   void drain();
   void after_update();
+  // The window's least size at the present interface scale, growing a smaller window to it.
+  void apply_min_size();
   void sync_subscriptions();
   void ensure_view();
   void handle(const Event& e);
@@ -481,6 +483,18 @@ void Runtime::Impl::drain() {
   if (handled) after_update();
 }
 
+void Runtime::Impl::apply_min_size() {
+  if (!settings.min_size) return;
+  const QSize least(int(std::ceil(settings.min_size->width * scale)),
+                    int(std::ceil(settings.min_size->height * scale)));
+  host->setMinimumSize(least);
+  if (host->width() < least.width() || host->height() < least.height())
+    host->resize(std::max(host->width(), least.width()), std::max(host->height(), least.height()));
+  // A shown window stays within its screen, its least size giving way as at the start.
+  if (settings.show_window && settings.fit_screen && host->isVisible())
+    fit_to_screen(*host, QSize(0, 0));
+}
+
 void Runtime::Impl::after_update() {
   stale = true;
   sync_subscriptions();
@@ -490,6 +504,7 @@ void Runtime::Impl::after_update() {
     const float s = std::clamp(hooks.scale(), 0.25f, 8.0f);
     if (s != scale) {
       scale = s;
+      apply_min_size();
       ui.resize(logical_size());
     }
   }
@@ -667,13 +682,12 @@ Runtime::Runtime(Settings settings, Hooks hooks)
                      detail::qimage_format(px.format));
     rt.host->setWindowIcon(QIcon(QPixmap::fromImage(img.copy())));
   }
-  if (rt.settings.min_size)
-    rt.host->setMinimumSize(int(rt.settings.min_size->width), int(rt.settings.min_size->height));
   rt.redraw_timer.setSingleShot(true);
   QObject::connect(&rt.redraw_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
   rt.frame_timer.setSingleShot(true);
   QObject::connect(&rt.frame_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
   if (rt.hooks.scale) rt.scale = std::clamp(rt.hooks.scale(), 0.25f, 8.0f);
+  rt.apply_min_size();
   rt.host->resize(int(rt.settings.size.width * rt.scale), int(rt.settings.size.height * rt.scale));
   if (rt.settings.show_window && rt.settings.fit_screen) fit_to_screen(*rt.host, QSize(0, 0));
   rt.ui.resize(rt.logical_size());

@@ -5,9 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QGlyphRun>
-#include <QGuiApplication>
 #include <QRawFont>
-#include <QScreen>
 #include <QString>
 #include <QTextLayout>
 #include <algorithm>
@@ -113,19 +111,30 @@ QStringList with_fallbacks(const QString& family) {
 QFont make_qfont(const Font& font, float size, const std::string& default_family, bool fallbacks) {
   QFont f(QString::fromStdString(font.family.empty() ? default_family : font.family));
   if (fallbacks) f.setFamilies(with_fallbacks(f.family()));
-  if (std::floor(size) == size && size >= 1) {
-    f.setPixelSize(int(size));
-  } else {
-    // Fractional pixel sizes go through points at the screen's resolution.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    f.setPointSizeF(std::max(0.1, double(size) * 72.0 / dpi));
-  }
+  // Qt sets a font at whole pixels only (a fractional size given in points is rounded too): a
+  // paragraph lays out fractional sizes scaled up to whole ones.
+  f.setPixelSize(std::max(1, int(std::lround(size))));
   f.setWeight(static_cast<QFont::Weight>(font.weight));
   f.setItalic(font.italic);
   f.setHintingPreference(QFont::PreferNoHinting);
   return f;
 }
+
+namespace {
+
+// Layout units a pixel for text of these sizes: 1 when all are whole, else the least of 2, 4 and
+// 8 that makes them whole (8, to an eighth of a pixel, for sizes none does).
+float layout_scale(const std::vector<float>& sizes) {
+  for (const float k : {1.0f, 2.0f, 4.0f}) {
+    const bool whole = std::all_of(sizes.begin(), sizes.end(), [&](float size) {
+      return std::abs(size * k - std::round(size * k)) < 1e-3f;
+    });
+    if (whole) return k;
+  }
+  return 8;
+}
+
+}  // namespace
 
 Paragraph::Paragraph() = default;
 Paragraph::~Paragraph() = default;
@@ -152,7 +161,11 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
     return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFEFF);
   };
   const bool fallbacks = std::any_of(u16.begin(), u16.end(), right_to_left);
-  layout.setFont(make_qfont(spec.font, spec.size, default_family, fallbacks));
+  std::vector<float> sizes{spec.size};
+  for (const auto& span : spec.spans) sizes.push_back(span.size.value_or(spec.size));
+  const float k = layout_scale(sizes);
+  p->impl_->scale = k;
+  layout.setFont(make_qfont(spec.font, k * spec.size, default_family, fallbacks));
 
   QList<QTextLayout::FormatRange> formats;
   std::size_t byte = 0;
@@ -171,7 +184,7 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
     range.start = int(a);
     range.length = int(b - a);
     range.format.setFont(
-        make_qfont(span.font.value_or(spec.font), size, default_family, own_fallbacks));
+        make_qfont(span.font.value_or(spec.font), k * size, default_family, own_fallbacks));
     if (span.color)
       range.format.setForeground(
           QColor::fromRgbF(span.color->r, span.color->g, span.color->b, span.color->a));
@@ -213,17 +226,17 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
   for (;;) {
     QTextLine line = layout.createLine();
     if (!line.isValid()) break;
-    line.setLineWidth(width);
+    line.setLineWidth(width * k);
     const std::size_t s = std::size_t(line.textStart()), e = s + std::size_t(line.textLength());
     float largest = 0;
     for (const auto& r : runs)
       if (r.start < std::max(e, s + 1) && r.end > s) largest = std::max(largest, r.size);
     if (largest == 0) largest = runs.empty() ? spec.size : runs.back().size;
-    const float natural_height = float(line.ascent() + line.descent());
+    const float natural_height = float(line.ascent() + line.descent()) / k;
     const float lh = spec.exact_line_height ? spec.line_height * largest
                                             : std::max(spec.line_height * largest, natural_height);
-    line.setPosition(QPointF(0, y + (lh - natural_height) / 2));
-    const float natural = float(line.naturalTextWidth());
+    line.setPosition(QPointF(0, (y + (lh - natural_height) / 2) * k));
+    const float natural = float(line.naturalTextWidth()) / k;
     p->lines_.push_back({p->map_.to_utf8(s), p->map_.to_utf8(e), y, lh, natural});
     widest = std::max(widest, natural);
     y += lh;
@@ -255,8 +268,8 @@ std::size_t Paragraph::hit(Point p, float box_width, TextAlign align) const {
   std::size_t i = 0;
   while (i + 1 < lines_.size() && p.y >= lines_[i].top + lines_[i].height) ++i;
   const QTextLine line = impl_->layout.lineAt(int(i));
-  const int cursor =
-      line.xToCursor(p.x - line_offset(i, box_width, align), QTextLine::CursorBetweenCharacters);
+  const int cursor = line.xToCursor((p.x - line_offset(i, box_width, align)) * impl_->scale,
+                                    QTextLine::CursorBetweenCharacters);
   return map_.to_utf8(std::size_t(std::max(cursor, 0)));
 }
 
@@ -267,7 +280,7 @@ Caret Paragraph::caret(std::size_t byte, float box_width, TextAlign align) const
   while (i + 1 < lines_.size() && std::size_t(impl_->layout.lineAt(int(i) + 1).textStart()) <= u)
     ++i;
   const QTextLine line = impl_->layout.lineAt(int(i));
-  const float x = float(line.cursorToX(int(u))) + line_offset(i, box_width, align);
+  const float x = float(line.cursorToX(int(u))) / impl_->scale + line_offset(i, box_width, align);
   return {x, lines_[i].top, lines_[i].height};
 }
 
@@ -291,12 +304,19 @@ std::vector<PlacedGlyph> glyphs(const Paragraph& paragraph, std::size_t index) {
   const QTextLine line = paragraph.impl().layout.lineAt(int(index));
   const QPointF origin(line.x(), line.y() + line.ascent());
   for (const QGlyphRun& run : line.glyphRuns()) {
-    const std::string family = run.rawFont().familyName().toStdString();
+    const QRawFont font = run.rawFont();
+    const std::string family = font.familyName().toStdString();
+    const float size = float(font.pixelSize()) / paragraph.impl().scale;
+    // The weight the face's file states (its OS/2 weight class): the font's own weight is the
+    // one asked for, whichever face answered it.
+    const QByteArray os2 = font.fontTable("OS/2");
+    const int weight =
+        os2.size() >= 6 ? (std::uint8_t(os2[4]) << 8 | std::uint8_t(os2[5])) : font.weight();
     const QList<quint32> ids = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     for (qsizetype k = 0; k < ids.size() && k < positions.size(); ++k) {
-      const QPointF at = positions[k] - origin;
-      out.push_back({ids[k], family, float(at.x()), float(at.y())});
+      const QPointF at = (positions[k] - origin) / paragraph.impl().scale;
+      out.push_back({ids[k], family, weight, size, float(at.x()), float(at.y())});
     }
   }
   return out;
@@ -323,7 +343,8 @@ std::vector<Cluster> Paragraph::find_clusters(std::size_t index) const {
       const QList<QPointF> adv =
           run.rawFont().advancesForGlyphIndexes(ids, QRawFont::UseDesignMetrics);
       for (qsizetype k = 0; k < ids.size(); ++k) {
-        const float x = float(pos[k].x() - line.x()), w = float(adv[k].x());
+        const float x = float(pos[k].x() - line.x()) / impl_->scale,
+                    w = float(adv[k].x()) / impl_->scale;
         g.ids.emplace_back(ids[k], x);
         g.left = first ? x : std::min(g.left, x);
         g.right = first ? x + w : std::max(g.right, x + w);
@@ -468,10 +489,11 @@ InkOverhang ink_overhang(const Paragraph& paragraph) {
   auto& kept = paragraph.impl().overhang;
   if (!kept) {
     const QTextLayout& layout = paragraph.impl().layout;
+    const float units = paragraph.impl().scale;
     float left = 0, right = 0;
     for (std::size_t i = 0; i < paragraph.lines().size(); ++i) {
       const QTextLine line = layout.lineAt(int(i));
-      const float start = float(line.x()), end = start + paragraph.lines()[i].width;
+      const float start = float(line.x()) / units, end = start + paragraph.lines()[i].width;
       for (const QGlyphRun& run : line.glyphRuns()) {
         const QRawFont font = run.rawFont();
         const QList<quint32> ids = run.glyphIndexes();
@@ -479,8 +501,8 @@ InkOverhang ink_overhang(const Paragraph& paragraph) {
         for (qsizetype k = 0; k < ids.size() && k < positions.size(); ++k) {
           const QRectF g = font.boundingRect(ids[k]).translated(positions[k]);
           if (g.width() <= 0 || g.height() <= 0) continue;
-          left = std::max(left, start - float(g.left()));
-          right = std::max(right, float(g.right()) - end);
+          left = std::max(left, start - float(g.left()) / units);
+          right = std::max(right, float(g.right()) / units - end);
         }
       }
     }

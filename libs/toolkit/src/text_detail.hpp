@@ -17,6 +17,10 @@ QFont make_qfont(const Font& font, float size, const std::string& default_family
 
 struct Paragraph::Impl {
   QTextLayout layout;
+  // Layout units a pixel: Qt sets a font only at whole pixels, so a text with a fractional size
+  // is laid out this many times larger, and every length read from or given to the layout is
+  // scaled by it (1 for whole sizes).
+  float scale = 1;
   // Each line's clusters, found on first request: asking Qt for them is costly.
   // A paragraph is used on one thread at a time.
   mutable std::vector<std::optional<std::vector<Cluster>>> clusters;

@@ -19,6 +19,11 @@ bool right_to_left_letter(char32_t c) {
          (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x0590 && c <= 0x05FF);
 }
 
+bool latin_letter(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7);
+}
+
 Rect unite(Rect a, Rect b) {
   const float l = std::min(a.x, b.x), t = std::min(a.y, b.y);
   return {l, t, std::max(a.right(), b.right()) - l, std::max(a.bottom(), b.bottom()) - t};
@@ -53,6 +58,11 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
   r.visible = visible;
   r.view = view;
   const QTextLayout& layout = paragraph.impl().layout;
+  const qreal units = paragraph.impl().scale;
+  // A glyph's ink in window coordinates, from layout units.
+  const auto placed = [units](const QRectF& g, const QPointF& origin) {
+    return QRectF(g.topLeft() / units + origin, g.size() / units);
+  };
   bool inked = false;
   for (std::size_t i = 0; i < paragraph.lines().size(); ++i) {
     const QTextLine line = layout.lineAt(int(i));
@@ -63,7 +73,7 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
       const QList<QPointF> positions = run.positions();
       for (qsizetype k = 0; k < ids.size() && k < positions.size(); ++k) {
         if (ids[k] == 0) ++r.missing_glyphs;
-        const QRectF g = font.boundingRect(ids[k]).translated(positions[k] + origin);
+        const QRectF g = placed(font.boundingRect(ids[k]).translated(positions[k]), origin);
         if (g.width() <= 0 || g.height() <= 0) continue;
         const Rect glyph{float(g.x()), float(g.y()), float(g.width()), float(g.height())};
         r.glyphs.push_back(glyph);
@@ -89,7 +99,7 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
         const QList<quint32> ids = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype k = 0; k < ids.size() && k < positions.size(); ++k) {
-          const QRectF g = font.boundingRect(ids[k]).translated(positions[k] + origin);
+          const QRectF g = placed(font.boundingRect(ids[k]).translated(positions[k]), origin);
           if (g.width() <= 0 || g.height() <= 0) continue;
           const Rect glyph{float(g.x()), float(g.y()), float(g.width()), float(g.height())};
           r.ellipsis_ink = r.ellipsis_ink.width > 0 ? unite(r.ellipsis_ink, glyph) : glyph;
@@ -98,45 +108,50 @@ void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect 
     }
   }
 
-  // Each word of right-to-left letters, with the faces its glyphs came from.
-  for (std::size_t i = 0; i < u16.size();) {
-    auto letter_at = [&](std::size_t k) {
-      return !QChar::isSurrogate(u16[k]) && right_to_left_letter(char32_t(u16[k]));
-    };
-    if (!letter_at(i)) {
-      ++i;
-      continue;
+  // Each word of right-to-left letters, and each of Latin ones, with the faces its glyphs came
+  // from.
+  const auto words = [&](bool (*is_letter)(char32_t), std::vector<ScriptRun>& into) {
+    for (std::size_t i = 0; i < u16.size();) {
+      auto letter_at = [&](std::size_t k) {
+        return !QChar::isSurrogate(u16[k]) && is_letter(char32_t(u16[k]));
+      };
+      if (!letter_at(i)) {
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < u16.size() && letter_at(j)) ++j;
+      ScriptRun word{map.to_utf8(i), map.to_utf8(j), {}, 0};
+      const QList<QGlyphRun> runs = layout.glyphRuns(int(i), int(j - i));
+      std::vector<QRawFont> fonts;
+      for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        for (quint32 id : run.glyphIndexes())
+          if (id == 0) {
+            ++word.missing;
+            if (word.lacking.find("(box)") == std::string::npos) word.lacking += "(box)";
+          }
+        const std::string family = font.familyName().toStdString();
+        if (std::find(word.families.begin(), word.families.end(), family) == word.families.end())
+          word.families.push_back(family);
+        fonts.push_back(font);
+      }
+      // A letter the faces do not all have was set apart from its neighbours, and
+      // lost its joins to them.
+      for (std::size_t k = i; k < j; ++k)
+        for (const QRawFont& font : fonts)
+          if (!font.supportsCharacter(QChar(u16[k]))) {
+            ++word.missing;
+            const std::string letter = QString(QChar(u16[k])).toStdString();
+            if (word.lacking.find(letter) == std::string::npos) word.lacking += letter;
+            break;
+          }
+      into.push_back(std::move(word));
+      i = j;
     }
-    std::size_t j = i;
-    while (j < u16.size() && letter_at(j)) ++j;
-    ScriptRun word{map.to_utf8(i), map.to_utf8(j), {}, 0};
-    const QList<QGlyphRun> runs = layout.glyphRuns(int(i), int(j - i));
-    std::vector<QRawFont> fonts;
-    for (const QGlyphRun& run : runs) {
-      const QRawFont font = run.rawFont();
-      for (quint32 id : run.glyphIndexes())
-        if (id == 0) {
-          ++word.missing;
-          if (word.lacking.find("(box)") == std::string::npos) word.lacking += "(box)";
-        }
-      const std::string family = font.familyName().toStdString();
-      if (std::find(word.families.begin(), word.families.end(), family) == word.families.end())
-        word.families.push_back(family);
-      fonts.push_back(font);
-    }
-    // A letter the faces do not all have was set apart from its neighbours, and
-    // lost its joins to them.
-    for (std::size_t k = i; k < j; ++k)
-      for (const QRawFont& font : fonts)
-        if (!font.supportsCharacter(QChar(u16[k]))) {
-          ++word.missing;
-          const std::string letter = QString(QChar(u16[k])).toStdString();
-          if (word.lacking.find(letter) == std::string::npos) word.lacking += letter;
-          break;
-        }
-    r.right_to_left.push_back(std::move(word));
-    i = j;
-  }
+  };
+  words(right_to_left_letter, r.right_to_left);
+  words(latin_letter, r.latin);
   report.texts.push_back(std::move(r));
 }
 

@@ -492,6 +492,45 @@ TEST(Host, ScaleAppliesToDrawingAndIsInvertedForEventsAndTheInputMethod) {
   EXPECT_TRUE(host->inputMethodQuery(Qt::ImHints).toInt() & Qt::ImhHiddenText);
 }
 
+// An interface whose size the writer changes, in a window with a least size.
+struct Resizable {
+  struct Msg {
+    float scale = 1;
+  };
+  float scale = 1;
+  static std::pair<Resizable, Task<Msg>> boot() { return {Resizable{}, Task<Msg>::none()}; }
+  Task<Msg> update(Msg m) {
+    scale = m.scale;
+    return Task<Msg>::none();
+  }
+  Element view() const { return space(Fill, Fill); }
+  float scale_factor() const { return scale; }
+};
+
+// The least size is in the interface's pixels, as the size is: a larger interface raises the
+// window's minimum with it, and grows a window below it.
+TEST(Host, TheLeastSizeScalesWithTheInterface) {
+  testing::app();
+  Settings s = hidden();
+  s.size = {320, 240};
+  s.min_size = Size{300, 200};
+  Program<Resizable, Resizable::Msg> p(s, &Resizable::boot);
+  p.runtime().pump();
+  QWidget* host = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->minimumSize() == QSize(300, 200)) host = w;
+  ASSERT_TRUE(host);
+  p.runtime().post(std::any(Resizable::Msg{1.5f}));
+  p.runtime().pump();
+  EXPECT_EQ(host->minimumSize(), QSize(450, 300));
+  EXPECT_EQ(host->size(), QSize(450, 300));
+  EXPECT_EQ(p.runtime().ui().layout().bounds.size(), (Size{300, 200}));
+  p.runtime().post(std::any(Resizable::Msg{1}));
+  p.runtime().pump();
+  EXPECT_EQ(host->minimumSize(), QSize(300, 200));
+  EXPECT_EQ(host->size(), QSize(450, 300)) << "a smaller least size leaves the window as it is";
+}
+
 // The demo: grabbed offscreen; the button's colour where the button is and
 // ink where the labels are, in both themes.
 QImage to_qimage(const Picture& p) {

@@ -95,6 +95,29 @@ TEST(Paragraph, WrapsAndLinesAreAsTallAsTheirLargestSpan) {
   EXPECT_EQ(p->lines()[1].start, p->lines()[0].end);  // byte ranges tile the text
 }
 
+// Qt sets fonts at whole pixels: a fractional size is laid out scaled up, and comes out at the
+// size asked, half that of twice the size in every length, the glyphs drawn at it.
+TEST(Paragraph, AFractionalSizeIsSetAtThatSize) {
+  testing::app();
+  for (const float size : {14.5f, 15.25f, 12.125f}) {
+    SCOPED_TRACE(size);
+    const auto shape = [](float s) {
+      return Paragraph::shape({{Span{"Birthday party"}}, Font{"Figtree"}, s, 1.0f, Wrapping::None},
+                              "Figtree");
+    };
+    const auto p = shape(size), twice = shape(2 * size);
+    for (const auto& g : glyphs(*p, 0)) EXPECT_FLOAT_EQ(g.size, size);
+    EXPECT_NEAR(p->size().width, twice->size().width / 2, 0.05);
+    EXPECT_NEAR(p->size().height, twice->size().height / 2, 0.05);
+    EXPECT_NEAR(p->caret(8, 400, TextAlign::Left).x, twice->caret(8, 400, TextAlign::Left).x / 2,
+                0.05);
+    EXPECT_EQ(p->hit({p->caret(8, 400, TextAlign::Left).x + 0.2f, 2}, 400, TextAlign::Left), 8u);
+    const auto a = glyphs(*p, 0), b = glyphs(*twice, 0);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i].x, b[i].x / 2, 0.05);
+  }
+}
+
 std::shared_ptr<const Paragraph> mixed(const std::string& text, float width = kInfinity) {
   return Paragraph::shape({{Span{text}}, Font{"Figtree"}, 16, 1.3f, Wrapping::Word, width},
                           "Figtree");

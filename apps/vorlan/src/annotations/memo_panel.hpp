@@ -29,7 +29,7 @@ struct Memo {
 // The text area's look for a text under an interface direction.
 struct MemoLook {
   bool rtl = false;
-  bool arabic_face = false;  // "Noto Sans Arabic" rather than "Figtree"
+  bool arabic_face = false;  // the interface's Arabic face rather than Figtree
   float size = 13;
   float line_height = 2.2f;  // relative to the size
 };

@@ -2,6 +2,7 @@
 // window width of 1120 and three from there, with a pointer to the command bar at the bottom.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string_view>
 
 #include "app/app.hpp"
@@ -150,6 +151,24 @@ Element padded(Element e) {
   return toolkit::container(std::move(e), {.padding = Padding(0, 14, 0, 0), .width = Fill});
 }
 
+// How tall the fades at the list's scroll edges stand; the rows at rest keep clear of them.
+constexpr float kEdgeFade = 14;
+
+// The sheet's own colour fading out from an edge of the list into it.
+Element edge_fade(bool top) {
+  return toolkit::container(
+      toolkit::space(Fill, toolkit::Fixed(kEdgeFade)),
+      {.width = Fill, .height = toolkit::Fixed(kEdgeFade), .style = [top](const toolkit::Theme&) {
+         const toolkit::Color fill = theme::p().surface;
+         const float up = std::numbers::pi_v<float> / 2;  // from the bottom to the top
+         toolkit::Gradient g{up,
+                             {toolkit::GradientStop{0, fill.with_alpha(top ? 0.0f : 1.0f)},
+                              toolkit::GradientStop{1, fill.with_alpha(top ? 1.0f : 0.0f)}}};
+         return toolkit::ContainerStyle{std::nullopt, toolkit::Background{g}, toolkit::Border{},
+                                        toolkit::Shadow{}};
+       }});
+}
+
 }  // namespace
 
 Element shortcuts_column(i18n::UiLang lang, std::span<const std::size_t> sections) {
@@ -218,9 +237,18 @@ Element App::shortcuts_sheet() const {
                                     i18n::strings_for(ui_language).shortcuts_intro,
                                     std::any(Message::toggle_shortcuts()))),
        // The scroll bar runs in the right-hand gutter the other three keep free.
-       toolkit::scrollable(
-           view::padded(std::move(grid)),
-           {.id = "shortcuts", .width = Fill, .height = Fill, .style = &theme::scrollbar}),
+       // Rows cut at the scroll edges fade out under the sheet's colour.
+       toolkit::stack(
+           toolkit::elements(
+               toolkit::scrollable(
+                   toolkit::container(
+                       view::padded(std::move(grid)),
+                       {.padding = Padding(view::kEdgeFade, 0, view::kEdgeFade, 0), .width = Fill}),
+                   {.id = "shortcuts", .width = Fill, .height = Fill, .style = &theme::scrollbar}),
+               toolkit::column(toolkit::elements(view::edge_fade(true), toolkit::space(Fill, Fill),
+                                                 view::edge_fade(false)),
+                               {.width = Fill, .height = Fill})),
+           {.width = Fill, .height = Fill}),
        view::padded(ui::rule_h()),
        view::padded(ui::aligned(
            urdu, toolkit::row(std::move(footer), {.spacing = 8, .align_y = Align::Center})))},

@@ -279,7 +279,8 @@ Element page_text(std::string_view text, Color colour, bool bold, bool nastaliq,
   for (Span& s : spans) {
     if (is_arabic_regular(s.font)) {
       arabic = true;
-      s.font = Font{std::string(nastaliq ? kInterfaceNastaliq : kGulzar), Weight::Normal, false};
+      s.font = Font{std::string(nastaliq ? kInterfaceNastaliq : kGulzar),
+                    bold ? Weight::Bold : Weight::Normal, false};
       s.size = std::round(1.25f * size);
     }
     s.color = colour;

@@ -15,6 +15,8 @@
 #include <toolkit/element.hpp>
 #include <vorlan_core/lang.hpp>
 
+#include "interface/faces.hpp"
+
 namespace vorlan::ui {
 
 using toolkit::Color;
@@ -28,8 +30,7 @@ using vorlan_core::lang::Direction;
 // and read only by label_plain. Interface thread only.
 inline bool UI_RTL = false;
 
-inline constexpr std::string_view kFigtree = "Figtree";
-inline constexpr std::string_view kArabicFamily = "Noto Sans Arabic";
+inline constexpr std::string_view kArabicFamily = kInterfaceArabic;
 inline constexpr std::string_view kCourier = "Courier Prime";
 inline constexpr std::string_view kGulzar = "Gulzar";
 inline constexpr std::string_view kNastaliq = "Noto Nastaliq Urdu";
@@ -96,6 +97,11 @@ std::size_t break_cache_size();
 std::pair<Element, std::optional<Direction>> start_line(bool side, std::string_view text,
                                                         Color colour, bool strong, float size,
                                                         float width);
+// A line of both directions that does not fit `width`, cut at its end in reading order: the
+// longest start of it that fits with "…" after it, its open isolates closed. A clip cuts a
+// line at one edge, which in such a line is the middle of its reading (the start of a Latin run
+// in an Urdu line). A text that fits is returned as it is.
+std::string cut_in_reading_order(std::string_view text, bool strong, float size, float width);
 // Greedy breaking of right-to-left text into lines of at most `max_width`; every line
 // starts with RLM. Estimated widths suit faces line_width does not measure (the page's);
 // measured ones are those of the interface's faces, as `paragraph` sets them. Measured breaks

@@ -133,6 +133,43 @@ std::pair<Element, std::optional<Direction>> start_line(bool side, std::string_v
           rtl ? Direction::RightToLeft : Direction::LeftToRight};
 }
 
+std::string cut_in_reading_order(std::string_view text, bool strong_flag, float size, float width) {
+  if (line_width(text, strong_flag, size) <= width) return std::string(text);
+  std::vector<std::size_t> starts;  // where each character begins
+  for_each_char(text, [&](char32_t, std::size_t at, std::size_t) { starts.push_back(at); });
+  const auto cut_at = [&](std::size_t n) {
+    std::string out(text.substr(0, n));
+    // No separator is left hanging before the "…".
+    for (bool trimmed = true; trimmed;) {
+      trimmed = false;
+      for (const std::string_view end : {" ", "\u00B7", "\u060C"})
+        if (out.ends_with(end)) {
+          out.resize(out.size() - end.size());
+          trimmed = true;
+        }
+    }
+    int open = 0;
+    for_each_char(out, [&](char32_t c, std::size_t, std::size_t) {
+      if (c >= 0x2066 && c <= 0x2068) ++open;
+      if (c == 0x2069 && open > 0) --open;
+    });
+    out += "\u2026";
+    for (; open > 0; --open) out += "\u2069";
+    return out;
+  };
+  // The widths grow with the length kept: the longest that fits, found by halves (none kept
+  // when not even one character does).
+  std::size_t lo = 0, hi = starts.size() - 1;
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi + 1) / 2;
+    if (measure(cut_at(starts[mid]), strong_flag, size) <= width)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return cut_at(starts[lo]);
+}
+
 std::string break_rtl_lines(std::string_view text, float max_width, float size, LineWidths by) {
   if (by == LineWidths::Measured) {
     BreakKey key{std::string(text), std::bit_cast<std::uint32_t>(max_width),

@@ -15,6 +15,7 @@
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
+#include "page/canvas.hpp"
 #include "rail/rail_data.hpp"
 
 namespace vorlan {
@@ -117,7 +118,12 @@ Element App::contents() const {
 
   if (contents_hover) {
     // Only the rows near the list's visible part are built; the rest stand as empty space.
-    const float most = std::max(viewport_height - 48, 120.0f);
+    // Centred on the pages, it stops short of the format bar at their foot (18 px below it,
+    // 44 px tall, and a gap of 8 above it).
+    constexpr float kBarReach = 18 + 44 + 8;
+    const float most = std::max(
+        view::bottom_bar_shown(*this) ? viewport_height - 2 * kBarReach : viewport_height - 48,
+        120.0f);
     // The list reports its scroll as the rail's list does, which is hidden while it shows.
     const float visible = rail_scroll_height > 0 ? rail_scroll_height : most - 2 * kListInset;
     std::vector<float> pitches(n, kRowHeight + kRowGap);

@@ -102,13 +102,17 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
 }
 
 // The info line on one line of `room` pixels: with narrow separators when the wide ones do not
-// fit, then without the running time, and cut with "…" as the last resort.
+// fit, then with tight ones, then without the running time, and cut with "…" as the last resort.
 std::string progress_line_in(const App& app, float room) {
   std::string line = progress_line(app);
   if (ui::line_width(line, false, 12) <= room) return line;
   std::vector<std::string> texts = progress_texts(app);
   const std::string narrow = narrow_separator(app);
   line = joined(texts, narrow);
+  if (ui::line_width(line, false, 12) <= room) return line;
+  // The running time of a long script stays, the pieces closer together, before it goes.
+  const std::string tight = " " + std::string(vorlan_core::text::trim(narrow)) + " ";
+  line = joined(texts, tight);
   if (texts.size() > 2 && ui::line_width(line, false, 12) > room) {
     texts.pop_back();
     line = joined(texts, narrow);

@@ -54,9 +54,7 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i, f
     t.title = std::string(f.strings->scene_without_heading);
     t.borrowed = true;
   }
-  // Two pieces of a Latin heading keep their dot between them; anything Urdu (the day and the
-  // length under the Urdu interface, in Urdu digits) joins with the Urdu comma, as a dot beside
-  // Urdu digits reads as a zero (`Strings::meta_line`).
+  // The pieces join with the separator of the heading's own direction (`Strings::meta_line`).
   std::vector<std::string> meta;
   if (block.story_day) meta.push_back(f.strings->day_n(lang, *block.story_day));
   if (parts) {
@@ -70,7 +68,7 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i, f
   }
   // Under the Urdu interface a Latin heading's pieces still read from the right: each is
   // isolated, so that its own letters and stops keep their order.
-  t.meta = f.strings->meta_line(lang, meta);
+  t.meta = f.strings->meta_line(lang, meta, !t.heading_rtl);
   t.eighths = f.strings->eighths(lang, length);
   if (t.heading_rtl) {
     std::string spaced;
@@ -78,7 +76,7 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i, f
     t.eighths = "\u2066" + spaced + "\u2069";
   }
   t.separator = meta.empty() ? (t.heading_rtl || f.rtl ? i18n::UR : i18n::EN).separator
-                             : f.strings->meta_separator(lang, meta.back(), t.eighths);
+                             : f.strings->meta_separator(!t.heading_rtl);
   return t;
 }
 
@@ -189,8 +187,15 @@ Element text_block(bool rtl, const i18n::Strings& s, const RowState& r, const Sc
     if (meta_room < kLeastMeta) return fade(t.eighths, avail);
     Element eighths = ui::label(t.eighths, p.text_tertiary, 11);
     ui::text_data(eighths).props.wrapping = toolkit::Wrapping::None;
-    std::vector<Element> parts = toolkit::elements(
-        fade(t.meta, meta_room), ui::label(sep, p.text_tertiary, 11), std::move(eighths));
+    // A line of both directions (a Latin heading's pieces under the Urdu interface) is cut at
+    // its end in reading order; one of one direction fades out at its cut edge.
+    Element meta = fade(t.meta, meta_room);
+    if (rtl && !t.heading_rtl && ui::has_latin_letter(t.meta)) {
+      meta = ui::label(ui::cut_in_reading_order(t.meta, false, 11, meta_room), p.text_tertiary, 11);
+      ui::text_data(meta).props.wrapping = toolkit::Wrapping::None;
+    }
+    std::vector<Element> parts =
+        toolkit::elements(std::move(meta), ui::label(sep, p.text_tertiary, 11), std::move(eighths));
     if (t.heading_rtl || rtl) std::ranges::reverse(parts);
     return toolkit::row(std::move(parts),
                         {.spacing = 4, .width = Fill, .align_y = toolkit::Align::Center});

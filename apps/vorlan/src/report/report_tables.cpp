@@ -132,6 +132,12 @@ std::string shown_heading(const vorlan_core::script::Script& script, std::string
   return shown_heading(vorlan_core::heading::parts_in(heading, script.vocabulary), heading);
 }
 
+// Whether a scene's heading reads left to right, which chooses its meta line's separator.
+bool latin_heading(const vorlan_core::report::SceneRow& row) {
+  return vorlan_core::lang::detect_direction(row.prefix + row.location) !=
+         vorlan_core::lang::Direction::RightToLeft;
+}
+
 }  // namespace
 
 Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name,
@@ -283,7 +289,8 @@ Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& sc
       const float w = widths[1];
       cells.push_back(toolkit::column(
           {ui::aligned(rtl, text_cell(text::to_upper(row.location), p.text, false, 13, w)),
-           ui::aligned(rtl, text_cell(s.meta_line(lang, meta), p.text_secondary, false, 12, w))},
+           ui::aligned(rtl, text_cell(s.meta_line(lang, meta, latin_heading(row)), p.text_secondary,
+                                      false, 12, w))},
           {.spacing = 2, .width = Fill}));
     } else {
       cells.push_back(

@@ -19,6 +19,7 @@
 #include "../interface/ui_support.hpp"
 #include "../support/real_content.hpp"
 #include "app/app.hpp"
+#include "interface/face_check.hpp"
 #include "interface/faces.hpp"
 
 namespace vorlan::test {
@@ -74,9 +75,7 @@ inline QImage look_shot(const App& app, const RealLook& look, const Shot& shot =
   const auto& region = shot.region;
   ui.report_draws(true);
   QImage image = to_qimage(ui.render(theme, interface_scale(look) * look.ratio));
-  const toolkit::LayoutCheckOptions options{
-      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
-                                 "Gulzar"}};
+  const toolkit::LayoutCheckOptions options = ui::face_check();
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options))
     if ((!region || !apart(fault.where, *region)) && (!shot.keep || shot.keep(fault)))
       ADD_FAILURE() << look.name() << " layout: " << toolkit::describe(fault);

@@ -115,9 +115,25 @@ TEST_F(RealScreens, Compare) {
       [](App& app) { app.update(Message::close_compare()); });
 }
 
+// Runs a background task here and feeds its message back; other tasks are dropped.
+void run_here(App& app, Task task) {
+  if (auto* batch = std::get_if<Task::Batch>(&task.value)) {
+    for (auto& t : batch->tasks) run_here(app, std::move(t));
+  } else if (auto* perform = std::get_if<Task::Perform>(&task.value)) {
+    if (auto m = perform->work()) run_here(app, app.update(std::move(*m)));
+  }
+}
+
 TEST_F(RealScreens, StartScreen) {
+  // The two scripts, with their long titles in English and in Urdu, among the recent ones.
   sweep(
-      "start", [](App& app, std::int64_t, bool) { app.update(Message::toggle_home()); },
+      "start",
+      [](App& app, std::int64_t, bool) {
+        app.recents = {languages().at(true).file, languages().at(false).file};
+        run_here(app, app.update(Message::toggle_home()));
+        ASSERT_TRUE(app.home && app.home->cards);
+        EXPECT_EQ(app.home->cards->size(), 2u);
+      },
       [](App& app) { app.update(Message::close_home()); });
 }
 

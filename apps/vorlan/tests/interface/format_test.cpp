@@ -183,12 +183,12 @@ TEST(Formatters, LabelsKeepTheirLettersAndTakeUrduDigits) {
       {UR.page_of_label(Ur, "12A", "40"), "صفحہ ۱۲A از ۴۰"},
       {EN.omit_scene(En, "4", true), "Omit scene 4"},
       {EN.omit_scene(En, "4", false), "Delete scene 4"},
-      {UR.omit_scene(Ur, "4", true), "منظر ۴ حذف کریں"},
-      {UR.omit_scene(Ur, "4", false), "منظر ۴ مٹائیں"},
+      {UR.omit_scene(Ur, "4", true), "منظر ۴ خارج کریں"},
+      {UR.omit_scene(Ur, "4", false), "منظر ۴ حذف کریں"},
       {EN.scene_omitted(En, "4A", true),
        "Scene 4A omitted; the others keep their numbers. Ctrl Z brings it back."},
       {EN.scene_omitted(En, "4A", false), "Scene 4A deleted. Ctrl Z brings it back."},
-      {UR.scene_omitted(Ur, "4", false), "منظر ۴ مٹ گیا۔ \u2066Ctrl Z\u2069 سے واپس لائیں۔"},
+      {UR.scene_omitted(Ur, "4", false), "منظر ۴ حذف ہوا۔ \u2066Ctrl Z\u2069 سے واپس لائیں۔"},
   });
 }
 
@@ -351,19 +351,21 @@ TEST(MixedRows, OneRuleForEachMarkAndSeparator) {
       {EN.names_list(En, latin_cast), "Asif, Sara"},
       {EN.names_list(En, mixed_cast), "آصف، Sara, Bilal"},
       {EN.names_list(En, {}), ""},
-      {EN.meta_line(En, english_meta), "Day 3  ·  INT.  ·  DAY  ·  1 3/8"},
-      {UR.meta_line(Ur, urdu_meta), "اندر، رات، ۳/۸"},
-      {UR.meta_line(Ur, latin_meta), "دن ۲، \u2068INT.\u2069  ·  \u2068NIGHT\u2069 ، ۳/۸"},
-      {UR.meta_line(Ur, latin_first), "\u200F\u2068INT.\u2069  ·  \u2068DAWN\u2069 ، ۲/۸"},
+      {EN.meta_line(En, english_meta, true), "Day 3  ·  INT.  ·  DAY  ·  1 3/8"},
+      {UR.meta_line(Ur, urdu_meta, false), "اندر، رات، ۳/۸"},
+      {UR.meta_line(Ur, latin_meta, true),
+       "دن ۲  ·  \u2068INT.\u2069  ·  \u2068NIGHT\u2069  ·  ۳/۸"},
+      {UR.meta_line(Ur, latin_first, true), "\u200F\u2068INT.\u2069  ·  \u2068DAWN\u2069  ·  ۲/۸"},
       {EN.quotation(En, EN.comment_on_prefix, "It will", EN.comment_on_suffix),
        "On \u2068“It will”\u2069"},
       {UR.quotation(Ur, UR.comment_on_prefix, "It will", UR.comment_on_suffix),
        "\u200F\u2068“It will”\u2069 پر"},
       {UR.quotation(Ur, "", "بارش", ""), "\u200F\u2068بارش\u2069"},
+      {UR.quotation(Ur, UR.comment_on_prefix, " ٹین کی چھت پر ", UR.comment_on_suffix),
+       "\u200F\u2068“ٹین کی چھت پر”\u2069 پر"},
   });
-  EXPECT_EQ(UR.meta_separator(Ur, "NIGHT", "۳/۸"), " ، ");
-  EXPECT_EQ(UR.meta_separator(Ur, "۳/۸", "NIGHT"), "، ");
-  EXPECT_EQ(EN.meta_separator(En, "NIGHT", "3/8"), "  ·  ");
+  EXPECT_EQ(UR.meta_separator(true), "  ·  ");
+  EXPECT_EQ(UR.meta_separator(false), "، ");
 }
 
 }  // namespace

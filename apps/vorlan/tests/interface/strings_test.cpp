@@ -340,7 +340,7 @@ const std::pair<const char*, const char*> kQuoted[] = {
     {"middle-aged", "درمیانی عمر"},
     {"Female", "خاتون"},
     {"Male", "مرد"},
-    {"Back to the pages", "صفحوں پر واپس"},
+    {"Back to the pages", "صفحات پر واپس"},
     {"No matches", "کچھ نہیں ملا"},
     {"Every episode", "تمام اقساط"},
     {"Saved version “", "نسخہ “"},
@@ -581,8 +581,8 @@ bool has_latin_letter(std::string_view text) {
 
 // Urdu fields written in Latin letters on purpose: format names and codes that
 // read the same in both languages.
-// Format and layout names kept in Latin letters: Word, Final Draft, Fountain, CRULP, A4.
-const std::set<std::size_t> kUrduInLatin = {32, 34, 36, 38, 107, 173, 764};
+// Format and layout names kept in Latin letters: Word, Final Draft, Fountain, CRULP.
+const std::set<std::size_t> kUrduInLatin = {32, 34, 36, 38, 107, 764};
 
 TEST(Strings, UrduFieldsAreWrittenInUrdu) {
   const auto en = fields(EN), ur = fields(UR);
@@ -640,6 +640,35 @@ TEST(ViewStrings, EveryTextIsGivenInBothLanguages) {
   }
   EXPECT_EQ(&view_strings_for(UiLang::Urdu), &VIEW_UR);
   EXPECT_EQ(&view_strings_for(false), &VIEW_EN);
+}
+
+// One English text is one thing, and reads one way in Urdu. The whole texts below have two
+// Urdu wordings as things stand (a verb and a label, a past and an order, or a wording yet to
+// be made one); a new one fails. Pieces around a value (" of ", " pages") take the grammar of
+// what they join and are not counted.
+TEST(Strings, AnEnglishTextHasOneUrduWording) {
+  const std::set<std::string> kTwoWordings = {
+      "Print…",         "Writing",          "Add comment",        "Cut",
+      "Bookmark scene", "Serial",           "Lock scene numbers", "Lock pages",
+      "Find",           "Check the script",
+  };
+  std::map<std::string, std::set<std::string>> wordings;
+  const auto add = [&](const auto& en, const auto& ur) {
+    for (std::size_t i = 0; i < en.size() && i < ur.size(); ++i) {
+      const std::string_view e = en[i];
+      const bool piece = !e.empty() && (e.front() == ' ' || e.back() == ' ');
+      if (has_latin_letter(e) && !piece && e != ur[i])
+        wordings[std::string(e)].insert(std::string(ur[i]));
+    }
+  };
+  add(fields(EN), fields(UR));
+  add(view_fields(VIEW_EN), view_fields(VIEW_UR));
+  for (const auto& [english, urdu] : wordings) {
+    if (urdu.size() < 2 || kTwoWordings.contains(english)) continue;
+    std::string all;
+    for (const auto& u : urdu) all += " «" + u + "»";
+    ADD_FAILURE() << "\"" << english << "\" reads" << all;
+  }
 }
 
 // --- The table against the application's sources --------------------------------------------

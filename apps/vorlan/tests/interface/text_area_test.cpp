@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/widget_harness.hpp"
+#include "interface/faces.hpp"
 #include "interface/field/value.hpp"
 #include "interface/text_area/geometry.hpp"
 #include "interface/text_area/scripts.hpp"
@@ -99,7 +100,7 @@ TEST(TextAreaScripts, RunsChangeOnlyAtLettersAndDigits) {
     EXPECT_EQ(got, c.runs);
     EXPECT_EQ(highlighter.line, 1u);
   }
-  EXPECT_EQ(scripts::format(Script::Arabic).family, "Noto Sans Arabic");
+  EXPECT_EQ(scripts::format(Script::Arabic).family, vorlan::ui::kInterfaceArabic);
   EXPECT_EQ(scripts::format(Script::Other).family, "Figtree");
 }
 

@@ -26,10 +26,7 @@ inline QApplication& qt_app() {
     auto* a = new QApplication(argc, argv);
     const std::filesystem::path fonts = VORLAN_FONTS_DIR;
     // The faces as the application edits them.
-    for (const char* f :
-         {"ui/NotoSansArabic-Regular.ttf", "ui/Figtree-Regular.ttf", "ui/Figtree-Medium.ttf",
-          "ui/Figtree-SemiBold.ttf", "NotoNastaliqUrdu-Regular.ttf", "CourierPrime-Regular.ttf",
-          "CourierPrime-Bold.ttf"})
+    for (const auto f : kToolkitFonts)
       if (auto bytes = interface_font(fonts, f)) toolkit::load_font_data(*bytes);
     return a;
   }();

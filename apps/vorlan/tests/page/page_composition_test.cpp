@@ -18,6 +18,7 @@
 #include "../support/controls_support.hpp"
 #include "../support/real_content.hpp"
 #include "editing/pointer.hpp"
+#include "interface/face_check.hpp"
 #include "interface/faces.hpp"
 #include "interface/strings/strings.hpp"
 #include "page/canvas.hpp"
@@ -99,9 +100,7 @@ class LookWindow {
     d.image = test::to_qimage(runtime().grab());
     d.report = ui.draw_report();
     ui.report_draws(false);
-    const toolkit::LayoutCheckOptions options{
-        .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
-                                   "Gulzar"}};
+    const toolkit::LayoutCheckOptions options = ui::face_check();
     for (const auto& fault : toolkit::check_layout(d.report, options))
       ADD_FAILURE() << name << " layout: " << toolkit::describe(fault);
     test::save_screen(d.image, name);

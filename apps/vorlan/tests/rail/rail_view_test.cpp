@@ -2,7 +2,10 @@
 // block rule), the scene rows' texts, the character figures and the progress line.
 #include <gtest/gtest.h>
 
+#include "../interface/ui_support.hpp"
 #include "../support/app_support.hpp"
+#include "../support/real_content.hpp"
+#include "interface/face_check.hpp"
 #include "rail/rail_parts.hpp"
 #include "rail_support.hpp"
 
@@ -101,18 +104,40 @@ TEST(RailRows, TitleMetaAndLength) {
   EXPECT_EQ(urdu.eighths.find(' '), std::string::npos);
 
   // Under the Urdu interface a Latin heading's pieces are isolated in a right-to-left
-  // line, so that they follow from the right and "INT." keeps its stop at its end.
-  // The day and the length, in Urdu digits, join with the Urdu comma: a dot beside Urdu
-  // digits reads as a zero. After a Latin piece the comma keeps a space from its letters.
+  // line, so that they follow from the right and "INT." keeps its stop at its end. The whole
+  // line, the day and the length in Urdu digits too, takes the heading's one separator.
   auto latin_script = test::script_of({{ElementKind::SceneHeading, "INT. HOUSE – NIGHT"}});
   latin_script.blocks[0].story_day = 2;
   test::install(app, std::move(latin_script));
   app.ui_language = i18n::UiLang::Urdu;
   const auto latin = view::scene_row_text(app, view::rail_frame(app), 0, {0.25f});
   EXPECT_FALSE(latin.heading_rtl);
-  EXPECT_TRUE(latin.meta.ends_with("۲، \u2068INT.\u2069  ·  \u2068NIGHT\u2069")) << latin.meta;
+  EXPECT_TRUE(latin.meta.ends_with("۲  ·  \u2068INT.\u2069  ·  \u2068NIGHT\u2069")) << latin.meta;
   EXPECT_NE(latin.meta.find("۲"), std::string::npos) << latin.meta;
-  EXPECT_EQ(latin.separator, " ، ") << "beside the length's Urdu digits";
+  EXPECT_EQ(latin.separator, "  ·  ");
+}
+
+// The Urdu feature-length script the screen tests draw: headings the grammar reads, so that
+// its rows show their places, with the time and the length on the second line, and the rail
+// lists its places.
+TEST(RailRows, TheUrduFeatureScriptShowsPlacesAndMeta) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.ui_language = i18n::UiLang::Urdu;
+  test::install(app, test::feature_length_script(true));
+  const auto frame = view::rail_frame(app);
+  ASSERT_GE(frame.scenes.size(), 4u);
+  const char* const places[] = {"بلوم ہاؤس کا بڑا خواب گاہ", "کلفٹن کا ساحل"};
+  const char* const times[] = {"رات", "دن"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const auto t = view::scene_row_text(app, frame, i, 0.5f);
+    EXPECT_EQ(t.title, places[i]);
+    EXPECT_TRUE(t.heading_rtl);
+    EXPECT_NE(t.meta.find(times[i]), std::string::npos) << t.meta;
+    EXPECT_EQ(t.separator, "، ");
+  }
+  ASSERT_TRUE(frame.places);
+  EXPECT_EQ(frame.places->size(), 4u);
 }
 
 TEST(RailProgress, InfoLineOfPagesWordsAndRunningTime) {
@@ -139,6 +164,32 @@ TEST(RailProgress, InfoLineOfPagesWordsAndRunningTime) {
   const std::string goal = view::progress_line(app);
   EXPECT_EQ(goal.find("min"), std::string::npos) << goal;
   EXPECT_NE(goal.find("500"), std::string::npos) << goal;
+}
+
+// A feature-length script's footer at the rail's default width, in either language: the
+// running time shows, nothing is cut.
+TEST(RailProgress, ALongScriptKeepsItsRunningTimeAtTheDefaultWidth) {
+  test::qt_app();
+  for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu ? "Urdu" : "English");
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
+    test::install(app, test::feature_length_script(urdu));
+    app.editor.set_focus(0, 0, false);
+    toolkit::UserInterface ui(test::text_defaults());
+    ui.resize({app.rail_width, 120});
+    ui.rebuild(view::progress_block(app));
+    ui.report_draws(true);
+    (void)ui.render(app.theme());
+    std::string footer;
+    for (const auto& t : ui.draw_report().texts)
+      if (t.text.find("\u2248") != std::string::npos) footer = t.text;
+    EXPECT_FALSE(footer.empty()) << view::progress_line(app);
+    EXPECT_EQ(footer.find("\u2026"), std::string::npos) << footer;
+    for (const auto& fault : toolkit::check_layout(ui.draw_report(), ui::face_check()))
+      ADD_FAILURE() << toolkit::describe(fault);
+  }
 }
 
 }  // namespace

@@ -145,10 +145,10 @@ TEST(SettingsView, PreferencesTabSendsEveryPreference) {
   EXPECT_NE(test::find_control(urdu, "۲۵۰"), nullptr);
   EXPECT_NE(test::find_control(urdu, "۱ ہزار"), nullptr);
   EXPECT_NE(test::find_control(urdu, "یہ اسکرپٹ"), nullptr);
-  // The numeral choices show each style's own digits, and A4 stays A4, in either language.
+  // The numeral choices show each style's own digits, and the paper names read in Urdu.
   app.settings_tab = 0;
   const auto script_tab = test::controls(app.settings_view());
-  for (const std::string_view text : {"123", "۱۲۳", "A4", "ترجیحات"}) {
+  for (const std::string_view text : {"123", "۱۲۳", "اے\u00A0فور", "ترجیحات"}) {
     SCOPED_TRACE(std::string(text));
     EXPECT_NE(test::find_control(script_tab, text), nullptr);
   }

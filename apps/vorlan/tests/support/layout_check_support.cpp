@@ -4,6 +4,7 @@
 #include <toolkit/layout_check.hpp>
 
 #include "../interface/ui_support.hpp"
+#include "interface/face_check.hpp"
 #include "interface/faces.hpp"
 
 namespace vorlan::test {
@@ -11,8 +12,7 @@ namespace vorlan::test {
 QImage checked_render(toolkit::UserInterface& ui, const toolkit::Theme& theme) {
   ui.report_draws(true);
   QImage image = to_qimage(ui.render(theme));
-  const toolkit::LayoutCheckOptions options{
-      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq), "Gulzar"}};
+  const toolkit::LayoutCheckOptions options = ui::face_check();
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options))
     ADD_FAILURE() << "layout: " << toolkit::describe(fault);
   ui.report_draws(false);

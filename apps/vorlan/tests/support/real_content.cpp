@@ -1,5 +1,6 @@
 // A feature-length script with long names, and the looks the screen tests draw it in.
 #include "real_content.hpp"
+#include "interface/face_check.hpp"
 
 #include <algorithm>
 #include <iostream>
@@ -83,9 +84,9 @@ Script urdu() {
   s.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
   s.settings.urdu_format = vorlan_core::lang::UrduFormat::Drama;
   add_title(s, kUrduLongTitle, "عائشہ رحمان");
-  const char* places[] = {"اندر۔ بلوم ہاؤس کا بڑا خواب گاہ۔ رات", "باہر۔ کلفٹن کا ساحل۔ دن",
-                          "اندر۔ کراچی جنرل پوسٹ آفس کا چھانٹی ہال۔ رات",
-                          "باہر۔ پرانے شہر کا ریلوے اسٹیشن۔ شام"};
+  const char* places[] = {"اندرونی۔ بلوم ہاؤس کا بڑا خواب گاہ - رات", "بیرونی۔ کلفٹن کا ساحل - دن",
+                          "اندرونی۔ کراچی جنرل پوسٹ آفس کا چھانٹی ہال - رات",
+                          "بیرونی۔ پرانے شہر کا ریلوے اسٹیشن - دن"};
   const char* cast[] = {kUrduLongCharacter, "انسپکٹر جمشید علی خان درانی", "آصف", "سارہ"};
   for (std::size_t i = 0; i < 190; ++i) {
     s.blocks.push_back(Block::make(ElementKind::SceneHeading, places[i % 4]));
@@ -125,7 +126,10 @@ std::vector<RealLook> real_looks() {
   std::vector<RealLook> looks;
   for (const bool urdu : {false, true})
     for (const std::uint16_t scale : {std::uint16_t(100), std::uint16_t(130)})
-      for (const auto& [w, h] : {std::pair{1024, 700}, std::pair{1366, 768}, std::pair{1440, 900}})
+      // The smallest window of each: 1024 x 700, and the least a Larger interface allows (880 x
+      // 560 of its pixels).
+      for (const auto& [w, h] : {scale == 100 ? std::pair{1024, 700} : std::pair{1144, 728},
+                                 std::pair{1366, 768}, std::pair{1440, 900}})
         looks.push_back({.width = w, .height = h, .ui_scale = scale, .urdu = urdu});
   looks.push_back({.width = 1440, .height = 900, .ui_scale = 100, .urdu = false, .ratio = 2});
   return looks;
@@ -157,9 +161,7 @@ QImage real_shot(const App& app, const RealLook& look, int passes) {
   for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
   ui.report_draws(true);
   QImage image = to_qimage(ui.render(theme, look.ratio * scale));
-  const toolkit::LayoutCheckOptions options{
-      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
-                                 "Gulzar"}};
+  const toolkit::LayoutCheckOptions options = ui::face_check();
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options))
     ADD_FAILURE() << look.name() << " layout: " << toolkit::describe(fault);
   ui.report_draws(false);
@@ -181,9 +183,7 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
   ui.rebuild(app.view());
   ui.report_draws(true);
   QImage image = to_qimage(ui.render(app.theme(), look.ratio * scale));
-  const toolkit::LayoutCheckOptions options{
-      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
-                                 "Gulzar"}};
+  const toolkit::LayoutCheckOptions options = ui::face_check();
   const auto& report = ui.draw_report();
   const auto unseen = [&](const toolkit::LayoutFault& fault) {
     return std::ranges::any_of(report.texts, [&](const toolkit::TextReport& t) {
@@ -240,9 +240,7 @@ QImage scaled_shot_within(const App& app, const RealLook& look, toolkit::Rect re
   for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
   ui.report_draws(true);
   QImage image = to_qimage(ui.render(theme, look.ratio * float(look.ui_scale) / 100.0f));
-  const toolkit::LayoutCheckOptions options{
-      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
-                                 "Gulzar"}};
+  const toolkit::LayoutCheckOptions options = ui::face_check();
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options)) {
     if (region.contains(fault.where.center()))
       ADD_FAILURE() << look.name() << " layout: " << toolkit::describe(fault);

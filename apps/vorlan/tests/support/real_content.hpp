@@ -43,7 +43,9 @@ struct RealLook {
   std::string name() const;  // "1024x700-130-ur", for screenshots and traces
 };
 
-// 1024×700, 1366×768 and 1440×900, Normal and Larger, in both languages, and one at ratio 2.
+// 1366×768 and 1440×900, Normal and Larger, in both languages, and one at ratio 2; the smallest
+// window of each too: 1024×700 Normal, and 1144×728 Larger (the least it allows, 880×560 of its
+// pixels).
 std::vector<RealLook> real_looks();
 
 // Puts the look's language and interface size and window size on the app, and installs the
@@ -52,12 +54,12 @@ void use_look(App& app, const RealLook& look);
 void open_feature_length(App& app, bool urdu);
 
 // The whole window drawn at the look's size and ratio, its layout checked: the view sees the
-// window in the interface's pixels (1024×700 at Larger is some 788×538 of them), drawn at the
+// window in the interface's pixels (1144×728 at Larger is 880×560 of them), drawn at the
 // ratio times the interface size, as the runtime draws it.
 QImage real_shot(const App& app, const RealLook& look, int passes = 2);
 
 // The window as the runtime draws it at the look's interface size: laid out at the window's
-// size divided by the interface size (1024 px at Larger leave 788) and painted at that much more
+// size divided by the interface size (1144 px at Larger leave 880) and painted at that much more
 // pixel ratio, its layout checked. The messages the draw sends back (the lists' and the board's
 // own sizes) are handled, and the window drawn again, `rounds` times first. A text none of whose
 // ink shows (a row scrolled all but out of its list) is not taken for a cut one, nor is a text
@@ -66,7 +68,7 @@ QImage real_shot(const App& app, const RealLook& look, int passes = 2);
 QImage drawn_as_runtime(App& app, const RealLook& look,
                         std::optional<toolkit::Rect> only = std::nullopt, int rounds = 3);
 // The window as the runtime gives it to the view under a Larger interface: the look's size
-// divided by the interface size (1024×700 at 130 % is some 788×538 of the interface's pixels).
+// divided by the interface size (1144×728 at 130 % is 880×560 of the interface's pixels).
 toolkit::Size logical_size(const RealLook& look);
 // As use_look, with the window size and the page viewport in the interface's pixels.
 void use_scaled_look(App& app, const RealLook& look);

@@ -154,7 +154,7 @@ const Texts kTexts[] = {
      "scene without renumbering the rest.",
      "ترامیم اور مقفل صفحات",
      "تبدیلیوں کو صنعت کے ترمیمی رنگوں میں نشان زد کریں، منظر نمبر اور صفحات مقفل کریں، اور باقی "
-     "نمبر بدلے بغیر کوئی منظر حذف کریں۔"},
+     "نمبر بدلے بغیر کوئی منظر خارج کریں۔"},
     {"export", "PDF, Word and Final Draft",
      "Export a PDF that looks exactly like the screen, with a watermark or an actor's lines "
      "highlighted, or a Word, Final Draft or Fountain file.",
@@ -208,8 +208,8 @@ const Texts kTexts[] = {
     {"habits", "Goals and sprints",
      "Set a daily word goal, run a timed writing sprint, and see your streak and your best hours "
      "in the report.",
-     "ہدف اور اسپرنٹ",
-     "روزانہ الفاظ کا ہدف رکھیں، وقت بند تحریری اسپرنٹ چلائیں، اور رپورٹ میں اپنا تسلسل اور بہترین "
+     "ہدف اور سپرنٹ",
+     "روزانہ الفاظ کا ہدف رکھیں، وقت بند تحریری سپرنٹ چلائیں، اور رپورٹ میں اپنا تسلسل اور بہترین "
      "اوقات دیکھیں۔"},
     {"home", "Home: all your scripts",
      "Home, at the top of the sidebar under New script and Search, starts a new script, opens one "

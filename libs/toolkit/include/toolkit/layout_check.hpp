@@ -42,6 +42,7 @@ struct TextReport {
   std::size_t view = 0;
   std::size_t missing_glyphs = 0;  // glyphs drawn as a missing-glyph box, any script
   std::vector<ScriptRun> right_to_left{};
+  std::vector<ScriptRun> latin{};  // words of Latin letters, as for right-to-left ones
 };
 
 // A box drawn over whatever came before it: opaque, or a fade (a gradient that
@@ -68,8 +69,10 @@ enum class LayoutFaultKind : unsigned char {
   // A clip hides part of the text, and no "…" ends what shows: the text's own
   // "…" ("Open script…") cut off with the rest does not count.
   CutWithoutEllipsis,
-  Overlap,         // the ink of two texts meets, with nothing opaque between them
-  MissingLetters,  // a right-to-left letter drawn with no face that has it
+  Overlap,  // the ink of two texts meets, with nothing opaque between them
+  // A right-to-left letter drawn with no face that has it, or a letter drawn in a face other
+  // than those its script may take.
+  MissingLetters,
   // An opaque box drawn later (a pill, a bubble, a bar) hides part or all of a
   // text: not a layer over the screen, not the text's own background drawn
   // again under it, and the text not scrolled in a view the box is outside.
@@ -88,6 +91,8 @@ struct LayoutCheckOptions {
   float tolerance = 1.5f;  // pixels of ink allowed past an edge or into another text
   // When not empty, the only faces right-to-left letters may be set in.
   std::vector<std::string> right_to_left_families{};
+  // When not empty, the only faces Latin letters may be set in.
+  std::vector<std::string> latin_families{};
 };
 
 std::vector<LayoutFault> check_layout(const DrawReport& report,

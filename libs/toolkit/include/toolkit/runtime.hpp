@@ -36,7 +36,7 @@ enum class Renderer : std::uint8_t { Automatic, Raster };
 struct Settings {
   std::string id;  // the application id, given to the window system
   Size size{1024, 768};
-  std::optional<Size> min_size;
+  std::optional<Size> min_size;  // logical pixels at the interface scale, as `size`
   std::optional<Picture> icon;
   std::string default_font;  // family; empty: Qt's default
   float default_text_size = 16;

@@ -9,12 +9,15 @@
 
 namespace toolkit {
 
-// A glyph as laid out: its index in the face that set it, that face's family, and where it is
+// A glyph as laid out: its index in the face that set it, that face's family, weight and size,
+// and where it is
 // drawn (the pen position plus the shaper's offset), in pixels from the line's start on its
 // baseline, y down.
 struct PlacedGlyph {
   std::uint32_t id = 0;
   std::string family{};
+  int weight = 0;  // of the face that set it, as its file states it (400 regular)
+  float size = 0;  // the pixel size it is drawn at
   float x = 0;
   float y = 0;
   friend bool operator==(const PlacedGlyph&, const PlacedGlyph&) = default;

@@ -1,4 +1,5 @@
 #include "app/automation/qa_tour.hpp"
+#include "interface/face_check.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -869,9 +870,7 @@ std::vector<std::string> layout_faults(const App& app) {
   for (int pass = 0; pass < 2; ++pass) ui.rebuild(app.view());
   ui.report_draws(true);
   (void)ui.render(app.theme(), app.device_ratio);
-  const toolkit::LayoutCheckOptions options{
-      .right_to_left_families = {"Noto Sans Arabic", std::string(ui::kInterfaceNastaliq),
-                                 "Gulzar"}};
+  const toolkit::LayoutCheckOptions options = ui::face_check();
   std::vector<std::string> faults;
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options))
     faults.push_back(toolkit::describe(fault));

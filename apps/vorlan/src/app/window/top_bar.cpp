@@ -241,9 +241,39 @@ std::uint64_t top_bar_key(const App& app) {
   return k.value;
 }
 
+namespace {
+
+// The middle's room between the clusters, and whether it is centred on the bar: centred when
+// the name and the pieces beside it fit there, else what the clusters leave; 12 px of bar
+// padding and an 8 px gap stand on each side of it.
+struct Middle {
+  float limit = 0;
+  bool centred = false;
+  float on_left = 0, on_right = 0;
+};
+
+Middle middle(const Bar& bar, float width, bool wide) {
+  const float rail_side = left_cluster_width(rail_visible(bar.app));
+  const float end_side = right_cluster_width(bar, wide);
+  Middle m;
+  m.on_left = (bar.urdu ? end_side : rail_side) + 12 + 8;
+  m.on_right = (bar.urdu ? rail_side : end_side) + 12 + 8;
+  const float natural = ui::line_width(bar.app.document_name(), true, 13) + centre_others(bar);
+  const float centred = std::max(width - 2 * std::max(m.on_left, m.on_right), 0.0f);
+  m.centred = natural <= centred;
+  m.limit = m.centred ? centred : std::max(width - m.on_left - m.on_right, 0.0f);
+  return m;
+}
+
+// The least of the name a bar shows before the export button gives up its label.
+constexpr float kReadableName = 160;
+
+}  // namespace
+
 Element top_bar(const App& app, float width) {
-  const bool wide = width >= 880;
   const Bar bar{app, app.is_urdu(), !any_popover(app)};
+  const float wanted = std::min(ui::line_width(app.document_name(), true, 13), kReadableName);
+  const bool wide = width >= 880 && middle(bar, width, true).limit - centre_others(bar) >= wanted;
   std::vector<Element> sides = toolkit::elements(
       toolkit::container(
           left_cluster(bar, rail_visible(app)),
@@ -254,16 +284,9 @@ Element top_bar(const App& app, float width) {
                                                      .width = Fill,
                                                      .height = Fixed(44),
                                                      .align_y = toolkit::Align::Center});
-  // The middle is centred on the bar when it fits there, else it takes the room between the
-  // clusters; 12 px of bar padding and an 8 px gap stand on each side of it.
-  const float rail_side = left_cluster_width(rail_visible(app));
-  const float end_side = right_cluster_width(bar, wide);
-  const float on_left = (bar.urdu ? end_side : rail_side) + 12 + 8;
-  const float on_right = (bar.urdu ? rail_side : end_side) + 12 + 8;
-  const float natural = ui::line_width(app.document_name(), true, 13) + centre_others(bar);
-  const float centred = std::max(width - 2 * std::max(on_left, on_right), 0.0f);
-  const bool centre_fits = natural <= centred;
-  const float limit = centre_fits ? centred : std::max(width - on_left - on_right, 0.0f);
+  const Middle m = middle(bar, width, wide);
+  const float limit = m.limit, on_left = m.on_left, on_right = m.on_right;
+  const bool centre_fits = m.centred;
   Element centre = toolkit::container(
       toolkit::container(centre_block(bar, limit), {.height = Fixed(44),
                                                     .max_width = limit,

@@ -8,6 +8,7 @@
 
 #include <toolkit/painter.hpp>
 
+#include "interface/faces.hpp"
 #include "interface/joins.hpp"
 
 namespace vorlan::field {
@@ -45,7 +46,7 @@ std::vector<toolkit::Span> spans_by_script(std::string_view text, float size) {
     if (run.empty()) return;
     toolkit::Span span{std::move(run)};
     if (arabic.value_or(false)) {
-      span.font = toolkit::Font{"Noto Sans Arabic"};
+      span.font = toolkit::Font{std::string(ui::kInterfaceArabic)};
       span.size = size + (size <= 12 ? 2.0f : 1.5f);
     }
     spans.push_back(std::move(span));

@@ -2,7 +2,7 @@
 // The single-line text field of the panels: a widget of the toolkit, built
 // afresh with every view, whose state (cursor, focus, shaped text) the toolkit
 // keeps between frames. Its text is shaped in runs by script (Arabic script in
-// "Noto Sans Arabic", the rest in the interface font), a right-aligned field is
+// the interface's Arabic face, the rest in the interface font), a right-aligned field is
 // a right-to-left one (anchored right, arrows mirrored), and the caret is placed
 // from the shaped clusters.
 //
@@ -108,7 +108,7 @@ struct State {
 };
 
 // The spans of a text cut into runs by script; Arabic-script runs are set in
-// "Noto Sans Arabic", 2 px larger up to size 12 and 1.5 px above.
+// the interface's Arabic face, 2 px larger up to size 12 and 1.5 px above.
 std::vector<toolkit::Span> spans_by_script(std::string_view text, float size);
 
 // The field's line while the input method composes: the value with the composition put in at

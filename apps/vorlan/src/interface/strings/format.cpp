@@ -8,6 +8,7 @@
 
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/revision.hpp>
+#include <vorlan_core/text.hpp>
 
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
@@ -409,17 +410,14 @@ std::string Strings::names_list(UiLang lang, std::span<const std::string> names)
   return out;
 }
 
-std::string_view Strings::meta_separator(UiLang lang, std::string_view before,
-                                         std::string_view after) const {
-  const bool latin_before = latin_piece(lang, before);
-  if (latin_before && latin_piece(lang, after)) return EN.separator;
-  return latin_before ? " \u060C " : UR.separator;
+std::string_view Strings::meta_separator(bool latin) const {
+  return latin ? EN.separator : UR.separator;
 }
 
-std::string Strings::meta_line(UiLang lang, std::span<const std::string> pieces) const {
+std::string Strings::meta_line(UiLang lang, std::span<const std::string> pieces, bool latin) const {
   std::string out;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) out += meta_separator(lang, pieces[i - 1], pieces[i]);
+    if (i > 0) out += meta_separator(latin);
     const bool isolated = lang == UiLang::Urdu && latin_piece(lang, pieces[i]);
     out += isolated ? isolate(kFirstStrongIsolate, pieces[i]) : pieces[i];
   }
@@ -434,6 +432,8 @@ std::string Strings::quotation(UiLang lang, std::string_view prefix, std::string
   const std::string_view close = starts_with_close(suffix) ? "\u201D" : "";
   prefix.remove_suffix(open.size());
   suffix.remove_prefix(close.size());
+  // The marks close on the words: a selection's spaces at its ends stay outside them.
+  text = vorlan_core::text::trim(text);
   return join(lang == UiLang::Urdu ? kRtlMark : "", prefix, kFirstStrongIsolate, open, text, close,
               kPopIsolate, suffix);
 }

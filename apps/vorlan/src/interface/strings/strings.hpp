@@ -903,15 +903,13 @@ struct Strings {
   // Names in a row, such as a scene's cast: each name followed by its own script's comma
   // ("آصف، ساره", "Asif, Sara"); in Urdu each name isolated.
   std::string names_list(UiLang lang, std::span<const std::string> names) const;
-  // What joins two pieces of a meta line (a story day, a heading's prefix and time, a length):
-  // the middle dot between two Latin pieces, else the Urdu comma, with a space before it after a
-  // Latin piece so that it never touches a Latin letter. Digits count as Latin in English and as
-  // Urdu in Urdu, since they are written in Urdu digits there.
-  std::string_view meta_separator(UiLang lang, std::string_view before,
-                                  std::string_view after) const;
+  // What joins the pieces of a scene's meta line (a story day, its heading's prefix and time, a
+  // length): one separator for the whole line, chosen by the heading's direction: the middle dot
+  // for a heading that reads left to right (`latin`), else the Urdu comma.
+  std::string_view meta_separator(bool latin) const;
   // The pieces joined by `meta_separator`; in Urdu each Latin piece isolated and a line that
   // starts with one marked right to left, so that the pieces follow from the right.
-  std::string meta_line(UiLang lang, std::span<const std::string> pieces) const;
+  std::string meta_line(UiLang lang, std::span<const std::string> pieces, bool latin) const;
   // A quotation inside a message: the text between the quotation marks that end `prefix` and
   // start `suffix`; marks and text are isolated together, so that the marks stay around the text
   // whatever its script, and an Urdu message is marked right to left.

@@ -5,11 +5,12 @@
 
 #include <optional>
 
+#include "interface/faces.hpp"
 #include "interface/field/text_input.hpp"
 
 namespace vorlan::area::scripts {
 toolkit::Font format(Script script) {
-  return toolkit::Font{script == Script::Arabic ? "Noto Sans Arabic" : "Figtree"};
+  return toolkit::Font{std::string(script == Script::Arabic ? ui::kInterfaceArabic : ui::kFigtree)};
 }
 
 std::vector<std::pair<Range, Script>> Scripts::highlight_line(std::string_view line) {

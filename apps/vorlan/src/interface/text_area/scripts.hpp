@@ -1,6 +1,6 @@
 #pragma once
 // The text area's highlighter: every line cut into runs by script, each run set
-// in its own font (Arabic script in "Noto Sans Arabic", the rest in "Figtree").
+// in its own font (Arabic script in the interface's Arabic face, the rest in Figtree).
 #include <cstddef>
 #include <string_view>
 #include <utility>

@@ -47,6 +47,18 @@ std::int32_t clamp16(double v) {
   return std::int32_t(std::clamp(std::round(v), -32768.0, 32767.0));
 }
 
+// Marks a face bold in its OS/2 table (weight class 700, the bold bit of its selection): the
+// bundled Nastaliq bold states the regular's weight, so a font database would take either
+// face for the other.
+void mark_bold(std::vector<std::uint8_t>& d) {
+  if (d.size() < 6) return;
+  const auto os2 = table(d, be16(d, 4), "OS/2");
+  if (!os2 || *os2 + 64 > d.size()) return;
+  put16(d, *os2 + 4, 700);
+  const std::uint16_t selection = be16(d, *os2 + 62);
+  put16(d, *os2 + 62, (selection | 0x20) & ~0x40);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> chrome_fonts(const std::filesystem::path& folder,
@@ -58,6 +70,7 @@ std::optional<std::vector<std::uint8_t>> chrome_fonts(const std::filesystem::pat
                                     std::istreambuf_iterator<char>());
     if (!in.bad()) return bytes;
   }
+  if (name == kGulzarFont && errno == ENOENT) return std::nullopt;
   spdlog::warn("{} not bundled ({}); run scripts/make-fonts", path.string(), std::strerror(errno));
   return std::nullopt;
 }
@@ -85,12 +98,19 @@ std::optional<std::vector<std::uint8_t>> interface_font(const std::filesystem::p
                                                         std::string_view name) {
   auto bytes = chrome_fonts(folder, name);
   if (!bytes) return bytes;
-  const bool interface_face = name == kUrduInterfaceFont;
-  const bool page_face = name == kNastaliqFont || name == kGulzarFont;
+  const bool interface_face = name == kUrduInterfaceFont || name == kUrduInterfaceBold;
+  const bool nastaliq = name == kNastaliqFont || name == kNastaliqBold;
+  const bool page_face = nastaliq || name == kGulzarFont;
   if (interface_face) rewrite_vertical_metrics(*bytes);
   if (interface_face || page_face) (void)keep_one_language(*bytes, "arab", "URD ");
+  if (interface_face) (void)default_script_as(*bytes, "arab", "URD ");
   if (page_face) (void)anchors_to_coordinates(*bytes);
-  if (name == kNastaliqFont && !rename_family(*bytes, ui::kInterfaceNastaliq))
+  if (name == kNastaliqBold) mark_bold(*bytes);
+  std::string_view family;
+  if (interface_face) family = ui::kInterfaceArabic;
+  if (nastaliq) family = ui::kInterfaceNastaliq;
+  if (name.starts_with("ui/Figtree-")) family = ui::kFigtree;
+  if (!family.empty() && !rename_family(*bytes, family))
     spdlog::warn("{} has no name table to rename", (folder / name).string());
   return bytes;
 }

@@ -10,7 +10,8 @@
 
 namespace vorlan {
 
-// The whole file, or none with a warning naming the path.
+// The whole file, or none with a warning naming the path (a missing Gulzar, which a writer may
+// add but the fonts folder never holds, without one).
 std::optional<std::vector<std::uint8_t>> chrome_fonts(const std::filesystem::path& folder,
                                                       std::string_view name);
 
@@ -19,20 +20,25 @@ std::optional<std::vector<std::uint8_t>> chrome_fonts(const std::filesystem::pat
 // range is left as it is; single fields outside the data are skipped.
 void rewrite_vertical_metrics(std::vector<std::uint8_t>& font);
 
-// A font file of the folder as the interface loads it: the Urdu interface font with its
-// vertical metrics rewritten; every Arabic-script face with Urdu's rules whatever the locale's
-// language, and the page faces with their anchors by coordinates; the Nastaliq face under the
-// interface's own family name (ui::kInterfaceNastaliq), which the system's copy of it cannot
-// shadow. Other files as they are; none with a warning where it cannot be read.
+// A font file of the folder as the interface loads it: the Urdu interface faces with their
+// vertical metrics rewritten and Urdu's digits for runs of no script, under their own family
+// name (ui::kInterfaceArabic); every Arabic-script face with Urdu's rules whatever the locale's
+// language, and the page faces with their anchors by coordinates; the Nastaliq faces (regular and
+// bold) under the interface's own family name (ui::kInterfaceNastaliq); and the Figtree files under
+// "Figtree". A system's copy of a face never shadows the edited one. Other files as they are; none
+// with a warning where it cannot be read (none without one for Gulzar, which is not bundled).
 std::optional<std::vector<std::uint8_t>> interface_font(const std::filesystem::path& folder,
                                                         std::string_view name);
 
 // The interface and page font files for the toolkit, in loading order (names in the folder).
 inline constexpr std::string_view kUrduInterfaceFont = "ui/NotoSansArabic-Regular.ttf";
+inline constexpr std::string_view kUrduInterfaceBold = "ui/NotoSansArabic-Bold.ttf";
 inline constexpr std::string_view kNastaliqFont = "NotoNastaliqUrdu-Regular.ttf";
+inline constexpr std::string_view kNastaliqBold = "NotoNastaliqUrdu-Bold.ttf";
 inline constexpr std::string_view kGulzarFont = "Gulzar-Regular.ttf";
 inline constexpr std::string_view kToolkitFonts[] = {
     kUrduInterfaceFont,
+    kUrduInterfaceBold,
     "ui/Figtree-Regular.ttf",
     "ui/Figtree-Medium.ttf",
     "ui/Figtree-SemiBold.ttf",
@@ -42,6 +48,7 @@ inline constexpr std::string_view kToolkitFonts[] = {
     "CourierPrime-Bold.ttf",
     kGulzarFont,
     kNastaliqFont,
+    kNastaliqBold,
 };
 
 }  // namespace vorlan

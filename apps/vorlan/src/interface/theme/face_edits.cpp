@@ -180,6 +180,50 @@ int keep_one_language(Bytes& d, std::string_view script_tag, std::string_view la
 
 namespace {
 
+// The script table of the tag in a script list, with the list's start.
+std::optional<std::size_t> script_table(const Bytes& d, std::size_t scripts, std::string_view tag) {
+  const std::size_t count = u16(d, scripts).value_or(0);
+  for (std::size_t s = 0; s < count; ++s) {
+    const std::size_t record = scripts + 2 + 6 * s;
+    if (record + 6 > d.size()) return std::nullopt;
+    if (std::memcmp(&d[record], tag.data(), 4) == 0) return follow(d, scripts, record + 4);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int default_script_as(Bytes& d, std::string_view script_tag, std::string_view language_tag) {
+  if (script_tag.size() != 4 || language_tag.size() != 4) return 0;
+  int changed = 0;
+  for (const std::string_view name : {"GSUB", "GPOS"}) {
+    const auto at = table(d, name);
+    if (!at) continue;
+    const auto scripts = follow(d, *at, *at + 4);
+    if (!scripts) continue;
+    const auto fallback = script_table(d, *scripts, "DFLT");
+    const auto script = script_table(d, *scripts, script_tag);
+    if (!fallback || !script) continue;
+    std::optional<std::size_t> kept;
+    const std::size_t languages = u16(d, *script + 2).value_or(0);
+    for (std::size_t l = 0; l < languages; ++l) {
+      const std::size_t lang = *script + 4 + 6 * l;
+      if (lang + 6 <= d.size() && std::memcmp(&d[lang], language_tag.data(), 4) == 0)
+        kept = follow(d, *script, lang + 4);
+    }
+    // Offsets count from the DFLT script's table, forward and within 16 bits.
+    if (!kept || *kept <= *fallback || *kept - *fallback > 0xFFFF) continue;
+    const auto offset = std::uint16_t(*kept - *fallback);
+    put16(d, *fallback, offset);
+    const std::size_t own = u16(d, *fallback + 2).value_or(0);
+    for (std::size_t l = 0; l < own; ++l) put16(d, *fallback + 4 + 6 * l + 4, offset);
+    ++changed;
+  }
+  return changed;
+}
+
+namespace {
+
 // The text of a Windows Unicode English record, or empty.
 std::u16string windows_name(const Bytes& d, std::size_t name, std::uint16_t id) {
   const std::size_t count = u16(d, name + 2).value_or(0);
@@ -212,7 +256,8 @@ bool rename_family(Bytes& d, std::string_view family) {
   const auto record = table_record(d, "name");
   const auto name = table(d, "name");
   if (!record || !name) return false;
-  std::u16string style = windows_name(d, *name, 2);
+  std::u16string style = windows_name(d, *name, 17);
+  if (style.empty()) style = windows_name(d, *name, 2);
   if (style.empty()) style = u"Regular";
   const std::u16string family16 = utf16_of(family);
   std::u16string postscript;

@@ -22,7 +22,15 @@ std::size_t anchors_to_coordinates(std::vector<std::uint8_t>& font);
 int keep_one_language(std::vector<std::uint8_t>& font, std::string_view script,
                       std::string_view language);
 
-// Replaces the name table with one naming `family` (Regular), appended at the end of the data.
+// Points the default language system of the script list's DFLT script, in GSUB and GPOS, at
+// `language` of `script`: the runs a shaper gives no script of their own (digits, punctuation)
+// take that language's forms, as Urdu's digits in a face that has them. Returns the number of
+// tables changed (0 where either script or the language is missing, or lies out of reach).
+int default_script_as(std::vector<std::uint8_t>& font, std::string_view script,
+                      std::string_view language);
+
+// Replaces the name table with one naming `family`, keeping the face's style (its typographic
+// subfamily, else its subfamily, else Regular), appended at the end of the data.
 // False, with the font as it was, where its table directory is malformed or has no name table.
 bool rename_family(std::vector<std::uint8_t>& font, std::string_view family);
 
