@@ -78,6 +78,10 @@ struct Editor {
   // script) makes the next take_touched promise nothing.
   vorlan_layout::typeset::Touched touched{};
   std::uint64_t touched_to = 0;
+  // While engaged, every splice of blocks by replace, undo and redo, in the order made: what
+  // follows a block through the changes a caller makes reads it. Nothing is kept while none is
+  // engaged.
+  std::optional<std::vector<Splice>> splices;
 
   // A script without blocks gets one empty scene heading.
   explicit Editor(Script script = {});
