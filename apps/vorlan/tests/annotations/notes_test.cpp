@@ -101,6 +101,7 @@ TEST_F(Notes, WritingInAPanelKeepsThePageWhereItIs) {
   const std::size_t far = 5 * 50;  // a heading far down the script
 
   (void)app().update(Message::open_scene_note(far));
+  ASSERT_FLOAT_EQ(app().scroll_y, scroll);
   const Task typed = app().update(Message::note_edit(test::paste("K")));
   EXPECT_EQ(note_of(far), "K");
   EXPECT_FLOAT_EQ(app().scroll_y, scroll);
@@ -108,6 +109,7 @@ TEST_F(Notes, WritingInAPanelKeepsThePageWhereItIs) {
 
   (void)app().update(Message::open_comments(far + 1));
   (void)app().update(Message::comment_edit(test::paste("Which cars?")));
+  ASSERT_FLOAT_EQ(app().scroll_y, scroll);
   const Task posted = app().update(Message::post_comment());
   EXPECT_EQ(app().editor.script.blocks[far + 1].comments.size(), 1u);
   EXPECT_FLOAT_EQ(app().scroll_y, scroll);
