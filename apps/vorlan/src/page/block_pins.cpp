@@ -21,6 +21,8 @@ std::array<std::optional<std::size_t>, kSlots> named(const App& app) {
     out[std::size_t(Slot::CommentLine)] = app.comments->line;
     if (app.comments->editing) out[std::size_t(Slot::CommentEdited)] = app.comments->editing->first;
   }
+  if (app.ai.pending && app.ai.pending->document == app.document_count)
+    out[std::size_t(Slot::Asked)] = app.ai.pending->block;
   return out;
 }
 
@@ -42,6 +44,11 @@ void close(App& app, Slot slot) {
       app.comments.reset();
       app.comment_area = area::Content();
       break;
+    case Slot::Asked:
+      // The words asked about are nowhere to be told apart: the answer finds them gone, and says
+      // so.
+      if (app.ai.pending) app.ai.pending->block = std::numeric_limits<std::size_t>::max();
+      break;
   }
 }
 
@@ -62,6 +69,9 @@ void aim(App& app, Slot slot, std::size_t block) {
     case Slot::CommentEdited:
       if (app.comments && app.comments->editing) app.comments->editing->first = block;
       break;
+    case Slot::Asked:
+      if (app.ai.pending) app.ai.pending->block = block;
+      break;
   }
 }
 
@@ -80,6 +90,7 @@ bool fits(const App& app, Slot slot, std::size_t block) {
       return app.comments && app.comments->editing &&
              app.comments->editing->second < b.comments.size();
     case Slot::CommentLine:
+    case Slot::Asked:
       return true;
   }
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The blocks that panels and overlays name: the scene note, the alternates popover, the colour
-// tray, the comments panel's line and the comment being edited. Each is followed through every
+// tray, the comments panel's line and the comment being edited; and the paragraph an assistant
+// request under way was asked about, whose answer goes there. Each is followed through every
 // message, whatever it changed (typing, a scene moved by command, key, rail or board, undo): a
 // panel whose block moved goes with it; one whose block is gone, can no longer be told apart
 // from another, or belonged to the document or episode shown before, closes. None is ever left
@@ -28,8 +29,9 @@ struct Seen {
 };
 
 // The slots of the panels that name a block.
-enum class Slot : std::uint8_t { Note = 0, Alternates, TagTray, CommentLine, CommentEdited };
-inline constexpr std::size_t kSlots = 5;
+// Asked: the paragraph an assistant request under way was asked about.
+enum class Slot : std::uint8_t { Note = 0, Alternates, TagTray, CommentLine, CommentEdited, Asked };
+inline constexpr std::size_t kSlots = 6;
 
 // What the open panels saw before a message.
 struct Pinned {

@@ -389,6 +389,26 @@ TEST(AssistantDone, AnOldAnswerNeverTakesTheNextRequestsPlace) {
   EXPECT_FALSE(app.ai.pending);
 }
 
+// The answer goes to the paragraph asked about, wherever an edit meanwhile moved it.
+TEST(AssistantDone, AnAnswerFollowsItsParagraph) {
+  test::HttpsServer server(
+      {{kFlash, 200, R"({"candidates":[{"content":{"parts":[{"text":"Ali..."}]}}]})"}});
+  REQUIRE_SERVER(server);
+  auto booted = boot();
+  App& app = booted->app;
+  ready(app, &server);
+  caret(app, 1, 0, 0);
+  const auto asked = app.update(Message::ai_run(std::uint8_t(Task::Shorten)));
+  ASSERT_NE(thread_of(asked), nullptr);
+  caret(app, 0, 0, 0);
+  app.update(Message::key_pressed(
+      {toolkit::Key::named_key(toolkit::NamedKey::Enter), {}, "", std::nullopt}));
+  ASSERT_EQ(app.editor.script.blocks[2].text, "Ali waits.");
+  app.update(deliver(asked));
+  EXPECT_EQ(app.editor.script.blocks[2].text, "Ali...");
+  EXPECT_EQ(toast_of(app), i18n::EN.ai_done);
+}
+
 TEST(AssistantModels, ARunWaitsForTheListThenGoesAgain) {
   test::HttpsServer server({{"GET /v1beta/models?pageSize=1000", 200,
                              R"({"models":[{"name":"models/gemini-2.5-flash",)"

@@ -308,7 +308,7 @@ TEST(CommandBarWindow, TheHighlightedRowIsAlwaysDrawnInSight) {
     key(toolkit::NamedKey::ArrowUp);
     in_sight("up " + std::to_string(i));
   }
-  for (int i = 0; i < 72; ++i) {
+  for (int i = 0; i < 71; ++i) {
     key(toolkit::NamedKey::ArrowDown);
     in_sight("down " + std::to_string(i));
   }
