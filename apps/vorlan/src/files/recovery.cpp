@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -105,8 +106,10 @@ struct SideFiles {
   std::optional<std::filesystem::path> rescued;
 };
 
+// A .vorlan document is copied into its own file, unless that file cannot be written here.
 bool copied_in_place(const App& app) {
-  return app.path && format_of(*app.path) == Format::Vorlan;
+  return app.path && format_of(*app.path) == Format::Vorlan && !app.read_only &&
+         !app.auto_copy.in_place_failed;
 }
 
 // The side file of a copy of a restored document naming the file it was restored from. The copy
@@ -318,6 +321,21 @@ std::filesystem::path unreadable_file(const std::filesystem::path& recovery) {
   return aside;
 }
 
+namespace {
+
+// Whether the file changed after `listed` (its time when the folder was listed) or within the
+// last minute.
+bool changed_lately(const std::filesystem::path& file,
+                    const std::optional<std::filesystem::file_time_type>& listed) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(file, error);
+  if (error) return false;
+  return (listed && time != *listed) ||
+         time > std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+}
+
+}  // namespace
+
 std::optional<Leftover> next_leftover(const std::optional<std::filesystem::path>& own,
                                       const std::vector<std::filesystem::path>& passed) {
   if (!own) return std::nullopt;
@@ -356,6 +374,9 @@ std::optional<Leftover> next_leftover(const std::optional<std::filesystem::path>
     if (const auto* sqlite = std::get_if<vorlan_store::StoreError::Sqlite>(&loaded.error().value);
         sqlite && ((sqlite->code & 0xff) == kBusy || (sqlite->code & 0xff) == kLocked))
       continue;  // in use for a moment, not damaged
+    // Written since it was listed, or within the last minute: another program may be writing
+    // it still, and it may be whole once that one stops. A later start looks again.
+    if (changed_lately(c.path, c.time)) continue;
     std::error_code ignored;
     std::filesystem::rename(c.path, unreadable_file(c.path), ignored);
   }
@@ -524,6 +545,10 @@ Task autosave(App& app) {
                        recovery ? private_copy() : vorlan_store::WriteOptions{});
                    !saved) {
           result.error = vorlan_store::message(saved.error());
+          // A first copy that made no file (a full disk) leaves no side files naming it.
+          std::error_code missing;
+          if (recovery && !std::filesystem::exists(target, missing) && !missing)
+            remove_recovery(target);
         } else {
           if (rescued && !rescued_gone) remove_recovery(*rescued);
           if (ahead) remove_recovery(*ahead);  // the document holds it all
@@ -569,6 +594,9 @@ void autosaved(App& app, const AutosaveResult& result) {
     return;
   }
   if (result.error) {
+    // The document's own file took no copy: the next one goes to this run's recovery file, so
+    // that a crash still finds the words.
+    if (current && !result.recovery) copy.in_place_failed = true;
     if (copy.error_shown) return;
     copy.error_shown = true;
     const auto& s = i18n::strings_for(app.ui_language);
