@@ -108,8 +108,7 @@ struct SideFiles {
 
 // A .vorlan document is copied into its own file, unless that file cannot be written here.
 bool copied_in_place(const App& app) {
-  return app.path && format_of(*app.path) == Format::Vorlan && !app.read_only &&
-         !app.auto_copy.in_place_failed;
+  return app.path && format_of(*app.path) == Format::Vorlan && !app.read_only;
 }
 
 // The side file of a copy of a restored document naming the file it was restored from. The copy
@@ -515,46 +514,57 @@ Task autosave(App& app) {
     ahead = *app.recovery_path;
     sides = ready_own_file(app);
   }
+  // Should the document's own file take no copy, this run's file takes it instead.
+  std::optional<std::filesystem::path> fallback;
+  if (in_place && app.recovery_path) {
+    fallback = *app.recovery_path;
+    if (!ahead) sides = ready_own_file(app);
+  }
   // Only the main thread counts saves, so the count is read here without the lock.
   std::shared_ptr<SaveGate> gate = in_place ? gate_of(app) : nullptr;
   const std::uint64_t saves = gate ? gate->saves : 0;
-  return Task::perform(
-      [target = std::move(target), script = std::move(script), serial = std::move(serial),
-       daily = std::move(daily), generation, revision, recovery = !in_place,
-       rescued = std::move(rescued), ahead = std::move(ahead), gate = std::move(gate), saves,
-       refused = std::move(refused), sides = std::move(sides)]() -> std::optional<Message> {
-        AutosaveResult result{generation, revision, std::nullopt, recovery};
-        std::unique_lock<std::mutex> lock;
-        if (gate) lock = std::unique_lock(gate->mutex);
-        // A save came after these words were taken: the file holds them all, and more.
-        if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
-        const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
-        if (ahead && rescued) name_sides(*ahead, sides);
-        const bool rescued_gone =
-            ahead && rescued &&
-            vorlan_store::save_serial(*ahead, *script, episodes, private_copy());
-        if (rescued_gone) remove_recovery(*rescued);
-        if (daily)
-          (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
-                                                  daily->since);
-        if (recovery && !refused) name_sides(target, sides);
-        if (refused) {
-          result.error = refused;
-        } else if (auto saved = vorlan_store::save_serial(
-                       target, *script, episodes,
-                       recovery ? private_copy() : vorlan_store::WriteOptions{});
-                   !saved) {
-          result.error = vorlan_store::message(saved.error());
-          // A first copy that made no file (a full disk) leaves no side files naming it.
-          std::error_code missing;
-          if (recovery && !std::filesystem::exists(target, missing) && !missing)
-            remove_recovery(target);
-        } else {
-          if (rescued && !rescued_gone) remove_recovery(*rescued);
-          if (ahead) remove_recovery(*ahead);  // the document holds it all
-        }
-        return Message::autosaved(std::move(result));
-      });
+  return Task::perform([target = std::move(target), script = std::move(script),
+                        serial = std::move(serial), daily = std::move(daily), generation, revision,
+                        recovery = !in_place, rescued = std::move(rescued),
+                        ahead = std::move(ahead), gate = std::move(gate), saves,
+                        refused = std::move(refused), sides = std::move(sides),
+                        fallback = std::move(fallback)]() -> std::optional<Message> {
+    AutosaveResult result{generation, revision, std::nullopt, recovery};
+    std::unique_lock<std::mutex> lock;
+    if (gate) lock = std::unique_lock(gate->mutex);
+    // A save came after these words were taken: the file holds them all, and more.
+    if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
+    const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
+    if (ahead && rescued) name_sides(*ahead, sides);
+    const bool rescued_gone =
+        ahead && rescued && vorlan_store::save_serial(*ahead, *script, episodes, private_copy());
+    if (rescued_gone) remove_recovery(*rescued);
+    if (daily)
+      (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
+                                              daily->since);
+    if (recovery && !refused) name_sides(target, sides);
+    if (refused) {
+      result.error = refused;
+    } else if (auto saved = vorlan_store::save_serial(
+                   target, *script, episodes,
+                   recovery ? private_copy() : vorlan_store::WriteOptions{});
+               !saved) {
+      result.error = vorlan_store::message(saved.error());
+      // A first copy that made no file (a full disk) leaves no side files naming it.
+      std::error_code missing;
+      if (recovery && !std::filesystem::exists(target, missing) && !missing)
+        remove_recovery(target);
+      if (fallback) {
+        name_sides(*fallback, sides);
+        if (!vorlan_store::save_serial(*fallback, *script, episodes, private_copy()))
+          remove_recovery(*fallback);
+      }
+    } else {
+      if (rescued && !rescued_gone) remove_recovery(*rescued);
+      if (ahead) remove_recovery(*ahead);  // the document holds it all
+    }
+    return Message::autosaved(std::move(result));
+  });
 }
 
 bool copy_ahead_of_save(App& app) {
@@ -594,8 +604,8 @@ void autosaved(App& app, const AutosaveResult& result) {
     return;
   }
   if (result.error) {
-    // The document's own file took no copy: the next one goes to this run's recovery file, so
-    // that a crash still finds the words.
+    // The document's own file took no copy; this run's file took it instead, and goes once the
+    // document's own file takes one again.
     if (current && !result.recovery) copy.in_place_failed = true;
     if (copy.error_shown) return;
     copy.error_shown = true;
@@ -607,6 +617,10 @@ void autosaved(App& app, const AutosaveResult& result) {
   }
   if (!current) return;
   copy.revision = result.revision;
+  if (!result.recovery && copy.in_place_failed) {
+    copy.in_place_failed = false;
+    if (app.recovery_path) remove_recovery(*app.recovery_path);
+  }
   // Copied in place, the file holds these words, unless a save since holds newer ones.
   const auto saved = app.editor.saved_revision;
   const bool saved_since =

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vorlan_store/serial.hpp>
@@ -446,10 +447,17 @@ TEST(DocumentLock, AFailedSaveAsLeavesNoLockAndLongNamesAreRefusedFirst) {
   };
   const std::size_t held = locks_now();
 
-  // A target whose file cannot be made: a name taken by a dangling link into a missing folder.
-  const auto broken = shared.path / "broken.vorlan";
-  fs::create_symlink(shared.path / "missing" / "x.vorlan", broken);
-  EXPECT_FALSE(files::write_to(first.app, broken, true));
+  // A save that fails part-way: the file is larger than the process may write.
+  const auto failing = shared.path / "failing.vorlan";
+  rlimit saved_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  rlimit low = saved_limit;
+  low.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+  const bool written = files::write_to(first.app, failing, true);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(fs::exists(failing));
   EXPECT_EQ(locks_now(), held) << "no lock left beside the name tried";
   EXPECT_EQ(first.app.path, doc);
 
@@ -459,7 +467,9 @@ TEST(DocumentLock, AFailedSaveAsLeavesNoLockAndLongNamesAreRefusedFirst) {
     const bool saved = files::write_to(first.app, target, true);
     ASSERT_TRUE(first.app.toast_shown);
     EXPECT_EQ(saved, length <= files::kWritableName) << first.app.toast_shown->message;
-    if (!saved) EXPECT_EQ(first.app.toast_shown->message, "Couldn’t save: File name too long");
+    if (!saved) {
+      EXPECT_EQ(first.app.toast_shown->message, "Couldn’t save: File name too long");
+    }
     EXPECT_EQ(fs::exists(target), saved);
   }
 }

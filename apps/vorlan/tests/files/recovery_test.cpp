@@ -746,7 +746,9 @@ TEST(Recovery, AReadOnlyDocumentKeepsItsCopiesInTheRecoveryFolder) {
             "are kept in the recovery folder, and saving asks where to keep it.")
       ::_exit(3);
     app.update(Message::dismiss_toast());
-    test::type(app, "Typed where nothing can be written. ");
+    const auto last = app.editor.script.blocks.size() - 1;
+    app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
+    test::type(app, " Typed where nothing can be written.");
     Task copy = app.update(Message::autosave_tick());
     const auto* work = copy.get<Task::Perform>();
     if (!work) ::_exit(4);

@@ -359,14 +359,8 @@ TEST_F(Serial, MovesPastEitherEndOrByOtherStepsDoNothing) {
 TEST(SerialOpen, OneDamagedEpisodeLeavesTheOtherNineteenOpen) {
   const struct {
     const char* what;
-    const char* sql;
-  } cases[] = {
-      {"a byte flipped",
-       "UPDATE episodes SET script = substr(script, 1, 3000) || "
-       "CAST((CASE WHEN substr(script, 3001, 1) = x'00' THEN x'01' ELSE x'00' END) AS BLOB) || "
-       "substr(script, 3002) WHERE pos = 6"},
-      {"its stored hash changed", "UPDATE episodes SET hash = hash + 1 WHERE pos = 6"},
-  };
+    bool flip;  // a byte of the image, else its stored hash
+  } cases[] = {{"a byte flipped", true}, {"its stored hash changed", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto b = test::boot_app();
@@ -377,7 +371,18 @@ TEST(SerialOpen, OneDamagedEpisodeLeavesTheOtherNineteenOpen) {
     {
       auto db = vorlan_store::open_existing(file);
       ASSERT_TRUE(db);
-      ASSERT_TRUE(db->exec(c.sql));
+      if (c.flip) {
+        auto image = db->read_blob("episodes", "script", 6);  // its row id is its position
+        ASSERT_TRUE(image && image->size() > 3000);
+        std::vector<std::uint8_t> bytes(image->begin(), image->end());
+        bytes[3000] ^= 0x40;
+        auto update = db->prepare("UPDATE episodes SET script = ?1 WHERE pos = 6");
+        ASSERT_TRUE(update);
+        update->bind(1, std::span<const std::uint8_t>(bytes));
+        ASSERT_TRUE(update->step());
+      } else {
+        ASSERT_TRUE(db->exec("UPDATE episodes SET hash = hash + 1 WHERE pos = 6"));
+      }
     }
     const auto kept = [&] {
       auto db = vorlan_store::open_existing(file);
@@ -406,10 +411,10 @@ TEST(SerialOpen, OneDamagedEpisodeLeavesTheOtherNineteenOpen) {
     }
     ASSERT_TRUE(files::write_to(app, file));
     EXPECT_EQ(kept(), damaged_bytes) << "written back as it was";
-    auto reopened = test::boot_app();
-    (void)reopened->app.update(Message::opened(file));
-    ASSERT_TRUE(reopened->app.toast_shown);
-    EXPECT_EQ(reopened->app.toast_shown->message, notice) << "and still damaged";
+    app.toast_shown.reset();
+    (void)app.update(Message::opened(file));
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_EQ(app.toast_shown->message, notice) << "and still damaged";
   }
 }
 
