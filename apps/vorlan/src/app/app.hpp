@@ -171,7 +171,8 @@ struct AutoCopy {
   // not .vorlan files cannot be kept; the writer is told once, at the first copy due.
   std::optional<std::filesystem::path> unwritable;
   bool unwritable_told = false;
-  // A copy into the document's own file failed: the next ones go to this run's recovery file.
+  // A copy into the document's own file failed, and this run's recovery file took it instead;
+  // that file goes once a copy in place lands.
   bool in_place_failed = false;
 };
 
