@@ -32,13 +32,25 @@ std::string upper_of(std::string_view character) {
   return text::to_upper(character);
 }
 
+// Where shown text resumes after a source offset: the last pair at it. A range of drama pieces
+// ends with a pair of its own before what follows it (inserted or hidden), so a mark that starts
+// there begins at the next shown text, while one that ends there stops at the range's end.
+std::size_t shown_after(const DisplayMap& map, std::size_t source) {
+  source = std::min(source, map.source_len);
+  if (map.pairs.empty()) return source + kMark;
+  auto it = std::upper_bound(map.pairs.begin(), map.pairs.end(), source,
+                             [](std::size_t s, const OffsetPair& p) { return s < p.source; });
+  if (it != map.pairs.begin() && std::prev(it)->source == source) return std::prev(it)->shown;
+  return map.to_display(source);
+}
+
 Marks map_marks(const Marks& marks, const DisplayMap& map) {
   Marks out;
   out.reserve(marks.size());
   for (const auto& mark : marks) {
-    out.push_back(
-        {{map.to_display(mark.range.start) - kMark, map.to_display(mark.range.end) - kMark},
-         mark.emphasis});
+    const std::size_t start = shown_after(map, mark.range.start) - kMark;
+    const std::size_t end = map.to_display(mark.range.end) - kMark;
+    out.push_back({{start, std::max(start, end)}, mark.emphasis});
   }
   return out;
 }
@@ -106,13 +118,17 @@ Shown display_pieces(std::string_view source, const Marks& marks,
   Shown out;
   out.map.source_len = source.size();
   auto& pairs = out.map.pairs;
+  auto record = [&](std::size_t at) {
+    const OffsetPair pair{at, out.text.size() + kMark};
+    if (pairs.empty() || pairs.back() != pair) pairs.push_back(pair);
+  };
   // Every character from `from` to `to` gets a pair at the current shown end;
   // shown ones are appended as well.
   auto walk = [&](std::size_t from, std::size_t to, bool show) {
     for (std::size_t at = from; at < to;) {
       const std::size_t start = at;
       text::next(source, at);
-      pairs.push_back({start, out.text.size() + kMark});
+      record(start);
       if (show) out.text.append(source.substr(start, at - start));
     }
   };
@@ -128,9 +144,13 @@ Shown display_pieces(std::string_view source, const Marks& marks,
     const std::size_t b = text::floor_boundary(source, range.end);
     walk(std::max(a, p), b, true);
     p = std::max({p, a, b});
+    // The end of a shown range keeps a place of its own before whatever follows it (an
+    // inserted label or colon, hidden text), so the caret can stand after the range's last
+    // letter and what is typed there joins it.
+    record(p);
   }
   walk(p, source.size(), false);
-  pairs.push_back({source.size(), out.text.size() + kMark});
+  record(source.size());
   pairs.shrink_to_fit();
   out.marks = map_marks(marks, out.map);
   return out;

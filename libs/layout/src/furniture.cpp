@@ -41,6 +41,26 @@ std::string collapse_white_space(std::string_view value) {
   return out;
 }
 
+bool has_revision_mark(const Page& page) {
+  return std::any_of(page.rows.begin(), page.rows.end(),
+                     [](const PageRow& row) { return row.kind == RowKind::RevisionMark; });
+}
+
+// The revision label's paragraph, shaped once for the layout.
+std::uint64_t revision_label(Pager& pager, std::optional<std::uint64_t>& label) {
+  if (!label) {
+    label = pager.add(pager.typesetter.shape_sized(
+        vorlan_core::revision::page_label(pager.script.settings.revision, is_urdu(pager)), {},
+        is_urdu(pager), 216, pager.typesetter.fonts.size, Alignment::Start));
+  }
+  return *label;
+}
+
+// The x of the revision label's paragraph in the top margin.
+float revision_label_x(const Pager& pager) {
+  return is_urdu(pager) ? pager.page_width - 324 : 108;
+}
+
 const PageRow* first_line_row(const Page& page) {
   for (const PageRow& row : page.rows) {
     if (row.kind == RowKind::Line) return &row;
@@ -115,6 +135,7 @@ void episode_header(Pager& pager) {
   };
   const std::string_view scene_word = urdu ? "سین" : "Scene";
 
+  std::optional<std::uint64_t> label;         // the revision label, once a page needs it
   std::optional<std::uint64_t> last_heading;  // the last heading set on an earlier page
   for (std::uint64_t i = 0; i < pager.pages.size(); ++i) {
     const Page& page = pager.pages[i];
@@ -128,51 +149,79 @@ void episode_header(Pager& pager) {
           pager.script.blocks[row.owner].kind == ElementKind::SceneHeading)
         last_heading = row.owner;
     }
-    if (!page.numbered || page.printed() == "1") continue;
+    const bool headed = page.numbered && page.printed() != "1";
+    const bool labelled = pager.script.settings.revision != 0 && has_revision_mark(page);
+    if (!headed && !labelled) continue;
 
-    std::string right_text = pager.page_number_text(i);
-    if (in_force && pager.scene_labels[*in_force]) {
-      std::string label = *pager.scene_labels[*in_force];
-      if (pager.script.settings.numerals == lang::NumeralStyle::Urdu)
-        label = lang::format_label(lang::NumeralStyle::Urdu, label);
-      right_text = std::string(scene_word) + " " + label + "  ·  " + right_text;
+    std::optional<std::uint64_t> right;
+    if (headed) {
+      std::string right_text = pager.page_number_text(i);
+      if (in_force && pager.scene_labels[*in_force]) {
+        std::string scene = *pager.scene_labels[*in_force];
+        if (pager.script.settings.numerals == lang::NumeralStyle::Urdu)
+          scene = lang::format_label(lang::NumeralStyle::Urdu, scene);
+        right_text = std::string(scene_word) + " " + scene + "  ·  " + right_text;
+      }
+      right = shape(right_text);
     }
-    const std::uint64_t right = shape(right_text);
-    const float wl = width(left), wc = width(centre), wr = width(right);
-    const float baseline = pager.header_y + first_baseline(*pager.shaped[right]);
-    const float lo = left ? 72 + wl + gap : 72;
-    const float hi = std::max(lo, w - 72 - (wr + gap) - wc);
-    auto place = [&](std::uint64_t piece, float x, float piece_width, float y) {
+    const float wl = headed ? width(left) : 0, wc = headed ? width(centre) : 0, wr = width(right);
+    // The header's line: the right piece's top at the header line, or the label's without it.
+    const std::optional<std::uint64_t> level_with =
+        right      ? right
+        : labelled ? std::optional(revision_label(pager, label))
+                   : std::nullopt;
+    const float baseline = pager.header_y + first_baseline(*pager.shaped[*level_with]);
+    auto place = [&](std::uint64_t piece, float x, float piece_width, float y, RowKind kind) {
       if (urdu) x = w - x - piece_width;
-      pager.put_on(i, piece, RowKind::Header, kNoOwner, 0, 1, x, y);
+      pager.put_on(i, piece, kind, kNoOwner, 0, 1, x, y);
     };
     auto level_y = [&](std::uint64_t piece) {
       return baseline - first_baseline(*pager.shaped[piece]);
     };
-    if (left) place(*left, 72, wl, level_y(*left));
-    if (centre) place(*centre, std::min(std::max((w - wc) / 2, lo), hi), wc, level_y(*centre));
-    place(right, w - 72 - wr, wr, pager.header_y);
+    auto first_line = [&](std::uint64_t piece) -> const Line& {
+      return pager.shaped[piece]->layout.lines.front();
+    };
+    float lo = headed && left ? 72 + wl + gap : 72;
+
+    // The revision label goes under the header's line, as far below it as a line of the
+    // script's size is tall, when it still ends inside the top margin; a face with taller lines
+    // leaves no room there, and the label takes its place on the header's line instead, after
+    // the title, the episode moving over to stay clear of it.
+    if (labelled) {
+      const std::uint64_t piece = revision_label(pager, label);
+      const Line& line = first_line(piece);
+      float bottom = pager.header_y + pager.line_h;
+      for (const auto& p : {headed ? left : std::nullopt, headed ? centre : std::nullopt, right})
+        if (p) bottom = std::max(bottom, level_y(*p) + first_line(*p).bottom);
+      const float below = bottom + pager.line_h / 2;
+      if (below + (line.bottom - line.top) <= pager.margin_top + 0.01f) {
+        pager.put_on(i, piece, RowKind::RevisionLabel, kNoOwner, 0, 1, revision_label_x(pager),
+                     below);
+      } else {
+        // Placed by its ink, which a right-to-left label sets at the end of its box.
+        const float ink = line.advance;
+        const float x = urdu ? w - lo - ink - line.offset : lo - line.offset;
+        pager.put_on(i, piece, RowKind::RevisionLabel, kNoOwner, 0, 1, x, level_y(piece));
+        lo += ink + gap;
+      }
+    }
+    if (!headed) continue;
+    const float hi = std::max(lo, w - 72 - (wr + gap) - wc);
+    if (left) place(*left, 72, wl, level_y(*left), RowKind::Header);
+    if (centre)
+      place(*centre, std::min(std::max((w - wc) / 2, lo), hi), wc, level_y(*centre),
+            RowKind::Header);
+    place(*right, w - 72 - wr, wr, pager.header_y, RowKind::Header);
   }
 }
 
 void revision_labels(Pager& pager) {
-  const auto& settings = pager.script.settings;
-  const bool urdu = is_urdu(pager);
-  const float x = urdu ? pager.page_width - 324 : 108;
-  const float y = pager.header_y + (settings.episode_header ? 1.5f * pager.line_h : 0);
+  // With the episode header on, its own step sets the labels beside or under it.
   std::optional<std::uint64_t> label;
   for (std::uint64_t i = 0; i < pager.pages.size(); ++i) {
-    const Page& page = pager.pages[i];
-    const bool marked = std::any_of(page.rows.begin(), page.rows.end(), [](const PageRow& row) {
-      return row.kind == RowKind::RevisionMark;
-    });
-    if (!marked) continue;
-    if (!label) {
-      label = pager.add(pager.typesetter.shape_sized(
-          vorlan_core::revision::page_label(settings.revision, urdu), {}, urdu, 216,
-          pager.typesetter.fonts.size, Alignment::Start));
-    }
-    pager.put_on(i, *label, RowKind::RevisionLabel, kNoOwner, 0, 1, x, y);
+    if (!has_revision_mark(pager.pages[i])) continue;
+    pager.put_on(i, revision_label(pager, label), RowKind::RevisionLabel, kNoOwner, 0, 1,
+                 revision_label_x(pager), pager.header_y);
   }
 }
 

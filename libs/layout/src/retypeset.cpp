@@ -354,6 +354,21 @@ Facts local_facts(Pager& pager, KeptLayout& kept, std::size_t p, std::size_t tai
   return Facts{};
 }
 
+// Whether the facts that hang on who speaks each cue are those kept: the continued cues and, in
+// the drama form, each heading's cast.
+bool same_speakers(const Pager& pager, const KeptLayout& kept) {
+  std::vector<bool> continued = pager.script.continued_cues();
+  continued.resize(pager.script.blocks.size());
+  for (std::size_t i = 0; i < continued.size() && i < kept.drama.size(); ++i)
+    if (kept.drama[i]) continued[i] = false;  // the drama form continues no cue
+  if (continued != kept.continued) return false;
+  if (pager.script.settings.urdu_format != vorlan_core::lang::UrduFormat::Drama) return true;
+  const auto headings = vorlan_core::drama::headings(pager.script, kept.drama);
+  for (std::size_t i = 0; i < headings.size() && i < kept.blocks.size(); ++i)
+    if (headings[i] != kept.blocks[i].heading) return false;
+  return true;
+}
+
 }  // namespace
 
 Document relayout(Pager& pager, Document& previous, Touched touched,
@@ -374,8 +389,10 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
   while (s < common - p && same_input(blocks[n - 1 - s], kept.blocks[old_n - 1 - s])) ++s;
   const std::size_t tail = n - s, old_tail = old_n - s;
   if (p == tail && p == old_tail) {
-    // No block changed, and nothing else the layout reads did either (the
-    // settings, vocabulary and title page are those of the kept layout).
+    // No block changed, and the settings, vocabulary and title page are those of the kept
+    // layout; but who speaks a cue follows the characters' other names, and with it the
+    // continued cues and the drama form's cast lines, anywhere in the script.
+    if (!same_speakers(pager, kept)) return typesetter.typeset(pager.script);
     typesetter.end_incremental_pass(ShapedList{});
     if (placed) *placed = PlacedAgain{};
     return std::move(previous);

@@ -169,7 +169,7 @@ void furnish_pages(Pager& pager, bool locked) {
   } else {
     page_numbers(pager);
   }
-  if (settings.revision != 0) revision_labels(pager);
+  if (settings.revision != 0 && !settings.episode_header) revision_labels(pager);
 }
 
 Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, KeptLayout& kept,

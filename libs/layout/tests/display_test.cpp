@@ -78,19 +78,34 @@ TEST(Display, SuffixMapsBackToTheEndOfTheCue) {
 TEST(Display, DramaPieces) {
   const Shown cue = display_pieces("Ali", {}, Pieces{Text{{0, 3}}, Insert{":"}});
   EXPECT_EQ(cue.text, "Ali:");
-  EXPECT_EQ(cue.map.pairs, (Pairs{{0, 3}, {1, 4}, {2, 5}, {3, 7}}));
-  expect_to_source(cue.map, {{6, 2}, {7, 3}, {0, 0}});
+  // The end of the name keeps a place before the colon: the caret there is drawn before it.
+  EXPECT_EQ(cue.map.pairs, (Pairs{{0, 3}, {1, 4}, {2, 5}, {3, 6}, {3, 7}}));
+  expect_to_display(cue.map, {{3, 6}, {2, 5}});
+  expect_to_source(cue.map, {{5, 2}, {6, 3}, {7, 3}, {0, 0}});
 
   // "ab[cd]ef" showing "ab" and "ef" with the middle hidden.
   const Shown cut = display_pieces("ab[cd]ef", {Mark{{3, 5}, kBold}, Mark{{0, 8}, kBold}},
                                    Pieces{Insert{"("}, Text{{0, 2}}, Text{{6, 8}}, Insert{")"}});
   EXPECT_EQ(cut.text, "(abef)");
-  EXPECT_EQ(cut.map.pairs,
-            (Pairs{{0, 4}, {1, 5}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 7}, {8, 9}}));
-  expect_to_display(cut.map, {{3, 6}, {6, 6}, {8, 9}});
-  expect_to_source(cut.map, {{6, 6}, {5, 1}, {3, 0}, {4, 0}});  // before "e" is "e", not hidden
-  // A mark inside hidden text is an empty range where the next shown text begins.
-  EXPECT_EQ(cut.marks, (Marks{Mark{{3, 3}, kBold}, Mark{{1, 6}, kBold}}));
+  EXPECT_EQ(
+      cut.map.pairs,
+      (Pairs{{0, 4}, {1, 5}, {2, 6}, {3, 6}, {4, 6}, {5, 6}, {6, 6}, {7, 7}, {8, 8}, {8, 9}}));
+  expect_to_display(cut.map, {{3, 6}, {6, 6}, {8, 8}});
+  // Before "e" is "e", not hidden; the closing parenthesis and before it are the end.
+  expect_to_source(cut.map, {{6, 6}, {5, 1}, {3, 0}, {4, 0}, {8, 8}, {9, 8}});
+  // A mark inside hidden text is an empty range where the next shown text begins; a mark over
+  // the whole text stops before the inserted parenthesis.
+  EXPECT_EQ(cut.marks, (Marks{Mark{{3, 3}, kBold}, Mark{{1, 5}, kBold}}));
+
+  // Hidden text between a range and an inserted label: the source place after "b" is drawn
+  // after "b", before the label, and the hidden "-" is reached from neither side.
+  const Shown place = display_pieces("ab-c", {Mark{{2, 3}, kBold}, Mark{{0, 2}, kBold}},
+                                     Pieces{Text{{0, 2}}, Insert{"|"}, Text{{3, 4}}});
+  EXPECT_EQ(place.text, "ab|c");
+  EXPECT_EQ(place.map.pairs, (Pairs{{0, 3}, {1, 4}, {2, 5}, {2, 6}, {3, 6}, {4, 7}}));
+  expect_to_display(place.map, {{2, 5}, {3, 6}});
+  expect_to_source(place.map, {{5, 2}, {6, 3}, {7, 4}});
+  EXPECT_EQ(place.marks, (Marks{Mark{{3, 3}, kBold}, Mark{{0, 2}, kBold}}));
 
   // Hidden text at the end, ranges past the text, an empty text.
   const Shown tail = display_pieces("abcd", {}, Pieces{Text{{0, 2}}, Text{{1, 99}}});

@@ -262,14 +262,94 @@ TEST(PageFurniture, RevisionLabels) {
   EXPECT_FLOAT_EQ(label[0]->x, 108);
   EXPECT_FLOAT_EQ(line_top(doc, *label[0], 0), 36);
 
+  // Under the episode header, a line and a half below its top, in a face of 12-point lines.
   script.settings.episode_header = true;
+  doc = shared_typesetter().typeset(script);
+  label = rows_of(doc.pages[1], RowKind::RevisionLabel);
+  ASSERT_EQ(label.size(), 1u);
+  EXPECT_FLOAT_EQ(label[0]->x, 108);
+  EXPECT_FLOAT_EQ(line_top(doc, *label[0], 0), 36 + 18);
+
+  // Urdu lines are too tall for two in the top margin: the label joins the header's line, at
+  // its start (the right edge of the text), its baseline level with the page number's.
   script.settings.language = ScriptLanguage::Urdu;
   doc = shared_typesetter().typeset(script);
   label = rows_of(doc.pages[1], RowKind::RevisionLabel);
   ASSERT_EQ(label.size(), 1u);
   EXPECT_EQ(text_of(doc, *label[0]), vorlan_core::revision::page_label(2, true));
-  EXPECT_FLOAT_EQ(label[0]->x, 612 - 324);
-  EXPECT_FLOAT_EQ(line_top(doc, *label[0], 0), 36 + 18);
+  const Line& line = doc.shaped[label[0]->shaped]->layout.lines[0];
+  EXPECT_NEAR(label[0]->x + line.offset + line.advance, 612 - 72, kEps);
+  const auto header = rows_of(doc.pages[1], RowKind::Header);
+  ASSERT_EQ(header.size(), 1u);  // the page number alone: no title
+  EXPECT_NEAR(line_baseline(doc, *label[0], 0), line_baseline(doc, *header[0], 0), kEps);
+}
+
+// Every piece of furniture stays in the top margin, clear of the others and of the text, in
+// both languages, at every revision colour, with and without the episode header.
+TEST(PageFurniture, StaysInTheTopMarginApartFromTheRest) {
+  struct Box {
+    float x0, y0, x1, y1;
+  };
+  auto boxes = [](const Document& doc, const PageRow& row) {
+    std::vector<Box> out;
+    const auto& lines = doc.shaped[row.shaped]->layout.lines;
+    for (auto i = row.line_start; i < std::min<std::uint64_t>(row.line_end, lines.size()); ++i) {
+      const Line& l = lines[i];
+      out.push_back(
+          {row.x + l.offset, row.y + l.top, row.x + l.offset + l.advance, row.y + l.bottom});
+    }
+    return out;
+  };
+  for (const auto language : {ScriptLanguage::English, ScriptLanguage::Urdu}) {
+    for (const bool header : {false, true}) {
+      for (std::uint8_t level = 1; level <= 8; ++level) {
+        SCOPED_TRACE(::testing::Message()
+                     << (language == ScriptLanguage::Urdu ? "Urdu" : "English")
+                     << (header ? " with the episode header" : "") << " at level " << int(level));
+        Script script = script_of({block(ElementKind::SceneHeading, "INT. A - DAY"), action(50),
+                                   block(ElementKind::SceneHeading, "INT. B - DAY"), action(60)});
+        script.blocks[1].revision = level;
+        script.blocks[3].revision = level;
+        const bool urdu = language == ScriptLanguage::Urdu;
+        script.title_page.fields = {field("Title", urdu ? "لمبی بارش" : "The Long Rain"),
+                                    field("Source", urdu ? "قسط ۳" : "Episode 3"),
+                                    field("Episode Title", urdu ? "طوفان" : "Storm")};
+        script.settings.language = language;
+        script.settings.episode_header = header;
+        script.settings.revision = level;
+        const Document doc = shared_typesetter().typeset(script);
+        std::size_t labels = 0;
+        for (std::size_t p = 0; p < doc.pages.size(); ++p) {
+          SCOPED_TRACE(::testing::Message() << "page " << p);
+          std::vector<Box> furniture;
+          for (const PageRow& row : doc.pages[p].rows) {
+            if (row.kind == RowKind::RevisionLabel) ++labels;
+            const bool top = row.kind == RowKind::RevisionLabel || row.kind == RowKind::Header ||
+                             row.kind == RowKind::PageNumber;
+            for (const Box& b : boxes(doc, row)) {
+              if (!top) {
+                if (row.kind == RowKind::Line) {
+                  EXPECT_GE(b.y0, 72 - kEps);
+                }
+                continue;
+              }
+              EXPECT_GE(b.y0, 0);
+              EXPECT_LE(b.y1, 72 + kEps) << "reaches into the text";
+              EXPECT_GE(b.x0, 72 - kEps);
+              EXPECT_LE(b.x1, 612 - 72 + kEps);
+              for (const Box& o : furniture) {
+                const bool apart = b.x1 <= o.x0 + kEps || o.x1 <= b.x0 + kEps ||
+                                   b.y1 <= o.y0 + kEps || o.y1 <= b.y0 + kEps;
+                EXPECT_TRUE(apart) << "two pieces overlap";
+              }
+              furniture.push_back(b);
+            }
+          }
+        }
+        EXPECT_GE(labels, 2u);
+      }
+    }
+  }
 }
 
 TEST(Watermark, Transform) {

@@ -114,7 +114,10 @@ struct Random {
 Script screenplay(Random& random) {
   std::vector<Block> blocks;
   for (int scene = 0; scene < 9; ++scene) {
-    blocks.push_back(block(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(scene)));
+    // An Urdu heading takes the drama form, with the scene's cast.
+    blocks.push_back(block(ElementKind::SceneHeading,
+                           random.urdu ? "اندرونی۔ کمرہ " + std::to_string(scene) + " - رات"
+                                       : "INT. ROOM " + std::to_string(scene)));
     blocks.push_back(block(ElementKind::Action, random.words(10, 60)));
     for (int s = 0; s < 5; ++s) {
       blocks.push_back(cue(random.below(2) ? "MAYA" : "DANIEL"));
@@ -149,13 +152,25 @@ std::size_t boundary(const std::string& text, std::size_t at) {
   return at;
 }
 
+// One character's name linked to another's, as a profile's other name, or the link undone: who
+// speaks a cue changes, and no block does.
+void link_names(Script& script, Random& random) {
+  auto& profiles = script.profiles;
+  if (profiles.empty()) profiles.push_back({"MAYA", "", {}, std::nullopt});
+  auto& also = profiles.front().also;
+  if (also.empty())
+    also.push_back(random.below(2) ? "DANIEL" : "SARA");
+  else
+    also.clear();
+}
+
 // One edit of the kinds a writer makes, at a random place; `touched` learns
 // which blocks it replaced.
 void edit(Script& script, Random& random, Touched& touched) {
   auto& blocks = script.blocks;
   const std::size_t at = random.below(blocks.size());
   const std::size_t size = blocks.size();
-  switch (random.below(9)) {
+  switch (random.below(10)) {
     case 0:
     case 1: {  // typing: a character or a word
       std::string& text = blocks[at].text;
@@ -237,6 +252,9 @@ void edit(Script& script, Random& random, Touched& touched) {
       touched.splice(at, at + 1, size);
       break;
     }
+    case 9:
+      link_names(script, random);
+      break;
   }
   if (blocks.empty()) {
     blocks.push_back(block(ElementKind::SceneHeading, ""));
@@ -246,8 +264,9 @@ void edit(Script& script, Random& random, Touched& touched) {
 
 // Seeds 6 and 7 write Urdu in the drama form, 8 and 9 Urdu in the screenplay
 // form, 10 to 12 English without the revision shown. Between passes there are one to three edits,
-// each naming the blocks it replaced, and the retypeset is told which blocks they touched; every
-// seventh pass is told nothing, as by a caller without that record.
+// each naming the blocks it replaced (every sixth pass a name linked or unlinked alone), and the
+// retypeset is told which blocks they touched; every seventh pass is told nothing, as by a caller
+// without that record.
 TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
   Typesetter& incremental = incremental_typesetter();
   std::size_t followed = 0;  // passes that named the pages they placed again
@@ -259,8 +278,12 @@ TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
     for (int step = 0; step < 60; ++step) {
       SCOPED_TRACE(step);
       Touched touched = Touched::none();
-      for (std::size_t k = 0, edits = 1 + random.below(3); k < edits; ++k)
-        edit(script, random, touched);
+      if (step % 6 == 5) {
+        link_names(script, random);  // and nothing else
+      } else {
+        for (std::size_t k = 0, edits = 1 + random.below(3); k < edits; ++k)
+          edit(script, random, touched);
+      }
       const std::vector<Page> old_pages = doc.pages;
       const std::vector<const Shaped*> old_shaped = paragraphs_of(doc);
       std::optional<PlacedAgain> placed;

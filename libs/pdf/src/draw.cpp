@@ -5,10 +5,12 @@
 #include <vorlan_layout/faux_bold.hpp>
 
 #include <cairo.h>
+#include <fribidi.h>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 namespace vorlan_pdf {
 
@@ -19,8 +21,6 @@ namespace detail {
 
 namespace {
 
-// Baselines closer than this share one overlay (points).
-constexpr float kSameBaseline = 0.01f;
 // The degree in radians, as the slant has always been computed.
 constexpr float kDegree = 0.017453292f;
 // The faux-bold stroke, as a fraction of the font size.
@@ -28,15 +28,6 @@ constexpr double kBoldStroke = 0.03;
 
 bool is_rtl(const typeset::Run& run) {
   return run.level % 2 == 1;
-}
-
-std::uint64_t visible_chars(std::string_view text, std::size_t start, std::size_t end) {
-  end = std::min(end, text.size());
-  std::uint64_t n = 0;
-  for (std::size_t at = start; at < end;) {
-    if (!text::is_white_space(text::next(text, at))) ++n;
-  }
-  return n;
 }
 
 }  // namespace
@@ -99,60 +90,169 @@ void line_pieces(const typeset::Line& line, std::vector<RunPiece>& out) {
   out.resize(made);
 }
 
-std::vector<LineStep> plan_line(std::string_view text, const std::vector<RunPiece>& pieces, float x,
-                                float y) {
-  std::vector<LineStep> steps;
-  std::optional<ReadableSpan> pending;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    const RunPiece& piece = pieces[i];
-    const typeset::Run& run = *piece.run;
-    if (!is_rtl(run)) {
-      if (pending) steps.push_back({std::nullopt, *pending});
-      pending.reset();
-      steps.push_back({i, {}});
-      continue;
-    }
-    steps.push_back({i, {}});
-
-    std::size_t lo = SIZE_MAX, hi = 0;
-    for (const auto& glyph : piece.glyphs) {
-      lo = std::min(lo, glyph.text_range.start);
-      hi = std::max(hi, glyph.text_range.end);
-    }
-    if (lo >= hi) continue;
-    const float x0 = x + run.offset;
-    const float y0 = y + run.baseline;
-    const float right = x0 + run.advance;
-    const std::uint64_t n = visible_chars(text, lo, hi);
-    if (pending && std::fabs(pending->baseline - y0) < kSameBaseline) {
-      pending->left = std::min(pending->left, x0);
-      pending->right = std::max(pending->right, right);
-      pending->start = std::min<std::uint64_t>(pending->start, lo);
-      pending->end = std::max<std::uint64_t>(pending->end, hi);
-      if (n > pending->chars) {
-        pending->run = &run;
-        pending->chars = n;
-      }
-      continue;
-    }
-    if (pending) steps.push_back({std::nullopt, *pending});
-    pending = ReadableSpan{&run, n, lo, hi, x0, right, y0};
+ReadClass read_class(char32_t c) {
+  switch (fribidi_get_bidi_type(static_cast<FriBidiChar>(c))) {
+    case FRIBIDI_TYPE_LTR:
+      return ReadClass::Left;
+    case FRIBIDI_TYPE_RTL:
+    case FRIBIDI_TYPE_AL:
+      return ReadClass::Right;
+    case FRIBIDI_TYPE_EN:
+    case FRIBIDI_TYPE_ES:
+    case FRIBIDI_TYPE_ET:
+    case FRIBIDI_TYPE_AN:
+    case FRIBIDI_TYPE_CS:
+      return ReadClass::Number;
+    default:
+      return ReadClass::Other;
   }
-  if (pending) steps.push_back({std::nullopt, *pending});
-  return steps;
 }
 
-std::optional<Readable> readable_glyphs(const std::vector<CharGlyph>& chars, float width) {
-  if (chars.empty()) return std::nullopt;
-  float total = 0;
-  for (const auto& c : chars) total += c.advance;
-  if (!(width > 0) || !(total > 0)) return std::nullopt;
-  Readable out;
-  out.size = width / total;
-  out.glyphs.reserve(chars.size());
-  for (auto it = chars.rbegin(); it != chars.rend(); ++it)
-    out.glyphs.push_back(PdfGlyph{it->range, it->glyph, it->advance, 0, 0, 0});
+long direction_balance(std::string_view text) {
+  long balance = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const ReadClass c = read_class(text::next(text, at));
+    if (c == ReadClass::Left) ++balance;
+    if (c == ReadClass::Right) --balance;
+  }
+  return balance;
+}
+
+std::string reading_order(std::string_view logical, bool rtl_page) {
+  std::u32string chars;
+  for (std::size_t at = 0; at < logical.size();) chars.push_back(text::next(logical, at));
+  // On a page read from the right, "own" is right to left and the "other" side is what goes with
+  // left-to-right text; from the left, the roles swap.
+  auto other = [&](char32_t c) {
+    const ReadClass k = read_class(c);
+    return rtl_page ? k == ReadClass::Left || k == ReadClass::Number : k == ReadClass::Right;
+  };
+  auto own = [&](char32_t c) {
+    const ReadClass k = read_class(c);
+    return rtl_page ? k == ReadClass::Right : k == ReadClass::Left || k == ReadClass::Number;
+  };
+  const char32_t mark = rtl_page ? U'\u200F' : U'\u200E';
+  // Stretches in reading order: the page's own direction first, then the other, in turn.
+  std::vector<std::u32string> stretches(1);
+  for (std::size_t i = 0; i < chars.size();) {
+    if (!other(chars[i])) {
+      stretches.back() += chars[i++];
+      continue;
+    }
+    // The other side's stretch runs to the next letter of the page's own direction, but ends on
+    // one of its own characters: what lies between goes to the next stretch, behind a mark.
+    std::size_t j = i, last = i;
+    for (; j < chars.size() && !own(chars[j]); ++j)
+      if (other(chars[j])) last = j;
+    stretches.push_back(chars.substr(i, last + 1 - i));
+    stretches.emplace_back();
+    if (last + 1 < j) stretches.back() = mark + chars.substr(last + 1, j - last - 1);
+    i = j;
+  }
+  // Laid out from the left: a page read from the right holds its stretches last first.
+  std::u32string laid;
+  // Right-to-left stretches are laid out backwards: the page's own on a page read from the
+  // right (the even ones), the other side's on one read from the left (the odd ones).
+  auto put = [&](std::size_t k) {
+    const std::u32string& s = stretches[k];
+    if ((k % 2 == 0) == rtl_page)
+      laid.append(s.rbegin(), s.rend());
+    else
+      laid += s;
+  };
+  if (rtl_page) {
+    for (std::size_t k = stretches.size(); k-- > 0;) put(k);
+  } else {
+    for (std::size_t k = 0; k < stretches.size(); ++k) put(k);
+  }
+  std::string out;
+  for (const char32_t c : laid) text::append_utf8(out, c);
   return out;
+}
+
+std::vector<TextChunk> text_chunks(FontCache& cache, std::string_view text,
+                                   const std::vector<typeset::Run>& runs, std::size_t start,
+                                   std::size_t end) {
+  end = std::min(end, text.size());
+  auto font_of = [&](const typeset::Run& run) -> std::shared_ptr<const PdfFont> {
+    if (!run.font) return nullptr;
+    auto font = cache.get(run);
+    return font ? *font : nullptr;
+  };
+  struct Char {
+    char32_t c;
+    std::shared_ptr<const PdfFont> font;
+    std::optional<CharEntry> entry;
+  };
+  std::vector<Char> chars;
+  std::vector<std::size_t> neutral;  // characters of neither direction, placed after the letters
+  for (std::size_t at = start; at < end;) {
+    const std::size_t from = at;
+    Char ch{text::next(text, at), nullptr, std::nullopt};
+    const ReadClass k = read_class(ch.c);
+    if (k != ReadClass::Left && k != ReadClass::Right) neutral.push_back(chars.size());
+    auto try_font = [&](std::shared_ptr<const PdfFont> font) {
+      if (ch.entry || !font) return;
+      if ((ch.entry = cache.char_glyph(font->key, ch.c))) ch.font = std::move(font);
+    };
+    const auto holder = std::find_if(runs.begin(), runs.end(), [&](const typeset::Run& run) {
+      return run.range.start <= from && from < run.range.end;
+    });
+    if (holder != runs.end()) try_font(font_of(*holder));
+    for (const auto& run : runs) try_font(font_of(run));
+    chars.push_back(std::move(ch));
+  }
+  // A space, a digit or a mark goes with the letters before it, or else after it, when their font
+  // has it: the fewer the changes of font, the fewer the pieces the line's text is written in.
+  for (const std::size_t i : neutral) {
+    Char& ch = chars[i];
+    auto take = [&](const Char& other) {
+      if (!other.font || other.font == ch.font) return false;
+      if (auto entry = cache.char_glyph(other.font->key, ch.c)) {
+        ch.entry = entry;
+        ch.font = other.font;
+        return true;
+      }
+      return false;
+    };
+    bool done = false;
+    for (std::size_t b = i; b-- > 0 && !done;) {
+      if (!chars[b].entry) continue;
+      done = take(chars[b]) || chars[b].font == ch.font;
+      break;
+    }
+    for (std::size_t a = i + 1; a < chars.size() && !done; ++a) {
+      const ReadClass k = read_class(chars[a].c);
+      if (!chars[a].entry || (k != ReadClass::Left && k != ReadClass::Right)) continue;
+      take(chars[a]);
+      break;
+    }
+  }
+  std::vector<TextChunk> out;
+  for (const Char& ch : chars) {
+    if (!ch.entry) continue;
+    if (out.empty() || out.back().font != ch.font) out.push_back({ch.font, {}, {}});
+    out.back().glyphs.push_back(*ch.entry);
+    out.back().characters.push_back(ch.c);
+  }
+  return out;
+}
+
+text::Range line_text_range(std::string_view text, const typeset::Line& line) {
+  std::size_t start = std::min<std::size_t>(line.range.start, text.size());
+  std::size_t end = std::min<std::size_t>(line.range.end, text.size());
+  if (start == 0 && (text.starts_with("\u200E") || text.starts_with("\u200F")))
+    start = std::min(typeset::kMarkBytes, end);
+  while (end > start) {
+    std::size_t at = end;
+    if (!text::is_white_space(text::previous(text, at))) break;
+    end = at;
+  }
+  return {start, std::max(start, end)};
+}
+
+bool writes_own_text(const typeset::Line& line, bool rtl_page) {
+  return !rtl_page && std::none_of(line.runs.begin(), line.runs.end(), is_rtl);
 }
 
 RunPaint run_paint(const typeset::Run& run, float x0, float y0) {
@@ -288,8 +388,10 @@ void add_text(TextBatch& batch, std::string_view text, const RunPiece& piece, do
   }
 }
 
+// A piece of a line. Left to right, it is written as text when `as_text`; otherwise, and always
+// right to left, its glyphs are drawn as shapes, each from its one-glyph graphic.
 Result<void> draw_piece(cairo_t* cr, FontCache& cache, std::string_view text, const RunPiece& piece,
-                        float x, float y, TextBatch& batch) {
+                        float x, float y, TextBatch& batch, bool as_text) {
   const typeset::Run& run = *piece.run;
   auto font = cache.get(run);
   if (!font) return std::unexpected(font.error());
@@ -300,7 +402,8 @@ Result<void> draw_piece(cairo_t* cr, FontCache& cache, std::string_view text, co
   const float y0 = y + run.baseline;
   const detail::RunPaint paint = detail::run_paint(run, x0, y0);
 
-  const bool plain = run.level % 2 == 0 && paint.shear == 0 && !paint.stroke_width;
+  const bool written = as_text && run.level % 2 == 0;
+  const bool plain = written && paint.shear == 0 && !paint.stroke_width;
   if (plain) {
     if (batch.font != *font || batch.size != size || !(batch.colour == run.colour)) {
       flush(cr, batch);
@@ -331,7 +434,7 @@ Result<void> draw_piece(cairo_t* cr, FontCache& cache, std::string_view text, co
     cairo_set_source_rgba(cr, paint.red, paint.green, paint.blue, paint.alpha);
     use_font(cr, **font, size);
 
-    if (run.level % 2 == 0) {
+    if (written) {
       TextBatch own;
       add_text(own, text, piece, x0, y0, size);
       show(cr, own);
@@ -368,49 +471,92 @@ Result<void> draw_piece(cairo_t* cr, FontCache& cache, std::string_view text, co
 
 }  // namespace
 
-Result<void> draw_readable(cairo_t* cr, FontCache& cache, std::string_view text,
-                           const ReadableSpan& span) {
-  if (span.end < span.start || span.end > text.size() || !text::is_boundary(text, span.start) ||
-      !text::is_boundary(text, span.end) || !span.run)
+Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text,
+                            const std::vector<typeset::Run>& runs, const LineText& line) {
+  if (line.end <= line.start || line.end > text.size() || !text::is_boundary(text, line.start) ||
+      !text::is_boundary(text, line.end))
     return {};
-  auto font = cache.get(*span.run);
-  if (!font) return std::unexpected(font.error());
-
-  // The overlay's own text, and per character its cluster: one glyph when
-  // the font has one, none otherwise.
-  std::string utf8;
-  std::vector<CharGlyph> chars;
-  std::vector<cairo_text_cluster_t> clusters;
-  for (std::size_t at = span.start; at < span.end;) {
-    const std::size_t from = at;
-    text::next(text, at);
-    const std::size_t before = utf8.size();
-    append_for_cairo(utf8, text, from, at);
-    std::size_t decoded = before;
-    const char32_t c = text::next(utf8, decoded);
-    const auto entry = cache.char_glyph((*font)->key, c);
-    if (entry) chars.push_back(CharGlyph{entry->glyph, entry->advance, {before, utf8.size()}});
-    clusters.push_back({static_cast<int>(utf8.size() - before), entry ? 1 : 0});
+  const auto chunks = detail::text_chunks(cache, text, runs, line.start, line.end);
+  float total = 0;
+  std::size_t carrier = 0;  // the chunk with the most glyphs carries the line's text
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    for (const auto& g : chunks[i].glyphs) total += g.advance;
+    if (chunks[i].glyphs.size() > chunks[carrier].glyphs.size()) carrier = i;
   }
-  const auto readable = detail::readable_glyphs(chars, span.right - span.left);
-  if (!readable || !std::isfinite(readable->size)) return {};
+  const float width = line.right - line.left;
+  if (chunks.empty() || !(width > 0) || !(total > 0)) return {};
+  const float size = width / total;
+  if (!std::isfinite(size)) return {};
 
-  std::vector<cairo_glyph_t> glyphs;
-  glyphs.reserve(readable->glyphs.size());
-  double pen = span.left;
-  for (const auto& g : readable->glyphs) {
-    glyphs.push_back({g.glyph_id, pen, span.baseline});
-    pen += g.x_advance * readable->size;
+  // Every chunk's glyphs follow one another in reading order, so that a reader which follows the
+  // glyphs gets the characters as typed. The line's text, laid out for readers that order by
+  // position, goes with the carrier as the text its glyphs stand for; the other chunks stand for
+  // none, so such readers take the line once.
+  std::string utf8;
+  detail::append_for_cairo(
+      utf8, detail::reading_order(text.substr(line.start, line.end - line.start), line.rtl_page), 0,
+      std::string::npos);
+  // Where each glyph goes: on from the line's start in the paragraph's direction, but a stretch
+  // of the other direction's letters (with what lies between them) laid out in its own, in the
+  // room it takes, as a reader that follows the glyphs expects of those letters.
+  std::vector<const CharEntry*> entries;
+  std::vector<char32_t> characters;
+  for (const auto& chunk : chunks) {
+    for (std::size_t g = 0; g < chunk.glyphs.size(); ++g) {
+      entries.push_back(&chunk.glyphs[g]);
+      characters.push_back(chunk.characters[g]);
+    }
+  }
+  const detail::ReadClass other = line.rtl ? detail::ReadClass::Left : detail::ReadClass::Right;
+  const detail::ReadClass own = line.rtl ? detail::ReadClass::Right : detail::ReadClass::Left;
+  std::vector<double> xs(entries.size());
+  double pen = line.rtl ? line.right : line.left;
+  const double dir = line.rtl ? -1 : 1;
+  for (std::size_t i = 0; i < entries.size();) {
+    std::size_t j = i + 1;
+    if (detail::read_class(characters[i]) == other) {
+      for (std::size_t k = i + 1; k < entries.size(); ++k) {
+        const detail::ReadClass c = detail::read_class(characters[k]);
+        if (c == own) break;
+        if (c == other) j = k + 1;
+      }
+    }
+    double room = 0;
+    for (std::size_t k = i; k < j; ++k) room += static_cast<double>(entries[k]->advance) * size;
+    // Within the stretch the glyphs run the other way: from its far end back.
+    double at = j - i > 1 ? pen + dir * room : pen;
+    for (std::size_t k = i; k < j; ++k) {
+      const double advance = static_cast<double>(entries[k]->advance) * size;
+      if (j - i > 1) {
+        at -= dir * advance;
+        xs[k] = line.rtl ? at : at - advance;
+      } else {
+        xs[k] = line.rtl ? pen - advance : pen;
+      }
+    }
+    pen += dir * room;
+    i = j;
   }
 
   cairo_save(cr);
   // Cairo drops what is drawn at alpha 0 and has no invisible text, so the
   // layer is drawn at the faintest alpha there is: kept, and never seen.
   cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / 255.0);
-  use_font(cr, **font, readable->size);
-  cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                         static_cast<int>(glyphs.size()), clusters.data(),
-                         static_cast<int>(clusters.size()), CAIRO_TEXT_CLUSTER_FLAG_BACKWARD);
+  std::vector<cairo_glyph_t> glyphs;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    const detail::TextChunk& chunk = chunks[i];
+    glyphs.clear();
+    for (const auto& g : chunk.glyphs) glyphs.push_back({g.glyph, xs[next++], line.baseline});
+    // A reader that takes the replacement text skips one of white space.
+    const std::string_view own_text = i == carrier ? std::string_view(utf8) : std::string_view(" ");
+    const cairo_text_cluster_t cluster{static_cast<int>(own_text.size()),
+                                       static_cast<int>(glyphs.size())};
+    use_font(cr, *chunk.font, size);
+    cairo_show_text_glyphs(cr, own_text.data(), static_cast<int>(own_text.size()), glyphs.data(),
+                           static_cast<int>(glyphs.size()), &cluster, 1,
+                           cairo_text_cluster_flags_t(0));
+  }
   cairo_restore(cr);
   return {};
 }
@@ -436,18 +582,26 @@ Result<void> draw_lines(cairo_t* cr, const typeset::Shaped& paragraph, std::uint
   const auto& lines = paragraph.layout.lines;
   end_line = std::min<std::uint64_t>(end_line, lines.size());
   for (std::uint64_t i = first_line; i < end_line; ++i) {
+    const typeset::Line& line = lines[i];
     std::vector<RunPiece>& pieces = batch.pieces;
-    detail::line_pieces(lines[i], pieces);
-    for (const auto& step : detail::plan_line(paragraph.text, pieces, x, y)) {
-      if (step.piece) {
-        auto drawn = draw_piece(cr, cache, paragraph.text, pieces[*step.piece], x, y, batch);
-        if (!drawn) return drawn;
-        continue;
-      }
-      flush(cr, batch);
-      auto drawn = draw_readable(cr, cache, paragraph.text, step.overlay);
+    detail::line_pieces(line, pieces);
+    const bool as_text = writes_own_text(line, batch.rtl_page);
+    for (const auto& piece : pieces) {
+      auto drawn = draw_piece(cr, cache, paragraph.text, piece, x, y, batch, as_text);
       if (!drawn) return drawn;
     }
+    if (as_text || pieces.empty()) continue;
+    flush(cr, batch);
+    float left = std::numeric_limits<float>::infinity(), right = -left;
+    for (const auto& piece : pieces) {
+      left = std::min(left, piece.run->offset);
+      right = std::max(right, piece.run->offset + piece.run->advance);
+    }
+    const text::Range range = line_text_range(paragraph.text, line);
+    auto drawn = draw_line_text(cr, cache, paragraph.text, line.runs,
+                                {range.start, range.end, x + left, x + right, y + line.baseline,
+                                 paragraph.rtl, batch.rtl_page});
+    if (!drawn) return drawn;
   }
   return {};
 }
@@ -457,6 +611,15 @@ Result<void> draw_lines(cairo_t* cr, const typeset::Shaped& paragraph, std::uint
 Result<void> draw_lines(cairo_t* cr, const typeset::Shaped& paragraph, std::uint64_t first_line,
                         std::uint64_t end_line, FontCache& cache, float x, float y) {
   TextBatch batch;
+  // Drawn on its own, the paragraph is the page's text.
+  long balance = 0;
+  for (std::uint64_t i = first_line;
+       i < std::min<std::uint64_t>(end_line, paragraph.layout.lines.size()); ++i) {
+    const auto range = detail::line_text_range(paragraph.text, paragraph.layout.lines[i]);
+    balance += detail::direction_balance(
+        std::string_view(paragraph.text).substr(range.start, range.end - range.start));
+  }
+  batch.rtl_page = balance < 0;
   auto drawn = detail::draw_lines(cr, paragraph, first_line, end_line, cache, x, y, batch);
   detail::flush(cr, batch);
   return drawn;

@@ -29,28 +29,50 @@ std::vector<RunPiece> line_pieces(const vorlan_layout::typeset::Line& line);
 // The same into `out`, whose glyph lists keep their room for the next line.
 void line_pieces(const vorlan_layout::typeset::Line& line, std::vector<RunPiece>& out);
 
-// What a line draws, in order: a piece, or a pending overlay.
-struct LineStep {
-  std::optional<std::size_t> piece;  // index into the pieces
-  ReadableSpan overlay;              // when there is no piece
-};
+// How a reader that orders a line by position takes a character: a strong
+// left-to-right letter, a strong right-to-left one, a number or a sign that
+// goes with numbers (kept with left-to-right text), or anything else.
+enum class ReadClass : std::uint8_t { Left, Right, Number, Other };
+ReadClass read_class(char32_t c);
 
-// The order of drawing a line's pieces and its overlays: an overlay gathers
-// the right-to-left pieces of one baseline (within 0.01 pt), and is drawn
-// before the next left-to-right piece, when the baseline changes, and at the
-// end of the line. It takes the font of the piece with the most characters
-// other than white space, the first on a tie. (x, y): the paragraph origin.
-std::vector<LineStep> plan_line(std::string_view text, const std::vector<RunPiece>& pieces, float x,
-                                float y);
+// Strong left-to-right characters less strong right-to-left ones; below 0 a
+// page of such text reads right to left.
+long direction_balance(std::string_view text);
 
-// The overlay's glyphs, last character first (the visual order of
-// right-to-left text), and the font size that stretches their advances over
-// `width`. None when there is nothing to draw.
-struct Readable {
-  std::vector<PdfGlyph> glyphs;
-  float size = 0;
+// `logical` laid out from left to right so that a reader which puts a line
+// back in order by position gives it back as typed. Such a reader takes the
+// line's characters by position, and then, on a page that reads right to
+// left, reads from the right: a stretch with no left-to-right letter or number
+// backwards, then the stretch up to the next right-to-left letter forwards,
+// and so on; on a page that reads left to right the same from the left with
+// the roles swapped. Where a stretch would end on a character that belongs to
+// neither side (a space between an English name and Urdu), a direction mark
+// of the page's direction opens the next stretch, so the space stays where it
+// was typed; the mark reads as nothing.
+std::string reading_order(std::string_view logical, bool rtl_page);
+
+// The characters of bytes `start` to `end` of `text` in logical order, each in
+// the font of the run that holds it, or of the first run whose font has it; a
+// character of neither direction (a space, a digit, a bracket) takes the font
+// of the letters before it, or else after it, when that font has it. Runs of
+// characters in one font make one chunk. Characters no font has are left out.
+struct TextChunk {
+  std::shared_ptr<const PdfFont> font;
+  std::vector<CharEntry> glyphs;
+  std::vector<char32_t> characters;  // one a glyph
 };
-std::optional<Readable> readable_glyphs(const std::vector<CharGlyph>& chars, float width);
+std::vector<TextChunk> text_chunks(FontCache& cache, std::string_view text,
+                                   const std::vector<vorlan_layout::typeset::Run>& runs,
+                                   std::size_t start, std::size_t end);
+
+// The bytes of a line's text that its invisible text holds: without the
+// paragraph's leading direction mark and the white space at the line's end.
+vorlan_core::text::Range line_text_range(std::string_view text,
+                                         const vorlan_layout::typeset::Line& line);
+
+// Whether a line is written as real text: every run left to right, on a page
+// that reads left to right.
+bool writes_own_text(const vorlan_layout::typeset::Line& line, bool rtl_page);
 
 // How a run is painted: its fill, the stroke of faux bold, the shear of faux
 // italic, and its underline rectangle (page points, top left and size).
@@ -80,6 +102,7 @@ struct TextBatch {
   std::string utf8;
   std::vector<cairo_text_cluster_t> clusters;
   std::vector<RunPiece> pieces;  // the line being drawn
+  bool rtl_page = false;         // how the page being drawn reads as a whole
 };
 
 // Shows what `batch` holds, if anything, and empties it.

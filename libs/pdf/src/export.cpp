@@ -10,6 +10,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -58,9 +59,31 @@ std::size_t page_count(const Part& part) {
   return part.document ? part.document->pages.size() : 0;
 }
 
+// How the page's text reads as a whole: right to left when it holds more right-to-left letters
+// than left-to-right ones.
+bool reads_right_to_left(const typeset::Document& document, std::uint64_t index,
+                         const typeset::Shaped* watermark) {
+  long balance = 0;
+  auto add = [&](const typeset::Shaped& paragraph, std::uint64_t first, std::uint64_t end) {
+    end = std::min<std::uint64_t>(end, paragraph.layout.lines.size());
+    for (std::uint64_t i = first; i < end; ++i) {
+      const auto range = detail::line_text_range(paragraph.text, paragraph.layout.lines[i]);
+      balance += detail::direction_balance(
+          std::string_view(paragraph.text).substr(range.start, range.end - range.start));
+    }
+  };
+  if (watermark) add(*watermark, 0, watermark->layout.lines.size());
+  for (const auto& row : document.pages[index].rows) {
+    if (row.shaped < document.shaped.size() && document.shaped[row.shaped])
+      add(*document.shaped[row.shaped], row.line_start, row.line_end);
+  }
+  return balance < 0;
+}
+
 Result<void> draw_page(cairo_t* cr, const typeset::Document& document, std::uint64_t index,
                        std::span<const Highlight> highlights, const typeset::Shaped* watermark,
                        FontCache& cache, detail::TextBatch& batch) {
+  batch.rtl_page = reads_right_to_left(document, index, watermark);
   // Highlights and the watermark lie under the text.
   cairo_set_source_rgb(cr, 255 / 255.0, 236 / 255.0, 140 / 255.0);
   for (const auto& h : highlights) {
@@ -78,7 +101,9 @@ Result<void> draw_page(cairo_t* cr, const typeset::Document& document, std::uint
       if (cairo_matrix_invert(&check) == CAIRO_STATUS_SUCCESS) {
         cairo_save(cr);
         cairo_transform(cr, &m);
-        auto drawn = draw_lines(cr, *watermark, 0, watermark->layout.lines.size(), cache, 0, 0);
+        auto drawn = detail::draw_lines(cr, *watermark, 0, watermark->layout.lines.size(), cache, 0,
+                                        0, batch);
+        detail::flush(cr, batch);
         cairo_restore(cr);
         if (!drawn) return drawn;
       }
@@ -117,6 +142,9 @@ Result<Bytes> export_parts(std::span<const Part> parts, const ExportOptions& opt
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
     return std::unexpected(serialize_error(cairo_surface_status(surface.get())));
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Vorlan");
+  // No date: the same script always exports to the same bytes. An empty date leaves the entry
+  // out.
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, "");
   if (options.title)
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE,
                                    detail::for_cairo(*options.title).c_str());

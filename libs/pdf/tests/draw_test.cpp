@@ -119,94 +119,93 @@ TEST(LinePieces, GlyphsTiedToTheirCharacters) {
   EXPECT_EQ(pieces[1].glyphs[1].text_range, (Range{6, 9}));
 }
 
-// Pieces of one glyph each over bytes [start, end) of `text`, for planning.
-struct PieceSpec {
-  std::uint8_t level;
-  float offset;
-  float baseline;
-  Range range;
-};
-
-std::string plan(std::string_view text, const std::vector<PieceSpec>& specs,
-                 std::vector<GlyphRun>& runs) {
-  runs.clear();
-  runs.reserve(specs.size());
-  std::vector<RunPiece> pieces;
-  for (const auto& s : specs) {
-    runs.push_back(run_of(s.level, s.offset, s.baseline, {}, s.range));
-    pieces.push_back({&runs.back(), {PdfGlyph{s.range, 1, 0.5f, 0, 0, 0}}});
-  }
-  std::string out;
-  for (const auto& step : detail::plan_line(text, pieces, 0, 0)) {
-    if (step.piece) {
-      out += "P" + std::to_string(*step.piece) + " ";
-    } else {
-      const auto& o = step.overlay;
-      out += "O[" + std::to_string(o.start) + "," + std::to_string(o.end) + " run" +
-             std::to_string(o.run - runs.data()) + " n" + std::to_string(o.chars) + "] ";
+// What a reader that puts a line back in order by position gives for a text laid out from
+// left to right, on a page read from the right or from the left, with the direction marks it
+// reads as nothing taken out.
+std::string read_back(const std::string& laid, bool rtl_page) {
+  std::u32string v;
+  for (std::size_t at = 0; at < laid.size();) v.push_back(vorlan_core::text::next(laid, at));
+  auto left = [](char32_t c) {
+    const auto k = detail::read_class(c);
+    return k == detail::ReadClass::Left || k == detail::ReadClass::Number;
+  };
+  auto right = [](char32_t c) { return detail::read_class(c) == detail::ReadClass::Right; };
+  std::u32string out;
+  if (rtl_page) {
+    for (std::ptrdiff_t i = std::ptrdiff_t(v.size()) - 1; i >= 0;) {
+      for (; i >= 0 && !left(v[std::size_t(i)]); --i) out += v[std::size_t(i)];
+      std::ptrdiff_t j = i;
+      for (; j >= 0 && !right(v[std::size_t(j)]); --j) {
+      }
+      out += v.substr(std::size_t(j + 1), std::size_t(i - j));
+      i = j;
+    }
+  } else {
+    for (std::size_t i = 0; i < v.size();) {
+      std::size_t j = i;
+      for (; j < v.size() && !right(v[j]); ++j) out += v[j];
+      i = j;
+      for (; j < v.size() && !left(v[j]); ++j) {
+      }
+      out.append(v.rbegin() + std::ptrdiff_t(v.size() - j),
+                 v.rbegin() + std::ptrdiff_t(v.size() - i));
+      i = j;
     }
   }
-  return out;
+  std::string text;
+  for (char32_t c : out)
+    if (c != U'\u200E' && c != U'\u200F') vorlan_core::text::append_utf8(text, c);
+  return text;
 }
 
-TEST(PlanLine, OverlaysGatherRightToLeftRunsOfOneBaseline) {
-  // Bytes: "aaa" (Urdu stand-ins are fine: only white space matters), a
-  // space run, and so on; each case names its pieces by byte ranges.
-  const std::string text = "abc de fghij klmno    xyz";
-  struct Case {
-    const char* name;
-    std::vector<PieceSpec> pieces;
-    std::string expected;
+TEST(ReadingOrder, ReadsBackAsTypedOnPagesOfEitherDirection) {
+  const std::string lines[] = {
+      "سین نمبر ۳",
+      "Maya کیا تم نے دیکھا؟",
+      "گھر - رات",
+      "یہ ہے، پھر",
+      "INT. HOUSE - NIGHT",
+      "Rain on the window.",
+      "وہ 12 بجے آیا (رک کر)",
+      "کیا Maya!",
+      "Ali says سلام, then leaves.",
+      "(خاموشی)",
+      "",
   };
-  const Case cases[] = {
-      {"an English word between two Urdu runs gives two overlays",
-       {{1, 0, 10, {0, 3}}, {0, 20, 10, {4, 6}}, {1, 40, 10, {7, 12}}},
-       "P0 O[0,3 run0 n3] P1 P2 O[7,12 run2 n5] "},
-      {"baselines 0.005 apart share one overlay",
-       {{1, 0, 10, {0, 3}}, {1, 20, 10.005f, {7, 12}}},
-       "P0 P1 O[0,12 run1 n5] "},
-      {"baselines 0.02 apart get one each",
-       {{1, 0, 10, {0, 3}}, {1, 20, 10.02f, {7, 12}}},
-       "P0 P1 O[0,3 run0 n3] O[7,12 run1 n5] "},
-      {"five and five keep the first font",
-       {{1, 0, 10, {7, 12}}, {1, 20, 10, {13, 18}}},
-       "P0 P1 O[7,18 run0 n5] "},
-      {"a run of spaces never takes the font over",
-       {{1, 0, 10, {18, 22}}, {1, 20, 10, {0, 3}}, {1, 40, 10, {22, 25}}},
-       "P0 P1 P2 O[0,25 run1 n3] "},
-  };
-  std::vector<GlyphRun> runs;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(plan(text, c.pieces, runs), c.expected);
+  for (const bool rtl_page : {true, false}) {
+    for (const auto& line : lines) {
+      SCOPED_TRACE(line + (rtl_page ? " on a right-to-left page" : " on a left-to-right page"));
+      EXPECT_EQ(read_back(detail::reading_order(line, rtl_page), rtl_page), line);
+    }
   }
+  // A line with nothing to reorder is laid out as typed; Urdu on a page read from the right is
+  // laid out backwards, the digits kept in their order.
+  EXPECT_EQ(detail::reading_order("Rain on the window.", false), "Rain on the window.");
+  EXPECT_EQ(detail::reading_order("گھر 12", true), "12 رھگ");
 }
 
-TEST(PlanLine, OverlayCoversTheRunsWidth) {
-  std::vector<GlyphRun> runs{run_of(1, 30, 12, {}, {0, 3}), run_of(1, 5, 12, {}, {4, 6})};
-  std::vector<RunPiece> pieces{{&runs[0], {PdfGlyph{{0, 3}, 1, 0, 0, 0, 0}}},
-                               {&runs[1], {PdfGlyph{{4, 6}, 1, 0, 0, 0, 0}}}};
-  const auto steps = detail::plan_line("abc de", pieces, 100, 200);
-  ASSERT_EQ(steps.size(), 3u);
-  const ReadableSpan& span = steps[2].overlay;
-  EXPECT_FLOAT_EQ(span.left, 105);
-  EXPECT_FLOAT_EQ(span.right, 140);
-  EXPECT_FLOAT_EQ(span.baseline, 212);
+TEST(ReadingOrder, PageDirectionCountsStrongLetters) {
+  EXPECT_GT(detail::direction_balance("Maya 12"), 0);
+  EXPECT_LT(detail::direction_balance("Maya کیا تم نے"), 0);
+  EXPECT_EQ(detail::direction_balance("12 - ۳"), 0);  // numbers and signs take no side
 }
 
-TEST(ReadableGlyphs, StretchedOverTheWidthLastCharacterFirst) {
-  const std::vector<CharGlyph> chars{{1, 0.5f, {0, 2}}, {2, 0.25f, {2, 4}}, {3, 0.25f, {4, 6}}};
-  const auto readable = detail::readable_glyphs(chars, 30);
-  ASSERT_TRUE(readable);
-  EXPECT_FLOAT_EQ(readable->size, 30);
-  ASSERT_EQ(readable->glyphs.size(), 3u);
-  EXPECT_EQ(readable->glyphs[0], (PdfGlyph{{4, 6}, 3, 0.25f, 0, 0, 0}));
-  EXPECT_EQ(readable->glyphs[2], (PdfGlyph{{0, 2}, 1, 0.5f, 0, 0, 0}));
-
-  EXPECT_FALSE(detail::readable_glyphs({}, 30));
-  EXPECT_FALSE(detail::readable_glyphs(chars, 0));
-  EXPECT_FALSE(detail::readable_glyphs(chars, -4));
-  EXPECT_FALSE(detail::readable_glyphs({{1, 0, {0, 2}}}, 30));
+TEST(TextChunks, EachCharacterInTheFontOfItsRunOrOneThatHasIt) {
+  const std::string kNastaliq = std::string(VORLAN_FONTS_DIR) + "/NotoNastaliqUrdu-Regular.ttf";
+  // "Ali " in Courier, then "سلام" in Nastaliq; the Nastaliq run also claims the "x", which only
+  // Courier has.
+  const std::string text = "\u200EAli \u0633\u0644\u0627\u0645x";
+  std::vector<GlyphRun> runs{run_of(0, 0, 10, {}, {3, 7}), run_of(1, 40, 10, {}, {7, 16})};
+  runs[1].font = font_of(kNastaliq);
+  FontCache cache;
+  const auto chunks = detail::text_chunks(cache, text, runs, 3, text.size());
+  ASSERT_EQ(chunks.size(), 3u);
+  EXPECT_EQ(chunks[0].font->key.font_data, kCourier);
+  EXPECT_EQ(chunks[0].glyphs.size(), 4u);
+  EXPECT_EQ(chunks[1].font->key.font_data, kNastaliq);
+  EXPECT_EQ(chunks[1].glyphs.size(), 4u);
+  EXPECT_EQ(chunks[2].font->key.font_data, kCourier);
+  EXPECT_EQ(chunks[2].glyphs.size(), 1u);
 }
 
 TEST(RunPaint, BoldSlantColourAndUnderline) {
@@ -325,8 +324,9 @@ TEST(DrawLines, SlantedRunIsShearedButItsUnderlineIsNot) {
 // colour and of face each fall where they did.
 TEST(DrawLines, TextGatheredOverAPageWritesWhatCallByCallWrites) {
   std::vector<Shaped> paragraphs;
-  paragraphs.push_back(shaped("Maya walks in from the rain, drops her bag by the door and stands "
-                              "there, listening to the empty house for a long while."));
+  paragraphs.push_back(
+      shaped("Maya walks in from the rain, drops her bag by the door and stands "
+             "there, listening to the empty house for a long while."));
   paragraphs.push_back(shaped("She reads the letter again, slowly, then tears it up.", false,
                               {Mark{{4, 9}, kUnderline}, Mark{{20, 26}, kBold}}));
   paragraphs.push_back(shaped(kUrdu + " Maya " + "میں تو کب سے", true));
@@ -355,6 +355,7 @@ TEST(DrawLines, TextGatheredOverAPageWritesWhatCallByCallWrites) {
     detail::TextBatch batch;
     float y = 80;
     for (const auto& p : paragraphs) {
+      batch.rtl_page = p.rtl;  // as each reads on its own
       EXPECT_TRUE(detail::draw_lines(cr, p, 0, p.layout.lines.size(), cache, 108, y, batch));
       y += 60;
     }
@@ -368,16 +369,18 @@ TEST(DrawLines, TextGatheredOverAPageWritesWhatCallByCallWrites) {
   EXPECT_EQ(text_of(gathered), text_of(by_line));
 }
 
-TEST(DrawReadable, NothingForCharactersWithoutGlyphsOrBadRanges) {
-  GlyphRun courier = run_of(1, 0, 0, {}, {3, 10});
+TEST(DrawLineText, NothingForCharactersWithoutGlyphsOrBadRanges) {
+  const std::vector<GlyphRun> runs{run_of(1, 0, 0, {}, {3, 30})};
   const std::string text = "\u200F" + kUrdu;
+  auto line = [&](std::uint64_t start, std::uint64_t end) {
+    return LineText{start, end, 100, 200, 100, true, true};
+  };
   const auto pdf = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
     // Courier Prime has no Urdu letters: every character maps to glyph 0.
-    EXPECT_TRUE(draw_readable(cr, cache, text, {&courier, 3, 3, text.size(), 100, 200, 100}));
-    EXPECT_TRUE(draw_readable(cr, cache, text, {&courier, 3, 8, 5, 100, 200, 100}));  // reversed
-    EXPECT_TRUE(
-        draw_readable(cr, cache, text, {&courier, 3, 4, 8, 100, 200, 100}));  // mid-character
-    EXPECT_TRUE(draw_readable(cr, cache, text, {&courier, 3, 3, 999, 100, 200, 100}));
+    EXPECT_TRUE(draw_line_text(cr, cache, text, runs, line(3, text.size())));
+    EXPECT_TRUE(draw_line_text(cr, cache, text, runs, line(8, 5)));  // reversed
+    EXPECT_TRUE(draw_line_text(cr, cache, text, runs, line(4, 8)));  // mid-character
+    EXPECT_TRUE(draw_line_text(cr, cache, text, runs, line(3, 999)));
   });
   EXPECT_EQ(count(all_streams(pdf), "Tf"), 0u);
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace vorlan_pdf {
 namespace {
@@ -133,6 +135,24 @@ TEST(Export, Metadata) {
   const std::string full = info(*titled);
   EXPECT_EQ(info_field(full, "Title"), "بارش");
   EXPECT_EQ(info_field(full, "Author"), "Ayesha Khan");
+}
+
+// No date or other varying thing goes into the file: the same script exports to the same bytes,
+// laid out again or not, a second apart.
+TEST(Export, TheSameScriptExportsToTheSameBytes) {
+  Script script = sample();
+  script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
+  script.title_page.fields.push_back(vorlan_core::script::TitleField::make("Title", "بارش"));
+  ExportOptions options;
+  options.title = "بارش";
+  const auto first = export_with_watermark(typesetter().typeset(script), options, nullptr);
+  ASSERT_TRUE(first);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const auto second = export_with_watermark(typesetter().typeset(script), options, nullptr);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(*first == *second);
+  EXPECT_EQ(count(std::string(first->begin(), first->end()), "CreationDate"), 0u);
+  EXPECT_FALSE(info_field(info(*first), "CreationDate"));
 }
 
 // Cairo refuses a noncharacter anywhere in its text; it takes U+FFFD's place.

@@ -5,12 +5,15 @@
 
 #include <QImage>
 
+#include <algorithm>
+
 #include "../interface/ui_support.hpp"
 #include "../support/app_support.hpp"
 #include "app/window/window.hpp"
 #include "interface/theme/theme.hpp"
 #include "page/page_geometry.hpp"
 #include "page_fixtures.hpp"
+#include "page_input_support.hpp"
 
 namespace vorlan {
 namespace {
@@ -113,6 +116,114 @@ TEST(PageScreens, PagesShowTheirInkInEveryLook) {
                               int(s.page.y + s.page.height * 0.06f), int(s.page.width * 0.84f),
                               visible_h, paper_q);
     EXPECT_GT(ink, 400) << "text is drawn on the page";
+  }
+}
+
+// A script that shows every piece of furniture: the episode header, scene numbers, revised
+// blocks with their page label, a dual pair and a speech split over a page with "(MORE)" and
+// the continued cue.
+vorlan_core::script::Script furnished(vorlan_core::script::Script s) {
+  using vorlan_core::script::Block;
+  using vorlan_core::script::ElementKind;
+  const bool urdu = s.settings.language == vorlan_core::lang::ScriptLanguage::Urdu;
+  s.title_page.fields.push_back(
+      vorlan_core::script::TitleField::make("Source", urdu ? "قسط ۳" : "Episode 3"));
+  s.title_page.fields.push_back(
+      vorlan_core::script::TitleField::make("Episode Title", urdu ? "طوفان" : "Storm"));
+  s.settings.episode_header = true;
+  s.settings.scene_numbers = true;
+  s.settings.revision = 2;
+  // A dual pair and a long speech in the fourth scene, revised.
+  std::size_t at = 0;
+  for (std::size_t headings = 0; at < s.blocks.size(); ++at)
+    if (s.blocks[at].kind == ElementKind::SceneHeading && ++headings == 4) break;
+  std::string words;
+  for (int i = 0; i < 40; ++i)
+    words += urdu ? "یہ خط کسی نے دل سے لکھا ہے اور ہم اسے پہنچائیں گے۔ "
+                  : "Every one of these letters was written by someone who meant it. ";
+  std::vector<Block> added;
+  added.push_back(Block::make(ElementKind::Character, urdu ? "سارہ" : "SARA"));
+  added.push_back(Block::make(ElementKind::Dialogue, urdu ? "ٹھیک ہے۔" : "Fine."));
+  added.push_back(Block::make(ElementKind::Character, urdu ? "آصف" : "ASIF"));
+  added.back().dual = true;
+  added.push_back(Block::make(ElementKind::Dialogue, urdu ? "نہیں۔" : "No."));
+  added.push_back(Block::make(ElementKind::Character, urdu ? "سارہ" : "SARA"));
+  added.push_back(Block::make(ElementKind::Dialogue, words));
+  for (auto& b : added) b.revision = 2;
+  s.blocks.insert(s.blocks.begin() + std::ptrdiff_t(at + 2), added.begin(), added.end());
+  return s;
+}
+
+TEST(PageScreens, FurnitureShowsInEveryForm) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
+  using vorlan_layout::typeset::RowKind;
+
+  auto urdu_screenplay = test::urdu_drama(12);
+  urdu_screenplay.settings.urdu_format = vorlan_core::lang::UrduFormat::Screenplay;
+  const struct {
+    const char* name;
+    vorlan_core::script::Script script;
+    bool drama;
+  } scripts[] = {
+      {"en", furnished(test::feature_script(12)), false},
+      {"ur", furnished(urdu_screenplay), false},
+      {"ur-drama", furnished(test::urdu_drama(12)), true},
+  };
+  for (const auto& script : scripts) {
+    test::install(app, script.script);  // with its own settings, as a saved document opens
+    const auto& doc = app.document;
+    // The page that splits the long speech, and the one after it; in the drama form, whose
+    // speeches split without a word, the page the speech begins on.
+    std::size_t split = 0;
+    for (std::size_t p = 1; p < doc.pages.size() && !split; ++p) {
+      for (const auto& row : doc.pages[p].rows) {
+        const bool found =
+            script.drama ? row.kind == RowKind::RevisionLabel : row.kind == RowKind::More;
+        if (found) split = p;
+      }
+    }
+    ASSERT_GT(split, 0u) << script.name;
+    // The scene the speech is in shows its numbers on the split page or the one before it.
+    if (!script.drama) {
+      const bool numbered = std::any_of(
+          doc.pages.begin() + std::ptrdiff_t(split - 1),
+          doc.pages.begin() + std::ptrdiff_t(split + 1), [](const auto& page) {
+            return std::any_of(page.rows.begin(), page.rows.end(),
+                               [](const auto& r) { return r.kind == RowKind::SceneNumber; });
+          });
+      EXPECT_TRUE(numbered) << script.name;
+    }
+    for (const std::size_t page : {split, split + 1}) {
+      auto has = [&](RowKind kind) {
+        return std::any_of(doc.pages[page].rows.begin(), doc.pages[page].rows.end(),
+                           [&](const auto& row) { return row.kind == kind; });
+      };
+      EXPECT_TRUE(has(RowKind::Header)) << script.name << " page " << page;
+      EXPECT_TRUE(has(RowKind::RevisionLabel)) << script.name << " page " << page;
+      EXPECT_TRUE(has(RowKind::RevisionMark)) << script.name << " page " << page;
+      if (!script.drama && page == split + 1) {
+        EXPECT_TRUE(has(RowKind::Cue)) << script.name << ": the continued cue";
+      }
+      for (const std::uint8_t appearance : {1, 2}) {
+        const std::string name = std::string("furniture-") + script.name + "-" +
+                                 (appearance == 1 ? "light" : "dark") + "-p" +
+                                 std::to_string(page + 1);
+        SCOPED_TRACE(name);
+        app.update(Message::set_ui_language(
+            script.script.settings.language == vorlan_core::lang::ScriptLanguage::Urdu ? 1 : 0));
+        app.night_page = appearance == 2;
+        app.update(Message::set_appearance(appearance));
+        app.rail_shown = false;
+        app.zoom = 0.6f;  // the whole page, its foot with "(MORE)" too
+        const Shot s = shoot(app, page);
+        test::save_screen(s.image, name);
+        ASSERT_TRUE(app.page_slots[page].raster) << "the page in view is rendered";
+      }
+    }
   }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // Drawing the lines of one shaped paragraph on a PDF page.
 //
-// Left-to-right runs are written as real text in their embedded font, each
-// glyph tied to the characters it shows, so that readers select, copy and
-// search them. Right-to-left runs are drawn glyph by glyph as outlines from
-// one-glyph graphics recorded once per export; over them lies an invisible
-// line of the font's plain glyphs for the characters as typed, stretched to
-// the width of the runs, so that the Urdu copies out in its logical order.
+// A line that is all left to right, on a page that reads left to right, is
+// written as real text in its embedded fonts, each glyph tied to the
+// characters it shows, so that readers select, copy and search it. Any other
+// line is drawn as shapes without text (right-to-left glyphs from one-glyph
+// graphics recorded once per export, the rest as outlines), and over it lies
+// one invisible line of text: the line's characters in their logical order,
+// in the fonts' plain glyphs, stretched over the line's width. Its glyphs
+// follow one another in reading order, and the whole line also carries a
+// replacement text ordered for readers that put text back in reading order by
+// position, so that the line copies out as typed from either kind of reader.
 //
 // Coordinates are page points, origin at the top left, y downwards, under
 // whatever transform the context already has. Draws only from the plain copy
@@ -45,24 +49,16 @@ struct RunPiece {
   std::vector<PdfGlyph> glyphs;
 };
 
-// The invisible text over the right-to-left runs of one baseline.
-struct ReadableSpan {
-  const vorlan_layout::typeset::Run* run = nullptr;  // whose font it uses
-  std::uint64_t chars = 0;  // characters other than white space in the piece that gave `run`
+// The invisible text of one line.
+struct LineText {
   std::uint64_t start = 0;  // bytes of the paragraph's text, end exclusive
   std::uint64_t end = 0;
   float left = 0;  // page points
   float right = 0;
   float baseline = 0;
-  friend bool operator==(const ReadableSpan&, const ReadableSpan&) = default;
-};
-
-// A character of the overlay that the font can show.
-struct CharGlyph {
-  std::uint16_t glyph = 0;
-  float advance = 0;               // em
-  vorlan_core::text::Range range;  // bytes of the overlay's text
-  friend bool operator==(const CharGlyph&, const CharGlyph&) = default;
+  bool rtl = false;       // the paragraph runs right to left: the glyphs go leftwards
+  bool rtl_page = false;  // the page as a whole reads right to left
+  friend bool operator==(const LineText&, const LineText&) = default;
 };
 
 // Lines `first_line` up to `end_line` of the paragraph with its origin at
@@ -73,11 +69,13 @@ struct CharGlyph {
                                       std::uint64_t first_line, std::uint64_t end_line,
                                       FontCache& cache, float x, float y);
 
-// The invisible overlay for bytes `start` to `end` of `text` (the paragraph's
-// text). Draws nothing for a reversed range or one off character boundaries,
-// for characters the font has no glyph for, or for no width. Leaves the
-// context's source as it found it.
-[[nodiscard]] Result<void> draw_readable(cairo_t* surface, FontCache& cache, std::string_view text,
-                                         const ReadableSpan& span);
+// The invisible text for bytes `start` to `end` of `text` (the paragraph's
+// text), each character in the font of the run of `runs` that shows it (or of
+// another run when that font lacks it). Draws nothing for a reversed range or
+// one off character boundaries, for characters no font has a glyph for, or for
+// no width. Leaves the context's source as it found it.
+[[nodiscard]] Result<void> draw_line_text(cairo_t* surface, FontCache& cache, std::string_view text,
+                                          const std::vector<vorlan_layout::typeset::Run>& runs,
+                                          const LineText& line);
 
 }  // namespace vorlan_pdf

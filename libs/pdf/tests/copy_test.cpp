@@ -1,0 +1,211 @@
+// Text copied out of an exported PDF: every line a reader finds reads as the page shows it, in
+// Urdu, in English and in lines that mix the two, with the readers most viewers copy through
+// (poppler's pdftotext) and one that follows the glyphs instead (mupdf's mutool).
+#include <vorlan_pdf/export.hpp>
+
+#include "../src/draw_detail.hpp"
+#include "pdf_tools.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace vorlan_pdf {
+namespace {
+
+using namespace vorlan_pdf::testing;
+using vorlan_core::lang::ScriptLanguage;
+using vorlan_core::lang::UrduFormat;
+using vorlan_core::script::ElementKind;
+using vorlan_core::script::Script;
+using vorlan_layout::typeset::Document;
+namespace text = vorlan_core::text;
+
+// Direction marks and embeddings are read as nothing; runs of white space as one space.
+std::string normal(std::string_view line) {
+  std::string out;
+  bool gap = false;
+  for (std::size_t at = 0; at < line.size();) {
+    const char32_t c = text::next(line, at);
+    if (c == U'\u200E' || c == U'\u200F' || c == U'\u061C' || (c >= U'\u202A' && c <= U'\u202E') ||
+        (c >= U'\u2066' && c <= U'\u2069'))
+      continue;
+    if (text::is_white_space(c)) {
+      gap = true;
+      continue;
+    }
+    if (gap && !out.empty()) out += ' ';
+    gap = false;
+    text::append_utf8(out, c);
+  }
+  return out;
+}
+
+// What one page shows, line by line: the lines of the rows that share a baseline, joined in the
+// page's reading order.
+struct ShownLine {
+  std::string joined;
+  std::vector<std::string> parts;
+};
+
+std::vector<ShownLine> shown_lines(const Document& doc, std::size_t page, bool rtl) {
+  struct Part {
+    float baseline, x;
+    std::string text;
+  };
+  std::vector<Part> parts;
+  for (const auto& row : doc.pages[page].rows) {
+    const auto& paragraph = *doc.shaped[row.shaped];
+    for (auto i = row.line_start;
+         i < std::min<std::uint64_t>(row.line_end, paragraph.layout.lines.size()); ++i) {
+      const auto& line = paragraph.layout.lines[i];
+      const auto range = detail::line_text_range(paragraph.text, line);
+      std::string t =
+          normal(std::string_view(paragraph.text).substr(range.start, range.end - range.start));
+      if (!t.empty()) parts.push_back({row.y + line.baseline, row.x + line.offset, std::move(t)});
+    }
+  }
+  std::sort(parts.begin(), parts.end(), [&](const Part& a, const Part& b) {
+    if (std::fabs(a.baseline - b.baseline) > 1) return a.baseline < b.baseline;
+    return rtl ? a.x > b.x : a.x < b.x;
+  });
+  std::vector<ShownLine> out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i == 0 || std::fabs(parts[i].baseline - parts[i - 1].baseline) > 1) out.emplace_back();
+    out.back().joined += (out.back().joined.empty() ? "" : " ") + parts[i].text;
+    out.back().parts.push_back(parts[i].text);
+  }
+  return out;
+}
+
+// The lines a reader gives for one page, each as often as it gives it.
+std::map<std::string, int> read_lines(const std::string& out) {
+  std::map<std::string, int> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    const std::string n = normal(line);
+    if (!n.empty()) ++lines[n];
+  }
+  return lines;
+}
+
+// The shown lines that the reader's lines do not hold: a line of rows side by side may come out
+// whole or row by row.
+std::vector<std::string> missing(const std::vector<ShownLine>& shown,
+                                 std::map<std::string, int> read) {
+  std::vector<std::string> out;
+  auto take = [&](const std::string& line) {
+    auto it = read.find(line);
+    if (it == read.end() || it->second == 0) return false;
+    --it->second;
+    return true;
+  };
+  for (const auto& line : shown) {
+    std::string tight;  // rows side by side with nothing between them
+    for (const auto& part : line.parts) tight += part;
+    if (take(line.joined) || take(tight)) continue;
+    for (const auto& part : line.parts)
+      if (!take(part)) out.push_back(part);
+  }
+  return out;
+}
+
+// The same for a reader that may break a line where its direction changes: the page's text
+// with its line breaks read as spaces holds every shown line.
+std::vector<std::string> missing_within(const std::vector<ShownLine>& shown,
+                                        const std::string& out) {
+  std::string page;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) page += normal(line) + " ";
+  page = " " + normal(page) + " ";
+  std::vector<std::string> missed;
+  auto take = [&](const std::string& line) {
+    const std::size_t at = page.find(" " + line + " ");
+    if (at == std::string::npos) return false;
+    page.replace(at + 1, line.size(), "|");  // each found once
+    return true;
+  };
+  for (const auto& line : shown) {
+    std::string tight;
+    for (const auto& part : line.parts) tight += part;
+    if (!take(line.joined) && !take(tight)) missed.push_back(line.joined);
+  }
+  return missed;
+}
+
+Script script(ScriptLanguage language, UrduFormat format,
+              std::vector<std::pair<ElementKind, std::string>> blocks, int repeats) {
+  std::vector<std::pair<ElementKind, std::string>> all;
+  for (int i = 0; i < repeats; ++i) all.insert(all.end(), blocks.begin(), blocks.end());
+  Script s = script_of(std::move(all));
+  s.settings.language = language;
+  s.settings.urdu_format = format;
+  return s;
+}
+
+TEST(CopiedText, EveryLineReadsAsShownWithEitherReader) {
+  const std::vector<std::pair<ElementKind, std::string>> urdu = {
+      {ElementKind::SceneHeading, "اندرونی۔ گھر - رات"},
+      {ElementKind::Action, "بارش ہو رہی ہے، پھر Maya کمرے میں آتی ہے اور 12 خط میز پر رکھتی ہے۔"},
+      {ElementKind::Character, "احمد"},
+      {ElementKind::Parenthetical, "(آہستہ سے)"},
+      {ElementKind::Dialogue, "کیا تم نے دیکھا؟ Maya نے کہا تھا کہ وہ ۳ بجے آئے گی۔"},
+      {ElementKind::Character, "مایا"},
+      {ElementKind::Dialogue, "Maya کیا کرتی؟ یہ ہے، پھر سب ٹھیک ہو جائے گا!"},
+  };
+  const std::vector<std::pair<ElementKind, std::string>> english = {
+      {ElementKind::SceneHeading, "INT. GHAR - NIGHT"},
+      {ElementKind::Action, "Maya meets احمد at the gate of the گھر, then waits."},
+      {ElementKind::Character, "AHMED"},
+      {ElementKind::Dialogue, "Salaam, مایا! How is your امی? It is 12 o'clock."},
+      {ElementKind::Dialogue, "سلام"},
+  };
+  struct Case {
+    const char* name;
+    Script script;
+  };
+  const Case cases[] = {
+      {"an Urdu screenplay", script(ScriptLanguage::Urdu, UrduFormat::Screenplay, urdu, 8)},
+      {"an Urdu drama", script(ScriptLanguage::Urdu, UrduFormat::Drama, urdu, 8)},
+      {"an English script with Urdu names",
+       script(ScriptLanguage::English, UrduFormat::Screenplay, english, 10)},
+  };
+  std::optional<bool> have_mutool;  // found out on the first page read
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Document doc = typesetter().typeset(c.script);
+    ASSERT_GE(doc.pages.size(), 2u);
+    const auto pdf = export_with_watermark(doc, {}, nullptr);
+    ASSERT_TRUE(pdf);
+    const std::string file = write_temp(*pdf, "copy.pdf").string();
+    std::size_t lines = 0;
+    for (std::size_t page = 0; page < doc.pages.size(); ++page) {
+      SCOPED_TRACE(page + 1);
+      const std::string number = std::to_string(page + 1);
+      const auto shown = shown_lines(doc, page, c.script.settings.language == ScriptLanguage::Urdu);
+      lines += shown.size();
+      const auto poppler = run_tool({"pdftotext", "-f", number, "-l", number, file, "-"});
+      ASSERT_TRUE(poppler);
+      EXPECT_EQ(missing(shown, read_lines(*poppler)), std::vector<std::string>{})
+          << "pdftotext read:\n"
+          << *poppler;
+      if (have_mutool == false) continue;
+      const auto mupdf = run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", file, number});
+      if (!have_mutool) have_mutool = mupdf.has_value();
+      if (!mupdf) continue;
+      // mupdf puts an English name inside an Urdu line (and Urdu inside an English one) on a
+      // line of its own, in its place in the text.
+      EXPECT_EQ(missing_within(shown, *mupdf), std::vector<std::string>{}) << "mutool read:\n"
+                                                                           << *mupdf;
+    }
+    EXPECT_GT(lines, 40u);
+  }
+  if (have_mutool == false)
+    GTEST_SKIP() << "mutool (mupdf-tools) is not installed: read with pdftotext only";
+}
+
+}  // namespace
+}  // namespace vorlan_pdf
