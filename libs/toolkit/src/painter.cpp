@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgRenderer>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -15,6 +16,7 @@
 
 #include "picture_detail.hpp"
 #include "repaint.hpp"
+#include "shadow.hpp"
 #include "text_detail.hpp"
 
 namespace toolkit {
@@ -160,6 +162,57 @@ void blur_alpha(QImage& img, int radius) {
 
 }  // namespace
 
+namespace detail {
+
+QImage blurred_box(int w, int h, Radius rad, int blur, QColor colour) {
+  const int margin = blur + 1;
+  QImage img(w + 2 * margin, h + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  {
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(rounded(QRectF(margin, margin, w, h), rad), Qt::white);
+  }
+  blur_alpha(img, blur);
+  {
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(img.rect(), colour);
+  }
+  return img;
+}
+
+// Along a straight side every row (or column) of the
+// blurred image is the same, so a large box's shadow is blurred once at a small size that keeps
+// the corners and that reach whole, and its middle row and column are repeated to the full size:
+// pixel for pixel what blurring the whole image gives, without its passes over a page of pixels.
+QImage shadow_image(int w, int h, Radius rad, int blur, QColor colour) {
+  const int margin = blur + 1;
+  const int reach = 3 * std::max(1, blur / 3);  // how far the three box blurs spread a pixel
+  const float corner =
+      std::max({rad.top_left, rad.top_right, rad.bottom_right, rad.bottom_left, 0.0f});
+  // Columns [0, edge) hold the corner, its antialiased rim and the blur's reach beyond it.
+  const int edge = margin + int(std::ceil(corner)) + reach + 2;
+  const int small = 2 * edge + 1;
+  const int full_w = w + 2 * margin, full_h = h + 2 * margin;
+  if (full_w <= 2 * small || full_h <= 2 * small) return blurred_box(w, h, rad, blur, colour);
+  const QImage part = blurred_box(small - 2 * margin, small - 2 * margin, rad, blur, colour);
+  QImage img(full_w, full_h, QImage::Format_ARGB32_Premultiplied);
+  const auto from = [edge, small](int i, int n) {
+    return i < edge ? i : i >= n - edge ? i - (n - small) : edge;
+  };
+  for (int y = 0; y < full_h; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(from(y, full_h)));
+    auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+    std::copy(in, in + edge, out);
+    std::fill(out + edge, out + full_w - edge, in[edge]);
+    std::copy(in + edge + 1, in + small, out + full_w - edge);
+  }
+  return img;
+}
+
+}  // namespace detail
+
 struct DrawCaches::Impl {
   // Size, corner radii and blur in device pixels, then the colour: a shadow is blurred and
   // tinted once, not on every frame.
@@ -236,24 +289,10 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
         cache.clear();
         caches_.impl().shadow_bytes = 0;
       }
-      const int margin = q(blur) + 1;
-      QImage img(q(b.width) + 2 * margin, q(b.height) + 2 * margin,
-                 QImage::Format_ARGB32_Premultiplied);
-      img.fill(Qt::transparent);
-      {
-        QPainter p(&img);
-        p.setRenderHint(QPainter::Antialiasing);
-        Radius rad = border.radius;
-        rad = {rad.top_left * ratio, rad.top_right * ratio, rad.bottom_right * ratio,
-               rad.bottom_left * ratio};
-        p.fillPath(rounded(QRectF(margin, margin, q(b.width), q(b.height)), rad), Qt::white);
-      }
-      blur_alpha(img, q(blur));
-      {
-        QPainter p(&img);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(img.rect(), to_qcolor(shadow.color));
-      }
+      const Radius rad{border.radius.top_left * ratio, border.radius.top_right * ratio,
+                       border.radius.bottom_right * ratio, border.radius.bottom_left * ratio};
+      QImage img =
+          detail::shadow_image(q(b.width), q(b.height), rad, q(blur), to_qcolor(shadow.color));
       caches_.impl().shadow_bytes += std::size_t(img.sizeInBytes());
       it = cache.emplace(key, std::move(img)).first;
     }

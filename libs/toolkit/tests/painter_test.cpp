@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shadow.hpp"
 #include "support.hpp"
 
 namespace toolkit {
@@ -71,6 +72,29 @@ TEST(Painter, BlurredShadowsAreCachedAndFallOutsideTheBox) {
   EXPECT_LT(pixel(p, 50, 86).r, 0.5f - 0.05f);   // darker than the grey just below the box
   EXPECT_NEAR(pixel(p, 50, 99).r, 0.5f, 0.02f);  // and gone further down
   expect_near(pixel(p, 50, 40), Color::kWhite);
+}
+
+// A page-sized shadow is made from a small blurred box: byte for byte the whole blur, for boxes of
+// several sizes, corners and blurs.
+TEST(Painter, ALargeShadowIsTheWholeBlurByteForByte) {
+  testing::app();
+  const struct {
+    int w, h;
+    Radius radius;
+    int blur;
+  } cases[] = {
+      {816, 1056, Radius(0), 16}, {440, 340, Radius(8, 3, 12, 0), 10},
+      {300, 90, Radius(16), 22},  {200, 200, Radius(4), 1},
+      {150, 120, Radius(0), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " blur " << c.blur);
+    const QColor colour(20, 10, 0, 150);
+    const QImage whole = detail::blurred_box(c.w, c.h, c.radius, c.blur, colour);
+    const QImage made = detail::shadow_image(c.w, c.h, c.radius, c.blur, colour);
+    ASSERT_EQ(made.size(), whole.size());
+    EXPECT_TRUE(made == whole);
+  }
 }
 
 TEST(Painter, IconsAreTintedAndCachedBySourceSizeAndColour) {

@@ -428,6 +428,16 @@ Element board_grid(const App& app, const Grid& grid, const std::vector<float>& l
   return scroll_area(std::move(area));
 }
 
+namespace {
+
+// A section title's height, near enough to find the rows in view: a Latin line at 1.3 and an
+// Urdu one at 1.75 of its size. Sections take their titles' real heights when laid out.
+float estimated_title_height(bool rtl) {
+  return rtl ? ui::urdu_size(13) * 1.75f : 13 * 1.3f;
+}
+
+}  // namespace
+
 Element serial_board(const App& app, float width) {
   const bool rtl = app.is_urdu();
   const auto& p = theme::p();
@@ -435,35 +445,57 @@ Element serial_board(const App& app, float width) {
   const Grid grid = Grid::for_width(width, rtl);
   const std::size_t open = open_position(app);
   const auto here = current_scene(app);
+  // Only the rows near the visible part are built, in whatever section they fall; the others
+  // stand as empty space of their height. The margin is a whole view on each side, so that the
+  // estimated titles above never leave a row in view unbuilt.
+  const float visible = app.board_viewport > 0 ? app.board_viewport
+                        : app.window_size      ? app.window_size->height
+                                               : app.viewport_height;
+  const float from = app.board_scroll - visible, to = app.board_scroll + 2 * visible;
+  float top = 8;  // the section's top in the scrolled column
   std::vector<Element> sections;
   for (const auto& [position, script] : every_episode(app)) {
     const auto outline = vorlan_core::stats::outline(*script);
     const auto labels = script->scene_labels();
     const bool nastaliq = view::nastaliq_in_effect(app, script->settings.urdu_face);
-    std::vector<Element> rows;
+    // Each row is as tall as its tallest card, 16 px above the next.
+    std::vector<float> heights, pitches;
     for (std::size_t at = 0; at < outline.size(); at += grid.columns) {
       const std::size_t end = std::min(at + grid.columns, outline.size());
-      // The cards of a row share the tallest one's height.
       float height = 0;
       for (std::size_t k = at; k < end; ++k)
         height = std::max(height, overview_height(*script, outline[k], nastaliq));
-      std::vector<Element> row;
-      for (std::size_t k = at; k < end; ++k)
-        row.push_back(overview_card(rtl, app, *script, position, k, outline[k],
-                                    k < labels.size() ? labels[k] : std::string(), grid.card_width,
-                                    height, position == open && here == k));
-      if (rtl) std::ranges::reverse(row);
-      rows.push_back(toolkit::container(
-          toolkit::row(std::move(row), {.spacing = 16}),
-          {.width = Fill, .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start}));
+      heights.push_back(height);
+      pitches.push_back(end < outline.size() ? height + 16 : height);
     }
+    const float rows_top = top + estimated_title_height(rtl) + 12;
+    std::vector<Element> rows = toolkit::virtual_rows(
+        toolkit::rows_within(pitches, from - rows_top, to - rows_top),
+        [&](std::size_t r, std::vector<Element>& out) {
+          const std::size_t at = r * grid.columns;
+          const std::size_t end = std::min(at + grid.columns, outline.size());
+          std::vector<Element> row;
+          for (std::size_t k = at; k < end; ++k)
+            row.push_back(overview_card(rtl, app, *script, position, k, outline[k],
+                                        k < labels.size() ? labels[k] : std::string(),
+                                        grid.card_width, heights[r],
+                                        position == open && here == k));
+          if (rtl) std::ranges::reverse(row);
+          out.push_back(toolkit::container(
+              toolkit::row(std::move(row), {.spacing = 16}),
+              {.width = Fill, .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start}));
+          if (end < outline.size()) out.push_back(toolkit::space(Shrink, Fixed(16)));
+        });
+    float rows_height = 0;
+    for (const float pitch : pitches) rows_height += pitch;
+    top = rows_top + rows_height + 28;
     const std::string title = s.episode(app.ui_language, position + 1) + std::string(s.separator) +
                               s.scenes_count(app.ui_language, outline.size());
     sections.push_back(toolkit::column(
         {toolkit::container(
              ui::strong(title, p.text_secondary, 13),
              {.width = Fill, .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start}),
-         toolkit::column(std::move(rows), {.spacing = 16, .width = Fill})},
+         toolkit::column(std::move(rows), {.width = Fill})},
         {.spacing = 12, .width = Fill}));
   }
   return scroll_area(toolkit::container(

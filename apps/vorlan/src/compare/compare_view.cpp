@@ -4,6 +4,8 @@
 #include <vorlan_core/text.hpp>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "app/window/window.hpp"
 #include "compare/compare_screen.hpp"
@@ -72,6 +74,25 @@ void mark(toolkit::Span& span, diff::Word word, std::uint8_t mode) {
   if (word == diff::Word::Removed && (mode == 0 || mode == 2)) span.strike = true;
   if (word == diff::Word::Removed && mode == 0) span.background = with_alpha(p.danger, 0.14f);
   if (word == diff::Word::Added && mode == 0) span.background = with_alpha(p.accent, 0.32f);
+}
+
+// The word changes of a rewritten paragraph, kept from frame to frame while its two texts stay
+// (per thread, cleared past 16384 paragraphs): the screen draws the same rows at every frame.
+const diff::WordChanges& word_changes(std::string_view old_text, std::string_view new_text) {
+  struct Kept {
+    std::string old_text, new_text;
+    diff::WordChanges words;
+  };
+  thread_local std::unordered_map<std::uint64_t, Kept> kept;
+  const std::hash<std::string_view> hash;
+  const std::uint64_t key = hash(old_text) * 0x9E3779B97F4A7C15ull ^ hash(new_text);
+  if (auto it = kept.find(key);
+      it != kept.end() && it->second.old_text == old_text && it->second.new_text == new_text)
+    return it->second.words;
+  if (kept.size() >= 16384) kept.clear();
+  Kept& k = kept[key];
+  k = {std::string(old_text), std::string(new_text), diff::words(old_text, new_text)};
+  return k.words;
 }
 
 Element clickable(Element cell, std::size_t block) {
@@ -207,7 +228,7 @@ Element change_row(bool rtl, const Change& change, std::span<const Block> old_bl
   Element now = toolkit::space(Fill, toolkit::Shrink);
   if (const auto* c = std::get_if<diff::Changed>(&change.row)) {
     if (c->old_index >= old_blocks.size() || c->new_index >= blocks.size()) return toolkit::space();
-    const auto words = diff::words(old_blocks[c->old_index].text, blocks[c->new_index].text);
+    const auto& words = word_changes(old_blocks[c->old_index].text, blocks[c->new_index].text);
     then = paragraph(old_blocks[c->old_index], words.old_pieces, 0);
     now = clickable(paragraph(blocks[c->new_index], words.new_pieces, 0), c->new_index);
   } else if (const auto* r = std::get_if<diff::Removed>(&change.row)) {

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <ctime>
 
+#include <toolkit/memo.hpp>
+
 #include "annotations/writing.hpp"
 #include "interface/fit_text.hpp"
 #include "interface/icons.hpp"
@@ -131,7 +133,8 @@ Element progress_block(const App& app) {
   // button's padding, the icon and its spacing (and the end gap under Urdu) are taken.
   const float room = app.rail_width - 2 * kBlockInset - 2 * kButtonInset - kIconWidth - kIconGap -
                      (rtl ? kUrduEndGap : 0.0f);
-  Element line = ui::label(progress_line_in(app, room), p.text_tertiary, 12);
+  const std::string shown = progress_line_in(app, room);
+  Element line = ui::label(shown, p.text_tertiary, 12);
   ui::text_data(line).props.wrapping = toolkit::Wrapping::None;
   std::vector<Element> info{
       toolkit::container(std::move(line),
@@ -189,9 +192,15 @@ Element progress_block(const App& app) {
       toolkit::row(std::move(bar),
                    {.spacing = 8, .width = Fill, .align_y = toolkit::Align::Center}),
       {.padding = {0, 8, 0, 8}, .width = Fill});
-  return toolkit::container(
-      toolkit::column({std::move(report), std::move(bar_line)}, {.spacing = 6, .width = Fill}),
-      {.padding = {8, kBlockInset, 8, kBlockInset}, .width = Fill});
+  // A key seldom changes what the block shows: its last layout is kept until it does.
+  toolkit::MemoKey key;
+  key.add(shown).add(app.rail_width).add(rtl).add(std::uint64_t(streak)).add(std::uint64_t(fill));
+  key.add(std::clamp(fraction, 0.001f, 1.0f));
+  key.add(std::uint64_t(app.ui_language));
+  return toolkit::memo(
+      key.value, toolkit::container(toolkit::column({std::move(report), std::move(bar_line)},
+                                                    {.spacing = 6, .width = Fill}),
+                                    {.padding = {8, kBlockInset, 8, kBlockInset}, .width = Fill}));
 }
 
 namespace {

@@ -3,11 +3,15 @@
 // long board built only around what shows. Screenshots go to screens/.
 #include <gtest/gtest.h>
 
+#include <vorlan_store/image.hpp>
+
 #include "../interface/ui_support.hpp"
+#include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "../support/controls_support.hpp"
 #include "../support/real_content.hpp"
 #include "board/board_screen.hpp"
+#include "serial/serial.hpp"
 
 namespace vorlan {
 namespace {
@@ -93,6 +97,95 @@ TEST(BoardRealScreens, OnlyTheRowsNearWhatShowsAreBuilt) {
   EXPECT_NE(std::ranges::find(cards, 30u * 4 + 3), cards.end());
   // The rows not built keep their room: 48 rows 208 apart, the last 192 tall, and the insets.
   EXPECT_FLOAT_EQ(content_height(built), 8 + 47 * 208 + 192 + 40);
+}
+
+// The overview's cards of a built tree, by the episode and scene each one opens.
+std::vector<EpisodeCard> overview_cards_in(const toolkit::Element& e) {
+  std::vector<EpisodeCard> out;
+  if (const auto* b = std::get_if<toolkit::ButtonProps>(&e.props); b && b->on_press) {
+    const auto& message = std::any_cast<const Message&>(*b->on_press);
+    if (message.tag == Message::Tag::OpenEpisodeCard)
+      out.push_back(message.get<Message::Tag::OpenEpisodeCard>());
+  }
+  for (const auto& child : e.children)
+    for (const auto card : overview_cards_in(child)) out.push_back(card);
+  return out;
+}
+
+// An episode of `n` scenes; every seventh scene's action is Urdu, which makes its row taller.
+vorlan_core::script::Script episode(std::size_t n, std::size_t number) {
+  using vorlan_core::element::ElementKind;
+  using vorlan_core::script::Block;
+  vorlan_core::script::Script s;
+  for (std::size_t i = 0; i < n; ++i) {
+    s.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. EP" + std::to_string(number) +
+                                                                  " ROOM " + std::to_string(i)));
+    s.blocks.push_back(Block::make(
+        ElementKind::Action, i % 7 == 3 ? "بارش ٹین کی چھت پر برستی ہے۔" : "Rain on the roof."));
+  }
+  return s;
+}
+
+// The every-episode overview of twenty episodes builds the same few rows at the top, in the
+// middle and at the end, whether each episode has 60 scenes or 120, and keeps the extent of all.
+TEST(BoardRealScreens, TheOverviewBuildsOnlyTheRowsNearWhatShows) {
+  test::qt_app();
+  std::vector<std::size_t> counts;
+  for (const std::size_t scenes : {60u, 120u}) {
+    SCOPED_TRACE(scenes);
+    auto b = test::boot_app();
+    App& app = b->app;
+    test::use_look(app, {.width = 1366, .height = 768});
+    test::install(app, episode(scenes, 1));
+    serial::Episodes episodes;
+    for (std::size_t e = 1; e < 20; ++e) {
+      auto bytes = vorlan_store::episode_bytes(episode(scenes, e + 1));
+      ASSERT_TRUE(bytes);
+      episodes.after.push_back(
+          vorlan_store::StoredEpisode::make(std::int64_t(e + 10), std::move(*bytes)));
+    }
+    app.serial = episodes;
+    (void)app.update(Message::toggle_board());
+    (void)app.update(Message::set_board_scope(true));
+    ASSERT_EQ(app.main_view, 1);
+
+    // Every row built, with a view taller than the whole overview.
+    toolkit::Viewport viewport;
+    viewport.bounds = {0, 0, 1000, 1e7f};
+    viewport.content = {1000, 1e7f};
+    (void)app.update(Message::board_scrolled(viewport));
+    const auto whole = board::serial_board(app, 1000);
+    ASSERT_EQ(overview_cards_in(whole).size(), 20 * scenes);
+    const float height = content_height(whole);
+
+    viewport.bounds.height = 600;
+    viewport.content.height = height;
+    for (const float at : {0.0f, 0.5f, 1.0f}) {
+      SCOPED_TRACE(at);
+      viewport.offset.y = at * (height - 600);
+      (void)app.update(Message::board_scrolled(viewport));
+      const auto built = board::serial_board(app, 1000);
+      const auto cards = overview_cards_in(built);
+      ASSERT_FALSE(cards.empty());
+      EXPECT_FLOAT_EQ(content_height(built), height) << "the rows not built keep their room";
+      if (at == 0) {
+        EXPECT_EQ(cards.front().episode, 0u);
+      } else if (at == 1) {
+        EXPECT_EQ(cards.back().episode, 19u);
+        EXPECT_EQ(cards.back().scene, scenes - 1);
+      } else {
+        EXPECT_GT(cards.front().episode, 0u);
+        EXPECT_LT(cards.back().episode, 19u);
+      }
+      counts.push_back(cards.size());
+    }
+  }
+  ASSERT_EQ(counts.size(), 6u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_LT(counts[i], 60u);
+    EXPECT_NEAR(double(counts[i + 3]), double(counts[i]), 8.0)
+        << "no more rows for a longer script";
+  }
 }
 
 }  // namespace

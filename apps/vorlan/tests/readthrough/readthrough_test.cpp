@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include <vorlan_core/script.hpp>
@@ -107,6 +109,19 @@ TEST(Voices, JobsAndCost) {
   EXPECT_EQ(rt.cost(script, said), 4u);
   store::keep("eleven_flash_v2_5", "n", false, "Seven c", "mp3");
   EXPECT_EQ(rt.cost(script, said), 0u);
+
+  // A folder left alone a while is looked at once a frame, its lines' files not again; a line
+  // removed there changes its time, and the cost follows.
+  const auto folder = store::user_cache()->folder;
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(folder, old);
+  EXPECT_EQ(rt.cost(script, said), 0u);
+  const auto heard = store::cache_path("eleven_v4", "n", true, "سلام").value();
+  std::filesystem::rename(heard, folder / "aside");
+  std::filesystem::last_write_time(folder, old);
+  EXPECT_EQ(rt.cost(script, said), 0u) << "kept while the folder's time stays";
+  std::filesystem::last_write_time(folder, old + std::chrono::minutes(1));
+  EXPECT_EQ(rt.cost(script, said), 4u);
 
   EXPECT_EQ(ReadThrough{}.jobs(script, said), std::nullopt);  // no voice at all
   EXPECT_EQ(ReadThrough{}.cost(script, said), std::nullopt);
