@@ -165,12 +165,15 @@ std::vector<std::string> capital_types(pugi::xml_node root) {
   return types;
 }
 
+// `locked` gets, for each block, whether its paragraph marks its number as locked.
 void read_body(pugi::xml_node content, const std::vector<std::string>& capitals,
-               std::vector<Block>& blocks) {
+               std::vector<Block>& blocks, std::vector<bool>& locked) {
   const auto read = [&](pugi::xml_node p) {
     const auto type = attribute(p, "Type");
     const bool caps = type && std::find(capitals.begin(), capitals.end(), *type) != capitals.end();
-    return paragraph(p, caps);
+    auto block = paragraph(p, caps);
+    if (block) locked.push_back(attribute(p, "NumberLocked") == "Yes");
+    return block;
   };
   std::size_t paragraphs = 0;
   for_each_child(content, "Paragraph", [&](pugi::xml_node) { ++paragraphs; });
@@ -190,15 +193,19 @@ void read_body(pugi::xml_node content, const std::vector<std::string>& capitals,
   });
 }
 
-// Plain sequential numbers carry nothing the layout would not print anyway.
-void drop_sequential_numbers(std::vector<Block>& blocks) {
+// Plain sequential numbers carry nothing the layout would not print anyway. A number marked as
+// locked is the writer's own, whatever it is.
+void drop_sequential_numbers(std::vector<Block>& blocks, const std::vector<bool>& locked) {
   std::size_t position = 0;
-  for (const Block& b : blocks) {
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const Block& b = blocks[i];
     if (b.kind != ElementKind::SceneHeading) continue;
     ++position;
-    if (b.scene_number && *b.scene_number != std::to_string(position)) return;
+    if (b.scene_number && !locked[i] && *b.scene_number != std::to_string(position)) return;
   }
-  for (Block& b : blocks) b.scene_number.reset();
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (!locked[i]) blocks[i].scene_number.reset();
+  }
 }
 
 bool is_credit(std::string_view text) {
@@ -216,10 +223,62 @@ core::script::TitleAlign title_align(std::string_view word, std::string_view tex
   return (word == "Right") != rtl ? TitleAlign::End : TitleAlign::Start;
 }
 
+// The title page field by field, when every paragraph with text names its field's key, as this
+// program writes them: the lines of one field follow each other, blank ones among them, and a
+// paragraph without a key ends it. Nothing when some paragraph with text names none.
+std::optional<core::script::TitlePage> read_keyed_fields(pugi::xml_node content) {
+  bool keyed = false, guessed = false;
+  for_each_child(content, "Paragraph", [&](pugi::xml_node p) {
+    if (attribute(p, "FieldKey")) {
+      keyed = true;
+    } else if (!core::text::trim(runs(p).first).empty()) {
+      guessed = true;
+    }
+  });
+  if (!keyed || guessed) return std::nullopt;
+  core::script::TitlePage page;
+  bool open = false;               // the paragraph before was a line of the last field
+  std::vector<std::string> words;  // each field's alignment word; empty: placed by its key
+  for_each_child(content, "Paragraph", [&](pugi::xml_node p) {
+    const auto key = attribute(p, "FieldKey");
+    if (!key) {
+      open = false;
+      return;
+    }
+    auto [text, marks] = runs(p);
+    const std::string k = valid_text(*key);
+    if (open && page.fields.back().key == k) {
+      core::script::TitleField& field = page.fields.back();
+      const std::size_t shift = field.value.size() + 1;
+      field.value += '\n';
+      field.value += text;
+      field.marks = core::emphasis::join(field.marks, marks, shift);
+      return;
+    }
+    auto field = core::script::TitleField::make(k, text);
+    field.marks = std::move(marks);
+    words.emplace_back(
+        attribute(p, "FieldPlaced") == "Yes" ? "" : attribute(p, "Alignment").value_or("Left"));
+    if (const pugi::xml_node run = child(p, "Text")) {
+      const auto size = level(attribute(run, "Size").value_or(""));
+      if (size && *size != 0) field.size = size;
+    }
+    page.fields.push_back(std::move(field));
+    open = true;
+  });
+  // Told from the whole value, as the direction that chose the word was.
+  for (std::size_t i = 0; i < page.fields.size(); ++i) {
+    if (!words[i].empty()) page.fields[i].align = title_align(words[i], page.fields[i].value);
+  }
+  return page;
+}
+
 core::script::TitlePage read_title_page(pugi::xml_node root) {
   core::script::TitlePage page;
   const pugi::xml_node content = child(child(root, "TitlePage"), "Content");
   if (!content) return page;
+  if (auto keyed = read_keyed_fields(content)) return std::move(*keyed);
+  // Otherwise each paragraph's key is guessed from its place and alignment.
   // The alignment word each field was read with. The page shows one field of
   // each of Title, Credit and Author, so their later lines join it whatever
   // their alignment; every other field is shown, and a paragraph joins a
@@ -408,13 +467,14 @@ std::expected<Script, FdxError> parse_from(std::string_view text, std::string_vi
   }
 
   Script script;
-  read_body(child(root, "Content"), capital_types(root), script.blocks);
+  std::vector<bool> locked;
+  read_body(child(root, "Content"), capital_types(root), script.blocks, locked);
   // Numbers in the file mean the writer prints them, sequential or not.
   script.settings.scene_numbers =
       std::any_of(script.blocks.begin(), script.blocks.end(), [](const Block& b) {
         return b.kind == ElementKind::SceneHeading && b.scene_number.has_value();
       });
-  drop_sequential_numbers(script.blocks);
+  drop_sequential_numbers(script.blocks, locked);
   script.title_page = read_title_page(root);
   read_revisions(root, script.settings);
   read_dialogue_breaks(root, script.vocabulary);

@@ -200,10 +200,7 @@ void write_dialogue_breaks(std::string& out, const Script& script) {
 std::string_view alignment_word(const core::script::TitleField& field) {
   using core::script::TitleAlign;
   const bool rtl = core::lang::detect_direction(field.value) == core::lang::Direction::RightToLeft;
-  if (!field.align) {
-    const std::string key = core::text::ascii_lower(field.key);
-    return key == "notes" || key == "contact" || key == "copyright" ? "Left" : "Center";
-  }
+  if (!field.align) return placed_alignment(field.key);
   switch (*field.align) {
     case TitleAlign::Start:
       return rtl ? "Right" : "Left";
@@ -234,6 +231,10 @@ void write_title_field(std::string& out, const core::script::TitleField& field) 
     out += "      <Paragraph";
     attr(out, "Type", "Action");
     if (align != "Left") attr(out, "Alignment", align);
+    // The key, and whether the page places the field where its key goes, so that the page reads
+    // back field by field; other programs pass them by.
+    escaped_attr(out, "FieldKey", field.key);
+    if (!field.align) attr(out, "FieldPlaced", "Yes");
     out += '>';
     text_elements(out, value.substr(start, nl - start), line_marks(field.marks, start, nl),
                   std::nullopt, field.size);
@@ -255,6 +256,16 @@ void write_title_page(std::string& out, const core::script::TitlePage& page) {
 
 }  // namespace
 
+std::string_view placed_alignment(std::string_view key) {
+  // The fields the title page stacks in the middle; every other one stands at the foot, from the
+  // start of its line.
+  for (const std::string_view known :
+       {"title", "credit", "author", "authors", "source", "episode title"}) {
+    if (core::text::equals_ignore_ascii_case(key, known)) return "Center";
+  }
+  return "Left";
+}
+
 void escape(std::string& out, std::string_view text) {
   detail::escape_xml(out, text, true);
 }
@@ -270,6 +281,8 @@ void write_paragraph(std::string& out, const Block& block, std::string_view inde
   kind_attributes(out, block.kind);
   if (block.kind == ElementKind::SceneHeading && block.scene_number) {
     escaped_attr(out, "Number", *block.scene_number);
+    // Every number written is one the writer locked, 1, 2, 3 as much as 4A.
+    attr(out, "NumberLocked", "Yes");
   }
   if (block.page_break_before) attr(out, "StartsNewPage", "Yes");
   out += '>';

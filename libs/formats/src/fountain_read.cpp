@@ -117,14 +117,29 @@ LineRead read_line(std::string_view raw, bool prev_blank, bool next_blank) {
 namespace {
 
 // The notes ("[[...]]") of the body lines taken out of their text. A note may
-// run over several lines but not past a blank line; "[[" with no "]]" after it
-// is text.
+// run over several lines, a line of two spaces among them, but not past a
+// blank line; "[[" with no "]]" after it is text. The text after a note that
+// closes on a later line joins the line it opened on, with one space where
+// either side had white space: the lines between read as if never there.
 struct NotedLine {
   std::string_view text;           // the line without its notes: the line itself, or `owned`
   std::string owned;               // the text of a line that had notes
   std::vector<std::string> notes;  // trimmed, in order
-  bool only_notes = false;         // notes and nothing else
+  bool only_notes = false;         // notes and nothing else, or a line within a note
+  bool had_note = false;           // `text` is `owned`
+  bool within = false;             // begun inside a note opened on an earlier line
 };
+
+// Joins the text after a note that closed on a later line to the text before it.
+void join_after_note(std::string& before, std::string_view after) {
+  const bool spaced = (!before.empty() && (before.back() == ' ' || before.back() == '\t')) ||
+                      (!after.empty() && (after.front() == ' ' || after.front() == '\t'));
+  const std::string_view rest = text::trim_start(after);
+  while (!before.empty() && (before.back() == ' ' || before.back() == '\t')) before.pop_back();
+  if (rest.empty()) return;
+  if (spaced && !before.empty()) before.push_back(' ');
+  before.append(rest);
+}
 
 std::vector<NotedLine> take_notes(const std::vector<std::string_view>& lines, bool any_notes) {
   const std::size_t n = lines.size();
@@ -133,50 +148,66 @@ std::vector<NotedLine> take_notes(const std::vector<std::string_view>& lines, bo
     for (std::size_t i = 0; i < n; ++i) out[i].text = lines[i];
     return out;
   }
-  // Whether a "]]" comes on a later line of the same paragraph.
+  // Whether a "]]" comes on a later line of the same paragraph; a line of two
+  // spaces goes on with it.
   std::vector<bool> closed_later(n + 1, false);
   for (std::size_t i = n; i-- > 1;) {
-    closed_later[i - 1] = !text::trim(lines[i]).empty() &&
-                          (lines[i].find("]]") != std::string_view::npos || closed_later[i]);
+    const bool goes_on = !text::trim(lines[i]).empty() || detail::is_speech_gap(lines[i]);
+    closed_later[i - 1] =
+        goes_on && (lines[i].find("]]") != std::string_view::npos || closed_later[i]);
   }
   bool open = false;
+  std::size_t into = 0;  // the line that takes the text read
   std::string note;
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view line = lines[i];
-    NotedLine& noted = out[i];
     if (!open && line.find("[[") == std::string_view::npos) {
-      noted.text = line;
+      out[i].text = line;
       continue;
     }
-    bool had_note = open;
+    out[i].had_note = true;
+    out[i].within = open;
+    if (!open) into = i;
+    bool joining = open;  // the first text after the note's end joins the line it opened on
     std::size_t at = 0;
     while (at < line.size()) {
       if (open) {
         const std::size_t close = line.find("]]", at);
         if (close == std::string_view::npos) {
-          note.append(line.substr(at));
+          const std::string_view piece = line.substr(at);
+          if (!text::trim(piece).empty()) note.append(piece);
           note.push_back('\n');
           break;
         }
         note.append(line.substr(at, close - at));
-        noted.notes.emplace_back(text::trim(note));
+        out[into].notes.emplace_back(text::trim(note));
         note.clear();
         open = false;
         at = close + 2;
         continue;
       }
       const std::size_t start = line.find("[[", at);
-      if (start == std::string_view::npos ||
-          (line.find("]]", start + 2) == std::string_view::npos && !closed_later[i])) {
-        noted.owned.append(line.substr(at));
-        break;
+      const bool text_only =
+          start == std::string_view::npos ||
+          (line.find("]]", start + 2) == std::string_view::npos && !closed_later[i]);
+      const std::string_view piece = text_only ? line.substr(at) : line.substr(at, start - at);
+      if (joining) {
+        join_after_note(out[into].owned, piece);
+      } else {
+        out[into].owned.append(piece);
       }
-      noted.owned.append(line.substr(at, start - at));
-      open = had_note = true;
+      joining = false;
+      if (text_only) break;
+      open = true;
       at = start + 2;
     }
+    if (joining && !open) join_after_note(out[into].owned, {});
+  }
+  // Views made last: the text of the line a note opened on grows as later lines are read.
+  for (NotedLine& noted : out) {
+    if (!noted.had_note) continue;
     noted.text = noted.owned;  // the vector is never resized: the view stays good
-    noted.only_notes = had_note && text::trim(noted.text).empty();
+    noted.only_notes = noted.within || text::trim(noted.text).empty();
   }
   return out;
 }
@@ -384,6 +415,14 @@ Script parse(std::string_view input) {
         blocks.back().text.push_back('\n');
         blocks.back().text.append(read.text);
       }
+      keep_notes(noted[i].notes);
+      continue;
+    }
+    // Centred lines in a row are one paragraph, as a two-line title card is written.
+    if (read.kind == ElementKind::Centered && !prev_blank && !page_break && !blocks.empty() &&
+        blocks.back().kind == ElementKind::Centered) {
+      blocks.back().text.push_back('\n');
+      blocks.back().text.append(read.text);
       keep_notes(noted[i].notes);
       continue;
     }

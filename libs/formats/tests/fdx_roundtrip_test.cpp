@@ -1,9 +1,11 @@
 // Writing a script and reading the file back gives the same script, for
 // seeded random scripts over everything the file format carries.
 #include <vorlan_formats/fdx.hpp>
+#include <vorlan_formats/fountain.hpp>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 namespace vorlan_formats::fdx {
@@ -186,6 +188,97 @@ TEST(FdxRoundTrip, GeneratedScripts) {
     // Writing the read script again gives the same bytes.
     ASSERT_EQ(write(*back), file);
   }
+}
+
+// The same fields, their emphasis compared as styled runs: a file holds one mark per run.
+void expect_same_page(const core::script::TitlePage& got, const core::script::TitlePage& want) {
+  ASSERT_EQ(got.fields.size(), want.fields.size());
+  for (std::size_t i = 0; i < want.fields.size(); ++i) {
+    SCOPED_TRACE(want.fields[i].key);
+    const TitleField& g = got.fields[i];
+    const TitleField& w = want.fields[i];
+    EXPECT_EQ(g.key, w.key);
+    EXPECT_EQ(g.value, w.value);
+    EXPECT_EQ(core::emphasis::runs(g.value.size(), g.marks),
+              core::emphasis::runs(w.value.size(), w.marks));
+    EXPECT_EQ(g.size, w.size);
+    EXPECT_EQ(g.align, w.align);
+    EXPECT_EQ(g.hidden, w.hidden);
+  }
+}
+
+// Every field of a title page comes back as it was written: its key, one line or several (blank
+// ones among them), its own size and alignment or none; two fields of one key stay two.
+TEST(FdxRoundTrip, TitlePageFieldByField) {
+  using core::script::TitleAlign;
+  const auto field = [](std::string_view key, std::string_view value,
+                        std::optional<TitleAlign> align = std::nullopt) {
+    TitleField f = TitleField::make(key, value);
+    f.align = align;
+    return f;
+  };
+  TitleField title = field("Title", "THE LONG\nNIGHT");
+  title.marks = {{{4, 8}, core::emphasis::kBold}, {{9, 14}, core::emphasis::kUnderline}};
+  TitleField copyright = field("Copyright", "\u00a9 2026");
+  copyright.size = 10;
+  Script script;
+  script.title_page.fields = {
+      title,
+      field("Credit", "Written by", TitleAlign::Center),
+      field("Author", "Ada Quill\nand Sam Reed"),
+      field("Source", "Based on the novel"),
+      field("Episode title", "The Keeper"),
+      field("Draft date", "1 May 2026"),
+      field("Contact", "1 Main St\n\nCity\n"),
+      field("Notes", ""),
+      field("Notes", "Second draft", TitleAlign::End),
+      copyright,
+      field("Revision", "Blue pages", TitleAlign::Start),
+      field("Contact", "\u06f1\u06f2\n\u06af\u0644\u06cc", TitleAlign::Start),
+  };
+  const std::string file = write(script);
+  const auto back = parse(file);
+  ASSERT_TRUE(back.has_value()) << file;
+  SCOPED_TRACE(file);
+  expect_same_page(back->title_page, script.title_page);
+  // Placed by its key, the draft date stands at the left, as the title page sets it.
+  EXPECT_NE(file.find(R"(<Paragraph Type="Action" FieldKey="Draft date" FieldPlaced="Yes">)"),
+            std::string::npos);
+
+  // A Fountain title page through the file, as saving it as Final Draft and opening it does.
+  const Script fountain = fountain::parse(
+      "Title:\n    _**THE LAMP**_\n    A NIGHT PIECE\nCredit: Written by\nAuthor: Ada Quill\n"
+      "Source: Story by Sam Reed\nDraft date: 27 January 2026\nContact:\n    Quill Pictures\n"
+      "    12 Harbour Road\nNotes: Second draft\n\nINT. LIGHTHOUSE - NIGHT\n\nThe lamp turns.\n");
+  ASSERT_EQ(fountain.title_page.fields.size(), 7u);
+  const auto reopened = parse(write(fountain));
+  ASSERT_TRUE(reopened.has_value());
+  expect_same_page(reopened->title_page, fountain.title_page);
+}
+
+// A number the writer locked stays locked through the file, plain sequence or not; the same
+// numbers in a file of another program, where every heading is numbered, are its printed numbers.
+TEST(FdxRoundTrip, LockedNumbersInSequenceStayLocked) {
+  Script script;
+  for (const char* number : {"1", "2", "3"}) {
+    Block heading = Block::make(ElementKind::SceneHeading, "INT. HALL - DAY");
+    heading.scene_number = number;
+    script.blocks.push_back(heading);
+    script.blocks.push_back(Block::make(ElementKind::Action, "She waits."));
+  }
+  script.settings.scene_numbers = true;
+  const std::string file = write(script);
+  const auto back = parse(file);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->blocks, script.blocks);
+  EXPECT_EQ(write(*back), file);
+
+  std::string foreign = file;
+  for (std::size_t at; (at = foreign.find(" NumberLocked=\"Yes\"")) != std::string::npos;)
+    foreign.erase(at, std::string_view(" NumberLocked=\"Yes\"").size());
+  const auto other = parse(foreign);
+  ASSERT_TRUE(other.has_value());
+  for (const Block& b : other->blocks) EXPECT_FALSE(b.scene_number);
 }
 
 }  // namespace

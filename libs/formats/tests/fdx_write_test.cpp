@@ -61,7 +61,7 @@ TEST(FdxWrite, Paragraphs) {
       {centered,
        R"(<Paragraph Type="Action" Alignment="Center" StartsNewPage="Yes"><Text>THE END</Text></Paragraph>)"},
       {heading,
-       R"(<Paragraph Type="Scene Heading" Number="12A" StartsNewPage="Yes"><Text>INT. A</Text></Paragraph>)"},
+       R"(<Paragraph Type="Scene Heading" Number="12A" NumberLocked="Yes" StartsNewPage="Yes"><Text>INT. A</Text></Paragraph>)"},
       {action_number, R"(<Paragraph Type="Action"><Text>x</Text></Paragraph>)"},
       {revised,
        R"(<Paragraph Type="Dialogue"><Text RevisionID="2">a</Text><Text RevisionID="2" Style="Bold">b</Text></Paragraph>)"},
@@ -183,15 +183,21 @@ TEST(FdxWrite, TitlePage) {
   const std::string sep = "      <Paragraph Type=\"Action\"><Text></Text></Paragraph>\n";
   const std::string want =
       std::string(kHead) + std::string(kContentEnd) + "  <TitlePage>\n    <Content>\n" +
-      "      <Paragraph Type=\"Action\"><Text Size=\"14\">Draft</Text></Paragraph>\n" + sep +
-      "      <Paragraph Type=\"Action\" Alignment=\"Center\"><Text Style=\"Bold\">AB</Text>"
+      "      <Paragraph Type=\"Action\" FieldKey=\"Notes\" FieldPlaced=\"Yes\"><Text "
+      "Size=\"14\">Draft</Text></Paragraph>\n" +
+      sep +
+      "      <Paragraph Type=\"Action\" Alignment=\"Center\" FieldKey=\"Title\" "
+      "FieldPlaced=\"Yes\"><Text Style=\"Bold\">AB</Text></Paragraph>\n"
+      "      <Paragraph Type=\"Action\" Alignment=\"Center\" FieldKey=\"Title\" "
+      "FieldPlaced=\"Yes\"><Text Style=\"Bold\">CD</Text></Paragraph>\n" +
+      sep +
+      "      <Paragraph Type=\"Action\" Alignment=\"Right\" FieldKey=\"Contact\"><Text>پتہ</Text>"
       "</Paragraph>\n"
-      "      <Paragraph Type=\"Action\" Alignment=\"Center\"><Text Style=\"Bold\">CD</Text>"
+      "      <Paragraph Type=\"Action\" Alignment=\"Right\" FieldKey=\"Contact\"><Text></Text>"
       "</Paragraph>\n" +
       sep +
-      "      <Paragraph Type=\"Action\" Alignment=\"Right\"><Text>پتہ</Text></Paragraph>\n"
-      "      <Paragraph Type=\"Action\" Alignment=\"Right\"><Text></Text></Paragraph>\n" +
-      sep + "      <Paragraph Type=\"Action\" Alignment=\"Right\"><Text></Text></Paragraph>\n" +
+      "      <Paragraph Type=\"Action\" Alignment=\"Right\" FieldKey=\"x\"><Text></Text>"
+      "</Paragraph>\n" +
       sep + "    </Content>\n  </TitlePage>\n" + std::string(kTail);
   EXPECT_EQ(write(script), want);
 }

@@ -157,9 +157,13 @@ struct Generator {
               K::Transition,
               chance(50) ? line(kUpper, 1, marks, 0) + " TO:" : line(kWords, 1, marks, 0), marks));
           break;
-        case 6:
-          out.blocks.push_back(make(K::Centered, line(kWords, 1, marks, 0), marks));
+        case 6: {
+          // A title card of two lines is one block.
+          std::string text = line(kWords, 1, marks, 0);
+          if (chance(40)) text += "\n" + line(kWords, 1, marks, text.size() + 1);
+          out.blocks.push_back(make(K::Centered, text, marks));
           break;
+        }
         case 7:
           out.blocks.push_back(make(K::Lyric, line(kWords, 1, marks, 0), marks));
           break;

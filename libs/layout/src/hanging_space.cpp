@@ -23,17 +23,23 @@ std::int64_t hyphen_width(PangoFont* font) {
   return hb_font_get_glyph_h_advance(hb, glyph);
 }
 
+// Whether the character at `i` of a line from `start` may hang at its end: white space, or a dash
+// right after another character than white space.
+bool hangs(std::span<const BreakChar> chars, std::size_t start, std::size_t i) {
+  return chars[i].white || (chars[i].dash && i > start && !chars[i - 1].white);
+}
+
 // The end of the line that starts at `start`: the last break opportunity
-// whose text, less the white space before it, fits; when not even one word
-// fits, the last character break that fits with its hyphen (at least one
-// character).
+// whose text, less the white space and final dashes before it, fits; when not
+// even one word fits, the last character break that fits with its hyphen (at
+// least one character).
 std::size_t line_end(std::span<const BreakChar> chars, std::size_t start, std::int64_t width) {
   const std::size_t n = chars.size();
   std::size_t best = start;
   std::int64_t used = 0, content = 0;
   for (std::size_t i = start; i < n; ++i) {
     used += chars[i].width;
-    if (!chars[i].white) content = used;
+    if (!hangs(chars, start, i)) content = used;
     if (content > width) break;
     if (i + 1 == n || chars[i + 1].line_break) best = i + 1;
   }
@@ -67,11 +73,13 @@ std::vector<CharRange> hanging_spaces(std::span<const BreakChar> chars, std::int
   std::vector<CharRange> out;
   for (std::size_t start = 0; start < chars.size();) {
     const std::size_t end = line_end(chars, start, width);
-    std::size_t white = end;
-    while (white > start && chars[white - 1].white) --white;
+    // The white space at the line's end, and the dashes before it.
+    std::size_t tail = end;
+    while (tail > start && chars[tail - 1].white) --tail;
+    while (tail > start && chars[tail - 1].dash && hangs(chars, start, tail - 1)) --tail;
     std::int64_t used = 0;
-    for (std::size_t i = start; i < white; ++i) used += chars[i].width;
-    std::size_t keep = white;
+    for (std::size_t i = start; i < tail; ++i) used += chars[i].width;
+    std::size_t keep = tail;
     while (keep < end && used + chars[keep].width <= width) used += chars[keep++].width;
     if (keep < end) out.push_back({keep, end});
     start = end;
@@ -79,22 +87,25 @@ std::vector<CharRange> hanging_spaces(std::span<const BreakChar> chars, std::int
   return out;
 }
 
-bool may_hang(std::string_view laid) {
-  bool previous = false;
+bool may_hang(std::string_view laid, bool dashes) {
+  bool previous = false;  // the character before is white space
+  bool first = true;
   bool run = false;
   for (std::size_t at = 0; at < laid.size();) {
     const char32_t c = text::next(laid, at);
     if (c == U'\t') return false;
     const bool white =
         text::is_white_space(c) && c != U'\n' && c != U'\r' && c != U'\u2028' && c != U'\u2029';
-    run = run || (white && previous);
+    run = run || (white && previous) || (dashes && c == U'-' && !previous && !first);
     previous = white;
+    first = false;
   }
   return run;
 }
 
 std::optional<Hanging> hanging_ranges(PangoLayout* layout, int width,
-                                      const std::vector<text::Range>& widened, int spacing) {
+                                      const std::vector<text::Range>& widened, int spacing,
+                                      bool dashes) {
   const Hanging none;
   const char* chars_text = pango_layout_get_text(layout);
   const auto bytes = static_cast<std::size_t>(std::strlen(chars_text));
@@ -119,6 +130,7 @@ std::optional<Hanging> hanging_ranges(PangoLayout* layout, int width,
     chars[c].line_break = log[c].is_line_break;
     chars[c].char_break = log[c].is_char_break;
     chars[c].inserts_hyphen = log[c].break_inserts_hyphen;
+    chars[c].dash = dashes && chars_text[byte_of[c]] == '-';
   }
   std::vector<PangoFont*> fonts(n, nullptr);
   std::vector<int> widths;
@@ -193,7 +205,7 @@ std::optional<Hanging> hanging_ranges(PangoLayout* layout, int width,
   return out;
 }
 
-bool lines_stand(PangoLayout* layout) {
+bool lines_stand(PangoLayout* layout, bool dashes) {
   int count = 0;
   const PangoLogAttr* log = pango_layout_get_log_attrs_readonly(layout, &count);
   const char* chars_text = pango_layout_get_text(layout);
@@ -217,6 +229,17 @@ bool lines_stand(PangoLayout* layout) {
       int next = b + 1;
       while (next < n && !log[next].is_line_break) ++next;
       if (next >= 2 && log[next - 1].is_white && log[next - 2].is_white) return false;
+      // The word after the line, should it end in a dash after a letter, may fit with the dash
+      // hanging.
+      if (dashes) {
+        const char* p = start + previous->length;  // character b
+        bool dash_ends = false, after_white = true;
+        for (int c = b; c < next; ++c, p = g_utf8_next_char(p)) {
+          if (!log[c].is_white) dash_ends = *p == '-' && !after_white;
+          after_white = log[c].is_white;
+        }
+        if (dash_ends) return false;
+      }
     }
     if (!line) return true;
     if (previous)
@@ -224,6 +247,14 @@ bool lines_stand(PangoLayout* layout) {
                                                line->start_index - previous->start_index));
     previous = line;
   }
+}
+
+std::optional<DashGlyph> hanging_dash(PangoFont* font) {
+  if (!font) return std::nullopt;
+  hb_font_t* hb = pango_font_get_hb_font(font);
+  hb_codepoint_t glyph = 0;
+  if (!hb_font_get_nominal_glyph(hb, '-', &glyph)) return std::nullopt;
+  return DashGlyph{glyph, hb_font_get_glyph_h_advance(hb, glyph)};
 }
 
 bool all_end_lines(PangoLayout* layout, const std::vector<text::Range>& hanging) {

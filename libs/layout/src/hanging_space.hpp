@@ -1,5 +1,7 @@
 #pragma once
-// White space at the end of a line hangs past the line's width. Pango lets
+// White space at the end of a line hangs past the line's width, and so does a
+// final "-" or "--" right after a word: it is set past the column rather
+// than taking its word down to the next line. Pango lets
 // at most the last white character before a break go uncounted (none where
 // the white space is an item of its own), so a line that fills its width and
 // is followed by two spaces broke a word early. The breaking is therefore
@@ -18,6 +20,7 @@
 
 extern "C" {
 typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoFont PangoFont;
 }
 
 namespace vorlan_layout::typeset::detail {
@@ -30,23 +33,25 @@ struct BreakChar {
   bool line_break = false;      // a line may end before it
   bool char_break = false;      // a word that fits no line may be cut before it
   bool inserts_hyphen = false;  // a cut before it adds a hyphen
+  bool dash = false;            // a hyphen-minus, which hangs at a line's end after a word
 };
 
-// Characters start..end (indices), white space that ends a line.
+// Characters start..end (indices), white space or dashes that end a line.
 struct CharRange {
   std::size_t start = 0;
   std::size_t end = 0;
   friend bool operator==(const CharRange&, const CharRange&) = default;
 };
 
-// The white space of the paragraph `chars` (a text that breaks only by
-// width) to set at zero width when it is broken at `width`.
+// The white space and final dashes of the paragraph `chars` (a text that
+// breaks only by width) to set at zero width when it is broken at `width`.
 std::vector<CharRange> hanging_spaces(std::span<const BreakChar> chars, std::int64_t width);
 
-// Two white characters in a row: a line of `text` may end in more white
-// space than Pango lets hang. A text that holds a tab, whose width depends on
-// where it stands, is left to Pango.
-bool may_hang(std::string_view text);
+// Two white characters in a row, or with `dashes` a "-" right after
+// another character than white space: a line of `text` may end in more than
+// Pango lets hang. A text that holds a tab, whose width depends on where it
+// stands, is left to Pango.
+bool may_hang(std::string_view text, bool dashes);
 
 // The white space to give no width (byte ranges) when the text that `layout`
 // holds, with no letter spacing, is broken at `width` Pango units. `widened`
@@ -64,9 +69,10 @@ struct Hanging {
   std::vector<vorlan_core::text::Range> ranges;
   bool set_by_pango = false;
 };
+// With `dashes`, final dashes hang too (left to right text).
 std::optional<Hanging> hanging_ranges(PangoLayout* layout, int width,
                                       const std::vector<vorlan_core::text::Range>& widened,
-                                      int spacing);
+                                      int spacing, bool dashes);
 
 // Whether the lines of `layout` (wrapped, no letter spacing) are those the
 // breaking above gives, with nothing to hang but the white character Pango
@@ -76,8 +82,18 @@ std::optional<Hanging> hanging_ranges(PangoLayout* layout, int width,
 // follows at most one white character. Pango counts all white space at a
 // line's end but the last, the breaking above none, so only a break after
 // two or more white characters can fit by the one rule and not the other.
+// With `dashes`, a wrapped line followed by a word that ends in a dash does
+// not stand either: the word may fit with its dash hanging.
 // False means nothing: `hanging_ranges` then decides.
-bool lines_stand(PangoLayout* layout);
+bool lines_stand(PangoLayout* layout, bool dashes);
+
+// The glyph of a hyphen-minus in `font` and its advance (Pango units), which a
+// hanging dash is drawn with: the layout gives it none.
+struct DashGlyph {
+  std::uint32_t glyph = 0;
+  std::int64_t advance = 0;
+};
+std::optional<DashGlyph> hanging_dash(PangoFont* font);
 
 // Whether each stretch of hanging white space ends a line of the layout.
 bool all_end_lines(PangoLayout* layout, const std::vector<vorlan_core::text::Range>& hanging);

@@ -516,7 +516,9 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
     // Pango cut a word, the text is measured without a width.
     std::vector<text::Range> hanging;
     const std::string_view piece_text = std::string_view(laid).substr(piece.start, piece.size());
-    if (wraps && detail::may_hang(piece_text)) {
+    // A final dash hangs in text set left to right.
+    const bool dashes = !rtl;
+    if (wraps && detail::may_hang(piece_text, dashes)) {
       const int wrap_width = pango_layout_get_width(layout);
       std::vector<text::Range> widened;
       for (const auto& r : urdu.spaces) {
@@ -525,8 +527,9 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
       }
       std::optional<detail::Hanging> found;
       if (widened.empty()) {
-        found = detail::lines_stand(layout) ? detail::Hanging{{}, true}
-                                            : detail::hanging_ranges(layout, wrap_width, {}, 0);
+        found = detail::lines_stand(layout, dashes)
+                    ? detail::Hanging{{}, true}
+                    : detail::hanging_ranges(layout, wrap_width, {}, 0, dashes);
       }
       if (found && found->set_by_pango) found->ranges.clear();
       if (!found) {
@@ -534,7 +537,7 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
         pango_layout_set_attributes(layout, measure);
         pango_attr_list_unref(measure);
         pango_layout_set_width(layout, -1);
-        found = detail::hanging_ranges(layout, wrap_width, widened, units(out.urdu_space));
+        found = detail::hanging_ranges(layout, wrap_width, widened, units(out.urdu_space), dashes);
         pango_layout_set_width(layout, wrap_width);
         pango_layout_set_attributes(layout, natural);
       }
@@ -607,13 +610,24 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
         const PangoGlyphString* glyphs = item_run->glyphs;
         run.glyphs.reserve(static_cast<std::size_t>(glyphs->num_glyphs));
         std::int64_t advance = 0;
+        std::int64_t hung = 0;  // the dashes set past the line's end so far
         for (int i = 0; i < glyphs->num_glyphs; ++i) {
           const PangoGlyphInfo& info = glyphs->glyphs[i];
+          const std::size_t cluster = offset + static_cast<std::size_t>(glyphs->log_clusters[i]);
           if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY) {
-            run.glyphs.push_back(
-                Glyph{info.glyph, points(x + advance + info.geometry.x_offset) + dx,
-                      points(info.geometry.y_offset), points(info.geometry.width),
-                      static_cast<std::uint32_t>(offset + glyphs->log_clusters[i])});
+            run.glyphs.push_back(Glyph{info.glyph,
+                                       points(x + advance + info.geometry.x_offset) + dx,
+                                       points(info.geometry.y_offset), points(info.geometry.width),
+                                       static_cast<std::uint32_t>(cluster)});
+          } else if (info.glyph == PANGO_GLYPH_EMPTY && pango_text[cluster] == '-' &&
+                     !hanging.empty()) {
+            // A hanging dash takes no room on its line but is drawn past it.
+            if (const auto dash = detail::hanging_dash(item->analysis.font)) {
+              run.glyphs.push_back(Glyph{dash->glyph, points(x + advance + hung) + dx, 0,
+                                         points(dash->advance),
+                                         static_cast<std::uint32_t>(cluster)});
+              hung += dash->advance;
+            }
           }
           advance += info.geometry.width;
         }

@@ -21,8 +21,20 @@ struct Case {
   std::vector<std::string> pages;
 };
 
+// Sixty-two characters: the last two hang past the action's sixty.
+constexpr std::string_view kDashed =
+    "As he leaves, Will mutters in perfect unison with his father--";
+constexpr std::string_view kUndashed =
+    "As he leaves, Will mutters in perfect unison with his fatherly";
+
 std::vector<Case> cases() {
   return {
+      {"a line ending in a dash past the width is one line, in the page's last row",
+       {filler(1), block(ElementKind::Action, std::string(kDashed))},
+       {"L0:0-52 L1:0-1"}},
+      {"the same line ending in letters takes two lines, and moves whole",
+       {filler(1), block(ElementKind::Action, std::string(kUndashed))},
+       {"L0:0-52", "L1:0-2"}},
       {"4-line action with room for 3: two lines on each page",
        {filler(3), action(4)},
        {"L0:0-50 L1:0-2", "L1:2-4"}},

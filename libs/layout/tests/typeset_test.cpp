@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <pango/pango.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -109,7 +110,7 @@ TEST_F(Shaping, SixtyCourierCharactersFitTheActionWidth) {
 }
 
 // Characters of width 10 broken at 60: "." is white space, "|" a break
-// opportunity before the next character.
+// opportunity before the next character, "-" a dash.
 std::vector<detail::BreakChar> break_chars(std::string_view text) {
   std::vector<detail::BreakChar> out;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -117,6 +118,7 @@ std::vector<detail::BreakChar> break_chars(std::string_view text) {
     detail::BreakChar c;
     c.width = 10;
     c.white = text[i] == '.';
+    c.dash = text[i] == '-';
     c.line_break = i > 0 && (text[i - 1] == '|' || (text[i - 1] == '.' && text[i] != '.'));
     c.char_break = true;
     out.push_back(c);
@@ -141,6 +143,10 @@ TEST(HangingSpaces, WhiteSpacePastTheWidthTakesNone) {
       {"abcdefghij..k", {}},         // a word cut in two, then "ghij.." fits
       {"abc|def..gh", {{6, 8}}},     // breaks other than after spaces count
       {"abcdefg", {}},               // no white space at all
+      {"abcdef--|gh", {{6, 8}}},     // a final dash after a word hangs
+      {"abcde--.gh", {{6, 8}}},      // the first dash fits; the second and the space hang
+      {"abc.--|gh", {}},             // dashes after white space are a word of their own
+      {"ab|cd--ef|gh", {}},          // dashes inside a word take their room
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -185,9 +191,10 @@ TEST_F(Shaping, LinesStandByTheirBreaksOnlyWhereTheirWidthsAgree) {
       SCOPED_TRACE(testing::Message() << width << ": " << text);
       PangoLayout* layout = natural_layout(typesetter, text, width);
       ++checked;
-      if (detail::lines_stand(layout)) {
+      if (detail::lines_stand(layout, true)) {
         ++stand;
-        const auto found = detail::hanging_ranges(layout, pango_layout_get_width(layout), {}, 0);
+        const auto found =
+            detail::hanging_ranges(layout, pango_layout_get_width(layout), {}, 0, true);
         ASSERT_TRUE(found);
         EXPECT_TRUE(found->set_by_pango);
       }
@@ -198,7 +205,7 @@ TEST_F(Shaping, LinesStandByTheirBreaksOnlyWhereTheirWidthsAgree) {
   EXPECT_LT(stand, checked);
   PangoLayout* filled = natural_layout(
       typesetter, "Some action text that is exactly sixty characters long here.  Next words.", 432);
-  EXPECT_FALSE(detail::lines_stand(filled));
+  EXPECT_FALSE(detail::lines_stand(filled, true));
   g_object_unref(filled);
 }
 
@@ -250,6 +257,56 @@ TEST_F(Shaping, WhiteSpaceAtTheEndOfALineHangs) {
   // Two spaces in the middle of a line keep their width.
   const Shaped mid = shape("Mid  line");
   EXPECT_NEAR(mid.layout.lines[0].advance, 9 * shape("x").layout.lines[0].advance, kEps);
+}
+
+// A dash that ends a line after a word hangs past the width, drawn there: the
+// word stays on its line, the next words go on the next. Set right to left,
+// or mid-line, a dash takes its room.
+TEST_F(Shaping, AFinalDashHangsPastTheWidth) {
+  const std::string line = "As he leaves, Will mutters in perfect unison with his father";
+  ASSERT_EQ(line.size(), 60u);
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {line + "--", {line + "--"}},
+      {line + "-", {line + "-"}},
+      {line + "-- and goes.", {line + "-- ", "and goes."}},
+      {line + "--and goes.", {line + "--", "and goes."}},
+      {line + "s--", {"As he leaves, Will mutters in perfect unison with his ", "fathers--"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const Shaped shaped = shape(c.text);
+    std::vector<std::string> lines;
+    for (const auto& l : shaped.layout.lines) {
+      const std::size_t start = std::max(l.range.start, kMarkBytes);
+      lines.push_back(shaped.text.substr(start, l.range.end - start));
+    }
+    EXPECT_EQ(lines, c.lines);
+    // Every dash is drawn, the hanging ones past the width, one after the other; the line's own
+    // width stays within it.
+    const Line& first = shaped.layout.lines[0];
+    std::vector<float> dashes;
+    for (const auto& run : first.runs) {
+      for (const Glyph g : run.glyphs) {
+        if (shaped.text[g.cluster] == '-') dashes.push_back(g.x);
+      }
+    }
+    const std::string& drawn = c.lines[0];
+    EXPECT_EQ(dashes.size(), static_cast<std::size_t>(std::ranges::count(drawn, '-')));
+    EXPECT_LE(first.advance, 432 + 7.2f);
+    if (drawn.size() > 60 && drawn[60] == '-') {
+      ASSERT_FALSE(dashes.empty());
+      EXPECT_NEAR(dashes.back() - dashes.front(), 7.2f * static_cast<float>(dashes.size() - 1),
+                  0.01f);
+      EXPECT_NEAR(dashes.front(), 432, 0.5f);
+    }
+  }
+  // Right to left, the dash is not hung.
+  const Shaped rtl = shape(line + "--", {}, true);
+  EXPECT_EQ(rtl.layout.lines.size(), 2u);
 }
 
 // Lines that end in white space, however the paragraph is set: one space

@@ -12,6 +12,7 @@
 #include "editing/guard.hpp"
 #include "files/document_lock.hpp"
 #include "files/import.hpp"
+#include "files/not_a_script.hpp"
 #include "files/print.hpp"
 #include "files/recovery.hpp"
 #include "files/versions_panel.hpp"
@@ -84,6 +85,12 @@ Task open_path(App& app, const std::filesystem::path& given) {
   std::error_code absolute_error;
   std::filesystem::path path = std::filesystem::absolute(given, absolute_error).lexically_normal();
   if (absolute_error) path = given;
+  // A file that is no script at all is told of before anything of it is read or shown.
+  if (auto refused = refused_as_script(path, app.ui_language)) {
+    Task back = drop_import(app);
+    Task told = install_read(app, path, given, std::unexpected(std::move(*refused)), std::nullopt);
+    return Task::batch({std::move(back), std::move(told)});
+  }
   if (imports_elsewhere(path, app.import_elsewhere_from)) return begin_import(app, path, given);
   // Opened here: an import under way is no longer wanted.
   Task back = drop_import(app);

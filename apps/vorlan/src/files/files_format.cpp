@@ -20,6 +20,8 @@
 #include <system_error>
 
 #include "files/files.hpp"
+#include "files/not_a_script.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan::files {
 namespace {
@@ -218,6 +220,52 @@ std::expected<std::string, std::string> read_file_start(const std::filesystem::p
   return read_file(path, bytes);
 }
 
+namespace {
+
+// The bytes looked at to tell text from binary data.
+constexpr std::size_t kSniffedBytes = 64 * 1024;
+
+// Whether the opening of a file is binary data rather than text in any 8-bit encoding or UTF-8:
+// a NUL byte, or more than a few control characters that no text holds. UTF-16 text, which is
+// full of NUL bytes, is left to the reader.
+bool is_binary(std::string_view start) {
+  start = start.substr(0, kSniffedBytes);
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) return false;
+  std::size_t controls = 0;
+  for (const char c : start) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == 0) return true;
+    // Tab, line ends, vertical tab, form feed, the old end-of-file mark and escape turn up in
+    // text now and then.
+    const bool texty = (b >= 0x09 && b <= 0x0D) || b == 0x1A || b == 0x1B;
+    if (b < 0x20 && !texty) ++controls;
+  }
+  return controls >= 4 && controls * 50 > start.size();
+}
+
+}  // namespace
+
+std::optional<std::string> not_a_script(const std::filesystem::path& path, std::string_view start,
+                                        i18n::UiLang ui) {
+  const auto& texts = i18n::view_strings_for(ui).files;
+  // Local file headers, or the end record of an empty archive.
+  if (start.starts_with("PK\x03\x04") || start.starts_with("PK\x05\x06")) {
+    return std::string(lower_extension(path) == "fadein" ? texts.zip_from_elsewhere
+                                                         : texts.zip_archive);
+  }
+  if (start.starts_with("%PDF-")) return std::string(texts.pdf_file);
+  if (is_binary(start)) return std::string(texts.binary_file);
+  return std::nullopt;
+}
+
+std::optional<std::string> refused_as_script(const std::filesystem::path& path, i18n::UiLang ui) {
+  const auto format = format_of(path);
+  if (format && format != Format::Fountain) return std::nullopt;
+  const auto start = read_file(path, kSniffedBytes);
+  if (!start) return std::nullopt;
+  return not_a_script(path, *start, ui);
+}
+
 std::expected<vorlan_store::Document, std::string> read_serial(const std::filesystem::path& path) {
   const auto format = format_of(path);
   if (format == Format::Vorlan) {
@@ -243,6 +291,10 @@ std::expected<vorlan_store::Document, std::string> read_serial(const std::filesy
           std::string(vorlan_formats::inpage::message(vorlan_formats::inpage::Error::NoText)));
     return vorlan_store::Document{vorlan_formats::inpage::script(*lines), std::nullopt};
   }
+  // Every other file is read as Fountain, once it is text at all (the open path tells the writer
+  // first in the interface's language).
+  if (auto refused = not_a_script(path, *bytes, i18n::UiLang::English))
+    return std::unexpected(std::move(*refused));
   return vorlan_store::Document{vorlan_formats::fountain::parse(vorlan_core::utf8::lossy(*bytes)),
                                 std::nullopt};
 }

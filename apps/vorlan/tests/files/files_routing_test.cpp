@@ -2,12 +2,17 @@
 // damaged files, failed writes that leave the target whole, and the serial rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include <vorlan_core/script.hpp>
 
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "editing/guard.hpp"
 #include "files/files.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan {
 namespace {
@@ -146,6 +151,58 @@ TEST(FilesRouting, DamagedFilesLeaveTheDocument) {
     EXPECT_EQ(texts(app), before);
     EXPECT_FALSE(app.path);
     EXPECT_TRUE(app.recents.empty());
+  }
+}
+
+// A file read as Fountain that is no script at all is refused with a notice saying what it is, in
+// either language, and what was open stays; text in any encoding, stray controls and all, opens.
+TEST(FilesRouting, FilesThatAreNoScriptsAreRefused) {
+  std::mt19937 rng(79);
+  std::string noise(3000, '\0');
+  for (char& c : noise) c = static_cast<char>(rng());
+  std::string no_nul = noise;
+  std::ranges::replace(no_nul, '\0', '\x01');
+  using Texts = i18n::ViewStrings::Files;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string_view Texts::*notice;  // none: it opens
+  };
+  const Case cases[] = {
+      {"story.fadein", std::string("PK\x03\x04\x14\x00\x00\x00", 8) + noise,
+       &Texts::zip_from_elsewhere},
+      {"story.FADEIN", std::string("PK\x05\x06", 4) + std::string(18, '\0'),
+       &Texts::zip_from_elsewhere},
+      {"bundle.fountain", std::string("PK\x03\x04", 4) + noise, &Texts::zip_archive},
+      {"draft.pdf", "%PDF-1.7\n1 0 obj\n<< /Type /Catalog >>\nendobj\n", &Texts::pdf_file},
+      {"noise", noise, &Texts::binary_file},
+      {"noise.txt", no_nul, &Texts::binary_file},
+      {"old.txt", "INT. CAF\xC9 - DAY\n\nHe waits.\f\n\x1B\x1A", nullptr},
+  };
+  for (const bool urdu : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (urdu ? " in Urdu" : ""));
+      auto b = test::boot_app();
+      App& app = b->app;
+      app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
+      test::install(app, sample());
+      const auto before = texts(app);
+      const fs::path file = b->dir.path / c.name;
+      test::write_file(file, c.bytes);
+      (void)app.update(Message::opened(file));
+      if (!c.notice) {
+        EXPECT_EQ(app.path, file);
+        EXPECT_EQ(app.editor.script.blocks.front().kind, K::SceneHeading);
+        continue;
+      }
+      ASSERT_TRUE(app.toast_shown);
+      EXPECT_FALSE(app.toast_shown->ok);
+      EXPECT_EQ(app.toast_shown->message,
+                std::string(i18n::strings_for(app.ui_language).couldnt_open_prefix) +
+                    std::string(i18n::view_strings_for(app.ui_language).files.*c.notice));
+      EXPECT_EQ(texts(app), before);
+      EXPECT_FALSE(app.path);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "../support/window_shot.hpp"
 #include "files/import.hpp"
 #include "interface/picture_keys.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "page/page_lines.hpp"
 
 namespace vorlan {
@@ -234,6 +237,30 @@ TEST(Import, AFileThatCannotBeReadIsToldOf) {
   ASSERT_TRUE(app.toast_shown);
   EXPECT_FALSE(app.toast_shown->ok);
   for (const auto& r : app.recents) EXPECT_NE(r.filename(), "long.fountain");
+}
+
+// A long file that is no script is refused before any import begins, in the interface's language:
+// no thread reads it and no page of it is shown.
+TEST(Import, AFileThatIsNoScriptIsRefusedBeforeItIsRead) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::install(app, vorlan_formats::fountain::parse(std::string(kOther)));
+  app.import_elsewhere_from = 1;
+  app.ui_language = i18n::UiLang::Urdu;
+  std::string noise(1 << 16, '\0');
+  std::mt19937 rng(79);
+  for (char& c : noise) c = static_cast<char>(rng());
+  const fs::path path = b->dir.path / "noise.fountain";
+  test::write_file(path, noise);
+  const Task task = app.update(Message::opened(path));
+  EXPECT_FALSE(test::find_task<Task::Thread>(task));
+  EXPECT_FALSE(app.import);
+  EXPECT_FALSE(app.path);
+  ASSERT_TRUE(app.toast_shown);
+  EXPECT_FALSE(app.toast_shown->ok);
+  EXPECT_EQ(app.toast_shown->message,
+            std::string(i18n::strings_for(i18n::UiLang::Urdu).couldnt_open_prefix) +
+                std::string(i18n::view_strings_for(i18n::UiLang::Urdu).files.binary_file));
 }
 
 // ---- The first pages shown while the rest is laid out ----

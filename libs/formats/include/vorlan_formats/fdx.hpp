@@ -43,6 +43,10 @@ std::pair<std::string, vorlan_core::emphasis::Marks> runs(pugi::xml_node paragra
 std::optional<vorlan_core::script::Block> paragraph(pugi::xml_node paragraph,
                                                     bool all_caps = false);
 
+// The alignment word ("Center", "Left") of a title field of this key that has no alignment of its
+// own: where the title page places it.
+std::string_view placed_alignment(std::string_view key);
+
 // Writing. The whole file as UTF-8.
 std::string write(const vorlan_core::script::Script& script);
 

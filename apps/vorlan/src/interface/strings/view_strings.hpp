@@ -255,6 +255,11 @@ struct ViewStrings {
     std::string_view couldnt_open_named;
     std::string_view is_a_folder;
     std::string_view not_a_plain_file;
+    // Files that are no script at all, after "Couldn’t open that file: ".
+    std::string_view zip_from_elsewhere;  // a .fadein file: a zip whose Final Draft export opens
+    std::string_view zip_archive;
+    std::string_view pdf_file;
+    std::string_view binary_file;
     std::string_view open_here;
     std::string_view held_by;            // {user}, {host}, {pid}; after the name in open_as_copy
     std::string_view leftover_copied;    // {ago}; after the copy's name and words
