@@ -183,6 +183,39 @@ BENCHMARK(BM_TypedCharacter)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The first key typed after the script is opened, before any other edit: a window made afresh
+// for each run (and never destroyed, as the others), the caret placed and brought into view, then
+// one typed character timed to its frame.
+void BM_FirstTypedCharacter(benchmark::State& state) {
+  const auto copies = std::size_t(state.range(0));
+  std::vector<double> times;
+  Writing* w = nullptr;
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w = std::make_unique<Writing>(copies).release();
+    const auto revision = w->app().editor.revision;
+    const std::size_t before = w->window->frames();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    w->window->key(vorlan_bench::typed("a"));
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    times.push_back(took);
+    frames += w->window->frames() - before;
+    if (w->app().editor.revision == revision) state.SkipWithError("the key did not reach it");
+  }
+  if (w) counters(state, *w, frames);
+  spread(state, std::move(times));
+}
+BENCHMARK(BM_FirstTypedCharacter)
+    ->ArgName("copies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Right and left in turn: the caret moves and its page is drawn again, the script unchanged.
 void BM_CaretMove(benchmark::State& state) {
   Writing& w = writing(std::size_t(state.range(0)));

@@ -11,7 +11,11 @@
 
 #include <vorlan_formats/fountain.hpp>
 
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -22,10 +26,12 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "app/app.hpp"
 #include "files/import.hpp"
 #include "support/app_boot.hpp"
+#include "support/app_window.hpp"
 #include "support/feature_script.hpp"
 #include "support/resident.hpp"
 
@@ -208,5 +214,120 @@ BENCHMARK(BM_LongImport)
     ->Arg(0)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// A folder of its own under the temporary folder, removed at exit.
+std::filesystem::path scratch_folder() {
+  std::string name =
+      (std::filesystem::temp_directory_path() / "vorlan-long-import-XXXXXX").string();
+  if (!::mkdtemp(name.data())) return std::filesystem::temp_directory_path();
+  static std::vector<std::filesystem::path> made;
+  if (made.empty())
+    std::atexit([] {
+      std::error_code ignored;
+      for (const auto& folder : made) std::filesystem::remove_all(folder, ignored);
+    });
+  made.emplace_back(name);
+  return name;
+}
+
+// The same import in the window as the writer meets it: the window's own event loop runs it
+// (its threads, its ticks, every frame painted), keys are typed the moment the script is in,
+// and the two-second copy timer is left to fire after them. Reports, in milliseconds, the
+// longest stretch the window left unanswered (one turn of its event loop), the turn that took
+// the script in, the first key after it and the next ones (median and slowest), the turn that
+// began the first automatic copy and the blocks that copy took from the editor; and in seconds
+// the first preview page drawn and the script in. The windows are never destroyed: one torn
+// down at exit crashes in Qt's teardown.
+void BM_LongImportInWindow(benchmark::State& state) {
+  using vorlan::Message;
+  const auto& path = long_fountain(20u << 20);
+  for (auto _ : state) {
+    const auto folder = scratch_folder();
+    auto* window = new vorlan_bench::AppWindow([&](vorlan::App& app) {
+      app.prefs_path = folder / "prefs.txt";
+      app.recovery_path = folder / "recovery" / "session-1-1.vorlan";
+      app.recovery_lock =
+          vorlan::files::FileLock::take(vorlan::files::lock_file(*app.recovery_path));
+      app.close_overlays();
+      app.new_script_open = false;
+    });
+    vorlan::App& app = window->app();
+    const std::uint64_t before = app.document_count;
+    double longest = 0;
+    // One turn of the event loop: what was waiting handled and drawn.
+    const auto turn = [&] {
+      const auto start = Clock::now();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      longest = std::max(longest, took);
+      return took;
+    };
+    const auto opened_at = Clock::now();
+    const auto since_open = [&] {
+      return std::chrono::duration<double>(Clock::now() - opened_at).count();
+    };
+    window->send(Message::opened(path));
+    double first_preview = 0;
+    double arrival = 0;
+    while (app.document_count == before || app.import) {
+      const double took = turn();
+      if (first_preview == 0 && vorlan::files::preview_of(app) &&
+          !app.import->preview_slots.empty() && app.import->preview_slots.front().raster)
+        first_preview = since_open();
+      if (app.document_count != before) arrival = took;
+      if (since_open() > 120) return state.SkipWithError("the script never came in");
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double script_in = since_open();
+    // Keys the moment the script is in: the first, then more at a typist's pace.
+    const auto key_time = [&](const toolkit::event::KeyPressed& key) {
+      const auto start = Clock::now();
+      window->key(key);
+      return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    const std::uint64_t revision = app.editor.revision;
+    const double first_key = key_time(vorlan_bench::typed("x"));
+    if (app.editor.revision == revision) return state.SkipWithError("the key did not reach it");
+    std::vector<double> keys;
+    for (int i = 0; i < 10; ++i) {
+      const auto until = Clock::now() + std::chrono::milliseconds(60);
+      while (Clock::now() < until) {
+        turn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      keys.push_back(key_time(vorlan_bench::typed("y")));
+    }
+    // The copy timer fires within two seconds of the change: the turn that begins the copy,
+    // then the copy's answer.
+    double copy_turn = 0;
+    bool began = false;
+    const auto copy_by = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < copy_by && (!began || app.auto_copy.running)) {
+      const bool running = app.auto_copy.running;
+      const double took = turn();
+      if (!running && app.auto_copy.running) {
+        began = true;
+        copy_turn = took;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!began) return state.SkipWithError("no automatic copy began");
+    std::ranges::sort(keys);
+    state.counters["pages"] = double(app.document.pages.size());
+    state.counters["first_preview_s"] = first_preview;
+    state.counters["script_in_s"] = script_in;
+    state.counters["longest_unanswered_ms"] = longest;
+    state.counters["arrival_ms"] = arrival;
+    state.counters["first_key_ms"] = first_key;
+    state.counters["key_p50_ms"] = keys[keys.size() / 2];
+    state.counters["key_max_ms"] = keys.back();
+    state.counters["first_copy_ms"] = copy_turn;
+    state.counters["copied_blocks"] = double(app.auto_copy.copied_blocks);
+    state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+    state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
+  }
+}
+
+BENCHMARK(BM_LongImportInWindow)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -48,3 +48,57 @@ void copy_into(Script& copy, const Script& source) {
 }
 
 }  // namespace vorlan_core::script
+
+namespace vorlan_core::script {
+
+namespace {
+
+template <class T>
+std::optional<T> if_changed(const T& kept, const T& now) {
+  if (kept == now) return std::nullopt;
+  return now;
+}
+
+}  // namespace
+
+ScriptPatch patch_for(const Script& copy, const Script& source, std::size_t before,
+                      std::size_t after) {
+  ScriptPatch patch;
+  const std::size_t shorter = std::min(copy.blocks.size(), source.blocks.size());
+  patch.before = std::min(before, shorter);
+  patch.after = std::min(after, shorter - patch.before);
+  const auto& from = source.blocks;
+  patch.blocks.assign(from.begin() + static_cast<std::ptrdiff_t>(patch.before),
+                      from.end() - static_cast<std::ptrdiff_t>(patch.after));
+  patch.title_page = if_changed(copy.title_page, source.title_page);
+  patch.profiles = if_changed(copy.profiles, source.profiles);
+  patch.writing = if_changed(copy.writing, source.writing);
+  patch.vocabulary = if_changed(copy.vocabulary, source.vocabulary);
+  patch.settings = source.settings;
+  return patch;
+}
+
+void apply(Script& copy, ScriptPatch patch) {
+  if (patch.title_page) copy.title_page = std::move(*patch.title_page);
+  if (patch.profiles) copy.profiles = std::move(*patch.profiles);
+  if (patch.writing) copy.writing = std::move(*patch.writing);
+  if (patch.vocabulary) copy.vocabulary = std::move(*patch.vocabulary);
+  copy.settings = patch.settings;
+
+  auto& into = copy.blocks;
+  const std::size_t start = std::min(patch.before, into.size());
+  const std::size_t end = std::max(start, into.size() - std::min(patch.after, into.size()));
+  const std::size_t both = std::min(end - start, patch.blocks.size());
+  std::move(patch.blocks.begin(), patch.blocks.begin() + static_cast<std::ptrdiff_t>(both),
+            into.begin() + static_cast<std::ptrdiff_t>(start));
+  const auto at = into.begin() + static_cast<std::ptrdiff_t>(start + both);
+  if (end - start > both) {
+    into.erase(at, into.begin() + static_cast<std::ptrdiff_t>(end));
+  } else {
+    into.insert(at,
+                std::make_move_iterator(patch.blocks.begin() + static_cast<std::ptrdiff_t>(both)),
+                std::make_move_iterator(patch.blocks.end()));
+  }
+}
+
+}  // namespace vorlan_core::script

@@ -122,12 +122,29 @@ vorlan_layout::typeset::Touched Editor::take_touched() {
   return known;
 }
 
+vorlan_layout::typeset::Touched Editor::take_copied() {
+  const vorlan_layout::typeset::Touched known =
+      copied_to == revision ? copied : vorlan_layout::typeset::Touched{};
+  copied = vorlan_layout::typeset::Touched::none();
+  copied_to = revision;
+  return known;
+}
+
 void Editor::touch(std::size_t start, std::size_t end, std::size_t size) {
   // A change went by that nobody recorded: nothing can be promised until the
-  // next take_touched.
+  // next take.
   if (touched_to != revision) touched = {};
   touched.splice(start, end, size);
   touched_to = revision + 1;
+  if (copied_to != revision) copied = {};
+  copied.splice(start, end, size);
+  copied_to = revision + 1;
+}
+
+void Editor::raise_revision_outside_blocks() {
+  if (touched_to == revision) touched_to = revision + 1;
+  if (copied_to == revision) copied_to = revision + 1;
+  ++revision;
 }
 
 namespace {

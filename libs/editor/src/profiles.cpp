@@ -43,8 +43,7 @@ Profile new_profile(std::string_view name) {
 // revision as they are (a full recount of a long script on every letter typed into a profile).
 void raise_outside_blocks(Editor& editor) {
   editor.note_splice(0, 0, 0);
-  if (editor.touched_to == editor.revision) editor.touched_to = editor.revision + 1;
-  ++editor.revision;
+  editor.raise_revision_outside_blocks();
 }
 
 }  // namespace

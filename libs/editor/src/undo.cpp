@@ -56,8 +56,7 @@ void Editor::tag_step(std::uint64_t tag, std::uint64_t since) {
     empty.kind = ChangeKind::Structure;
     history.record(std::move(empty));
     note_splice(0, 0, 0);
-    if (touched_to == revision) touched_to = revision + 1;  // no block changed
-    ++revision;
+    raise_revision_outside_blocks();
   }
   if (!history.undo.empty()) history.undo.back().tag = tag;
   history.mergeable = false;

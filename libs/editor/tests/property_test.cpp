@@ -5,6 +5,7 @@
 
 #include "support.hpp"
 
+#include <vorlan_core/script_copy.hpp>
 #include <vorlan_core/text.hpp>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,68 @@ TEST(Property, UndoAllAndRedoAllRestoreExactly) {
     while (f.editor.redo()) {
     }
     EXPECT_EQ(snapshot(f.editor), last_after);
+  }
+}
+
+// A copy of the script kept elsewhere follows it by the blocks the editor says changed since the
+// copy last took them: through random edits, undo and redo, a profile's note, and a change made
+// to the script directly, after which the editor promises nothing and the copy is compared whole.
+TEST(Property, AKeptCopyFollowsByTheBlocksChangedAlone) {
+  for (const unsigned seed : {11u, 12u, 13u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    Fixture f(small_script().blocks);
+    Script copy = f.editor.script;
+    (void)f.editor.take_copied();
+    int letters = 0;  // taken as a single letter typed at a caret
+    auto taken = f.editor.revision;
+    for (int step = 0; step < 400; ++step) {
+      if (rng() % 2 == 0) random_selection(f, rng);
+      f.time.advance(std::chrono::milliseconds(rng() % 2000));
+      bool letter = false;
+      switch (rng() % 20) {
+        case 0:
+          (void)f.editor.undo();
+          break;
+        case 1:
+          (void)f.editor.redo();
+          break;
+        case 2:
+          f.editor.script.blocks.back().text += "!";  // not told
+          ++f.editor.revision;
+          break;
+        case 3:
+          f.editor.set_profile("SARA", "tall " + std::to_string(step));
+          break;
+        case 4:
+        case 5:
+        case 6:
+          letter = f.editor.selection.anchor == f.editor.selection.focus;
+          f.editor.insert_text("a");
+          break;
+        default:
+          random_edit(f, rng);
+      }
+      if (rng() % 3 != 0 && !letter) continue;  // changes gather between copies
+      const bool alone = letter && f.editor.revision == taken + 1;
+      taken = f.editor.revision;
+      const auto touched = f.editor.take_copied();
+      if (touched == vorlan_layout::typeset::Touched{}) {
+        vorlan_core::script::copy_into(copy, f.editor.script);
+      } else {
+        auto patch =
+            vorlan_core::script::patch_for(copy, f.editor.script, touched.before, touched.after);
+        if (alone) {
+          ASSERT_EQ(patch.blocks.size(), 1u) << "step " << step;
+          ++letters;
+        }
+        vorlan_core::script::apply(copy, std::move(patch));
+      }
+      ASSERT_EQ(copy.blocks, f.editor.script.blocks) << "step " << step;
+      ASSERT_EQ(copy.profiles, f.editor.script.profiles) << "step " << step;
+      ASSERT_EQ(copy.settings, f.editor.script.settings) << "step " << step;
+    }
+    EXPECT_GT(letters, 20);
   }
 }
 

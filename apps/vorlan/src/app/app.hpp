@@ -53,6 +53,7 @@
 #include "page/line_window.hpp"
 #include "page/page_lines.hpp"
 #include "page/page_slot.hpp"
+#include "page/scene_places.hpp"
 #include "readthrough/readthrough.hpp"
 #include "serial/serial.hpp"
 #include "settings/prefs.hpp"
@@ -153,9 +154,14 @@ struct AutoCopy {
   std::optional<std::uint64_t> revision;  // the change counter copied last
   bool running = false;
   // The script the last copy was written from, brought up to date for the next one instead of
-  // copied whole: a long script's copy would hold up the frame. Only the copy's worker reads it
-  // while `running`; otherwise the interface thread alone has it.
+  // copied whole: a long script's copy would hold up the frame. Only the copy's worker has it
+  // while `running` (it applies what changed, then writes it); otherwise the interface thread
+  // alone has it.
   std::shared_ptr<vorlan_core::script::Script> script;
+  // The document (App::document_count) whose editor's script `script` equals as of the editor's
+  // last take_copied; none while a copy brings it up to date, or when it is another's.
+  std::optional<std::uint64_t> script_document;
+  std::size_t copied_blocks = 0;  // blocks the last copy took from the editor's script
   // Shared with a copy into the document's own file under way (files/recovery.hpp); made at the
   // first copy or save.
   std::shared_ptr<files::SaveGate> gate;
@@ -413,8 +419,10 @@ struct App {
   // The same without the drawing, for a caller that draws once it has scrolled.
   void mark_pages();
   // invalidate_pages for a layout retypeset from one whose band lists `page_lines` already holds
-  // (made elsewhere): only the pages `placed` again, all when none, are walked.
-  void take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& placed);
+  // and whose headings stand at `scenes` (made elsewhere): only the pages `placed` again, all
+  // when none, are walked.
+  void take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& placed,
+                  const std::vector<ScenePlace>& scenes);
   void sync_paper();
   void render_visible();
   void retypeset();

@@ -231,6 +231,17 @@ void App::set_document(vorlan_core::script::Script script,
   path = std::move(from);
   scroll_y = 0;
   auto_copy.revision.reset();
+  // The copy made with the layout is what the first automatic copy brings up to date.
+  const auto same_blocks = [&](const vorlan_core::script::Script& copy) {
+    const auto& blocks = editor.script.blocks;
+    return copy.blocks.size() == blocks.size() && copy.blocks.front() == blocks.front() &&
+           copy.blocks.back() == blocks.back();
+  };
+  if (laid_out && laid_out->copy && same_blocks(*laid_out->copy)) {
+    auto_copy.script = std::move(laid_out->copy);
+    auto_copy.script_document = document_count;
+    (void)editor.take_copied();
+  }
   completion.reset();
   if (laid_out) {
     // Made for the same script, perhaps under other settings: what differs is laid out again.
@@ -242,11 +253,14 @@ void App::set_document(vorlan_core::script::Script script,
                                                  vorlan_layout::typeset::Touched::none(), placed);
     // The lists made of that layout: only pages the retypeset placed again are walked again.
     page_lines = std::move(laid_out->lines);
-    take_pages(placed);
+    take_pages(placed, laid_out->scenes);
   } else {
     pages::lay_out_whole(*this);
     invalidate_pages();
   }
+  // The layout is of the script as it stands: the first edit lays out again what it changes,
+  // not the whole script.
+  (void)editor.take_touched();
   if (summaries) serial::take_summaries(*serial, std::move(*summaries));
   writing::log_writing(*this);
   // An open find bar searches what is now in place.
@@ -287,6 +301,7 @@ void App::fresh_script() {
   document_lock.release();
   scroll_y = 0;
   pages::lay_out_whole(*this);
+  (void)editor.take_touched();
   invalidate_pages();
 }
 

@@ -149,6 +149,8 @@ struct AutosaveResult {
   std::uint64_t revision = 0;
   std::optional<std::string> error;
   bool recovery = false;  // the copy went to the recovery file, not the document's own
+  // The copy's kept script holds the changes taken when it began (AutoCopy::script_document).
+  bool followed = false;
 };
 struct ExportTarget {
   std::uint8_t format = 0;

@@ -119,8 +119,10 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
     const auto remembered = std::ranges::find_if(
         app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, path); });
     if (remembered != app.places.end() && remembered->episode &&
-        *remembered->episode != read->serial->open_id)
+        *remembered->episode != read->serial->open_id) {
       (void)serial::open_stored_first(app, read->script, *read->serial, *remembered->episode);
+      if (made) made->copy.reset();  // of the episode no longer open
+    }
   }
   // The layouts kept of the serial open until now are freed on a worker: some twenty episodes'
   // paragraphs would hold up the first frame of this document.

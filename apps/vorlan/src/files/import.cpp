@@ -13,6 +13,8 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include "app/startup.hpp"
 #include "files/files.hpp"
@@ -316,6 +318,11 @@ void run_import(ImportJob& job) {
   Growing growing;
   if (const auto opening = job.preview.load(std::memory_order_relaxed))
     growing.pages = opening->pages;
+  // Made beside the layout, which only reads the script too.
+  std::shared_ptr<vorlan_core::script::Script> copy;
+  std::jthread copying([&copy, &script = std::as_const(read.script)] {
+    copy = std::make_shared<vorlan_core::script::Script>(script);
+  });
   typeset::LayoutInSteps steps(typesetter, read.script);
   while (!steps.step(kBlocksPerStep)) {
     if (job.dropped) return;
@@ -325,7 +332,11 @@ void run_import(ImportJob& job) {
   }
   auto made = steps.take();
   auto lines = page_line_spans(made.document);
-  job.made = Imported{std::move(made), std::move(lines), vorlan_core::stats::tally(read.script)};
+  auto tally = vorlan_core::stats::tally(read.script);
+  auto scenes = scene_places(made.document, read.script.blocks);
+  copying.join();
+  job.made = Imported{std::move(made), std::move(lines), std::move(tally), std::move(copy),
+                      std::move(scenes)};
   progress_of(job) = 1000;
   // The typesetter goes here, on its own thread, before the layout is handed over.
 }

@@ -17,6 +17,7 @@
 
 #include "page/page_lines.hpp"
 #include "page/page_slot.hpp"
+#include "page/scene_places.hpp"
 
 namespace vorlan::files {
 
@@ -49,6 +50,9 @@ struct Imported {
   vorlan_layout::typeset::LayoutInSteps::Made layout;
   PageLines lines;                  // the band lists of the layout's pages
   vorlan_core::stats::Tally tally;  // of the script, for its counts
+  // The script again, for the automatic copies to bring up to date rather than copy whole.
+  std::shared_ptr<vorlan_core::script::Script> copy;
+  std::vector<ScenePlace> scenes;  // the layout's scene headings, for the page view's scene tops
 };
 
 // One import, shared by the thread that does it and the interface thread, which reads only the

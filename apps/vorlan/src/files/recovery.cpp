@@ -439,6 +439,35 @@ std::unique_lock<std::mutex> hold_for_save(App& app) {
   return lock;
 }
 
+namespace {
+
+// Readies the kept script for a copy of the editor's: what it lacks, to be applied on the
+// copy's worker, when it was brought up to date with this editor before and no worker holds it
+// now; otherwise it is made equal here.
+std::optional<vorlan_core::script::ScriptPatch> take_changes(App& app) {
+  auto& copy = app.auto_copy;
+  auto& kept = copy.script;
+  const auto& script = app.editor.script;
+  const auto touched = app.editor.take_copied();
+  const bool own = kept && kept.use_count() == 1;
+  const bool followed = own && copy.script_document == app.document_count;
+  copy.script_document.reset();  // until the worker has applied what changed
+  const bool promised = touched != vorlan_layout::typeset::Touched{};
+  if (followed && promised) {
+    auto patch = vorlan_core::script::patch_for(*kept, script, touched.before, touched.after);
+    copy.copied_blocks = patch.blocks.size();
+    return patch;
+  }
+  copy.copied_blocks = script.blocks.size();
+  if (own)
+    vorlan_core::script::copy_into(*kept, script);
+  else
+    kept = std::make_shared<vorlan_core::script::Script>(script);
+  return std::nullopt;
+}
+
+}  // namespace
+
 Task autosave(App& app) {
   auto& copy = app.auto_copy;
   const auto revision = app.editor.revision;
@@ -471,13 +500,8 @@ Task autosave(App& app) {
   std::optional<versions::DailyVersion> daily;
   if (in_place && !refused) daily = versions::daily_version_due(app, target);
 
-  // The worker that had it last has let it go: its answer came before this copy could begin.
-  auto& kept = copy.script;
-  if (kept && kept.use_count() == 1)
-    vorlan_core::script::copy_into(*kept, app.editor.script);
-  else
-    kept = std::make_shared<vorlan_core::script::Script>(app.editor.script);
-  std::shared_ptr<const vorlan_core::script::Script> script = kept;
+  auto patch = take_changes(app);
+  std::shared_ptr<vorlan_core::script::Script> script = copy.script;
   auto serial = store_serial(app);
   const std::uint64_t generation = app.document_count;
   // A copy of the restored document holds all the rescued work: its file goes the moment the
@@ -497,39 +521,46 @@ Task autosave(App& app) {
   // Only the main thread counts saves, so the count is read here without the lock.
   std::shared_ptr<SaveGate> gate = in_place ? gate_of(app) : nullptr;
   const std::uint64_t saves = gate ? gate->saves : 0;
-  return Task::perform(
-      [target = std::move(target), script = std::move(script), serial = std::move(serial),
-       daily = std::move(daily), generation, revision, recovery = !in_place,
-       rescued = std::move(rescued), ahead = std::move(ahead), gate = std::move(gate), saves,
-       refused = std::move(refused), sides = std::move(sides)]() -> std::optional<Message> {
-        AutosaveResult result{generation, revision, std::nullopt, recovery};
-        std::unique_lock<std::mutex> lock;
-        if (gate) lock = std::unique_lock(gate->mutex);
-        // A save came after these words were taken: the file holds them all, and more.
-        if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
-        const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
-        if (ahead && rescued) name_sides(*ahead, sides);
-        const bool rescued_gone =
-            ahead && rescued &&
-            vorlan_store::save_serial(*ahead, *script, episodes, private_copy());
-        if (rescued_gone) remove_recovery(*rescued);
-        if (daily)
-          (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
-                                                  daily->since);
-        if (recovery && !refused) name_sides(target, sides);
-        if (refused) {
-          result.error = refused;
-        } else if (auto saved = vorlan_store::save_serial(
-                       target, *script, episodes,
-                       recovery ? private_copy() : vorlan_store::WriteOptions{});
-                   !saved) {
-          result.error = vorlan_store::message(saved.error());
-        } else {
-          if (rescued && !rescued_gone) remove_recovery(*rescued);
-          if (ahead) remove_recovery(*ahead);  // the document holds it all
-        }
-        return Message::autosaved(std::move(result));
-      });
+  return Task::perform([target = std::move(target), script = std::move(script),
+                        patch = std::move(patch), serial = std::move(serial),
+                        daily = std::move(daily), generation, revision, recovery = !in_place,
+                        rescued = std::move(rescued), ahead = std::move(ahead),
+                        gate = std::move(gate), saves, refused = std::move(refused),
+                        sides = std::move(sides)]() mutable -> std::optional<Message> {
+    // Let go before the answer, so that the next copy finds the script its own to bring up
+    // to date.
+    struct LetGo {
+      std::shared_ptr<vorlan_core::script::Script>& script;
+      ~LetGo() { script.reset(); }
+    } let_go{script};
+    if (patch) vorlan_core::script::apply(*script, std::move(*patch));
+    AutosaveResult result{generation, revision, std::nullopt, recovery, true};
+    std::unique_lock<std::mutex> lock;
+    if (gate) lock = std::unique_lock(gate->mutex);
+    // A save came after these words were taken: the file holds them all, and more.
+    if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
+    const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
+    if (ahead && rescued) name_sides(*ahead, sides);
+    const bool rescued_gone =
+        ahead && rescued && vorlan_store::save_serial(*ahead, *script, episodes, private_copy());
+    if (rescued_gone) remove_recovery(*rescued);
+    if (daily)
+      (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
+                                              daily->since);
+    if (recovery && !refused) name_sides(target, sides);
+    if (refused) {
+      result.error = refused;
+    } else if (auto saved = vorlan_store::save_serial(
+                   target, *script, episodes,
+                   recovery ? private_copy() : vorlan_store::WriteOptions{});
+               !saved) {
+      result.error = vorlan_store::message(saved.error());
+    } else {
+      if (rescued && !rescued_gone) remove_recovery(*rescued);
+      if (ahead) remove_recovery(*ahead);  // the document holds it all
+    }
+    return Message::autosaved(std::move(result));
+  });
 }
 
 bool copy_ahead_of_save(App& app) {
@@ -558,6 +589,7 @@ void autosaved(App& app, const AutosaveResult& result) {
   auto& copy = app.auto_copy;
   copy.running = false;
   const bool current = result.document == app.document_count;
+  if (current && result.followed) copy.script_document = result.document;
   // The document was saved while this copy was being made, with at least the words the copy
   // holds: the copy (which may have landed after the save removed this run's file) must never
   // be offered in place of the document, and its failure loses nothing.

@@ -11,6 +11,7 @@
 #include "page/page_follow.hpp"
 #include "page/page_geometry.hpp"
 #include "page/page_lines.hpp"
+#include "page/scene_places.hpp"
 #include "rail/rail_data.hpp"
 #include "readthrough/run.hpp"
 
@@ -72,22 +73,14 @@ void relayout(App& app) {
 }
 
 std::vector<float> scene_positions(const App& app) {
-  const auto g = page_geometry(app);
-  const auto& doc = app.document;
+  return scene_tops_of(scene_places(app.document, app.editor.script.blocks), page_geometry(app));
+}
+
+std::vector<float> scene_tops_of(const std::vector<ScenePlace>& places, const PageGeometry& g) {
   std::vector<float> tops;
-  const auto& blocks = app.editor.script.blocks;
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    if (blocks[i].kind != ElementKind::SceneHeading) continue;
-    float top = 0;
-    if (const auto page = doc.first_page_of(i); page && *page < doc.pages.size()) {
-      for (const auto& row : doc.pages[*page].rows) {
-        if (row.kind != RowKind::Line || row.owner != i) continue;
-        top = row_top(doc, g, row, *page).value_or(0);
-        break;
-      }
-    }
-    tops.push_back(top);
-  }
+  tops.reserve(places.size());
+  for (const auto& place : places)
+    tops.push_back(place.page == ScenePlace::kUnplaced ? 0.0f : g.y_of(place.page, place.y));
   return tops;
 }
 
@@ -106,7 +99,11 @@ bool rising(const std::vector<float>& tops, std::size_t from, std::size_t to) {
 }  // namespace
 
 void take_scene_positions(App& app) {
-  app.scene_tops = scene_positions(app);
+  take_scene_positions(app, scene_places(app.document, app.editor.script.blocks));
+}
+
+void take_scene_positions(App& app, const std::vector<ScenePlace>& places) {
+  app.scene_tops = scene_tops_of(places, page_geometry(app));
   app.scene_tops_rising = rising(app.scene_tops, 0, app.scene_tops.size());
 }
 

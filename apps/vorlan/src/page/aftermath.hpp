@@ -9,6 +9,7 @@
 
 #include "app/app.hpp"
 #include "page/page_geometry.hpp"
+#include "page/scene_places.hpp"
 
 namespace vorlan::editing {
 
@@ -39,8 +40,11 @@ void relayout(App& app);
 Task after_change(App& app, Before was);
 // Every scene heading's top in pixels of the "pages" scrollable; 0 for one not laid out.
 std::vector<float> scene_positions(const App& app);
-// The scene tops made again for the whole layout.
+// The scene tops at the zoom of `g` of the places a layout gives its headings.
+std::vector<float> scene_tops_of(const std::vector<ScenePlace>& places, const PageGeometry& g);
+// The scene tops made again for the whole layout, or from the places found in it elsewhere.
 void take_scene_positions(App& app);
+void take_scene_positions(App& app, const std::vector<ScenePlace>& places);
 
 Task caret_into_view(App& app);
 // Centres the caret line in the viewport.

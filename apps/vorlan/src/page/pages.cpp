@@ -178,11 +178,14 @@ void App::invalidate_pages() {
   render_visible();
 }
 
-void App::take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
+void App::take_pages(const std::optional<vorlan_layout::typeset::PlacedAgain>& placed,
+                     const std::vector<ScenePlace>& scenes) {
   page_slots.resize(document.pages.size());
   for (auto& slot : page_slots) slot.dirty.fill(true);
   follow_layout(page_lines, document, page_slots, placed);
-  editing::take_scene_positions(*this);
+  // The tops of the layout taken over, found again only on the pages placed again.
+  editing::take_scene_positions(*this, scenes);
+  editing::follow_scene_positions(*this, placed);
   ++layout_pass;
   render_visible();
 }

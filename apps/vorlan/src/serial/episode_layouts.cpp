@@ -270,9 +270,14 @@ void lay_out_ahead(App& app) {
   if (!app.serial || !app.typesetter) return;
   auto& serial = *app.serial;
   const auto until = std::chrono::steady_clock::now() + kSlice;
+  // What cannot be split (an image decoded, a layout begun, finished or laid aside: each some
+  // milliseconds for an episode of a feature's length) is done only as a slice begins, so that
+  // the slice ends about on time; the steps between fill slices of their own.
+  bool first = true;
   do {
     if (!serial.ahead) {
-      if (!begin_next(app)) return;
+      if (!first || !begin_next(app)) return;
+      first = false;
       continue;
     }
     auto& ahead = *serial.ahead;
@@ -283,7 +288,13 @@ void lay_out_ahead(App& app) {
       serial.ahead.reset();
       continue;
     }
-    if (!ahead.steps->step(kBlocksPerStep)) continue;
+    const float progress = ahead.steps->progress();
+    if ((progress <= 0 || progress >= 1) && !first) return;
+    first = false;
+    if (!ahead.steps->done()) {
+      (void)ahead.steps->step(kBlocksPerStep);
+      continue;
+    }
     const std::int64_t id = ahead.id;
     // Visited meanwhile, or cut: what the serial holds of it is newer, or nothing is wanted.
     if (!serial.layouts.contains(id) && detail::find_stored(serial, id)) {

@@ -247,6 +247,7 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
   app.scroll_y = 0;
   app.view_position.reset();
   app.document = lay_out_open(app);
+  (void)app.editor.take_touched();  // the first edit lays out again only what it changes
   // Drawn once the caret is in view (shown_episode), not at the top first.
   app.mark_pages();
 

@@ -8,6 +8,7 @@
 #include <vorlan_core/tally.hpp>
 #include <vorlan_formats/fdx.hpp>
 #include <vorlan_formats/fountain.hpp>
+#include <vorlan_store/serial.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "interface/picture_keys.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
+#include "page/aftermath.hpp"
 #include "page/page_lines.hpp"
 
 namespace vorlan {
@@ -399,6 +401,58 @@ void shows_first_pages_then_hands_over(std::string_view name) {
   const auto pictures_after = shown_pictures(app);
   EXPECT_TRUE(std::ranges::find(pictures_after, picture_key::page(page_read)) !=
               pictures_after.end());
+}
+
+// What the thread makes beside the layout leaves the first edit and the first automatic copy to
+// cost what they change. The copy started after a letter takes that one block from the editor,
+// after a new line and an undo only the blocks they touched, and each copy on disk is the whole
+// script as it stands.
+TEST(Import, TheFirstEditAndCopyAfterTheScriptIsInCostWhatTheyChange) {
+  auto p = run_import_of(4000);
+  App& app = p.o.b->app;
+  (void)app.update(Message::import_progress());
+  (void)app.update(std::move(p.answer));
+  ASSERT_TRUE(app.path);
+  ASSERT_TRUE(app.auto_copy.script);
+  const auto* kept = app.auto_copy.script.get();
+  const std::size_t blocks = app.editor.script.blocks.size();
+  ASSERT_GT(blocks, 400u);
+  // The scene tops made of the heading places found on the thread are those found here.
+  EXPECT_EQ(app.scene_tops, editing::scene_positions(app));
+  EXPECT_TRUE(app.scene_tops_rising);
+  // The layout handed over is of the script as it stands: the first edit is followed from what
+  // it changed, not laid out again whole.
+  EXPECT_EQ(app.editor.take_touched(), vorlan_layout::typeset::Touched::none());
+  fs::create_directories(app.recovery_path->parent_path());
+  const auto copy = [&] {
+    const Task task = app.update(Message::autosave_tick());
+    const auto* work = task.get<Task::Perform>();
+    EXPECT_TRUE(work);
+    if (!work) return;
+    auto result = work->work();
+    EXPECT_TRUE(result);
+    if (result) (void)app.update(std::move(*result));
+    EXPECT_FALSE(app.auto_copy.running);
+    const auto on_disk = vorlan_store::load_serial(*app.recovery_path);
+    ASSERT_TRUE(on_disk);
+    EXPECT_EQ(on_disk->script.blocks, app.editor.script.blocks);
+    EXPECT_EQ(on_disk->script.title_page, app.editor.script.title_page);
+  };
+
+  app.editor.set_focus(blocks / 2, 0, false);
+  test::type(app, "x");
+  copy();
+  EXPECT_EQ(app.auto_copy.copied_blocks, 1u);
+  EXPECT_EQ(app.auto_copy.script.get(), kept) << "brought up to date, not made again";
+
+  (void)app.update(test::named(toolkit::NamedKey::Enter));
+  test::type(app, "y");
+  copy();
+  EXPECT_EQ(app.auto_copy.copied_blocks, 2u);
+  (void)app.update(test::ctrl("z"));
+  copy();
+  EXPECT_LE(app.auto_copy.copied_blocks, 2u);
+  EXPECT_EQ(app.auto_copy.script.get(), kept);
 }
 
 // What the writer does on the pages while the preview shows changes neither the open script nor

@@ -313,6 +313,36 @@ TEST(EpisodeLayouts, EpisodesLaidOutAheadOpenWithoutBeingShapedAgain) {
   }
 }
 
+// A slice ends about on time: what cannot be split (an image decoded, a layout begun, finished,
+// laid aside) each begins a slice of its own, with the steps between in slices of their own.
+TEST(EpisodeLayouts, EachPieceThatCannotBeSplitBeginsASlice) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::open_serial(app, b->dir.path, 4);
+  app.clock.advance(std::chrono::seconds(5));
+  const auto& serial = *app.serial;
+  serial::lay_out_ahead(app);
+  ASSERT_TRUE(serial.ahead);
+  const std::int64_t first = serial.ahead->id;
+  EXPECT_EQ(serial.ahead->steps->progress(), 0.0f) << "decoded only";
+  serial::lay_out_ahead(app);
+  ASSERT_TRUE(serial.ahead);
+  EXPECT_EQ(serial.ahead->steps->progress(), 0.0f) << "begun, nothing shaped yet";
+  std::size_t slices = 2;
+  while (!serial.ahead->steps->done() && slices < 100) {
+    serial::lay_out_ahead(app);
+    ++slices;
+    ASSERT_TRUE(serial.ahead);
+    ASSERT_TRUE(serial.layouts.empty());
+  }
+  EXPECT_GE(slices, 4u) << "the steps, then the finish, each in slices of their own";
+  serial::lay_out_ahead(app);
+  EXPECT_TRUE(serial.layouts.contains(first));
+  EXPECT_FALSE(serial.ahead) << "the next episode waits for the next slice";
+  while (serial::lays_out_ahead(app)) serial::lay_out_ahead(app);
+  for (const std::int64_t id : {1, 2, 3}) EXPECT_TRUE(serial.layouts.contains(id)) << id;
+}
+
 // In the running window a serial's other episodes are laid out on threads of their own right after
 // it opens, while the writer is busy too: the window's typesetter shapes none of them.
 TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutOnThreadsAtOnce) {

@@ -78,6 +78,9 @@ struct Editor {
   // script) makes the next take_touched promise nothing.
   vorlan_layout::typeset::Touched touched{};
   std::uint64_t touched_to = 0;
+  // The same since the last take_copied, for the script an automatic copy keeps.
+  vorlan_layout::typeset::Touched copied{};
+  std::uint64_t copied_to = 0;
 
   // A script without blocks gets one empty scene heading.
   explicit Editor(Script script = {});
@@ -108,6 +111,10 @@ struct Editor {
   // The blocks changed since the last call, for the retypeset of the layout
   // made then; afterwards nothing counts as changed.
   vorlan_layout::typeset::Touched take_touched();
+  // The blocks changed since the last call, for a copy of the script made then.
+  vorlan_layout::typeset::Touched take_copied();
+  // The revision rises by a change of no block: what the records above promise still holds.
+  void raise_revision_outside_blocks();
   // Records that blocks [start, end) of `size` are about to be replaced, just
   // before the revision rises.
   void touch(std::size_t start, std::size_t end, std::size_t size);
