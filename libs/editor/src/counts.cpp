@@ -95,6 +95,7 @@ Splice merged(const Splice& first, const Splice& second) {
 }
 
 void Editor::note_splice(std::size_t start, std::size_t removed, std::size_t added, bool renamed) {
+  if (splices) splices->push_back(Splice{start, removed, added});
   if (!counts.revision) return;  // the first count reads every block anyway
   const std::uint64_t from = counts.pending ? counts.pending_to : *counts.revision;
   if (from != revision) counts.lost = true;

@@ -57,6 +57,7 @@ struct Pending {
   std::size_t end = 0;
   Task task = Task::Improve;
   std::uint64_t document = 0;  // the document count when it was sent
+  std::uint64_t request = 0;   // its number among the requests made; only an answer to it is taken
   friend bool operator==(const Pending&, const Pending&) = default;
 };
 
@@ -65,6 +66,7 @@ struct Ai {
   std::string key_draft;
   std::optional<std::string> key_error;
   std::optional<Pending> pending;
+  std::uint64_t requests = 0;  // requests made so far
   // Outer none: not read from the keyring yet; inner none: there is no key.
   std::optional<std::optional<std::string>> stored;
   gemini::ModelChoice model = gemini::ModelChoice::Fast;

@@ -76,13 +76,16 @@ vorlan::Task send(App& app, const std::string& key, Pending pending) {
     return vorlan::Task::none();
   }
   auto [asked, heat] = prompt_of(app, pending);
+  const std::uint64_t request = pending.request;
   ai.pending = std::move(pending);
   working(app, strings_of(app).gemini_is_writing);
   return background<Message>(
       [key, name = model->name, asked = std::move(asked), heat, endpoint = ai.endpoint] {
         return gemini::generate(key, name, kSystemInstruction, asked, heat, endpoint);
       },
-      [](AiAnswer answer) { return Message::ai_done(std::move(answer)); });
+      [request](AiAnswer answer) {
+        return Message::ai_done(AiReply{request, std::move(answer)});
+      });
 }
 
 vorlan::Task run(App& app, Task task) {
@@ -120,7 +123,7 @@ vorlan::Task run(App& app, Task task) {
     notice(app, said::kNoWords, false);
     return vorlan::Task::none();
   }
-  Pending request{sent, start.block, from, to, task, app.document_count};
+  Pending request{sent, start.block, from, to, task, app.document_count, ++ai.requests};
 
   if (std::holds_alternative<Loaded>(ai.models)) return send(app, *key, std::move(request));
   if (std::holds_alternative<NotYet>(ai.models)) {
@@ -137,11 +140,13 @@ vorlan::Task run(App& app, Task task) {
   return vorlan::Task::none();
 }
 
-vorlan::Task done(App& app, AiAnswer answer) {
+vorlan::Task done(App& app, AiReply reply) {
   Ai& ai = app.ai;
-  if (!ai.pending) return vorlan::Task::none();
+  // An answer to a request given up (its key removed, say) is not the answer to the one pending.
+  if (!ai.pending || ai.pending->request != reply.request) return vorlan::Task::none();
   const Pending pending = std::move(*ai.pending);
   ai.pending.reset();
+  AiAnswer& answer = reply.answer;
   if (!answer) {
     if (std::holds_alternative<gemini::BadKey>(answer.error())) ai.models = Failed{answer.error()};
     notice(app, error_text(strings_of(app), answer.error()), false);
@@ -207,7 +212,14 @@ vorlan::Task models_arrived(App& app, AiModelList list) {
   ai.pending.reset();
   // Only the words asked about go out: never what stands at the caret now, nor another script's.
   const auto key = ai.key();
-  if (!key || !still_there(app, waiting)) return vorlan::Task::none();
+  if (!key) {
+    notice(app, said::kAddKey, false);
+    return vorlan::Task::none();
+  }
+  if (!still_there(app, waiting)) {
+    notice(app, said::kTextChanged, false);
+    return vorlan::Task::none();
+  }
   if (const auto* failed = std::get_if<Failed>(&ai.models)) {
     notice(app, error_text(strings_of(app), failed->error), false);
     return vorlan::Task::none();

@@ -29,7 +29,7 @@ std::size_t char_count(std::string_view text) {
 }
 
 Task edited(App& app, const editing::Before& was) {
-  return editing::after_change(app, was);
+  return editing::after_panel_change(app, was);
 }
 
 }  // namespace

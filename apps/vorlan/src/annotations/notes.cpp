@@ -46,7 +46,7 @@ Task edit_note(App& app, const TextAction& action) {
   if (!annotations::is_edit(action)) return Task::none();
   const auto was = editing::before(app);
   app.editor.set_note(*app.note_scene, annotations::without_trailing_breaks(app.note_area.text()));
-  return editing::after_change(app, was);
+  return editing::after_panel_change(app, was);
 }
 
 Task set_story_day(App& app, std::size_t block, std::optional<std::uint16_t> day) {

@@ -101,6 +101,7 @@ struct RenamePanel {
 struct CommandBar {
   std::string query;
   std::size_t row = 0;
+  std::size_t first = 0;  // the first row drawn; the highlighted one is always drawn
 };
 
 struct TitleEdit {

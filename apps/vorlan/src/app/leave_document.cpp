@@ -15,7 +15,7 @@ void leave_document(App& app) {
   app.note_area = area::Content();
   if (app.main_view == 1) app.main_view = 0;
   app.episodes.clear();
-  app.read_through.adding.reset();
+  app.read_through.adding.clear();
 }
 
 }  // namespace vorlan

@@ -211,7 +211,7 @@
   X(189, AiModels, ai_models, AiModelList) \
   X(190, AiSetModel, ai_set_model, std::uint8_t) \
   X(191, AiRun, ai_run, std::uint8_t) \
-  X(192, AiDone, ai_done, AiAnswer) \
+  X(192, AiDone, ai_done, AiReply) \
   X(193, ToggleAbout, toggle_about, Unit) \
   X(194, SetSettingsTab, set_settings_tab, std::uint8_t) \
   X(195, OpenPreferences, open_preferences, Unit) \

@@ -166,6 +166,11 @@ using ServiceReply = std::expected<std::string, std::string>;
 // The writing assistant's model list and answer text.
 using AiModelList = ai::gemini::Result<std::vector<ai::gemini::Model>>;
 using AiAnswer = ai::gemini::Result<std::string>;
+// An answer and the request it answers (ai::Pending::request).
+struct AiReply {
+  std::uint64_t request = 0;
+  AiAnswer answer;
+};
 struct SaveForPending {
   std::optional<editing::Pending> pending;
   std::optional<std::filesystem::path> path;

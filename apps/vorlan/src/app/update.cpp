@@ -66,10 +66,12 @@ bool is_activity(Tag tag) {
 }  // namespace
 
 Task App::update(Message message) {
+  const bool outer = pins::listen(*this);
   const pins::Pinned pinned = pins::pin(*this);
   Task task = handle(std::move(message));
   // Whatever the message changed, a panel names the block it showed or is closed.
   pins::follow_blocks(*this, pinned);
+  pins::stop_listening(*this, outer);
   if (std::chrono::duration_cast<std::chrono::seconds>(clock.now() - last_place_note).count() > 4)
     files::note_place(*this);
   if (prefs_path) {
@@ -628,6 +630,11 @@ Task App::handle(Message m) {
     case Tag::HomeDuplicated:
       return home::home_duplicated(*this, take<Tag::HomeDuplicated>(m));
     case Tag::ToggleBoard:
+      // The board shows only outside focus mode: opened from it, it ends focus mode first.
+      if (focus_mode && main_view == 2) {
+        Task left = shell::toggle_focus(*this);
+        return Task::batch({std::move(left), board::toggle_board(*this)});
+      }
       return board::toggle_board(*this);
     case Tag::BoardHover:
       return board::board_hover(*this, take<Tag::BoardHover>(m));

@@ -53,21 +53,74 @@ Task open(App& app) {
   }
   app.settings_open = false;
   app.command_bar = CommandBar{};
+  app.popover_list = {};
   return Task::focus("command-input");
 }
 
 Task input(App& app, std::string query) {
-  if (app.command_bar) app.command_bar = CommandBar{std::move(query), 0};
-  return Task::none();
+  if (!app.command_bar) return Task::none();
+  app.command_bar = CommandBar{std::move(query), 0, 0};
+  // The first row, highlighted, is in sight.
+  if (app.popover_list.offset.y <= 0) return Task::none();
+  return Task::scroll_to("command-rows", std::nullopt, 0.0f);
+}
+
+std::vector<Heading> headings(const Filtered& f, std::string_view query, std::size_t first) {
+  const bool blank = vorlan_core::text::trim(query).empty();
+  const std::size_t end = std::min(f.order.size(), first + kShownRows);
+  std::vector<Heading> out;
+  out.reserve(end > first ? end - first : 0);
+  bool scenes = false, actions = false;
+  for (std::size_t p = first; p < end; ++p) {
+    const bool scene = f.entries[f.order[p]].code.op == 70;
+    Heading h = Heading::None;
+    if (blank && scene && !scenes) {
+      h = Heading::Scenes;
+      scenes = true;
+    } else if (blank && !scene && !actions) {
+      h = Heading::Actions;
+      actions = true;
+    }
+    out.push_back(h);
+  }
+  return out;
 }
 
 Task move(App& app, std::int32_t step) {
   if (!app.command_bar) return Task::none();
-  const auto n = std::int64_t(app.filtered_commands().order.size());
+  const commands::Filtered f = app.filtered_commands();
+  const auto n = std::int64_t(f.order.size());
   if (n == 0) return Task::none();
   const std::int64_t at = (std::int64_t(app.command_bar->row) + step) % n;
-  app.command_bar->row = std::size_t(at < 0 ? at + n : at);
-  return Task::none();
+  auto& bar = *app.command_bar;
+  bar.row = std::size_t(at < 0 ? at + n : at);
+
+  // The rows drawn move with the highlight; the list scrolls to it.
+  const std::size_t was = bar.first;
+  if (bar.row < bar.first) bar.first = bar.row;
+  if (bar.row >= bar.first + kShownRows) bar.first = bar.row + 1 - kShownRows;
+  const auto above = headings(f, bar.query, bar.first);
+  constexpr float pitch = kRowHeight + kRowGap;
+  float top = kListPadding;
+  for (std::size_t p = bar.first; p <= bar.row; ++p)
+    top += (above[p - bar.first] != Heading::None ? pitch : 0) + (p < bar.row ? pitch : 0);
+  const float bottom = top + kRowHeight + kListPadding;
+  const auto& seen = app.popover_list;
+  const float height = seen.bounds.height;
+  float to = seen.offset.y;
+  if (bar.row == bar.first)
+    to = 0;  // the list begins with it
+  else if (height <= 0)
+    to = top - kListPadding;
+  else if (bar.first > was)
+    to = bottom - height;  // the last row drawn
+  else if (top - kListPadding < to)
+    to = top - kListPadding;
+  else if (bottom > to + height)
+    to = bottom - height;
+  else
+    return Task::none();
+  return Task::scroll_to("command-rows", std::nullopt, std::max(to, 0.0f));
 }
 
 Task run(App& app, std::optional<std::size_t> row) {

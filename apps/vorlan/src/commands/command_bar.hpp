@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/app.hpp"
 
@@ -18,8 +20,20 @@ std::optional<std::size_t> current_scene(const App& app);
 // Closes the bar when it is open; otherwise opens it empty and focuses its field.
 Task open(App& app);
 Task input(App& app, std::string query);
-// Moves the highlight by `step` rows, wrapping at both ends.
+// Moves the highlight by `step` rows, wrapping at both ends, and scrolls the list to it.
 Task move(App& app, std::int32_t step);
+
+// The list draws at most this many rows, from CommandBar::first on. Each row, and each section
+// heading, is kRowHeight high, kRowGap apart, inside kListPadding.
+inline constexpr std::size_t kShownRows = 60;
+inline constexpr float kRowHeight = 40;
+inline constexpr float kRowGap = 2;
+inline constexpr float kListPadding = 8;
+
+// The section heading set above a drawn row: a blank query lists scenes, then actions.
+enum class Heading : std::uint8_t { None, Scenes, Actions };
+// For each row the list draws, from `first` to at most kShownRows on, the heading above it.
+std::vector<Heading> headings(const Filtered& f, std::string_view query, std::size_t first);
 // Runs the given row, else the highlighted one: the bar closes, the page takes the keys back,
 // and the row's message is handled at once.
 Task run(App& app, std::optional<std::size_t> row);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/app.hpp"
+#include "commands/command_bar.hpp"
 #include "commands/command_bar_view.hpp"
 #include "commands/command_icons.hpp"
 #include "interface/field/field.hpp"
@@ -31,8 +32,6 @@ using toolkit::Padding;
 using toolkit::Shrink;
 
 namespace {
-
-constexpr std::size_t kMaxRows = 60;
 
 Element input_row(const App& app) {
   const bool urdu = app.is_urdu();
@@ -72,7 +71,10 @@ std::string scene_page(const App& app, std::int64_t ordinal) {
 }
 
 Element heading(bool urdu, std::string_view text) {
-  return toolkit::container(kit::section(urdu, text), {.padding = Padding(8, 10), .width = Fill});
+  return toolkit::container(kit::section(urdu, text), {.padding = Padding(0, 10),
+                                                       .width = Fill,
+                                                       .height = Fixed(commands::kRowHeight),
+                                                       .align_y = Align::Center});
 }
 
 Element command_row(const App& app, const commands::Entry& entry, std::string_view query,
@@ -107,7 +109,7 @@ Element command_row(const App& app, const commands::Entry& entry, std::string_vi
       {.on_press = std::any(Message::command_run(position)),
        .padding = Padding(0, 10),
        .width = Fill,
-       .height = Fixed(40),
+       .height = Fixed(commands::kRowHeight),
        .style = theme::row_item(selected)});
 }
 
@@ -126,26 +128,31 @@ Element rows(const App& app) {
         {.padding = Padding(22, 16), .width = Fill, .align_x = Align::Center}));
   }
   const std::vector<std::string> labels = app.editor.script.scene_labels();
-  const bool blank = vorlan_core::text::trim(query).empty();
-  bool scenes_shown = false, actions_shown = false;
-  std::size_t position = 0;
-  for (const std::size_t i : f.order) {
-    if (position == kMaxRows) break;
-    const commands::Entry& entry = f.entries[i];
-    const bool scene = entry.code.op == 70;
-    if (blank && scene && !scenes_shown) {
-      list.push_back(heading(urdu, i18n::strings_for(app.ui_language).scenes));
-      scenes_shown = true;
-    } else if (blank && !scene && !actions_shown) {
-      list.push_back(heading(urdu, i18n::strings_for(app.ui_language).actions));
-      actions_shown = true;
-    }
-    list.push_back(command_row(app, entry, query, labels, position, position == selected));
-    ++position;
+  const auto& s = i18n::strings_for(app.ui_language);
+  // The rows drawn begin at the bar's first: the highlighted row is among them.
+  const std::size_t first =
+      app.command_bar && app.command_bar->first < f.order.size() ? app.command_bar->first : 0;
+  const auto above = commands::headings(f, query, first);
+  for (std::size_t k = 0; k < above.size(); ++k) {
+    const std::size_t position = first + k;
+    if (above[k] == commands::Heading::Scenes) list.push_back(heading(urdu, s.scenes));
+    if (above[k] == commands::Heading::Actions) list.push_back(heading(urdu, s.actions));
+    Element row = command_row(app, f.entries[f.order[position]], query, labels, position,
+                              position == selected);
+    row.id = "command-row-" + std::to_string(position);
+    list.push_back(std::move(row));
   }
   return toolkit::scrollable(
-      toolkit::column(std::move(list), {.spacing = 2, .padding = Padding(8), .width = Fill}),
-      {.scrollbar = {10, 0, 10}, .width = Fill, .height = Shrink, .style = &theme::scrollbar});
+      toolkit::column(std::move(list), {.spacing = commands::kRowGap,
+                                        .padding = Padding(commands::kListPadding),
+                                        .width = Fill}),
+      {.id = "command-rows",
+       .scrollbar = {10, 0, 10},
+       .on_scroll =
+           [](const toolkit::Viewport& v) { return std::any(Message::popover_list_scrolled(v)); },
+       .width = Fill,
+       .height = Shrink,
+       .style = &theme::scrollbar});
 }
 
 }  // namespace

@@ -173,6 +173,15 @@ Task after_change(App& app, Before was) {
   return caret_into_view(app);
 }
 
+Task after_panel_change(App& app, Before was) {
+  if (app.editor.selection.focus != was.selection.focus) return after_change(app, was);
+  if (app.editor.revision != was.revision) {
+    script_changed(app);
+    offer_completion(app);
+  }
+  return Task::none();
+}
+
 Task caret_into_view(App& app) {
   const auto& focus = app.editor.selection.focus;
   const auto caret = app.document.caret(focus.block, focus.offset);

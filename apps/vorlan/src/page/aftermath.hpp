@@ -38,6 +38,9 @@ void relayout(App& app);
 // The aftermath of any operation: relayout, completion and panels when the script changed, the
 // completion list closed when only the selection moved, and the caret scrolled into view.
 Task after_change(App& app, Before was);
+// The same for a change made from a panel beside the pages (a note, a comment): the page stays
+// where the writer reads unless the caret moved.
+Task after_panel_change(App& app, Before was);
 // Every scene heading's top in pixels of the "pages" scrollable; 0 for one not laid out.
 std::vector<float> scene_positions(const App& app);
 // The scene tops at the zoom of `g` of the places a layout gives its headings.

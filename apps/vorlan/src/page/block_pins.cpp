@@ -1,6 +1,7 @@
 #include "page/block_pins.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/app.hpp"
 
@@ -20,6 +21,8 @@ std::array<std::optional<std::size_t>, kSlots> named(const App& app) {
     out[std::size_t(Slot::CommentLine)] = app.comments->line;
     if (app.comments->editing) out[std::size_t(Slot::CommentEdited)] = app.comments->editing->first;
   }
+  if (app.ai.pending && app.ai.pending->document == app.document_count)
+    out[std::size_t(Slot::Asked)] = app.ai.pending->block;
   return out;
 }
 
@@ -41,6 +44,11 @@ void close(App& app, Slot slot) {
       app.comments.reset();
       app.comment_area = area::Content();
       break;
+    case Slot::Asked:
+      // The words asked about are nowhere to be told apart: the answer finds them gone, and says
+      // so.
+      if (app.ai.pending) app.ai.pending->block = std::numeric_limits<std::size_t>::max();
+      break;
   }
 }
 
@@ -61,6 +69,9 @@ void aim(App& app, Slot slot, std::size_t block) {
     case Slot::CommentEdited:
       if (app.comments && app.comments->editing) app.comments->editing->first = block;
       break;
+    case Slot::Asked:
+      if (app.ai.pending) app.ai.pending->block = block;
+      break;
   }
 }
 
@@ -79,6 +90,7 @@ bool fits(const App& app, Slot slot, std::size_t block) {
       return app.comments && app.comments->editing &&
              app.comments->editing->second < b.comments.size();
     case Slot::CommentLine:
+    case Slot::Asked:
       return true;
   }
   return true;
@@ -86,26 +98,68 @@ bool fits(const App& app, Slot slot, std::size_t block) {
 
 }  // namespace
 
-std::optional<std::size_t> follow(const Seen& seen, std::size_t count,
+std::optional<std::size_t> follow(const Seen& seen, std::span<const vorlan_editor::Splice> splices,
                                   const std::vector<Block>& blocks) {
-  const std::size_t i = seen.index;
-  if (i < blocks.size() && blocks[i] == seen.block) return i;
+  // Where the block stands while no splice has replaced it; once one has, the run [lo, hi) it
+  // may stand in, and its own place while every splice that replaced it kept the count.
+  std::optional<std::size_t> exact = seen.index;
+  std::size_t lo = 0, hi = 0;
+  std::optional<std::size_t> own;
+  for (const auto& s : splices) {
+    const std::size_t end = s.start + s.removed;
+    // Where a block at `at`, outside the run or moved within it, stands after the splice.
+    const auto moved = [&](std::size_t at) -> std::optional<std::size_t> {
+      if (at < s.start) return at;
+      if (at >= end) return at - s.removed + s.added;
+      if (s.turn == 0) return std::nullopt;
+      return at < s.start + s.turn ? at + (s.removed - s.turn) : at - s.turn;
+    };
+    if (exact) {
+      if (const auto to = moved(*exact)) {
+        exact = to;
+        continue;
+      }
+      lo = s.start;
+      hi = s.start + s.added;
+      own = s.removed == s.added ? exact : std::nullopt;
+      exact.reset();
+      continue;
+    }
+    if (own) {
+      if (const auto to = moved(*own))
+        own = to;
+      else if (s.removed != s.added)
+        own.reset();
+    }
+    if (hi <= s.start) continue;
+    if (lo >= end) {
+      lo = lo - s.removed + s.added;
+      hi = hi - s.removed + s.added;
+      continue;
+    }
+    hi = hi > end ? hi - s.removed + s.added : s.start + s.added;
+    lo = std::min(lo, s.start);
+  }
+  if (exact) return *exact < blocks.size() ? exact : std::nullopt;
+  hi = std::min(hi, blocks.size());
   std::size_t matches = 0;
   std::optional<std::size_t> found;
-  for (std::size_t k = 0; k < blocks.size(); ++k)
+  for (std::size_t k = lo; k < hi; ++k)
     if (blocks[k] == seen.block) {
       ++matches;
       found = k;
     }
   if (matches == 1) return found;
-  if (matches > 1) return std::nullopt;  // moved among its twins: which one is it?
-  // Changed itself. Only where nothing was added or taken away is it still the block there.
-  if (blocks.size() == count && i < blocks.size() && blocks[i].kind == seen.block.kind) return i;
+  if (matches > 1) return std::nullopt;  // among its twins: which one is it?
+  if (own && *own < blocks.size() && blocks[*own].kind == seen.block.kind) return own;
   return std::nullopt;
 }
 
 Pinned pin(const App& app) {
-  Pinned out{app.document_count, app.editor.revision, app.editor.script.blocks.size(), {}};
+  Pinned out{app.document_count,
+             app.editor.revision,
+             app.editor.splices ? app.editor.splices->size() : 0,
+             {}};
   const auto& blocks = app.editor.script.blocks;
   const auto now = named(app);
   for (std::size_t k = 0; k < kSlots; ++k)
@@ -113,18 +167,37 @@ Pinned pin(const App& app) {
   return out;
 }
 
+bool listen(App& app) {
+  if (app.editor.splices) return false;
+  app.editor.splices.emplace();
+  return true;
+}
+
+void stop_listening(App& app, bool outer) {
+  if (outer) app.editor.splices.reset();
+}
+
 void follow_blocks(App& app, const Pinned& before) {
   const bool other_document = before.document != app.document_count;
   const bool changed = before.revision != app.editor.revision;
   if (!other_document && !changed) return;
   const auto& blocks = app.editor.script.blocks;
+  // The splices the message made. Without the log, any block may have changed: the one equal to
+  // the block seen is it, or the block at its place that was written in.
+  constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max() / 4;
+  static const std::vector<vorlan_editor::Splice> kUnknown{{0, kAll, kAll}};
+  const auto& log = app.editor.splices;
+  const std::span<const vorlan_editor::Splice> made =
+      log && log->size() >= before.splices
+          ? std::span<const vorlan_editor::Splice>(*log).subspan(before.splices)
+          : std::span<const vorlan_editor::Splice>(kUnknown);
   const auto now = named(app);
   for (std::size_t k = 0; k < kSlots; ++k) {
     const auto& seen = before.seen[k];
     // A panel opened or aimed anew by the message names its block as it stands.
     if (!now[k] || !seen || seen->index != *now[k]) continue;
     const auto slot = Slot(k);
-    const auto to = other_document ? std::nullopt : follow(*seen, before.count, blocks);
+    const auto to = other_document ? std::nullopt : follow(*seen, made, blocks);
     if (!to) {
       close(app, slot);
       continue;

@@ -47,7 +47,9 @@ Fetched get_line(const Job& job, std::string_view key, std::uint64_t session,
                  const std::shared_ptr<const std::atomic<bool>>& abandon) {
   if (services.cache) {
     if (auto bytes = services.cache->read(job.model, job.voice, job.urdu, job.text)) {
-      return *std::move(bytes);
+      if (audio::decode_mp3(*bytes)) return *std::move(bytes);
+      // What was kept for the line does not play: it is asked for again.
+      services.cache->forget(job.model, job.voice, job.urdu, job.text);
     }
   }
   auto spoken = services.speak(key, job, abandon);
@@ -56,6 +58,10 @@ Fetched get_line(const Job& job, std::string_view key, std::uint64_t session,
     if (!stop->load()) spoken = services.speak(key, job, abandon);
   }
   if (!spoken) return spoken;
+  // An answer that is not audio (a sign-in page put in the service's place) is never kept as the
+  // line's: the next try asks the service again.
+  if (const auto clip = audio::decode_mp3(*spoken); !clip)
+    return std::unexpected(eleven::Error{eleven::Other{"unplayable audio (" + clip.error() + ")"}});
   if (services.cache) services.cache->keep(job.model, job.voice, job.urdu, job.text, *spoken);
   (void)events.send(Spent{session, characters(job.text)});
   return spoken;

@@ -116,7 +116,7 @@ struct ReadThrough {
   std::optional<std::string> search;          // gender filter of the chooser
   std::optional<std::string> filter;          // style filter of the chooser
   std::optional<std::pair<std::uint64_t, std::string>> preview;  // (session id, voice id)
-  std::optional<std::string> adding;                             // library voice being added
+  std::vector<std::string> adding;     // library voices being added, each once for every request
   std::vector<std::string> paid_only;  // voices the service refused without a paid plan
   std::optional<Session> session;
   std::optional<player::Player> playback;  // started on first use

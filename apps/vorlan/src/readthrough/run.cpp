@@ -196,9 +196,11 @@ Task from_scene_top(App& app, std::int32_t step) {
 // M7.
 Task read_scene(App& app, std::size_t scene) {
   stop(app);
+  // Asked for on the board: the board closes to the pages the run is read on.
+  Task closed = app.main_view != 2 ? app.update(Message::toggle_board()) : Task::none();
   Task moved = app.update(Message::go_to_scene(scene));
   Task reading = read_aloud(app);
-  return Task::batch({std::move(moved), std::move(reading)});
+  return Task::batch({std::move(closed), std::move(moved), std::move(reading)});
 }
 
 // M9.

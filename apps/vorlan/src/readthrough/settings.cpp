@@ -187,7 +187,7 @@ Task add_voice(App& app, const AddVoice& add) {
   if (!library) return Task::none();
   const auto found = std::ranges::find(*library, add.library_voice, &eleven::Voice::voice_id);
   if (found == library->end() || !found->public_owner_id) return Task::none();
-  rt.adding = add.library_voice;
+  rt.adding.push_back(add.library_voice);
   return background<Message>(
       [key = *key, owner = *found->public_owner_id, id = found->voice_id, name = found->name,
        endpoint = rt.endpoint] {
@@ -201,8 +201,10 @@ Task add_voice(App& app, const AddVoice& add) {
 Task voice_added(App& app, VoiceAdded added) {
   auto& rt = app.read_through;
   // Another document put in place meanwhile let go of the addition (leave_document).
-  const bool asked_here = rt.adding == added.library_voice;
-  rt.adding.reset();
+  // Each answer settles its own request: others may be under way beside it.
+  const auto asked = std::ranges::find(rt.adding, added.library_voice);
+  const bool asked_here = asked != rt.adding.end();
+  if (asked_here) rt.adding.erase(asked);
   if (!added.added) {
     app.toast(error_text(i18n::strings_for(app.ui_language), added.added.error()), std::nullopt,
               false);

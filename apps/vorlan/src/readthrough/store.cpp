@@ -65,6 +65,12 @@ std::optional<std::string> Cache::read(std::string_view model, std::string_view 
   return bytes;
 }
 
+void Cache::forget(std::string_view model, std::string_view voice, bool urdu,
+                   std::string_view text) const {
+  std::error_code error;
+  fs::remove(path(model, voice, urdu, text), error);
+}
+
 void Cache::keep(std::string_view model, std::string_view voice, bool urdu, std::string_view text,
                  std::string_view bytes) const {
   std::error_code error;

@@ -32,6 +32,9 @@ struct Cache {
   // Stores the bytes; a failure only leaves the line uncached.
   void keep(std::string_view model, std::string_view voice, bool urdu, std::string_view text,
             std::string_view bytes) const;
+  // Lets the line's bytes go; a failure leaves them.
+  void forget(std::string_view model, std::string_view voice, bool urdu,
+              std::string_view text) const;
 };
 
 // "read-through" in the application's per-user cache folder; none without one.

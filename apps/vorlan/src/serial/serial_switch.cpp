@@ -221,7 +221,7 @@ void show_episode(App& app, vorlan_core::script::Script script, std::optional<Ca
   // A reading run belongs to the episode it was started in, as does a library voice being added
   // for one of its characters.
   if (!readthrough::is_voice_test(app)) readthrough::stop(app);
-  app.read_through.adding.reset();
+  app.read_through.adding.clear();
 
   const auto heading = first_heading(script);
   auto left_editor = std::exchange(app.editor, vorlan_editor::Editor(std::move(script)));

@@ -290,7 +290,7 @@ TEST(AssistantDone, AnAnswerIsOneUndoStep) {
   ready(app);
   caret(app, 4, 4, 8);
   app.update(Message::ai_run(std::uint8_t(Task::Improve)));
-  app.update(Message::ai_done(std::string("  hal ")));
+  app.update(Message::ai_done({app.ai.pending->request, std::string("  hal ")}));
   EXPECT_EQ(app.editor.script.blocks[4].text, "kya hal hai");
   ASSERT_TRUE(app.editor.undo());
   EXPECT_EQ(app.editor.script.blocks[4].text, "kya haal hai");
@@ -329,10 +329,11 @@ TEST(AssistantDone, AnswersThatChangeNothing) {
     caret(app, 4, 4, 8);
     app.update(Message::ai_run(std::uint8_t(Task::Improve)));
     ASSERT_TRUE(app.ai.pending);
+    const std::uint64_t request = app.ai.pending->request;
     c.meanwhile(app);
     const auto script = app.editor.script.blocks;
     app.toast_shown.reset();
-    app.update(Message::ai_done(c.answer));
+    app.update(Message::ai_done({request, c.answer}));
     EXPECT_EQ(app.editor.script.blocks, script);
     EXPECT_EQ(toast_of(app), c.toast);
     EXPECT_FALSE(app.ai.pending);
@@ -350,9 +351,62 @@ TEST(AssistantDone, ABadKeyFailsTheModelList) {
   EXPECT_EQ(toast_of(app), i18n::EN.ai_network);
   EXPECT_FALSE(app.ai.pending);
   EXPECT_NE(thread_of(app.update(Message::ai_run(1))), nullptr);  // the next run goes ahead
-  app.update(Message::ai_done(std::unexpected(gemini::Error{gemini::BadKey{}})));
+  ASSERT_TRUE(app.ai.pending);
+  app.update(Message::ai_done(
+      {app.ai.pending->request, std::unexpected(gemini::Error{gemini::BadKey{}})}));
   EXPECT_EQ(app.ai.models, (Models{Failed{gemini::BadKey{}}}));
   EXPECT_EQ(toast_of(app), i18n::EN.ai_bad_key);
+}
+
+// A request given up (its key removed) may still answer: only the answer to the request pending
+// is taken, never one to an older request for other words.
+TEST(AssistantDone, AnOldAnswerNeverTakesTheNextRequestsPlace) {
+  const auto answer = [](const std::string& text) {
+    return R"({"candidates":[{"content":{"parts":[{"text":)" + json::quote(text) + "}]}}]}";
+  };
+  test::HttpsServer server(
+      {{kFlash, 200, answer("Rain. Letters. A fan.")}, {kFlash, 200, answer("ALI")}});
+  REQUIRE_SERVER(server);
+  auto booted = boot();
+  App& app = booted->app;
+  ready(app, &server);
+  caret(app, 1, 0, 0);
+  const auto first = app.update(Message::ai_run(std::uint8_t(Task::Shorten)));
+  ASSERT_NE(thread_of(first), nullptr);
+  app.update(Message::ai_remove_key());
+  ready(app, &server);  // the key put back
+  caret(app, 2, 0, 0);
+  const auto second = app.update(Message::ai_run(std::uint8_t(Task::Speech)));
+  ASSERT_NE(thread_of(second), nullptr);
+  const auto blocks = app.editor.script.blocks;
+
+  app.update(deliver(first));
+  EXPECT_EQ(app.editor.script.blocks, blocks) << "the first answer changed the script";
+  ASSERT_TRUE(app.ai.pending) << "the second request is still under way";
+  app.update(deliver(second));
+  EXPECT_EQ(app.editor.script.blocks[2].text, "ALI");
+  EXPECT_EQ(app.editor.script.blocks[1].text, "Ali waits.");
+  EXPECT_FALSE(app.ai.pending);
+}
+
+// The answer goes to the paragraph asked about, wherever an edit meanwhile moved it.
+TEST(AssistantDone, AnAnswerFollowsItsParagraph) {
+  test::HttpsServer server(
+      {{kFlash, 200, R"({"candidates":[{"content":{"parts":[{"text":"Ali..."}]}}]})"}});
+  REQUIRE_SERVER(server);
+  auto booted = boot();
+  App& app = booted->app;
+  ready(app, &server);
+  caret(app, 1, 0, 0);
+  const auto asked = app.update(Message::ai_run(std::uint8_t(Task::Shorten)));
+  ASSERT_NE(thread_of(asked), nullptr);
+  caret(app, 0, 0, 0);
+  app.update(Message::key_pressed(
+      {toolkit::Key::named_key(toolkit::NamedKey::Enter), {}, "", std::nullopt}));
+  ASSERT_EQ(app.editor.script.blocks[2].text, "Ali waits.");
+  app.update(deliver(asked));
+  EXPECT_EQ(app.editor.script.blocks[2].text, "Ali...");
+  EXPECT_EQ(toast_of(app), i18n::EN.ai_done);
 }
 
 TEST(AssistantModels, ARunWaitsForTheListThenGoesAgain) {
@@ -388,6 +442,7 @@ TEST(AssistantModels, AWaitingRunSendsOnlyTheWordsAskedAbout) {
     const char* what;
     std::function<void(test::Booted&)> meanwhile;
     bool sent;
+    bool told = false;  // a run dropped says so
   };
   const Case cases[] = {
       {"nothing changed", [](test::Booted&) {}, true},
@@ -398,11 +453,11 @@ TEST(AssistantModels, AWaitingRunSendsOnlyTheWordsAskedAbout) {
          test::write_file(other, "INT. OFFICE - NIGHT\n\nAli waits.\n");
          b.app.update(Message::opened(other));
        },
-       false},
+       false, true},
       {"the key was removed", [](test::Booted& b) { b.app.update(Message::ai_remove_key()); },
        false},
       {"the words were rewritten",
-       [](test::Booted& b) { b.app.editor.replace_text(1, 0, 3, "Sara"); }, false},
+       [](test::Booted& b) { b.app.editor.replace_text(1, 0, 3, "Sara"); }, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -413,8 +468,12 @@ TEST(AssistantModels, AWaitingRunSendsOnlyTheWordsAskedAbout) {
     caret(app, 1, 0, 0);
     const auto fetch = app.update(Message::ai_run(std::uint8_t(Task::Improve)));
     c.meanwhile(*booted);
+    app.toast_shown.reset();
     const auto again = app.update(deliver(fetch));
     EXPECT_EQ(thread_of(again) != nullptr, c.sent);
+    if (c.told) {
+      EXPECT_EQ(toast_of(app), said_en(said::kTextChanged));
+    }
     EXPECT_EQ(app.ai.pending.has_value(), c.sent);
     if (c.sent) {
       EXPECT_EQ(app.ai.pending->text, "Ali waits.");

@@ -141,32 +141,129 @@ TEST_F(BlockBound, ADraggedSceneIsAnEdit) {
   }
 }
 
-// Where a seen block stands after a message changed the script.
+// `scenes` scenes that read alike: a kitchen where someone says "Yes.", which could also read
+// "No.".
+vorlan_core::script::Script kitchens(std::size_t scenes) {
+  vorlan_core::script::Script s;
+  for (std::size_t k = 0; k < scenes; ++k) {
+    s.blocks.push_back(test::Block::make(K::SceneHeading, "INT. KITCHEN - DAY"));
+    s.blocks.push_back(test::Block::make(K::Character, k % 2 ? "BOB" : "ALI"));
+    auto line = test::Block::make(K::Dialogue, "Yes.");
+    line.alternates = {{"No.", {}}};
+    s.blocks.push_back(std::move(line));
+  }
+  return s;
+}
+
+// Notes, comments, the colour tray and alternates stay on the block they were opened on where
+// other blocks read the same: written in, and moved past its twins.
+TEST_F(BlockBound, APanelOnABlockWithTwinsStaysOnIt) {
+  for (const std::size_t n : {2u, 3u}) {
+    SCOPED_TRACE(std::to_string(n) + " twins");
+    // The note: typed a letter at a time.
+    test::install(app(), kitchens(n));
+    test::caret_at(app(), 0);
+    (void)app().update(test::ctrl("n", false, true));
+    ASSERT_EQ(app().note_scene, 0u);
+    for (const char* typed : {"K", "ettle", " on"})
+      (void)app().update(Message::note_edit(test::paste(typed)));
+    EXPECT_EQ(app().note_scene, 0u);
+    for (std::size_t k = 0; k < n; ++k) {
+      EXPECT_EQ(block(3 * k).note, k == 0 ? "Kettle on" : "") << "scene " << k;
+      EXPECT_EQ(block(3 * k).text, "INT. KITCHEN - DAY");
+    }
+
+    // Comments: one posted, then another, on the same line.
+    test::install(app(), kitchens(n));
+    test::caret_at(app(), 2);
+    (void)app().update(Message::add_comment());
+    for (const char* said : {"Louder.", "Softer."}) {
+      (void)app().update(Message::comment_edit(test::paste(said)));
+      (void)app().update(Message::post_comment());
+      ASSERT_TRUE(app().comments);
+      EXPECT_EQ(app().comments->line, 2u);
+    }
+    EXPECT_EQ(block(2).comments.size(), 2u);
+    for (std::size_t k = 1; k < n; ++k) EXPECT_TRUE(block(3 * k + 2).comments.empty());
+
+    // The colour tray and the alternates follow their scene moved down past its twin.
+    test::install(app(), kitchens(n));
+    test::caret_at(app(), 0);
+    (void)app().update(Message::open_tag_tray(std::size_t(0)));
+    key(NamedKey::ArrowDown, test::mods(true, false, true));
+    ASSERT_EQ(block(3).text, "INT. KITCHEN - DAY");
+    ASSERT_EQ(block(4).text, "ALI") << "the first scene went down";
+    ASSERT_EQ(app().tag_tray, 3u);
+    (void)app().update(Message::set_scene_colour(SceneColour{*app().tag_tray, 2}));
+    EXPECT_EQ(block(3).tag, vorlan_core::script::SceneTag::Green);
+    EXPECT_FALSE(block(0).tag);
+
+    test::install(app(), kitchens(n));
+    test::caret_at(app(), 2);
+    (void)app().update(Message::open_alternates(std::size_t(2)));
+    key(NamedKey::ArrowDown, test::mods(true, false, true));
+    ASSERT_EQ(app().alternates_line, 5u);
+    (void)app().update(Message::use_alternate({*app().alternates_line, 1}));
+    EXPECT_EQ(block(5).text, "No.");
+    EXPECT_EQ(block(2).text, "Yes.");
+  }
+}
+
+// Where a seen block stands after the splices a message made.
 TEST(BlockPins, FollowsTheBlockItselfOrLetsItGo) {
   const auto b = [](const char* text) { return test::Block::make(K::Action, text); };
-  const std::vector<test::Block> before{b("a"), b("b"), b("c"), b("d")};
+  const auto k = [](const char* note) {
+    auto h = test::Block::make(K::SceneHeading, "INT. KITCHEN - DAY");
+    h.note = note;
+    return h;
+  };
+  using S = vorlan_editor::Splice;
+  const std::vector<test::Block> plain{b("a"), b("b"), b("c"), b("d")};
+  const std::vector<test::Block> twins{k(""), b("a"), k(""), b("b"), k("")};
   struct Case {
     const char* what;
+    const std::vector<test::Block>& before;
     std::size_t seen;
+    std::vector<S> splices;
     std::vector<test::Block> now;
     std::optional<std::size_t> at;
   };
   const Case cases[] = {
-      {"untouched", 0, {b("a"), b("x"), b("c"), b("d")}, 0},
-      {"after a block before it went", 3, {b("a"), b("c"), b("d")}, 2},
-      {"moved", 1, {b("a"), b("c"), b("b"), b("d")}, 2},
-      {"written in", 1, {b("a"), b("bb"), b("c"), b("d")}, 1},
-      {"written in while another went", 1, {b("a"), b("bb"), b("d")}, std::nullopt},
+      {"another written in", plain, 0, {{1, 1, 1}}, {b("a"), b("x"), b("c"), b("d")}, 0},
+      {"after a block before it went", plain, 3, {{1, 1, 0}}, {b("a"), b("c"), b("d")}, 2},
+      {"moved", plain, 1, {{1, 2, 2, 1}}, {b("a"), b("c"), b("b"), b("d")}, 2},
+      {"in a run put back", plain, 1, {{0, 4, 4}}, {b("d"), b("c"), b("b"), b("a")}, 2},
+      {"written in", plain, 1, {{1, 1, 1}}, {b("a"), b("bb"), b("c"), b("d")}, 1},
+      {"split", plain, 1, {{1, 1, 2}}, {b("a"), b("b"), b(""), b("c"), b("d")}, 1},
+      {"written in while another went", plain, 1, {{1, 2, 1}}, {b("a"), b("bb"), b("d")}, {}},
       {"made a heading",
+       plain,
        1,
+       {{1, 1, 1}},
        {b("a"), test::Block::make(K::SceneHeading, "b"), b("c"), b("d")},
-       std::nullopt},
-      {"among twins", 0, {b("c"), b("a"), b("a")}, std::nullopt},
+       {}},
+      {"gone", plain, 1, {{1, 1, 0}}, {b("a"), b("c"), b("d")}, {}},
+      {"written in beside a twin", twins, 0, {{0, 1, 1}}, {k("K"), b("a"), k(""), b("b")}, 0},
+      {"written in among twins",
+       twins,
+       2,
+       {{2, 1, 1}, {2, 1, 1}},
+       {k(""), b("a"), k("Ke"), b("b"), k("")},
+       2},
+      {"a twin written in", twins, 0, {{2, 1, 1}}, {k(""), b("a"), k("K"), b("b"), k("")}, 0},
+      {"moved past its twins",
+       twins,
+       0,
+       {{0, 4, 4, 2}, {2, 3, 3, 2}},
+       {k(""), b("b"), k(""), k(""), b("a")},
+       3},
+      {"after its twin went", twins, 4, {{0, 2, 0}}, {k(""), b("b"), k("")}, 2},
+      {"in a run among twins", twins, 0, {{0, 4, 4}}, {k(""), b("b"), k(""), b("a"), k("")}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const pins::Seen seen{c.seen, before[c.seen]};
-    EXPECT_EQ(pins::follow(seen, before.size(), c.now), c.at);
+    const pins::Seen seen{c.seen, c.before[c.seen]};
+    EXPECT_EQ(pins::follow(seen, c.splices, c.now), c.at);
   }
 }
 

@@ -67,6 +67,55 @@ TEST_F(Notes, TypingStoresTheNoteWithoutTrailingBreaks) {
   EXPECT_EQ(note_of(0), "");
 }
 
+// Whether the task scrolls the pages.
+bool scrolls_pages(const Task& task) {
+  if (const auto* w = task.get<Task::Widget>())
+    if (const auto* to = std::get_if<toolkit::op::ScrollTo>(&w->op)) return to->id == "pages";
+  if (const auto* batch = task.get<Task::Batch>())
+    for (const auto& inner : batch->tasks)
+      if (scrolls_pages(inner)) return true;
+  return false;
+}
+
+// A note typed or a comment posted from a panel leaves the page where the writer reads it, far
+// from the caret.
+TEST_F(Notes, WritingInAPanelKeepsThePageWhereItIs) {
+  vorlan_core::script::Script script;
+  for (int i = 0; i < 60; ++i) {
+    script.blocks.push_back(
+        test::Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    for (int k = 0; k < 4; ++k)
+      script.blocks.push_back(test::Block::make(
+          K::Action, "Someone waits by the window and counts the cars that pass below."));
+  }
+  test::install(app(), std::move(script));
+  test::caret_at(app(), 0);
+  const float pitch = app().page_pitch();
+  toolkit::Viewport vp;
+  vp.bounds = {0, 0, 1000, 800};
+  vp.content = {1000, 32 + pitch * float(app().page_slots.size())};
+  vp.offset = {0, 9000};
+  (void)app().update(Message::pages_scrolled(vp));
+  const float scroll = app().scroll_y;
+  ASSERT_FLOAT_EQ(scroll, 9000);
+  const std::size_t far = 5 * 50;  // a heading far down the script
+
+  (void)app().update(Message::open_scene_note(far));
+  ASSERT_FLOAT_EQ(app().scroll_y, scroll);
+  const Task typed = app().update(Message::note_edit(test::paste("K")));
+  EXPECT_EQ(note_of(far), "K");
+  EXPECT_FLOAT_EQ(app().scroll_y, scroll);
+  EXPECT_FALSE(scrolls_pages(typed));
+
+  (void)app().update(Message::open_comments(far + 1));
+  (void)app().update(Message::comment_edit(test::paste("Which cars?")));
+  ASSERT_FLOAT_EQ(app().scroll_y, scroll);
+  const Task posted = app().update(Message::post_comment());
+  EXPECT_EQ(app().editor.script.blocks[far + 1].comments.size(), 1u);
+  EXPECT_FLOAT_EQ(app().scroll_y, scroll);
+  EXPECT_FALSE(scrolls_pages(posted));
+}
+
 TEST_F(Notes, ProfilesFollowOtherNamesAndGoWhenCleared) {
   (void)app().update(Message::open_profile("SARA"));
   EXPECT_EQ(app().profile, "SARA");

@@ -131,12 +131,25 @@ TEST_F(TitlePage, SameStyleAgainIsNoEdit) {
 }
 
 TEST_F(TitlePage, HidingTheEditedFieldEndsEditing) {
+  (void)app().update(Message::show_title_field({3, true}));
+  (void)app().update(Message::set_title_field({3, "A story"}));
   (void)app().update(Message::show_title_field({2, true}));
   ASSERT_TRUE(app().title_edit);
   EXPECT_TRUE(app().title_options_open);
   (void)app().update(Message::show_title_field({2, false}));
   EXPECT_FALSE(app().title_edit);
+  ASSERT_TRUE(app().editor.script.title_page.field("Author"));
   EXPECT_TRUE(app().editor.script.title_page.field("Author")->hidden);
+  // The popover stays open, no field edited: the next field is hidden from it too, and a style
+  // pressed there changes nothing.
+  EXPECT_TRUE(app().title_options_open);
+  (void)app().update(Message::show_title_field({3, false}));
+  EXPECT_TRUE(app().title_options_open);
+  ASSERT_TRUE(app().editor.script.title_page.field("Source"));
+  EXPECT_TRUE(app().editor.script.title_page.field("Source")->hidden);
+  const auto revision = app().editor.revision;
+  (void)app().update(Message::set_title_style({std::uint8_t(18), 1}));
+  EXPECT_EQ(app().editor.revision, revision);
 }
 
 TEST_F(TitlePage, OpeningOnAScriptWithoutTitlePageCreatesTheTitle) {

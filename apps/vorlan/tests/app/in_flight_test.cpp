@@ -59,7 +59,7 @@ const InFlight kCases[] = {
        const Task sent = app.update(Message::ai_run(std::uint8_t(ai::Task::Correct)));
        EXPECT_TRUE(app.ai.pending);
        EXPECT_TRUE(test::find_task<Task::Thread>(sent));
-       return std::optional(Message::ai_done(AiAnswer("MAYA (V.O.)")));
+       return std::optional(Message::ai_done({app.ai.pending->request, AiAnswer("MAYA (V.O.)")}));
      },
      [](const test::Booted& b) { EXPECT_FALSE(b.app.ai.pending); }},
     {"start-screen cards",
@@ -160,7 +160,7 @@ TEST(InFlight, AnAnswerForTheOpenDocumentIsTaken) {
   app.ai.models = ai::Loaded{{{"gemini-2.5-flash", "Gemini 2.5 Flash"}}};
   app.editor.set_focus(2, 0, false);
   (void)app.update(Message::ai_run(std::uint8_t(ai::Task::Correct)));
-  (void)app.update(Message::ai_done(AiAnswer("MAYA (V.O.)")));
+  (void)app.update(Message::ai_done({app.ai.pending->request, AiAnswer("MAYA (V.O.)")}));
   EXPECT_EQ(app.editor.script.blocks[2].text, "MAYA (V.O.)");
 
   auto pdf = answer_of(app.update(Message::export_now()), b->dir.path / "kept.pdf");

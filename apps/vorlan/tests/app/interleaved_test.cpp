@@ -8,8 +8,13 @@
 //   open panel still names the block it was opened on;
 // - every request the assistant sent holds words the writer asked about, in the document open;
 // - a spoken line never moves the writer's caret;
-// - composed text reaches the page only where typed keys do.
+// - composed text reaches the page only where typed keys do;
+// - an assistant answer lands only on the words its own request asked about, whatever request
+//   is pending when it arrives (the key is removed and put back meanwhile).
 // Every generated paragraph carries a number of its own: a block's identity is its first number.
+// Some scenes read alike: their headings ("INT. KITCHEN - DAY") and their speech ("Yes.") carry
+// none, and take their identity from the scene's first numbered line (a heading) or the nearest
+// numbered line above (a speech); lines typed in later (numbered from 90000) never lend theirs.
 #include <gtest/gtest.h>
 
 #include <vorlan_store/image.hpp>
@@ -17,6 +22,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -62,16 +68,44 @@ std::size_t after_number(std::string_view text) {
   return i;
 }
 
+constexpr long kTyped = 90000;          // the first number of a line typed in
+constexpr long kTwinHeading = 2000000;  // the identity of a twin heading, over its line's
+constexpr long kTwinSpeech = 1000000;   // the identity of a twin speech, over the line above
+
+// Scenes whose ordinal leaves 1 or 2 over 3 are kitchens, alike but for their action line.
 Script numbered_script(long first, int scenes) {
   Script s;
   long n = first;
   for (int k = 0; k < scenes; ++k) {
-    s.blocks.push_back(Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(n++) + " - DAY"));
+    const bool kitchen = k % 3 != 0;
+    s.blocks.push_back(
+        Block::make(K::SceneHeading, kitchen ? std::string("INT. KITCHEN - DAY")
+                                             : "INT. ROOM " + std::to_string(n++) + " - DAY"));
     s.blocks.push_back(Block::make(K::Action, "Line " + std::to_string(n++) + " goes on."));
     s.blocks.push_back(Block::make(K::Character, "ALI"));
-    s.blocks.push_back(Block::make(K::Dialogue, "Say " + std::to_string(n++) + " words."));
+    s.blocks.push_back(Block::make(
+        K::Dialogue, kitchen ? std::string("Yes.") : "Say " + std::to_string(n++) + " words."));
   }
   return s;
+}
+
+// The identity of block k: its own number, or for a twin the number it takes (above).
+long identity_at(const std::vector<Block>& blocks, std::size_t k) {
+  const long own = identity(blocks[k].text);
+  if (own >= 0) return own;
+  const auto lent = [&](std::size_t at) {
+    const long n = identity(blocks[at].text);
+    return n >= 0 && n < kTyped ? n : -1L;
+  };
+  if (blocks[k].kind == K::SceneHeading) {
+    for (std::size_t at = k + 1; at < blocks.size() && blocks[at].kind != K::SceneHeading; ++at)
+      if (const long n = lent(at); n >= 0) return kTwinHeading + n;
+    return -1;
+  }
+  if (blocks[k].kind != K::Dialogue) return -1;
+  for (std::size_t at = k; at-- > 0 && blocks[at].kind != K::SceneHeading;)
+    if (const long n = lent(at); n >= 0) return kTwinSpeech + n;
+  return -1;
 }
 
 std::string tone() {
@@ -117,7 +151,7 @@ class Interleaving {
     for (int d = 0; d < 2; ++d) {
       files_.push_back(docs / ("script" + std::to_string(d) + ".vorlan"));
       EXPECT_TRUE(
-          vorlan_store::save_serial(files_.back(), numbered_script(100 * (d + 1), 3), nullptr));
+          vorlan_store::save_serial(files_.back(), numbered_script(100 * (d + 1), 4), nullptr));
     }
     // A serial of three episodes.
     vorlan_store::Serial serial;
@@ -131,7 +165,9 @@ class Interleaving {
     files_.push_back(docs / "serial.vorlan");
     EXPECT_TRUE(vorlan_store::save_serial(files_.back(), numbered_script(500, 2), &serial));
 
-    // The assistant and the read-through are set up; nothing reaches a network.
+    // The assistant and the read-through are set up; nothing reaches a network, and keyring
+    // calls (the assistant's key removed) fail at once instead of reaching the desktop's keyring.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus", 1);
     app_.ai.stored = std::optional<std::string>("AIzaTest-0123456789.abc_def");
     auto& rt = app_.read_through;
     rt.key_state = readthrough::Key{true, "sk_test_0123456789abcdef"};
@@ -158,7 +194,7 @@ class Interleaving {
 
   void step(int i) {
     SCOPED_TRACE("step " + std::to_string(i));
-    const auto pick = std::uniform_int_distribution<int>(0, 19)(rng_);
+    const auto pick = std::uniform_int_distribution<int>(0, 20)(rng_);
     const Kept kept = Kept::of(app_);
     const auto caret = app_.editor.selection;
     bool polled = false;
@@ -210,6 +246,9 @@ class Interleaving {
       case 16:
         compose();
         break;
+      case 17:
+        change_key();
+        break;
       default:
         deliver();
         break;
@@ -227,8 +266,7 @@ class Interleaving {
   std::vector<std::size_t> where(bool headings_only) const {
     std::vector<std::size_t> out;
     for (std::size_t k = 0; k < blocks().size(); ++k)
-      if (identity(blocks()[k].text) >= 0 &&
-          (!headings_only || blocks()[k].kind == K::SceneHeading))
+      if (identity_at(blocks(), k) >= 0 && (!headings_only || blocks()[k].kind == K::SceneHeading))
         out.push_back(k);
     return out;
   }
@@ -332,7 +370,7 @@ class Interleaving {
 
   std::array<long, 4> named() const {
     const auto id = [&](std::optional<std::size_t> b) {
-      return b && *b < blocks().size() ? identity(blocks()[*b].text) : -1L;
+      return b && *b < blocks().size() ? identity_at(blocks(), *b) : -1L;
     };
     return {id(app_.note_scene),
             id(app_.comments ? std::optional(app_.comments->line) : std::nullopt),
@@ -355,7 +393,7 @@ class Interleaving {
       const auto line = *app_.alternates_line;
       const auto versions = blocks()[line].versions().size();
       (void)send(Message::use_alternate({line, std::size_t(roll(int(versions)))}));
-      EXPECT_EQ(identity(blocks()[line].text), shown[2]) << "another line's version";
+      EXPECT_EQ(identity_at(blocks(), line), shown[2]) << "another line's version";
     }
   }
 
@@ -366,7 +404,7 @@ class Interleaving {
     if (blocks()[at].kind == K::SceneHeading) return;
     app_.close_overlays();
     app_.editor.set_focus(at, 0, false);
-    const long id = identity(blocks()[at].text);
+    const long id = identity_at(blocks(), at);
     (void)send(Message::add_alternate());
     test::type(app_, "Line " + std::to_string(id) + " " + token() + ".");
   }
@@ -391,13 +429,24 @@ class Interleaving {
       app_.ai.models = ai::Loaded{{{"gemini-2.5-flash", "Gemini 2.5 Flash"}}};
     app_.editor.set_selection(at, from, at, text.size());
     asked_.insert({app_.document_count, text.substr(from)});
+    const std::string t = token();
+    written_[t] = identity_at(blocks(), at);
     (void)send(Message::ai_run(std::uint8_t(ai::Task::Improve)));
     if (wait_for_models)
       start_late_message("the model list",
                          Message::ai_models(AiModelList{std::vector<ai::gemini::Model>{
                              {"gemini-2.5-flash", "Gemini 2.5 Flash"}}}));
     else
-      start_late_message("an assistant answer", Message::ai_done(AiAnswer(" answered.")));
+      start_late_message("an assistant answer",
+                         Message::ai_done({app_.ai.pending ? app_.ai.pending->request : 0,
+                                           AiAnswer(" answered " + t + ".")}));
+  }
+
+  // The assistant's key removed and put back: a request under way is given up, and its answer may
+  // still come, while another request is pending.
+  void change_key() {
+    (void)send(Message::ai_remove_key());
+    app_.ai.stored = std::optional<std::string>("AIzaTest-0123456789.abc_def");
   }
 
   void add_voice() {
@@ -484,10 +533,12 @@ class Interleaving {
       EXPECT_EQ(now[s], shown_[s]) << "panel " << s << " follows another block";
     }
     shown_ = now;
-    // Every note and comment written from a panel sits on the block that panel showed.
-    for (const auto& b : blocks()) {
-      const long id = identity(b.text);
-      std::vector<std::string_view> texts{b.note};
+    // Every note and comment written from a panel sits on the block that panel showed, and every
+    // answer on the block its request asked about.
+    for (std::size_t k = 0; k < blocks().size(); ++k) {
+      const auto& b = blocks()[k];
+      const long id = identity_at(blocks(), k);
+      std::vector<std::string_view> texts{b.note, b.text};
       for (const auto& c : b.comments) texts.push_back(c.text);
       for (const auto text : texts) {
         for (std::size_t at = text.find('t'); at != std::string_view::npos;

@@ -52,7 +52,7 @@ TEST(LateResults, ALibraryVoiceForACharacterLandsOnlyInItsScript) {
     rt.key_state = readthrough::Key{true, "sk_test_0123456789abcdef"};
     // The request is asked for and answered later (not run here).
     (void)app.update(Message::read_add_voice(AddVoice{"ALI", "libv"}));
-    ASSERT_EQ(rt.adding, "libv");
+    ASSERT_EQ(rt.adding, std::vector<std::string>{"libv"});
     if (then == Then::OpenAnother) (void)app.update(Message::opened(write_other(*b)));
     if (then == Then::SwitchEpisode) (void)app.update(Message::go_to_episode(1));
     const auto revision = app.editor.revision;
@@ -68,6 +68,66 @@ TEST(LateResults, ALibraryVoiceForACharacterLandsOnlyInItsScript) {
       EXPECT_EQ(ali->voice, "added");
     }
   }
+}
+
+// Two library voices asked for at once, for two characters: each answer, in either order, gives
+// its character its voice.
+TEST(LateResults, TwoLibraryVoicesAddedAtOnceEachReachTheirCharacter) {
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "the later answer first" : "in order");
+    auto b = test::boot_app();
+    App& app = b->app;
+    auto& rt = app.read_through;
+    rt.voices = readthrough::Loaded<std::vector<readthrough::eleven::Voice>>{};
+    std::vector<readthrough::eleven::Voice> library;
+    for (const char* id : {"lib1", "lib2"}) {
+      readthrough::eleven::Voice lib;
+      lib.voice_id = id;
+      lib.name = "Layla";
+      lib.public_owner_id = "owner";
+      library.push_back(lib);
+    }
+    rt.library = readthrough::Loaded<std::vector<readthrough::eleven::Voice>>{library};
+    rt.key_state = readthrough::Key{true, "sk_test_0123456789abcdef"};
+    (void)app.update(Message::read_add_voice(AddVoice{"ALI", "lib1"}));
+    (void)app.update(Message::read_add_voice(AddVoice{"BOB", "lib2"}));
+    std::vector<Message> answers{
+        Message::read_voice_added(VoiceAdded{"ALI", "lib1", std::string("ali-voice")}),
+        Message::read_voice_added(VoiceAdded{"BOB", "lib2", std::string("bob-voice")})};
+    if (reversed) std::swap(answers[0], answers[1]);
+    for (auto& answer : answers) (void)app.update(std::move(answer));
+    EXPECT_EQ(readthrough::loaded(rt.voices)->size(), 2u);
+    for (const auto& [name, voice] :
+         {std::pair{"ALI", "ali-voice"}, std::pair{"BOB", "bob-voice"}}) {
+      const auto* profile = app.editor.script.profile(name);
+      ASSERT_TRUE(profile) << name;
+      EXPECT_EQ(profile->voice, voice) << name;
+    }
+    EXPECT_TRUE(rt.adding.empty());
+  }
+}
+
+// Focus mode shows the pages alone. Chosen on the board it closes the board, and typed text reaches
+// the pages shown; the board opened in focus mode ends it, so that the board shows.
+TEST(LateResults, FocusModeChosenOnTheBoardTakesTypedText) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  vorlan_core::script::Script s;
+  s.blocks = {vorlan_core::script::Block::make(K::SceneHeading, "INT. OFFICE - NIGHT"),
+              vorlan_core::script::Block::make(K::Action, "")};
+  test::install(app, std::move(s));
+  app.editor.set_focus(1, 0, false);
+  (void)app.update(test::ctrl("b", true));
+  ASSERT_NE(app.main_view, 2);
+  (void)app.update(test::ctrl("f", true));
+  EXPECT_TRUE(app.focus_mode);
+  EXPECT_EQ(app.main_view, 2);
+  test::type(app, "Why");
+  EXPECT_EQ(app.editor.script.blocks[1].text, "Why");
+
+  (void)app.update(test::ctrl("b", true));
+  EXPECT_FALSE(app.focus_mode);
+  EXPECT_NE(app.main_view, 2);
 }
 
 TEST(LateResults, ASprintEndsWithTheScriptItCounts) {

@@ -3,11 +3,13 @@
 // and page rows of a long script reaching past the first 255.
 #include <gtest/gtest.h>
 
+#include <toolkit/run.hpp>
 #include <toolkit/text_glyphs.hpp>
 
 #include <toolkit/ui.hpp>
 
 #include "../interface/ui_support.hpp"
+#include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "commands/command_bar.hpp"
 #include "commands/command_bar_view.hpp"
@@ -245,6 +247,89 @@ TEST_F(LongScript, PageNumbersAboveAByteGetTheirRowFirst) {
   const auto u = app().filtered_commands();
   ASSERT_FALSE(u.order.empty());
   EXPECT_EQ(u.entries[u.order[0]].title, "صفحہ ۳۰۰ پر جائیں");
+}
+
+// The absolute bounds, as laid out before any scrolling, of the element with an id.
+std::optional<toolkit::Rect> bounds_of(const toolkit::Tree& tree, const toolkit::LayoutNode& node,
+                                       std::string_view id, toolkit::Point origin = {}) {
+  const toolkit::Point at{origin.x + node.bounds.x, origin.y + node.bounds.y};
+  if (tree.id == id) return toolkit::Rect{at.x, at.y, node.bounds.width, node.bounds.height};
+  for (std::size_t i = 0; i < std::min(tree.children.size(), node.children.size()); ++i)
+    if (auto r = bounds_of(tree.children[i], node.children[i], id, at)) return r;
+  return std::nullopt;
+}
+
+// In the window's runtime, with 300 scenes: whichever way the highlight goes, wrapping at either
+// end or past the rows drawn, with a query or without, the highlighted row is drawn in sight.
+TEST(CommandBarWindow, TheHighlightedRowIsAlwaysDrawnInSight) {
+  test::qt_app();
+  auto booted = test::boot_app();
+  Script s;
+  for (int i = 1; i <= 300; ++i) {
+    s.blocks.push_back(
+        Block::make(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    s.blocks.push_back(Block::make(ElementKind::Action, "Someone waits."));
+  }
+  toolkit::Program<App, Message> program(toolkit::Settings{}, [&] {
+    App app = std::move(booted->app);
+    test::install(app, std::move(s));
+    return std::pair{std::move(app), Task::none()};
+  });
+  auto& runtime = program.runtime();
+  App& app = program.app();
+  runtime.pump();
+  const auto key = [&](toolkit::NamedKey k) {
+    runtime.inject(
+        toolkit::event::KeyPressed{toolkit::Key::named_key(k), {}, "", std::nullopt, false});
+    runtime.pump();
+  };
+  const auto in_sight = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(app.command_bar);
+    const auto& ui = runtime.ui();
+    const auto list = bounds_of(ui.tree(), ui.layout(), "command-rows");
+    const auto row =
+        bounds_of(ui.tree(), ui.layout(), "command-row-" + std::to_string(app.command_bar->row));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(row) << "row " << app.command_bar->row << " is not drawn";
+    const float offset = app.popover_list.offset.y;
+    EXPECT_GE(row->y - offset, list->y - 0.5f) << "row " << app.command_bar->row;
+    EXPECT_LE(row->bottom() - offset, list->bottom() + 0.5f) << "row " << app.command_bar->row;
+  };
+
+  runtime.post(Message::open_command_bar());
+  runtime.pump();
+  const std::size_t rows = app.filtered_commands().order.size();
+  ASSERT_GT(rows, 300u);
+  key(toolkit::NamedKey::ArrowUp);
+  EXPECT_EQ(app.command_bar->row, rows - 1);
+  in_sight("up from the first row");
+  for (int i = 0; i < 70; ++i) {
+    key(toolkit::NamedKey::ArrowUp);
+    in_sight("up " + std::to_string(i));
+  }
+  for (int i = 0; i < 71; ++i) {
+    key(toolkit::NamedKey::ArrowDown);
+    in_sight("down " + std::to_string(i));
+  }
+  EXPECT_EQ(app.command_bar->row, 0u) << "wrapped to the first row";
+
+  runtime.post(Message::command_input("room"));
+  runtime.pump();
+  ASSERT_GT(app.filtered_commands().order.size(), 61u);
+  in_sight("typed");
+  for (int i = 0; i < 65; ++i) {
+    key(toolkit::NamedKey::ArrowDown);
+    in_sight("room, down " + std::to_string(i));
+  }
+  // Enter runs the row in sight.
+  const std::size_t chosen = app.command_bar->row;
+  const auto f = app.filtered_commands();
+  const auto code = f.entries[f.order[chosen]].code;
+  ASSERT_EQ(code.op, 70);
+  key(toolkit::NamedKey::Enter);
+  EXPECT_FALSE(app.command_bar);
+  EXPECT_EQ(commands::current_scene(app), std::size_t(code.int_value()));
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ struct World {
 };
 
 // A player on a recording output, with a stand-in for the speech service whose answer for a
-// line is chosen by its text: "quota", "busy", "busy once", "garbage", "throw", "wait"
+// line is chosen by its text: "quota", "busy", "busy once", "garbage", "garbage once" (the first
+// call), "throw", "wait"
 // (until `release` is called), anything else the tone.
 class Rig {
  public:
@@ -61,6 +62,7 @@ class Rig {
       if (job.text == "busy") return std::unexpected(eleven::Busy{});
       if (job.text == "busy once" && call % 2 == 1) return std::unexpected(eleven::Busy{});
       if (job.text == "garbage") return std::string("not audio");
+      if (job.text == "garbage once" && call == 1) return std::string("<html>Sign in</html>");
       if (job.text == "throw") throw std::runtime_error("out of cheese");
       if (job.text == "wait") {
         std::unique_lock lock(w->mutex);
@@ -233,6 +235,29 @@ TEST(Player, FailuresEndTheRunWithOneEvent) {
   rig.play(++session, {line("busy once")});
   rig.finish_line(session, 0);
   rig.until(Finished{session});
+}
+
+// An answer that is not audio (a sign-in page in the service's place) is never kept as the line:
+// the next try asks the service again and plays its audio. Bytes kept before that do not play
+// are let go and asked for again.
+TEST(Player, OnlyALineThatPlaysIsKept) {
+  Rig rig;
+  const store::Cache cache{rig.world->cache.path()};
+  rig.play(1, {line("garbage once")});
+  rig.until(Failed{1, 0, eleven::Other{"unplayable audio (no audio frames)"}});
+  EXPECT_FALSE(cache.read("eleven_v4", "voice1", false, "garbage once"));
+  rig.play(2, {line("garbage once")});
+  rig.finish_line(2, 0);
+  rig.until(Finished{2});
+  EXPECT_EQ(rig.speak_calls, 2);
+  EXPECT_EQ(cache.read("eleven_v4", "voice1", false, "garbage once"), tone());
+
+  cache.keep("eleven_v4", "voice1", false, "Kept.", "<html>Sign in</html>");
+  rig.play(3, {line("Kept.")});
+  rig.finish_line(3, 0);
+  rig.until(Finished{3});
+  EXPECT_EQ(rig.speak_calls, 3);
+  EXPECT_EQ(cache.read("eleven_v4", "voice1", false, "Kept."), tone());
 }
 
 TEST(Player, NoSoundOutputFailsTheRunAndIsTriedAgain) {

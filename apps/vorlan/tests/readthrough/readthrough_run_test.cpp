@@ -108,6 +108,21 @@ TEST(ReadingRun, ReadsFromTheCaretInEachSpeakersVoiceAndShowsTheLine) {
   EXPECT_EQ(rig.session().spent, 11u);  // only the heading was new
 }
 
+// "Read this scene aloud" chosen on the board: the board closes to the pages the run shows on.
+TEST(ReadingRun, ASceneReadFromTheBoardShowsOnThePages) {
+  Server server({kCredits});
+  REQUIRE_SERVER(server);
+  test::ReadRig rig(server.endpoint());
+  App& app = rig.app;
+  rig.voices();
+  rig.run(app.update(Message::toggle_board()));
+  ASSERT_NE(app.main_view, 2);
+  rig.run(app.update(Message::read_scene(1)));
+  EXPECT_EQ(app.main_view, 2) << "the run is prepared under the board";
+  ASSERT_TRUE(app.read_through.session);
+  EXPECT_EQ(rig.session().lines.at(rig.session().start).block, 6u);  // ROAD. NIGHT.
+}
+
 TEST(ReadingRun, PauseGoOnStepsJumpsSpeedAndStop) {
   Server server({speak("narr"), speak("ali"), speak("sara"), kCredits});
   REQUIRE_SERVER(server);

@@ -225,9 +225,9 @@ TEST(VoiceSettings, ALibraryVoiceAddedForTheNarratorReadsAtOnce) {
   const std::uint64_t before = rig.session().id;
 
   Task adding = app.update(Message::read_add_voice(AddVoice{std::nullopt, "libv"}));
-  EXPECT_EQ(rt.adding, "libv");
+  EXPECT_EQ(rt.adding, std::vector<std::string>{"libv"});
   rig.run(std::move(adding));
-  EXPECT_EQ(rt.adding, std::nullopt);
+  EXPECT_TRUE(rt.adding.empty());
   EXPECT_EQ(rt.narrator, "added");
   EXPECT_TRUE(rt.voice_name("added"));
   EXPECT_EQ(readthrough::loaded(rt.library)->size(), 1u);

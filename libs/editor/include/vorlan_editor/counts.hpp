@@ -12,11 +12,14 @@
 
 namespace vorlan_editor {
 
-// `removed` blocks of the tally at `start` gave way to `added` blocks of the script.
+// `removed` blocks of the tally at `start` gave way to `added` blocks of the script. For a move
+// of blocks (`turn` > 0) the blocks are the same ones: the first `turn` went to the end of the
+// run, the rest came up before them.
 struct Splice {
   std::size_t start = 0;
   std::size_t removed = 0;
   std::size_t added = 0;
+  std::size_t turn = 0;
   friend bool operator==(const Splice&, const Splice&) = default;
 };
 

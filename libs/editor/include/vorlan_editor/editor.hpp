@@ -81,6 +81,10 @@ struct Editor {
   // The same since the last take_copied, for the script an automatic copy keeps.
   vorlan_layout::typeset::Touched copied{};
   std::uint64_t copied_to = 0;
+  // While engaged, every splice of blocks by replace, undo and redo, in the order made: what
+  // follows a block through the changes a caller makes reads it. Nothing is kept while none is
+  // engaged.
+  std::optional<std::vector<Splice>> splices;
 
   // A script without blocks gets one empty scene heading.
   explicit Editor(Script script = {});

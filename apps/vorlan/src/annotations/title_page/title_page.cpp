@@ -375,10 +375,10 @@ Task show_title_field(App& app, const TitleShown& shown) {
     app.title_options_open = true;
     return task;
   }
-  if (const auto* f = edited_field(app); f && text::equals_ignore_ascii_case(f->key, key)) {
+  // Hiding the field being edited ends its editing; the popover stays open, no field edited, for
+  // the next field to hide.
+  if (const auto* f = edited_field(app); f && text::equals_ignore_ascii_case(f->key, key))
     app.title_edit.reset();
-    app.title_options_open = false;
-  }
   app.editor.set_title_hidden(key, true);
   editing::relayout(app);
   return Task::none();

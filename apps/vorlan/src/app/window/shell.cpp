@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "annotations/notes.hpp"
+#include "board/board_screen.hpp"
 #include "editing/guard.hpp"
 #include "files/files.hpp"
 #include "interface/strings/view_strings.hpp"
@@ -255,6 +256,9 @@ std::string focus_notice(bool urdu) {
 }  // namespace
 
 Task toggle_focus(App& app) {
+  // Focus mode shows the pages alone: chosen on the board, it closes the board to them, so that
+  // the keys go to the pages shown.
+  Task board = !app.focus_mode && app.main_view != 2 ? board::toggle_board(app) : Task::none();
   app.close_overlays();
   app.focus_mode = !app.focus_mode;
   if (app.focus_mode) {
@@ -264,7 +268,8 @@ Task toggle_focus(App& app) {
     app.toast_shown.reset();
   }
   return Task::batch(
-      {Task::window(app.focus_mode ? toolkit::WindowOp::FullScreen : toolkit::WindowOp::Windowed),
+      {std::move(board),
+       Task::window(app.focus_mode ? toolkit::WindowOp::FullScreen : toolkit::WindowOp::Windowed),
        editing::caret_into_view(app)});
 }
 

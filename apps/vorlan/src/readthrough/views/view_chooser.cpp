@@ -98,7 +98,7 @@ Element voice_row(const App& app, const Voice* voice, std::string_view label,
         i18n::view_strings_for(rtl).readthrough.hear_this_voice, std::nullopt,
         toolkit::TooltipPosition::Bottom);
   }
-  const bool adding = voice && rt.adding == voice->voice_id;
+  const bool adding = voice && std::ranges::find(rt.adding, voice->voice_id) != rt.adding.end();
   const auto& strings = i18n::strings_for(app.ui_language);
   Element mark = selected ? ui::icon(vorlan::view::icons::check(), p.accent_text, 13)
                           : toolkit::space(Fixed(13), Fixed(13));
