@@ -1,5 +1,7 @@
 #include <vorlan_formats/docx.hpp>
 
+#include <vorlan_core/beside_name.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
 namespace vorlan_formats::docx {
 namespace {
@@ -25,14 +26,6 @@ struct Partial {
     if (!path.empty()) ::unlink(path.c_str());
   }
 };
-
-std::string random_suffix() {
-  std::random_device device;
-  std::uniform_int_distribution<unsigned long long> pick;
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%016llx", pick(device));
-  return buffer;
-}
 
 }  // namespace
 
@@ -61,7 +54,8 @@ std::expected<void, FileError> save(const std::filesystem::path& path,
   Partial partial;
   for (int attempt = 0; attempt < 8 && partial.fd < 0; ++attempt) {
     const auto candidate =
-        folder / ("." + path.filename().string() + "." + random_suffix() + ".part");
+        folder / vorlan_core::beside::name_for(path.filename().string(),
+                                               vorlan_core::beside::random_number());
     // Never more open than it ends, not even while it is written.
     partial.fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (partial.fd >= 0) {

@@ -1,9 +1,10 @@
 #include <vorlan_pdf/save.hpp>
 
+#include <vorlan_core/beside_name.hpp>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <string>
 
 #include <fcntl.h>
@@ -26,15 +27,12 @@ bool is_private(const struct stat& st) {
   return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
-// A new file of its own beside the target: a hidden name with a random
-// suffix of 6 lower-case hex digits (the form the start-up sweep knows),
-// made exclusively so that nothing already there is written through.
+// A new file of its own beside the target, under the one hidden name every writer beside a
+// target gives (the form the start-up sweep knows), made exclusively so that nothing already
+// there is written through.
 int make_beside(int folder, const std::string& name, mode_t mode, std::string& made) {
-  std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[8];
-    std::snprintf(suffix, sizeof suffix, "%06x", random() & 0xFFFFFFu);
-    made = "." + name + "." + suffix;
+    made = vorlan_core::beside::name_for(name, vorlan_core::beside::random_number());
     const int fd =
         ::openat(folder, made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;

@@ -6,6 +6,8 @@
 
 #include <vorlan_store/document.hpp>
 
+#include <vorlan_core/beside_name.hpp>
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
@@ -14,7 +16,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <system_error>
 
 namespace vorlan_store::detail {
@@ -167,11 +168,10 @@ Result<std::filesystem::path> make_beside(const std::filesystem::path& target,
   // Made with no more permissions than it ends with, so that a private file is never readable
   // by others, not even for a moment.
   const mode_t made = mode ? mode_t(*mode & 07777) : replacing ? (old.st_mode & 07777) : 0666;
-  std::random_device random;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string suffix = std::to_string(random()) + std::to_string(random());
     std::filesystem::path beside =
-        target.parent_path() / ("." + target.filename().string() + ".saving-" + suffix);
+        target.parent_path() / vorlan_core::beside::name_for(target.filename().string(),
+                                                             vorlan_core::beside::random_number());
     const int fd = ::open(beside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, made);
     if (fd < 0) {
       if (errno == EEXIST) continue;

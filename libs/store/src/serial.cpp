@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace vorlan_store {
 
@@ -49,6 +51,52 @@ Result<Statement> list_episodes(const Connection& db) {
                               "ORDER BY pos");
 }
 
+// What a save keeps in `meta` of the episode rows it wrote, in the same transaction: each row's
+// position, id and stored hash, and whether it was damaged, one row a line. A file written over
+// in place by another program and stopped part-way holds rows of two saves, each whole on its
+// own, which disagree with this record.
+constexpr std::string_view kRowsKey = "episode_rows";
+
+struct Row {
+  std::int64_t id = 0;
+  std::int64_t hash = 0;
+  bool damaged = false;
+  friend bool operator==(const Row&, const Row&) = default;
+};
+
+std::string rows_text(const std::map<std::int64_t, Row>& rows) {
+  std::string text;
+  for (const auto& [pos, row] : rows)
+    text += std::to_string(pos) + " " + std::to_string(row.id) + " " + std::to_string(row.hash) +
+            (row.damaged ? " damaged\n" : "\n");
+  return text;
+}
+
+// The record read back; none when it does not read as one (it then says nothing of any row).
+std::optional<std::map<std::int64_t, Row>> parse_rows(std::string_view text) {
+  std::map<std::int64_t, Row> rows;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    if (end == std::string_view::npos) return std::nullopt;
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    std::string_view fields[4];
+    std::size_t count = 0;
+    while (!line.empty() && count < 4) {
+      const auto space = line.find(' ');
+      fields[count++] = line.substr(0, space);
+      line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
+    }
+    if (count < 3 || !line.empty() || (count == 4 && fields[3] != "damaged")) return std::nullopt;
+    const auto pos = detail::parse_signed(fields[0]);
+    const auto id = detail::parse_signed(fields[1]);
+    const auto hash = detail::parse_signed(fields[2]);
+    if (!pos || !id || !hash) return std::nullopt;
+    rows[*pos] = {*id, *hash, count == 4};
+  }
+  return rows;
+}
+
 Result<Serial> read_serial(const Connection& db, Statement& meta) {
   auto open_id = meta_number(meta, "episode_id");
   if (!open_id) return std::unexpected(open_id.error());
@@ -66,6 +114,11 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
   auto exists = table_exists(db, "episodes");
   if (!exists) return std::unexpected(exists.error());
   if (*exists) {
+    // The record of the rows the last save wrote; a file from before it has none.
+    auto recorded_text = meta_text(meta, kRowsKey);
+    if (!recorded_text) return std::unexpected(recorded_text.error());
+    std::optional<std::map<std::int64_t, Row>> recorded;
+    if (*recorded_text) recorded = parse_rows(**recorded_text);
     auto rows = list_episodes(db);
     if (!rows) return std::unexpected(rows.error());
     while (true) {
@@ -90,15 +143,27 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
       // column hold 0, and anything but an integer is not a hash. One that
       // disagrees with the bytes read means they are not what was saved: a
       // page past the end of a file cut while it was read reads as zeros.
+      // So is a row the record of the last save does not hold as it stands. Such an episode is
+      // marked damaged, with the stored hash kept, so that a save writes it back as it was (and
+      // records it as damaged); the other episodes open.
       const auto stored = rows->integer_if_any(3);
-      const std::uint64_t hash = image_hash(*image);
-      if (stored && *stored != 0 && static_cast<std::uint64_t>(*stored) != hash) {
-        return std::unexpected(
-            StoreError::Sqlite{SQLITE_CORRUPT, "an episode does not read as it was saved"});
+      std::uint64_t hash = image_hash(*image);
+      bool damaged = stored && *stored != 0 && static_cast<std::uint64_t>(*stored) != hash;
+      if (damaged) hash = static_cast<std::uint64_t>(*stored);
+      if (recorded) {
+        const auto found = recorded->find(*pos);
+        const Row here{*id, static_cast<std::int64_t>(hash), false};
+        damaged = damaged || !stored || found == recorded->end() || found->second.damaged ||
+                  !(found->second == here);
+        if (found != recorded->end()) recorded->erase(found);
       }
       auto& side = *pos < open_pos ? serial.before : serial.after;
-      side.push_back({std::make_shared<const Blob>(std::move(*image)), *id, hash});
+      side.push_back({std::make_shared<const Blob>(std::move(*image)), *id, hash, damaged});
     }
+    // A row the last save wrote is missing: episodes were lost, not only damaged.
+    if (recorded && !recorded->empty())
+      return std::unexpected(StoreError::Sqlite{
+          SQLITE_CORRUPT, "the file holds parts of two different saves of the serial"});
   }
 
   std::int64_t largest = serial.open_id;
@@ -177,6 +242,14 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
   }
 
   if (serial != nullptr) {
+    std::map<std::int64_t, Row> rows;
+    for (const auto& [pos, episode] : wanted)
+      rows[pos] = {episode->id, static_cast<std::int64_t>(episode->hash), episode->damaged};
+    set_meta->bind(1, kRowsKey).bind(2, rows_text(rows));
+    if (auto ok = budget.run(*set_meta); !ok) return ok;
+  }
+
+  if (serial != nullptr) {
     const std::pair<std::string_view, std::string> keys[] = {
         {"serial", "1"},
         {"episode_id", std::to_string(serial->open_id)},
@@ -231,8 +304,10 @@ Result<Document> read_document(const std::filesystem::path& path);
 // of neither state.
 Result<Document> load_serial(const std::filesystem::path& path) {
   // A journal left by a crash is rolled back by the read itself, which writes the file.
+  // So is a log left by a file in WAL mode, which the read's close writes back into the file.
   std::error_code ec;
-  const bool journal = std::filesystem::exists(path.string() + "-journal", ec);
+  const bool journal = std::filesystem::exists(path.string() + "-journal", ec) ||
+                       std::filesystem::exists(path.string() + "-wal", ec);
   const auto before = stamp_of(path);
   auto document = read_document(path);
   if (document && !journal && !same_stamp(before, stamp_of(path)))

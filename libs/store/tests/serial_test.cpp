@@ -171,11 +171,28 @@ TEST(Serial, OpeningTakesTheStoredHashOfAnImage) {
   const auto path = dir.file("serial.vorlan");
   const Serial serial = five_episodes();
   ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &serial).has_value());
-  // A stored hash that disagrees with the bytes: they are not what was saved.
+  // A stored hash that disagrees with the bytes: they are not what was saved. The serial opens
+  // with that episode marked damaged, its bytes and stored hash kept, and a save writes them back
+  // as they were; the others open as saved.
   Raw(path).exec("UPDATE episodes SET hash = 12345 WHERE pos = 0;");
   auto damaged = load_serial(path);
-  ASSERT_FALSE(damaged.has_value());
-  EXPECT_FALSE(message(damaged.error()).empty());
+  ASSERT_TRUE(damaged.has_value()) << message(damaged.error());
+  ASSERT_TRUE(damaged->serial);
+  const auto& marked = damaged->serial->before[0];
+  EXPECT_TRUE(marked.damaged);
+  EXPECT_EQ(marked.hash, 12345u);
+  EXPECT_EQ(*marked.image, *serial.before[0].image);
+  for (const auto* e :
+       {&damaged->serial->before[1], &damaged->serial->after[0], &damaged->serial->after[1]})
+    EXPECT_FALSE(e->damaged) << e->id;
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &*damaged->serial).has_value());
+  EXPECT_EQ(Raw(path).text("SELECT hash FROM episodes WHERE pos = 0"), "12345");
+  auto again = load_serial(path);
+  ASSERT_TRUE(again.has_value()) << message(again.error());
+  EXPECT_TRUE(again->serial->before[0].damaged) << "still damaged after the save";
+  // Hashes of 0 and of other types say nothing: those images are hashed as read. (The record of
+  // the rows goes too, as in a file from before it.)
+  Raw(path).exec("DELETE FROM meta WHERE key = 'episode_rows';");
   Raw(path).exec(
       "UPDATE episodes SET hash = 0 WHERE pos = 1; UPDATE episodes SET hash = 'x' WHERE pos = 3;"
       "UPDATE episodes SET hash = 2.5 WHERE pos = 4;");
@@ -206,9 +223,9 @@ TEST(Serial, OpeningTakesTheStoredHashOfAnImage) {
 }
 
 // An episode whose image spans many pages of the file: text that does not repeat.
-StoredEpisode long_episode(std::int64_t id) {
+StoredEpisode long_episode(std::int64_t id, std::uint32_t salt = 0) {
   Script script = testing::rich_script("Long");
-  std::uint32_t state = static_cast<std::uint32_t>(id) * 2654435761u;
+  std::uint32_t state = static_cast<std::uint32_t>(id) * 2654435761u + salt;
   for (int b = 0; b < 600; ++b) {
     std::string text;
     for (int c = 0; c < 120; ++c) {
@@ -317,6 +334,88 @@ TEST(Serial, AFileRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
   ASSERT_FALSE(WIFSIGNALED(status)) << "the reader ended by signal " << WTERMSIG(status);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "3: a damaged serial read as whole; 4: an empty error";
+}
+
+// A serial of 20 episodes of long text, the eighth open; `salt` makes another text of each.
+Serial twenty_episodes(std::uint32_t salt) {
+  Serial serial;
+  for (std::int64_t id = 1; id <= 20; ++id) {
+    if (id == 8) continue;
+    (id < 8 ? serial.before : serial.after).push_back(long_episode(id, salt));
+  }
+  serial.open_id = 8;
+  serial.next_id = 21;
+  return serial;
+}
+
+// A file written over in place by another program that stopped part-way (a sync client, a copy
+// without truncation): the start of one save and the rest of another. Each episode row is whole,
+// so the file reads; the record of the rows its last save wrote tells the mix: the rows of the
+// other save are marked damaged, or the file is refused, never opened as a good serial.
+TEST(Serial, ASerialSplicedFromTwoSavesIsNeverOpenedAsGood) {
+  TempDir dir;
+  const Serial a = twenty_episodes(0), b = twenty_episodes(77);
+  const auto path_a = dir.file("a.vorlan"), path_b = dir.file("b.vorlan");
+  ASSERT_TRUE(save_serial(path_a, testing::rich_script("Eight"), &a).has_value());
+  ASSERT_TRUE(save_serial(path_b, testing::rich_script("Eight"), &b).has_value());
+  const std::string bytes_a = testing::read_file(path_a), bytes_b = testing::read_file(path_b);
+  const std::size_t page =
+      static_cast<std::size_t>(std::stoll(Raw(path_a).text("PRAGMA page_size").value_or("0")));
+  const std::size_t pages = std::min(bytes_a.size(), bytes_b.size()) / page;
+  const auto spliced = dir.file("spliced.vorlan");
+  int marked = 0;
+  for (std::size_t eighth = 1; eighth < 8; ++eighth) {
+    const std::size_t at = pages * eighth / 8 * page;
+    SCOPED_TRACE(at);
+    testing::write_file(spliced, bytes_b.substr(0, at) + bytes_a.substr(at));
+    auto loaded = load_serial(spliced);
+    if (!loaded) {
+      EXPECT_FALSE(message(loaded.error()).empty());
+      continue;
+    }
+    ASSERT_TRUE(loaded->serial);
+    std::size_t from_a = 0, from_b = 0, damaged = 0;
+    for (const auto* side : {&loaded->serial->before, &loaded->serial->after})
+      for (std::size_t i = 0; i < side->size(); ++i) {
+        const auto& e = (*side)[i];
+        if (e.damaged) {
+          ++damaged;
+          continue;
+        }
+        const auto& in_a = side == &loaded->serial->before ? a.before[i] : a.after[i];
+        const auto& in_b = side == &loaded->serial->before ? b.before[i] : b.after[i];
+        from_a += *e.image == *in_a.image;
+        from_b += *e.image == *in_b.image;
+      }
+    EXPECT_TRUE(from_a == 0 || from_b == 0)
+        << from_a << " of one save, " << from_b << " of the other shown as good";
+    EXPECT_EQ(from_a + from_b + damaged, 19u);
+    marked += damaged > 0;
+  }
+  EXPECT_GT(marked, 0) << "some splice falls among the episodes";
+}
+
+// A file another program left in WAL mode, its log beside it: the read's own close writes the
+// log back into the file, which is no writer of another program. It opens the first time.
+TEST(Serial, AFileLeftInWalModeOpensTheFirstTime) {
+  TempDir dir;
+  const auto path = dir.file("serial.vorlan");
+  const auto left = dir.file("left.vorlan");
+  const Serial serial = five_episodes();
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &serial).has_value());
+  {
+    Raw raw(path);
+    raw.exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;");
+    raw.exec("UPDATE blocks SET text = text || ' (logged)' WHERE pos = 0;");
+    // What a program that ended without closing leaves: the file and its log.
+    std::filesystem::copy_file(path, left);
+    std::filesystem::copy_file(path.string() + "-wal", left.string() + "-wal");
+  }
+  auto loaded = load_serial(left);
+  ASSERT_TRUE(loaded.has_value()) << message(loaded.error());
+  ASSERT_TRUE(loaded->serial);
+  EXPECT_EQ(*loaded->serial, serial);
+  EXPECT_TRUE(loaded->script.blocks.front().text.ends_with(" (logged)"));
 }
 
 TEST(Serial, MetaKeysOfASerial) {

@@ -178,6 +178,9 @@ struct AutoCopy {
   // not .vorlan files cannot be kept; the writer is told once, at the first copy due.
   std::optional<std::filesystem::path> unwritable;
   bool unwritable_told = false;
+  // A copy into the document's own file failed, and this run's recovery file took it instead;
+  // that file goes once a copy in place lands.
+  bool in_place_failed = false;
 };
 
 struct App {
@@ -242,8 +245,12 @@ struct App {
   Clock clock;
   std::optional<Toast> toast_shown;
   std::optional<std::filesystem::path> recovery_path;
-  files::FileLock recovery_lock;  // held on this run's recovery file while it runs
-  files::FileLock document_lock;  // held on the open document's file while it is open here
+  files::FileLock recovery_lock;        // held on this run's recovery file while it runs
+  files::FileLock document_lock;        // held on the open document's file while it is open here
+  files::FileLock document_inode_lock;  // and on its device and inode, in this account's folder
+  // The open document's file cannot be written here (a read-only file, folder or mount): its
+  // copies go to this run's recovery file, and Save asks where to keep it.
+  bool read_only = false;
   std::optional<qa::Qa> qa;
   std::optional<std::filesystem::path> prefs_path;
   std::optional<prefs::Prefs> saved_prefs;  // the record last written or handed to a worker

@@ -151,14 +151,24 @@ std::pair<App, Task> App::boot(Startup startup) {
       // A named file that is not there, or not a file, is said by name, whatever opens instead.
       const auto skipped = first_unopenable(startup.args);
       const std::uint64_t installed = app.document_count;
-      if (first) tasks.push_back(files::open_path(app, *first));
+      const std::uint8_t kind = app.is_urdu() ? 3 : 0;
+      if (first &&
+          files::imports_elsewhere(files::absolute_path(*first), app.import_elsewhere_from)) {
+        // A long script of another format is read and laid out on a thread of its own, as
+        // through Open: an untitled script stands under its progress and first pages until it
+        // is in, and stays should the file not open.
+        app.new_from(kind);
+        app.template_focus = kind;
+        tasks.push_back(files::open_path(app, *first));
+      } else if (first) {
+        tasks.push_back(files::open_path(app, *first));
+      }
       // A document opened as a copy (held by another window) has no path but did open.
-      if (!first || app.document_count == installed) {
+      if (!files::importing(app) && (!first || app.document_count == installed)) {
         // The sample is never left open to be typed into: a file that failed starts an untitled
         // script, its notice kept until the writer has read it.
         std::optional<Toast> failed;
         if (first) failed = failed_first(app, *first);
-        const std::uint8_t kind = app.is_urdu() ? 3 : 0;
         app.new_from(kind);
         app.new_script_open = !first && !skipped;
         app.template_focus = kind;
@@ -229,6 +239,7 @@ void App::set_document(vorlan_core::script::Script script,
   if (heading) editor.set_focus(*heading, 0, false);
 
   path = std::move(from);
+  files::note_read_only(*this);
   scroll_y = 0;
   auto_copy.revision.reset();
   // The copy made with the layout is what the first automatic copy brings up to date.
@@ -242,6 +253,7 @@ void App::set_document(vorlan_core::script::Script script,
     auto_copy.script_document = document_count;
     (void)editor.take_copied();
   }
+  auto_copy.in_place_failed = false;
   completion.reset();
   if (laid_out) {
     // Made for the same script, perhaps under other settings: what differs is laid out again.
@@ -266,9 +278,16 @@ void App::set_document(vorlan_core::script::Script script,
   // An open find bar searches what is now in place.
   serial::find_episodes_again(*this);
   // Stays until dismissed: the writer must know that saving here makes a second file.
-  if (held_elsewhere)
-    toast_shown = Toast{files::opened_as_copy(*this, *held_elsewhere), std::nullopt, std::nullopt,
-                        false, false};
+  if (held_elsewhere) {
+    // Another machine's lock stays until its holder lets go, which a machine gone never does:
+    // the writer may take the document back.
+    std::optional<ToastAction> take_back;
+    if (files::held_on_another_machine(*held_elsewhere))
+      take_back = ToastAction{ToastAction::OpenAsOwn{*held_elsewhere}};
+    toast_shown = Toast{files::opened_as_copy(*this, *held_elsewhere), std::move(take_back),
+                        std::nullopt, false, false};
+  } else if (read_only)
+    toast_shown = Toast{files::opened_read_only(*this), std::nullopt, std::nullopt, false, false};
 }
 
 void App::new_from(std::uint8_t template_code) {
@@ -298,7 +317,10 @@ void App::fresh_script() {
   ++document_count;
   writing::log_writing(*this);
   path.reset();
+  read_only = false;
+  auto_copy.in_place_failed = false;
   document_lock.release();
+  document_inode_lock.release();
   scroll_y = 0;
   pages::lay_out_whole(*this);
   (void)editor.take_touched();

@@ -300,7 +300,8 @@
   X(278, EpisodeLaidOut, episode_laid_out, EpisodeLaidOut) \
   X(279, PopoverListScrolled, popover_list_scrolled, toolkit::Viewport) \
   X(280, ImportProgress, import_progress, Unit) \
-  X(281, ImportDone, import_done, ImportDone)
+  X(281, ImportDone, import_done, ImportDone) \
+  X(282, OpenAsOwn, open_as_own, Path)
 // clang-format on
 
 namespace vorlan {
@@ -419,7 +420,7 @@ struct Message {
 #undef VORLAN_MAKE
 };
 
-static_assert(Message::kCount == 282);
+static_assert(Message::kCount == 283);
 static_assert(message_detail::numbered_in_order(), "the table lists tags 0, 1, 2, ... in order");
 static_assert(std::uint16_t(Message::Tag::Open) == 0);
 static_assert(std::uint16_t(Message::Tag::AiKeyInput) == 185);

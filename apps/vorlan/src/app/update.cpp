@@ -21,6 +21,7 @@
 #include "editing/guard.hpp"
 #include "editing/keys.hpp"
 #include "editing/pointer.hpp"
+#include "files/document_lock.hpp"
 #include "files/files.hpp"
 #include "files/import.hpp"
 #include "files/print.hpp"
@@ -758,6 +759,13 @@ Task App::handle(Message m) {
       return Task::none();
     case Tag::RestoreRecovery:
       return editing::guard_unsaved(*this, {Pending::Restore{take<Tag::RestoreRecovery>(m)}});
+    case Tag::OpenAsOwn: {
+      // The writer takes the document back from a machine that holds it no more.
+      auto path = take<Tag::OpenAsOwn>(m);
+      files::let_go_of_other_machine(path);
+      toast_shown.reset();
+      return editing::guard_unsaved(*this, {Pending::Open{std::move(path)}});
+    }
     case Tag::ExportAs:
       return files::export_as(*this, files::format_code(take<Tag::ExportAs>(m)));
     case Tag::ExportAsTo: {

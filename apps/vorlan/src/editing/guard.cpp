@@ -25,6 +25,7 @@ void remove_recovery(App& app) {
   app.recovery_lock.release();
   files::drop_rescued(app, true);
   app.document_lock.release();
+  app.document_inode_lock.release();
 }
 
 struct Proceed {
@@ -70,7 +71,7 @@ struct Proceed {
 }  // namespace
 
 std::optional<std::filesystem::path> save_path(const App& app) {
-  if (!app.path) return std::nullopt;
+  if (!app.path || app.read_only) return std::nullopt;
   const auto format = files::format_of(*app.path);
   if (!format) return std::nullopt;
   if (app.serial && app.serial->count() > 1)

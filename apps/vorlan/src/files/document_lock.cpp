@@ -64,10 +64,17 @@ bool held_on_another_host(const fs::path& lock) {
 
 }  // namespace
 
-std::optional<fs::path> beside_lock_file(const fs::path& document) {
+fs::path resolved_document(const fs::path& document) {
   std::error_code error;
-  fs::path full = fs::absolute(document, error);
-  if (error || !full.has_filename()) return std::nullopt;
+  const fs::path full = fs::absolute(document, error);
+  if (error) return document;
+  fs::path real = fs::weakly_canonical(full, error);
+  return error ? full.lexically_normal() : real;
+}
+
+std::optional<fs::path> beside_lock_file(const fs::path& document) {
+  const fs::path full = resolved_document(document);
+  if (!full.has_filename()) return std::nullopt;
   const fs::path folder = full.parent_path();
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::nullopt;
   return folder / ("." + full.filename().string() + ".lock");
@@ -98,53 +105,120 @@ std::optional<Holder> lock_holder(const fs::path& lock) {
   return holder;
 }
 
+namespace {
+
+// The two lock files of a document: beside it (none where its folder cannot be written) and in
+// this account's locks folder by its device and inode (none without that folder).
+struct LockFiles {
+  std::optional<fs::path> beside;
+  std::optional<fs::path> by_file;
+};
+
+LockFiles lock_files(const App& app, const fs::path& document) {
+  return {beside_lock_file(document),
+          document_lock_file(app.recovery_path, resolved_document(document))};
+}
+
+// Whether this application holds either of the document's locks: the file is its own document,
+// under this name or another.
+bool held_here(const App& app, const LockFiles& files) {
+  return (files.beside && app.document_lock.held() && app.document_lock.file() == *files.beside) ||
+         (files.by_file && app.document_inode_lock.held() &&
+          app.document_inode_lock.file() == *files.by_file);
+}
+
+}  // namespace
+
 Claim claim(const App& app, const fs::path& document) {
   Claim out;
-  // Beside the document, where every account and every home folder sees it; in this account's
-  // own locks folder where the document's folder cannot be written.
-  const auto beside = beside_lock_file(document);
-  const auto file = beside ? beside : document_lock_file(app.recovery_path, document);
-  if (!file) return out;  // no folder for locks: nothing to hold
-  if (app.document_lock.held() && app.document_lock.file() == *file) {
+  // Beside the document's own file (a link followed), where every account and every home folder
+  // sees it; and always by the file's device and inode too, which every name of the file shares.
+  const LockFiles files = lock_files(app, document);
+  if (!files.beside && !files.by_file) return out;  // no folder for locks: nothing to hold
+  if (held_here(app, files)) {
     out.ours = true;
     return out;
   }
-  if (beside && held_on_another_host(*file)) {
+  if (files.beside && held_on_another_host(*files.beside)) {
     out.elsewhere = true;
     return out;
   }
-  out.lock = FileLock::take(*file);
-  // Another account's lock that nobody holds any more: its process is gone, so it is taken over.
-  if (!out.lock.held() && beside && !held_elsewhere(*file)) {
+  if (files.by_file) {
+    out.inode = FileLock::take(*files.by_file);
+    if (!out.inode.held() && held_elsewhere(*files.by_file)) {
+      out.elsewhere = true;
+      return out;
+    }
+  }
+  if (!files.beside) return out;
+  const fs::path& beside = *files.beside;
+  out.lock = FileLock::take(beside);
+  // A lock that nobody holds any more: its process is gone, so it is taken over.
+  if (!out.lock.held() && !held_elsewhere(beside)) {
     std::error_code ignored;
-    fs::remove(*file, ignored);
-    out.lock = FileLock::take(*file);
+    fs::remove(beside, ignored);
+    out.lock = FileLock::take(beside);
   }
   if (!out.lock.held()) {
-    out.elsewhere = held_elsewhere(*file);
+    // Held, or another account's lock that can be neither taken nor removed here (a shared
+    // folder where only its owner may remove it): either way, not this window's to write.
+    std::error_code ignored;
+    out.elsewhere = held_elsewhere(beside) || fs::exists(beside, ignored);
+    if (out.elsewhere) out.inode.release();
     return out;
   }
-  if (beside) note_holder(*file, document);
+  note_holder(beside, document);
   return out;
 }
 
+bool held_on_another_machine(const fs::path& document) {
+  const auto beside = beside_lock_file(document);
+  return beside && held_on_another_host(*beside);
+}
+
+void let_go_of_other_machine(const fs::path& document) {
+  const auto beside = beside_lock_file(document);
+  if (!beside || !held_on_another_host(*beside) || held_elsewhere(*beside)) return;
+  std::error_code ignored;
+  fs::remove(*beside, ignored);
+}
+
+void let_go(Claim& claim) {
+  if (claim.ours) return;
+  claim.lock.release();
+  claim.inode.release();
+}
+
 bool open_in_another_window(const App& app, const fs::path& path) {
-  const auto beside = beside_lock_file(path);
-  const auto file = beside ? beside : document_lock_file(app.recovery_path, path);
-  if (!file) return false;
-  if (app.document_lock.held() && app.document_lock.file() == *file) return false;
-  return held_elsewhere(*file) || (beside && held_on_another_host(*file));
+  const LockFiles files = lock_files(app, path);
+  if (held_here(app, files)) return false;
+  return (files.beside && (held_elsewhere(*files.beside) || held_on_another_host(*files.beside))) ||
+         (files.by_file && held_elsewhere(*files.by_file));
 }
 
 void keep_claim(App& app, Claim claim) {
   if (claim.ours) return;
   app.document_lock.release();
+  app.document_inode_lock.release();
   app.document_lock = std::move(claim.lock);
+  app.document_inode_lock = std::move(claim.inode);
+}
+
+void hold_file_again(App& app) {
+  if (!app.path) return;
+  const auto by_file = document_lock_file(app.recovery_path, resolved_document(*app.path));
+  if (!by_file || (app.document_inode_lock.held() && app.document_inode_lock.file() == *by_file))
+    return;
+  FileLock fresh = FileLock::take(*by_file);
+  if (!fresh.held()) return;
+  app.document_inode_lock.release();
+  app.document_inode_lock = std::move(fresh);
 }
 
 bool hold_document(App& app, const std::optional<fs::path>& path) {
   if (!path) {
     app.document_lock.release();
+    app.document_inode_lock.release();
     return true;
   }
   Claim c = claim(app, *path);

@@ -1,6 +1,7 @@
 // Opening, saving and exporting the open document, and remembering where the writer was.
 #include "files/files.hpp"
 
+#include <unistd.h>
 #include <vorlan_core/utf8.hpp>
 
 #include <algorithm>
@@ -57,6 +58,17 @@ toolkit::FileDialog save_dialog_of(const App& app) {
           app.path ? std::optional(app.path->parent_path()) : std::nullopt};
 }
 
+// The number of the first episode whose stored copy is damaged.
+std::optional<std::size_t> first_damaged(const App& app) {
+  if (!app.serial) return std::nullopt;
+  const auto& serial = *app.serial;
+  for (std::size_t i = 0; i < serial.before.size(); ++i)
+    if (serial.before[i].damaged) return i + 1;
+  for (std::size_t j = 0; j < serial.after.size(); ++j)
+    if (serial.after[j].damaged) return serial.open_position() + 2 + j;
+  return std::nullopt;
+}
+
 // The caret at the remembered place of the document just opened, or the pages at their top.
 Task show_opened(App& app, const std::filesystem::path& path) {
   const auto place = std::ranges::find_if(
@@ -79,12 +91,31 @@ Task show_opened(App& app, const std::filesystem::path& path) {
 
 }  // namespace
 
+std::filesystem::path absolute_path(const std::filesystem::path& given) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(given, error).lexically_normal();
+  return error ? given : path;
+}
+
+void note_read_only(App& app) {
+  app.read_only = false;
+  if (!app.path) return;
+  const std::filesystem::path file = resolved_document(*app.path);
+  std::error_code error;
+  const bool there = std::filesystem::exists(file, error);
+  app.read_only = (there && ::access(file.c_str(), W_OK) != 0) ||
+                  ::access(file.parent_path().c_str(), W_OK | X_OK) != 0;
+}
+
+std::string opened_read_only(const App& app) {
+  const std::string name = app.path ? display_name(*app.path) : std::string();
+  return i18n::fill(i18n::view_strings_for(app.is_urdu()).files.opened_read_only, "{name}", name);
+}
+
 Task open_path(App& app, const std::filesystem::path& given) {
   // Kept absolute: the recent list, the folder shown on its card and "Show in folder" must not
   // depend on the folder the program was started from.
-  std::error_code absolute_error;
-  std::filesystem::path path = std::filesystem::absolute(given, absolute_error).lexically_normal();
-  if (absolute_error) path = given;
+  const std::filesystem::path path = absolute_path(given);
   // A file that is no script at all is told of before anything of it is read or shown.
   if (auto refused = refused_as_script(path, app.ui_language)) {
     Task back = drop_import(app);
@@ -136,6 +167,9 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
     });
   }
   app.set_document(std::move(read->script), std::move(read->serial), path, std::move(made));
+  // An episode whose stored copy is damaged is named at once; the others open as ever.
+  if (const auto damaged = first_damaged(app); damaged && !app.toast_shown)
+    app.toast(texts(app).episode_unreadable(app.ui_language, *damaged), std::nullopt, false);
   if (inpage)
     app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
   Task shown = show_opened(app, path);
@@ -161,6 +195,7 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   // Never over a file another window holds; its lock becomes this document's once written.
   Claim held = claim(app, path);
   if (held.elsewhere) {
+    let_go(held);
     app.toast(std::string(texts(app).couldnt_save_prefix) + open_elsewhere(app), std::nullopt,
               false);
     return false;
@@ -179,6 +214,8 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   auto held_gate = hold_for_save(app);
   if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as);
       !written) {
+    // The name tried is not this document's: its locks go with the attempt.
+    let_go(held);
     app.toast(save_failed(app, written.error()), std::nullopt, false);
     return false;
   }
@@ -186,6 +223,8 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   app.editor.saved_revision = app.editor.revision;
   app.path = path;
   keep_claim(app, std::move(held));
+  hold_file_again(app);
+  note_read_only(app);
   prefs::remember(app.recents, path);
   prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
   if (app.recovery_path && !keep_copy) remove_recovery(*app.recovery_path);

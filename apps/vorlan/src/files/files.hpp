@@ -92,6 +92,14 @@ std::expected<void, std::string> write_bytes(const std::filesystem::path& path,
 // The store's copy of the application's serial.
 std::optional<vorlan_store::Serial> store_serial(const App& app);
 
+// The path made absolute and normal, as a document's path is kept (the path as given when that
+// fails).
+std::filesystem::path absolute_path(const std::filesystem::path& given);
+// Notes whether the open document's file can be written here (app.read_only): the file, when
+// there, and its folder, which the writers write beside it in.
+void note_read_only(App& app);
+// "“NAME” can’t be written here…": the notice when the document opened read-only.
+std::string opened_read_only(const App& app);
 // Reads the file by its format and installs it; on failure the open document stays, the path
 // leaves the recent list and an error notice shows. A long file of another format is read and
 // laid out on a thread of its own (files/import.hpp).

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -105,8 +106,9 @@ struct SideFiles {
   std::optional<std::filesystem::path> rescued;
 };
 
+// A .vorlan document is copied into its own file, unless that file cannot be written here.
 bool copied_in_place(const App& app) {
-  return app.path && format_of(*app.path) == Format::Vorlan;
+  return app.path && format_of(*app.path) == Format::Vorlan && !app.read_only;
 }
 
 // The side file of a copy of a restored document naming the file it was restored from. The copy
@@ -318,6 +320,21 @@ std::filesystem::path unreadable_file(const std::filesystem::path& recovery) {
   return aside;
 }
 
+namespace {
+
+// Whether the file changed after `listed` (its time when the folder was listed) or within the
+// last minute.
+bool changed_lately(const std::filesystem::path& file,
+                    const std::optional<std::filesystem::file_time_type>& listed) {
+  std::error_code error;
+  const auto time = std::filesystem::last_write_time(file, error);
+  if (error) return false;
+  return (listed && time != *listed) ||
+         time > std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+}
+
+}  // namespace
+
 std::optional<Leftover> next_leftover(const std::optional<std::filesystem::path>& own,
                                       const std::vector<std::filesystem::path>& passed) {
   if (!own) return std::nullopt;
@@ -356,6 +373,9 @@ std::optional<Leftover> next_leftover(const std::optional<std::filesystem::path>
     if (const auto* sqlite = std::get_if<vorlan_store::StoreError::Sqlite>(&loaded.error().value);
         sqlite && ((sqlite->code & 0xff) == kBusy || (sqlite->code & 0xff) == kLocked))
       continue;  // in use for a moment, not damaged
+    // Written since it was listed, or within the last minute: another program may be writing
+    // it still, and it may be whole once that one stops. A later start looks again.
+    if (changed_lately(c.path, c.time)) continue;
     std::error_code ignored;
     std::filesystem::rename(c.path, unreadable_file(c.path), ignored);
   }
@@ -518,49 +538,65 @@ Task autosave(App& app) {
     ahead = *app.recovery_path;
     sides = ready_own_file(app);
   }
+  // Should the document's own file take no copy, this run's file takes it instead.
+  std::optional<std::filesystem::path> fallback;
+  if (in_place && app.recovery_path) {
+    fallback = *app.recovery_path;
+    if (!ahead) sides = ready_own_file(app);
+  }
   // Only the main thread counts saves, so the count is read here without the lock.
   std::shared_ptr<SaveGate> gate = in_place ? gate_of(app) : nullptr;
   const std::uint64_t saves = gate ? gate->saves : 0;
-  return Task::perform([target = std::move(target), script = std::move(script),
-                        patch = std::move(patch), serial = std::move(serial),
-                        daily = std::move(daily), generation, revision, recovery = !in_place,
-                        rescued = std::move(rescued), ahead = std::move(ahead),
-                        gate = std::move(gate), saves, refused = std::move(refused),
-                        sides = std::move(sides)]() mutable -> std::optional<Message> {
-    // Let go before the answer, so that the next copy finds the script its own to bring up
-    // to date.
-    struct LetGo {
-      std::shared_ptr<vorlan_core::script::Script>& script;
-      ~LetGo() { script.reset(); }
-    } let_go{script};
-    if (patch) vorlan_core::script::apply(*script, std::move(*patch));
-    AutosaveResult result{generation, revision, std::nullopt, recovery, true};
-    std::unique_lock<std::mutex> lock;
-    if (gate) lock = std::unique_lock(gate->mutex);
-    // A save came after these words were taken: the file holds them all, and more.
-    if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
-    const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
-    if (ahead && rescued) name_sides(*ahead, sides);
-    const bool rescued_gone =
-        ahead && rescued && vorlan_store::save_serial(*ahead, *script, episodes, private_copy());
-    if (rescued_gone) remove_recovery(*rescued);
-    if (daily)
-      (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
-                                              daily->since);
-    if (recovery && !refused) name_sides(target, sides);
-    if (refused) {
-      result.error = refused;
-    } else if (auto saved = vorlan_store::save_serial(
-                   target, *script, episodes,
-                   recovery ? private_copy() : vorlan_store::WriteOptions{});
-               !saved) {
-      result.error = vorlan_store::message(saved.error());
-    } else {
-      if (rescued && !rescued_gone) remove_recovery(*rescued);
-      if (ahead) remove_recovery(*ahead);  // the document holds it all
-    }
-    return Message::autosaved(std::move(result));
-  });
+  return Task::perform(
+      [target = std::move(target), script = std::move(script), patch = std::move(patch),
+       serial = std::move(serial), daily = std::move(daily), generation, revision,
+       recovery = !in_place, rescued = std::move(rescued), ahead = std::move(ahead),
+       gate = std::move(gate), saves, refused = std::move(refused), sides = std::move(sides),
+       fallback = std::move(fallback)]() mutable -> std::optional<Message> {
+        // Let go before the answer, so that the next copy finds the script its own to bring up
+        // to date.
+        struct LetGo {
+          std::shared_ptr<vorlan_core::script::Script>& script;
+          ~LetGo() { script.reset(); }
+        } let_go{script};
+        if (patch) vorlan_core::script::apply(*script, std::move(*patch));
+        AutosaveResult result{generation, revision, std::nullopt, recovery, true};
+        std::unique_lock<std::mutex> lock;
+        if (gate) lock = std::unique_lock(gate->mutex);
+        // A save came after these words were taken: the file holds them all, and more.
+        if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
+        const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
+        if (ahead && rescued) name_sides(*ahead, sides);
+        const bool rescued_gone =
+            ahead && rescued &&
+            vorlan_store::save_serial(*ahead, *script, episodes, private_copy());
+        if (rescued_gone) remove_recovery(*rescued);
+        if (daily)
+          (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
+                                                  daily->since);
+        if (recovery && !refused) name_sides(target, sides);
+        if (refused) {
+          result.error = refused;
+        } else if (auto saved = vorlan_store::save_serial(
+                       target, *script, episodes,
+                       recovery ? private_copy() : vorlan_store::WriteOptions{});
+                   !saved) {
+          result.error = vorlan_store::message(saved.error());
+          // A first copy that made no file (a full disk) leaves no side files naming it.
+          std::error_code missing;
+          if (recovery && !std::filesystem::exists(target, missing) && !missing)
+            remove_recovery(target);
+          if (fallback) {
+            name_sides(*fallback, sides);
+            if (!vorlan_store::save_serial(*fallback, *script, episodes, private_copy()))
+              remove_recovery(*fallback);
+          }
+        } else {
+          if (rescued && !rescued_gone) remove_recovery(*rescued);
+          if (ahead) remove_recovery(*ahead);  // the document holds it all
+        }
+        return Message::autosaved(std::move(result));
+      });
 }
 
 bool copy_ahead_of_save(App& app) {
@@ -601,6 +637,9 @@ void autosaved(App& app, const AutosaveResult& result) {
     return;
   }
   if (result.error) {
+    // The document's own file took no copy; this run's file took it instead, and goes once the
+    // document's own file takes one again.
+    if (current && !result.recovery) copy.in_place_failed = true;
     if (copy.error_shown) return;
     copy.error_shown = true;
     const auto& s = i18n::strings_for(app.ui_language);
@@ -611,6 +650,10 @@ void autosaved(App& app, const AutosaveResult& result) {
   }
   if (!current) return;
   copy.revision = result.revision;
+  if (!result.recovery && copy.in_place_failed) {
+    copy.in_place_failed = false;
+    if (app.recovery_path) remove_recovery(*app.recovery_path);
+  }
   // Copied in place, the file holds these words, unless a save since holds newer ones.
   const auto saved = app.editor.saved_revision;
   const bool saved_since =

@@ -1,6 +1,7 @@
 #include "files/sweep.hpp"
 
 #include <sys/stat.h>
+#include <vorlan_core/beside_name.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -17,23 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool all_of(std::string_view text, bool (*pick)(char)) {
-  return !text.empty() && std::ranges::all_of(text, pick);
-}
-
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
-}
-bool is_hex(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f');
-}
-
-bool ends_with_folded(std::string_view text, std::string_view tail) {
-  if (text.size() < tail.size()) return false;
-  text.remove_prefix(text.size() - tail.size());
-  return std::ranges::equal(text, tail, [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-  });
 }
 
 // Every (device, inode) that a process of this machine has open, as far as /proc shows.
@@ -42,7 +28,7 @@ std::set<std::pair<dev_t, ino_t>> open_files() {
   std::error_code error;
   for (const auto& process : fs::directory_iterator("/proc", error)) {
     const std::string pid = process.path().filename().string();
-    if (!all_of(pid, is_digit)) continue;
+    if (pid.empty() || !std::ranges::all_of(pid, is_digit)) continue;
     std::error_code listing;
     for (const auto& fd : fs::directory_iterator(process.path() / "fd", listing)) {
       struct stat st {};
@@ -63,28 +49,7 @@ bool changed_before(const fs::path& file, fs::file_time_type before) {
 bool is_leftover_name(std::string_view name, bool config_folder) {
   // The preferences' own file, written beside them.
   if (name == "prefs.tmp") return config_folder;
-  if (name.size() < 3 || name.front() != '.') return false;
-  const std::string_view rest = name.substr(1);
-  // ".NAME.saving-N" and its journal: N is two 32-bit random numbers in decimal, one after the
-  // other.
-  if (const auto at = rest.rfind(".saving-"); at != std::string_view::npos && at > 0) {
-    std::string_view n = rest.substr(at + 8);
-    if (n.ends_with("-journal")) n.remove_suffix(8);
-    return n.size() >= 2 && n.size() <= 20 && all_of(n, is_digit);
-  }
-  // ".NAME.HEX16.part": 16 lower-case hex digits.
-  if (rest.ends_with(".part")) {
-    const std::string_view head = rest.substr(0, rest.size() - 5);
-    const auto dot = head.rfind('.');
-    return dot != std::string_view::npos && dot > 0 && head.size() - dot - 1 == 16 &&
-           all_of(head.substr(dot + 1), is_hex);
-  }
-  // ".NAME.pdf.HEX6" and ".NAME.csv.HEX6": 6 lower-case hex digits.
-  const auto dot = rest.rfind('.');
-  if (dot == std::string_view::npos || rest.size() - dot - 1 != 6) return false;
-  const std::string_view head = rest.substr(0, dot);
-  return all_of(rest.substr(dot + 1), is_hex) && head.size() > 4 &&
-         (ends_with_folded(head, ".pdf") || ends_with_folded(head, ".csv"));
+  return vorlan_core::beside::is_beside_name(name);
 }
 
 std::size_t sweep_folders(const std::vector<fs::path>& folders,

@@ -10,11 +10,9 @@
 
 namespace vorlan::files {
 
-// Whether `name` is one this program gives a file written beside its target, in the exact form
-// it gives it: ".NAME.saving-N" (N two random numbers in decimal, 2 to 20 digits) with its
-// journal (the store), ".NAME.pdf.HEX6" and ".NAME.csv.HEX6" (6 lower-case hex digits; PDF and
-// CSV), ".NAME.HEX16.part" (16 lower-case hex digits; the other byte writers), and "prefs.tmp" in
-// the configuration folder only (`config_folder`).
+// Whether `name` is one this program gives a file written beside its target, in the one exact
+// form every writer gives it (".NAME.~vorlan-HEX16", vorlan_core/beside_name.hpp) with the
+// store's journal of it, and "prefs.tmp" in the configuration folder only (`config_folder`).
 bool is_leftover_name(std::string_view name, bool config_folder = false);
 
 // Removes from each folder the files with a leftover name, and in `lock_folders` the lock files,

@@ -35,7 +35,10 @@ std::expected<void, std::string> may_write(const App& app, const std::filesystem
   const std::string name = target.filename().string();
   if (name.empty() || name == "." || name == "..")
     return std::unexpected(std::string(i18n::view_strings_for(app.is_urdu()).files.is_a_folder));
-  const std::size_t limit = name_max(target.parent_path());
+  // The files written beside the target while it is written need room of their own: the name
+  // takes what the suggested names take at most.
+  const std::size_t room = name_max(target.parent_path());
+  const std::size_t limit = room > kBesideRoom ? room - kBesideRoom : 1;
   if (name.size() > limit || target.native().size() >= std::size_t(PATH_MAX))
     return std::unexpected(std::string(std::strerror(ENAMETOOLONG)));
 

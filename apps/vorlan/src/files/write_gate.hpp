@@ -8,6 +8,7 @@
 #include <expected>
 #include <filesystem>
 #include <string>
+#include <vorlan_core/beside_name.hpp>
 
 #include "app/app.hpp"
 
@@ -15,9 +16,10 @@ namespace vorlan::files {
 
 // The longest file name the usual file systems take, in bytes.
 constexpr std::size_t kNameMax = 255;
-// What the writers add to a name for the files they make beside it while writing: the store's
-// ".NAME.saving-N" (N up to 20 digits) and its journal, 37 bytes, is the longest.
+// What the writers add to a name for the files they make beside it while writing (the store's
+// journal of its file beside the target is the longest), with room to spare.
 constexpr std::size_t kBesideRoom = 40;
+static_assert(kBesideRoom >= vorlan_core::beside::kExtraBytes);
 // The longest name the program suggests, so that a file saved under it can be written.
 constexpr std::size_t kWritableName = kNameMax - kBesideRoom;
 

@@ -164,7 +164,7 @@ find::EpisodeScripts decode_other_episodes(const App& app) {
   if (!app.serial) return out;
   const auto& eps = *app.serial;
   const auto add = [&](const vorlan_store::StoredEpisode& e, std::size_t position) {
-    if (!e.image) return;
+    if (!e.image || e.damaged) return;
     auto script = vorlan_store::episode_script(*e.image);
     if (!script) return;
     script->vocabulary = app.editor.script.vocabulary;

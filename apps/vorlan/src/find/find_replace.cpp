@@ -33,7 +33,7 @@ std::optional<Rewritten> rewritten(const vorlan_store::StoredEpisode& stored,
                                    std::string_view query, vf::FindOptions options,
                                    std::string_view replacement, Elsewhere& tally) {
   if (!stored.image) return std::nullopt;
-  auto script = vorlan_store::episode_script(*stored.image);
+  auto script = vorlan_store::episode_script(serial::image_of(stored));
   if (!script) {
     ++tally.left;
     return std::nullopt;

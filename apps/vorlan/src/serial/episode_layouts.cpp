@@ -68,7 +68,7 @@ bool under_way_elsewhere(const Episodes& serial, std::int64_t id) {
 
 // Whether the stored episode has no layout and none under way.
 bool waits(const Episodes& serial, const vorlan_store::StoredEpisode& e) {
-  return !serial.layouts.contains(e.id) && !serial.laid_ahead.contains(e.id) &&
+  return !e.damaged && !serial.layouts.contains(e.id) && !serial.laid_ahead.contains(e.id) &&
          !under_way_elsewhere(serial, e.id) && !(serial.ahead && serial.ahead->id == e.id);
 }
 

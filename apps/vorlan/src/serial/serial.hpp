@@ -168,6 +168,7 @@ struct Episodes {
 void take_summaries(Episodes& serial, SummariesUnderWay summaries);
 
 // A stored episode's image; empty when it has none.
+// The episode's image to read; empty for a damaged one, which no reader takes for a script.
 std::span<const std::uint8_t> image_of(const vorlan_store::StoredEpisode& episode);
 
 }  // namespace vorlan::serial

@@ -13,7 +13,8 @@
 namespace vorlan::serial {
 
 std::span<const std::uint8_t> image_of(const vorlan_store::StoredEpisode& episode) {
-  if (!episode.image) return {};
+  // A damaged episode's bytes are kept as they are, never read as a script.
+  if (!episode.image || episode.damaged) return {};
   return *episode.image;
 }
 

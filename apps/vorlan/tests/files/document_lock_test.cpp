@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vorlan_store/serial.hpp>
@@ -15,6 +16,7 @@
 #include "files/recovery.hpp"
 #include "files/recovery_lock.hpp"
 #include "files/sweep.hpp"
+#include "files/write_gate.hpp"
 
 namespace vorlan {
 namespace {
@@ -253,6 +255,225 @@ TEST(DocumentLock, TwoHomeFoldersOnOneDocument) {
   EXPECT_EQ(copies, std::vector<std::string>{"Rain. First. Second."}) << "nothing lost";
 }
 
+// A start of the program as a process does it, with `home` as its home folder, naming `file`.
+App started_in(const fs::path& home, const fs::path& file) {
+  test::plain_environment();
+  ::setenv("HOME", home.c_str(), 1);
+  for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) ::unsetenv(name);
+  std::string program = "vorlan", named = file.string();
+  char* argv[] = {program.data(), named.data(), nullptr};
+  Startup s = Startup::from_process(2, argv);
+  s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+  s.update_endpoint.feed = "https://127.0.0.1:9/downloads/vorlan/latest.json";
+  return App::boot(std::move(s)).first;
+}
+
+// Types at the end of the script and makes the copy due, as the tick does.
+bool type_and_copy(App& app, std::string_view text) {
+  const auto last = app.editor.script.blocks.size() - 1;
+  app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
+  test::type(app, text);
+  Task task = app.update(Message::autosave_tick());
+  const auto* work = task.get<Task::Perform>();
+  if (!work) return false;
+  auto result = work->work();
+  if (!result) return false;
+  app.update(std::move(*result));
+  return true;
+}
+
+// The texts of the copies in a home folder's recovery folder.
+std::vector<std::string> copies_in(const fs::path& home) {
+  std::vector<std::string> copies;
+  std::error_code error;
+  for (const auto& e : fs::directory_iterator(home / ".local/share/vorlan/recovery", error))
+    if (e.path().extension() == ".vorlan") copies.push_back(text_in(e.path()));
+  return copies;
+}
+
+// The exit status of a child process, or -1 when a signal ended it.
+int exit_of(pid_t child) {
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// One window per file, whatever name reaches it: a second process that opens the document through
+// a symbolic or a hard link, beside it or in another folder, is told and works on a copy; its Save
+// As onto the link or the document is refused. The first one's words and the second one's are
+// both kept.
+TEST(DocumentLock, EveryNameOfTheFileIsTheSameDocument) {
+  const struct {
+    const char* name;
+    bool symbolic;
+    bool elsewhere;
+  } cases[] = {
+      {"a symbolic link beside it", true, false},
+      {"a symbolic link in another folder", true, true},
+      {"a hard link beside it", false, false},
+      {"a hard link in another folder", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir shared;
+    const auto docs = shared.path / "docs", other = shared.path / "elsewhere";
+    fs::create_directories(docs);
+    fs::create_directories(other);
+    const auto doc = docs / "doc.vorlan";
+    ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+    const auto link = (c.elsewhere ? other : docs) / (c.symbolic ? "link.vorlan" : "hard.vorlan");
+    if (c.symbolic)
+      fs::create_symlink(c.elsewhere ? fs::path("../docs/doc.vorlan") : fs::path("doc.vorlan"),
+                         link);
+    else
+      fs::create_hard_link(doc, link);
+    const auto home = shared.path / "home";
+    int ready[2], done[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(done), 0);
+
+    const pid_t first = ::fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+      App app = started_in(home, doc);
+      if (app.path != doc || !type_and_copy(app, " First.")) ::_exit(2);
+      char go = 0;
+      (void)!::write(ready[1], "1", 1);
+      (void)!::read(done[0], &go, 1);
+      ::_exit(type_and_copy(app, " Later.") ? 0 : 3);
+    }
+    char go = 0;
+    ASSERT_EQ(::read(ready[0], &go, 1), 1);
+    const pid_t second = ::fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+      App app = started_in(home, link);
+      if (app.path) ::_exit(2);
+      if (!app.toast_shown ||
+          app.toast_shown->message.find("is open in another Vorlan window") == std::string::npos)
+        ::_exit(3);
+      if (!type_and_copy(app, " Second.")) ::_exit(4);
+      if (files::write_to(app, link, true) || files::write_to(app, doc, true)) ::_exit(5);
+      if (app.toast_shown->message != "Couldn’t save: that file is open in another Vorlan window")
+        ::_exit(6);
+      ::_exit(0);
+    }
+    const int second_exit = exit_of(second);
+    (void)!::write(done[1], "1", 1);
+    EXPECT_EQ(exit_of(first), 0);
+    EXPECT_EQ(second_exit, 0)
+        << "2: the file itself; 3: not told; 4: no copy; 5: saved over; 6: another reason";
+    EXPECT_EQ(text_in(doc), "Rain. First. Later.");
+    EXPECT_TRUE(fs::equivalent(link, doc)) << "the link still reaches the document";
+    EXPECT_EQ(c.symbolic, fs::is_symlink(link));
+    EXPECT_EQ(copies_in(home), std::vector<std::string>{"Rain. First. Second."});
+    for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+  }
+}
+
+// A folder every account shares (mode 1777), where only a file's owner may remove it: one
+// account's window ends without letting go, and its lock stays, which another account can
+// neither take nor remove. That account is told and works on a copy; the first account, back,
+// takes its own lock over. One writer of the file throughout.
+TEST(DocumentLock, ALockAnotherAccountLeftInASharedFolderIsHeldElsewhere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs two accounts";
+  test::TempDir base;
+  const auto shared = base.path / "shared";
+  fs::create_directories(shared);
+  ::chmod(base.path.c_str(), 0755);
+  ::chmod(shared.c_str(), 01777);
+  const auto doc = shared / "doc.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+  ::chmod(doc.c_str(), 0666);
+  for (const char* home : {"home-a", "home-b"}) {
+    fs::create_directories(base.path / home);
+    ::chmod((base.path / home).c_str(), 0777);
+  }
+  const auto as_account = [](uid_t uid, auto body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(100);
+      ::_exit(body());
+    }
+    return exit_of(child);
+  };
+  const uid_t a = 65534, b = 40404;
+  EXPECT_EQ(as_account(a,
+                       [&] {
+                         App app = started_in(base.path / "home-a", doc);
+                         if (app.path != doc || !type_and_copy(app, " First.")) return 2;
+                         return 0;  // ended without letting go of its lock
+                       }),
+            0);
+  ASSERT_TRUE(fs::exists(shared / ".doc.vorlan.lock"));
+  EXPECT_EQ(as_account(b,
+                       [&] {
+                         App app = started_in(base.path / "home-b", doc);
+                         if (app.path) return 2;
+                         if (!app.toast_shown || !app.toast_shown->message.starts_with(
+                                                     "“doc.vorlan” is open in another Vorlan "
+                                                     "window"))
+                           return 3;
+                         if (!type_and_copy(app, " Second.")) return 4;
+                         if (files::write_to(app, doc, true)) return 5;
+                         return 0;
+                       }),
+            0)
+      << "2: the file itself; 3: not told; 4: no copy; 5: saved over";
+  EXPECT_EQ(as_account(a,
+                       [&] {
+                         App app = started_in(base.path / "home-a", doc);
+                         return app.path == doc && type_and_copy(app, " Back.") ? 0 : 2;
+                       }),
+            0)
+      << "its own lock is taken over";
+  EXPECT_EQ(text_in(doc), "Rain. First. Back.");
+  EXPECT_EQ(copies_in(base.path / "home-b"), std::vector<std::string>{"Rain. First. Second."});
+}
+
+// A failed Save As lets go of the name it tried; a name too long for the files written beside
+// it is refused before anything is written, and the longest the gate passes saves.
+TEST(DocumentLock, AFailedSaveAsLeavesNoLockAndLongNamesAreRefusedFirst) {
+  test::TempDir shared;
+  const auto doc = shared.path / "doc.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+  Instance first(shared.path / "data", "session-1-1", doc);
+  ASSERT_EQ(first.app.path, doc);
+  const auto locks_now = [&] {
+    std::size_t n = 0;
+    for (const auto& e : fs::directory_iterator(shared.path))
+      n += e.path().filename().string().ends_with(".lock");
+    return n;
+  };
+  const std::size_t held = locks_now();
+
+  // A save that fails part-way: the file is larger than the process may write.
+  const auto failing = shared.path / "failing.vorlan";
+  rlimit saved_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  rlimit low = saved_limit;
+  low.rlim_cur = 4096;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+  const bool written = files::write_to(first.app, failing, true);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(fs::exists(failing));
+  EXPECT_EQ(locks_now(), held) << "no lock left beside the name tried";
+  EXPECT_EQ(first.app.path, doc);
+
+  for (const std::size_t length : {std::size_t(215), std::size_t(216), std::size_t(255)}) {
+    SCOPED_TRACE(length);
+    const auto target = shared.path / (std::string(length - 7, 'x') + ".vorlan");
+    const bool saved = files::write_to(first.app, target, true);
+    ASSERT_TRUE(first.app.toast_shown);
+    EXPECT_EQ(saved, length <= files::kWritableName) << first.app.toast_shown->message;
+    if (!saved) {
+      EXPECT_EQ(first.app.toast_shown->message, "Couldn’t save: File name too long");
+    }
+    EXPECT_EQ(fs::exists(target), saved);
+  }
+}
+
 // Only the names this program's writers make, in the exact form they make them: the user's own
 // files that merely look alike stay.
 TEST(Sweep, OnlyThisProgramsNames) {
@@ -261,29 +482,27 @@ TEST(Sweep, OnlyThisProgramsNames) {
     bool in_config;  // found in the configuration folder
     bool ours;
   } cases[] = {
-      {".draft.vorlan.saving-1234567", false, true},
-      {".draft.vorlan.saving-12345678901234567890", false, true},  // two numbers of ten digits
-      {".draft.vorlan.saving-1234567-journal", false, true},
-      {".draft.pdf.a1b2c3", false, true},
-      {".draft.PDF.a1b2c3", false, true},  // the target's own extension, as the writer named it
-      {".draft - Breakdown.csv.00ff9a", false, true},
-      {".draft.fdx.0123456789abcdef.part", false, true},
+      {".draft.vorlan.~vorlan-0123456789abcdef", false, true},
+      {".draft.vorlan.~vorlan-0123456789abcdef-journal", false, true},
+      {".draft - Breakdown.csv.~vorlan-00ff9a00ff9a00ff", false, true},
+      {".ڈرامہ.fdx.~vorlan-ffffffffffffffff", false, true},
       {"prefs.tmp", true, true},
       {"prefs.tmp", false, false},  // in a document's folder: the writer's own
+      // The writer's own files in forms the program once gave: they stay.
+      {".report.csv.decade", false, false},
+      {".scan.pdf.beefed", false, false},
+      {".budget.saving-2024", false, false},
+      {".draft.vorlan.saving-1234567", false, false},
+      {".draft.fdx.0123456789abcdef.part", false, false},
       {".thesis.pdf.backup", false, false},
-      {".budget.csv.2023q4", false, false},
-      {".draft.pdf.A1B2C3", false, false},       // upper case: not what the writer makes
-      {".draft.pdf.a1b2c", false, false},        // five
-      {".draft.pdf.a1b2c3d", false, false},      // seven
-      {".pdf.a1b2c3", false, false},             // no name before it
-      {".draft.txt.a1b2c3", false, false},       // not a PDF or CSV
-      {".draft.vorlan.saving-1", false, false},  // one digit: never made
-      {".draft.vorlan.saving-123456789012345678901", false, false},
-      {"draft.vorlan.saving-12", false, false},  // not hidden
-      {".draft.vorlan.saving-", false, false},   // no number
-      {".draft.vorlan.saving-12x", false, false},
-      {".draft.fdx.0123456789abcdeF.part", false, false},
-      {".draft.fdx.12.part", false, false},
+      // Near misses of the form.
+      {".draft.vorlan.~vorlan-0123456789ABCDEF", false, false},   // upper case: never made
+      {".draft.vorlan.~vorlan-0123456789abcde", false, false},    // fifteen digits
+      {".draft.vorlan.~vorlan-0123456789abcdef0", false, false},  // seventeen
+      {".draft.vorlan.~vorlan-0123456789abcdef-wal", false, false},
+      {".~vorlan-0123456789abcdef", false, false},              // no name before it
+      {"draft.vorlan.~vorlan-0123456789abcdef", false, false},  // not hidden
+      {".draft.vorlan.vorlan-0123456789abcdef", false, false},
       {"draft.vorlan", false, false},
       {".hidden", false, false},
       {"session-1-1.vorlan", true, false},
@@ -296,10 +515,10 @@ TEST(Sweep, OnlyThisProgramsNames) {
 TEST(Sweep, RemovesWhatNoLiveProcessHolds) {
   test::TempDir dir;
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  const auto leftover = dir.path / ".a.vorlan.saving-12";
-  const auto journal = dir.path / ".a.vorlan.saving-12-journal";
-  const auto in_use = dir.path / ".b.pdf.abcdef";
-  const auto fresh = dir.path / ".c.fdx.0123456789abcdef.part";
+  const auto leftover = dir.path / ".a.vorlan.~vorlan-0000000000000012";
+  const auto journal = dir.path / ".a.vorlan.~vorlan-0000000000000012-journal";
+  const auto in_use = dir.path / ".b.pdf.~vorlan-abcdefabcdefabcd";
+  const auto fresh = dir.path / ".c.fdx.~vorlan-0123456789abcdef";
   const auto document = dir.path / "a.vorlan";
   const auto dead_lock = dir.path / "session-1-1.lock";
   const auto live_lock = dir.path / "session-2-2.lock";

@@ -457,6 +457,43 @@ TEST(Import, TheFirstEditAndCopyAfterTheScriptIsInCostWhatTheyChange) {
 
 // What the writer does on the pages while the preview shows changes neither the open script nor
 // the import, which still opens; the page keys scroll the preview.
+// A long script named at start opens as it does through Open: an untitled script stands under
+// the bar and the first pages while the rest is read and laid out, and the script takes its
+// place once in. The start goes through boot, as the process's does.
+TEST(ImportPreview, ALongScriptNamedAtStartOpensWithItsPreview) {
+  test::TempDir dir;
+  const auto file = dir.path / "long.fountain";
+  std::string text;
+  while (text.size() < 3'000'000) text += many_pages();
+  test::write_file(file, text);
+  test::plain_environment();
+  Startup s;
+  s.args = {file};
+  s.prefs_path = dir.path / "config" / "prefs.txt";
+  s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+  s.recovery_path = dir.path / "recovery" / "session-1-1.vorlan";
+  s.update_endpoint.feed = "https://127.0.0.1:9/downloads/vorlan/latest.json";
+  fs::create_directories(s.recovery_path->parent_path());
+  auto [app, task] = App::boot(std::move(s));
+  ASSERT_TRUE(files::importing(app));
+  EXPECT_FALSE(app.path);
+  EXPECT_FALSE(app.editor.script.blocks.empty()) << "an untitled script stands meanwhile";
+  EXPECT_TRUE(shows(app, "Opening long.fountain… 0%"));
+  const auto* thread = test::find_task<Task::Thread>(task);
+  ASSERT_TRUE(thread);
+  Message answer = (*thread->work)();
+  (void)app.update(Message::import_progress());
+  EXPECT_TRUE(files::preview_of(app));
+  EXPECT_TRUE(shows(app, "Read-only preview"));
+
+  (void)app.update(std::move(answer));
+  EXPECT_FALSE(app.import);
+  EXPECT_EQ(app.path, file);
+  EXPECT_FALSE(app.toast_shown) << app.toast_shown->message;
+  EXPECT_EQ(app.editor.script.blocks.size(), vorlan_formats::fountain::parse(text).blocks.size());
+  EXPECT_EQ(app.recents.front(), file);
+}
+
 TEST(ImportPreview, EditingDuringThePreviewChangesNothingAndTheScriptStillOpens) {
   auto p = run_import_of(4000);
   App& app = p.o.b->app;

@@ -121,7 +121,6 @@ TEST(Reading, ASerialRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
                    }),
                    "opened");
   expect_exit_zero(in_child([&] {
-                     int seen = 0;
                      for (int i = 0; i < kRounds; ++i) {
                        test::plain_environment();
                        Startup s;
@@ -129,19 +128,15 @@ TEST(Reading, ASerialRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
                        s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
                        s.recovery_path = recovery / "session-2-2.vorlan";
                        const App app = App::boot(std::move(s)).first;
-                       // Offered, or kept aside as a file that could not be read, or, caught
-                       // being written, left where it is for a later start: never lost.
+                       // Offered, or, caught being written, left where it is for a later
+                       // start: never lost, and never set aside as unreadable, since it is
+                       // whole once the writer stops.
                        std::error_code error;
-                       if (fs::exists(files::unreadable_file(file), error)) {
-                         fs::rename(files::unreadable_file(file), file, error);
-                         ++seen;
-                       } else if (app.toast_shown && app.toast_shown->action) {
-                         ++seen;
-                       } else if (!fs::exists(file, error)) {
-                         return 3;
-                       }
+                       if (fs::exists(files::unreadable_file(file), error)) return 4;
+                       const bool offered = app.toast_shown && app.toast_shown->action;
+                       if (!offered && !fs::exists(file, error)) return 3;
                      }
-                     return seen > 0 ? 0 : 4;
+                     return 0;
                    }),
                    "scanned at start");
   expect_exit_zero(in_child([&] {
@@ -156,6 +151,21 @@ TEST(Reading, ASerialRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
                      return 0;
                    }),
                    "restored");
+  {
+    // Once the writer stops, with the file whole again, the next start offers it.
+    ::kill(rewriting.pid, SIGKILL);
+    ::waitpid(rewriting.pid, nullptr, 0);
+    rewriting.pid = -1;
+    test::plain_environment();
+    fs::remove(file);
+    ASSERT_TRUE(vorlan_store::save_serial(file, open, &serial));
+    Startup s;
+    s.prefs_path = dir.path / "config" / "prefs.txt";
+    s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+    s.recovery_path = recovery / "session-3-3.vorlan";
+    const App app = App::boot(std::move(s)).first;
+    EXPECT_TRUE(app.toast_shown && app.toast_shown->action) << "offered once whole";
+  }
 }
 
 // Open takes only a regular file, and one of a sane size: a pipe, a device and a huge file each

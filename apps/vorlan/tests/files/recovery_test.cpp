@@ -7,6 +7,7 @@
 #include <vorlan_store/serial.hpp>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -420,6 +421,7 @@ void drop_locks(App& app) {
   app.recovery_lock = files::FileLock{};
   app.auto_copy.rescued_lock = files::FileLock{};
   app.document_lock = files::FileLock{};
+  app.document_inode_lock = files::FileLock{};
 }
 
 // What the next start would offer if this run were killed now.
@@ -699,6 +701,81 @@ TEST(Recovery, AReadOnlyDataFolderIsSaidOnce) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a recovery file; 3: a copy; 4: no notice; 5: twice";
+}
+
+// A .vorlan document this account cannot write (a file of mode 444 in a folder of mode 555, as
+// on a read-only mount): it opens saying so, its copies go to the recovery folder, and Save asks
+// where to keep it. Typed words survive a kill: the next start offers them back under the
+// document's name. Both starts go through the process's own start-up; the first, as root, under
+// another account.
+TEST(Recovery, AReadOnlyDocumentKeepsItsCopiesInTheRecoveryFolder) {
+  test::TempDir base;
+  const auto everyone = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(base.path, everyone);
+  const auto folder = base.path / "kept";
+  const auto home = base.path / "home";
+  fs::create_directories(folder);
+  fs::create_directories(home);
+  fs::permissions(home, fs::perms::all);
+  const auto doc = folder / "Kept.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, sample(), nullptr));
+  fs::permissions(doc, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder, everyone & ~fs::perms::owner_write);
+  const auto start = [&] {
+    test::plain_environment();
+    ::setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+      ::unsetenv(name);
+    std::string program = "vorlan", named = doc.string();
+    char* argv[] = {program.data(), named.data(), nullptr};
+    Startup s = Startup::from_process(2, argv);
+    s.fonts_dir = fs::path(VORLAN_FONTS_DIR);
+    s.update_endpoint.feed = "https://127.0.0.1:9/downloads/vorlan/latest.json";
+    return App::boot(std::move(s)).first;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    App app = start();
+    if (app.path != doc || !app.read_only) ::_exit(2);
+    if (!app.toast_shown || app.toast_shown->expires ||
+        app.toast_shown->message !=
+            "“Kept.vorlan” can’t be written here, so it opened read-only: its automatic copies "
+            "are kept in the recovery folder, and saving asks where to keep it.")
+      ::_exit(3);
+    app.update(Message::dismiss_toast());
+    const auto last = app.editor.script.blocks.size() - 1;
+    app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
+    test::type(app, " Typed where nothing can be written.");
+    Task copy = app.update(Message::autosave_tick());
+    const auto* work = copy.get<Task::Perform>();
+    if (!work) ::_exit(4);
+    auto result = work->work();
+    if (!result) ::_exit(4);
+    app.update(std::move(*result));
+    if (app.toast_shown) ::_exit(5);  // no failure to tell of
+    if (!test::find_task<Task::PickFile>(app.update(Message::save()))) ::_exit(6);
+    ::kill(::getpid(), SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status)
+                                   << " (2: not read-only; 3: not told; 4: no copy; 5: the copy "
+                                      "failed; 6: Save did not ask where)";
+  EXPECT_EQ(test::read_file(doc).size(), fs::file_size(doc)) << "the document stays as it was";
+  EXPECT_EQ(vorlan_store::load_serial(doc)->script.blocks, sample().blocks);
+
+  App again = start();
+  const auto* offer = offered(again);
+  ASSERT_TRUE(offer) << "the typed words are offered back";
+  again.update(Message::restore_recovery(offer->path));
+  EXPECT_EQ(again.path, doc);
+  bool found = false;
+  for (const auto& block : again.editor.script.blocks)
+    found = found || block.text.find("Typed where nothing can be written.") != std::string::npos;
+  EXPECT_TRUE(found);
 }
 
 TEST(Recovery, SessionPathNamesStartAndProcess) {

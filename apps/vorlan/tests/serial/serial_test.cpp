@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <vorlan_core/script.hpp>
+#include <vorlan_store/document.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include <limits>
@@ -348,6 +349,72 @@ TEST_F(Serial, MovesPastEitherEndOrByOtherStepsDoNothing) {
     (void)app.update(Message::move_episode(delta));
     EXPECT_EQ(open(), 0u);
     EXPECT_FALSE(app.toast_shown);
+  }
+}
+
+// A serial of twenty episodes, one of whose stored copies does not read as it was saved (a byte
+// of its image flipped, or only its stored hash changed): the serial opens, naming that episode;
+// the other nineteen open as ever; the damaged one stays unopened and its bytes stay as they
+// were through a save.
+TEST(SerialOpen, OneDamagedEpisodeLeavesTheOtherNineteenOpen) {
+  const struct {
+    const char* what;
+    bool flip;  // a byte of the image, else its stored hash
+  } cases[] = {{"a byte flipped", true}, {"its stored hash changed", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto b = test::boot_app();
+    App& app = b->app;
+    const auto file = b->dir.path / "Twenty.vorlan";
+    const auto serial = test::stored_serial(20, 1);
+    ASSERT_TRUE(vorlan_store::save_serial(file, test::episode_script(1), &serial).has_value());
+    {
+      auto db = vorlan_store::open_existing(file);
+      ASSERT_TRUE(db);
+      if (c.flip) {
+        auto image = db->read_blob("episodes", "script", 6);  // its row id is its position
+        ASSERT_TRUE(image && image->size() > 3000);
+        std::vector<std::uint8_t> bytes(image->begin(), image->end());
+        bytes[3000] ^= 0x40;
+        auto update = db->prepare("UPDATE episodes SET script = ?1 WHERE pos = 6");
+        ASSERT_TRUE(update);
+        update->bind(1, std::span<const std::uint8_t>(bytes));
+        ASSERT_TRUE(update->step());
+      } else {
+        ASSERT_TRUE(db->exec("UPDATE episodes SET hash = hash + 1 WHERE pos = 6"));
+      }
+    }
+    const auto kept = [&] {
+      auto db = vorlan_store::open_existing(file);
+      auto query = db->prepare("SELECT hex(script) || ':' || hash FROM episodes WHERE pos = 6");
+      (void)query->step();
+      return query->text(0).value_or("");
+    };
+    const std::string damaged_bytes = kept();
+
+    (void)app.update(Message::opened(file));
+    ASSERT_EQ(app.path, file);
+    ASSERT_TRUE(app.serial);
+    EXPECT_EQ(app.serial->count(), 20u);
+    const std::string notice =
+        "Episode 7 can’t be read. Its stored copy is kept in the file as it was.";
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_EQ(app.toast_shown->message, notice);
+    (void)app.update(Message::go_to_episode(6));
+    EXPECT_EQ(app.serial->open_position(), 0u);
+    EXPECT_EQ(app.toast_shown->message, notice);
+    for (const std::size_t position : {std::size_t(5), std::size_t(7), std::size_t(19)}) {
+      (void)app.update(Message::go_to_episode(position));
+      ASSERT_EQ(app.serial->open_position(), position);
+      EXPECT_EQ(app.editor.script.blocks.front().text,
+                "INT. HOUSE " + std::to_string(position + 1) + " - DAY");
+    }
+    ASSERT_TRUE(files::write_to(app, file));
+    EXPECT_EQ(kept(), damaged_bytes) << "written back as it was";
+    app.toast_shown.reset();
+    (void)app.update(Message::opened(file));
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_EQ(app.toast_shown->message, notice) << "and still damaged";
   }
 }
 

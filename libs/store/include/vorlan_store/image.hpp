@@ -27,6 +27,9 @@ struct StoredEpisode {
   std::shared_ptr<const Blob> image;
   std::int64_t id = 0;
   std::uint64_t hash = 0;  // of `image`, computed once when made
+  // Its bytes do not read as they were saved (`hash` is the stored one, which they fail): they
+  // are kept as they are and written back so, but never read as a script.
+  bool damaged = false;
 
   static StoredEpisode make(std::int64_t id, Bytes image);
   friend bool operator==(const StoredEpisode& a, const StoredEpisode& b) {

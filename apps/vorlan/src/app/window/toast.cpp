@@ -10,6 +10,7 @@
 #include "interface/kit/icons.hpp"
 #include "interface/pieces.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "interface/text_cut.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
@@ -56,6 +57,10 @@ struct ActionButton {
   std::optional<std::pair<std::string, Message>> operator()(
       const ToastAction::SaveAsVorlan&) const {
     return std::pair{std::string(s.save_as_vorlan), Message::save_as_vorlan()};
+  }
+  std::optional<std::pair<std::string, Message>> operator()(const ToastAction::OpenAsOwn& a) const {
+    return std::pair{std::string(i18n::view_strings_for(app.is_urdu()).files.open_as_own),
+                     Message::open_as_own(a.path)};
   }
 };
 

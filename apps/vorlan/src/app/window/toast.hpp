@@ -46,8 +46,13 @@ struct ToastAction {
   struct SaveAsVorlan {
     friend bool operator==(const SaveAsVorlan&, const SaveAsVorlan&) = default;
   };
+  // The document another machine's lock holds, to open as this window's own all the same.
+  struct OpenAsOwn {
+    std::filesystem::path path;
+    friend bool operator==(const OpenAsOwn&, const OpenAsOwn&) = default;
+  };
   std::variant<Reveal, RestoreRecovery, Update, Restart, Download, RestoreEpisode, RenameVersion,
-               UndoDeleteVersion, SaveAsVorlan>
+               UndoDeleteVersion, SaveAsVorlan, OpenAsOwn>
       value;
   friend bool operator==(const ToastAction&, const ToastAction&) = default;
 };

@@ -252,6 +252,8 @@ struct ViewStrings {
     std::string_view open_a_script;
     std::string_view serial_only_in_vorlan;
     std::string_view open_as_copy;
+    std::string_view opened_read_only;  // {name}
+    std::string_view open_as_own;       // the action of open_as_copy for another machine's lock
     std::string_view couldnt_open_named;
     std::string_view is_a_folder;
     std::string_view not_a_plain_file;

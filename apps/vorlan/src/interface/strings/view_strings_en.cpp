@@ -261,6 +261,8 @@ constinit const ViewStrings VIEW_EN{
             .open_a_script = "Open a script",
             .serial_only_in_vorlan = "A serial's episodes are kept only in a Vorlan file. Save as .vorlan; Export makes Final Draft or Fountain copies.",
             .open_as_copy = "“{name}” is open in another Vorlan window{who}, so this is a copy: saving it asks where to keep it.",
+            .opened_read_only = "“{name}” can’t be written here, so it opened read-only: its automatic copies are kept in the recovery folder, and saving asks where to keep it.",
+            .open_as_own = "Open as mine",
             .couldnt_open_named = "Couldn’t open “{name}”: {error}",
             .is_a_folder = "this is a folder, not a file",
             .not_a_plain_file = "that is not a plain file",
