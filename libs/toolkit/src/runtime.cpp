@@ -403,6 +403,14 @@ class Headings final : public QIdentityProxyModel {
       return headings_[section];
     return QIdentityProxyModel::headerData(section, orientation, role);
   }
+  // A size, a kind or a date keeps its own order in a right-to-left list ("17 Dec 2026", not
+  // "Dec 2026 17"): each is isolated by its first strong letter. Names are left as they are.
+  QVariant data(const QModelIndex& index, int role) const override {
+    QVariant value = QIdentityProxyModel::data(index, role);
+    if (role != Qt::DisplayRole || index.column() == 0 || value.typeId() != QMetaType::QString)
+      return value;
+    return QString(QChar(0x2068)) + value.toString() + QChar(0x2069);
+  }
 
  private:
   QStringList headings_;
@@ -802,6 +810,9 @@ void Runtime::pick_file(FileDialog dialog,
   if (!look.words.empty()) {
     words = new DialogWords(look.words, nullptr);
     QCoreApplication::installTranslator(words);
+    // Installing it posts a language change to every window; delivered after the dialog is made,
+    // it would set the dialog's buttons back to their English labels.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
   }
   auto* d = new QFileDialog(rt.host.get(), QString::fromStdString(dialog.title));
   d->setAttribute(Qt::WA_DeleteOnClose);

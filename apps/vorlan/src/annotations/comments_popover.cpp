@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include <toolkit/virtual_list.hpp>
+#include <vorlan_core/text.hpp>
 
 #include "annotations/annotation_pieces.hpp"
 #include "annotations/memo_panel.hpp"
@@ -26,7 +27,8 @@ using toolkit::Fill;
 std::string compose_heading(bool urdu, const comments::Panel& panel) {
   const auto& t = i18n::strings_for(urdu ? i18n::UiLang::Urdu : i18n::UiLang::English);
   if (panel.editing) return std::string(t.edit_comment);
-  if (panel.quote && !panel.quote->empty()) {
+  // A quote of spaces alone quotes nothing: its marks would close on an empty space.
+  if (panel.quote && !vorlan_core::text::trim(*panel.quote).empty()) {
     // The quote and its marks are isolated together: an English one would otherwise turn the
     // Urdu heading around, and the marks would stand at the wrong ends of it.
     return t.quotation(urdu ? i18n::UiLang::Urdu : i18n::UiLang::English, t.comment_on_prefix,

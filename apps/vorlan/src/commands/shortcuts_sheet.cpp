@@ -25,7 +25,7 @@ using toolkit::Padding;
 namespace {
 
 struct Row {
-  std::string_view keys;  // glyphs; alternatives two spaces apart
+  std::string_view keys;  // glyphs; alternatives two spaces apart, a second binding on a line below
   std::string_view en;
   std::string_view ur;
 };
@@ -61,7 +61,7 @@ const std::vector<Section>& table() {
         {"⌥⌘F", i18n::EN.find_and_replace, i18n::UR.find_and_replace},
         row("⌘G  ⇧⌘G", &S::next_previous_match),
         row("PgUp  PgDn", &S::screen_up_down),
-        row("⌥⌘↑  ⌥⌘↓  ⌥⇧↑  ⌥⇧↓", &S::move_scene),
+        row("⌥⌘↑  ⌥⌘↓\n⌥⇧↑  ⌥⇧↓", &S::move_scene),
         row("⌥⌘B", &S::bookmark_scene),
         row("⌥⌘J  ⌥⇧⌘J", &S::next_previous_bookmark)}},
       {i18n::VIEW_EN.shortcuts.script,
@@ -77,7 +77,7 @@ const std::vector<Section>& table() {
         row("⌥⌘N", &S::scene_note),
         row("⌥⌘M", &S::comment_on_a_line),
         row("⌥⌘L", &S::alternate_for_a_line),
-        row("⌥⌘←  ⌥⌘→  ⌥⇧←  ⌥⇧→", &S::switch_alternates),
+        row("⌥⌘←  ⌥⌘→\n⌥⇧←  ⌥⇧→", &S::switch_alternates),
         row("⌘Z  ⇧⌘Z", &S::undo_redo)}},
       {i18n::VIEW_EN.shortcuts.view,
        i18n::VIEW_UR.shortcuts.view,
@@ -93,12 +93,33 @@ const std::vector<Section>& table() {
   return sections;
 }
 
+// Each line of a row's caps, one under the other at the row's end.
+std::vector<std::string_view> cap_lines(std::string_view keys) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0;;) {
+    const std::size_t at = keys.find('\n', start);
+    lines.push_back(keys.substr(start, at == std::string_view::npos ? at : at - start));
+    if (at == std::string_view::npos) return lines;
+    start = at + 1;
+  }
+}
+
+Element caps_lines(std::string_view keys, bool urdu) {
+  const auto lines = cap_lines(keys);
+  if (lines.size() == 1) return ui::key_caps(shortcuts::keys(keys), urdu);
+  std::vector<Element> rows;
+  for (const std::string_view line : lines)
+    rows.push_back(ui::key_caps(shortcuts::keys(line), urdu));
+  return toolkit::column(std::move(rows),
+                         {.spacing = 4, .align_x = urdu ? Align::Start : Align::End});
+}
+
 Element shortcut_row(bool urdu, const Row& row) {
   // The caps keep their width; the name takes what is left and wraps there.
   std::vector<Element> children{
       toolkit::container(ui::label(urdu ? row.ur : row.en, theme::p().text_secondary, 13),
                          {.width = Fill, .align_x = urdu ? Align::End : Align::Start}),
-      ui::key_caps(shortcuts::keys(row.keys), urdu)};
+      caps_lines(row.keys, urdu)};
   if (urdu) std::ranges::reverse(children);
   const float pad = urdu ? 4.0f : 5.0f;
   return toolkit::container(
@@ -122,22 +143,25 @@ float row_width(bool urdu, const Row& row) {
   // an arrow is drawn as an icon a little wider than its glyph.
   constexpr float kMedium = 1.06f;
   constexpr float kCapSlack = 6;
-  const std::string keys = shortcuts::keys(row.keys);
-  float caps = 0;
-  int count = 0;
-  for (std::size_t start = 0; start <= keys.size();) {
-    const std::size_t at = keys.find("  ", start);
-    const std::string piece =
-        keys.substr(start, at == std::string::npos ? std::string::npos : at - start);
-    if (!piece.empty()) {
-      caps += 2 * 7 + ui::line_width(shortcuts::keys(piece), false, 12) * kMedium + kCapSlack;
-      ++count;
+  float widest = 0;
+  for (const std::string_view line : cap_lines(row.keys)) {
+    const std::string keys = shortcuts::keys(line);
+    float caps = 0;
+    int count = 0;
+    for (std::size_t start = 0; start <= keys.size();) {
+      const std::size_t at = keys.find("  ", start);
+      const std::string piece =
+          keys.substr(start, at == std::string::npos ? std::string::npos : at - start);
+      if (!piece.empty()) {
+        caps += 2 * 7 + ui::line_width(shortcuts::keys(piece), false, 12) * kMedium + kCapSlack;
+        ++count;
+      }
+      if (at == std::string::npos) break;
+      start = at + 2;
     }
-    if (at == std::string::npos) break;
-    start = at + 2;
+    widest = std::max(widest, caps + 4.0f * float(std::max(count - 1, 0)));
   }
-  return ui::line_width(urdu ? row.ur : row.en, false, 13) + 12 + caps +
-         4.0f * float(std::max(count - 1, 0)) + 2;
+  return ui::line_width(urdu ? row.ur : row.en, false, 13) + 12 + widest + 2;
 }
 
 float column_width(bool urdu, std::span<const std::size_t> sections) {

@@ -47,8 +47,11 @@ TEST(CommentsPopover, HeadingFilterAndCap) {
   comments::Panel panel;
   EXPECT_EQ(view::compose_heading(false, panel), "On this paragraph");
   panel.quote = "  ";
-  EXPECT_EQ(view::compose_heading(false, panel), "On \u2068“  ”\u2069")
-      << "spaces count as a quote";
+  EXPECT_EQ(view::compose_heading(false, panel), "On this paragraph")
+      << "spaces alone quote nothing";
+  panel.quote = " rain ";
+  EXPECT_EQ(view::compose_heading(false, panel), "On \u2068“rain”\u2069")
+      << "the marks close on the words";
   panel.quote = "بارش";
   EXPECT_EQ(view::compose_heading(true, panel), "\u200F\u2068“بارش”\u2069 پر");
   panel.editing = std::pair{std::size_t(0), std::size_t(0)};

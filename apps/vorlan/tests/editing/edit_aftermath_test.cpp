@@ -199,6 +199,8 @@ TEST_F(EditedLongScript, CaretMovesDoNotTypeset) {
       app().page_lines[page][0].empty() ? nullptr : app().page_lines[page][0].front().shaped;
   const auto caret = *app().document.caret(block, app().editor.selection.focus.offset);
   app().scroll_y = editing::page_geometry(app()).y_of(caret.page, caret.top) - 300;
+  // The rail already shows the scene being written: a move inside it asks for nothing.
+  app().rail_followed = app().active_scene();
   const Task task = app().update(test::named(NamedKey::ArrowLeft));
   EXPECT_TRUE(task.is_none());
   EXPECT_TRUE(redrawn_pages(app(), before).empty());

@@ -39,8 +39,8 @@ void saved_script(const fs::path& file) {
 
 // What libraries and the system write, none of which may reach a notice.
 constexpr std::string_view kForeign[] = {
-    "malformed", "not a database", "no such table", "holds", "SQLite", "byte",
-    "element",   "Permission",     "No such file",  "dbus",  "errno",  "NULL"};
+    "malformed", "not a database", "no such table", "was expected", "SQLite", "byte",
+    "element",   "Permission",     "No such file",  "dbus",         "errno",  "NULL"};
 
 struct Made {
   const char* name;
@@ -85,7 +85,8 @@ const Made kOpens[] = {
     {"rewritten.vorlan",
      [](const fs::path& f) {
        saved_script(f);
-       run_sql(f, "UPDATE blocks SET text = 5 WHERE pos = (SELECT min(pos) FROM blocks);");
+       // A word where a number belongs, as a file caught half-way through a rewrite reads.
+       run_sql(f, "UPDATE blocks SET dual = 'x' WHERE pos = (SELECT min(pos) FROM blocks);");
      },
      "this file is incomplete, perhaps still being written; it was left as it was. Try again in a "
      "moment",
