@@ -1,5 +1,6 @@
 // The start screen: the header with its actions, the recent cards with their miniature pages,
 // the placeholders while the cards load, and the empty state.
+#include <toolkit/text.hpp>
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
 
@@ -243,6 +244,18 @@ float title_line(std::string_view text, bool nastaliq) {
   return std::round(1.25f * 8.5f) * (nastaliq ? 2.3f : 1.75f);
 }
 
+// The height a miniature's text is set in at `width`, as the toolkit wraps it.
+float set_height(const Element& text, float width) {
+  const toolkit::TextData& d = ui::text_data(text);
+  const toolkit::TextSpec spec{.spans = d.spans,
+                               .font = d.props.font,
+                               .size = d.props.size.value_or(8.5f),
+                               .line_height = d.props.line_height,
+                               .wrapping = d.props.wrapping,
+                               .max_width = width};
+  return toolkit::Paragraph::shape(spec, std::string(ui::kFigtree))->size().height;
+}
+
 Element sheet(bool rtl, bool nastaliq, const Card& card) {
   const auto [ink, paper] = ink_and_paper();
   const float height = page_height(card);
@@ -256,15 +269,22 @@ Element sheet(bool rtl, bool nastaliq, const Card& card) {
       room -= entry_height(fit(*title->credit, 1, kTextWidth), nastaliq, kTextWidth) + 5;
     if (title->author)
       room -= entry_height(fit(*title->author, 1, kTextWidth), nastaliq, kTextWidth) + 5;
-    const std::size_t title_lines = std::max<std::size_t>(
+    std::size_t title_lines = std::max<std::size_t>(
         std::size_t(std::max(room, 0.0f) / title_line(title->title, nastaliq)), 1);
-    // fit counts letters of the miniature's 6.5 size: a wider width counts the title's 8.5.
-    std::string upper =
-        fit(vorlan_core::text::to_upper(title->title), title_lines, kTextWidth * 6.5f / 8.5f);
-    if (is_rtl(upper) && ui::has_latin_letter(upper))
-      upper = ui::break_rtl_lines(upper, kTextWidth, 8.5f);
-    lines.push_back(
-        ui::page_text(upper, ink, true, nastaliq, toolkit::Wrapping::Word, 8.5f, kTextWidth));
+    // fit counts letters, which in Nastaliq run wider than it reckons: a title set taller than
+    // its room is fitted again to a line fewer, so that the credit and the author keep theirs.
+    Element set;
+    while (true) {
+      // fit counts letters of the miniature's 6.5 size: a wider width counts the title's 8.5.
+      std::string upper =
+          fit(vorlan_core::text::to_upper(title->title), title_lines, kTextWidth * 6.5f / 8.5f);
+      if (is_rtl(upper) && ui::has_latin_letter(upper))
+        upper = ui::break_rtl_lines(upper, kTextWidth, 8.5f);
+      set = ui::page_text(upper, ink, true, nastaliq, toolkit::Wrapping::Word, 8.5f, kTextWidth);
+      if (title_lines == 1 || set_height(set, kTextWidth) <= std::max(room, 0.0f) + 0.5f) break;
+      --title_lines;
+    }
+    lines.push_back(std::move(set));
     if (title->credit)
       lines.push_back(ui::page_text(fit(*title->credit, 1, kTextWidth), ink.with_alpha(0.7f), false,
                                     nastaliq, toolkit::Wrapping::Word, 6.5f, kTextWidth));

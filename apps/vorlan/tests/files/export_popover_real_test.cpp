@@ -50,9 +50,10 @@ TEST(ExportPopoverReal, TheFormatRowsAreOneHeightInBothLanguages) {
     const float final_draft = middle_of(ui.layout(), s.format_final_draft);
     const float fountain = middle_of(ui.layout(), s.format_fountain);
     const float plain = middle_of(ui.layout(), s.format_plain_text);
-    // A row and the list's spacing of 2: 32 + 2 in English; under Urdu every row is as tall as
-    // an Urdu name needs, Latin names as well.
-    const float pitch = urdu ? 43 : 34;
+    // A row and the list's spacing of 2: Figtree's 17 px line and the padding of 7 above and
+    // below, + 2, in English; under Urdu every row is as tall as an Urdu name needs, Latin names
+    // as well.
+    const float pitch = urdu ? 43 : 33;
     EXPECT_NEAR(final_draft - word, pitch, 0.5f);
     EXPECT_NEAR(fountain - final_draft, pitch, 0.5f);
     EXPECT_NEAR(plain - fountain, pitch, 0.5f) << s.format_plain_text;

@@ -28,6 +28,7 @@ struct Harness {
   bool editable = true;
   bool rtl = false;
   std::optional<std::string> placeholder;
+  std::optional<toolkit::Font> font;  // one face for every script, in place of the interface's
   toolkit::Instant now{};
   toolkit::MemoryClipboard clipboard;
   std::vector<toolkit::TextAction> actions;
@@ -43,7 +44,11 @@ struct Harness {
   }
   void rebuild() {
     TextArea a(content);
-    a.id("a").right_to_left(rtl).highlight_scripts().width(toolkit::Fixed(200));
+    a.id("a").right_to_left(rtl).width(toolkit::Fixed(200));
+    if (font)
+      a.font(*font);
+    else
+      a.highlight_scripts();
     if (placeholder) a.placeholder(*placeholder);
     if (editable) a.on_action([](toolkit::TextAction x) { return x; });
     ui.rebuild(toolkit::container(a.into_element(), {.padding = toolkit::Padding(10)}));
@@ -239,7 +244,11 @@ TEST(TextAreaGeometry, SelectionsAndCaretsInRightToLeftAndMixedLines) {
 }
 
 TEST(TextAreaGeometry, CaretInsideALigatureStandsHalfWay) {
-  Harness h("\u0644\u0627", true);  // lam-alef: one glyph
+  // Lam-alef, one glyph for two letters. The interface's Arabic face sets them as two glyphs under
+  // Urdu's rules; a system face with Arabic's ligature draws them here.
+  Harness h("\u0644\u0627", true);
+  h.font = toolkit::Font{"DejaVu Sans"};
+  h.rebuild();
   h.content.buffer().move_to({0, 2});
   const auto lines = h.content.buffer().visual_lines(0, 0);
   ASSERT_EQ(lines[0].clusters.size(), 1u);

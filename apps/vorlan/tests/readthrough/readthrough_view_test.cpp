@@ -349,8 +349,11 @@ TEST(VoiceWords, DescriptionsAndLabelWords) {
   } words[] = {
       {UiLang::English, "middle_aged", "Middle aged"},
       {UiLang::Urdu, " Warm ", "گرمجوش"},
-      {UiLang::Urdu, "RELAXED", "پرسکون"},
-      {UiLang::Urdu, "upbeat", "پرجوش"},
+      // Each English word its own Urdu one: calm and relaxed, upbeat and energetic apart.
+      {UiLang::Urdu, "calm", "پرسکون"},
+      {UiLang::Urdu, "RELAXED", "آرام دہ"},
+      {UiLang::Urdu, "upbeat", "خوش مزاج"},
+      {UiLang::Urdu, "energetic", "پرجوش"},
       {UiLang::Urdu, "robotic", "Robotic"},
       {UiLang::English, "", ""},
   };
