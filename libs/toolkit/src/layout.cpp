@@ -342,7 +342,9 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
                           d.props.size.value_or(cx.text.size),
                           d.props.line_height,
                           d.props.wrapping,
-                          d.props.wrapping == Wrapping::None ? kInfinity : l.max.width};
+                          d.props.wrapping == Wrapping::None ? kInfinity : l.max.width,
+                          false,
+                          d.props.base_pitch};
             auto paragraph = cx.paragraphs->shape(spec, cx.text.family);
             // The box holds the ink too; lines that would then pass the wrap
             // width are wrapped again in the room left beside the overhang.

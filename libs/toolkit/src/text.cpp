@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QString>
@@ -145,6 +146,8 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
   struct Run {
     std::size_t start, end;  // UTF-16
     float size;
+    bool rtl = false;               // holds right-to-left letters
+    float ascent = 0, descent = 0;  // of its face, for a paragraph that keeps its base pitch
   };
   std::vector<Run> runs;
   for (const auto& span : spec.spans) p->text_ += span.text;
@@ -173,10 +176,16 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
     const std::size_t a = p->map_.to_utf16(byte), b = p->map_.to_utf16(byte + span.text.size());
     byte += span.text.size();
     const float size = span.size.value_or(spec.size);
-    runs.push_back({a, b, size});
-    const bool own_fallbacks =
-        fallbacks && std::any_of(u16.begin() + std::ptrdiff_t(a), u16.begin() + std::ptrdiff_t(b),
-                                 right_to_left);
+    const bool rtl_letters = std::any_of(u16.begin() + std::ptrdiff_t(a),
+                                         u16.begin() + std::ptrdiff_t(b), right_to_left);
+    runs.push_back({a, b, size, rtl_letters});
+    const bool own_fallbacks = fallbacks && rtl_letters;
+    if (spec.base_pitch && !rtl_letters) {
+      const QFontMetricsF m(
+          make_qfont(span.font.value_or(spec.font), k * size, default_family, own_fallbacks));
+      runs.back().ascent = float(m.ascent()) / k;
+      runs.back().descent = float(m.descent()) / k;
+    }
     if (!span.font && !span.size && !span.color && !span.underline && !span.strike &&
         !span.background && own_fallbacks == fallbacks)
       continue;
@@ -232,10 +241,28 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
     for (const auto& r : runs)
       if (r.start < std::max(e, s + 1) && r.end > s) largest = std::max(largest, r.size);
     if (largest == 0) largest = runs.empty() ? spec.size : runs.back().size;
-    const float natural_height = float(line.ascent() + line.descent()) / k;
+    float natural_height = float(line.ascent() + line.descent()) / k;
+    // Where the line's baseline stands below its top, once the line's height is known.
+    float baseline = float(line.ascent()) / k;
+    if (spec.base_pitch && !qs.isRightToLeft()) {
+      // The line as its left-to-right runs alone would set it; taller words overhang it.
+      float base = 0, ascent = 0, descent = 0;
+      for (const auto& r : runs)
+        if (!r.rtl && r.start < std::max(e, s + 1) && r.end > s) {
+          base = std::max(base, r.size);
+          ascent = std::max(ascent, r.ascent);
+          descent = std::max(descent, r.descent);
+        }
+      if (base > 0) {
+        largest = base;
+        natural_height = ascent + descent;
+        baseline = ascent;
+      }
+    }
     const float lh = spec.exact_line_height ? spec.line_height * largest
                                             : std::max(spec.line_height * largest, natural_height);
-    line.setPosition(QPointF(0, (y + (lh - natural_height) / 2) * k));
+    line.setPosition(
+        QPointF(0, (y + (lh - natural_height) / 2 + baseline - float(line.ascent()) / k) * k));
     const float natural = float(line.naturalTextWidth()) / k;
     p->lines_.push_back({p->map_.to_utf8(s), p->map_.to_utf8(e), y, lh, natural});
     widest = std::max(widest, natural);

@@ -247,9 +247,10 @@ Element paragraph(std::string_view text, Color colour, float size, float width) 
                       Wrapping::Word, size);
   if (latin && has_arabic_script(text)) {
     Element e = mixed_text(text, colour, figtree(), Wrapping::Word, size);
-    // An English paragraph keeps its own pitch: a line holding Urdu is as tall as the Urdu face
-    // needs (the toolkit never sets a line below its fonts' height), the others stay close.
+    // An English paragraph keeps its own pitch: a line holding Urdu words is as tall as its
+    // English words ask, the Urdu ones standing on the same baseline.
     text_data(e).props.line_height = 1.3f;
+    text_data(e).props.base_pitch = true;
     return e;
   }
   Element e = label(rtl ? bind_last_word(text) : std::string(text), colour, size);

@@ -194,6 +194,14 @@ TEST_F(RealScreens, Tutorial) {
   sweep("tutorial", [](App& app, std::int64_t, bool) { app.update(Message::open_tutorial()); });
 }
 
+// The first chapter, whose drama form lesson has English lines holding Urdu words.
+TEST_F(RealScreens, TutorialWithUrduWords) {
+  sweep("tutorial-drama", [](App& app, std::int64_t, bool) {
+    app.update(Message::open_tutorial());
+    app.update(Message::tutorial_chapter(std::size_t(0)));
+  });
+}
+
 TEST_F(RealScreens, Versions) {
   sweep("versions", [](App& app, std::int64_t, bool) {
     app.update(Message::toggle_versions());

@@ -299,8 +299,8 @@ TEST_F(Ui, MeasuredBreaksAreKeptPerParagraphNotPerCandidateLine) {
   }).join();
 }
 
-// An English paragraph holding an Urdu word keeps the English pitch on its other lines; the
-// line with the word is as tall as the Urdu face needs.
+// An English paragraph holding an Urdu word keeps the English pitch on every line, the line with
+// the word included.
 TEST_F(Ui, EnglishParagraphsHoldingUrduKeepTheirPitch) {
   const std::string text =
       "Type INT. or EXT. and the scene heading follows; in an Urdu script type اندرونی instead, "
@@ -313,22 +313,20 @@ TEST_F(Ui, EnglishParagraphsHoldingUrduKeepTheirPitch) {
                                       .size = 13,
                                       .line_height = data.props.line_height,
                                       .wrapping = Wrapping::Word,
-                                      .max_width = 260},
+                                      .max_width = 260,
+                                      .base_pitch = data.props.base_pitch},
                                      std::string(kFigtree));
   };
   const float english = set_of("Type INT. or EXT.")->lines().at(0).height;
   const auto set = set_of(text);
   ASSERT_GE(set->lines().size(), 3u);
   std::size_t urdu_lines = 0;
-  for (const auto& line : set->lines()) {
-    const bool urdu = has_arabic_script(set->text().substr(line.start, line.end - line.start));
+  for (std::size_t i = 0; i < set->lines().size(); ++i) {
+    const auto& line = set->lines()[i];
     SCOPED_TRACE(set->text().substr(line.start, line.end - line.start));
-    if (urdu) {
-      ++urdu_lines;
-      EXPECT_GE(line.height, 1.55f * urdu_size(13));  // the Urdu face's ascent and descent
-    } else {
-      EXPECT_NEAR(line.height, english, 0.01f);
-    }
+    urdu_lines += has_arabic_script(set->text().substr(line.start, line.end - line.start));
+    EXPECT_NEAR(line.height, english, 0.01f);
+    EXPECT_NEAR(line.top, float(i) * english, 0.01f);
   }
   EXPECT_EQ(urdu_lines, 1u);
 }

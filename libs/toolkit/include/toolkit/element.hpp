@@ -68,6 +68,7 @@ struct TextProps {
   float line_height = 1.3f;      // factor of the size
   std::optional<Color> color{};  // none: inherited from the enclosing style
   Wrapping wrapping = Wrapping::Word;
+  bool base_pitch = false;  // as TextSpec::base_pitch
   TextAlign align_x = TextAlign::Default;
   Align align_y = Align::Start;
   Length width = Shrink;

@@ -84,6 +84,9 @@ struct TextSpec {
   // Lines exactly line_height times the size, even below the font's own height
   // (an editor whose caret and rows keep one pitch); else never below it.
   bool exact_line_height = false;
+  // A left-to-right paragraph's lines as tall as its left-to-right runs ask, whatever taller
+  // right-to-left words they hold: an English paragraph with Urdu words keeps its pitch.
+  bool base_pitch = false;
   friend bool operator==(const TextSpec&, const TextSpec&) = default;
 };
 
