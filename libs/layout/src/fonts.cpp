@@ -12,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -247,12 +248,22 @@ bool holds_every_character(FcConfig* config, const std::vector<std::string_view>
     if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch)
       FcCharSetMerge(all, chars, nullptr);
   }
+  // The Latin-1 characters, which make nearly all of an English script, answered from a table.
+  std::array<bool, 256> latin1{};
+  for (char32_t c = 0; c < 256; ++c) latin1[c] = FcCharSetHasChar(all, c);
+  latin1['\n'] = latin1['\t'] = latin1['\r'] = true;
   bool held = true;
   for (const auto text : texts) {
     if (!vorlan_core::utf8::is_valid(text)) held = false;
     for (std::size_t at = 0; held && at < text.size();) {
+      const auto byte = static_cast<unsigned char>(text[at]);
+      if (byte < 0x80) {
+        held = latin1[byte];
+        ++at;
+        continue;
+      }
       const char32_t c = vorlan_core::text::next(text, at);
-      if (c != U'\n' && c != U'\t' && c != U'\r' && !FcCharSetHasChar(all, c)) held = false;
+      held = c < 256 ? latin1[c] : FcCharSetHasChar(all, c) != FcFalse;
     }
     if (!held) break;
   }
