@@ -5,18 +5,28 @@
 // step's share in milliseconds, and the resident memory after the runs and at
 // the process's peak. The font collection is built once, before the runs.
 #include "support/feature_script.hpp"
+#include "support/own_process.hpp"
 #include "support/resident.hpp"
 #include "support/typesetter.hpp"
 
+#include <vorlan_core/lang.hpp>
 #include <vorlan_formats/fountain.hpp>
+#include <vorlan_layout/fonts.hpp>
+#include <vorlan_layout/script_fonts.hpp>
+#include <vorlan_layout/typeset.hpp>
 #include <vorlan_pdf/export.hpp>
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -69,4 +79,82 @@ void BM_FountainToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_FountainToPdf)->Arg(1)->Arg(10)->ArgName("copies")->Unit(benchmark::kMillisecond);
 
+namespace fs = std::filesystem;
+
+constexpr std::string_view kChild = "--one-export";
+
+// The child: a Fountain file to a PDF file, from nothing but the fonts folder. Lean, it reads only
+// the faces the script needs and ends once the file is written, leaving the typesetter standing
+// for the process's end to take; otherwise it reads every face and tears everything down.
+int one_export(const char* from, const char* to, bool lean) {
+  std::ifstream in(from, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto script = vorlan_formats::fountain::parse(text);
+  const vorlan_core::script::Script* scripts[] = {&script};
+  const fs::path folder(VORLAN_FONTS_DIR);
+  auto* typesetter = new vorlan_layout::typeset::Typesetter(
+      lean ? vorlan_layout::typeset::font_context_for(folder, scripts)
+           : vorlan_layout::fonts::font_context(folder),
+      vorlan_layout::fonts::FontSet{});
+  const auto document = typesetter->typeset(script);
+  const vorlan_pdf::Part part{"The Long Rain", &document, {}};
+  const auto pdf = vorlan_pdf::export_parts({&part, 1}, {}, nullptr);
+  if (!pdf) return 1;
+  std::FILE* out = std::fopen(to, "wb");
+  if (!out) return 1;
+  const bool written = std::fwrite(pdf->data(), 1, pdf->size(), out) == pdf->size();
+  if (std::fclose(out) != 0 || !written) return 1;
+  if (lean) std::_Exit(0);
+  delete typesetter;
+  return 0;
+}
+
+void BM_FountainToPdfProcess(benchmark::State& state) {
+  auto script = vorlan_bench::season_script(static_cast<std::size_t>(state.range(0)), 3000);
+  std::erase_if(script.blocks, [](const auto& block) {
+    return vorlan_core::lang::detect_direction(block.text) ==
+           vorlan_core::lang::Direction::RightToLeft;
+  });
+  script.title_page.fields.push_back(
+      vorlan_core::script::TitleField::make("Title", "The Long Rain"));
+  const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(state.range(0));
+  const fs::path from = fs::temp_directory_path() / ("vorlan-bench-" + tag + ".fountain");
+  const fs::path to = fs::temp_directory_path() / ("vorlan-bench-" + tag + ".pdf");
+  std::ofstream(from, std::ios::binary) << vorlan_formats::fountain::write(script);
+  double cpu = 0, peak = 0;
+  for (auto _ : state) {
+    const auto run = vorlan_bench::run_own_process(
+        {std::string(kChild), from, to, state.range(1) ? "lean" : "whole"});
+    if (!run.ok) {
+      state.SkipWithError("the export failed");
+      break;
+    }
+    state.SetIterationTime(run.wall_ms / 1000);
+    cpu += run.cpu_ms;
+    peak = std::max(peak, run.peak_mb);
+  }
+  state.counters["cpu_ms"] =
+      cpu / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["peak_MB"] = peak;
+  std::error_code ignored;
+  state.counters["KiB"] = static_cast<double>(fs::file_size(to, ignored)) / 1024.0;
+  fs::remove(from, ignored);
+  fs::remove(to, ignored);
+}
+BENCHMARK(BM_FountainToPdfProcess)
+    ->ArgsProduct({{1, 10}, {0, 1}})
+    ->ArgNames({"copies", "lean"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && argv[1] == kChild)
+    return one_export(argv[2], argv[3], std::string_view(argv[4]) == "lean");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

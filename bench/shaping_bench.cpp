@@ -2,7 +2,8 @@
 // an empty shape cache, of a mixed Urdu script, and the cost of a pass in
 // which every paragraph is a cache hit (a retypeset after a keystroke). Beside
 // them, the floor under the cold shaping: a bare Pango layout of each
-// paragraph in the script's font, wrapped at its width and without one.
+// paragraph in the script's font, wrapped at its width and without one, and
+// below that HarfBuzz alone shaping each paragraph's text in the regular face.
 #include "support/feature_script.hpp"
 
 #include <vorlan_core/lang.hpp>
@@ -11,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <array>
@@ -170,5 +172,36 @@ BENCHMARK(BM_PlainPangoFeatureEnglish)
     ->Arg(0)
     ->ArgName("wrapped")
     ->Unit(benchmark::kMillisecond);
+
+// HarfBuzz alone: each paragraph's text shaped as one run in Courier Prime at 12 points, with no
+// line breaking, font choice or layout: the floor a cold typeset is measured against.
+void BM_HarfBuzzFeatureEnglish(benchmark::State& state) {
+  static const auto list = paragraphs(vorlan_bench::feature_script(3000));
+  const std::string file = std::string(VORLAN_FONTS_DIR) + "/CourierPrime-Regular.ttf";
+  hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
+  hb_face_t* face = hb_face_create(blob, 0);
+  hb_font_t* font = hb_font_create(face);
+  hb_font_set_scale(font, 12 * 1024, 12 * 1024);
+  hb_buffer_t* buffer = hb_buffer_create();
+  std::size_t glyphs = 0;
+  for (auto _ : state) {
+    glyphs = 0;
+    for (const auto& p : list) {
+      hb_buffer_clear_contents(buffer);
+      hb_buffer_add_utf8(buffer, p.text.data(), static_cast<int>(p.text.size()), 0, -1);
+      hb_buffer_guess_segment_properties(buffer);
+      hb_shape(font, buffer, nullptr, 0);
+      glyphs += hb_buffer_get_length(buffer);
+    }
+    benchmark::DoNotOptimize(glyphs);
+  }
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+  state.counters["glyphs"] = static_cast<double>(glyphs);
+}
+BENCHMARK(BM_HarfBuzzFeatureEnglish)->Unit(benchmark::kMillisecond);
 
 }  // namespace

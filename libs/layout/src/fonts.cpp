@@ -1,5 +1,7 @@
 #include <vorlan_layout/fonts.hpp>
+#include <vorlan_layout/script_fonts.hpp>
 
+#include <vorlan_core/text.hpp>
 #include <vorlan_core/utf8.hpp>
 
 #include <fontconfig/fontconfig.h>
@@ -10,6 +12,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -209,6 +212,89 @@ std::string file_of(FcPattern* pattern) {
 FontContext font_context(const std::optional<fs::path>& folder, bool env_set) {
   const std::vector<fs::path> files = font_files(folder);
   return collection_of(files, system_fonts_join(files, env_set));
+}
+
+namespace {
+
+// The family of a file's first face. FreeType reads only the tables a face's names and metrics
+// need, not the glyphs.
+std::string first_family(FT_Library library, const fs::path& path) {
+  FT_Face face = nullptr;
+  if (!library || FT_New_Face(library, path.c_str(), 0, &face)) return {};
+  std::string out = face->family_name ? face->family_name : "";
+  FT_Done_Face(face);
+  return out;
+}
+
+// Family names as fontconfig compares them: ignoring ASCII case and spaces.
+bool same_family_name(std::string_view a, std::string_view b) {
+  const auto folded = [](std::string_view name) {
+    std::string out;
+    for (const char c : name)
+      if (c != ' ') out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return out;
+  };
+  return folded(a) == folded(b);
+}
+
+// Whether the configuration's own faces hold every character of the texts but line breaks and
+// tabs, which pick no face.
+bool holds_every_character(FcConfig* config, const std::vector<std::string_view>& texts) {
+  FcFontSet* set = FcConfigGetFonts(config, FcSetApplication);
+  if (!set) return false;
+  FcCharSet* all = FcCharSetCreate();
+  for (int i = 0; i < set->nfont; ++i) {
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) == FcResultMatch)
+      FcCharSetMerge(all, chars, nullptr);
+  }
+  // The Latin-1 characters, which make nearly all of an English script, answered from a table.
+  std::array<bool, 256> latin1{};
+  for (char32_t c = 0; c < 256; ++c) latin1[c] = FcCharSetHasChar(all, c);
+  latin1['\n'] = latin1['\t'] = latin1['\r'] = true;
+  bool held = true;
+  for (const auto text : texts) {
+    if (!vorlan_core::utf8::is_valid(text)) held = false;
+    for (std::size_t at = 0; held && at < text.size();) {
+      const auto byte = static_cast<unsigned char>(text[at]);
+      if (byte < 0x80) {
+        held = latin1[byte];
+        ++at;
+        continue;
+      }
+      const char32_t c = vorlan_core::text::next(text, at);
+      held = c < 256 ? latin1[c] : FcCharSetHasChar(all, c) != FcFalse;
+    }
+    if (!held) break;
+  }
+  FcCharSetDestroy(all);
+  return held;
+}
+
+}  // namespace
+
+FontContext font_context_for(const std::optional<fs::path>& folder, bool env_set,
+                             std::string_view family, const std::vector<std::string_view>& texts) {
+  const std::vector<fs::path> files = font_files(folder);
+  const bool system_fonts = system_fonts_join(files, env_set);
+  if (system_fonts) return collection_of(files, true);
+  FT_Library library = nullptr;
+  FT_Init_FreeType(&library);
+  std::vector<fs::path> own;
+  for (const auto& path : files) {
+    const std::string name = first_family(library, path);
+    if (!name.empty() && same_family_name(name, family)) own.push_back(path);
+  }
+  FontContext out;
+  if (!own.empty() && own.size() < files.size()) {
+    out.config.reset(FcConfigCreate());
+    for (const auto& path : own) add_file(out, path, library);
+    if (!holds_every_character(out.config.get(), texts)) out = FontContext{};
+  }
+  if (library) FT_Done_FreeType(library);
+  if (!out.config) return collection_of(files, false);
+  add_font_map(out);
+  return out;
 }
 
 FontCopy copy_fonts(const FontContext& other) {

@@ -41,6 +41,7 @@ std::vector<RunPiece> line_pieces(const typeset::Line& line) {
 void line_pieces(const typeset::Line& line, std::vector<RunPiece>& out) {
   std::vector<std::uint32_t> clusters;
   std::vector<std::size_t> nexts;
+  std::vector<typeset::Glyph> in;  // the run's glyphs, unpacked once
   std::size_t made = 0;
   for (const auto& run : line.runs) {
     if (run.glyphs.empty()) continue;
@@ -48,7 +49,7 @@ void line_pieces(const typeset::Line& line, std::vector<RunPiece>& out) {
     // Each glyph's next larger cluster: found walking back when the clusters
     // only grow, as in left-to-right text, and looked up among them all
     // otherwise.
-    const auto& in = run.glyphs;
+    in.assign(run.glyphs.begin(), run.glyphs.end());
     const bool growing = std::is_sorted(
         in.begin(), in.end(), [](const auto& a, const auto& b) { return a.cluster < b.cluster; });
     nexts.assign(in.size(), run.range.end);

@@ -1,3 +1,4 @@
+#include <vorlan_layout/script_fonts.hpp>
 #include <vorlan_pdf/export.hpp>
 
 #include "pdf_tools.hpp"
@@ -153,6 +154,67 @@ TEST(Export, TheSameScriptExportsToTheSameBytes) {
   EXPECT_TRUE(*first == *second);
   EXPECT_EQ(count(std::string(first->begin(), first->end()), "CreationDate"), 0u);
   EXPECT_FALSE(info_field(info(*first), "CreationDate"));
+}
+
+// An export's own typesetter reads only the faces its scripts need: an English script's PDF is the
+// same, byte for byte, from the Latin faces alone as from the whole folder; a letter only another
+// face holds, an Urdu word anywhere, or Urdu numerals take the whole folder.
+TEST(Export, AnEnglishScriptNeedsOnlyTheLatinFacesAndExportsToTheSameBytes) {
+  namespace fs = std::filesystem;
+  using vorlan_core::script::TitleField;
+  const fs::path folder(VORLAN_FONTS_DIR);
+  const std::size_t every = vorlan_layout::fonts::font_files(folder).size();
+  Script english = script_of(
+      {{ElementKind::SceneHeading, "INT. CAF\u00c9 \u2014 NIGHT"},
+       {ElementKind::Action, "\u201cRain,\u201d she says\u2026 and waits by the door."},
+       {ElementKind::Character, "MAYA"},
+       {ElementKind::Parenthetical, "(beat)"},
+       {ElementKind::Dialogue, std::string(300, 'a') + " \u00bfQu\u00e9? \u0141\u00f3d\u017a."},
+       {ElementKind::Transition, "CUT TO:"}});
+  english.settings.scene_numbers = true;
+  english.blocks[1].marks = {{{0, 8}, vorlan_core::emphasis::kBold},
+                             {{12, 30}, vorlan_core::emphasis::Emphasis{true, true, false}},
+                             {{30, 40}, vorlan_core::emphasis::kItalic}};
+  english.title_page.fields.push_back(TitleField::make("Title", "The Long Rain"));
+  struct Case {
+    const char* name;
+    Script script;
+    bool latin_alone;
+  };
+  std::vector<Case> cases{{"English with accents and typographic marks", english, true}};
+  Script hyphen = english;
+  hyphen.blocks[1].text += " A well\u2011known door.";  // a non-breaking hyphen
+  cases.push_back({"a letter the Latin faces lack", hyphen, false});
+  Script urdu_line = english;
+  urdu_line.blocks[4].text = kDialogue;
+  cases.push_back({"an Urdu speech", urdu_line, false});
+  Script urdu_title = english;
+  urdu_title.title_page.fields.push_back(
+      TitleField::make("Author", "\u0639\u0627\u0626\u0634\u06c1"));
+  cases.push_back({"an Urdu name on the title page", urdu_title, false});
+  Script numerals = english;
+  numerals.settings.numerals = vorlan_core::lang::NumeralStyle::Urdu;
+  cases.push_back({"Urdu numerals", numerals, false});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Script* scripts[] = {&c.script};
+    vorlan_layout::typeset::Typesetter own(
+        vorlan_layout::typeset::font_context_for(folder, scripts), vorlan_layout::fonts::FontSet{});
+    const auto& files = own.font_collection.files;
+    if (!c.latin_alone) {
+      EXPECT_EQ(files.size(), every);
+      continue;
+    }
+    ASSERT_LT(files.size(), every);
+    for (const auto& file : files)
+      EXPECT_TRUE(file.filename().string().starts_with("CourierPrime"));
+    vorlan_layout::typeset::Typesetter all(vorlan_layout::fonts::font_context(folder, false),
+                                           vorlan_layout::fonts::FontSet{});
+    const auto lean = export_with_watermark(own.typeset(c.script), {}, nullptr);
+    const auto whole = export_with_watermark(all.typeset(c.script), {}, nullptr);
+    ASSERT_TRUE(lean && whole);
+    EXPECT_TRUE(*lean == *whole);
+  }
 }
 
 // Cairo refuses a noncharacter anywhere in its text; it takes U+FFFD's place.

@@ -183,9 +183,10 @@ QImage blurred_box(int w, int h, Radius rad, int blur, QColor colour) {
 }
 
 // Along a straight side every row (or column) of the
-// blurred image is the same, so a large box's shadow is blurred once at a small size that keeps
-// the corners and that reach whole, and its middle row and column are repeated to the full size:
-// pixel for pixel what blurring the whole image gives, without its passes over a page of pixels.
+// blurred image is the same, so a box long on a side has its shadow blurred once at a length that
+// keeps the corners and that reach whole, and its middle row or column repeated to the full
+// length, on each long side on its own: pixel for pixel what blurring the whole image gives,
+// without its passes over a page of pixels (or a bar's).
 QImage shadow_image(int w, int h, Radius rad, int blur, QColor colour) {
   const int margin = blur + 1;
   const int reach = 3 * std::max(1, blur / 3);  // how far the three box blurs spread a pixel
@@ -195,15 +196,21 @@ QImage shadow_image(int w, int h, Radius rad, int blur, QColor colour) {
   const int edge = margin + int(std::ceil(corner)) + reach + 2;
   const int small = 2 * edge + 1;
   const int full_w = w + 2 * margin, full_h = h + 2 * margin;
-  if (full_w <= 2 * small || full_h <= 2 * small) return blurred_box(w, h, rad, blur, colour);
-  const QImage part = blurred_box(small - 2 * margin, small - 2 * margin, rad, blur, colour);
+  const bool wide = full_w > 2 * small, tall = full_h > 2 * small;
+  if (!wide && !tall) return blurred_box(w, h, rad, blur, colour);
+  const int part_w = wide ? small : full_w, part_h = tall ? small : full_h;
+  const QImage part = blurred_box(part_w - 2 * margin, part_h - 2 * margin, rad, blur, colour);
   QImage img(full_w, full_h, QImage::Format_ARGB32_Premultiplied);
   const auto from = [edge, small](int i, int n) {
     return i < edge ? i : i >= n - edge ? i - (n - small) : edge;
   };
   for (int y = 0; y < full_h; ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(from(y, full_h)));
+    const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(tall ? from(y, full_h) : y));
     auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
+    if (!wide) {
+      std::copy(in, in + full_w, out);
+      continue;
+    }
     std::copy(in, in + edge, out);
     std::fill(out + edge, out + full_w - edge, in[edge]);
     std::copy(in + edge + 1, in + small, out + full_w - edge);

@@ -37,6 +37,7 @@
 #include "portal.hpp"
 #include "qt_input.hpp"
 #include "repaint.hpp"
+#include "text_detail.hpp"
 #include "ui_detail.hpp"
 
 namespace toolkit {
@@ -670,8 +671,10 @@ Runtime::Runtime(Settings settings, Hooks hooks)
   Impl& rt = *impl_;
   for (const auto& f : rt.settings.font_files)
     if (!load_font(f)) qWarning("toolkit: the font %s could not be loaded", f.c_str());
-  for (const auto& bytes : rt.settings.font_data)
-    if (!load_font_data(bytes)) qWarning("toolkit: a font given as bytes could not be loaded");
+  for (auto& bytes : rt.settings.font_data)
+    if (!keep_font_data(std::move(bytes)))
+      qWarning("toolkit: a font given as bytes could not be loaded");
+  rt.settings.font_data.clear();
   rt.mailbox->receiver = rt.receiver.get();
   rt.mailbox->drain = [&rt] { rt.drain(); };
   if (rt.settings.renderer == Renderer::Automatic && can_make_gl()) {

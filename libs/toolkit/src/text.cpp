@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <deque>
 #include <mutex>
 
 #include "ink.hpp"
@@ -501,9 +502,27 @@ bool load_font(const std::string& path) {
   return registered(QFontDatabase::addApplicationFont(QString::fromStdString(path)));
 }
 
+namespace {
+// The bytes of the fonts given as bytes, for as long as the process runs (addresses stay put).
+std::mutex kept_fonts_lock;
+std::deque<std::vector<std::uint8_t>>& kept_fonts() {
+  static std::deque<std::vector<std::uint8_t>> kept;
+  return kept;
+}
+}  // namespace
+
+bool keep_font_data(std::vector<std::uint8_t> bytes) {
+  const std::vector<std::uint8_t>* held = nullptr;
+  {
+    const std::lock_guard guard(kept_fonts_lock);
+    held = &kept_fonts().emplace_back(std::move(bytes));
+  }
+  return registered(QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+      reinterpret_cast<const char*>(held->data()), qsizetype(held->size()))));
+}
+
 bool load_font_data(const std::vector<std::uint8_t>& bytes) {
-  return registered(QFontDatabase::addApplicationFontFromData(
-      QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))));
+  return keep_font_data(bytes);
 }
 
 std::uint32_t font_generation() {

@@ -2,6 +2,7 @@
 // Qt text objects for the painter.
 #include <QFont>
 #include <QTextLayout>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,6 +15,10 @@ namespace toolkit {
 // lacks a letter, before the system's.
 QFont make_qfont(const Font& font, float size, const std::string& default_family,
                  bool fallbacks = false);
+
+// load_font_data for bytes handed over: they are kept for the process, where Qt's font database
+// (which is never emptied) reads them, instead of being copied for it.
+bool keep_font_data(std::vector<std::uint8_t> bytes);
 
 struct Paragraph::Impl {
   QTextLayout layout;

@@ -85,7 +85,8 @@ TEST(Painter, ALargeShadowIsTheWholeBlurByteForByte) {
   } cases[] = {
       {816, 1056, Radius(0), 16}, {440, 340, Radius(8, 3, 12, 0), 10},
       {300, 90, Radius(16), 22},  {200, 200, Radius(4), 1},
-      {150, 120, Radius(0), 0},
+      {150, 120, Radius(0), 0},   {1360, 56, Radius(0), 12},
+      {48, 900, Radius(6), 14},   {520, 44, Radius(10), 24},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " blur " << c.blur);

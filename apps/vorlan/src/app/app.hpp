@@ -263,6 +263,8 @@ struct App {
   UpdateStatus update_status;
   std::optional<updates::Staged> staged;
   std::uint64_t last_update_check = 0;  // Unix seconds
+  // A check due at start waits for the first frame: the window shows before `curl` starts.
+  bool check_after_first_frame = false;
   updates::Endpoint update_endpoint = updates::build_endpoint();
   toolkit::Instant last_input{};
   // The last key, click or scroll: idle work waits for a pause in what the writer does.

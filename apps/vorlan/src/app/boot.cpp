@@ -173,7 +173,7 @@ std::pair<App, Task> App::boot(Startup startup) {
     files::sweep_at_start(app);
     (void)files::offer_leftover(app);
   }
-  if (updater::update_due(app)) tasks.push_back(updater::check_for_updates(app, false));
+  app.check_after_first_frame = updater::update_due(app);
   tasks.push_back(Task::color_scheme([](toolkit::ColorScheme scheme) {
     return Message::system_theme(scheme == toolkit::ColorScheme::Light ? 1 : 0);
   }));

@@ -64,9 +64,12 @@ Subscription App::subscription() const {
   };
   if (editor.revision != editor.saved_revision)
     subs.push_back(Subscription::every(2s, Message::autosave_tick()));
+  // One source of frames at a time: the update check due at start waits for the pending text.
   if (pending_text)
     subs.push_back(
         Subscription::frames([](toolkit::Instant) { return Message::pending_text_frame(); }));
+  else if (check_after_first_frame)
+    subs.push_back(Subscription::frames([](toolkit::Instant) { return Message::update_tick(); }));
   if (rail_drag) subs.push_back(Subscription::listen(&listen_drag));
   if (qa)
     subs.push_back(Subscription::every(220ms, Message::qa_tick()));

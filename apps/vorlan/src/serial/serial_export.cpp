@@ -7,6 +7,7 @@
 #include <vorlan_formats/fountain.hpp>
 #include <vorlan_formats/text.hpp>
 #include <vorlan_layout/fonts.hpp>
+#include <vorlan_layout/script_fonts.hpp>
 #include <vorlan_layout/print.hpp>
 #include <vorlan_pdf/export.hpp>
 
@@ -71,10 +72,11 @@ std::optional<std::string> write_whole(const std::filesystem::path& path,
   return std::nullopt;
 }
 
-vorlan_layout::typeset::Typesetter own_typesetter(
-    const std::optional<std::filesystem::path>& fonts) {
-  return vorlan_layout::typeset::Typesetter(vorlan_layout::fonts::font_context(fonts),
-                                            vorlan_layout::fonts::FontSet{});
+// A typesetter for these scripts alone: an English serial's export never reads the Urdu faces.
+vorlan_layout::typeset::Typesetter own_typesetter(const std::optional<std::filesystem::path>& fonts,
+                                                  std::span<const Script* const> scripts) {
+  return vorlan_layout::typeset::Typesetter(
+      vorlan_layout::typeset::font_context_for(fonts, scripts), vorlan_layout::fonts::FontSet{});
 }
 
 // " Couldn’t read episode 3, so it was left out." after the result, when any was.
@@ -170,7 +172,9 @@ std::vector<ExportJob> episode_jobs(const App& app, const std::filesystem::path&
 
 std::optional<std::string> write_serial_pdf(const SerialPdf& pdf, const std::filesystem::path& path,
                                             const std::optional<std::filesystem::path>& fonts) {
-  auto typesetter = own_typesetter(fonts);
+  std::vector<const Script*> scripts;
+  for (const auto& script : pdf.scripts) scripts.push_back(&script);
+  auto typesetter = own_typesetter(fonts, scripts);
   std::vector<vorlan_layout::typeset::Document> documents;
   std::vector<vorlan_pdf::ExportOptions> options;
   documents.reserve(pdf.scripts.size());
@@ -194,7 +198,15 @@ std::expected<std::size_t, std::string> write_episode_files(
   std::optional<vorlan_layout::typeset::Typesetter> typesetter;
   std::optional<std::vector<vorlan_formats::docx::Font>> word_fonts;
   const auto typeset = [&](const Script& script) {
-    if (!typesetter) typesetter.emplace(own_typesetter(fonts));
+    if (!typesetter) {
+      std::vector<const Script*> scripts;
+      for (const auto& job : jobs)
+        if (const auto* pdf = std::get_if<PdfJob>(&job.made))
+          scripts.push_back(&pdf->script);
+        else if (const auto* word = std::get_if<WordJob>(&job.made))
+          scripts.push_back(&word->script);
+      typesetter.emplace(own_typesetter(fonts, scripts));
+    }
     return typesetter->typeset(script);
   };
   std::size_t written = 0;

@@ -93,6 +93,7 @@ void update_checked(App& app, UpdateCheck check) {
 }
 
 Task update_tick(App& app) {
+  app.check_after_first_frame = false;
   return update_due(app) ? check_for_updates(app, false) : Task::none();
 }
 

@@ -14,6 +14,7 @@ bool update_due(const App& app);
 // Message::UpdateChecked with `announce`.
 Task check_for_updates(App& app, bool announce);
 void update_checked(App& app, UpdateCheck check);
+// The hourly tick, and the first frame's after a start with a check due: checks when one is due.
 Task update_tick(App& app);
 Task set_check_updates(App& app, bool on);
 // Opens the address in the browser and takes the offer toast away.

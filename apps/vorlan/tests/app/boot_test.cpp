@@ -106,14 +106,11 @@ TEST(Boot, WithoutRecentsStartsAScreenplayWithTheNewScriptSheet) {
   EXPECT_FALSE(app.path);
   ASSERT_TRUE(app.saved_prefs);
   EXPECT_EQ(app.prefs_path, b->prefs_file());
-  // The first tasks check for a new version (none has ever been checked) and ask the desktop for
-  // its colour scheme.
-  const auto* tasks = b->first.get<Task::Batch>();
-  ASSERT_TRUE(tasks);
-  ASSERT_EQ(tasks->tasks.size(), 2u);
-  EXPECT_TRUE(tasks->tasks[0].get<Task::Thread>());
-  EXPECT_EQ(b->app.update_status.kind, UpdateStatus::Kind::Checking);
-  EXPECT_TRUE(tasks->tasks[1].get<Task::QueryColorScheme>());
+  // The first task asks the desktop for its colour scheme; the check for a new version (none has
+  // ever been checked) waits for the first frame.
+  EXPECT_TRUE(b->first.get<Task::QueryColorScheme>());
+  EXPECT_EQ(b->app.update_status.kind, UpdateStatus::Kind::Idle);
+  EXPECT_TRUE(b->app.check_after_first_frame);
 }
 
 TEST(Boot, UrduInterfaceStartsTheUrduTemplate) {

@@ -62,5 +62,39 @@ TEST(MainPath, OpensDrawsAndClosesOnACloseRequest) {
   ::unsetenv("XDG_DATA_HOME");
 }
 
+// A check for a new version that is due at start waits until the window has shown its first
+// frame, so that starting `curl` is no part of what the writer waits for.
+TEST(MainPath, TheUpdateCheckDueAtStartBeginsAfterTheFirstFrame) {
+  test::qt_app();
+  auto booted = test::boot_app();
+  ASSERT_TRUE(booted->app.check_after_first_frame);
+  toolkit::Settings settings;
+  settings.renderer = toolkit::Renderer::Raster;
+  toolkit::Program<App, Message> program(std::move(settings), [&] {
+    return std::pair{std::move(booted->app), std::move(booted->first)};
+  });
+  // The event loop of the real run, watched until the check has begun after a frame.
+  bool idle_before_frame = true, asked = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (asked) return;
+    const bool idle = program.app().update_status.kind == UpdateStatus::Kind::Idle;
+    if (program.runtime().frames_drawn() == 0) {
+      idle_before_frame = idle_before_frame && idle;
+      return;
+    }
+    // Nothing listens where the test's feed points: the check may already have failed.
+    if (idle) return;
+    asked = true;
+    program.runtime().post(Message::close_requested({}));
+  });
+  watch.start(2);
+  QTimer::singleShot(30000, [] { QCoreApplication::exit(2); });  // never hang the suite
+  EXPECT_EQ(program.exec(), 0);
+  EXPECT_TRUE(idle_before_frame);
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(program.app().check_after_first_frame);
+}
+
 }  // namespace
 }  // namespace vorlan

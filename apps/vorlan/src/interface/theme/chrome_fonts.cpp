@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <system_error>
 
 #include "interface/faces.hpp"
 #include "interface/theme/face_edits.hpp"
@@ -64,11 +64,25 @@ void mark_bold(std::vector<std::uint8_t>& d) {
 std::optional<std::vector<std::uint8_t>> chrome_fonts(const std::filesystem::path& folder,
                                                       std::string_view name) {
   const auto path = folder / name;
-  std::ifstream in(path, std::ios::binary);
-  if (in) {
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    if (!in.bad()) return bytes;
+  // Read in one go into a buffer of the file's size: a stream taken a byte at a time into a
+  // growing buffer copies the faces over and over.
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    std::vector<std::uint8_t> bytes(ec ? 0 : static_cast<std::size_t>(size));
+    std::size_t filled = std::fread(bytes.data(), 1, bytes.size(), file);
+    // A file that grew since its size was read is taken whole all the same.
+    for (std::uint8_t more[1 << 14]; !std::ferror(file) && !std::feof(file);) {
+      const std::size_t n = std::fread(more, 1, sizeof more, file);
+      bytes.insert(bytes.end(), more, more + n);
+      filled += n;
+    }
+    bytes.resize(filled);
+    const bool read = !std::ferror(file);
+    const int error = errno;
+    std::fclose(file);
+    if (read) return bytes;
+    errno = error;
   }
   if (name == kGulzarFont && errno == ENOENT) return std::nullopt;
   spdlog::warn("{} not bundled ({}); run scripts/make-fonts", path.string(), std::strerror(errno));
