@@ -354,8 +354,7 @@ namespace {
 
 // About the bytes a save writes: its blocks' text and its episodes' images.
 std::uint64_t bytes_of(const Script& script, const Serial* serial) {
-  std::uint64_t bytes = 0;
-  for (const auto& block : script.blocks) bytes += block.text.size();
+  std::uint64_t bytes = detail::text_bytes(script);
   if (serial == nullptr) return bytes;
   for (const auto* episodes : {&serial->before, &serial->after})
     for (const auto& episode : *episodes)
