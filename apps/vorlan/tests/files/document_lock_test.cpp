@@ -204,6 +204,18 @@ TEST(DocumentLock, AnotherMachinesLockIsTakenBackByOpenAsMine) {
   ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
   const auto lock = shared.path / ".porch.vorlan.lock";
   test::write_file(lock, "pid=4242\nhost=elsewhere.example\nuser=sam\n");
+  {
+    // Words typed in the copy ask first; cancelled, nothing is taken back.
+    Instance asked(shared.path / "data", "session-2-2", doc);
+    asked.type_at_end(" Typed in the copy.");
+    const Task task = asked.app.update(Message::open_as_own(doc));
+    const auto* ask = test::find_task<Task::Ask>(task);
+    ASSERT_NE(ask, nullptr) << "the unsaved question";
+    asked.app.update(ask->then(std::size_t(2)));
+    EXPECT_FALSE(asked.app.path);
+    ASSERT_TRUE(files::lock_holder(lock));
+    EXPECT_EQ(files::lock_holder(lock)->host, "elsewhere.example");
+  }
   Instance copy(shared.path / "data", "session-1-1", doc);
   ASSERT_FALSE(copy.app.path);
   ASSERT_TRUE(copy.app.toast_shown);
