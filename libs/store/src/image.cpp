@@ -109,6 +109,12 @@ Result<Bytes> to_bytes(const Script& script, const WriteOptions& options) {
       SQLITE_OK) {
     return std::unexpected(db->error());
   }
+  // The image of a small script has small pages, as a small file has: every table takes a page
+  // even when empty. Others keep SQLite's 4 KiB.
+  if (detail::page_size_for(detail::text_bytes(script)) == detail::kSmallPage) {
+    const std::string pages = "PRAGMA page_size = " + std::to_string(detail::kSmallPage);
+    if (auto ok = db->exec(pages); !ok) return std::unexpected(ok.error());
+  }
   if (auto ok = db->exec(detail::image_schema()); !ok) return std::unexpected(ok.error());
   {
     detail::Budget budget(options.fail_after);

@@ -70,8 +70,9 @@ Result<void> migrate(const Connection& db, Budget& budget) {
 }
 
 // The write's transaction, with the schema brought up to date inside it.
+// `bytes`: about what a write to a new file puts in it, which sets its page size.
 Result<Transaction> begin(const Connection& db, const std::filesystem::path& path, bool existing,
-                          Budget& budget) {
+                          Budget& budget, std::uint64_t bytes) {
   if (existing) {
     // Checked before the pragmas, which rewrite the header of a file in WAL
     // mode: only a document may be changed at all.
@@ -79,7 +80,7 @@ Result<Transaction> begin(const Connection& db, const std::filesystem::path& pat
     if (!reading) return std::unexpected(reading.error());
     if (auto ok = check_document(db, path, true); !ok) return std::unexpected(ok.error());
   }
-  if (auto ok = db.exec(existing ? kFilePragmas : kFreshFilePragmas); !ok)
+  if (auto ok = db.exec(existing ? std::string(kFilePragmas) : fresh_file_pragmas(bytes)); !ok)
     return std::unexpected(ok.error());
   auto transaction = Transaction::begin(db);
   if (!transaction) return std::unexpected(transaction.error());
@@ -161,6 +162,17 @@ MadeFile::~MadeFile() {
   std::filesystem::remove(journal, ec);
 }
 
+InPlace::~InPlace() {
+  if (path_.empty()) return;
+  std::filesystem::path journal = path_;
+  journal += "-journal";
+  std::error_code ec;
+  if (!std::filesystem::exists(journal, ec)) return;
+  // SQLite plays back only a journal that no other connection's write still holds.
+  auto db = connect(path_.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+  if (db) (void)db->exec("SELECT count(*) FROM sqlite_schema");
+}
+
 Result<std::filesystem::path> make_beside(const std::filesystem::path& target,
                                           std::optional<unsigned> mode) {
   struct stat old {};
@@ -202,8 +214,39 @@ Result<void> sync_file(const std::filesystem::path& path) {
   return {};
 }
 
+namespace {
+
+Result<std::int64_t> pragma_value(const Connection& db, std::string_view pragma) {
+  auto statement = db.prepare(pragma);
+  if (!statement) return std::unexpected(statement.error());
+  if (auto row = statement->step_to_row(); !row) return std::unexpected(row.error());
+  return statement->integer(0);
+}
+
+// A document that has outgrown its small pages is rebuilt with large ones, in place (the same
+// file, so its links and locks stay), under the rollback journal like any write. The save has
+// already succeeded: a rebuild that fails leaves the file as it was saved, with its pages.
+void fit_pages(const Connection& db) {
+  auto page = pragma_value(db, "PRAGMA page_size");
+  // Files of 4 KiB pages and more were made so by earlier versions, and stay as they are.
+  if (!page || *page >= 4096) return;
+  auto pages = pragma_value(db, "PRAGMA page_count");
+  if (!pages || std::uint64_t(*pages) * std::uint64_t(*page) < kSmallFileBytes) return;
+  const std::string rebuild = "PRAGMA page_size = " + std::to_string(kLargePage) + ";\nVACUUM;\n";
+  if (db.exec(rebuild)) return;
+  // A write that failed halfway leaves the journal: the next read plays it back.
+  (void)db.exec("SELECT count(*) FROM sqlite_schema");
+}
+
+}  // namespace
+
 Result<void> Write::commit(Budget& budget) {
   if (auto ok = budget.commit(transaction); !ok) return ok;
+  if (!in_place.path().empty()) {
+    in_place.keep();
+    fit_pages(db);
+    return {};
+  }
   if (!fresh.empty()) {
     db = Connection{};  // closed before it is synced: SQLite synced none of it
     if (auto ok = sync_file(fresh); !ok) return ok;
@@ -220,7 +263,7 @@ Result<void> Write::commit(Budget& budget) {
 }
 
 Result<Write> begin_write(const std::filesystem::path& path, Budget& budget,
-                          std::optional<unsigned> mode) {
+                          std::optional<unsigned> mode, std::uint64_t bytes) {
   auto present = is_present(path);
   if (!present) return std::unexpected(present.error());
   auto name = file_name(path);
@@ -234,25 +277,30 @@ Result<Write> begin_write(const std::filesystem::path& path, Budget& budget,
     MadeFile made(*beside);
     auto db = connect(beside->string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     if (!db) return std::unexpected(db.error());
-    auto transaction = begin(*db, *beside, false, budget);
+    auto transaction = begin(*db, *beside, false, budget, bytes);
     if (!transaction) return std::unexpected(transaction.error());
-    return Write{std::move(made), std::move(*db), std::move(*transaction), place, *beside};
+    return Write{std::move(made),         InPlace(), std::move(*db),
+                 std::move(*transaction), place,     *beside};
   }
+  // Declared before the connection, as `made` above: a failed write's journal is played back
+  // once the connection is closed.
+  InPlace in_place(*name);
   auto db = connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   if (!db) return std::unexpected(db.error());
-  auto transaction = begin(*db, path, true, budget);
+  auto transaction = begin(*db, path, true, budget, bytes);
   if (!transaction) return std::unexpected(transaction.error());
-  return Write{MadeFile(), std::move(*db), std::move(*transaction), {}, {}};
+  return Write{MadeFile(), std::move(in_place), std::move(*db), std::move(*transaction), {}, {}};
 }
 
-Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budget) {
+Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budget,
+                                std::uint64_t bytes) {
   auto name = file_name(path);
   if (!name) return std::unexpected(name.error());
   auto db = connect(*name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
   if (!db) return std::unexpected(db.error());
-  auto transaction = begin(*db, path, false, budget);
+  auto transaction = begin(*db, path, false, budget, bytes);
   if (!transaction) return std::unexpected(transaction.error());
-  return Write{MadeFile(), std::move(*db), std::move(*transaction), {}, path};
+  return Write{MadeFile(), InPlace(), std::move(*db), std::move(*transaction), {}, path};
 }
 
 }  // namespace vorlan_store::detail

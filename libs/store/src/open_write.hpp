@@ -6,6 +6,7 @@
 
 #include <vorlan_store/database.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,6 +46,25 @@ class MadeFile {
   std::filesystem::path path_;
 };
 
+// A document written in place, from the start of the write until its commit. Dropped before
+// then, once the write's connection is closed: a write to the file that failed while SQLite
+// moved pages into it (a full disk, a file-size limit) leaves the file part written and its
+// rollback journal beside it, for the next reader to play back; that read is made here, so the
+// file is as it was and no journal stays.
+class InPlace {
+ public:
+  InPlace() = default;
+  explicit InPlace(std::filesystem::path path) : path_(std::move(path)) {}
+  InPlace(InPlace&& other) noexcept : path_(std::exchange(other.path_, {})) {}
+  InPlace& operator=(InPlace&&) = delete;
+  ~InPlace();
+  void keep() { path_.clear(); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // An empty file of its own beside `target` (".NAME.saving-N"), hidden from
 // file dialogs, with the permissions `mode`, else those of the file it
 // replaces, else the usual ones.
@@ -62,7 +82,8 @@ void sync_folder(const std::filesystem::path& folder);
 // back, closes the connection and removes the file if it made it, so a
 // failed write leaves the file as it was, or no file at all.
 struct Write {
-  MadeFile made;  // destroyed last, once the connection is closed
+  MadeFile made;     // destroyed last, once the connection is closed
+  InPlace in_place;  // likewise
   Connection db;
   Transaction transaction;
   // A new document is written beside its name and takes the name only once
@@ -74,7 +95,8 @@ struct Write {
 
   // Commits; a file the write made is kept from then on. A fresh file is
   // closed (the connection is empty afterwards) and synced; a new document
-  // is then renamed into its place and its folder synced.
+  // is then renamed into its place and its folder synced. A document written
+  // in place that has outgrown its small pages is then rebuilt with large ones.
   [[nodiscard]] Result<void> commit(Budget& budget);
 };
 
@@ -82,11 +104,14 @@ struct Write {
 // one must be a document in a format this version reads, and anything else
 // (another program's database, a newer document, a folder) is refused
 // untouched.
-// `mode`: the permissions of a file the write makes (make_beside).
+// `mode`: the permissions of a file the write makes (make_beside); `bytes`: about what the
+// write puts in such a file, which sets its page size (page_size_for).
 [[nodiscard]] Result<Write> begin_write(const std::filesystem::path& path, Budget& budget,
-                                        std::optional<unsigned> mode = std::nullopt);
+                                        std::optional<unsigned> mode = std::nullopt,
+                                        std::uint64_t bytes = 0);
 // The same on an empty file that the caller made for this write alone and
 // removes itself when the write fails.
-[[nodiscard]] Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budget);
+[[nodiscard]] Result<Write> begin_write_fresh(const std::filesystem::path& path, Budget& budget,
+                                              std::uint64_t bytes = 0);
 
 }  // namespace vorlan_store::detail

@@ -24,7 +24,7 @@ StoreError::Sqlite system_error(int code, int error) {
 
 Result<void> replace_whole(const std::filesystem::path& path, Budget& budget,
                            const std::function<Result<void>(const Connection&)>& write,
-                           std::optional<unsigned> mode) {
+                           std::optional<unsigned> mode, std::uint64_t bytes) {
   auto present = is_present(path);
   if (!present) return std::unexpected(present.error());
   auto name = file_name(path);
@@ -40,7 +40,7 @@ Result<void> replace_whole(const std::filesystem::path& path, Budget& budget,
   if (!beside) return std::unexpected(beside.error());
   MadeFile made(*beside);
   {
-    auto writing = begin_write_fresh(*beside, budget);
+    auto writing = begin_write_fresh(*beside, budget, bytes);
     if (!writing) return std::unexpected(writing.error());
     if (auto ok = write(writing->db); !ok) return ok;
     if (auto ok = writing->commit(budget); !ok) return ok;

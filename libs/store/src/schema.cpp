@@ -16,6 +16,11 @@ std::string file_tables() {
   return creates("CREATE TABLE IF NOT EXISTS ", std::size(kTables));
 }
 
+std::string fresh_file_pragmas(std::uint64_t bytes) {
+  return "PRAGMA page_size = " + std::to_string(page_size_for(bytes)) + ";\n" +
+         std::string(kFreshFilePragmas);
+}
+
 std::string image_schema() {
   return creates("CREATE TABLE ", kScriptTableCount);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The document schema: the tables in creation order, the file's batch (run
 // inside every write to a file), the image's batch and the column migrations.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -64,10 +65,26 @@ inline constexpr std::string_view kFilePragmas =
 // on disk needs the rollback journal (a failed write removes the file, a crash leaves it under
 // its hidden name), so the journal stays in memory, for a rollback alone, and SQLite syncs
 // nothing. The writer syncs the file itself once it is closed, before the rename.
-// Its pages are 16 KiB: the episodes' images, most of a serial, are read page by page through
-// their overflow chains, a read each page, a quarter as many reads as the 4 KiB default.
+// Its page size comes first (fresh_file_pragmas).
 inline constexpr std::string_view kFreshFilePragmas =
-    "PRAGMA page_size = 16384;\nPRAGMA journal_mode = MEMORY;\nPRAGMA synchronous = OFF;\n";
+    "PRAGMA journal_mode = MEMORY;\nPRAGMA synchronous = OFF;\n";
+// Every table and index of a file takes a page of its own even when empty, some 26 pages: a
+// small document has small pages, so that a new one-line script takes some 30 KiB. A larger
+// one, the episodes' images most of all, has pages of 16 KiB: an image is read page by page
+// through its overflow chain, a read each page, a quarter as many reads as with 4 KiB pages.
+inline constexpr unsigned kSmallPage = 1024;
+inline constexpr unsigned kLargePage = 16384;
+// What a document may hold and keep its small pages: a file written in place that reaches this
+// size is rebuilt with large pages (fit_pages). A file made for a write of more than half as
+// many bytes of text and images gets them from the start: with the rows around it, that text
+// takes about this much room in small pages.
+inline constexpr std::uint64_t kSmallFileBytes = std::uint64_t(256) << 10;
+// The page size of a file made for a write of about `bytes`.
+constexpr unsigned page_size_for(std::uint64_t bytes) {
+  return bytes < kSmallFileBytes / 2 ? kSmallPage : kLargePage;
+}
+// The pragmas of a fresh file (kFreshFilePragmas) with the page size for a write of about `bytes`.
+std::string fresh_file_pragmas(std::uint64_t bytes);
 // CREATE TABLE IF NOT EXISTS for all 18 tables, run inside the transaction
 // of the write that needs them.
 std::string file_tables();

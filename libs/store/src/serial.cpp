@@ -350,6 +350,20 @@ Result<Script> load(const std::filesystem::path& path) {
   return std::move(document->script);
 }
 
+namespace {
+
+// About the bytes a save writes: its blocks' text and its episodes' images.
+std::uint64_t bytes_of(const Script& script, const Serial* serial) {
+  std::uint64_t bytes = detail::text_bytes(script);
+  if (serial == nullptr) return bytes;
+  for (const auto* episodes : {&serial->before, &serial->after})
+    for (const auto& episode : *episodes)
+      if (episode.image) bytes += episode.image->size();
+  return bytes;
+}
+
+}  // namespace
+
 Result<void> save_serial(const std::filesystem::path& path, const Script& script,
                          const Serial* serial, const WriteOptions& options) {
   detail::Budget budget(options.fail_after);
@@ -357,8 +371,9 @@ Result<void> save_serial(const std::filesystem::path& path, const Script& script
   const auto write = [&](const Connection& db) {
     return save(db, script, serial, saved_at, budget);
   };
-  if (options.save_as) return detail::replace_whole(path, budget, write, options.mode);
-  auto writing = detail::begin_write(path, budget, options.mode);
+  const std::uint64_t bytes = bytes_of(script, serial);
+  if (options.save_as) return detail::replace_whole(path, budget, write, options.mode, bytes);
+  auto writing = detail::begin_write(path, budget, options.mode, bytes);
   if (!writing) return std::unexpected(writing.error());
   if (auto ok = write(writing->db); !ok) return ok;
   return writing->commit(budget);

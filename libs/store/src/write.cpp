@@ -30,6 +30,12 @@ Result<void> Budget::commit(Transaction& transaction) {
   return transaction.commit();
 }
 
+std::uint64_t text_bytes(const Script& script) {
+  std::uint64_t bytes = 0;
+  for (const auto& block : script.blocks) bytes += block.text.size();
+  return bytes;
+}
+
 namespace {
 
 std::int64_t flag(bool on) {

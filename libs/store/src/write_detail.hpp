@@ -24,6 +24,9 @@ class Budget {
   std::optional<std::size_t> left_;
 };
 
+// The bytes of the script's blocks' text: about what writing it puts in a file or an image.
+std::uint64_t text_bytes(const vorlan_core::script::Script& script);
+
 [[nodiscard]] Result<void> write_script(const Connection& db,
                                         const vorlan_core::script::Script& script,
                                         std::int64_t saved_at, Budget& budget);

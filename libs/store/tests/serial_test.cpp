@@ -620,6 +620,67 @@ TEST(Serial, SaveAsKeepsALinkAndThePermissions) {
                                                              std::filesystem::perms::group_read);
 }
 
+std::uint64_t page_size(const std::filesystem::path& path) {
+  return std::stoull(Raw(path).text("PRAGMA page_size").value_or("0"));
+}
+
+Script with_lines(std::string_view title, int lines) {
+  Script script = testing::rich_script(title);
+  for (int i = 0; i < lines; ++i) {
+    script.blocks.push_back(testing::block(vorlan_core::script::ElementKind::Action,
+                                           "A line of action, long enough to fill pages."));
+  }
+  return script;
+}
+
+// A new one-line document is small. A document that grows in place takes the pages of a large
+// file, in the same file (its inode, so its links and locks, and its versions stay); a serial
+// written to a new file has them from the start. A rebuild that fails leaves the save as made.
+TEST(Serial, ANewDocumentIsSmallAndGrowsIntoLargePages) {
+  TempDir dir;
+  Script one_line;
+  one_line.blocks = {testing::block(vorlan_core::script::ElementKind::Action, "Rain.")};
+  const auto doc = dir.file("doc.vorlan");
+  ASSERT_TRUE(save_serial(doc, one_line, nullptr).has_value());
+  EXPECT_LT(std::filesystem::file_size(doc), 64u << 10);
+  ASSERT_TRUE(snapshot_as(doc, one_line, "first", 0, SnapshotKind::Named).has_value());
+
+  const Serial serial = five_episodes();
+  const auto season = dir.file("season.vorlan");
+  ASSERT_TRUE(save_serial(season, with_lines("Open", 6000), &serial).has_value());
+  EXPECT_EQ(page_size(season), 16384u);
+
+  const auto inode = [](const std::filesystem::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode(doc);
+  const Script grown = with_lines("Grown", 6000);
+  ASSERT_TRUE(save_serial(doc, grown, nullptr).has_value());
+  EXPECT_EQ(page_size(doc), 16384u);
+  EXPECT_EQ(inode(doc), before);
+  EXPECT_EQ(load(doc).value().blocks, grown.blocks);
+  EXPECT_EQ(snapshots_of(doc, 0).value().size(), 1u);
+  EXPECT_EQ(listing(dir.path()), "doc.vorlan;season.vorlan;");
+
+  // Under a file-size limit that lets the save through but not the rebuild.
+  const auto rebuilt = std::filesystem::file_size(doc);
+  const auto limited = dir.file("limited.vorlan");
+  ASSERT_TRUE(save_serial(limited, one_line, nullptr).has_value());
+  ASSERT_TRUE(snapshot_as(limited, one_line, "first", 0, SnapshotKind::Named).has_value());
+  rlimit saved_limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  rlimit low = saved_limit;
+  low.rlim_cur = rebuilt - (16u << 10);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+  auto saved = save_serial(limited, grown, nullptr);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved_limit), 0);
+  ASSERT_TRUE(saved.has_value()) << message(saved.error());
+  EXPECT_EQ(page_size(limited), 1024u);
+  EXPECT_EQ(load(limited).value().blocks, grown.blocks);
+  EXPECT_EQ(listing(dir.path()), "doc.vorlan;limited.vorlan;season.vorlan;");
+}
+
 // Past a file-size limit a write fails with EFBIG (the test programs ignore
 // SIGXFSZ, which would otherwise end them): the save fails as on a full disk.
 TEST(Serial, AFileSizeLimitFailsTheSaveCleanly) {

@@ -761,13 +761,11 @@ Task App::handle(Message m) {
       return Task::none();
     case Tag::RestoreRecovery:
       return editing::guard_unsaved(*this, {Pending::Restore{take<Tag::RestoreRecovery>(m)}});
-    case Tag::OpenAsOwn: {
-      // The writer takes the document back from a machine that holds it no more.
-      auto path = take<Tag::OpenAsOwn>(m);
-      files::let_go_of_other_machine(path);
+    case Tag::OpenAsOwn:
+      // The writer takes the document back from a machine that holds it no more; its lock is
+      // let go of only once the open goes ahead, never when the writer cancels it.
       toast_shown.reset();
-      return editing::guard_unsaved(*this, {Pending::Open{std::move(path)}});
-    }
+      return editing::guard_unsaved(*this, {Pending::Open{take<Tag::OpenAsOwn>(m), true}});
     case Tag::ExportAs:
       return files::export_as(*this, files::format_code(take<Tag::ExportAs>(m)));
     case Tag::ExportAsTo: {

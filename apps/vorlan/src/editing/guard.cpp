@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "app/document_bound.hpp"
+#include "files/document_lock.hpp"
 #include "files/files.hpp"
 #include "files/recovery.hpp"
 #include "interface/strings/strings.hpp"
@@ -52,7 +53,10 @@ struct Proceed {
       return bound_to(document, Message::opened(std::move(chosen)));
     });
   }
-  Task operator()(const Pending::Open& open) const { return files::open_path(app, open.path); }
+  Task operator()(const Pending::Open& open) const {
+    if (open.as_own) files::let_go_of_other_machine(open.path);
+    return files::open_path(app, open.path);
+  }
   Task operator()(const Pending::NewFromTemplate& t) const {
     app.close_overlays();
     app.new_from(t.kind);

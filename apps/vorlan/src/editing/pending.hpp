@@ -23,6 +23,9 @@ struct Pending {
   };
   struct Open {
     std::filesystem::path path;
+    // Taken back from another machine that holds it no more ("Open as mine"): its lock there is
+    // let go of as the document opens.
+    bool as_own = false;
     friend bool operator==(const Open&, const Open&) = default;
   };
   struct NewFromTemplate {

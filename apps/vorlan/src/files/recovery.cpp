@@ -137,6 +137,14 @@ void name_sides(const std::filesystem::path& recovery, const SideFiles& sides) {
   }
 }
 
+// After a copy into a recovery file failed: a copy that made no file (a full disk) leaves no side
+// files naming it. One that failed over an earlier copy leaves that copy and its side files be:
+// they hold the words typed up to then.
+void drop_sides_of_no_copy(const std::filesystem::path& recovery) {
+  std::error_code missing;
+  if (!std::filesystem::exists(recovery, missing) && !missing) remove_recovery(recovery);
+}
+
 }  // namespace
 
 // ---- The locks ----
@@ -576,22 +584,22 @@ Task autosave(App& app) {
           (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                                   daily->since);
         if (recovery && !refused) name_sides(target, sides);
+        const auto to_fallback = [&] {
+          if (!fallback) return;
+          name_sides(*fallback, sides);
+          if (!vorlan_store::save_serial(*fallback, *script, episodes, private_copy()))
+            drop_sides_of_no_copy(*fallback);
+        };
         if (refused) {
           result.error = refused;
+          to_fallback();
         } else if (auto saved = vorlan_store::save_serial(
                        target, *script, episodes,
                        recovery ? private_copy() : vorlan_store::WriteOptions{});
                    !saved) {
           result.error = failure_text(from_store(saved.error(), true), urdu);
-          // A first copy that made no file (a full disk) leaves no side files naming it.
-          std::error_code missing;
-          if (recovery && !std::filesystem::exists(target, missing) && !missing)
-            remove_recovery(target);
-          if (fallback) {
-            name_sides(*fallback, sides);
-            if (!vorlan_store::save_serial(*fallback, *script, episodes, private_copy()))
-              remove_recovery(*fallback);
-          }
+          if (recovery) drop_sides_of_no_copy(target);
+          to_fallback();
         } else {
           if (rescued && !rescued_gone) remove_recovery(*rescued);
           if (ahead) remove_recovery(*ahead);  // the document holds it all
@@ -616,8 +624,10 @@ bool copy_ahead_of_save(App& app) {
   name_sides(own, ready_own_file(app));
   const auto serial = store_serial(app);
   if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr,
-                                 private_copy()))
+                                 private_copy())) {
+    drop_sides_of_no_copy(own);
     return false;
+  }
   drop_rescued(app);
   return copy.running && !copied_in_place(app);
 }

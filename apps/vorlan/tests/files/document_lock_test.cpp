@@ -7,8 +7,13 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <toolkit/run.hpp>
 #include <vorlan_store/serial.hpp>
 
+#include <chrono>
+#include <thread>
+
+#include "../interface/ui_support.hpp"
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "files/document_lock.hpp"
@@ -17,6 +22,7 @@
 #include "files/recovery_lock.hpp"
 #include "files/sweep.hpp"
 #include "files/write_gate.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan {
 namespace {
@@ -174,6 +180,84 @@ TEST(DocumentLock, TheLockBesideTheDocumentNamesItsHolder) {
     EXPECT_FALSE(files::write_to(second.app, doc, true));
     EXPECT_EQ(text_in(doc), "Rain.");
   }
+}
+
+// The absolute bounds of the first enabled button whose press sends a message of `tag`.
+std::optional<toolkit::Rect> button_sending(const toolkit::Element& e, const toolkit::LayoutNode& n,
+                                            Message::Tag tag, toolkit::Point origin = {}) {
+  const toolkit::Point at{origin.x + n.bounds.x, origin.y + n.bounds.y};
+  if (const auto* b = std::get_if<toolkit::ButtonProps>(&e.props); b && b->on_press)
+    if (const auto* m = std::any_cast<Message>(&*b->on_press); m && m->tag == tag)
+      return toolkit::Rect{at.x, at.y, n.bounds.width, n.bounds.height};
+  for (std::size_t i = 0; i < std::min(e.children.size(), n.children.size()); ++i)
+    if (auto r = button_sending(e.children[i], n.children[i], tag, at)) return r;
+  return std::nullopt;
+}
+
+// A lock that a machine gone for good left beside the document: the notice naming its holder
+// offers "Open as mine", and a click on it in the window opens the document as the writer's own,
+// with its lock taken here; what the writer types then is saved in place.
+TEST(DocumentLock, AnotherMachinesLockIsTakenBackByOpenAsMine) {
+  test::qt_app();
+  test::TempDir shared;
+  const auto doc = shared.path / "porch.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+  const auto lock = shared.path / ".porch.vorlan.lock";
+  test::write_file(lock, "pid=4242\nhost=elsewhere.example\nuser=sam\n");
+  {
+    // Words typed in the copy ask first; cancelled, nothing is taken back.
+    Instance asked(shared.path / "data", "session-2-2", doc);
+    asked.type_at_end(" Typed in the copy.");
+    const Task task = asked.app.update(Message::open_as_own(doc));
+    const auto* ask = test::find_task<Task::Ask>(task);
+    ASSERT_NE(ask, nullptr) << "the unsaved question";
+    asked.app.update(ask->then(std::size_t(2)));
+    EXPECT_FALSE(asked.app.path);
+    ASSERT_TRUE(files::lock_holder(lock));
+    EXPECT_EQ(files::lock_holder(lock)->host, "elsewhere.example");
+  }
+  Instance copy(shared.path / "data", "session-1-1", doc);
+  ASSERT_FALSE(copy.app.path);
+  ASSERT_TRUE(copy.app.toast_shown);
+  ASSERT_TRUE(copy.app.toast_shown->action);
+  EXPECT_EQ(copy.app.toast_shown->action->value, ToastAction{ToastAction::OpenAsOwn{doc}}.value);
+  EXPECT_EQ(i18n::view_strings_for(false).files.open_as_own, "Open as mine");
+
+  toolkit::Program<App, Message> window(toolkit::Settings{}, [&] {
+    return std::pair{std::move(copy.app), Task::none()};
+  });
+  App& app = window.app();
+  toolkit::Runtime& rt = window.runtime();
+  rt.inject(toolkit::event::WindowResized{{1360, 880}, 1});
+  rt.pump();
+  const auto button = button_sending(rt.ui().root(), rt.ui().layout(), Message::Tag::OpenAsOwn);
+  ASSERT_TRUE(button) << "the notice offers to open the document as the writer's own";
+  const toolkit::Point at = button->center();
+  rt.inject(toolkit::event::PointerMoved{at});
+  rt.inject(toolkit::event::PointerPressed{toolkit::MouseButton::Left, at, 1});
+  rt.inject(toolkit::event::PointerReleased{toolkit::MouseButton::Left, at});
+  for (int i = 0; i < 200 && app.path != doc; ++i) {
+    rt.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(app.path, doc);
+  EXPECT_FALSE(app.toast_shown && app.toast_shown->action) << "no notice of a copy any more";
+  const auto holder = files::lock_holder(lock);
+  ASSERT_TRUE(holder);
+  EXPECT_EQ(holder->pid, ::getpid());
+  EXPECT_FALSE(files::open_in_another_window(app, doc));
+
+  const auto last = app.editor.script.blocks.size() - 1;
+  app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
+  for (const char* c : {" ", "S", "u", "n", "."}) {
+    rt.inject(toolkit::event::KeyPressed{toolkit::Key::of(c), {}, c, std::nullopt, false});
+    rt.pump();
+  }
+  rt.inject(toolkit::event::KeyPressed{
+      toolkit::Key::of("s"), {.control = true}, std::string(1, char('s' & 0x1F)), 's', false});
+  rt.pump();
+  EXPECT_EQ(app.editor.saved_revision, app.editor.revision);
+  EXPECT_EQ(text_in(doc), "Rain. Sun.");
 }
 
 // Two processes, each with a home folder of its own, on one shared document: the second is told

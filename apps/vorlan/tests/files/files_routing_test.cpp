@@ -6,6 +6,7 @@
 #include <random>
 
 #include <vorlan_core/script.hpp>
+#include <vorlan_store/document.hpp>
 
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
@@ -110,6 +111,32 @@ TEST(FilesRouting, RoundTripsThroughSaveAndOpen) {
     (void)files::open_path(app, file);
     EXPECT_EQ(app.editor.script.blocks.back().text, want.back() + "!") << "saved in place";
   }
+}
+
+// A new document of one line, saved through the save dialog and then in place, copied
+// automatically in between: the file stays small.
+TEST(FilesRouting, ANewOneLineDocumentIsASmallFile) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.update(Message::new_script());
+  test::type(app, "Rain.");
+  const fs::path file = b->dir.path / "rain.vorlan";
+  Task task = app.update(Message::save());
+  const auto* pick = task.get<Task::PickFile>();
+  ASSERT_NE(pick, nullptr) << "the save dialog";
+  app.update(pick->then(file));
+  ASSERT_TRUE(app.path && *app.path == file);
+  EXPECT_LT(fs::file_size(file), 64u << 10);
+
+  test::type(app, " Then sun.");
+  Task copy = app.update(Message::autosave_tick());
+  if (const auto* work = copy.get<Task::Perform>())
+    if (auto done = work->work()) app.update(std::move(*done));
+  test::type(app, "!");
+  app.update(Message::save());
+  EXPECT_LT(fs::file_size(file), 64u << 10);
+  EXPECT_EQ(vorlan_store::load(file).value().blocks.back().text,
+            app.editor.script.blocks.back().text);
 }
 
 // A path without an extension opens as Fountain and is written as a .vorlan database.

@@ -8,10 +8,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -566,6 +568,51 @@ TEST(Recovery, ARestoredDocumentCopiedInPlaceNeverLeavesTheOlderFileOffered) {
   EXPECT_EQ(offered_after_a_kill(f), std::nullopt);
   EXPECT_NE(vorlan_store::load_serial(origin)->script.blocks.front().text.find("AFTER RESTORE"),
             std::string::npos);
+}
+
+// A document whose own file takes no copy (here the gate refuses it: a folder stands at its
+// path) has its copies kept in this run's file. Should a later copy fail there too (a full disk,
+// here a file-size limit), the earlier one stays, with the side file naming its document; a first
+// copy that made no file leaves no side file behind.
+TEST(Recovery, AFailedCopyKeepsTheCopyBeforeIt) {
+  Fixture f;
+  const fs::path file = f.saved_in_place();
+  fs::remove(file);
+  fs::create_directories(file);
+  // The copy's work, as the worker runs it, under a file-size limit when one is given.
+  const auto copy = [&](std::optional<rlim_t> limit) {
+    const Task task = f.app.update(Message::autosave_tick());
+    const auto* work = task.get<Task::Perform>();
+    ASSERT_NE(work, nullptr);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+    if (limit) {
+      const rlimit low{*limit, saved.rlim_max};
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    }
+    auto result = work->work();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, signal);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->get<Message::Tag::Autosaved>().error) << "never in the document's file";
+    f.app.update(std::move(*result));
+  };
+
+  test::type(f.app, "First words.");
+  copy(1024);
+  EXPECT_FALSE(fs::exists(f.recovery()));
+  EXPECT_FALSE(fs::exists(files::origin_file(f.recovery())));
+
+  copy(std::nullopt);
+  ASSERT_TRUE(fs::exists(f.recovery()));
+  const auto first = vorlan_store::load_serial(f.recovery())->script.blocks;
+  EXPECT_EQ(first, f.app.editor.script.blocks);
+  f.app.update(Message::pasted(std::string(20000, 'x')));
+  copy(fs::file_size(f.recovery()));
+  ASSERT_TRUE(fs::exists(f.recovery())) << "the earlier copy stays";
+  EXPECT_EQ(vorlan_store::load_serial(f.recovery())->script.blocks, first);
+  EXPECT_EQ(test::read_file(files::origin_file(f.recovery())), file.string());
 }
 
 // ---- Starts after crashes ----

@@ -525,6 +525,30 @@ TEST(SerialSkeleton, KeepsActLinesWithEmptyHeadingsAndAlwaysOneHeading) {
   EXPECT_EQ(one[1], Block::make(K::SceneHeading, ""));
 }
 
+// A serial another program left in WAL mode, its log beside it (it ended without closing the
+// file), named at start: it opens the first time with what the log holds, no notice.
+TEST(SerialOpen, AFileLeftInWalModeOpensAtStart) {
+  test::TempDir dir;
+  const auto file = dir.path / "Pilot.vorlan", left = dir.path / "Left.vorlan";
+  const auto serial = test::stored_serial(5, 1);
+  ASSERT_TRUE(vorlan_store::save_serial(file, test::episode_script(1), &serial).has_value());
+  {
+    auto db = vorlan_store::open(file);
+    ASSERT_TRUE(db);
+    ASSERT_TRUE(db->exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"));
+    ASSERT_TRUE(db->exec("UPDATE blocks SET text = text || ' (logged)' WHERE pos = 0"));
+    std::filesystem::copy_file(file, left);
+    std::filesystem::copy_file(file.string() + "-wal", left.string() + "-wal");
+  }
+  auto b = test::boot_app({left});
+  App& app = b->app;
+  EXPECT_EQ(app.path, left);
+  EXPECT_FALSE(app.toast_shown) << app.toast_shown->message;
+  ASSERT_TRUE(app.serial);
+  EXPECT_EQ(app.serial->count(), 5u);
+  EXPECT_EQ(app.editor.script.blocks.front().text, "INT. HOUSE 1 - DAY (logged)");
+}
+
 TEST(SerialNumbered, RewritesEpisodeLinesInTheirOwnDigits) {
   const auto fields = serial::numbered(with_acts(), 3);
   EXPECT_EQ(fields[0].value, "Monsoon");
