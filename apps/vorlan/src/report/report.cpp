@@ -107,6 +107,7 @@ Task open_report(App& app) {
   app.compare.reset();
   app.home.reset();
   app.report_open = true;
+  app.screen_list = {};
   return Task::scroll_to("report", std::nullopt, 0.0f);
 }
 
