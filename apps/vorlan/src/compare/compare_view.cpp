@@ -112,14 +112,20 @@ std::string row_key(bool rtl, const Item& item, std::span<const Block> old_block
   if (const auto* h = std::get_if<Heading>(&item)) {
     (key += "\x1fheading\x1f") += h->text;
   } else if (const auto* c = std::get_if<diff::Changed>(&std::get<Change>(item).row)) {
-    key += "\x1f" "changed";
+    key +=
+        "\x1f"
+        "changed";
     add(old_blocks, c->old_index);
     add(blocks, c->new_index);
   } else if (const auto* r = std::get_if<diff::Removed>(&std::get<Change>(item).row)) {
-    key += "\x1f" "cut";
+    key +=
+        "\x1f"
+        "cut";
     add(old_blocks, r->old_index);
   } else if (const auto* a = std::get_if<diff::Added>(&std::get<Change>(item).row)) {
-    key += "\x1f" "new";
+    key +=
+        "\x1f"
+        "new";
     add(blocks, a->new_index);
   }
   return key;
@@ -322,12 +328,30 @@ Element screen(const App& app) {
     if (const auto* h = std::get_if<Heading>(&c.items[i])) return heading_item(rtl, h->text, room);
     return change_row(rtl, std::get<Change>(c.items[i]), c.old.blocks, blocks);
   };
-  std::vector<float> pitches(c.items.size());
-  for (std::size_t i = 0; i < c.items.size(); ++i) {
-    pitches[i] = ui::row_height(row_key(rtl, c.items[i], c.old.blocks, blocks), room,
-                                [&] { return build(i); });
-    if (i + 1 < c.items.size()) pitches[i] += kRowGap;
+  // Looking up every row's height by its texts costs more than the rows in sight: the pitches
+  // are kept while the same comparison of the same script is shown at the same width.
+  struct Kept {
+    const Compare* compare = nullptr;
+    std::int64_t id = 0;
+    std::size_t items = 0, blocks = 0;
+    std::uint64_t revision = 0;
+    float room = 0;
+    bool rtl = false;
+    std::vector<float> pitches;
+  };
+  thread_local Kept kept;
+  if (kept.compare != &c || kept.id != c.id || kept.items != c.items.size() ||
+      kept.blocks != blocks.size() || kept.revision != app.editor.revision || kept.room != room ||
+      kept.rtl != rtl) {
+    kept = {&c, c.id, c.items.size(), blocks.size(), app.editor.revision, room, rtl, {}};
+    kept.pitches.resize(c.items.size());
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+      kept.pitches[i] = ui::row_height(row_key(rtl, c.items[i], c.old.blocks, blocks), room,
+                                       [&] { return build(i); });
+      if (i + 1 < c.items.size()) kept.pitches[i] += kRowGap;
+    }
   }
+  const std::vector<float>& pitches = kept.pitches;
   const auto& seen = app.screen_list;
   const float visible = seen.bounds.height > 0 ? seen.bounds.height
                         : app.window_size      ? app.window_size->height
