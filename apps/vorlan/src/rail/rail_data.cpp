@@ -293,6 +293,7 @@ void follow_in_place(RailData& d, const App& app, vorlan_layout::typeset::Touche
   const auto& script = app.editor.script;
   const auto& blocks = script.blocks;
   d.speeches.reset();
+  d.breakdown.reset();
   const std::size_t n_old = d.blocks, n_new = blocks.size();
   const std::size_t before = std::min({touched.before, n_old, n_new});
   const std::size_t after = std::min({touched.after, n_old - before, n_new - before});

@@ -15,6 +15,10 @@
 
 #include "app/app.hpp"
 
+namespace vorlan::report {
+struct Breakdown;
+}
+
 namespace vorlan {
 
 // Which way a scene row's text reads, which sets its height.
@@ -73,6 +77,9 @@ struct RailData {
   // The open profile's speeches, found when first asked for: they follow from the blocks alone
   // and the names the profiles link, so a letter typed into the profile finds them here.
   mutable std::optional<ProfileSpeeches> speeches;
+  // The report's scene rows, lengths, pages and cast, found when the report first shows them: a
+  // frame of the report need not read every heading again.
+  mutable std::shared_ptr<const report::Breakdown> breakdown;
 };
 
 // Everything above freshly computed.

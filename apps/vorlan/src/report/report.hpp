@@ -1,11 +1,12 @@
 #pragma once
 // The report screen: what it shows of the open script (scene rows with their lengths and pages,
 // the speaking parts, the six figures), opening and leaving it, the scene breakdown as a CSV
-// file, and the pieces its view is built from. Only the heights of the tables' rows are kept
-// between frames, by what each row shows.
+// file, and the pieces its view is built from. Between frames the breakdown is kept with the
+// rail's data, and the tables' rows' heights by what each row shows.
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,8 @@ struct Breakdown {
 };
 
 Breakdown breakdown(const App& app);
+// The same, kept with the rail's data while the script and its layout stay.
+std::shared_ptr<const Breakdown> kept_breakdown(const App& app);
 
 // The six figures: pages, scenes, minutes, words, speaking parts, places.
 struct Figures {

@@ -275,7 +275,8 @@ Element split_card(i18n::UiLang lang, std::string_view title, std::span<const Se
 
 Element screen(const App& app) {
   const auto& script = app.editor.script;
-  const Breakdown data = breakdown(app);
+  const auto kept = kept_breakdown(app);
+  const Breakdown& data = *kept;
   const bool tables = has_content(script) && !data.scenes.empty();
   const float width = body_width(app);
   // The part of the column in sight, and a whole view more on each side. Each piece is placed
