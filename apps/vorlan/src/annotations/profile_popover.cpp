@@ -215,7 +215,7 @@ float speech_height(const App& app, const vorlan_core::stats::Speech& speech,
 
 // The open profile's speeches, kept with the rail's data while no block changed and the names
 // the profiles link stay: typing into the profile finds them again in no time.
-const ProfileSpeeches& profile_speeches(const App& app) {
+ProfileSpeeches& profile_speeches(const App& app) {
   const auto& script = app.editor.script;
   std::string names = *app.profile;
   for (const auto& profile : script.profiles) {
@@ -225,8 +225,9 @@ const ProfileSpeeches& profile_speeches(const App& app) {
   const auto data = kept_rail_data(app);
   auto& kept = data->speeches;
   if (kept && kept->names == names) return *kept;
-  kept =
-      ProfileSpeeches{std::move(names), vorlan_core::stats::speeches(script, *app.profile), {}, 0};
+  kept.emplace();
+  kept->names = std::move(names);
+  kept->speeches = vorlan_core::stats::speeches(script, *app.profile);
   kept->words = words_of(kept->speeches);
   const auto scenes = block_scenes(script.blocks);
   // A cue past the last block (a list older than the script) counts in the last scene.
@@ -244,21 +245,26 @@ Element lines_group(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
   // Held while the frame is built: a letter that changes a block makes the rail's data anew.
   const auto data = kept_rail_data(app);
-  const ProfileSpeeches& kept = profile_speeches(app);
+  ProfileSpeeches& kept = profile_speeches(app);
   const auto& speeches = kept.speeches;
   const std::string count = s.speeches(app.ui_language, speeches.size()) +
                             std::string(s.separator) + s.words_count(app.ui_language, kept.words);
   const auto& labels = data->labels;
   // Only the rows in sight (and a margin) are built and laid out; the others stand as spaces
-  // of their height.
-  std::vector<float> pitches;
-  pitches.reserve(speeches.size());
-  float total = 0;
-  for (std::size_t i = 0; i < speeches.size(); ++i) {
-    pitches.push_back(speech_height(app, speeches[i], kept.scenes[i], labels) +
-                      (i + 1 < speeches.size() ? kRowGap : 0));
-    total += pitches.back();
+  // of their height, measured once and kept with the speeches for the language.
+  if (kept.language != std::uint8_t(app.ui_language) || kept.pitches.size() != speeches.size()) {
+    kept.pitches.clear();
+    kept.pitches.reserve(speeches.size());
+    kept.total = 0;
+    for (std::size_t i = 0; i < speeches.size(); ++i) {
+      kept.pitches.push_back(speech_height(app, speeches[i], kept.scenes[i], labels) +
+                             (i + 1 < speeches.size() ? kRowGap : 0));
+      kept.total += kept.pitches.back();
+    }
+    kept.language = std::uint8_t(app.ui_language);
   }
+  const std::vector<float>& pitches = kept.pitches;
+  const float total = kept.total;
   // What the card holds above the list (its place, title, text area, hint and the other
   // groups) takes about 470 px of the canvas; the list has the rest, at most 340 px.
   const float cap = std::clamp(app.viewport_height - 470.0f, 60.0f, 340.0f);

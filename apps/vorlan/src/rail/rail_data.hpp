@@ -42,6 +42,10 @@ struct ProfileSpeeches {
   std::vector<vorlan_core::stats::Speech> speeches;
   std::vector<std::optional<std::size_t>> scenes;  // one per speech: its scene's ordinal
   std::uint64_t words = 0;
+  // The rows' pitches in the list, for the interface language `language` names.
+  std::vector<float> pitches;
+  std::uint8_t language = 0xFF;
+  float total = 0;
 };
 
 struct RailData {
