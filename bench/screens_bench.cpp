@@ -3,7 +3,14 @@
 // scenes, and the comparison with half of 900 scenes rewritten. A frame is a wheel turn over the
 // screen (down, then back up), handled by the runtime (the overview's scroll report through
 // App::update) and the window drawn. Each reports its frame and the process's resident memory.
+//
+// Then the keys of the fields over a feature of some 128 pages: a letter typed into the command
+// bar, and into the find field once 100 KB were pasted there (and the paste itself), each from
+// the key to the drawn frame and taken back by an untimed Backspace.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
 
 #include <vorlan_store/image.hpp>
 
@@ -75,5 +82,88 @@ void BM_CompareFrame(benchmark::State& state) {
   wheel_frames(state, window);
 }
 BENCHMARK(BM_CompareFrame)->Arg(900)->Unit(benchmark::kMillisecond);
+
+// Made once and never destroyed: a window torn down at exit, after the statics Qt made while it
+// was built, crashes in Qt's teardown.
+AppWindow& feature_window() {
+  static AppWindow* window =
+      std::make_unique<AppWindow>([](vorlan::App& app) {
+        app.set_document(vorlan_bench::feature_script(2250), std::nullopt, std::nullopt);
+        app.close_overlays();
+        app.new_script_open = false;
+      }).release();
+  return *window;
+}
+
+// A letter typed into the focused field and taken back, the letter's frame timed.
+void letters(benchmark::State& state, AppWindow& window) {
+  using Clock = std::chrono::steady_clock;
+  const auto a = vorlan_bench::typed("a");
+  const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
+  for (int i = 0; i < 3; ++i) window.key(a), window.key(back);  // first-frame caches
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    window.key(a);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    window.key(back);
+  }
+  state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
+}
+
+void BM_LetterInCommandBar(benchmark::State& state) {
+  AppWindow& window = feature_window();
+  window.app().close_overlays();
+  window.send(vorlan::Message::open_command_bar());
+  window.finish();
+  letters(state, window);
+  if (!window.app().command_bar) state.SkipWithError("the command bar closed");
+  window.app().close_overlays();
+  window.finish();
+}
+BENCHMARK(BM_LetterInCommandBar)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Some 100 KB of the script's own text, on one line as a paste into a one-line field leaves it.
+std::string pasted(const vorlan::App& app) {
+  std::string out;
+  for (const auto& block : app.editor.script.blocks) {
+    if (out.size() >= 100'000) break;
+    (out += block.text) += ' ';
+  }
+  return out;
+}
+
+void BM_FindPaste(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  AppWindow& window = feature_window();
+  window.app().close_overlays();
+  window.send(vorlan::Message::open_find(false));
+  window.finish();
+  const std::string text = pasted(window.app());
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    window.send(vorlan::Message::find_input(text));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    window.send(vorlan::Message::find_input(""));
+  }
+  state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
+  window.send(vorlan::Message::close_find());
+  window.finish();
+}
+BENCHMARK(BM_FindPaste)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_KeyInFindAfterPaste(benchmark::State& state) {
+  AppWindow& window = feature_window();
+  window.app().close_overlays();
+  window.send(vorlan::Message::open_find(false));
+  window.send(vorlan::Message::find_input(pasted(window.app())));
+  window.finish();
+  const std::size_t before = window.app().find ? window.app().find->query.size() : 0;
+  letters(state, window);
+  if (!window.app().find || window.app().find->query.size() != before)
+    state.SkipWithError("the keys did not reach the find field");
+  window.send(vorlan::Message::close_find());
+  window.finish();
+}
+BENCHMARK(BM_KeyInFindAfterPaste)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

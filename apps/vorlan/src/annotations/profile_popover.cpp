@@ -23,6 +23,7 @@
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
+#include "rail/rail_data.hpp"
 #include "readthrough/views/view.hpp"
 
 namespace vorlan::view {
@@ -212,31 +213,58 @@ float speech_height(const App& app, const vorlan_core::stats::Speech& speech,
                         [&] { return speech_row(app, speech, scene, labels); });
 }
 
+// The open profile's speeches, kept with the rail's data while no block changed and the names
+// the profiles link stay: typing into the profile finds them again in no time.
+ProfileSpeeches& profile_speeches(const App& app) {
+  const auto& script = app.editor.script;
+  std::string names = *app.profile;
+  for (const auto& profile : script.profiles) {
+    (names += '\x1e') += profile.name;
+    for (const auto& other : profile.also) (names += '\x1f') += other;
+  }
+  const auto data = kept_rail_data(app);
+  auto& kept = data->speeches;
+  if (kept && kept->names == names) return *kept;
+  kept.emplace();
+  kept->names = std::move(names);
+  kept->speeches = vorlan_core::stats::speeches(script, *app.profile);
+  kept->words = words_of(kept->speeches);
+  const auto scenes = block_scenes(script.blocks);
+  // A cue past the last block (a list older than the script) counts in the last scene.
+  kept->scenes.reserve(kept->speeches.size());
+  for (const auto& speech : kept->speeches)
+    kept->scenes.push_back(scenes.empty()
+                               ? std::nullopt
+                               : scenes[std::min<std::size_t>(speech.cue, scenes.size() - 1)]);
+  return *kept;
+}
+
 Element lines_group(const App& app) {
   const bool urdu = app.is_urdu();
   const auto& p = theme::p();
   const auto& s = i18n::strings_for(app.ui_language);
-  const auto speeches = vorlan_core::stats::speeches(app.editor.script, *app.profile);
+  // Held while the frame is built: a letter that changes a block makes the rail's data anew.
+  const auto data = kept_rail_data(app);
+  ProfileSpeeches& kept = profile_speeches(app);
+  const auto& speeches = kept.speeches;
   const std::string count = s.speeches(app.ui_language, speeches.size()) +
-                            std::string(s.separator) +
-                            s.words_count(app.ui_language, words_of(speeches));
-  const auto labels = app.editor.script.scene_labels();
-  const auto scenes = block_scenes(app.editor.script.blocks);
-  // A cue past the last block (a list older than the script) counts in the last scene.
-  const auto scene_of = [&](const vorlan_core::stats::Speech& speech) {
-    return scenes.empty() ? std::nullopt
-                          : scenes[std::min<std::size_t>(speech.cue, scenes.size() - 1)];
-  };
+                            std::string(s.separator) + s.words_count(app.ui_language, kept.words);
+  const auto& labels = data->labels;
   // Only the rows in sight (and a margin) are built and laid out; the others stand as spaces
-  // of their height.
-  std::vector<float> pitches;
-  pitches.reserve(speeches.size());
-  float total = 0;
-  for (std::size_t i = 0; i < speeches.size(); ++i) {
-    pitches.push_back(speech_height(app, speeches[i], scene_of(speeches[i]), labels) +
-                      (i + 1 < speeches.size() ? kRowGap : 0));
-    total += pitches.back();
+  // of their height, measured once and kept with the speeches for the language.
+  if (kept.language != std::uint8_t(app.ui_language) || kept.pitches.size() != speeches.size()) {
+    kept.pitches.clear();
+    kept.pitches.reserve(speeches.size());
+    kept.total = 0;
+    for (std::size_t i = 0; i < speeches.size(); ++i) {
+      kept.pitches.push_back(speech_height(app, speeches[i], kept.scenes[i], labels) +
+                             (i + 1 < speeches.size() ? kRowGap : 0));
+      kept.total += kept.pitches.back();
+    }
+    kept.language = std::uint8_t(app.ui_language);
   }
+  const std::vector<float>& pitches = kept.pitches;
+  const float total = kept.total;
   // What the card holds above the list (its place, title, text area, hint and the other
   // groups) takes about 470 px of the canvas; the list has the rest, at most 340 px.
   const float cap = std::clamp(app.viewport_height - 470.0f, 60.0f, 340.0f);
@@ -245,7 +273,7 @@ Element lines_group(const App& app) {
   const float offset = std::clamp(seen.offset.y, 0.0f, std::max(total - visible, 0.0f));
   std::vector<Element> rows = toolkit::virtual_rows(
       pitches, offset, visible, 300, [&](std::size_t i, std::vector<Element>& out) {
-        Element row = speech_row(app, speeches[i], scene_of(speeches[i]), labels);
+        Element row = speech_row(app, speeches[i], kept.scenes[i], labels);
         if (i + 1 < speeches.size())
           row = toolkit::column({std::move(row), toolkit::space(Fill, Fixed(kRowGap))},
                                 {.width = Fill});

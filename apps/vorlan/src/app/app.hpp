@@ -322,6 +322,8 @@ struct App {
   std::optional<std::size_t> rail_followed;
   // Where the list of the open comments or profile popover is scrolled to (none open: nothing).
   toolkit::Viewport popover_list{};
+  // Where the report's or the comparison's column is scrolled to, as last reported.
+  toolkit::Viewport screen_list{};
   bool focus_mode = false;
   bool settings_open = false;
   std::uint8_t settings_tab = 0;  // 0 this script, 1 preferences

@@ -61,7 +61,8 @@ bool is_input(Tag tag) {
 // What the writer does, as against what timers send.
 bool is_activity(Tag tag) {
   return is_input(tag) || tag == Tag::PagesScrolled || tag == Tag::ContentsScrolled ||
-         tag == Tag::PopoverListScrolled || tag == Tag::BoardScrolled || tag == Tag::RailDragMove;
+         tag == Tag::PopoverListScrolled || tag == Tag::BoardScrolled ||
+         tag == Tag::ScreenScrolled || tag == Tag::RailDragMove;
 }
 
 }  // namespace
@@ -605,6 +606,9 @@ Task App::handle(Message m) {
       return Task::none();
     case Tag::PopoverListScrolled:
       popover_list = take<Tag::PopoverListScrolled>(m);
+      return Task::none();
+    case Tag::ScreenScrolled:
+      screen_list = take<Tag::ScreenScrolled>(m);
       return Task::none();
     case Tag::RailPress:
       rail::press(*this, take<Tag::RailPress>(m));

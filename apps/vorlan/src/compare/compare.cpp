@@ -83,6 +83,7 @@ Task open_compare(App& app, std::int64_t id) {
   app.home.reset();
   app.compare =
       Compare::make(id, std::move(label), created, std::move(*loaded), app.editor.script.blocks);
+  app.screen_list = {};
   return Task::scroll_to("compare", std::nullopt, 0.0f);
 }
 

@@ -3,6 +3,8 @@
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
 
+#include <toolkit/virtual_list.hpp>
+
 #include <algorithm>
 #include <string>
 #include <unordered_map>
@@ -15,6 +17,7 @@
 #include "interface/kit/btn.hpp"
 #include "interface/kit/panel.hpp"
 #include "interface/kit/view_head_fit.hpp"
+#include "interface/row_heights.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
@@ -93,6 +96,39 @@ const diff::WordChanges& word_changes(std::string_view old_text, std::string_vie
   Kept& k = kept[key];
   k = {std::string(old_text), std::string(new_text), diff::words(old_text, new_text)};
   return k.words;
+}
+
+constexpr float kRowGap = 6;
+
+// Everything a row's height depends on but the width: its kind, its paragraphs' kinds and texts
+// and the interface's direction.
+std::string row_key(bool rtl, const Item& item, std::span<const Block> old_blocks,
+                    std::span<const Block> blocks) {
+  std::string key = rtl ? "compare rtl" : "compare";
+  const auto add = [&](std::span<const Block> from, std::size_t at) {
+    if (at >= from.size()) return;
+    ((key += '\x1f') += char(from[at].kind)) += from[at].text;
+  };
+  if (const auto* h = std::get_if<Heading>(&item)) {
+    (key += "\x1fheading\x1f") += h->text;
+  } else if (const auto* c = std::get_if<diff::Changed>(&std::get<Change>(item).row)) {
+    key +=
+        "\x1f"
+        "changed";
+    add(old_blocks, c->old_index);
+    add(blocks, c->new_index);
+  } else if (const auto* r = std::get_if<diff::Removed>(&std::get<Change>(item).row)) {
+    key +=
+        "\x1f"
+        "cut";
+    add(old_blocks, r->old_index);
+  } else if (const auto* a = std::get_if<diff::Added>(&std::get<Change>(item).row)) {
+    key +=
+        "\x1f"
+        "new";
+    add(blocks, a->new_index);
+  }
+  return key;
 }
 
 Element clickable(Element cell, std::size_t block) {
@@ -285,25 +321,63 @@ Element screen(const App& app) {
   std::vector<Element> titles{column_title(rtl, s.then, label),
                               column_title(rtl, s.now, std::nullopt)};
   if (rtl) std::ranges::reverse(titles);
-  std::vector<Element> rows;
-  rows.reserve(c.items.size());
+  // Only the rows near the part in sight are built, a whole view on each side; the others stand
+  // as spaces of their height, measured once for what each row shows, 6 px apart.
   const auto& blocks = app.editor.script.blocks;
-  for (const Item& item : c.items) {
-    if (const auto* h = std::get_if<Heading>(&item))
-      rows.push_back(heading_item(rtl, h->text, room));
-    else
-      rows.push_back(change_row(rtl, std::get<Change>(item), c.old.blocks, blocks));
+  const auto build = [&](std::size_t i) {
+    if (const auto* h = std::get_if<Heading>(&c.items[i])) return heading_item(rtl, h->text, room);
+    return change_row(rtl, std::get<Change>(c.items[i]), c.old.blocks, blocks);
+  };
+  // Looking up every row's height by its texts costs more than the rows in sight: the pitches
+  // are kept while the same comparison of the same script is shown at the same width.
+  struct Kept {
+    const Compare* compare = nullptr;
+    std::int64_t id = 0;
+    std::size_t items = 0, blocks = 0;
+    std::uint64_t revision = 0;
+    float room = 0;
+    bool rtl = false;
+    std::vector<float> pitches;
+  };
+  thread_local Kept kept;
+  if (kept.compare != &c || kept.id != c.id || kept.items != c.items.size() ||
+      kept.blocks != blocks.size() || kept.revision != app.editor.revision || kept.room != room ||
+      kept.rtl != rtl) {
+    kept = {&c, c.id, c.items.size(), blocks.size(), app.editor.revision, room, rtl, {}};
+    kept.pitches.resize(c.items.size());
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+      kept.pitches[i] = ui::row_height(row_key(rtl, c.items[i], c.old.blocks, blocks), room,
+                                       [&] { return build(i); });
+      if (i + 1 < c.items.size()) kept.pitches[i] += kRowGap;
+    }
   }
-  Element list = toolkit::container(
-      toolkit::container(toolkit::column(std::move(rows), {.spacing = 6, .width = Fill}),
-                         {.width = Fill, .max_width = 1120}),
-      {.padding = {8, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
-  Element scroll = toolkit::scrollable(std::move(list),
-                                       {.id = "compare",
-                                        .scrollbar = {.width = 6, .margin = 3, .scroller_width = 6},
-                                        .width = Fill,
-                                        .height = Fill,
-                                        .style = theme::scrollbar});
+  const std::vector<float>& pitches = kept.pitches;
+  const auto& seen = app.screen_list;
+  const float visible = seen.bounds.height > 0 ? seen.bounds.height
+                        : app.window_size      ? app.window_size->height
+                                               : app.viewport_height;
+  // The rows begin below the list's top padding of 8.
+  const float at = seen.offset.y - 8;
+  std::vector<Element> rows =
+      toolkit::virtual_rows(toolkit::rows_within(pitches, at - visible, at + 2 * visible),
+                            [&](std::size_t i, std::vector<Element>& out) {
+                              out.push_back(build(i));
+                              if (i + 1 < c.items.size())
+                                out.push_back(toolkit::space(Fill, toolkit::Fixed(kRowGap)));
+                            });
+  Element list =
+      toolkit::container(toolkit::container(toolkit::column(std::move(rows), {.width = Fill}),
+                                            {.width = Fill, .max_width = 1120}),
+                         {.padding = {8, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
+  Element scroll = toolkit::scrollable(
+      std::move(list),
+      {.id = "compare",
+       .scrollbar = {.width = 6, .margin = 3, .scroller_width = 6},
+       .on_scroll =
+           [](const toolkit::Viewport& v) { return std::any(Message::screen_scrolled(v)); },
+       .width = Fill,
+       .height = Fill,
+       .style = theme::scrollbar});
   return toolkit::opaque(toolkit::container(
       toolkit::column(
           {toolkit::container(head(app, c, head_room(app, 1120)),

@@ -1,7 +1,8 @@
 #pragma once
 // The height a row of a long list takes when laid out at a given width, measured once for what
-// the row shows and kept per thread (cleared past 8192 rows), so that a list can build only the
-// rows in sight and stand the others as spaces of their height.
+// the row shows and kept per thread (cleared past 32768 rows: a comparison of a long script has
+// thousands), so that a list can build only the rows in sight and stand the others as spaces of
+// their height.
 #include <functional>
 #include <string>
 
@@ -13,5 +14,8 @@ namespace vorlan::ui {
 // measured.
 float row_height(std::string key, float width, const std::function<toolkit::Element()>& build);
 std::size_t row_height_cache_size();
+// The height `e` takes laid out `width` wide, measured now and not kept: for the few pieces of a
+// screen whose look has no short name, above a long list that builds only the rows in sight.
+float laid_out_height(toolkit::Element e, float width);
 
 }  // namespace vorlan::ui

@@ -111,12 +111,20 @@ void finish(RailData& d, const App& app) {
   d.positions.assign(d.scenes.size(), std::nullopt);
 }
 
+// What raised the revision since the pages were last laid out (a letter in a profile, say)
+// changed nothing the rail shows when no block changed.
 bool fresh_for(const RailData& data, const App& app) {
-  return data.layout_pass == app.layout_pass && data.revision == app.editor.revision &&
+  return data.layout_pass == app.layout_pass &&
+         (data.revision == app.editor.revision || blocks_as_laid_out(app)) &&
          data.document == app.document_count && data.blocks == app.editor.script.blocks.size();
 }
 
 }  // namespace
+
+bool blocks_as_laid_out(const App& app) {
+  return app.editor.touched_to == app.editor.revision &&
+         app.editor.touched == vorlan_layout::typeset::Touched::none();
+}
 
 RailData derive_rail_data(const App& app) {
   const auto& script = app.editor.script;
@@ -284,6 +292,8 @@ void follow_in_place(RailData& d, const App& app, vorlan_layout::typeset::Touche
                      const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
   const auto& script = app.editor.script;
   const auto& blocks = script.blocks;
+  d.speeches.reset();
+  d.breakdown.reset();
   const std::size_t n_old = d.blocks, n_new = blocks.size();
   const std::size_t before = std::min({touched.before, n_old, n_new});
   const std::size_t after = std::min({touched.after, n_old - before, n_new - before});

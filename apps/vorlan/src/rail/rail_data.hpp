@@ -3,6 +3,7 @@
 // frame: the scenes, their labels and the side each row's text reads from; each scene's length is
 // found when its row is first shown and kept with the rest.
 #include <vorlan_core/script.hpp>
+#include <vorlan_core/stats.hpp>
 #include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/touched.hpp>
 
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "app/app.hpp"
+
+namespace vorlan::report {
+struct Breakdown;
+}
 
 namespace vorlan {
 
@@ -28,6 +33,19 @@ struct RailRows {
   std::vector<float> heights;
   std::vector<float> pitches;
   std::vector<double> tops;  // row i's top in the list, and last the list's height
+};
+
+// The speeches of a character as its profile lists them, with the scene each lies in and their
+// words, for the names each profile goes by.
+struct ProfileSpeeches {
+  std::string names;  // the character's, then every profile's with the names it goes by
+  std::vector<vorlan_core::stats::Speech> speeches;
+  std::vector<std::optional<std::size_t>> scenes;  // one per speech: its scene's ordinal
+  std::uint64_t words = 0;
+  // The rows' pitches in the list, for the interface language `language` names.
+  std::vector<float> pitches;
+  std::uint8_t language = 0xFF;
+  float total = 0;
 };
 
 struct RailData {
@@ -60,6 +78,12 @@ struct RailData {
   mutable std::vector<std::optional<std::optional<float>>> positions;
   // Made when first asked for, and followed with the scenes while the language and tray stay.
   mutable RailRows rows;
+  // The open profile's speeches, found when first asked for: they follow from the blocks alone
+  // and the names the profiles link, so a letter typed into the profile finds them here.
+  mutable std::optional<ProfileSpeeches> speeches;
+  // The report's scene rows, lengths, pages and cast, found when the report first shows them: a
+  // frame of the report need not read every heading again.
+  mutable std::shared_ptr<const report::Breakdown> breakdown;
 };
 
 // Everything above freshly computed.
@@ -76,6 +100,8 @@ RailData follow_rail_data(const RailData& old, const App& app,
 // only the positions of the headings on those pages are found again.
 void follow_kept_rail_data(App& app, vorlan_layout::typeset::Touched touched,
                            const std::optional<vorlan_layout::typeset::PlacedAgain>& placed);
+// No block changed since the pages were last laid out, whatever else raised the revision.
+bool blocks_as_laid_out(const App& app);
 // The kept data while the layout and the script are those it was derived from, else fresh data
 // (then kept).
 std::shared_ptr<const RailData> kept_rail_data(const App& app);

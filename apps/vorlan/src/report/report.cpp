@@ -18,6 +18,7 @@
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
 #include "platform/local_time.hpp"
+#include "rail/rail_data.hpp"
 
 namespace vorlan::report {
 
@@ -47,6 +48,12 @@ Breakdown breakdown(const App& app) {
     out.pages.push_back(app.document.printed_page_of_block(row.heading).value_or("1"));
   out.cast = core_report::cast(script, out.scenes);
   return out;
+}
+
+std::shared_ptr<const Breakdown> kept_breakdown(const App& app) {
+  const auto data = kept_rail_data(app);
+  if (!data->breakdown) data->breakdown = std::make_shared<const Breakdown>(breakdown(app));
+  return data->breakdown;
 }
 
 bool has_content(const vorlan_core::script::Script& script) {
@@ -107,6 +114,7 @@ Task open_report(App& app) {
   app.compare.reset();
   app.home.reset();
   app.report_open = true;
+  app.screen_list = {};
   return Task::scroll_to("report", std::nullopt, 0.0f);
 }
 

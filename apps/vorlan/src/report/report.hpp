@@ -1,10 +1,12 @@
 #pragma once
 // The report screen: what it shows of the open script (scene rows with their lengths and pages,
 // the speaking parts, the six figures), opening and leaving it, the scene breakdown as a CSV
-// file, and the pieces its view is built from. Nothing is kept between frames.
+// file, and the pieces its view is built from. Between frames the breakdown is kept with the
+// rail's data, and the tables' rows' heights by what each row shows.
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,6 +28,8 @@ struct Breakdown {
 };
 
 Breakdown breakdown(const App& app);
+// The same, kept with the rail's data while the script and its layout stay.
+std::shared_ptr<const Breakdown> kept_breakdown(const App& app);
 
 // The six figures: pages, scenes, minutes, words, speaking parts, places.
 struct Figures {
@@ -81,19 +85,35 @@ std::uint16_t bar_portion(float share, float total);
 // The share in whole percent, rounded.
 std::uint64_t share_percent(float share, float total);
 
+// The part of the report's column in sight, widened by a margin, measured from the top of the
+// piece being built: a long table builds only the rows that meet it, and the others stand as
+// spaces of their height. By default the whole piece is in sight.
+struct InView {
+  float from = -toolkit::kInfinity;
+  float to = toolkit::kInfinity;
+};
+// A long table's section and the height it takes with every row counted.
+struct Table {
+  Element element;
+  float height = 0;
+};
+// The section's space above and below what it holds.
+constexpr float kSectionPadding = 14;
+
 // The tables take the width of the report's column; a text of the writer's (a name, a place, a
 // cast) ends with "…" where its cell is too narrow, and narrow tables fold columns together.
 // A character's name upper-cased, with the first line of the profile's note under it, each cut
 // to `width`.
 Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name,
             float width = 1e9f);
-Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                   std::span<const vorlan_core::report::CastRow> rows, float width = 1040);
+Table cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                 std::span<const vorlan_core::report::CastRow> rows, float width = 1040,
+                 InView view = {});
 // None when no scene has a note.
-std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                                   float width = 1040);
-Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                        const Breakdown& data, float width = 1040);
+std::optional<Table> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                                 float width = 1040, InView view = {});
+Table breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                      const Breakdown& data, float width = 1040, InView view = {});
 // For a serial: one row per episode, and each character's words across the episodes.
 Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows,
                        float width = 1040);

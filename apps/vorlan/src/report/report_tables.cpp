@@ -5,8 +5,11 @@
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
 
+#include <toolkit/virtual_list.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 #include <variant>
@@ -14,6 +17,7 @@
 #include "interface/fit_text.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/pieces.hpp"
+#include "interface/row_heights.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
@@ -138,6 +142,44 @@ bool latin_heading(const vorlan_core::report::SceneRow& row) {
          vorlan_core::lang::Direction::RightToLeft;
 }
 
+// A long table's section of which only the rows meeting `view` are built: each row's height is
+// measured once for what it shows (`key(i)`, which names the table too), and the rows out of
+// sight stand as spaces of theirs. The head is always built.
+template <class Key, class Build>
+Table long_table(i18n::UiLang lang, std::string_view title, std::string head_key,
+                 const std::function<Element()>& head, std::size_t n, float width, InView view,
+                 const Key& key, const Build& build) {
+  std::string chrome_key = "report section\x1f";
+  ((chrome_key += title) += '\x1f') += char(lang);
+  const float chrome = ui::row_height(std::move(chrome_key), width, [&] {
+    return section(lang, title, toolkit::space(Fill, Fixed(0)));
+  });
+  // The section's sides of 6.
+  const float inner = std::max(width - 2 * 6, 0.0f);
+  (head_key += '\x1f') += char(lang);
+  const float head_height = ui::row_height(std::move(head_key), inner, head);
+  std::vector<float> pitches(n);
+  float rows_height = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    pitches[i] = ui::row_height(key(i), inner, [&] { return build(i); });
+    rows_height += pitches[i];
+  }
+  const float rows_top = chrome - kSectionPadding + head_height;
+  std::vector<Element> lines{head()};
+  for (Element& line : toolkit::virtual_rows(
+           toolkit::rows_within(pitches, view.from - rows_top, view.to - rows_top),
+           [&](std::size_t i, std::vector<Element>&out) { out.push_back(build(i)); }))
+    lines.push_back(std::move(line));
+  return {section(lang, title, toolkit::column(std::move(lines), {.width = Fill})),
+          chrome + head_height + rows_height};
+}
+
+std::string joined(std::span<const std::string_view> captions) {
+  std::string out;
+  for (const auto caption : captions) (out += caption) += '\x1f';
+  return out;
+}
+
 }  // namespace
 
 Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name,
@@ -166,8 +208,8 @@ std::uint64_t dialogue_percent(std::uint64_t words, std::uint64_t total) {
   return (words * 100 + total / 2) / total;
 }
 
-Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                   std::span<const vorlan_core::report::CastRow> rows, float width) {
+Table cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                 std::span<const vorlan_core::report::CastRow> rows, float width, InView view) {
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
   const Width wide[] = {std::uint16_t(3), 64.0f, 72.0f, 72.0f, std::uint16_t(3)};
@@ -187,8 +229,17 @@ Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
   }
   total = std::max<std::uint64_t>(total, 1);
   most = std::max<std::uint64_t>(most, 1);
-  std::vector<Element> lines{table_head(lang, widths, captions)};
-  for (const auto& r : rows) {
+  const auto key = [&](std::size_t i) {
+    const auto& r = rows[i];
+    std::string k = "report cast\x1f";
+    (k += r.name) += '\x1f';
+    if (const auto* profile = script.profile(r.name)) k += profile->note;
+    for (const std::uint64_t n : {r.scenes, r.speeches, r.words, dialogue_percent(r.words, total)})
+      (k += '\x1f') += std::to_string(n);
+    return k;
+  };
+  const auto build = [&](std::size_t i) {
+    const auto& r = rows[i];
     const bool top = r.words == most;
     std::vector<Element> share{
         kit::meter(rtl, top ? theme::Fill::Accent : theme::Fill::Muted,
@@ -208,43 +259,60 @@ Element cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
     Element at_least = toolkit::row(
         {toolkit::space(Fixed(0), Fixed(32)), table_row(lang, widths, std::move(cells))},
         {.width = Fill, .align_y = Align::Center});
-    lines.push_back(row_button(std::move(at_least), {2, 10}, Message::report_next_cue(r.name)));
-  }
-  return section(lang, s.cast, toolkit::column(std::move(lines), {.width = Fill}));
+    return row_button(std::move(at_least), {2, 10}, Message::report_next_cue(r.name));
+  };
+  return long_table(
+      lang, s.cast, "report cast head\x1f" + joined(captions),
+      [&] { return table_head(lang, widths, captions); }, rows.size(), width, view, key, build);
 }
 
-std::optional<Element> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                                   float width) {
+std::optional<Table> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                                 float width, InView view) {
   // Beside the capsule (some 40 px) and its gap of 12.
   const float room = std::max(row_room(width) - 52, 0.0f);
   const bool rtl = urdu(lang);
   const auto labels = script.scene_labels();
-  std::vector<Element> lines;
+  // The blocks of the headings that carry a note, with their scene's number.
+  std::vector<std::pair<std::size_t, std::size_t>> noted;
   std::size_t scene = 0;
   for (std::size_t i = 0; i < script.blocks.size(); ++i) {
     const auto& b = script.blocks[i];
     if (b.kind != ElementKind::SceneHeading) continue;
     const std::size_t number = scene++;
-    if (text::trim(b.note).empty()) continue;
-    const std::string label = number < labels.size() ? labels[number] : std::string();
+    if (!text::trim(b.note).empty()) noted.emplace_back(i, number);
+  }
+  if (noted.empty()) return std::nullopt;
+  const auto label = [&](std::size_t number) {
+    return number < labels.size() ? labels[number] : std::string();
+  };
+  const auto key = [&](std::size_t n) {
+    const auto& b = script.blocks[noted[n].first];
+    std::string k = "report note\x1f";
+    (((k += label(noted[n].second)) += '\x1f') += shown_heading(script, b.text)) += '\x1f';
+    k += text::trim(b.note);
+    return k;
+  };
+  const auto build = [&](std::size_t n) {
+    const auto [i, number] = noted[n];
+    const auto& b = script.blocks[i];
     Element heading = ui::aligned(rtl, text_cell(text::to_upper(shown_heading(script, b.text)),
                                                  theme::p().text_secondary, true, 12, room));
     Element note = ui::aligned(
         rtl, ui::paragraph(text::trim(b.note), theme::p().text, 13, std::min(860.0f, room)));
     std::vector<Element> parts{
-        toolkit::container(view::capsule(rtl, label, false), {.padding = {2, 0, 0, 0}}),
+        toolkit::container(view::capsule(rtl, label(number), false), {.padding = {2, 0, 0, 0}}),
         toolkit::column({std::move(heading), std::move(note)}, {.spacing = 4, .width = Fill})};
     if (rtl) std::ranges::reverse(parts);
-    lines.push_back(row_button(toolkit::row(std::move(parts), {.spacing = 12, .width = Fill}),
-                               {8, 10}, Message::report_note(i)));
-  }
-  if (lines.empty()) return std::nullopt;
-  return section(lang, i18n::strings_for(lang).scene_notes,
-                 toolkit::column(std::move(lines), {.width = Fill}));
+    return row_button(toolkit::row(std::move(parts), {.spacing = 12, .width = Fill}), {8, 10},
+                      Message::report_note(i));
+  };
+  return long_table(
+      lang, i18n::strings_for(lang).scene_notes, "report notes head",
+      [] { return toolkit::space(Fill, Fixed(0)); }, noted.size(), width, view, key, build);
 }
 
-Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                        const Breakdown& data, float width) {
+Table breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
+                      const Breakdown& data, float width, InView view) {
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
   const auto& p = theme::p();
@@ -256,23 +324,46 @@ Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& sc
   const Width slim[] = {40.0f, std::uint16_t(1), 52.0f, 112.0f};
   const std::string_view slim_captions[] = {captions[0], captions[2], captions[4], captions[5]};
   const auto widths = narrow ? resolve(slim, slim_captions, room) : resolve(wide, captions, room);
+  const std::span<const std::string_view> heads =
+      narrow ? std::span<const std::string_view>(slim_captions)
+             : std::span<const std::string_view>(captions);
   float most = std::numeric_limits<float>::epsilon();
   for (float l : data.lengths)
     if (!std::isnan(l)) most = std::max(most, l);
   const auto labels = script.scene_labels();
-  std::vector<Element> lines{narrow ? table_head(lang, widths, slim_captions)
-                                    : table_head(lang, widths, captions)};
-  for (std::size_t i = 0; i < data.scenes.size(); ++i) {
+  const auto length_of = [&](std::size_t i) {
+    return i < data.lengths.size() ? data.lengths[i] : 0.0f;
+  };
+  const auto page_of = [&](std::size_t i) {
+    return i < data.pages.size() ? data.pages[i] : std::string("1");
+  };
+  const auto label_of = [&](std::size_t i) {
+    return i < labels.size() ? labels[i] : data.scenes[i].label;
+  };
+  const auto key = [&](std::size_t i) {
     const auto& row = data.scenes[i];
-    const float length = i < data.lengths.size() ? data.lengths[i] : 0.0f;
-    const std::string page = i < data.pages.size() ? data.pages[i] : "1";
+    std::string k = narrow ? "report scene narrow" : "report scene";
+    const std::string pieces[] = {label_of(i),
+                                  row.prefix,
+                                  row.location,
+                                  row.time,
+                                  page_of(i),
+                                  s.eighths(lang, length_of(i)),
+                                  s.names_list(lang, row.cast)};
+    for (const std::string& piece : pieces) (k += '\x1f') += piece;
+    return k;
+  };
+  const auto build = [&](std::size_t i) {
+    const auto& row = data.scenes[i];
+    const float length = length_of(i);
+    const std::string page = page_of(i);
     const std::string cast = s.names_list(lang, row.cast);
     std::vector<Element> len{
         toolkit::container(ui::label(s.eighths(lang, length), p.text_secondary, 12),
                            {.width = Fixed(44)}),
         kit::meter(rtl, theme::Fill::Muted, length / most, 4)};
     if (rtl) std::ranges::reverse(len);
-    Element capsule = view::capsule(rtl, i < labels.size() ? labels[i] : row.label, false);
+    Element capsule = view::capsule(rtl, label_of(i), false);
     Element page_cell = ui::label(
         rtl ? vorlan_core::lang::format_label(vorlan_core::lang::NumeralStyle::Urdu, page) : page,
         p.text_secondary, 12);
@@ -301,10 +392,12 @@ Element breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& sc
     cells.push_back(std::move(page_cell));
     cells.push_back(std::move(length_cell));
     if (!narrow) cells.push_back(text_cell(cast, p.text_secondary, false, 12, widths[6]));
-    lines.push_back(row_button(table_row(lang, widths, std::move(cells)), {6, 10},
-                               Message::report_go_to_scene(i)));
-  }
-  return section(lang, s.scene_breakdown, toolkit::column(std::move(lines), {.width = Fill}));
+    return row_button(table_row(lang, widths, std::move(cells)), {6, 10},
+                      Message::report_go_to_scene(i));
+  };
+  return long_table(
+      lang, s.scene_breakdown, "report scenes head\x1f" + joined(heads),
+      [&] { return table_head(lang, widths, heads); }, data.scenes.size(), width, view, key, build);
 }
 
 Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows, float width) {

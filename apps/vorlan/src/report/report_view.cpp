@@ -13,6 +13,7 @@
 #include "interface/kit/controls.hpp"
 #include "interface/kit/panel.hpp"
 #include "interface/kit/view_head_fit.hpp"
+#include "interface/row_heights.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
@@ -211,7 +212,7 @@ Element section(i18n::UiLang lang, std::string_view title, Element body) {
                                           {.padding = {0, 10, 4, 10}, .width = Fill}),
                        std::move(body)},
                       {.spacing = 2, .width = Fill}),
-      {.padding = {14, 6}, .width = Fill, .style = theme::tile});
+      {.padding = {kSectionPadding, 6}, .width = Fill, .style = theme::tile});
 }
 
 Element split_card(i18n::UiLang lang, std::string_view title, std::span<const Segment> parts) {
@@ -274,31 +275,57 @@ Element split_card(i18n::UiLang lang, std::string_view title, std::span<const Se
 
 Element screen(const App& app) {
   const auto& script = app.editor.script;
-  const Breakdown data = breakdown(app);
+  const auto kept = kept_breakdown(app);
+  const Breakdown& data = *kept;
   const bool tables = has_content(script) && !data.scenes.empty();
   const float width = body_width(app);
-  std::vector<Element> body{figures_row(app, data, width), writing_card(app, width)};
+  // The part of the column in sight, and a whole view more on each side. Each piece is placed
+  // below the last, 14 px apart: the few short ones measured as they are, the long tables by
+  // their rows' kept heights.
+  const auto& seen = app.screen_list;
+  const float visible = seen.bounds.height > 0 ? seen.bounds.height
+                        : app.window_size      ? app.window_size->height
+                                               : app.viewport_height;
+  const float from = seen.offset.y - visible, to = seen.offset.y + 2 * visible;
+  float top = 0;
+  std::vector<Element> body;
+  const auto place = [&](Element piece) {
+    top += ui::laid_out_height(piece, width) + 14;
+    body.push_back(std::move(piece));
+  };
+  const auto place_table = [&](Table table) {
+    top += table.height + 14;
+    body.push_back(std::move(table.element));
+  };
+  const auto here = [&] { return InView{from - top, to - top}; };
+  place(figures_row(app, data, width));
+  place(writing_card(app, width));
   if (app.serial && app.serial->count() > 1) {
     const auto rows = serial::episode_rows(app);
-    body.push_back(episodes_table(app.ui_language, rows, width));
-    body.push_back(serial_cast_table(app.ui_language, script, rows, width));
+    place(episodes_table(app.ui_language, rows, width));
+    place(serial_cast_table(app.ui_language, script, rows, width));
   }
   if (tables) {
-    body.push_back(split_row(app, data, width));
-    if (!data.cast.empty()) body.push_back(cast_table(app.ui_language, script, data.cast, width));
-    if (auto notes = notes_table(app.ui_language, script, width)) body.push_back(std::move(*notes));
-    body.push_back(breakdown_table(app.ui_language, script, data, width));
+    place(split_row(app, data, width));
+    if (!data.cast.empty())
+      place_table(cast_table(app.ui_language, script, data.cast, width, here()));
+    if (auto notes = notes_table(app.ui_language, script, width, here()))
+      place_table(std::move(*notes));
+    place_table(breakdown_table(app.ui_language, script, data, width, here()));
   }
   Element column = toolkit::container(
       toolkit::container(toolkit::column(std::move(body), {.spacing = 14, .width = Fill}),
                          {.width = Fill, .max_width = 1040}),
       {.padding = {0, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
-  Element scroll = toolkit::scrollable(std::move(column),
-                                       {.id = "report",
-                                        .scrollbar = {.width = 6, .margin = 3, .scroller_width = 6},
-                                        .width = Fill,
-                                        .height = Fill,
-                                        .style = theme::scrollbar});
+  Element scroll = toolkit::scrollable(
+      std::move(column),
+      {.id = "report",
+       .scrollbar = {.width = 6, .margin = 3, .scroller_width = 6},
+       .on_scroll =
+           [](const toolkit::Viewport& v) { return std::any(Message::screen_scrolled(v)); },
+       .width = Fill,
+       .height = Fill,
+       .style = theme::scrollbar});
   return toolkit::opaque(toolkit::container(
       toolkit::column({toolkit::container(head(app, tables, width),
                                           {.padding = {18, 28}, .width = Fill, .max_width = 1096}),

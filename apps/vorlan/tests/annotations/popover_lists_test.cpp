@@ -3,10 +3,12 @@
 // same wherever it is scrolled to.
 #include <gtest/gtest.h>
 
+#include <toolkit/run.hpp>
 #include <toolkit/ui.hpp>
 
 #include "../interface/ui_support.hpp"
 #include "annotation_support.hpp"
+#include "rail/rail_data.hpp"
 
 namespace vorlan {
 namespace {
@@ -136,6 +138,62 @@ TEST(PopoverLists, AProfileBuildsOnlyTheSpeechesInSightAtTheirHeights) {
     EXPECT_GT(there.rows, 0u) << y;
     EXPECT_NEAR(there.extent, top.extent, 0.5f) << "scrolled to " << y;
   }
+}
+
+// Through the window's runtime: a letter typed into a profile keeps the speeches its list found
+// (and the rail's data), while a name linked to the character and a line of the character's
+// rewritten on the page each show in the list.
+TEST(PopoverLists, ALetterInAProfileKeepsItsSpeechesUntilTheyChange) {
+  test::qt_app();
+  auto booted = test::boot_app();
+  vorlan_core::script::Script script;
+  for (std::size_t i = 0; i < 90; ++i) {
+    if (i % 10 == 0)
+      script.blocks.push_back(test::Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i)));
+    script.blocks.push_back(test::Block::make(K::Character, i % 3 ? "SARA" : "SAZ"));
+    script.blocks.push_back(test::Block::make(K::Dialogue, "Line " + std::to_string(i) + "."));
+  }
+  toolkit::Program<App, Message> program(toolkit::Settings{}, [&] {
+    App app = std::move(booted->app);
+    app.set_document(std::move(script), std::nullopt, std::nullopt);
+    app.close_overlays();
+    app.new_script_open = false;
+    return std::pair{std::move(app), Task::none()};
+  });
+  auto& runtime = program.runtime();
+  App& app = program.app();
+  runtime.pump();
+  const auto listed = [&] {
+    return app.rail_data && app.rail_data->speeches ? app.rail_data->speeches->speeches
+                                                    : std::vector<vorlan_core::stats::Speech>{};
+  };
+
+  runtime.post(Message::open_profile("SARA"));
+  runtime.pump();
+  ASSERT_EQ(listed().size(), 60u);
+  const auto* kept = app.rail_data.get();
+  runtime.inject(toolkit::event::KeyPressed{toolkit::Key::of("a"), {}, "a", std::nullopt, false});
+  runtime.pump();
+  ASSERT_NE(app.editor.script.profile("SARA"), nullptr) << "the letter reached the profile";
+  EXPECT_EQ(app.editor.script.profile("SARA")->note, "a");
+  EXPECT_EQ(app.rail_data.get(), kept) << "nothing the rail shows changed";
+  EXPECT_EQ(listed().size(), 60u);
+
+  runtime.post(Message::link_name({"SARA", "SAZ"}));
+  runtime.pump();
+  EXPECT_EQ(listed().size(), 90u) << "the linked name's speeches join the list";
+
+  // The first speech's line rewritten on the page, then the profile opened again.
+  runtime.post(Message::close_overlays());
+  runtime.pump();
+  app.editor.set_focus(2, app.editor.script.blocks[2].text.size(), false);
+  runtime.inject(toolkit::event::KeyPressed{toolkit::Key::of("!"), {}, "!", std::nullopt, false});
+  runtime.pump();
+  ASSERT_EQ(app.editor.script.blocks[2].text, "Line 0.!");
+  runtime.post(Message::open_profile("SARA"));
+  runtime.pump();
+  ASSERT_FALSE(listed().empty());
+  EXPECT_EQ(listed().front().lines.back().text, "Line 0.!");
 }
 
 }  // namespace

@@ -19,13 +19,8 @@ using toolkit::Rect;
 
 // Byte offsets of the graphemes of a text, with the text's size at the end.
 std::vector<std::size_t> grapheme_starts(const std::string& text) {
-  std::vector<std::size_t> starts;
-  std::size_t at = 0;
-  for (const auto& g : value::graphemes_of(text)) {
-    starts.push_back(at);
-    at += g.size();
-  }
-  starts.push_back(text.size());
+  std::vector<std::size_t> starts{0};
+  for (const std::size_t end : value::grapheme_ends(text)) starts.push_back(end);
   return starts;
 }
 
@@ -140,6 +135,20 @@ float alignment_offset(float box_width, float paragraph_width, Align alignment) 
   return 0;
 }
 
+namespace {
+
+// Past this many graphemes a line's caret is measured without its clusters.
+constexpr std::size_t kClusteredGraphemes = 2000;
+
+// How far the text is scrolled to keep the caret at `x` in a box `width` wide.
+float scroll_offset(const Paragraph* paragraph, float x, Align alignment, float width) {
+  const float p = paragraph ? paragraph->size().width : 0;
+  if (alignment == Align::Right) return p > width ? std::min(width - p + x - 5, 0.0f) : 0;
+  return std::max(x + 5 - width, 0.0f);
+}
+
+}  // namespace
+
 std::pair<float, float> measure_cursor_and_scroll_offset(const Paragraph* paragraph,
                                                          std::size_t index, Align alignment,
                                                          float width) {
@@ -149,6 +158,13 @@ std::pair<float, float> measure_cursor_and_scroll_offset(const Paragraph* paragr
     const std::string text = paragraph->text().substr(line.start, line.end - line.start);
     const std::vector<std::size_t> starts = grapheme_starts(text);
     const std::size_t c = line.start + (index + 1 < starts.size() ? starts[index] : text.size());
+    // Finding a line's clusters asks the shaper about each grapheme on its own, which grows with
+    // the square of a long line's length (a paste of a whole scene): there the shaper's own caret
+    // is taken, one walk along the line.
+    if (starts.size() > kClusteredGraphemes) {
+      x = paragraph->caret(c, paragraph->size().width, toolkit::TextAlign::Left).x;
+      return {x, scroll_offset(paragraph, x, alignment, width)};
+    }
     const std::vector<toolkit::Cluster> clusters = paragraph->clusters(0);
     const toolkit::Cluster* inside = nullptr;
     for (const auto& k : clusters)
@@ -168,13 +184,7 @@ std::pair<float, float> measure_cursor_and_scroll_offset(const Paragraph* paragr
       x = last->rtl ? last->x : last->x + last->width;
     }
   }
-  const float p = paragraph ? paragraph->size().width : 0;
-  float offset = 0;
-  if (alignment == Align::Right)
-    offset = p > width ? std::min(width - p + x - 5, 0.0f) : 0;
-  else
-    offset = std::max(x + 5 - width, 0.0f);
-  return {x, offset};
+  return {x, scroll_offset(paragraph, x, alignment, width)};
 }
 
 std::optional<std::size_t> find_cursor_position(const State& state, float x) {

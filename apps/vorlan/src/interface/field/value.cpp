@@ -39,8 +39,8 @@ std::string joined(const std::vector<std::string>& gs, std::size_t begin, std::s
 
 }  // namespace
 
-std::vector<std::string> graphemes_of(std::string_view text) {
-  std::vector<std::string> out;
+std::vector<std::size_t> grapheme_ends(std::string_view text) {
+  std::vector<std::size_t> out;
   if (text.empty()) return out;
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UText, decltype(&utext_close)> ut(
@@ -53,19 +53,28 @@ std::vector<std::string> graphemes_of(std::string_view text) {
     // Without ICU's data: one grapheme per character.
     std::size_t i = 0;
     while (i < text.size()) {
-      const std::size_t start = i;
       vorlan_core::text::next(text, i);
-      out.emplace_back(text.substr(start, i - start));
+      out.push_back(i);
     }
     return out;
   }
   std::size_t start = 0;
   for (std::int32_t b = ubrk_next(it.get()); b != UBRK_DONE; b = ubrk_next(it.get())) {
     const std::size_t end = std::min(std::size_t(b), text.size());
-    if (end > start) out.emplace_back(text.substr(start, end - start));
+    if (end > start) out.push_back(end);
     start = end;
   }
-  if (start < text.size()) out.emplace_back(text.substr(start));
+  if (start < text.size()) out.push_back(text.size());
+  return out;
+}
+
+std::vector<std::string> graphemes_of(std::string_view text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (const std::size_t end : grapheme_ends(text)) {
+    out.emplace_back(text.substr(start, end - start));
+    start = end;
+  }
   return out;
 }
 

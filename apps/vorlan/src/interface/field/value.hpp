@@ -42,5 +42,7 @@ class Value {
 
 // The grapheme clusters of a text, in order.
 std::vector<std::string> graphemes_of(std::string_view text);
+// Where each grapheme cluster of a text ends, as byte offsets, in order.
+std::vector<std::size_t> grapheme_ends(std::string_view text);
 
 }  // namespace vorlan::field::value

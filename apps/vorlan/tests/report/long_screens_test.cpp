@@ -1,0 +1,141 @@
+// The report and the comparison of a long script build only the rows near what shows, the same
+// few at twice the length, and keep the extent of every row, laid out in the window.
+#include <gtest/gtest.h>
+
+#include "../interface/ui_support.hpp"
+#include "../page/page_input_support.hpp"
+#include "../support/app_support.hpp"
+#include "compare/compare_screen.hpp"
+
+namespace vorlan {
+namespace {
+
+using vorlan_core::script::Block;
+using K = vorlan_core::element::ElementKind;
+
+// `n` scenes; every seventh in Urdu, which makes its rows taller, and a note on every fourth.
+vorlan_core::script::Script scenes(std::size_t n) {
+  vorlan_core::script::Script s;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto k = std::to_string(i + 1);
+    const bool urdu = i % 7 == 3;
+    s.blocks.push_back(Block::make(
+        K::SceneHeading, urdu ? "اندر۔ گھر " + k + " ۔ رات" : "INT. HOUSE " + k + " - NIGHT"));
+    if (i % 4 == 0) s.blocks.back().note = i % 8 ? "A note." : "A longer note that says more.";
+    s.blocks.push_back(Block::make(
+        K::Action, urdu ? "بارش ٹین کی چھت پر برستی ہے۔" : "Rain on the roof, a fan turning."));
+    s.blocks.push_back(Block::make(K::Character, i % 2 ? "ASIF" : "SARA"));
+    s.blocks.push_back(Block::make(K::Dialogue, "Then start with letter " + k + "."));
+  }
+  return s;
+}
+
+using Tags = std::vector<Message::Tag>;
+
+// The presses of a built tree that send one of `tags`: the rows built.
+std::size_t presses(const toolkit::Element& e, const Tags& tags) {
+  const std::optional<std::any>* press = nullptr;
+  if (const auto* b = std::get_if<toolkit::ButtonProps>(&e.props)) press = &b->on_press;
+  if (const auto* m = std::get_if<toolkit::MouseAreaProps>(&e.props)) press = &m->on_press;
+  std::size_t n =
+      press && *press && std::ranges::count(tags, std::any_cast<const Message&>(**press).tag) ? 1
+                                                                                              : 0;
+  for (const auto& child : e.children) n += presses(child, tags);
+  return n;
+}
+
+// The height of what the scrollable `id` holds, as the window lays it out.
+std::optional<float> scrolled_height(const toolkit::Element& e, const toolkit::LayoutNode& node,
+                                     std::string_view id) {
+  if (std::holds_alternative<toolkit::ScrollableProps>(e.props) && e.id == id)
+    return node.children.at(0).bounds.height;
+  for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i)
+    if (auto h = scrolled_height(e.children[i], node.children[i], id)) return h;
+  return std::nullopt;
+}
+
+struct Built {
+  std::size_t rows = 0;
+  float height = 0;
+};
+
+// The window's view laid out after a scroll report of a view `visible` high at `offset`.
+Built built(App& app, std::string_view id, const Tags& tags, float offset, float visible,
+            float height) {
+  toolkit::Viewport viewport;
+  viewport.bounds = {0, 44, app.window_size->width, visible};
+  viewport.content = {app.window_size->width, height};
+  viewport.offset.y = offset;
+  (void)app.update(Message::screen_scrolled(viewport));
+  toolkit::UserInterface ui(test::text_defaults());
+  ui.resize(*app.window_size);
+  const Element view = app.view();
+  ui.rebuild(view);
+  const auto extent = scrolled_height(view, ui.layout(), id);
+  EXPECT_TRUE(extent.has_value());
+  return {presses(view, tags), extent.value_or(0)};
+}
+
+// At the top, in the middle and at the end of each length: the rows built there, the first and
+// last rows among them, and the whole extent, as when every row is built.
+void check_window(const std::function<void(App&, std::size_t)>& open, std::string_view id,
+                  const Tags& tags, std::size_t short_length) {
+  test::qt_app();
+  std::vector<std::size_t> counts;
+  for (const std::size_t n : {short_length, 2 * short_length}) {
+    SCOPED_TRACE(n);
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.window_size = toolkit::Size{1366, 768};
+    open(app, n);
+    const Built all = built(app, id, tags, 0, 1e7f, 1e7f);
+    ASSERT_GT(all.rows, 2 * short_length / 3);
+    for (const float at : {0.0f, 0.5f, 1.0f}) {
+      SCOPED_TRACE(at);
+      const Built some = built(app, id, tags, at * (all.height - 700), 700, all.height);
+      EXPECT_NEAR(some.height, all.height, 0.5f) << "the rows not built keep their room";
+      EXPECT_GT(some.rows, 0u);
+      counts.push_back(some.rows);
+    }
+  }
+  ASSERT_EQ(counts.size(), 6u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_LT(counts[i], 120u);
+    EXPECT_NEAR(double(counts[i + 3]), double(counts[i]), 12.0) << "no more rows when longer";
+  }
+}
+
+TEST(LongScreens, TheReportBuildsOnlyTheRowsNearWhatShows) {
+  check_window(
+      [](App& app, std::size_t n) {
+        test::install(app, scenes(n));
+        (void)app.update(Message::toggle_report());
+        ASSERT_TRUE(app.report_open);
+      },
+      "report",
+      {Message::Tag::ReportGoToScene, Message::Tag::ReportNote, Message::Tag::ReportNextCue}, 300);
+}
+
+TEST(LongScreens, TheComparisonBuildsOnlyTheRowsNearWhatShows) {
+  check_window(
+      [](App& app, std::size_t n) {
+        auto script = scenes(n);
+        auto old = script;
+        // Half the paragraphs rewritten, some cut and some new, one of them a long one.
+        for (std::size_t i = 0; i < old.blocks.size(); ++i)
+          if (i % 4 == 1 || i % 8 == 3) old.blocks[i].text += " Or so it was, once.";
+        std::string long_line;
+        for (int w = 0; w < 60; ++w) long_line += " and the rain goes on";
+        for (std::size_t i = 0; i < script.blocks.size(); i += 37)
+          script.blocks[i + 1].text += long_line;
+        old.blocks.erase(old.blocks.begin() + 9);
+        script.blocks.erase(script.blocks.begin() + 21);
+        test::install(app, std::move(script));
+        app.compare =
+            compare::Compare::make(1, "Draft", 0, std::move(old), app.editor.script.blocks);
+      },
+      "compare", {Message::Tag::CompareJump}, 150);
+}
+
+}  // namespace
+}  // namespace vorlan
