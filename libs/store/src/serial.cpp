@@ -12,9 +12,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <future>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,9 +56,6 @@ Result<Statement> list_episodes(const Connection& db) {
 // in place by another program and stopped part-way holds rows of two saves, each whole on its
 // own, which disagree with this record.
 constexpr std::string_view kRowsKey = "episode_rows";
-
-// The threads that hash a serial's images as it is read, this one among them.
-constexpr std::size_t kHashThreads = 4;
 
 struct Row {
   std::int64_t id = 0;
@@ -126,14 +121,6 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
     if (*recorded_text) recorded = parse_rows(**recorded_text);
     auto rows = list_episodes(db);
     if (!rows) return std::unexpected(rows.error());
-    struct Read {
-      std::int64_t pos = 0;
-      std::int64_t id = 0;
-      std::optional<std::int64_t> stored;
-      Blob image;
-      std::uint64_t hash = 0;
-    };
-    std::vector<Read> read;
     while (true) {
       auto row = rows->step();
       if (!row) return std::unexpected(row.error());
@@ -152,22 +139,6 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
       if (!rowid) return std::unexpected(rowid.error());
       auto image = db.read_blob("episodes", "script", *rowid);
       if (!image) return std::unexpected(image.error());
-      read.push_back({*pos, *id, rows->integer_if_any(3), std::move(*image), 0});
-    }
-    // The images' hashes, most of the read's work, on threads of their own.
-    {
-      const std::size_t parts = std::min<std::size_t>(kHashThreads, read.size());
-      std::vector<std::future<void>> hashing;
-      for (std::size_t part = 1; part < parts; ++part)
-        hashing.push_back(std::async(std::launch::async, [&read, part, parts] {
-          for (std::size_t i = part; i < read.size(); i += parts)
-            read[i].hash = image_hash(read[i].image);
-        }));
-      for (std::size_t i = 0; i < read.size(); i += std::max<std::size_t>(parts, 1))
-        read[i].hash = image_hash(read[i].image);
-      for (auto& part : hashing) part.get();
-    }
-    for (auto& [pos, id, stored, image, read_hash] : read) {
       // The hash was stored with the image; rows of files older than the
       // column hold 0, and anything but an integer is not a hash. One that
       // disagrees with the bytes read means they are not what was saved: a
@@ -175,18 +146,19 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
       // So is a row the record of the last save does not hold as it stands. Such an episode is
       // marked damaged, with the stored hash kept, so that a save writes it back as it was (and
       // records it as damaged); the other episodes open.
-      std::uint64_t hash = read_hash;
+      const auto stored = rows->integer_if_any(3);
+      std::uint64_t hash = image_hash(*image);
       bool damaged = stored && *stored != 0 && static_cast<std::uint64_t>(*stored) != hash;
       if (damaged) hash = static_cast<std::uint64_t>(*stored);
       if (recorded) {
-        const auto found = recorded->find(pos);
-        const Row here{id, static_cast<std::int64_t>(hash), false};
+        const auto found = recorded->find(*pos);
+        const Row here{*id, static_cast<std::int64_t>(hash), false};
         damaged = damaged || !stored || found == recorded->end() || found->second.damaged ||
                   !(found->second == here);
         if (found != recorded->end()) recorded->erase(found);
       }
-      auto& side = pos < open_pos ? serial.before : serial.after;
-      side.push_back({std::make_shared<const Blob>(std::move(image)), id, hash, damaged});
+      auto& side = *pos < open_pos ? serial.before : serial.after;
+      side.push_back({std::make_shared<const Blob>(std::move(*image)), *id, hash, damaged});
     }
     // A row the last save wrote is missing: episodes were lost, not only damaged.
     if (recorded && !recorded->empty())
@@ -346,45 +318,27 @@ Result<Document> load_serial(const std::filesystem::path& path) {
 
 namespace {
 
-Result<Serial> read_stored_episodes(const std::filesystem::path& path) {
-  auto db = open_existing(path);
-  if (!db) return std::unexpected(db.error());
-  auto reading = Transaction::begin(*db);
-  if (!reading) return std::unexpected(reading.error());
-  auto meta = db->prepare("SELECT value FROM meta WHERE key = ?1");
-  if (!meta) return std::unexpected(meta.error());
-  return read_serial(*db, *meta);
-}
-
 Result<Document> read_document(const std::filesystem::path& path) {
   auto db = open_existing(path);
   if (!db) return std::unexpected(db.error());
-  // The open episode and the others are read from the same state of the file: the stamps
-  // load_serial compares before and after hold for both reads. The file is read, never mapped: a
-  // writer that takes no lock (a copy over the file, a sync client, a restore from a backup) may
-  // shorten it meanwhile, and a read past the end of a mapping ends the process, where a short
-  // read is only an error.
+  // One read transaction for the whole document: the open episode and the others come from the
+  // same state of the file. The file is read, never mapped: a writer that takes no lock (a copy
+  // over the file, a sync client, a restore from a backup) may shorten it meanwhile, and a read
+  // past the end of a mapping ends the process, where a short read is only an error.
   auto reading = Transaction::begin(*db);
   if (!reading) return std::unexpected(reading.error());
+  auto script = read_script(*db);
+  if (!script) return std::unexpected(script.error());
+
   auto meta = db->prepare("SELECT value FROM meta WHERE key = ?1");
   if (!meta) return std::unexpected(meta.error());
-  // The first read under the lock rolls back a journal a crash left, so the other connection
-  // begins only after it and finds the file as this one does.
   auto flag = meta_text(*meta, "serial");
   if (!flag) return std::unexpected(flag.error());
-  const bool serial = *flag && **flag == "1";
-  // The stored episodes are read on a connection and thread of their own meanwhile.
-  std::future<Result<Serial>> stored;
-  if (serial)
-    stored = std::async(std::launch::async, [&path] { return read_stored_episodes(path); });
-  auto script = read_script(*db);
-  std::optional<Result<Serial>> episodes;
-  if (stored.valid()) episodes = stored.get();
-  if (!script) return std::unexpected(script.error());
   Document document{std::move(*script), std::nullopt};
-  if (!episodes) return document;
-  if (!*episodes) return std::unexpected(episodes->error());
-  document.serial = std::move(**episodes);
+  if (!*flag || **flag != "1") return document;
+  auto serial = read_serial(*db, *meta);
+  if (!serial) return std::unexpected(serial.error());
+  document.serial = std::move(*serial);
   return document;
 }
 
