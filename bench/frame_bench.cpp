@@ -18,8 +18,6 @@
 // two followed after a typed character from the pages placed again.
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
 #include <QEventLoop>
 #include <QTimer>
 #include <algorithm>
@@ -36,6 +34,7 @@
 #include "page/page_lines.hpp"
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
+#include "support/writer_folder.hpp"
 
 namespace {
 
@@ -61,33 +60,15 @@ vorlan_core::script::Script script_of(std::size_t copies) {
   return script;
 }
 
-// A folder of its own under the temporary folder, removed at exit.
-std::filesystem::path scratch_folder() {
-  std::string name =
-      (std::filesystem::temp_directory_path() / "vorlan-frame-bench-XXXXXX").string();
-  if (!::mkdtemp(name.data())) return std::filesystem::temp_directory_path();
-  static std::vector<std::filesystem::path> made;
-  if (made.empty())
-    std::atexit([] {
-      std::error_code ignored;
-      for (const auto& folder : made) std::filesystem::remove_all(folder, ignored);
-    });
-  made.emplace_back(name);
-  return name;
-}
-
 // The window over `copies` features, the caret in a long line in the middle and in view.
 struct Writing {
   std::unique_ptr<vorlan_bench::AppWindow> window;
   std::size_t block = 0;
 
   explicit Writing(std::size_t copies) {
-    const auto folder = scratch_folder();
+    const auto folder = vorlan_bench::scratch_folder("vorlan-frame-bench");
     window = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
-      app.prefs_path = folder / "prefs.txt";
-      app.recovery_path = folder / "recovery" / "session-1-1.vorlan";
-      app.recovery_lock =
-          vorlan::files::FileLock::take(vorlan::files::lock_file(*app.recovery_path));
+      vorlan_bench::write_in(app, folder);
       app.set_document(script_of(copies), std::nullopt, folder / "feature.fountain");
       app.close_overlays();
       app.new_script_open = false;

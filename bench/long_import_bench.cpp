@@ -34,6 +34,7 @@
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
 #include "support/resident.hpp"
+#include "support/writer_folder.hpp"
 
 namespace {
 
@@ -215,21 +216,6 @@ BENCHMARK(BM_LongImport)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
-// A folder of its own under the temporary folder, removed at exit.
-std::filesystem::path scratch_folder() {
-  std::string name =
-      (std::filesystem::temp_directory_path() / "vorlan-long-import-XXXXXX").string();
-  if (!::mkdtemp(name.data())) return std::filesystem::temp_directory_path();
-  static std::vector<std::filesystem::path> made;
-  if (made.empty())
-    std::atexit([] {
-      std::error_code ignored;
-      for (const auto& folder : made) std::filesystem::remove_all(folder, ignored);
-    });
-  made.emplace_back(name);
-  return name;
-}
-
 // The same import in the window as the writer meets it: the window's own event loop runs it
 // (its threads, its ticks, every frame painted), keys are typed the moment the script is in,
 // and the two-second copy timer is left to fire after them. Reports, in milliseconds, the
@@ -242,12 +228,9 @@ void BM_LongImportInWindow(benchmark::State& state) {
   using vorlan::Message;
   const auto& path = long_fountain(20u << 20);
   for (auto _ : state) {
-    const auto folder = scratch_folder();
+    const auto folder = vorlan_bench::scratch_folder("vorlan-long-import");
     auto* window = new vorlan_bench::AppWindow([&](vorlan::App& app) {
-      app.prefs_path = folder / "prefs.txt";
-      app.recovery_path = folder / "recovery" / "session-1-1.vorlan";
-      app.recovery_lock =
-          vorlan::files::FileLock::take(vorlan::files::lock_file(*app.recovery_path));
+      vorlan_bench::write_in(app, folder);
       app.close_overlays();
       app.new_script_open = false;
     });

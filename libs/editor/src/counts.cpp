@@ -15,6 +15,8 @@ using stats::BlockTally;
 
 // More word changes than this since the character list was made: make it afresh.
 constexpr std::size_t kMaxSpeechChanges = 256;
+// Likewise for headings that name another place since the place list was made.
+constexpr std::size_t kMaxPlaceMoves = 64;
 
 bool speech_line(ElementKind kind) {
   return kind == ElementKind::Dialogue || kind == ElementKind::Lyric;
@@ -39,12 +41,51 @@ void follow(Counts& counts, const Script& script, const Splice& splice) {
     const BlockTally& was = old[k];
     const BlockTally& now = counts.tally.blocks[splice.start + k];
     if (was.kind != now.kind || was.name != now.name) counts.cast_reshaped = true;
-    if (was.kind != now.kind || was.place != now.place) counts.places_changed = true;
+    const auto place_of = [](const BlockTally& b) {
+      return b.kind == ElementKind::SceneHeading ? b.place : stats::kNoText;
+    };
+    if (place_of(was) != place_of(now))
+      counts.place_moves.push_back({splice.start + k, place_of(was), place_of(now)});
     if (was.words != now.words && speech_line(now.kind) && !counts.cast_reshaped)
       counts.speech_words.emplace_back(splice.start + k,
                                        std::int64_t(now.words) - std::int64_t(was.words));
   }
   if (counts.speech_words.size() > kMaxSpeechChanges) counts.cast_reshaped = true;
+  if (counts.place_moves.size() > kMaxPlaceMoves) counts.places_changed = true;
+}
+
+// The place list `list` after the headings' moves, in the order a whole count gives: by scenes,
+// most first, and ties in the order of their first scene.
+void move_places(std::vector<stats::LocationStats>& list, const Counts& counts) {
+  const auto& texts = counts.tally.places.texts;
+  const auto entry = [&](std::uint32_t place) {
+    return std::ranges::find(list, texts[place], &stats::LocationStats::location);
+  };
+  for (const auto& move : counts.place_moves) {
+    const auto block = std::uint64_t(move.block);
+    if (move.was != stats::kNoText) {
+      if (const auto found = entry(move.was); found != list.end()) {
+        auto& scenes = found->scenes;
+        if (const auto at = std::ranges::lower_bound(scenes, block);
+            at != scenes.end() && *at == block)
+          scenes.erase(at);
+        if (scenes.empty()) list.erase(found);
+      }
+    }
+    if (move.now != stats::kNoText) {
+      auto found = entry(move.now);
+      if (found == list.end()) {
+        list.push_back({texts[move.now], {}});
+        found = list.end() - 1;
+      }
+      auto& scenes = found->scenes;
+      scenes.insert(std::ranges::lower_bound(scenes, block), block);
+    }
+  }
+  std::ranges::sort(list, [](const stats::LocationStats& a, const stats::LocationStats& b) {
+    if (a.scenes.size() != b.scenes.size()) return a.scenes.size() > b.scenes.size();
+    return a.scenes.front() < b.scenes.front();
+  });
 }
 
 void refresh(const Editor& editor) {
@@ -62,6 +103,7 @@ void refresh(const Editor& editor) {
   }
   if (counts.renamed) counts.cast_reshaped = true;
   if (counts.cast_reshaped) counts.speech_words.clear();
+  if (counts.places_changed) counts.place_moves.clear();
   counts.revision = editor.revision;
   counts.pending.reset();
   counts.lost = false;
@@ -142,15 +184,22 @@ SharedList<stats::CharacterStats> Editor::characters() const {
 SharedList<stats::LocationStats> Editor::locations() const {
   if (locations_cache && locations_cache->first == revision) return locations_cache->second;
   refresh(*this);
-  if (locations_cache && locations_cache->second && locations_cache->first == counts.places_since &&
-      !counts.places_changed) {
+  const bool follows = locations_cache && locations_cache->second &&
+                       locations_cache->first == counts.places_since && !counts.places_changed;
+  if (follows && counts.place_moves.empty()) {
     locations_cache->first = revision;
+  } else if (follows) {
+    auto list = *locations_cache->second;
+    move_places(list, counts);
+    locations_cache = {revision,
+                       std::make_shared<const std::vector<stats::LocationStats>>(std::move(list))};
   } else {
     locations_cache = {revision, std::make_shared<const std::vector<stats::LocationStats>>(
                                      stats::locations(counts.tally))};
   }
   counts.places_since = revision;
   counts.places_changed = false;
+  counts.place_moves.clear();
   return locations_cache->second;
 }
 

@@ -132,6 +132,45 @@ TEST(Counts, ListsUntouchedByAnEditStayTheSameList) {
   EXPECT_EQ(e.locations(), places);
 }
 
+// Letters typed into headings move their scenes from place to place: to a place of its own, to
+// one another heading names, to none, and back; a heading made action leaves its place. Places
+// of as many scenes keep the order of their first scene.
+TEST(Counts, APlaceTypedIntoAHeadingFollowsTheWholeCount) {
+  Editor e(script_of({
+      block(K::SceneHeading, "INT. BARN - DAY"),
+      block(K::Action, "Hay."),
+      block(K::SceneHeading, "EXT. FIELD - DAY"),
+      block(K::SceneHeading, "INT. KITCHEN - DAY"),
+      block(K::SceneHeading, "EXT. FIELD - NIGHT"),
+      block(K::SceneHeading, "INT. ATTIC - NIGHT"),
+  }));
+  ASSERT_EQ(*e.locations(), stats::locations(e.script));
+  // A letter typed at the offset, or with none the letter before it taken back.
+  const struct {
+    std::size_t block, offset;
+    const char* typed;
+  } steps[] = {
+      {3, 13, "S"},     // INT. KITCHENS: a place of its own
+      {0, 0, "x"},      // xINT. BARN: no place, the barn gone
+      {0, 1, nullptr},  // back to the barn, now last of the ties
+      {5, 10, "X"},     // INT. ATTICX
+      {3, 6, nullptr},  // INT. ITCHENS
+      {2, 15, "S"},     // EXT. FIELDS: the field of one scene
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.block);
+    e.set_focus(step.block, step.offset, false);
+    if (step.typed)
+      e.insert_text(step.typed);
+    else
+      e.backspace();
+    ASSERT_EQ(*e.locations(), stats::locations(e.script));
+  }
+  e.set_focus(4, 0, false);
+  e.set_kind(K::Action);
+  EXPECT_EQ(*e.locations(), stats::locations(e.script));
+}
+
 TEST(Counts, MergedSplicesCoverBothChanges) {
   struct Case {
     Splice first, second, expected;

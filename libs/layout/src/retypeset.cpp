@@ -248,10 +248,25 @@ UnitChange splice_units(std::vector<Unit>& units, const script::Script& script, 
   return out;
 }
 
+// Whether new blocks [a, b) and old ones [c, d) hold the same scene headings in the same order,
+// with the same locked numbers: the scene labels hang on nothing else.
+bool same_headings(const std::vector<script::Block>& blocks, std::size_t a, std::size_t b,
+                   const std::vector<KeptBlock>& kept, std::size_t c, std::size_t d) {
+  using vorlan_core::element::ElementKind;
+  while (true) {
+    while (a < b && blocks[a].kind != ElementKind::SceneHeading) ++a;
+    while (c < d && kept[c].kind != ElementKind::SceneHeading) ++c;
+    if (a == b || c == d) return a == b && c == d;
+    if (blocks[a].scene_number != kept[c].scene_number) return false;
+    ++a;
+    ++c;
+  }
+}
+
 // The facts of a script in the screenplay form, those of the kept layout
 // but where the changed window reaches them: continued cues from the scene
-// heading before the window to the one after it, scene labels again when a
-// heading is in either window, sides where the units changed. [from, to)
+// heading before the window to the one after it, scene labels again when the
+// windows hold different headings, sides where the units changed. [from, to)
 // becomes the stretch of blocks whose facts may differ.
 Facts local_facts(Pager& pager, KeptLayout& kept, std::size_t p, std::size_t tail,
                   std::size_t old_tail, std::size_t& from, std::size_t& to, UnitChange& changed) {
@@ -289,12 +304,24 @@ Facts local_facts(Pager& pager, KeptLayout& kept, std::size_t p, std::size_t tai
   pager.continued = std::move(kept.continued);
   pager.drama = std::move(kept.drama);
   pager.scene_labels = std::move(kept.scene_labels);
+  // A letter typed into a heading leaves every label as it was: the window's headings take
+  // theirs back, and no label is worked out again.
+  std::vector<std::optional<std::string>> window_labels;
+  if (headings_moved && same_headings(blocks, p, tail, kept.blocks, p, old_tail)) {
+    headings_moved = false;
+    for (std::size_t j = p; j < old_tail; ++j)
+      if (kept.blocks[j].kind == ElementKind::SceneHeading)
+        window_labels.push_back(std::move(pager.scene_labels[j]));
+  }
   refill(pager.sides, p, old_tail, tail, Side::Full);
   refill(pager.rtl, p, old_tail, tail, false);
   refill(pager.continued, p, old_tail, tail, false);
   refill(pager.drama, p, old_tail, tail, false);
   refill(pager.scene_labels, p, old_tail, tail, std::optional<std::string>());
   for (std::size_t i = p; i < tail; ++i) pager.rtl[i] = blocks[i].direction(fallback);
+  for (std::size_t i = p, k = 0; i < tail && k < window_labels.size(); ++i)
+    if (blocks[i].kind == ElementKind::SceneHeading)
+      pager.scene_labels[i] = std::move(window_labels[k++]);
 
   std::size_t h0 = std::min(p, n > 0 ? n - 1 : 0);
   while (h0 > 0 && blocks[h0].kind != ElementKind::SceneHeading) --h0;

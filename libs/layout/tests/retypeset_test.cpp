@@ -311,6 +311,39 @@ TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
   EXPECT_GT(followed, 20u);
 }
 
+// Letters typed into scene headings, with some numbers locked: the labels stay those of the
+// whole typeset, also when a number is locked or unlocked, or a heading becomes action, in the
+// same pass.
+TEST(Retypeset, TypingInHeadingsKeepsEveryLabel) {
+  Typesetter& incremental = incremental_typesetter();
+  Random random{std::mt19937(21), false, false, false};
+  Script script = screenplay(random);
+  std::vector<std::size_t> heads;
+  for (std::size_t i = 0; i < script.blocks.size(); ++i)
+    if (script.blocks[i].kind == ElementKind::SceneHeading) heads.push_back(i);
+  script.blocks[heads[2]].scene_number = "3";
+  script.blocks[heads[5]].scene_number = "5A";
+  Document doc = incremental.typeset(script);
+  for (int step = 0; step < 40; ++step) {
+    SCOPED_TRACE(step);
+    const std::size_t n = script.blocks.size();
+    const std::size_t i = heads[random.below(heads.size())];
+    Block& heading = script.blocks[i];
+    if (step % 10 == 9) {
+      heading.scene_number = heading.scene_number ? std::nullopt : std::optional<std::string>("7");
+    } else if (step % 13 == 12) {
+      heading.kind = heading.kind == ElementKind::SceneHeading ? ElementKind::Action
+                                                               : ElementKind::SceneHeading;
+    } else {
+      heading.text.insert(boundary(heading.text, random.below(heading.text.size() + 1)), "x");
+    }
+    std::optional<PlacedAgain> placed;
+    doc = retypeset(incremental, script, std::move(doc), Touched{i, n - 1 - i}, placed);
+    expect_same(doc, shared_typesetter().typeset(script));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
 // Letters typed and taken back here and there, as a writer does: most passes
 // place a page or two again and take the old pages' numbers over, and the
 // layout is the whole typeset's every time.

@@ -38,6 +38,7 @@
 #include "annotations/comments.hpp"
 #include "app/automation/qa.hpp"
 #include "app/clock.hpp"
+#include "app/left_behind.hpp"
 #include "app/message.hpp"
 #include "app/window/toast.hpp"
 #include "commands/commands.hpp"
@@ -197,6 +198,9 @@ struct App {
   std::optional<std::filesystem::path> fonts_dir;
   vorlan_editor::Editor editor;
   vorlan_layout::typeset::Document document;
+  // The editor and layout of the document set_document replaced, freed on a worker after the
+  // message (app/left_behind.hpp).
+  std::shared_ptr<LeftBehind> left_behind;
   std::unique_ptr<vorlan_render::PageRenderer> page_renderer;
   std::vector<PageSlot> page_slots;
   // The slots that may hold a raster (every one that does, and perhaps some that no longer do):

@@ -32,6 +32,10 @@ namespace {
 
 using vorlan_core::element::ElementKind;
 
+// The blocks from which a script left behind is freed on a worker: fewer take well under a
+// millisecond to free.
+constexpr std::size_t kFreedElsewhereBlocks = 2000;
+
 std::optional<std::size_t> first_heading(const vorlan_core::script::Script& script) {
   for (std::size_t i = 0; i < script.blocks.size(); ++i)
     if (script.blocks[i].kind == ElementKind::SceneHeading) return i;
@@ -221,7 +225,14 @@ void App::set_document(vorlan_core::script::Script script,
   }
 
   const auto heading = first_heading(script);
-  editor = vorlan_editor::Editor(std::move(script));
+  // A long script's blocks and paragraphs are freed on a worker (App::update), a short one's here.
+  if (editor.script.blocks.size() >= kFreedElsewhereBlocks) {
+    if (!left_behind) left_behind = std::make_shared<LeftBehind>();
+    left_behind->editors.push_back(std::exchange(editor, vorlan_editor::Editor(std::move(script))));
+    left_behind->documents.push_back(std::exchange(document, {}));
+  } else {
+    editor = vorlan_editor::Editor(std::move(script));
+  }
   if (laid_out) {
     // Counted where it was read: the writing log's count reads the tally, not the blocks.
     editor.counts.tally = std::move(laid_out->tally);

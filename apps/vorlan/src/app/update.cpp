@@ -76,6 +76,12 @@ Task App::update(Message message) {
   if (Task follow = rail::keep_marked_in_view(*this); !follow.is_none())
     task = Task::batch({std::move(task), std::move(follow)});
   pins::stop_listening(*this, outer);
+  if (left_behind) {
+    task = Task::batch({std::move(task), Task::perform([left = std::move(left_behind)]() {
+                          [[maybe_unused]] const LeftBehind gone = std::move(*left);
+                          return std::optional<Message>();
+                        })});
+  }
   if (std::chrono::duration_cast<std::chrono::seconds>(clock.now() - last_place_note).count() > 4)
     files::note_place(*this);
   if (prefs_path) {

@@ -41,6 +41,15 @@ struct Counts {
   std::vector<std::pair<std::size_t, std::int64_t>> speech_words;
   std::uint64_t places_since = 0;  // likewise for the place list
   bool places_changed = true;
+  // The headings that came to name another place (or none) in edits that kept every block where
+  // it was, in order: the place list follows them, as a letter typed into a heading does not
+  // make the list of a long script afresh. Places are the tally's numbers, kNoText for none.
+  struct PlaceMove {
+    std::size_t block = 0;
+    std::uint32_t was = vorlan_core::stats::kNoText;
+    std::uint32_t now = vorlan_core::stats::kNoText;
+  };
+  std::vector<PlaceMove> place_moves;
 };
 
 }  // namespace vorlan_editor
