@@ -18,6 +18,7 @@
 #include "interface/kit/panel.hpp"
 #include "interface/kit/view_head_fit.hpp"
 #include "interface/row_heights.hpp"
+#include "interface/screen_scroll.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
@@ -369,15 +370,7 @@ Element screen(const App& app) {
       toolkit::container(toolkit::container(toolkit::column(std::move(rows), {.width = Fill}),
                                             {.width = Fill, .max_width = 1120}),
                          {.padding = {8, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
-  Element scroll = toolkit::scrollable(
-      std::move(list),
-      {.id = "compare",
-       .scrollbar = {.width = 6, .margin = 3, .scroller_width = 6},
-       .on_scroll =
-           [](const toolkit::Viewport& v) { return std::any(Message::screen_scrolled(v)); },
-       .width = Fill,
-       .height = Fill,
-       .style = theme::scrollbar});
+  Element scroll = view::screen_scroll("compare", std::move(list));
   return toolkit::opaque(toolkit::container(
       toolkit::column(
           {toolkit::container(head(app, c, head_room(app, 1120)),

@@ -14,6 +14,7 @@
 #include "interface/kit/panel.hpp"
 #include "interface/kit/view_head_fit.hpp"
 #include "interface/row_heights.hpp"
+#include "interface/screen_scroll.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
@@ -317,15 +318,7 @@ Element screen(const App& app) {
       toolkit::container(toolkit::column(std::move(body), {.spacing = 14, .width = Fill}),
                          {.width = Fill, .max_width = 1040}),
       {.padding = {0, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
-  Element scroll = toolkit::scrollable(
-      std::move(column),
-      {.id = "report",
-       .scrollbar = {.width = 6, .margin = 3, .scroller_width = 6},
-       .on_scroll =
-           [](const toolkit::Viewport& v) { return std::any(Message::screen_scrolled(v)); },
-       .width = Fill,
-       .height = Fill,
-       .style = theme::scrollbar});
+  Element scroll = view::screen_scroll("report", std::move(column));
   return toolkit::opaque(toolkit::container(
       toolkit::column({toolkit::container(head(app, tables, width),
                                           {.padding = {18, 28}, .width = Fill, .max_width = 1096}),
