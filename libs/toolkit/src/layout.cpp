@@ -402,8 +402,20 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
             LayoutNode node;
             if (!e.children.empty())
               node.children.push_back(layout(e.children[0], tree.children[0], child_limits, cx));
-            const Size content = node.children.empty() ? Size{} : node.children[0].bounds.size();
-            const Size size = l.resolve(p.width, p.height, content);
+            Size content = node.children.empty() ? Size{} : node.children[0].bounds.size();
+            Size size = l.resolve(p.width, p.height, content);
+            // Content taller than the view gives up the bar's strip: lay it out again narrower.
+            const float strip = std::max(p.scrollbar.width, p.scrollbar.scroller_width) +
+                                2 * p.scrollbar.margin;
+            if (p.scrollbar.beside && vertical && !horizontal && content.height > size.height &&
+                size.width > strip) {
+              Limits narrower = child_limits;
+              narrower.max.width = std::min(l.max.width, content.width + strip) - strip;
+              narrower.min.width = std::min(narrower.min.width, narrower.max.width);
+              node.children[0] = layout(e.children[0], tree.children[0], narrower, cx);
+              content = node.children[0].bounds.size();
+              size = l.resolve(p.width, p.height, {content.width + strip, content.height});
+            }
             node.bounds = {0, 0, size.width, size.height};
             return node;
           },

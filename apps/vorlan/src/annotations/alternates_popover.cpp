@@ -95,7 +95,7 @@ Element App::alternates_view() const {
   Element list = toolkit::container(
       toolkit::scrollable(
           toolkit::column(std::move(cards), {.spacing = 8, .width = toolkit::Fill}),
-          {.scrollbar = {6, 3, 6}, .width = toolkit::Fill, .style = theme::scrollbar}),
+          {.scrollbar = {6, 3, 6, true}, .width = toolkit::Fill, .style = theme::scrollbar}),
       {.width = toolkit::Fill, .max_height = view::alternates_list_cap(viewport_height)});
   const auto& t = i18n::strings_for(ui_language);
   const auto hint = [&](std::string_view text) {

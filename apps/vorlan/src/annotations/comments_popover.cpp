@@ -127,7 +127,7 @@ Element card_list(const App& app, const std::vector<comments::Located>& shown) {
       });
   return toolkit::scrollable(
       toolkit::column(std::move(rows), {.width = Fill}),
-      {.scrollbar = {6, 3, 6},
+      {.scrollbar = {6, 3, 6, true},
        .on_scroll =
            [](const toolkit::Viewport& v) { return std::any(Message::popover_list_scrolled(v)); },
        .width = Fill,

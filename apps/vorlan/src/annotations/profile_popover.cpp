@@ -281,7 +281,7 @@ Element lines_group(const App& app) {
       });
   Element list = toolkit::container(
       toolkit::scrollable(toolkit::column(std::move(rows), {.width = Fill}),
-                          {.scrollbar = {10, 0, 10},
+                          {.scrollbar = {10, 0, 10, true},
                            .on_scroll =
                                [](const toolkit::Viewport& v) {
                                  return std::any(Message::popover_list_scrolled(v));

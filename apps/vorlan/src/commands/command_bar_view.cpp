@@ -147,7 +147,7 @@ Element rows(const App& app) {
                                         .padding = Padding(commands::kListPadding),
                                         .width = Fill}),
       {.id = "command-rows",
-       .scrollbar = {10, 0, 10},
+       .scrollbar = {10, 0, 10, true},
        .on_scroll =
            [](const toolkit::Viewport& v) { return std::any(Message::popover_list_scrolled(v)); },
        .width = Fill,

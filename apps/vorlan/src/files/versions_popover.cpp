@@ -159,7 +159,7 @@ Element version_list(const App& app, const versions::VersionsPanel& panel) {
   return toolkit::scrollable(
       toolkit::container(toolkit::column(std::move(column), {.spacing = 2, .width = Fill}),
                          {.padding = {0, 8, 0, 0}, .width = Fill}),
-      {.scrollbar = {6, 3, 6}, .width = Fill, .height = Fill, .style = &theme::scrollbar});
+      {.scrollbar = {6, 3, 6, true}, .width = Fill, .height = Fill, .style = &theme::scrollbar});
 }
 
 }  // namespace

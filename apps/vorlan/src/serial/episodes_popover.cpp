@@ -85,7 +85,7 @@ Element App::episodes_view() const {
       toolkit::scrollable(
           toolkit::column(view::episode_row_elements(*this, serial::episode_rows(*this)),
                           {.spacing = 2, .width = Fill}),
-          {.scrollbar = {6, 3, 6}, .width = Fill, .style = &theme::scrollbar}),
+          {.scrollbar = {6, 3, 6, true}, .width = Fill, .style = &theme::scrollbar}),
       {.width = Fill, .max_height = std::max(viewport_height - 200.0f, 160.0f)});
 
   std::vector<Element> label{ui::icon(view::icons::plus(), p.text_secondary, 14),

@@ -128,6 +128,9 @@ struct Scrollbar {
   float width = 10;
   float margin = 0;
   float scroller_width = 10;
+  // Keep the bar's strip free beside the content while it scrolls, so that the
+  // bar never lies over the ends of rows.
+  bool beside = false;
 };
 
 // What a scrollable reports: the offset from the start, the same relative to the
