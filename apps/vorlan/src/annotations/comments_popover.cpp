@@ -91,8 +91,9 @@ Element comment_card(const App& app, const comments::Located& at) {
        .interaction = toolkit::Interaction::Pointer});
 }
 
-// The width the list gives a card: the popover card's, within its padding.
-constexpr float kCardWidth = 380 - 2 * 18;
+// The width the list gives a card: the popover card's, within its padding, less the scroll
+// bar's strip (6 wide with 3 either side).
+constexpr float kCardWidth = 380 - 2 * 18 - 12;
 constexpr float kCardGap = 8;
 
 // A card's height, measured once for what it shows.

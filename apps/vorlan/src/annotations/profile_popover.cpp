@@ -198,8 +198,9 @@ Element speech_row(const App& app, const vorlan_core::stats::Speech& speech,
                           .style = theme::row_item(false)});
 }
 
-// The width the list gives a row: the popover card's, within its padding.
-constexpr float kRowWidth = 380 - 2 * 18;
+// The width the list gives a row: the popover card's, within its padding, less the scroll
+// bar's strip (a list long enough to be measured is long enough to scroll).
+constexpr float kRowWidth = 380 - 2 * 18 - 10;
 constexpr float kRowGap = 2;
 
 // A row's height, measured once for what it shows.
