@@ -96,19 +96,21 @@ Span whole_span(const std::vector<vorlan_core::script::Block>& blocks,
   return out;
 }
 
-// What follows from the layout and the scenes' count, made again every time.
-void finish(RailData& d, const App& app) {
-  d.layout_pass = app.layout_pass;
-  d.revision = app.editor.revision;
-  d.document = app.document_count;
-  d.blocks = app.editor.script.blocks.size();
+// What follows from the layout and the scenes' count.
+void finish_layout(RailData& d, const vorlan_layout::typeset::Document& document) {
   d.pages_locked = d.page_locks.has_value();
-  const auto& pages = app.document.pages;
+  const auto& pages = document.pages;
   d.numbered_before.assign(pages.size() + 1, 0);
   for (std::size_t p = 0; p < pages.size(); ++p)
     d.numbered_before[p + 1] = d.numbered_before[p] + (pages[p].numbered ? 1 : 0);
-  d.total = app.document.length_in_pages();
+  d.total = document.length_in_pages();
   d.positions.assign(d.scenes.size(), std::nullopt);
+}
+
+// Made again every time.
+void finish(RailData& d, const App& app) {
+  finish_layout(d, app.document);
+  stamp_rail_data(d, app);
 }
 
 // What raised the revision since the pages were last laid out (a letter in a profile, say)
@@ -126,8 +128,21 @@ bool blocks_as_laid_out(const App& app) {
          app.editor.touched == vorlan_layout::typeset::Touched::none();
 }
 
+void stamp_rail_data(RailData& d, const App& app) {
+  d.layout_pass = app.layout_pass;
+  d.revision = app.editor.revision;
+  d.document = app.document_count;
+  d.blocks = app.editor.script.blocks.size();
+}
+
 RailData derive_rail_data(const App& app) {
-  const auto& script = app.editor.script;
+  RailData d = derive_rail_data(app.editor.script, app.document);
+  stamp_rail_data(d, app);
+  return d;
+}
+
+RailData derive_rail_data(const vorlan_core::script::Script& script,
+                          const vorlan_layout::typeset::Document& document) {
   RailData d;
   d.scenes = script.scenes();
   d.labels = script.scene_labels();
@@ -140,7 +155,8 @@ RailData derive_rail_data(const App& app) {
   for (std::size_t i = 0; i < d.scenes.size(); ++i) d.scenes[i].heading = d.headings[i];
   d.page_locks = whole_span(script.blocks, holds_page_lock);
   d.scene_numbers = whole_span(script.blocks, holds_scene_number);
-  finish(d, app);
+  finish_layout(d, document);
+  d.blocks = script.blocks.size();
   return d;
 }
 
