@@ -88,11 +88,6 @@ struct RailData {
 
 // Everything above freshly computed.
 RailData derive_rail_data(const App& app);
-// The same from a script and its layout alone (on any thread), to be stamped as the app's.
-RailData derive_rail_data(const vorlan_core::script::Script& script,
-                          const vorlan_layout::typeset::Document& document);
-// Marks `data` as derived from the app's script and layout as they stand.
-void stamp_rail_data(RailData& data, const App& app);
 // `old` brought to the app's script and layout, `touched` telling which blocks may differ from
 // those it was derived from: only the scenes among them are derived again. Equal to
 // derive_rail_data(app).
