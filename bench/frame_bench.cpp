@@ -196,6 +196,13 @@ BENCHMARK(BM_FirstTypedCharacter)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// The long script's window takes some seconds to lay out and holds most of a gigabyte: two.
+BENCHMARK(BM_FirstTypedCharacter)
+    ->ArgName("copies")
+    ->Arg(kLongCopies)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Right and left in turn: the caret moves and its page is drawn again, the script unchanged.
 void BM_CaretMove(benchmark::State& state) {

@@ -5,8 +5,9 @@
 // Reports, in seconds and milliseconds: the time from the open to the first page of the script
 // shown read-only while the rest is laid out (its preview), to the last growth of that preview
 // (with the pages it then shows) and to the first page of the script drawn once it is in, the
-// longest one update and view took on this thread meanwhile, and the resident memory after the open
-// and after scrolling the whole script.
+// longest one update and view took on this thread meanwhile, the frame that took the script in
+// (its update and its view apart, beside a later view of the same state), and the resident memory
+// after the open and after scrolling the whole script.
 #include <benchmark/benchmark.h>
 
 #include <vorlan_formats/fountain.hpp>
@@ -120,7 +121,8 @@ void BM_LongImport(benchmark::State& state) {
     const std::uint64_t before = app.document_count;
     Runner runner;
     double longest = 0;
-    double arrival = 0;        // the frame that takes the script in
+    double arrival = 0;                           // the frame that takes the script in
+    double arrival_update = 0, arrival_view = 0;  // its update and its view
     double first_preview = 0;  // seconds from the open to the first preview page drawn
     std::size_t preview_pages = 0;
     double preview_frame = 0;  // the frame that shows the preview first, milliseconds
@@ -135,10 +137,15 @@ void BM_LongImport(benchmark::State& state) {
       const bool arriving = m.tag == vorlan::Message::Tag::ImportDone;
       const auto start = Clock::now();
       runner.run(app.update(std::move(m)));
+      const auto updated = Clock::now();
       benchmark::DoNotOptimize(app.view());
       const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       longest = std::max(longest, took);
-      if (arriving) arrival = took;
+      if (arriving) {
+        arrival = took;
+        arrival_update = std::chrono::duration<double, std::milli>(updated - start).count();
+        arrival_view = took - arrival_update;
+      }
       if (first_preview == 0 && opened_at && vorlan::files::preview_of(app) &&
           !app.import->preview_slots.empty() && app.import->preview_slots.front().raster) {
         first_preview = std::chrono::duration<double>(Clock::now() - *opened_at).count();
@@ -178,6 +185,11 @@ void BM_LongImport(benchmark::State& state) {
     }
     const double first_page = std::chrono::duration<double>(Clock::now() - *opened_at).count();
     const double rss_open = vorlan_bench::status_mb("VmRSS");
+    // A view of the same state once more, as any later frame builds it.
+    const auto again = Clock::now();
+    benchmark::DoNotOptimize(app.view());
+    const double later_view =
+        std::chrono::duration<double, std::milli>(Clock::now() - again).count();
     // From the first page to the last, four viewports a step (a drag of the scroll bar).
     const float end = app.page_pitch() * float(app.page_slots.size());
     double scroll_longest = 0, scroll_total = 0;
@@ -201,6 +213,9 @@ void BM_LongImport(benchmark::State& state) {
     state.counters["first_page_s"] = first_page;
     state.counters["longest_stall_ms"] = longest;
     state.counters["arrival_ms"] = arrival;
+    state.counters["arrival_update_ms"] = arrival_update;
+    state.counters["arrival_view_ms"] = arrival_view;
+    state.counters["later_view_ms"] = later_view;
     state.counters["scroll_longest_ms"] = scroll_longest;
     state.counters["scroll_mean_ms"] = steps ? scroll_total / double(steps) : 0;
     state.counters["rss_open_MB"] = rss_open;
@@ -219,11 +234,13 @@ BENCHMARK(BM_LongImport)
 // The same import in the window as the writer meets it: the window's own event loop runs it
 // (its threads, its ticks, every frame painted), keys are typed the moment the script is in,
 // and the two-second copy timer is left to fire after them. Reports, in milliseconds, the
-// longest stretch the window left unanswered (one turn of its event loop), the turn that took
-// the script in, the first key after it and the next ones (median and slowest), the turn that
-// began the first automatic copy and the blocks that copy took from the editor; and in seconds
-// the first preview page drawn and the script in. The windows are never destroyed: one torn
-// down at exit crashes in Qt's teardown.
+// longest stretch the window left unanswered (one turn of its event loop, or the turns from the
+// one that took the script in to the one that drew it), that hand-over (its turns until its
+// frame is drawn), the first key after it and the next ones (median and slowest), the turn that
+// began the first automatic copy, the longest turn from then until the copy's answer is taken,
+// and the blocks that copy took from the editor; in seconds the first preview page drawn and the
+// script in; and the resident memory. The windows are never destroyed: one torn down at exit
+// crashes in Qt's teardown, so each run of several is best a process of its own.
 void BM_LongImportInWindow(benchmark::State& state) {
   using vorlan::Message;
   const auto& path = long_fountain(20u << 20);
@@ -251,22 +268,34 @@ void BM_LongImportInWindow(benchmark::State& state) {
     };
     window->send(Message::opened(path));
     double first_preview = 0;
+    // The turns from the one that takes the script in to the one that draws its frame: an event
+    // meeting the window between them waits for the view of the new script all the same.
     double arrival = 0;
-    while (app.document_count == before || app.import) {
+    std::optional<std::size_t> frames_at_arrival;
+    bool drawn = false;
+    while (app.document_count == before || app.import || !drawn) {
+      const std::size_t frames = window->frames();
       const double took = turn();
       if (first_preview == 0 && vorlan::files::preview_of(app) &&
           !app.import->preview_slots.empty() && app.import->preview_slots.front().raster)
         first_preview = since_open();
-      if (app.document_count != before) arrival = took;
+      if (!frames_at_arrival && app.document_count != before) frames_at_arrival = frames;
+      if (frames_at_arrival && !drawn) {
+        arrival += took;
+        drawn = window->frames() > *frames_at_arrival;
+      }
       if (since_open() > 120) return state.SkipWithError("the script never came in");
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      if (!frames_at_arrival || drawn) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    longest = std::max(longest, arrival);
     const double script_in = since_open();
     // Keys the moment the script is in: the first, then more at a typist's pace.
     const auto key_time = [&](const toolkit::event::KeyPressed& key) {
       const auto start = Clock::now();
       window->key(key);
-      return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      longest = std::max(longest, took);
+      return took;
     };
     const std::uint64_t revision = app.editor.revision;
     const double first_key = key_time(vorlan_bench::typed("x"));
@@ -283,6 +312,7 @@ void BM_LongImportInWindow(benchmark::State& state) {
     // The copy timer fires within two seconds of the change: the turn that begins the copy,
     // then the copy's answer.
     double copy_turn = 0;
+    double copy_longest = 0;  // from the turn that began it to the one that took its answer
     bool began = false;
     const auto copy_by = Clock::now() + std::chrono::seconds(10);
     while (Clock::now() < copy_by && (!began || app.auto_copy.running)) {
@@ -292,6 +322,7 @@ void BM_LongImportInWindow(benchmark::State& state) {
         began = true;
         copy_turn = took;
       }
+      if (began) copy_longest = std::max(copy_longest, took);
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!began) return state.SkipWithError("no automatic copy began");
@@ -305,6 +336,7 @@ void BM_LongImportInWindow(benchmark::State& state) {
     state.counters["key_p50_ms"] = keys[keys.size() / 2];
     state.counters["key_max_ms"] = keys.back();
     state.counters["first_copy_ms"] = copy_turn;
+    state.counters["copy_longest_ms"] = copy_longest;
     state.counters["copied_blocks"] = double(app.auto_copy.copied_blocks);
     state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
     state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");

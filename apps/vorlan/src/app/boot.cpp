@@ -261,16 +261,7 @@ void App::set_document(vorlan_core::script::Script script,
   auto_copy.in_place_failed = false;
   completion.reset();
   if (laid_out) {
-    // Made for the same script, perhaps under other settings: what differs is laid out again.
-    // The blocks are those it was made of; only settings may differ.
-    typesetter->kept = std::move(laid_out->layout.kept);
-    std::optional<vorlan_layout::typeset::PlacedAgain> placed;
-    document = vorlan_layout::typeset::retypeset(*typesetter, editor.script,
-                                                 std::move(laid_out->layout.document),
-                                                 vorlan_layout::typeset::Touched::none(), placed);
-    // The lists made of that layout: only pages the retypeset placed again are walked again.
-    page_lines = std::move(laid_out->lines);
-    take_pages(placed, laid_out->scenes);
+    files::take_laid_out(*this, *laid_out);
   } else {
     pages::lay_out_whole(*this);
     invalidate_pages();

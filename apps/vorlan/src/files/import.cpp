@@ -343,6 +343,47 @@ void run_import(ImportJob& job) {
 
 namespace {
 
+// Whether a retypeset of `document` for `script` with no block changed would give it back as it
+// is: the typesetter keeps that very layout, made under the script's settings, vocabulary and
+// title page with the fonts the typesetter now has.
+bool stands_as_made(const typeset::Typesetter& typesetter,
+                    const vorlan_core::script::Script& script, const typeset::Document& document) {
+  const auto& kept = typesetter.kept;
+  return kept.valid && document.pages.data() == kept.pages_data &&
+         document.pages.size() == kept.page_count && document.shaped.data() == kept.shaped_data &&
+         document.shaped.size() == kept.shaped_count &&
+         document.display_maps.size() == kept.blocks.size() &&
+         kept.blocks.size() == script.blocks.size() && kept.settings == script.settings &&
+         typesetter.urdu_face == script.settings.urdu_face &&
+         typesetter.urdu_spacing == script.settings.urdu_spacing &&
+         kept.vocabulary == script.vocabulary && kept.title_page == script.title_page;
+}
+
+}  // namespace
+
+void take_laid_out(App& app, Imported& made) {
+  auto& typesetter = *app.typesetter;
+  typesetter.kept = std::move(made.layout.kept);
+  std::optional<typeset::PlacedAgain> placed;
+  // The layout was made of these very blocks; only the settings may differ, when the open
+  // script's changed while it was made. A retypeset then lays out again what they change; else
+  // it would only walk every block to give the layout back, no page placed again.
+  const bool stands = stands_as_made(typesetter, app.editor.script, made.layout.document);
+  if (stands) {
+    app.document = std::move(made.layout.document);
+    placed = typeset::PlacedAgain{};
+  } else {
+    app.document =
+        typeset::retypeset(typesetter, app.editor.script, std::move(made.layout.document),
+                           typeset::Touched::none(), placed);
+  }
+  // The lists made of that layout: only pages the retypeset placed again are walked again.
+  app.page_lines = std::move(made.lines);
+  app.take_pages(placed, made.scenes);
+}
+
+namespace {
+
 // The preview the thread made takes the open script's place in the page view, from its top.
 Task show_preview(App& app, std::shared_ptr<const ImportPreview> preview) {
   Import& import = *app.import;

@@ -88,14 +88,6 @@ Span follow_span(const Span& old, std::size_t before, std::size_t after, std::si
   return out;
 }
 
-Span whole_span(const std::vector<vorlan_core::script::Block>& blocks,
-                bool (*holds)(const vorlan_core::script::Block&)) {
-  Span out;
-  for (std::size_t i = 0; i < blocks.size(); ++i)
-    if (holds(blocks[i])) widen(out, i);
-  return out;
-}
-
 // What follows from the layout and the scenes' count, made again every time.
 void finish(RailData& d, const App& app) {
   d.layout_pass = app.layout_pass;
@@ -129,17 +121,32 @@ bool blocks_as_laid_out(const App& app) {
 RailData derive_rail_data(const App& app) {
   const auto& script = app.editor.script;
   RailData d;
-  d.scenes = script.scenes();
-  d.labels = script.scene_labels();
+  // One walk over the blocks finds the headings and the blocks holding a page lock or a scene
+  // number: each walk over the blocks of a long script takes milliseconds.
+  const auto& blocks = script.blocks;
+  std::uint32_t number = 0;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const auto& block = blocks[i];
+    if (holds_page_lock(block)) widen(d.page_locks, i);
+    if (block.kind != ElementKind::SceneHeading) continue;
+    d.scenes.push_back({block.text, i, ++number});
+    if (holds_scene_number(block)) widen(d.scene_numbers, i);
+  }
+  // Without a locked number a scene's label is its number.
+  if (d.scene_numbers) {
+    d.labels = script.scene_labels();
+  } else {
+    d.labels.reserve(d.scenes.size());
+    for (const auto& scene : d.scenes) d.labels.push_back(std::to_string(scene.number));
+  }
   d.sides.reserve(d.scenes.size());
+  d.headings.reserve(d.scenes.size());
   for (const auto& scene : d.scenes) {
     d.sides.push_back(side_of(script, scene));
     d.headings.emplace_back(scene.heading);
   }
   // Kept past the script's own text.
   for (std::size_t i = 0; i < d.scenes.size(); ++i) d.scenes[i].heading = d.headings[i];
-  d.page_locks = whole_span(script.blocks, holds_page_lock);
-  d.scene_numbers = whole_span(script.blocks, holds_scene_number);
   finish(d, app);
   return d;
 }

@@ -26,6 +26,7 @@
 #include "interface/strings/view_strings.hpp"
 #include "page/aftermath.hpp"
 #include "page/page_lines.hpp"
+#include "rail/rail_data.hpp"
 
 namespace vorlan {
 namespace {
@@ -454,6 +455,86 @@ TEST(Import, TheFirstEditAndCopyAfterTheScriptIsInCostWhatTheyChange) {
   copy();
   EXPECT_LE(app.auto_copy.copied_blocks, 2u);
   EXPECT_EQ(app.auto_copy.script.get(), kept);
+}
+
+// Headings said again and again (one with a locked number, some in Urdu), the same speakers
+// in many scenes and a forced page break, over some twenty pages.
+std::string repeated_headings() {
+  static constexpr std::string_view kHeadings[] = {"INT. KITCHEN - NIGHT", "EXT. GARDEN - DAY",
+                                                   "INT. KITCHEN - NIGHT", ".باورچی خانہ"};
+  std::string text;
+  for (int i = 0; i < 80; ++i) {
+    text += std::string(kHeadings[i % 4]) + (i == 9 ? " #7A#" : "") + "\n\n";
+    text += "The kettle sings while the rain comes down on the glass, and nobody moves.\n\n";
+    text += i % 2 ? "MARA\nAgain?\n\n" : "JONAS\nAgain. And again after that.\n\n";
+    if (i == 40) text += "===\n\n";
+  }
+  return text;
+}
+
+// What the frame that takes the script in finds made with the layout, or taken over from it
+// without a retypeset (the scene tops, the rail's data, the character and place lists), is what
+// the interface thread makes of the same script and layout afresh, as it is installed and after
+// the first letter; with settings changed while it was laid out, what no longer holds is made
+// again here.
+TEST(Import, WhatIsMadeWithTheLayoutIsWhatIsMadeHere) {
+  const auto expect_as_here = [](const App& app, const std::string& step) {
+    EXPECT_EQ(app.scene_tops, editing::scene_positions(app)) << step;
+    EXPECT_TRUE(app.scene_tops_rising) << step;
+    const auto kept = kept_rail_data(app);
+    const RailData fresh = derive_rail_data(app);
+    ASSERT_EQ(kept->scenes.size(), fresh.scenes.size()) << step;
+    for (std::size_t i = 0; i < fresh.scenes.size(); ++i) {
+      EXPECT_EQ(kept->scenes[i].heading, fresh.scenes[i].heading) << step << " scene " << i;
+      EXPECT_EQ(kept->scenes[i].index, fresh.scenes[i].index) << step << " scene " << i;
+      EXPECT_EQ(kept->scenes[i].number, fresh.scenes[i].number) << step << " scene " << i;
+    }
+    EXPECT_EQ(kept->labels, fresh.labels) << step;
+    EXPECT_EQ(kept->sides, fresh.sides) << step;
+    EXPECT_EQ(kept->scene_numbers, fresh.scene_numbers) << step;
+    EXPECT_EQ(kept->numbered_before, fresh.numbered_before) << step;
+    EXPECT_EQ(kept->total, fresh.total) << step;
+    std::vector<std::uint64_t> headings;
+    for (const auto& scene : fresh.scenes) headings.push_back(scene.index);
+    const auto lengths = app.document.scene_lengths(headings);
+    for (std::size_t i = 0; i < lengths.size(); ++i)
+      EXPECT_EQ(scene_length(app, *kept, i), lengths[i]) << step << " scene " << i;
+    EXPECT_EQ(*app.editor.characters(), vorlan_core::stats::characters(app.editor.script)) << step;
+    EXPECT_EQ(*app.editor.locations(), vorlan_core::stats::locations(app.editor.script)) << step;
+  };
+  for (const bool settings_changed : {false, true}) {
+    const std::string name = settings_changed ? "settings changed" : "as laid out";
+    auto b = test::boot_app();
+    App& app = b->app;
+    test::install(app, vorlan_formats::fountain::parse(std::string(kOther)));
+    app.import_elsewhere_from = 1;
+    const fs::path path = b->dir.path / "kitchen.fountain";
+    test::write_file(path, repeated_headings());
+    const Task task = app.update(Message::opened(path));
+    const auto* thread = test::find_task<Task::Thread>(task);
+    ASSERT_TRUE(thread) << name;
+    Message answer = (*thread->work)();
+    if (settings_changed)
+      app.editor.script.settings.scene_numbers = !app.editor.script.settings.scene_numbers;
+    (void)app.update(std::move(answer));
+    ASSERT_TRUE(app.path) << name;
+    ASSERT_GT(app.document.pages.size(), 10u) << name;
+    const auto& blocks = app.editor.script.blocks;
+    ASSERT_EQ(std::ranges::count(blocks, std::string("INT. KITCHEN - NIGHT"),
+                                 &vorlan_core::script::Block::text),
+              40)
+        << name;
+    expect_as_here(app, name);
+    // A letter at the end of a heading said many times, on a page past the forced break.
+    std::size_t heading = blocks.size();
+    for (std::size_t i = blocks.size() / 2; i < blocks.size() && heading == blocks.size(); ++i)
+      if (blocks[i].text == "INT. KITCHEN - NIGHT") heading = i;
+    ASSERT_LT(heading, blocks.size()) << name;
+    app.editor.set_focus(heading, blocks[heading].text.size(), false);
+    test::type(app, "S");
+    ASSERT_EQ(blocks[heading].text, "INT. KITCHEN - NIGHTS") << name;
+    expect_as_here(app, name + ", a letter typed");
+  }
 }
 
 // What the writer does on the pages while the preview shows changes neither the open script nor
