@@ -28,6 +28,14 @@ bool is_blank(std::string_view s) {
 std::vector<std::size_t> grapheme_ends(std::string_view text) {
   std::vector<std::size_t> out;
   if (text.empty()) return out;
+  // ASCII breaks between every two bytes but CR LF, without the break iterator (whose opening
+  // alone costs more than a short field's whole text).
+  if (std::ranges::none_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out.push_back(i + 1);
+    return out;
+  }
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UText, decltype(&utext_close)> ut(
       utext_openUTF8(nullptr, text.data(), std::int64_t(text.size()), &status), &utext_close);
