@@ -24,6 +24,7 @@
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
+#include "rail/rail_data.hpp"
 
 namespace vorlan::view {
 
@@ -129,7 +130,9 @@ Element rows(const App& app) {
                   theme::p().text_tertiary, 13),
         {.padding = Padding(22, 16), .width = Fill, .align_x = Align::Center}));
   }
-  const std::vector<std::string> labels = app.editor.script.scene_labels();
+  // The scene labels as the rail keeps them while no block changes.
+  const auto data = kept_rail_data(app);
+  const std::vector<std::string>& labels = data->labels;
   const auto& s = i18n::strings_for(app.ui_language);
   // The rows drawn begin at the bar's first: the highlighted row is among them.
   const std::size_t first =
