@@ -215,11 +215,14 @@ float speech_height(const App& app, const vorlan_core::stats::Speech& speech,
 }
 
 // The open profile's speeches, kept with the rail's data while no block changed and the names
-// the profiles link stay: typing into the profile finds them again in no time.
+// the profiles link stay: typing into the profile finds them again in no time. Only a profile
+// that links names decides who speaks a cue; the first letter typed into a new profile (which
+// makes its record) or the last one taken out (which drops it) leaves the speeches as they were.
 ProfileSpeeches& profile_speeches(const App& app) {
   const auto& script = app.editor.script;
   std::string names = *app.profile;
   for (const auto& profile : script.profiles) {
+    if (profile.also.empty()) continue;
     (names += '\x1e') += profile.name;
     for (const auto& other : profile.also) (names += '\x1f') += other;
   }

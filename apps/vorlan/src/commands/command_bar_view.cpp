@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <toolkit/virtual_list.hpp>
+
 #include "app/app.hpp"
 #include "commands/command_bar.hpp"
 #include "commands/command_bar_view.hpp"
@@ -22,6 +24,7 @@
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
+#include "rail/rail_data.hpp"
 
 namespace vorlan::view {
 
@@ -127,25 +130,60 @@ Element rows(const App& app) {
                   theme::p().text_tertiary, 13),
         {.padding = Padding(22, 16), .width = Fill, .align_x = Align::Center}));
   }
-  const std::vector<std::string> labels = app.editor.script.scene_labels();
+  // The scene labels as the rail keeps them while no block changes.
+  const auto data = kept_rail_data(app);
+  const std::vector<std::string>& labels = data->labels;
   const auto& s = i18n::strings_for(app.ui_language);
   // The rows drawn begin at the bar's first: the highlighted row is among them.
   const std::size_t first =
       app.command_bar && app.command_bar->first < f.order.size() ? app.command_bar->first : 0;
   const auto above = commands::headings(f, query, first);
-  for (std::size_t k = 0; k < above.size(); ++k) {
+  // Only the rows in sight (and a margin) are built; the others stand as spaces of their pitch
+  // (a row, its heading above it, the gap below), all of one height. The highlighted row is
+  // built too, for the frame before the list scrolls to it.
+  constexpr float pitch = commands::kRowHeight + commands::kRowGap;
+  std::vector<float> pitches;
+  pitches.reserve(above.size());
+  for (std::size_t k = 0; k < above.size(); ++k)
+    pitches.push_back((above[k] != commands::Heading::None ? pitch : 0) + commands::kRowHeight +
+                      (k + 1 < above.size() ? commands::kRowGap : 0));
+  const auto& seen = app.popover_list;
+  const float visible = seen.bounds.height > 0 ? seen.bounds.height : 470;
+  const float top = std::max(0.0f, seen.offset.y - commands::kListPadding);
+  toolkit::RowWindow window =
+      toolkit::rows_within(pitches, top - 2 * pitch, top + visible + 2 * pitch);
+  if (selected >= first && selected - first < above.size()) {
+    const std::size_t k = selected - first;
+    if (k < window.first || k >= window.end) {
+      const std::size_t a = std::min(window.first, k), b = std::max(window.end, k + 1);
+      float before = 0, after = 0;
+      for (std::size_t i = 0; i < a; ++i) before += pitches[i];
+      for (std::size_t i = b; i < pitches.size(); ++i) after += pitches[i];
+      window = {a, b, before, after};
+    }
+  }
+  std::vector<Element> built = toolkit::virtual_rows(window, [&](std::size_t k,
+                                                                 std::vector<Element>& out) {
     const std::size_t position = first + k;
-    if (above[k] == commands::Heading::Scenes) list.push_back(heading(urdu, s.scenes));
-    if (above[k] == commands::Heading::Actions) list.push_back(heading(urdu, s.actions));
+    std::vector<Element> parts;
+    if (above[k] != commands::Heading::None) {
+      parts.push_back(heading(urdu, above[k] == commands::Heading::Scenes ? s.scenes : s.actions));
+      parts.push_back(toolkit::space(Fill, Fixed(commands::kRowGap)));
+    }
     Element row = command_row(app, f.entries[f.order[position]], query, labels, position,
                               position == selected);
     row.id = "command-row-" + std::to_string(position);
-    list.push_back(std::move(row));
-  }
+    parts.push_back(std::move(row));
+    if (k + 1 < above.size()) parts.push_back(toolkit::space(Fill, Fixed(commands::kRowGap)));
+    if (parts.size() == 1) {
+      out.push_back(std::move(parts.front()));
+      return;
+    }
+    out.push_back(toolkit::column(std::move(parts), {.spacing = 0, .width = Fill}));
+  });
+  for (auto& e : built) list.push_back(std::move(e));
   return toolkit::scrollable(
-      toolkit::column(std::move(list), {.spacing = commands::kRowGap,
-                                        .padding = Padding(commands::kListPadding),
-                                        .width = Fill}),
+      toolkit::column(std::move(list), {.padding = Padding(commands::kListPadding), .width = Fill}),
       {.id = "command-rows",
        .scrollbar = {10, 0, 10, true},
        .on_scroll =

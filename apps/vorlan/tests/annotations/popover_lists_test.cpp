@@ -172,12 +172,21 @@ TEST(PopoverLists, ALetterInAProfileKeepsItsSpeechesUntilTheyChange) {
   runtime.pump();
   ASSERT_EQ(listed().size(), 60u);
   const auto* kept = app.rail_data.get();
+  // Marked, so that speeches found again would show: the first letter makes the profile's
+  // record and Backspace drops it again, and neither changes who speaks.
+  app.rail_data->speeches->words = 12345;
   runtime.inject(toolkit::event::KeyPressed{toolkit::Key::of("a"), {}, "a", std::nullopt, false});
   runtime.pump();
   ASSERT_NE(app.editor.script.profile("SARA"), nullptr) << "the letter reached the profile";
   EXPECT_EQ(app.editor.script.profile("SARA")->note, "a");
   EXPECT_EQ(app.rail_data.get(), kept) << "nothing the rail shows changed";
   EXPECT_EQ(listed().size(), 60u);
+  EXPECT_EQ(app.rail_data->speeches->words, 12345u) << "the speeches were found again";
+  runtime.inject(toolkit::event::KeyPressed{
+      toolkit::Key::named_key(toolkit::NamedKey::Backspace), {}, "", std::nullopt, false});
+  runtime.pump();
+  EXPECT_EQ(app.editor.script.profile("SARA"), nullptr) << "an empty profile keeps no record";
+  EXPECT_EQ(app.rail_data->speeches->words, 12345u) << "the speeches were found again";
 
   runtime.post(Message::link_name({"SARA", "SAZ"}));
   runtime.pump();

@@ -43,6 +43,7 @@ TEST(FieldValue, GraphemesAndMasking) {
   EXPECT_EQ(Value("").len(), 0u);
   EXPECT_EQ(Value("").secure().len(), 0u);
   EXPECT_EQ(Value("e\u0301a").len(), 2u);
+  EXPECT_EQ(Value("a\r\nb\n").len(), 4u);  // CR LF is one grapheme
   EXPECT_EQ(Value("ab\U0001F600").secure().text(), "\u2022\u2022\u2022");
   // Typing a combining accent after "e" makes one grapheme.
   Value v("e");

@@ -1,6 +1,7 @@
 // The single-line field: layout, shaping by script, caret measuring, drawing.
 #include "interface/field/field.hpp"
 
+#include <unicode/uchar.h>
 #include <vorlan_core/text.hpp>
 
 #include <algorithm>
@@ -101,24 +102,180 @@ std::vector<toolkit::Span> underlined(std::vector<toolkit::Span> spans, std::siz
 }  // namespace
 
 void Shaped::update(const Description& d) {
-  if (paragraph && description == d) return;
+  if (paragraph && !windowed && description == d) return;
   paragraph = Paragraph::shape(
       line_spec(spans_by_script(d.text, d.size), d.font, d.size, d.line_height), d.font);
   description = d;
+  windowed = false;
+  start = first = 0;
+  end = d.text.size();
+  starts.clear();
+  left = 0;
+  width = paragraph->size().width;
+  rtl = paragraph->is_rtl();
+  shaped += d.text.size();
 }
 
-std::shared_ptr<const toolkit::Paragraph> composed_line(const State& state,
-                                                        const value::Value& value, std::size_t at) {
-  if (!state.preedit || state.preedit->text.empty()) return nullptr;
-  const std::string before = value.select(0, at).text();
+namespace {
+
+// A line longer than this many bytes is shaped only around its caret.
+constexpr std::size_t kWholeLine = 8192;
+// The bytes first shaped on each side of the caret; doubled until the window reaches past the
+// box on both sides.
+constexpr std::size_t kMargin = 2048;
+// How much farther than the box's width a window reaches from the caret where the line goes on.
+constexpr float kSlack = 40;
+
+// The base direction the shaper gives a line: that of its first strong character outside the
+// isolates.
+bool base_rtl(std::string_view text) {
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto dir = u_charDirection(UChar32(vorlan_core::text::next(text, i)));
+    if (dir == U_LEFT_TO_RIGHT_ISOLATE || dir == U_RIGHT_TO_LEFT_ISOLATE ||
+        dir == U_FIRST_STRONG_ISOLATE) {
+      ++depth;
+    } else if (dir == U_POP_DIRECTIONAL_ISOLATE) {
+      depth = std::max(0, depth - 1);
+    } else if (depth == 0 && dir == U_LEFT_TO_RIGHT) {
+      return false;
+    } else if (depth == 0 && (dir == U_RIGHT_TO_LEFT || dir == U_RIGHT_TO_LEFT_ARABIC)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Where a window may begin or end near `byte`, looking towards the text's start (step -1) or its
+// end (+1): a grapheme whose first character is strong in the line's base direction. Such a
+// character stands at the line's own level, so the text on either side of it is ordered and
+// resolved for direction alone, as in the whole line; the letters beside the cut may join or
+// kern otherwise, far outside the box. Without one near, the text's end.
+std::size_t window_cut(const value::Value& v, std::size_t byte, bool rtl, int step) {
+  const std::string& text = v.text();
+  std::size_t i = v.index_of(byte);
+  for (std::size_t tries = 0; tries < 4 * kMargin; ++tries) {
+    if (i == 0) return 0;
+    if (i >= v.len()) return text.size();
+    std::size_t at = v.byte_of(i);
+    const auto dir = u_charDirection(UChar32(vorlan_core::text::next(text, at)));
+    if (rtl ? dir == U_RIGHT_TO_LEFT || dir == U_RIGHT_TO_LEFT_ARABIC : dir == U_LEFT_TO_RIGHT)
+      return v.byte_of(i);
+    i = step < 0 ? i - 1 : i + 1;
+  }
+  return step < 0 ? 0 : text.size();
+}
+
+// Whether a window holds the caret at byte `c` of the text with `need` pixels on each side of
+// it, or the text's end where it has less.
+bool covers(const Shaped& s, std::size_t c, std::size_t text_size, float need) {
+  if (!s.paragraph || c < s.start || c > s.end) return false;
+  const float pw = s.paragraph->size().width;
+  const float x = s.paragraph->caret(c - s.start, pw, toolkit::TextAlign::Left).x;
+  const bool left_edge = s.rtl ? s.end == text_size : s.start == 0;
+  const bool right_edge = s.rtl ? s.start == 0 : s.end == text_size;
+  return (left_edge || x >= need) && (right_edge || pw - x >= need);
+}
+
+// The room a window leaves out on one side: its bytes at the window's own pixels a byte, and
+// never less than `need` (what matters is only that it passes the box).
+float hidden_width(std::size_t bytes, float per_byte, float need) {
+  return bytes == 0 ? 0 : std::max(float(bytes) * per_byte, need);
+}
+
+// A window's geometry in the whole line, once its paragraph is shaped.
+void place_window(Shaped& s, std::size_t text_size, float need) {
+  const float pw = s.paragraph->size().width;
+  const float per_byte = pw / float(std::max<std::size_t>(1, s.end - s.start));
+  const std::size_t before = s.start, after = text_size - s.end;
+  s.left = hidden_width(s.rtl ? after : before, per_byte, need);
+  s.width = s.left + pw + hidden_width(s.rtl ? before : after, per_byte, need);
+}
+
+}  // namespace
+
+void Shaped::update(const Description& d, const value::Value& value,
+                    std::optional<std::size_t> caret, Align alignment, float box_width) {
+  const std::string& text = d.text;
+  if (text.size() <= kWholeLine) {
+    update(d);
+    return;
+  }
+  if (!windowed || !description || description->text != text) rtl = base_rtl(text);
+  // Without a caret the box shows the line's left end, or its right end when right-aligned.
+  const bool far_end = (alignment == Align::Right) != rtl;
+  const std::size_t c = caret ? value.byte_of(*caret) : far_end ? text.size() : 0;
+  const float need = box_width + kSlack;
+  if (paragraph && windowed && description == d && covers(*this, c, text.size(), need)) return;
+  windowed = true;
+  for (std::size_t margin = kMargin;; margin *= 2) {
+    start = c > margin ? window_cut(value, c - margin, rtl, -1) : 0;
+    end = text.size() - c > margin ? window_cut(value, c + margin, rtl, 1) : text.size();
+    paragraph = Paragraph::shape(
+        line_spec(spans_by_script(std::string_view(text).substr(start, end - start), d.size),
+                  d.font, d.size, d.line_height),
+        d.font);
+    shaped += end - start;
+    if ((start == 0 && end == text.size()) || covers(*this, c, text.size(), need)) break;
+  }
+  first = value.index_of(start);
+  const std::size_t last = value.index_of(end);
+  starts.clear();
+  starts.reserve(last - first + 1);
+  for (std::size_t i = first; i < last; ++i)
+    starts.push_back(std::uint32_t(value.byte_of(i) - start));
+  starts.push_back(std::uint32_t(end - start));
+  place_window(*this, text.size(), need);
+  description = d;
+}
+
+std::optional<std::size_t> window_caret(const State& state, const value::Value& shown) {
+  if (!state.is_focused || !state.is_focused->is_window_focused) return std::nullopt;
+  return state.cursor.end(shown);
+}
+
+void follow_caret(State& state, const value::Value& shown) {
+  Shaped& line = state.value;
+  if (!line.windowed || !line.description || line.description->text != shown.text()) return;
+  line.update(*line.description, shown, window_caret(state, shown), state.alignment,
+              state.text_box.width);
+}
+
+std::optional<Shaped> composed_line(const State& state, const value::Value& value, std::size_t at) {
+  if (!state.preedit || state.preedit->text.empty()) return std::nullopt;
+  const Shaped& line = state.value;
+  const std::size_t caret = value.byte_of(at);
+  // A long line's composition is shaped in the line's window, when the caret is in it.
+  const bool window =
+      line.windowed && caret >= line.start && caret <= line.end && line.end <= value.text().size();
+  const std::size_t from = window ? line.start : 0;
+  const std::size_t to = window ? line.end : value.text().size();
+  const std::string before = value.text().substr(from, caret - from);
   const std::string& composing = state.preedit->text;
-  const std::string text = before + composing + value.select(at, value.len()).text();
+  const std::string text = before + composing + value.text().substr(caret, to - caret);
   auto spans = underlined(spans_by_script(text, state.size), before.size(),
                           before.size() + composing.size());
   // A letter composed into a word joins its neighbours as a typed one does.
   ui::keep_joins(spans);
-  return Paragraph::shape(line_spec(std::move(spans), state.family, state.size, state.line_height),
-                          state.family);
+  Shaped out;
+  out.paragraph = Paragraph::shape(
+      line_spec(std::move(spans), state.family, state.size, state.line_height), state.family);
+  out.end = text.size();
+  out.width = out.paragraph->size().width;
+  out.rtl = out.paragraph->is_rtl();
+  if (!window) return out;
+  out.windowed = true;
+  out.start = from;
+  out.end = from + text.size();
+  out.first = line.first;
+  out.rtl = line.rtl;
+  out.starts.push_back(0);
+  for (const std::size_t e : value::grapheme_ends(text)) out.starts.push_back(std::uint32_t(e));
+  // The composition widens the window: the part of the line on its far side moves over.
+  const float grown = out.paragraph->size().width - line.paragraph->size().width;
+  out.left = line.left;
+  out.width = line.width + grown;
+  return out;
 }
 
 float alignment_offset(float box_width, float paragraph_width, Align alignment) {
@@ -140,9 +297,9 @@ namespace {
 // Past this many graphemes a line's caret is measured without its clusters.
 constexpr std::size_t kClusteredGraphemes = 2000;
 
-// How far the text is scrolled to keep the caret at `x` in a box `width` wide.
-float scroll_offset(const Paragraph* paragraph, float x, Align alignment, float width) {
-  const float p = paragraph ? paragraph->size().width : 0;
+// How far the text of a line `p` pixels wide is scrolled to keep the caret at `x` in a box
+// `width` wide.
+float scroll_offset(float p, float x, Align alignment, float width) {
   if (alignment == Align::Right) return p > width ? std::min(width - p + x - 5, 0.0f) : 0;
   return std::max(x + 5 - width, 0.0f);
 }
@@ -163,7 +320,7 @@ std::pair<float, float> measure_cursor_and_scroll_offset(const Paragraph* paragr
     // is taken, one walk along the line.
     if (starts.size() > kClusteredGraphemes) {
       x = paragraph->caret(c, paragraph->size().width, toolkit::TextAlign::Left).x;
-      return {x, scroll_offset(paragraph, x, alignment, width)};
+      return {x, scroll_offset(paragraph->size().width, x, alignment, width)};
     }
     const std::vector<toolkit::Cluster> clusters = paragraph->clusters(0);
     const toolkit::Cluster* inside = nullptr;
@@ -184,22 +341,42 @@ std::pair<float, float> measure_cursor_and_scroll_offset(const Paragraph* paragr
       x = last->rtl ? last->x : last->x + last->width;
     }
   }
-  return {x, scroll_offset(paragraph, x, alignment, width)};
+  return {x, scroll_offset(paragraph ? paragraph->size().width : 0, x, alignment, width)};
 }
 
-std::optional<std::size_t> find_cursor_position(const State& state, float x) {
-  const Paragraph* p = state.value.paragraph.get();
+std::pair<float, float> measure_cursor_and_scroll_offset(const Shaped& line, std::size_t index,
+                                                         Align alignment, float width) {
+  if (!line.windowed || !line.paragraph || line.starts.empty())
+    return measure_cursor_and_scroll_offset(line.paragraph.get(), index, alignment, width);
+  const Paragraph& p = *line.paragraph;
+  const float pw = p.size().width;
+  // Past the window's ends: its edge on that side (the logical start is the right one of a
+  // right-to-left line), well outside the box.
+  float x = 0;
+  if (index < line.first) {
+    x = line.rtl ? line.left + pw : line.left;
+  } else if (index - line.first >= line.starts.size()) {
+    x = line.rtl ? line.left : line.left + pw;
+  } else {
+    x = line.left + p.caret(line.starts[index - line.first], pw, toolkit::TextAlign::Left).x;
+  }
+  return {x, scroll_offset(line.width, x, alignment, width)};
+}
+
+std::optional<std::size_t> find_cursor_position(const State& state, const value::Value& shown,
+                                                float x) {
+  const Shaped& line = state.value;
+  const Paragraph* p = line.paragraph.get();
   if (!p) return std::nullopt;
   float offset = 0;
-  if (state.is_focused) {
-    const value::Value shown(p->text());
-    offset = measure_cursor_and_scroll_offset(p, state.cursor.end(shown), state.alignment,
+  if (state.is_focused)
+    offset = measure_cursor_and_scroll_offset(line, state.cursor.end(shown), state.alignment,
                                               state.text_box.width)
                  .second;
-  }
-  const std::size_t byte = std::min(
-      p->hit({x + offset, state.text_box.height / 2}, p->size().width, toolkit::TextAlign::Left),
-      p->text().size());
+  const std::size_t byte = std::min(p->hit({x + offset - line.left, state.text_box.height / 2},
+                                           p->size().width, toolkit::TextAlign::Left),
+                                    p->text().size());
+  if (line.windowed) return shown.index_of(std::min(line.start + byte, shown.text().size()));
   const std::vector<std::size_t> starts = grapheme_starts(p->text());
   return graphemes_in(starts, 0, byte);
 }
@@ -226,6 +403,7 @@ void Field::diff(toolkit::Tree& tree) const {
   auto* state = std::any_cast<State>(&tree.state);
   if (!state) return;
   if (!on_input_) state->is_pasting.reset();
+  value_.segment_like(state->segmented);
   // A text the field did not type (the application set it) ends the field's own history.
   if (state->history.after && *state->history.after != value_.text()) state->history = {};
 }
@@ -249,7 +427,10 @@ toolkit::LayoutNode Field::layout(toolkit::LayoutArgs& args) const {
   if (state) {
     const std::string family = args.text.family;
     state->placeholder.update({family, placeholder_, size, box.height, text_height});
-    state->value.update({family, shown().text(), size, box.height, text_height});
+    state->segmented = value_;
+    const value::Value shown_value = shown();
+    state->value.update({family, shown_value.text(), size, box.height, text_height}, shown_value,
+                        window_caret(*state, shown_value), alignment_, box.width);
     state->alignment = alignment_;
     state->text_box = {pad.left, pad.top, box.width, box.height};
     state->family = family;
@@ -265,8 +446,10 @@ toolkit::LayoutNode Field::layout(toolkit::LayoutArgs& args) const {
 void Field::replace_paragraph(State& state, const value::Value& edited) const {
   // The events before the next layout measure on the edited text; a secret one
   // stays masked, so that nothing drawn before that layout shows it.
-  const std::string text = is_secure_ ? edited.secure().text() : edited.text();
-  state.value.update({state.family, text, state.size, state.text_box.height, state.line_height});
+  const value::Value shown_value = is_secure_ ? edited.secure() : edited;
+  state.value.update(
+      {state.family, shown_value.text(), state.size, state.text_box.height, state.line_height},
+      shown_value, window_caret(state, shown_value), state.alignment, state.text_box.width);
 }
 
 void Field::draw(toolkit::DrawArgs& args) const {
@@ -282,16 +465,14 @@ void Field::draw(toolkit::DrawArgs& args) const {
   // While the input method composes at the caret, the value is shown with the composition in
   // it, and the caret after the composition.
   const std::size_t at = state->cursor.end(shown_value);
-  const auto composed = active && on_input_ && !state->cursor.selection(shown_value)
-                            ? composed_line(*state, shown_value, at)
-                            : nullptr;
+  const std::optional<Shaped> composed =
+      active && on_input_ && !state->cursor.selection(shown_value)
+          ? composed_line(*state, shown_value, at)
+          : std::nullopt;
   const bool has_text = shown_value.len() > 0 || composed;
-  const Paragraph* drawn = composed   ? composed.get()
-                           : has_text ? state->value.paragraph.get()
-                                      : state->placeholder.paragraph.get();
-  const Paragraph* measured = composed ? composed.get() : state->value.paragraph.get();
-  const float value_shift =
-      alignment_offset(box.width, measured ? measured->size().width : 0, state->alignment);
+  const Shaped& drawn = composed ? *composed : has_text ? state->value : state->placeholder;
+  const Shaped& measured = composed ? *composed : state->value;
+  const float value_shift = alignment_offset(box.width, measured.width, state->alignment);
 
   float offset = 0;
   // `caret` is where the caret stands, drawn only in the visible phase of its blink.
@@ -323,10 +504,10 @@ void Field::draw(toolkit::DrawArgs& args) const {
     }
   }
 
-  if (drawn) {
-    const Paragraph& p = *drawn;
+  if (drawn.paragraph) {
+    const Paragraph& p = *drawn.paragraph;
     const float left =
-        box.x + alignment_offset(box.width, p.size().width, state->alignment) - offset;
+        box.x + alignment_offset(box.width, drawn.width, state->alignment) - offset + drawn.left;
     const float top = box.y + (box.height - p.size().height) / 2;
     painter.push_clip(box);
     if (highlight) painter.fill_rect(*highlight, style.selection);

@@ -54,13 +54,30 @@ struct Description {
   friend bool operator==(const Description&, const Description&) = default;
 };
 
+// A shaped line of the field. A long line (a paste of a scene) is shaped only around the caret:
+// the window reaches past the box on both sides, so what shows and where the caret and the
+// scroll stand are as the whole line would give them, and the line is shaped again when the
+// caret comes near the window's edge.
 struct Shaped {
   std::optional<Description> description;
-  std::shared_ptr<const toolkit::Paragraph> paragraph;
-  // Shapes again when the description differs from the last one.
+  std::shared_ptr<const toolkit::Paragraph> paragraph;  // the whole line, or its window
+  bool windowed = false;
+  std::size_t start = 0;  // the window's bytes in the text
+  std::size_t end = 0;
+  std::size_t first = 0;              // the grapheme index at `start`
+  std::vector<std::uint32_t> starts;  // a window's graphemes' starts in it, and its size
+  float left = 0;    // where the paragraph's left edge stands in the whole line, pixels
+  float width = 0;   // the whole line's (past a window's edges an estimate wider than the box)
+  bool rtl = false;  // the line's base direction
+  std::size_t shaped = 0;  // bytes shaped over the state's life
+  // Shapes the whole line again when the description differs from the last one.
   void update(const Description& d);
+  // The value's line (d.text is value's text) in a box `box_width` wide, with the caret before
+  // grapheme `caret`, or none (the box shows the line's first end for the alignment): a long
+  // line is shaped when the description differs or the caret nears its window's edge.
+  void update(const Description& d, const value::Value& value, std::optional<std::size_t> caret,
+              Align alignment, float box_width);
 };
-
 struct Focus {
   Instant updated_at{};  // the caret last moved or typed at
   Instant now{};         // the latest redraw
@@ -100,6 +117,9 @@ struct State {
   toolkit::Modifiers keyboard_modifiers;
   Align alignment = Align::Left;
   std::optional<Status> last_status;  // computed at the last redraw
+  // The value of the last layout, segmented: the next view's value, made afresh from the text,
+  // is segmented from it around what changed.
+  value::Value segmented;
   // From the last layout, for the events that follow it.
   toolkit::Rect text_box;  // relative to the field's top-left
   std::string family;
@@ -111,22 +131,31 @@ struct State {
 // the interface's Arabic face, 2 px larger up to size 12 and 1.5 px above.
 std::vector<toolkit::Span> spans_by_script(std::string_view text, float size);
 
+// Where a long line is shaped around: the caret while the field is edited in a focused window
+// (the box scrolls to it), else none.
+std::optional<std::size_t> window_caret(const State& state, const value::Value& shown);
+// Shapes the value's line again where the caret or the focus moved past its window.
+void follow_caret(State& state, const value::Value& shown);
+
 // The field's line while the input method composes: the value with the composition put in at
-// grapheme `at` and underlined, shaped as the value's own line is (one baseline for both); null
+// grapheme `at` and underlined, shaped as the value's own line is (one baseline for both); none
 // without a composition.
-std::shared_ptr<const toolkit::Paragraph> composed_line(const State& state,
-                                                        const value::Value& value, std::size_t at);
+std::optional<Shaped> composed_line(const State& state, const value::Value& value, std::size_t at);
 
 // The caret's x in the paragraph for a grapheme index, and the scroll offset
 // that keeps it 5 px inside the box (negative for a right-aligned overflow).
 std::pair<float, float> measure_cursor_and_scroll_offset(const toolkit::Paragraph* paragraph,
                                                          std::size_t index, Align alignment,
                                                          float width);
+// The same in the whole line of a shaped line, which may hold a window of it.
+std::pair<float, float> measure_cursor_and_scroll_offset(const Shaped& line, std::size_t index,
+                                                         Align alignment, float width);
 // Where a paragraph of width P sits in a box of width W.
 float alignment_offset(float box_width, float paragraph_width, Align alignment);
-// The grapheme index under x, measured from the text box's left edge after the
-// alignment offset.
-std::optional<std::size_t> find_cursor_position(const State& state, float x);
+// The grapheme index of `shown` (the value as shown) under x, measured from the text box's left
+// edge after the alignment offset.
+std::optional<std::size_t> find_cursor_position(const State& state, const value::Value& shown,
+                                                float x);
 
 class Field final : public text_input::Settings<Field> {
  public:

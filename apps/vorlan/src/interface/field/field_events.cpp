@@ -31,17 +31,13 @@ std::string without_controls(std::string_view text) {
 
 // The byte offset of a grapheme index.
 std::size_t byte_of(const value::Value& v, std::size_t index) {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < std::min(index, v.len()); ++i) at += v.graphemes()[i].size();
-  return at;
+  return v.byte_of(index);
 }
 
 // The grapheme index of a byte offset; the end marker stays the end marker.
 std::size_t index_of(const value::Value& v, std::size_t byte) {
   if (byte == cursor::kEnd) return cursor::kEnd;
-  std::size_t at = 0, i = 0;
-  while (i < v.len() && at + v.graphemes()[i].size() <= byte) at += v.graphemes()[i++].size();
-  return i;
+  return v.index_of(byte);
 }
 
 // A field the keyboard comes to puts its caret at the end.
@@ -63,8 +59,8 @@ class TextOf final : public toolkit::TextInput {
   void move_cursor_to_front() override { s_.cursor.move_to(0); }
   // The shaped value (bullets when secret), else the shaped placeholder.
   std::string text() const override {
-    if (s_.value.paragraph && !s_.value.paragraph->text().empty())
-      return std::string(s_.value.paragraph->text());
+    if (s_.value.description && !s_.value.description->text.empty())
+      return s_.value.description->text;
     return s_.placeholder.paragraph ? std::string(s_.placeholder.paragraph->text()) : std::string();
   }
 
@@ -278,8 +274,7 @@ toolkit::Status Field::update(toolkit::UpdateArgs& a) const {
   const float box_x = a.bounds.x + s.text_box.x;
   auto target_x = [&](float pointer_x) {
     return pointer_x - box_x -
-           alignment_offset(s.text_box.width,
-                            s.value.paragraph ? s.value.paragraph->size().width : 0, s.alignment);
+           alignment_offset(s.text_box.width, s.value.paragraph ? s.value.width : 0, s.alignment);
   };
   bool ended = false;
 
@@ -310,7 +305,7 @@ toolkit::Status Field::update(toolkit::UpdateArgs& a) const {
           const float x = target_x(e.position.x);
           const int kind = (e.clicks - 1) % 3 + 1;
           if (kind == 1) {
-            const std::size_t at = x > 0 ? find_cursor_position(s, x).value_or(0) : 0;
+            const std::size_t at = x > 0 ? find_cursor_position(s, shown_value, x).value_or(0) : 0;
             const bool shift = s.keyboard_modifiers.shift;
             if (shift)
               s.cursor.select_range(s.cursor.start(shown_value), at);
@@ -321,7 +316,7 @@ toolkit::Status Field::update(toolkit::UpdateArgs& a) const {
             s.cursor.select_all(shown_value);
             s.is_dragging.reset();
           } else if (kind == 2) {
-            const std::size_t at = find_cursor_position(s, x).value_or(0);
+            const std::size_t at = find_cursor_position(s, shown_value, x).value_or(0);
             s.cursor.select_range(shown_value.previous_start_of_word(at),
                                   shown_value.next_end_of_word(at));
             s.is_dragging = Drag{Drag::Kind::SelectWords, at};
@@ -334,7 +329,8 @@ toolkit::Status Field::update(toolkit::UpdateArgs& a) const {
         } else if constexpr (std::is_same_v<E, ev::PointerMoved>) {
           if (!s.is_dragging) return;
           const auto before = s.cursor.selection(shown_value);
-          const std::size_t at = find_cursor_position(s, target_x(e.position.x)).value_or(0);
+          const std::size_t at =
+              find_cursor_position(s, shown_value, target_x(e.position.x)).value_or(0);
           if (s.is_dragging->kind == Drag::Kind::Select) {
             s.cursor.select_range(s.cursor.start(shown_value), at);
           } else {
@@ -385,6 +381,9 @@ toolkit::Status Field::update(toolkit::UpdateArgs& a) const {
         }
       },
       a.event);
+  // Moves, clicks and focus changes shape a long line again where the caret went; an edit
+  // shaped its own line already.
+  follow_caret(s, shown_value);
   if (ended) return captured;
 
   const Status now_status = status(s, a.bounds, a.cursor);
@@ -399,10 +398,10 @@ toolkit::InputMethod Field::input_method(const State& s, toolkit::Rect bounds) c
   if (!s.is_focused || !s.is_focused->is_window_focused) return {};
   const value::Value shown_value = shown();
   const std::size_t index = s.cursor.left(shown_value);
-  const toolkit::Paragraph* p = s.value.paragraph.get();
   const auto [x, offset] =
-      measure_cursor_and_scroll_offset(p, index, s.alignment, s.text_box.width);
-  const float shift = alignment_offset(s.text_box.width, p ? p->size().width : 0, s.alignment);
+      measure_cursor_and_scroll_offset(s.value, index, s.alignment, s.text_box.width);
+  const float shift =
+      alignment_offset(s.text_box.width, s.value.paragraph ? s.value.width : 0, s.alignment);
   toolkit::InputMethod im;
   im.enabled = true;
   im.caret = {std::floor(bounds.x + s.text_box.x + x) - offset + shift, bounds.y + s.text_box.y, 1,
