@@ -115,6 +115,30 @@ QRect changed_rows(const DrawOp& op, std::uint64_t version, float ratio) {
   return rows.intersected(op.window);
 }
 
+// Whether each of the `n` pixels at `p` has every bit of `alpha` set: eight pixels a step, as
+// a page's band is as many pixels as the frame paints.
+bool all_opaque(const std::uint8_t* p, std::size_t n, std::uint32_t alpha) {
+  std::uint64_t all = ~std::uint64_t{0};
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w[4];
+    std::memcpy(w, p + i * 4, sizeof w);
+    all &= w[0] & w[1] & w[2] & w[3];
+  }
+  for (; i + 2 <= n; i += 2) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i * 4, sizeof w);
+    all &= w;
+  }
+  std::uint32_t word = std::uint32_t(all) & std::uint32_t(all >> 32);
+  for (; i < n; ++i) {
+    std::uint32_t w;
+    std::memcpy(&w, p + i * 4, sizeof w);
+    word &= w;
+  }
+  return (word & alpha) == alpha;
+}
+
 // Whether every device pixel that the window pixels `r` touch, of a picture placed at `at`, is
 // opaque.
 bool opaque_under(const Pixels& px, const PicturePlace& at, QRect r, float ratio) {
@@ -132,15 +156,9 @@ bool opaque_under(const Pixels& px, const PicturePlace& at, QRect r, float ratio
       px.format == PixelFormat::Argb32Premultiplied || std::endian::native == std::endian::little
           ? 0xFF000000u
           : 0x000000FFu;
-  std::uint32_t all = 0xFFFFFFFFu;
   for (int y = r0; y < r1; ++y) {
     const std::uint8_t* row = px.rgba.data() + (std::size_t(y) * px.width + std::size_t(c0)) * 4;
-    for (int x = 0; x < c1 - c0; ++x) {
-      std::uint32_t word;
-      std::memcpy(&word, row + std::size_t(x) * 4, 4);
-      all &= word;
-    }
-    if ((all & alpha) != alpha) return false;
+    if (!all_opaque(row, std::size_t(c1 - c0), alpha)) return false;
   }
   return true;
 }
