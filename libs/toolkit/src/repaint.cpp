@@ -115,28 +115,25 @@ QRect changed_rows(const DrawOp& op, std::uint64_t version, float ratio) {
   return rows.intersected(op.window);
 }
 
-// Whether each of the `n` pixels at `p` has every bit of `alpha` set: eight pixels a step, as
-// a page's band is as many pixels as the frame paints.
+// Whether each of the `n` pixels at `p` has every bit of `alpha` set: sixteen pixels a step, in
+// vector words, as a page's band is as many pixels as the frame paints.
 bool all_opaque(const std::uint8_t* p, std::size_t n, std::uint32_t alpha) {
-  std::uint64_t all = ~std::uint64_t{0};
+  using Words = std::uint32_t __attribute__((vector_size(16)));
+  Words a = ~Words{}, b = a, c = a, d = a;
   std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w[4];
+  for (; i + 16 <= n; i += 16) {
+    Words w[4];
     std::memcpy(w, p + i * 4, sizeof w);
-    all &= w[0] & w[1] & w[2] & w[3];
+    a &= w[0], b &= w[1], c &= w[2], d &= w[3];
   }
-  for (; i + 2 <= n; i += 2) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i * 4, sizeof w);
-    all &= w;
-  }
-  std::uint32_t word = std::uint32_t(all) & std::uint32_t(all >> 32);
+  a &= b & c & d;
+  std::uint32_t all = a[0] & a[1] & a[2] & a[3];
   for (; i < n; ++i) {
     std::uint32_t w;
     std::memcpy(&w, p + i * 4, sizeof w);
-    word &= w;
+    all &= w;
   }
-  return (word & alpha) == alpha;
+  return (all & alpha) == alpha;
 }
 
 // Whether every device pixel that the window pixels `r` touch, of a picture placed at `at`, is
@@ -383,17 +380,22 @@ QRegion Repainter::paint(QPainter& painter, UserInterface& ui, const Theme& them
                          float ratio, QSize size, const QRegion& region,
                          PictureRenderer* pictures) {
   Frame next = frame(theme, scale, ratio, size);
-  // The frame prepared is the one drawn now when nothing changed since: only the elements that
-  // reach the region are drawn, and it is kept as the frame painted.
+  // The frame prepared is the one drawn now when nothing changed since; any other is recorded
+  // now. Either way only the elements that reach the region are drawn, and the recording is
+  // kept as the frame painted.
   std::optional<Prepared> prepared = std::exchange(prepared_, std::nullopt);
   const bool same = prepared && prepared->changes == ui.changes() && prepared->theme == theme &&
                     prepared->frame.background == next.background &&
                     prepared->frame.scale == next.scale && prepared->frame.ratio == next.ratio &&
                     prepared->frame.size == next.size;
-  // Drawn in software over a frame prepared, what an opaque picture covers is painted by the
-  // picture alone: neither the background nor the calls drawn only under it are.
+  if (!same) {
+    prepare(ui, theme, scale, ratio, size);
+    prepared = std::exchange(prepared_, std::nullopt);
+  }
+  // Drawn in software, what an opaque picture covers is painted by the picture alone: neither
+  // the background nor the calls drawn only under it are.
   std::optional<detail::Covered> under;
-  if (same && !pictures) under = detail::covered(prepared->frame.list, region, ratio);
+  if (!pictures) under = detail::covered(prepared->frame.list, region, ratio);
   painter.save();
   painter.setClipRegion(region, Qt::IntersectClip);
   const QColor background = to_qcolor(theme.palette.background);
@@ -403,28 +405,18 @@ QRegion Repainter::paint(QPainter& painter, UserInterface& ui, const Theme& them
   {
     Painter p(painter, ui.caches(), ratio * scale);
     p.set_picture_renderer(pictures);
+    // Noted again only to tell which calls reach the region.
     next.list.hidden = under ? &under->hidden : nullptr;
     detail::start_recording(ui.caches(), &next.list, &region);
-    if (same)
-      ui.draw_reaching(p, theme, nullptr, &prepared->reach, &region);
-    else
-      ui.draw(p, theme);
+    ui.draw_reaching(p, theme, nullptr, &prepared->reach, &region);
     detail::start_recording(ui.caches(), nullptr, nullptr);
-    next.list.hidden = nullptr;
   }
   painter.restore();
-  if (same) {
-    next = std::move(prepared->frame);
-    next.list.clips = {};
-    next.list.frames = {};
-    shown_ = std::move(next);
-    return prepared->damage.subtracted(region);
-  }
-  const QRegion owed = damage_from_shown(next).subtracted(region);
-  next.list.clips = {};
-  next.list.frames = {};
-  shown_ = std::move(next);
-  return owed;
+  Frame shown = std::move(prepared->frame);
+  shown.list.clips = {};
+  shown.list.frames = {};
+  shown_ = std::move(shown);
+  return prepared->damage.subtracted(region);
 }
 
 }  // namespace toolkit
