@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include <toolkit/ui.hpp>
+
+#include "picture_detail.hpp"
 
 namespace toolkit {
 QColor to_qcolor(Color c);  // painter.cpp
@@ -56,24 +59,124 @@ QRect window_rect(const QRectF& r) {
   return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
+// Where a picture's call puts it on the device pixel grid (`ratio` device pixels a window pixel),
+// when it is drawn there pixel for pixel; none when it is scaled.
+std::optional<PicturePlace> exact_place(const DrawOp& op, const Pixels& px, float ratio) {
+  if (!(ratio > 0) || op.transform.isRotating() || px.width == 0 || px.height == 0)
+    return std::nullopt;
+  const QRectF w =
+      op.transform.mapRect(QRectF(op.rect.x, op.rect.y, op.rect.width, op.rect.height));
+  const PicturePlace at = place_picture(px.width, px.height, w.x() * ratio, w.y() * ratio,
+                                        w.width() * ratio, w.height() * ratio);
+  if (at.is_empty() || !at.one_to_one) return std::nullopt;
+  return at;
+}
+
+// The window pixels that touch the device pixels [x0, x1) x [y0, y1), and those that touch no
+// other.
+QRect window_outer(int x0, int y0, int x1, int y1, float ratio) {
+  const int a = int(std::floor(x0 / ratio)), b = int(std::floor(y0 / ratio));
+  const int c = int(std::ceil(x1 / ratio)), d = int(std::ceil(y1 / ratio));
+  return QRect(QPoint(a, b), QPoint(c - 1, d - 1));
+}
+QRect window_inner(int x0, int y0, int x1, int y1, float ratio) {
+  const int a = int(std::ceil(x0 / ratio)), b = int(std::ceil(y0 / ratio));
+  const int c = int(std::floor(x1 / ratio)), d = int(std::floor(y1 / ratio));
+  if (c <= a || d <= b) return {};
+  return QRect(QPoint(a, b), QPoint(c - 1, d - 1));
+}
+
 // The window rows of a picture's rectangle that the pixels' changes since `version` rewrote;
 // all of it when the history does not reach back that far.
-QRect changed_rows(const DrawOp& op, std::uint64_t version) {
+QRect changed_rows(const DrawOp& op, std::uint64_t version, float ratio) {
   const auto held = std::static_pointer_cast<const Pixels>(op.alive.lock());
   const Pixels* px = held.get();
   if (!px || px->height == 0 || version < px->floor || version > px->version) return op.window;
+  // Drawn pixel for pixel, a row of the picture is a row of the device, and the last repeats
+  // into the row the bounds reach past it, if any.
+  const auto exact = exact_place(op, *px, ratio);
   QRect rows;
   for (const RowRange& r : px->history) {
     if (r.version <= version) continue;
+    if (exact) {
+      const int top = exact->y0 + int(std::min(r.start, px->height));
+      const int bottom = r.end >= px->height ? exact->y1 : exact->y0 + int(r.end);
+      if (bottom > top) rows = rows.united(window_outer(exact->x0, top, exact->x1, bottom, ratio));
+      continue;
+    }
     const float row = op.rect.height / float(px->height);
     // Two rows more on each side: smooth scaling blends neighbouring rows.
     const float top = op.rect.y + row * float(r.start) - 2 * row;
     const float bottom = op.rect.y + row * float(r.end) + 2 * row;
     const QRectF band = op.transform.mapRect(QRectF(op.rect.x, top, op.rect.width, bottom - top))
                             .adjusted(-1, -1, 1, 1);
-    rows = rows.united(window_rect(band).intersected(op.window));
+    rows = rows.united(window_rect(band));
   }
-  return rows;
+  return rows.intersected(op.window);
+}
+
+// Whether each of the `n` pixels at `p` has every bit of `alpha` set: sixteen pixels a step, in
+// vector words, as a page's band is as many pixels as the frame paints.
+bool all_opaque(const std::uint8_t* p, std::size_t n, std::uint32_t alpha) {
+  using Words = std::uint32_t __attribute__((vector_size(16)));
+  Words a = ~Words{}, b = a, c = a, d = a;
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    Words w[4];
+    std::memcpy(w, p + i * 4, sizeof w);
+    a &= w[0], b &= w[1], c &= w[2], d &= w[3];
+  }
+  a &= b & c & d;
+  std::uint32_t all = a[0] & a[1] & a[2] & a[3];
+  for (; i < n; ++i) {
+    std::uint32_t w;
+    std::memcpy(&w, p + i * 4, sizeof w);
+    all &= w;
+  }
+  return (all & alpha) == alpha;
+}
+
+// Whether every device pixel that the window pixels `r` touch, of a picture placed at `at`, is
+// opaque.
+bool opaque_under(const Pixels& px, const PicturePlace& at, QRect r, float ratio) {
+  const int dx0 = std::max(at.x0, int(std::floor(float(r.left()) * ratio)));
+  const int dy0 = std::max(at.y0, int(std::floor(float(r.top()) * ratio)));
+  const int dx1 = std::min(at.x1, int(std::ceil(float(r.right() + 1) * ratio)));
+  const int dy1 = std::min(at.y1, int(std::ceil(float(r.bottom() + 1) * ratio)));
+  if (dx1 <= dx0 || dy1 <= dy0) return true;
+  // The column and the row past the picture repeat its edge.
+  const int w = int(px.width), h = int(px.height);
+  const int c0 = std::min(dx0 - at.x0, w - 1), c1 = std::min(dx1 - at.x0, w);
+  const int r0 = std::min(dy0 - at.y0, h - 1), r1 = std::min(dy1 - at.y0, h);
+  // The alpha is a word's top byte in Cairo's order, and the fourth byte in the other.
+  const std::uint32_t alpha =
+      px.format == PixelFormat::Argb32Premultiplied || std::endian::native == std::endian::little
+          ? 0xFF000000u
+          : 0x000000FFu;
+  for (int y = r0; y < r1; ++y) {
+    const std::uint8_t* row = px.rgba.data() + (std::size_t(y) * px.width + std::size_t(c0)) * 4;
+    if (!all_opaque(row, std::size_t(c1 - c0), alpha)) return false;
+  }
+  return true;
+}
+
+// The window pixels of `region` that a picture's call covers with opaque pixels of its own.
+QRegion opaque_cover(const DrawOp& op, const QRegion& region, float ratio) {
+  const auto held = std::static_pointer_cast<const Pixels>(op.alive.lock());
+  if (!held || held->rgba.size() != std::size_t(held->width) * held->height * 4) return {};
+  const auto at = exact_place(op, *held, ratio);
+  if (!at) return {};
+  QRect cover = window_inner(at->x0, at->y0, at->x1, at->y1, ratio);
+  if (op.clip) {
+    const QRectF c = *op.clip;
+    cover = cover.intersected(window_inner(
+        int(std::ceil(c.left() * ratio)), int(std::ceil(c.top() * ratio)),
+        int(std::floor(c.right() * ratio)), int(std::floor(c.bottom() * ratio)), ratio));
+  }
+  QRegion out;
+  for (const QRect& r : region.intersected(cover))
+    if (opaque_under(*held, *at, r, ratio)) out += r;
+  return out;
 }
 
 }  // namespace
@@ -97,8 +200,12 @@ bool note(DrawList& list, DrawOp op, Rect reach, std::optional<std::uint64_t> co
     }
     op.identity = h.h;
   }
-  if (op.kind == DrawOp::Kind::Picture) op.transform = list.transform;
-  const bool drawn = region && region->intersects(op.window);
+  if (op.kind == DrawOp::Kind::Picture) {
+    op.transform = list.transform;
+    if (!list.clips.empty()) op.clip = list.clips.back();
+  }
+  const bool drawn = region && region->intersects(op.window) &&
+                     !(list.hidden && op.identity && list.hidden->contains(*op.identity));
   list.ops.push_back(std::move(op));
   return drawn;
 }
@@ -152,7 +259,7 @@ Rect text_bounds(const Paragraph& paragraph, Rect box, TextAlign align) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-QRegion damage(const DrawList& before, const DrawList& after, QRect whole) {
+QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float ratio) {
   std::vector<QRect> rects;
   auto add = [&](QRect r) {
     r = r.intersected(whole);
@@ -191,7 +298,7 @@ QRegion damage(const DrawList& before, const DrawList& after, QRect whole) {
     last = *found;
     any = true;
     if (op.kind == DrawOp::Kind::Picture && op.version != old->version)
-      add(changed_rows(op, old->version));
+      add(changed_rows(op, old->version, ratio));
   }
   for (std::size_t i = 0; i < before.ops.size(); ++i)
     if (!matched[i]) add(before.ops[i].window);
@@ -206,6 +313,30 @@ QRegion damage(const DrawList& before, const DrawList& after, QRect whole) {
   QRegion region;
   for (const QRect& r : rects) region += r;
   return region;
+}
+
+Covered covered(const DrawList& list, const QRegion& region, float ratio) {
+  Covered out;
+  if (region.isEmpty() || !(ratio > 0)) return out;
+  // From the last call back: `after` is what the pictures drawn after a call cover. An identity
+  // is hidden when each of its calls is: any one drawing elsewhere draws them all.
+  QRegion after;
+  std::unordered_map<std::uint64_t, bool> under;
+  for (std::size_t i = list.ops.size(); i-- > 0;) {
+    const DrawOp& op = list.ops[i];
+    if (!region.intersects(op.window)) continue;
+    if (op.identity) {
+      const bool hidden =
+          !after.isEmpty() && region.intersected(op.window).subtracted(after).isEmpty();
+      auto [it, added] = under.try_emplace(*op.identity, hidden);
+      if (!added) it->second = it->second && hidden;
+    }
+    if (op.kind == DrawOp::Kind::Picture) after += opaque_cover(op, region, ratio);
+  }
+  for (const auto& [identity, hidden] : under)
+    if (hidden) out.hidden.insert(identity);
+  out.pictures = std::move(after);
+  return out;
 }
 
 }  // namespace toolkit::detail
@@ -227,7 +358,7 @@ QRegion Repainter::damage_from_shown(const Frame& next) const {
   if (!shown_ || shown_->background != next.background || shown_->scale != next.scale ||
       shown_->ratio != next.ratio || shown_->size != next.size)
     return QRegion(whole);
-  return detail::damage(shown_->list, next.list, whole);
+  return detail::damage(shown_->list, next.list, whole, next.ratio);
 }
 
 QRegion Repainter::prepare(UserInterface& ui, const Theme& theme, float scale, float ratio,
@@ -249,41 +380,43 @@ QRegion Repainter::paint(QPainter& painter, UserInterface& ui, const Theme& them
                          float ratio, QSize size, const QRegion& region,
                          PictureRenderer* pictures) {
   Frame next = frame(theme, scale, ratio, size);
-  // The frame prepared is the one drawn now when nothing changed since: only the elements that
-  // reach the region are drawn, and it is kept as the frame painted.
+  // The frame prepared is the one drawn now when nothing changed since; any other is recorded
+  // now. Either way only the elements that reach the region are drawn, and the recording is
+  // kept as the frame painted.
   std::optional<Prepared> prepared = std::exchange(prepared_, std::nullopt);
   const bool same = prepared && prepared->changes == ui.changes() && prepared->theme == theme &&
                     prepared->frame.background == next.background &&
                     prepared->frame.scale == next.scale && prepared->frame.ratio == next.ratio &&
                     prepared->frame.size == next.size;
+  if (!same) {
+    prepare(ui, theme, scale, ratio, size);
+    prepared = std::exchange(prepared_, std::nullopt);
+  }
+  // Drawn in software, what an opaque picture covers is painted by the picture alone: neither
+  // the background nor the calls drawn only under it are.
+  std::optional<detail::Covered> under;
+  if (!pictures) under = detail::covered(prepared->frame.list, region, ratio);
   painter.save();
   painter.setClipRegion(region, Qt::IntersectClip);
   const QColor background = to_qcolor(theme.palette.background);
-  for (const QRect& r : region) painter.fillRect(r, background);
+  for (const QRect& r : under ? region.subtracted(under->pictures) : region)
+    painter.fillRect(r, background);
   painter.scale(scale, scale);
   {
     Painter p(painter, ui.caches(), ratio * scale);
     p.set_picture_renderer(pictures);
+    // Noted again only to tell which calls reach the region.
+    next.list.hidden = under ? &under->hidden : nullptr;
     detail::start_recording(ui.caches(), &next.list, &region);
-    if (same)
-      ui.draw_reaching(p, theme, nullptr, &prepared->reach, &region);
-    else
-      ui.draw(p, theme);
+    ui.draw_reaching(p, theme, nullptr, &prepared->reach, &region);
     detail::start_recording(ui.caches(), nullptr, nullptr);
   }
   painter.restore();
-  if (same) {
-    next = std::move(prepared->frame);
-    next.list.clips = {};
-    next.list.frames = {};
-    shown_ = std::move(next);
-    return prepared->damage.subtracted(region);
-  }
-  const QRegion owed = damage_from_shown(next).subtracted(region);
-  next.list.clips = {};
-  next.list.frames = {};
-  shown_ = std::move(next);
-  return owed;
+  Frame shown = std::move(prepared->frame);
+  shown.list.clips = {};
+  shown.list.frames = {};
+  shown_ = std::move(shown);
+  return prepared->damage.subtracted(region);
 }
 
 }  // namespace toolkit

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include <toolkit/painter.hpp>
@@ -35,6 +36,7 @@ struct DrawOp {
   std::uint64_t version = 0;
   Rect rect;
   QTransform transform;
+  std::optional<QRectF> clip;  // a picture's clip when drawn, in window coordinates
 };
 
 struct DrawList {
@@ -42,6 +44,9 @@ struct DrawList {
   std::vector<QRectF> clips;       // the open clips, in window coordinates
   std::vector<QTransform> frames;  // the transforms before each open translation
   QTransform transform;            // logical to window coordinates
+  // While painting: the identities of calls that would draw only where an opaque picture drawn
+  // after them covers the region painted. They are noted, never drawn.
+  const std::unordered_set<std::uint64_t>* hidden = nullptr;
 };
 
 // A hash of what a call draws, a word at a time.
@@ -95,7 +100,17 @@ struct Reach {
 };
 
 // The window pixels where two recordings may differ; `whole` when they cannot be compared.
-QRegion damage(const DrawList& before, const DrawList& after, QRect whole);
+// `ratio` is device pixels per window pixel.
+QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float ratio = 1);
+
+// What painting `region` of a recorded frame can leave out, under the opaque pictures of the
+// frame (those drawn pixel for pixel, every pixel of them in the region opaque):
+struct Covered {
+  QRegion pictures;  // the window pixels the pictures cover wholly, within the region
+  // The calls that draw in the region only where a picture drawn after them covers it.
+  std::unordered_set<std::uint64_t> hidden;
+};
+Covered covered(const DrawList& list, const QRegion& region, float ratio);
 
 }  // namespace detail
 

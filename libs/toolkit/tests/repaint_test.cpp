@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 #include <functional>
 
 #include "support.hpp"
@@ -46,18 +49,20 @@ class Label final : public CanvasProgram {
 
 // A picture whose rows are rewritten in place between frames.
 struct Band {
-  std::shared_ptr<Pixels> pixels = [] {
+  std::uint32_t side = 64;
+  std::shared_ptr<Pixels> pixels = [this] {
     auto px = std::make_shared<Pixels>();
-    px->width = 64;
-    px->height = 64;
-    px->rgba.assign(64 * 64 * 4, 255);
+    px->width = side;
+    px->height = side;
+    px->rgba.assign(std::size_t(side) * side * 4, 255);
     return px;
   }();
-  void paint_rows(std::uint32_t start, std::uint32_t end, std::uint8_t red) {
+  void paint_rows(std::uint32_t start, std::uint32_t end, std::uint8_t red,
+                  std::uint8_t alpha = 255) {
     for (std::uint32_t y = start; y < end; ++y)
-      for (std::uint32_t x = 0; x < 64; ++x) {
-        std::uint8_t* p = &pixels->rgba[(std::size_t(y) * 64 + x) * 4];
-        p[0] = red, p[1] = 0, p[2] = 0, p[3] = 255;
+      for (std::uint32_t x = 0; x < side; ++x) {
+        std::uint8_t* p = &pixels->rgba[(std::size_t(y) * side + x) * 4];
+        p[0] = red, p[1] = 0, p[2] = 0, p[3] = alpha;
       }
     ++pixels->version;
     pixels->history.push_back({pixels->version, start, end});
@@ -84,11 +89,31 @@ struct Case {
   int most = 0;
 };
 
+// A white card with a shadow on a filled ground, the picture on it drawn pixel for pixel (as a
+// page is), a caret box over the picture at `caret_x`, and a translucent box over the card's
+// edge.
+Element page_card(const Picture& picture, float x, float y, float caret_x) {
+  const auto card = [](const Theme&) {
+    ContainerStyle s;
+    s.background = Color{1, 1, 1, 1};
+    s.shadow = {{0, 0, 0, 0.35f}, {0, 4}, 12};
+    return s;
+  };
+  const float side = float(picture.pixels->width);
+  return container(
+      stack({at(container(image(picture, {.width = Fixed(side), .height = Fixed(side)}),
+                          {.style = card}),
+                x, y),
+             at(box(Color{0, 0, 0, 1}, 1.5f, 14), x + caret_x, y + 20),
+             at(box(Color{0, 0, 1, 0.3f}, 30, 20), x - 10, y + side - 10)}),
+      {.width = Fill, .height = Fill, .style = filled(Color{0.9f, 0.9f, 0.92f, 1})});
+}
+
 TEST(Repaint, PartialFramesMatchWholeFrames) {
   testing::app();
   const Theme theme = Theme::light();
   const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
-  Band band;
+  Band band, page{.side = 100};
   const std::vector<Case> cases = {
       {"text change", 4,
        [](UserInterface& ui, int i) {
@@ -135,6 +160,23 @@ TEST(Repaint, PartialFramesMatchWholeFrames) {
                                  {.style = card}),
                        40.5f, 30.25f),
                     at(box(Color{0, 0, 1, 0.1f * float(i)}, 20, 10), 22, 120)}));
+       },
+       0},
+      // What an opaque picture covers is painted by the picture alone: the ground, the card and
+      // its shadow under it are left out, never what is drawn over it, nor where the picture
+      // is not opaque (frame 3's band is half transparent, frame 4's clear again).
+      {"opaque picture drawn pixel for pixel on a card", 6,
+       [&](UserInterface& ui, int i) {
+         if (i > 0 && i != 3) page.paint_rows(std::uint32_t(9 * i), std::uint32_t(9 * i + 5), 40);
+         if (i == 3) page.paint_rows(30, 36, 0, 128);
+         if (i == 4) page.paint_rows(30, 36, 200);
+         ui.rebuild(page_card(page.picture(), 30.5f, 20.25f, 10.0f + 7.0f * float(i)));
+       },
+       0},
+      {"opaque picture at the window's edge, half out of it", 3,
+       [&](UserInterface& ui, int i) {
+         if (i > 0) page.paint_rows(std::uint32_t(10 * i), std::uint32_t(10 * i + 20), 90);
+         ui.rebuild(page_card(page.picture(), 260, 180, 5));
        },
        0},
       {"fade", 4,
@@ -225,6 +267,133 @@ TEST(Repaint, PartialFramesMatchWholeFrames) {
       }
       EXPECT_TRUE(shown == whole(ui, theme)) << "frame " << i << " differs from a whole one";
     }
+  }
+}
+
+// A paint device that keeps, in order, where each fill and each image was drawn (device pixels,
+// before clipping) and the clip then, and draws nothing.
+class Recorder final : public QPaintDevice {
+ public:
+  struct Call {
+    bool image = false;
+    QRectF at;
+    QRegion clip;
+  };
+  std::vector<Call> calls;
+
+  QPaintEngine* paintEngine() const override { return &engine_; }
+
+ protected:
+  int metric(PaintDeviceMetric m) const override {
+    switch (m) {
+      case PdmWidth:
+        return kWindow.width();
+      case PdmHeight:
+        return kWindow.height();
+      case PdmDpiX:
+      case PdmDpiY:
+      case PdmPhysicalDpiX:
+      case PdmPhysicalDpiY:
+        return 96;
+      case PdmDevicePixelRatio:
+        return 1;
+      case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
+      default:
+        return 32;
+    }
+  }
+
+ private:
+  class Engine final : public QPaintEngine {
+   public:
+    explicit Engine(Recorder& r) : QPaintEngine(AllFeatures), r_(r) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    Type type() const override { return User; }
+    void updateState(const QPaintEngineState& s) override {
+      if (s.state() & DirtyTransform) transform_ = s.transform();
+      if (s.state() & DirtyClipEnabled && !s.isClipEnabled()) clip_ = {};
+      if (s.state() & DirtyClipRegion) clip_ = clip(s, s.clipRegion());
+      if (s.state() & DirtyClipPath) clip_ = clip(s, QRegion(s.clipPath().boundingRect().toRect()));
+    }
+    void drawRects(const QRectF* rects, int n) override {
+      for (int i = 0; i < n; ++i) add(false, rects[i]);
+    }
+    void drawRects(const QRect* rects, int n) override {
+      for (int i = 0; i < n; ++i) add(false, rects[i]);
+    }
+    void drawPath(const QPainterPath& path) override { add(false, path.boundingRect()); }
+    void drawPolygon(const QPointF* points, int n, PolygonDrawMode) override {
+      add(false, QPolygonF(QList<QPointF>(points, points + n)).boundingRect());
+    }
+    void drawPixmap(const QRectF& r, const QPixmap&, const QRectF&) override { add(true, r); }
+    void drawImage(const QRectF& r, const QImage&, const QRectF&,
+                   Qt::ImageConversionFlags) override {
+      add(true, r);
+    }
+    void drawTextItem(const QPointF& p, const QTextItem&) override {
+      add(false, {p, QSizeF(1, 1)});
+    }
+
+   private:
+    QRegion clip(const QPaintEngineState& s, const QRegion& region) {
+      const QRegion mapped = s.transform().map(region);
+      if (s.clipOperation() == Qt::IntersectClip && !clip_.isEmpty())
+        return clip_.intersected(mapped);
+      return mapped;
+    }
+    void add(bool image, const QRectF& r) {
+      r_.calls.push_back({image, transform_.mapRect(r), clip_});
+    }
+    Recorder& r_;
+    QTransform transform_;
+    QRegion clip_;
+  };
+  mutable Engine engine_{*this};
+};
+
+// A frame where an opaque picture drawn pixel for pixel changed issues no fill that the picture
+// covers: the window's background, the ground and the card under it, the shadow are all left to
+// it. What is drawn over the picture (the caret) is still drawn.
+TEST(Repaint, OpaquePictureLeavesNoFillUnderIt) {
+  testing::app();
+  const Theme theme = Theme::light();
+  Band page{.side = 100};
+  UserInterface ui;
+  ui.resize({float(kWindow.width()), float(kWindow.height())});
+  Repainter repainter;
+  QImage shown(kWindow, QImage::Format_ARGB32_Premultiplied);
+  const QRect picture(30, 20, 101, 101);  // the card at (30.5, 20.25), its edge repeated
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    if (i > 0) page.paint_rows(std::uint32_t(20 * i), std::uint32_t(20 * i + 6), 90);
+    ui.rebuild(page_card(page.picture(), 30.5f, 20.25f, 10.0f + 20.0f * float(i)));
+    const QRegion damage = repainter.prepare(ui, theme, 1, 1, kWindow);
+    if (i == 0) {
+      QPainter p(&shown);
+      repainter.paint(p, ui, theme, 1, 1, kWindow, damage, nullptr);
+      continue;
+    }
+    ASSERT_FALSE(damage.isEmpty());
+    Recorder recorder;
+    {
+      QPainter p(&recorder);
+      EXPECT_TRUE(repainter.paint(p, ui, theme, 1, 1, kWindow, damage, nullptr).isEmpty());
+    }
+    const auto image = std::ranges::find_if(recorder.calls, [](const auto& c) { return c.image; });
+    ASSERT_NE(image, recorder.calls.end()) << "the picture is drawn";
+    int under = 0, over = 0;
+    for (auto c = recorder.calls.begin(); c != recorder.calls.end(); ++c) {
+      if (c->image) continue;
+      const QRegion reached =
+          QRegion(c->at.toAlignedRect()).intersected(c->clip).intersected(damage);
+      if (reached.isEmpty()) continue;
+      if (c < image && reached.intersects(picture)) ++under;
+      if (c > image && reached.intersects(picture)) ++over;
+    }
+    EXPECT_EQ(under, 0) << "fills under the picture";
+    EXPECT_GE(over, 1) << "the caret over it";
   }
 }
 

@@ -84,6 +84,21 @@ struct RailData {
   // The report's scene rows, lengths, pages and cast, found when the report first shows them: a
   // frame of the report need not read every heading again.
   mutable std::shared_ptr<const report::Breakdown> breakdown;
+  // The scene rows the list built last, in the order of their scenes, each with the key of
+  // everything it shows: a frame where a row shows the same takes it from here rather than
+  // building it again (rail_scenes.cpp).
+  struct BuiltRow {
+    std::size_t scene = 0;
+    std::uint64_t key = 0;
+    Element element;
+  };
+  mutable std::vector<BuiltRow> built_rows;
+  // The progress block as last built, with the key of everything it shows (rail_progress.cpp).
+  struct KeptElement {
+    std::uint64_t key = 0;
+    Element element;
+  };
+  mutable std::optional<KeptElement> progress;
 };
 
 // Everything above freshly computed.

@@ -101,13 +101,15 @@ std::string joined(const std::vector<std::string>& texts, std::string_view separ
   return line;
 }
 
-// The info line on one line of `room` pixels: with narrow separators when the wide ones do not
-// fit, then with tight ones, then without the running time, and cut with "…" as the last resort.
-std::string progress_line_in(const App& app, float room) {
-  std::string line = progress_line(app);
-  if (ui::line_width(line, false, 12) <= room) return line;
-  std::vector<std::string> texts = progress_texts(app);
+// The info line of `texts` (joined by the wide separator when `wide`) on one line of `room`
+// pixels: with narrow separators when the wide ones do not fit, then with tight ones, then without
+// the running time, and cut with "…" as the last resort.
+std::string progress_line_in(const App& app, std::vector<std::string> texts, bool wide,
+                             float room) {
+  const auto& s = i18n::strings_for(app.ui_language);
   const std::string narrow = narrow_separator(app);
+  std::string line = joined(texts, wide ? std::string(s.wide_separator) : narrow);
+  if (ui::line_width(line, false, 12) <= room) return line;
   line = joined(texts, narrow);
   if (ui::line_width(line, false, 12) <= room) return line;
   // The running time of a long script stays, the pieces closer together, before it goes.
@@ -137,7 +139,42 @@ Element progress_block(const App& app) {
   // button's padding, the icon and its spacing (and the end gap under Urdu) are taken.
   const float room = app.rail_width - 2 * kBlockInset - 2 * kButtonInset - kIconWidth - kIconGap -
                      (rtl ? kUrduEndGap : 0.0f);
-  const std::string shown = progress_line_in(app, room);
+  std::vector<std::string> texts = progress_texts(app);
+  const bool wide = app.daily_goal == 0 && !app.sprint;
+
+  // The bar: today's words against the goal, or the page against the pages.
+  const std::int64_t written = std::max<std::int64_t>(writing::written_today(app), 0);
+  float fraction = 0;
+  theme::Fill fill = theme::Fill::Muted;
+  const auto data = kept_rail_data(app);
+  if (app.daily_goal > 0) {
+    fraction = float(written) / float(app.daily_goal);
+    if (written >= std::int64_t(app.daily_goal)) fill = theme::Fill::Accent;
+  } else {
+    const auto& pages = app.document.pages;
+    const std::size_t at = std::min(app.current_page(), pages.empty() ? 0 : pages.size() - 1);
+    const float n = pages.empty() || pages[at].number == 0 ? 1.0f : float(pages[at].number);
+    const std::uint64_t numbered = data->numbered_before.empty() ? 0 : data->numbered_before.back();
+    fraction = n / float(std::max<std::uint64_t>(numbered, 1));
+  }
+  fraction = std::clamp(fraction, 0.001f, 1.0f);
+  const auto streak =
+      vorlan_core::writing::streak(app.editor.script.writing, writing::today_number(app), written,
+                                   app.daily_goal)
+          .current;
+  const bool met = app.daily_goal > 0 ? written >= std::int64_t(app.daily_goal) : written > 0;
+
+  // A key seldom changes what the block shows: the block is kept, laid out, until it does, and
+  // its line is not measured again meanwhile.
+  toolkit::MemoKey shows;
+  for (const auto& text : texts) shows.add(text);
+  shows.add(wide).add(room).add(rtl).add(std::uint64_t(streak)).add(std::uint64_t(fill));
+  shows.add(fraction).add(met).add(std::uint64_t(app.ui_language));
+  shows.add(std::uint64_t(theme::MODE)).add(theme::CONTRAST);
+  auto& kept = data->progress;
+  if (kept && kept->key == shows.value) return kept->element;
+
+  const std::string shown = progress_line_in(app, std::move(texts), wide, room);
   Element line = ui::label(shown, p.text_tertiary, 12);
   ui::text_data(line).props.wrapping = toolkit::Wrapping::None;
   std::vector<Element> info{
@@ -159,28 +196,8 @@ Element progress_block(const App& app) {
            .style = theme::ghost}),
       s.report, "⇧R", toolkit::TooltipPosition::Top);
 
-  // The bar: today's words against the goal, or the page against the pages.
-  const std::int64_t written = std::max<std::int64_t>(writing::written_today(app), 0);
-  float fraction = 0;
-  theme::Fill fill = theme::Fill::Muted;
-  if (app.daily_goal > 0) {
-    fraction = float(written) / float(app.daily_goal);
-    if (written >= std::int64_t(app.daily_goal)) fill = theme::Fill::Accent;
-  } else {
-    const auto& pages = app.document.pages;
-    const std::size_t at = std::min(app.current_page(), pages.empty() ? 0 : pages.size() - 1);
-    const float n = pages.empty() || pages[at].number == 0 ? 1.0f : float(pages[at].number);
-    const auto data = kept_rail_data(app);
-    const std::uint64_t numbered = data->numbered_before.empty() ? 0 : data->numbered_before.back();
-    fraction = n / float(std::max<std::uint64_t>(numbered, 1));
-  }
-  std::vector<Element> bar{kit::meter(rtl, fill, std::clamp(fraction, 0.001f, 1.0f), 3)};
-  const auto streak =
-      vorlan_core::writing::streak(app.editor.script.writing, writing::today_number(app), written,
-                                   app.daily_goal)
-          .current;
+  std::vector<Element> bar{kit::meter(rtl, fill, fraction, 3)};
   if (streak >= 2) {
-    const bool met = app.daily_goal > 0 ? written >= std::int64_t(app.daily_goal) : written > 0;
     std::string count = i18n::number(app.ui_language, streak);
     // Urdu names the unit beside the figure; English leaves the flame to say it.
     if (rtl) count += s.day_many_suffix;
@@ -196,15 +213,16 @@ Element progress_block(const App& app) {
       toolkit::row(std::move(bar),
                    {.spacing = 8, .width = Fill, .align_y = toolkit::Align::Center}),
       {.padding = {0, 8, 0, 8}, .width = Fill});
-  // A key seldom changes what the block shows: its last layout is kept until it does.
   toolkit::MemoKey key;
   key.add(shown).add(app.rail_width).add(rtl).add(std::uint64_t(streak)).add(std::uint64_t(fill));
-  key.add(std::clamp(fraction, 0.001f, 1.0f));
+  key.add(fraction);
   key.add(std::uint64_t(app.ui_language));
-  return toolkit::memo(
+  Element block = toolkit::memo(
       key.value, toolkit::container(toolkit::column({std::move(report), std::move(bar_line)},
                                                     {.spacing = 6, .width = Fill}),
                                     {.padding = {8, kBlockInset, 8, kBlockInset}, .width = Fill}));
+  kept = RailData::KeptElement{shows.value, block};
+  return block;
 }
 
 namespace {

@@ -284,8 +284,16 @@ std::uint64_t scene_row_key(const App& app, const RowState& r, float base_height
   return k.value;
 }
 
+// The page the scene starts on, shown unless the row's tools take its place.
+std::optional<std::string> page_label(const App& app, const RailFrame& f, const RowState& r) {
+  if (tools_shown(r)) return std::nullopt;
+  const auto& page = app.document.printed_page_of_block(r.block);
+  return f.strings->page_label(app.ui_language, page ? *page : std::string("1"));
+}
+
 Element scene_row(const App& app, const RailFrame& f, const RowState& r, float base_height,
-                  const SceneRowText& t, const std::string& label, bool being_read) {
+                  const SceneRowText& t, const std::string& label, bool being_read,
+                  const std::optional<std::string>& page, std::uint64_t key) {
   const auto& p = theme::p();
   const auto& s = *f.strings;
   std::vector<Element> parts;
@@ -297,13 +305,7 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
   if (being_read)
     parts.push_back(kit::tip_at(f.rtl, ui::icon(rail_icons::speaker(), p.accent_text, 13),
                                 s.being_read, std::nullopt, toolkit::TooltipPosition::Bottom));
-  // The page the scene starts on gives its place to the row's tools while they show.
-  std::optional<std::string> page_label;
-  if (!tools_shown(r)) {
-    const auto& page = app.document.printed_page_of_block(r.block);
-    page_label = s.page_label(app.ui_language, page ? *page : std::string("1"));
-    parts.push_back(ui::label(*page_label, p.text_tertiary, 11));
-  }
+  if (page) parts.push_back(ui::label(*page, p.text_tertiary, 11));
   if (f.rtl) std::ranges::reverse(parts);
   Element body = toolkit::container(
       toolkit::row(std::move(parts),
@@ -321,9 +323,7 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
                                       .width = Fill,
                                       .style = theme::row_box(r.pressed, r.current, r.hovered)});
   // The row's text is laid out again only when what it shows changes.
-  boxed = toolkit::memo(
-      scene_row_key(app, r, base_height, t, label, being_read, page_label ? &*page_label : nullptr),
-      std::move(boxed));
+  boxed = toolkit::memo(key, std::move(boxed));
   return toolkit::mouse_area(std::move(boxed),
                              {.on_press = std::any(Message::rail_press(r.index)),
                               .on_enter = std::any(Message::rail_hover(r.index)),
@@ -348,6 +348,9 @@ Element scene_list(const App& app, const RailFrame& f) {
   const float visible = app.rail_scroll_height > 0 ? app.rail_scroll_height : app.viewport_height;
   const auto& blocks = app.editor.script.blocks;
   const float offset = app.rail_scroll_offset;
+  const std::string none;
+  std::vector<RailData::BuiltRow> last = std::move(f.data->built_rows), built;
+  std::size_t old = 0;
   std::vector<Element> column = toolkit::virtual_rows(
       toolkit::rows_within_tops(rows.tops, offset - 600, offset + visible + 600),
       [&](std::size_t i, std::vector<Element>& out) {
@@ -364,10 +367,25 @@ Element scene_list(const App& app, const RailFrame& f) {
                    .pressed = rail_drag_on(app) && app.scene_drag->scene == i};
         const float base = app.tag_tray == r.block ? height - 32 : height;
         out.push_back(drop_slot(slot == i));
-        out.push_back(
-            scene_row(app, f, r, base, scene_row_text(app, f, i, scene_length(app, *f.data, i)),
-                      i < f.labels.size() ? f.labels[i] : std::string(), reading == r.block));
+        const SceneRowText t = scene_row_text(app, f, i, scene_length(app, *f.data, i));
+        const std::string& label = i < f.labels.size() ? f.labels[i] : none;
+        const bool being_read = reading == r.block;
+        const auto page = page_label(app, f, r);
+        const std::uint64_t key =
+            scene_row_key(app, r, base, t, label, being_read, page ? &*page : nullptr);
+        // The row as the last frame built it while it shows the same: a key typed into the
+        // script seldom changes a row, and building one costs many times copying it.
+        const std::uint64_t whole = toolkit::MemoKey{key}.add(rail_drag_on(app)).value;
+        while (old < last.size() && last[old].scene < i) ++old;
+        if (old < last.size() && last[old].scene == i && last[old].key == whole) {
+          out.push_back(last[old].element);
+          built.push_back(std::move(last[old++]));
+          return;
+        }
+        out.push_back(scene_row(app, f, r, base, t, label, being_read, page, key));
+        built.push_back({i, whole, out.back()});
       });
+  f.data->built_rows = std::move(built);
   column.push_back(drop_slot(slot == f.scenes.size()));
   Element list = toolkit::mouse_area(
       toolkit::container(toolkit::column(std::move(column), {.width = Fill}),
