@@ -114,12 +114,13 @@ void expect_same(const Shaped& plain, const Shaped& pango, const std::string& wh
 struct Request {
   float width;
   Alignment align;
+  float size = 12;
 };
-// Every column of a script and every alignment.
-constexpr Request kRequests[] = {{432, Alignment::Start},    {252, Alignment::Start},
-                                 {237.6f, Alignment::Start}, {172.8f, Alignment::Start},
-                                 {432, Alignment::End},      {252, Alignment::Center},
-                                 {100.3f, Alignment::Center}};
+// Every column of a script and every alignment, and sizes other than the page's.
+constexpr Request kRequests[] = {
+    {432, Alignment::Start},     {252, Alignment::Start},     {237.6f, Alignment::Start},
+    {172.8f, Alignment::Start},  {432, Alignment::End},       {252, Alignment::Center},
+    {100.3f, Alignment::Center}, {300, Alignment::Start, 18}, {252, Alignment::End, 10.5f}};
 
 TEST(PlainLatin, SetsTheLinesPangoSets) {
   Typesetter& t = shared_typesetter();
@@ -130,9 +131,9 @@ TEST(PlainLatin, SetsTheLinesPangoSets) {
       plain_ones += detail::plain_latin_text("\u200E" + text, 4096);
       for (const Request& r : kRequests) {
         const Shaped plain =
-            detail::shape_paragraph(t, text, {}, r.width, 12, false, r.align, kScriptInk, true);
-        const Shaped pango =
-            detail::shape_paragraph(t, text, {}, r.width, 12, false, r.align, kScriptInk, false);
+            detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, true);
+        const Shaped pango = detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align,
+                                                     kScriptInk, false);
         expect_same(plain, pango, "\"" + text + "\" at " + std::to_string(r.width));
         // Its own layout, laid out by Pango on a query, breaks the same lines.
         ASSERT_EQ(plain.layout.pieces.size(), 1u);
