@@ -81,10 +81,14 @@ bool no_break_before(char c) {
   }
 }
 
-// Whether a line may end after the space at `at` of `text` (the text without the mark).
+// Whether a line may end after the space at `at` of `text` (the text without the mark): after
+// the last of a run of spaces, unless what comes next never starts a line or what came before
+// holds it.
 bool breaks_after_space(std::string_view text, std::size_t at) {
-  if (at + 1 >= text.size() || no_break_before(text[at + 1])) return false;
-  const char before = text[at - 1];  // the text never starts with a space
+  if (at + 1 >= text.size() || text[at + 1] == ' ' || no_break_before(text[at + 1])) return false;
+  std::size_t first = at;
+  while (text[first - 1] == ' ') --first;  // the text never starts with a space
+  const char before = text[first - 1];
   if (before == '(') return false;
   if ((before == '"' || before == '\'') && text[at + 1] == '(') return false;
   return true;
@@ -249,9 +253,6 @@ bool plain_latin_text(std::string_view laid, std::size_t most_chars) {
     const char next = i + 1 < n ? text[i + 1] : ' ';
     const char before = i > 0 ? text[i - 1] : ' ';
     switch (c) {
-      case ' ':
-        if (next == ' ') return false;
-        break;
       case '-':
         if (before != ' ' || next != ' ') return false;
         break;
@@ -290,26 +291,35 @@ bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, in
     return false;
   }
 
-  // The lines, as [start, end) of `text`: greedily at the width, a space ending a line uncounted.
+  // The lines, as [start, end) of `text`: greedily at the width, the spaces ending a line
+  // uncounted. Pango counts all of them but the last: where the others pass the width too, it
+  // breaks elsewhere, and they are made to hang (hanging_space.hpp), which is left to it.
   std::vector<std::pair<std::size_t, std::size_t>> breaks;
   const auto width_of = [&](char c) { return face.advance[static_cast<unsigned char>(c)]; };
   for (std::size_t start = 0; start < n;) {
     std::int64_t filled = 0;
-    std::size_t best = 0;  // the last break that fits, 0 for none
+    std::int64_t content = 0;  // up to the last character but a space
+    std::size_t best = 0;      // the last break that fits, 0 for none
+    std::int64_t counted = 0;  // its width as Pango counts it
     std::size_t at = start;
     for (; at < n; ++at) {
-      filled += width_of(text[at]);
-      if (text[at] == ' ' && breaks_after_space(text, at)) {
-        if (filled - width_of(' ') > width_units) break;
-        best = at + 1;
+      const std::int32_t advance = width_of(text[at]);
+      filled += advance;
+      if (text[at] != ' ') {
+        content = filled;
+        if (content > width_units) break;
+        continue;
       }
+      if (!breaks_after_space(text, at)) continue;
+      best = at + 1;
+      counted = filled - advance;
     }
     if (at == n && filled <= width_units) {
       breaks.emplace_back(start, n);
       break;
     }
-    // A word wider than the line, which Pango cuts: left to Pango.
-    if (best == 0) {
+    // A word wider than the line, which Pango cuts, or spaces to hang: left to Pango.
+    if (best == 0 || counted > width_units) {
       pango_attr_list_unref(attributes);
       return false;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // Plain Latin paragraphs set without Pango's line breaking: most of an English script is short
 // runs of ASCII letters, digits and a few marks in one face whose shaping is a table (no
-// substitution or positioning applies to it), broken only after single spaces. Such a paragraph
+// substitution or positioning applies to it), broken only after spaces. Such a paragraph
 // is set here from the face's own glyphs and advances, greedily at its width with the space at a
 // line's end uncounted, as Pango breaks it, and its Pango layout is given the text and
 // attributes it would have had, to be laid out by Pango only should something query it.
@@ -19,7 +19,7 @@ namespace vorlan_layout::typeset::detail {
 
 // Whether `laid` (Shaped::text: the direction mark, then the text) is for the plain path as far
 // as its characters go: a left-to-right mark, then printable ASCII of the set the path breaks
-// alike, no space at either end, single spaces, no dash but between spaces, and fewer
+// alike, no space at either end, no dash but between spaces, and fewer
 // characters than an item holds (`most_chars`).
 bool plain_latin_text(std::string_view laid, std::size_t most_chars);
 

@@ -68,7 +68,8 @@ std::vector<std::string> paragraphs(std::size_t count, bool mixed) {
     std::string text;
     const std::size_t words = 1 + random() % 45;
     for (std::size_t k = 0; k < words; ++k) {
-      if (k) text += ' ';
+      // Now and then two spaces, as many writers type after a full stop, or three.
+      if (k) text += random() % 5 == 0 ? (random() % 4 == 0 ? "   " : "  ") : " ";
       if (mixed && random() % 9 == 0) {
         text += kUrdu[random() % std::size(kUrdu)];
       } else {
@@ -160,10 +161,10 @@ TEST(PlainLatin, LeavesToPangoWhatItMayBreakOtherwise) {
       {"She looks at the door.", true},
       {"INT. MAYA'S APARTMENT - KITCHEN - NIGHT", true},
       {"(beat) \"Now,\" she says: it's 3 o'clock & late!", true},
-      {"INT./EXT. CAR", false},                     // a break after "/"
-      {"well-known", false},                        // after a hyphen
-      {"wait -- no", false},                        // a dash that hangs
-      {"two  spaces", false},                       // white space that hangs
+      {"INT./EXT. CAR", false},  // a break after "/"
+      {"well-known", false},     // after a hyphen
+      {"wait -- no", false},     // a dash that hangs
+      {"Two.  Spaces,   three", true},
       {" leading", false},                          // a line of spaces alone
       {"trailing ", false},                         // a last line's space
       {"what?no", false},                           // a break after "?"
