@@ -109,18 +109,28 @@ int one_export(const char* from, const char* to, bool lean) {
   return 0;
 }
 
-void BM_FountainToPdfProcess(benchmark::State& state) {
-  auto script = vorlan_bench::season_script(static_cast<std::size_t>(state.range(0)), 3000);
+// The English season of `copies` features as a Fountain file, and the file its PDF goes to.
+struct ExportFiles {
+  fs::path from, to;
+};
+ExportFiles english_season(std::int64_t copies, std::string_view who) {
+  auto script = vorlan_bench::season_script(static_cast<std::size_t>(copies), 3000);
   std::erase_if(script.blocks, [](const auto& block) {
     return vorlan_core::lang::detect_direction(block.text) ==
            vorlan_core::lang::Direction::RightToLeft;
   });
   script.title_page.fields.push_back(
       vorlan_core::script::TitleField::make("Title", "The Long Rain"));
-  const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(state.range(0));
-  const fs::path from = fs::temp_directory_path() / ("vorlan-bench-" + tag + ".fountain");
-  const fs::path to = fs::temp_directory_path() / ("vorlan-bench-" + tag + ".pdf");
-  std::ofstream(from, std::ios::binary) << vorlan_formats::fountain::write(script);
+  const std::string tag =
+      std::to_string(::getpid()) + "-" + std::to_string(copies) + "-" + std::string(who);
+  ExportFiles out{fs::temp_directory_path() / ("vorlan-bench-" + tag + ".fountain"),
+                  fs::temp_directory_path() / ("vorlan-bench-" + tag + ".pdf")};
+  std::ofstream(out.from, std::ios::binary) << vorlan_formats::fountain::write(script);
+  return out;
+}
+
+void BM_FountainToPdfProcess(benchmark::State& state) {
+  const auto [from, to] = english_season(state.range(0), "own");
   double cpu = 0, peak = 0;
   for (auto _ : state) {
     const auto run = vorlan_bench::run_own_process(
@@ -147,11 +157,48 @@ BENCHMARK(BM_FountainToPdfProcess)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The open peer on the same files, as a whole process of its own, when VORLAN_PEER_AFTERWRITING
+// names its command-line script (awc.js of the afterwriting package, 1.17.3, installed apart):
+// US Letter pages. The ratio of the two rows is the figure to watch.
+void BM_PeerFountainToPdfProcess(benchmark::State& state, std::string script) {
+  const auto [from, to] = english_season(state.range(0), "peer");
+  double cpu = 0, peak = 0;
+  for (auto _ : state) {
+    const auto run =
+        vorlan_bench::run_process("node", {script, "--source", from, "--pdf", to, "--overwrite",
+                                           "--setting", "print_profile=usletter"});
+    if (!run.ok) {
+      state.SkipWithError("the peer's export failed");
+      break;
+    }
+    state.SetIterationTime(run.wall_ms / 1000);
+    cpu += run.cpu_ms;
+    peak = std::max(peak, run.peak_mb);
+  }
+  state.counters["cpu_ms"] =
+      cpu / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  state.counters["peak_MB"] = peak;
+  std::error_code ignored;
+  state.counters["KiB"] = static_cast<double>(fs::file_size(to, ignored)) / 1024.0;
+  fs::remove(from, ignored);
+  fs::remove(to, ignored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && argv[1] == kChild)
     return one_export(argv[2], argv[3], std::string_view(argv[4]) == "lean");
+  if (const char* peer = std::getenv("VORLAN_PEER_AFTERWRITING")) {
+    benchmark::RegisterBenchmark("BM_PeerFountainToPdfProcess", BM_PeerFountainToPdfProcess,
+                                 std::string(peer))
+        ->Arg(1)
+        ->Arg(10)
+        ->ArgName("copies")
+        ->UseManualTime()
+        ->Iterations(3)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -3,6 +3,10 @@
 // the first frame painted offscreen in software, with a fresh configuration folder. A two-block
 // script shows what start-up costs whatever the script; a feature of some 3,000 paragraphs in
 // English what a script adds. The counters give the child's processor time and peak memory.
+// On a display (under xvfb-run) the same start also paints through OpenGL on the window system,
+// and, when VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the feature's
+// PDF is timed to its first window, which it maps before its first frame: the figure start-up is
+// held to.
 #include <vorlan_core/lang.hpp>
 #include <vorlan_formats/fountain.hpp>
 
@@ -15,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -24,19 +29,29 @@
 #include "app/start_window.hpp"
 #include "support/feature_script.hpp"
 #include "support/own_process.hpp"
+#include "support/typesetter.hpp"
+
+#include <vorlan_pdf/export.hpp>
+
+#if VORLAN_BENCH_X11
+#include "window_map.hpp"
+#endif
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr std::string_view kChild = "--first-frame";
+// Set for a child that paints through OpenGL on the display rather than in software offscreen.
+constexpr const char* kOpenGl = "VORLAN_BENCH_OPENGL";
 
 // The program's own start (as vorlan::run_window), ending the process once a frame is drawn.
 int first_frame(int argc, char** argv) {
   vorlan::prepare_process();
   vorlan::set_up_logging();
   vorlan::Launch launch = vorlan::Launch::from_process(argc, argv);
-  launch.settings.renderer = toolkit::Renderer::Raster;
+  launch.settings.renderer =
+      std::getenv(kOpenGl) ? toolkit::Renderer::Automatic : toolkit::Renderer::Raster;
   launch.settings.fit_screen = false;
   QApplication qt(argc, argv);
   toolkit::Program<vorlan::App, vorlan::Message> program(
@@ -86,7 +101,13 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     fs::create_directories(home / "data");
     ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (state.range(1)) {
+      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+      ::setenv(kOpenGl, "1", 1);
+    } else {
+      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      ::unsetenv(kOpenGl);
+    }
     state.ResumeTiming();
     const auto run = vorlan_bench::run_own_process({std::string(kChild), script.string()});
     state.PauseTiming();
@@ -104,13 +125,40 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   state.counters["cpu_ms"] = cpu / runs;
   state.counters["peak_MB"] = peak;
 }
+// Painting 0 is software offscreen; 1 is OpenGL on the display, registered in main with one.
 BENCHMARK(BM_StartToFirstFrame)
-    ->Arg(2)
-    ->Arg(3000)
-    ->ArgName("blocks")
+    ->Args({2, 0})
+    ->Args({3000, 0})
+    ->ArgNames({"blocks", "opengl"})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
+
+#if VORLAN_BENCH_X11
+void BM_PdfViewerFirstWindow(benchmark::State& state, std::string viewer) {
+  const fs::path fountain = english_script(3000);
+  std::ifstream in(fountain, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto document = vorlan_bench::typesetter().typeset(vorlan_formats::fountain::parse(text));
+  const vorlan_pdf::Part part{std::nullopt, &document, {}};
+  const auto pdf = vorlan_pdf::export_parts({&part, 1}, {}, nullptr);
+  if (!pdf) {
+    state.SkipWithError("the script's PDF was not made");
+    return;
+  }
+  const fs::path file = scratch() / "script.pdf";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(pdf->data()), static_cast<std::streamsize>(pdf->size()));
+  for (auto _ : state) {
+    const auto ms = vorlan_bench::ms_to_first_window({viewer, file.string()}, 30000);
+    if (!ms) {
+      state.SkipWithError("the viewer showed no window");
+      return;
+    }
+    state.SetIterationTime(*ms / 1000);
+  }
+}
+#endif
 
 }  // namespace
 
@@ -119,6 +167,25 @@ int main(int argc, char** argv) {
     // The child sees the arguments the program would: its name, then the script.
     argv[1] = argv[0];
     return first_frame(argc - 1, argv + 1);
+  }
+  if (std::getenv("DISPLAY")) {
+    for (const std::int64_t blocks : {2, 3000})
+      benchmark::RegisterBenchmark("BM_StartToFirstFrame", BM_StartToFirstFrame)
+          ->Args({blocks, 1})
+          ->ArgNames({"blocks", "opengl"})
+          ->UseManualTime()
+          ->Iterations(5)
+          ->Unit(benchmark::kMillisecond);
+#if VORLAN_BENCH_X11
+    if (const char* viewer = std::getenv("VORLAN_PEER_VIEWER"))
+      benchmark::RegisterBenchmark("BM_PdfViewerFirstWindow", BM_PdfViewerFirstWindow,
+                                   std::string(viewer))
+          ->Arg(3000)
+          ->ArgName("blocks")
+          ->UseManualTime()
+          ->Iterations(5)
+          ->Unit(benchmark::kMillisecond);
+#endif
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,6 +1,6 @@
 #pragma once
-// Runs this benchmark program again as a child process with the given arguments, for the
-// figures that belong to a whole process: the loader, the first page faults and everything a
+// Runs this benchmark program again (or another) as a child process with the given arguments, for
+// the figures that belong to a whole process: the loader, the first page faults and everything a
 // process does before its `main` is timed with the rest. Header-only.
 #include <spawn.h>
 #include <sys/resource.h>
@@ -22,8 +22,9 @@ struct ProcessRun {
   double peak_mb = 0;  // its peak resident memory
 };
 
-inline ProcessRun run_own_process(const std::vector<std::string>& args) {
-  std::vector<std::string> all{"/proc/self/exe"};
+// Any program, found on the PATH when `program` names no folder, with these arguments.
+inline ProcessRun run_process(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> all{program};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : all) argv.push_back(a.data());
@@ -31,7 +32,7 @@ inline ProcessRun run_own_process(const std::vector<std::string>& args) {
   ProcessRun out;
   const auto start = std::chrono::steady_clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) return out;
+  if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return out;
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) return out;
@@ -42,6 +43,10 @@ inline ProcessRun run_own_process(const std::vector<std::string>& args) {
   out.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024;
   out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return out;
+}
+
+inline ProcessRun run_own_process(const std::vector<std::string>& args) {
+  return run_process("/proc/self/exe", args);
 }
 
 }  // namespace vorlan_bench

@@ -7,6 +7,10 @@
 #include <memory>
 #include <string_view>
 
+extern "C" {
+typedef struct _PangoFont PangoFont;
+}
+
 namespace vorlan_layout::typeset {
 struct Typesetter;
 struct RunFonts;
@@ -16,10 +20,14 @@ namespace vorlan_layout::typeset::detail {
 
 // Typesetter::shape_with without its bookkeeping: neither counted in `shaped_count` nor
 // freeing the layouts released to the typesetter meanwhile. Uses the typesetter's fonts,
-// contexts and RunFonts, and nothing else of it.
+// contexts and RunFonts, and nothing else of it. A plain Latin paragraph is set without Pango's
+// line breaking (plain_latin.hpp) unless `plain` is false.
 Shaped shape_paragraph(Typesetter& typesetter, std::string_view text,
                        const vorlan_core::emphasis::Marks& marks, float width, float size, bool rtl,
-                       Alignment align, Rgba colour);
+                       Alignment align, Rgba colour, bool plain = true);
+
+// A new RunFont of a Pango font.
+std::shared_ptr<const RunFont> run_font_of(PangoFont* font);
 
 // The RunFont of `fonts` that `font` describes, which becomes it when there is none.
 std::shared_ptr<const RunFont> own_run_font(RunFonts& fonts, std::shared_ptr<const RunFont> font);

@@ -3,6 +3,7 @@
 #include <vorlan_layout/idle_lines.hpp>
 
 #include "hanging_space.hpp"
+#include "plain_latin.hpp"
 #include "release_queue.hpp"
 #include "shape_paragraph.hpp"
 #include "urdu_runs.hpp"
@@ -369,9 +370,13 @@ std::shared_ptr<const RunFont> detail::own_run_font(RunFonts& fonts,
   return fresh ? std::move(font) : it->second;
 }
 
+std::shared_ptr<const RunFont> detail::run_font_of(PangoFont* font) {
+  return make_run_font(font);
+}
+
 Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
                                const emphasis::Marks& marks, float width, float size, bool rtl,
-                               Alignment align, Rgba colour) {
+                               Alignment align, Rgba colour, bool plain) {
   const fonts::FontSet& fonts = typesetter.fonts;
   const LayoutContext& layout_context = typesetter.layout_context;
   RunFonts& run_fonts = typesetter.run_fonts;
@@ -395,6 +400,39 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
   const float base_size = usable_size(size);
   const float urdu_size = usable_size(out.urdu_size);
 
+  const std::string family = fonts.family();
+  const Edge side = physical(align, rtl);
+  const bool wraps = std::isfinite(width) && width * kUnits < 1e9;
+  float dx = 0;
+  if (wraps) {
+    if (side == Edge::Right) dx = -points(kBreakTolerance);
+    if (side == Edge::Center) dx = -points(kBreakTolerance) / 2;
+  }
+  const std::size_t chunk = item_chars(base_size);
+
+  // The plain path is given the attribute list the paragraph's layout would have: the family,
+  // size and line height alone, every item boundary and Urdu stretch being ruled out by its text.
+  const auto all_plain = [&] {
+    for (const auto& run : emphasis::runs(given.size(), marks))
+      if (!run.emphasis.plain()) return false;
+    return true;
+  };
+  if (plain && !rtl && wraps && detail::plain_latin_text(laid, chunk) && all_plain()) {
+    PangoAttrList* attributes = pango_attr_list_new();
+    for (PangoAttribute* attr :
+         {pango_attr_family_new(family.c_str()), pango_attr_size_new_absolute(units(base_size)),
+          pango_attr_line_height_new_absolute(units(factor * base_size))}) {
+      attr->start_index = 0;
+      attr->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
+      pango_attr_list_insert(attributes, attr);
+    }
+    if (detail::set_plain_latin(typesetter, out, family.c_str(), units(base_size), attributes,
+                                std::max(0, units(width)) + kBreakTolerance, factor, dx)) {
+      if (typesetter.idle_as_shaped) idle_lines(out);
+      return out;
+    }
+  }
+
   // Gathered first, then inserted in order of their starts (sort_by_start).
   std::vector<PangoAttribute*> gathered;
   auto add = [&gathered](PangoAttribute* attr, std::size_t start, std::size_t end) {
@@ -402,7 +440,6 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
     attr->end_index = static_cast<guint>(end);
     gathered.push_back(attr);
   };
-  const std::string family = fonts.family();
   // Open-ended, so that an empty last line (after a final line break) has them too.
   constexpr std::size_t kToEnd = PANGO_ATTR_INDEX_TO_TEXT_END;
   add(pango_attr_family_new(family.c_str()), 0, kToEnd);
@@ -411,7 +448,6 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
   // Item boundaries: every other stretch carries a letter spacing of 0, which
   // changes no advance but differs from its neighbours. Added before the
   // Urdu spaces, whose own spacing wins where both start together.
-  const std::size_t chunk = item_chars(base_size);
   bool marked = false;
   for (std::size_t start = 0, count = 0, at = 0; at < n;) {
     // At a space where there is one soon, so that no word is cut in two.
@@ -468,13 +504,6 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
 
   sort_by_start(gathered);
 
-  const Edge side = physical(align, rtl);
-  const bool wraps = std::isfinite(width) && width * kUnits < 1e9;
-  float dx = 0;
-  if (wraps) {
-    if (side == Edge::Right) dx = -points(kBreakTolerance);
-    if (side == Edge::Center) dx = -points(kBreakTolerance) / 2;
-  }
   out.layout.pango_dx = dx;
 
   const std::string pango_text = for_pango(laid);

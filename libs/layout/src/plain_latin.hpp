@@ -1,0 +1,35 @@
+#pragma once
+// Plain Latin paragraphs set without Pango's line breaking: most of an English script is short
+// runs of ASCII letters, digits and a few marks in one face whose shaping is a table (no
+// substitution or positioning applies to it), broken only after spaces. Such a paragraph
+// is set here from the face's own glyphs and advances, greedily at its width with the space at a
+// line's end uncounted, as Pango breaks it, and its Pango layout is given the text and
+// attributes it would have had, to be laid out by Pango only should something query it.
+#include <vorlan_layout/shaped.hpp>
+
+extern "C" {
+typedef struct _PangoAttrList PangoAttrList;
+}
+
+namespace vorlan_layout::typeset {
+struct Typesetter;
+}
+
+namespace vorlan_layout::typeset::detail {
+
+// Whether `laid` (Shaped::text: the direction mark, then the text) is for the plain path as far
+// as its characters go: a left-to-right mark, then printable ASCII of the set the path breaks
+// alike, no space at either end, no dash but between spaces, and fewer
+// characters than an item holds (`most_chars`).
+bool plain_latin_text(std::string_view laid, std::size_t most_chars);
+
+// Sets out.layout (lines and its one piece) for a paragraph whose text passed plain_latin_text,
+// set in `family` at `size_units` (1/1024 pt) with `attributes` (a list of its own, handed over)
+// at `width_units` with the line factor `factor`, aligned to `align`'s edge with `dx` added to
+// Pango's x. False, with nothing changed and `attributes` released, when the face or the width
+// does not allow it (a word wider than the width, a character of another face): Pango then sets
+// the paragraph.
+bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, int size_units,
+                     PangoAttrList* attributes, int width_units, float factor, float dx);
+
+}  // namespace vorlan_layout::typeset::detail

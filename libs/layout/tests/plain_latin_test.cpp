@@ -1,0 +1,188 @@
+// Plain Latin paragraphs set without Pango's line breaking: the lines, runs and glyphs are those
+// Pango's own layout gives, to the bit, over English and mixed English and Urdu paragraphs at
+// every width and alignment of a script, and the paragraph's Pango layout, laid out when queried,
+// breaks the same lines.
+#include "page_fixture.hpp"
+
+#include "../src/plain_latin.hpp"
+#include "../src/shape_paragraph.hpp"
+
+#include <pango/pango.h>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vorlan_layout::typeset::testing {
+namespace {
+
+constexpr std::string_view kWords[] = {"the",
+                                       "a",
+                                       "she",
+                                       "looks",
+                                       "at",
+                                       "door",
+                                       "window",
+                                       "I",
+                                       "can't",
+                                       "MAYA'S",
+                                       "believe",
+                                       "rain",
+                                       "across",
+                                       "table",
+                                       "phone",
+                                       "rings",
+                                       "keys",
+                                       "Dr.",
+                                       "ahmed",
+                                       "&",
+                                       "3",
+                                       "1,200",
+                                       "happening",
+                                       "accident",
+                                       "tonight",
+                                       "x",
+                                       "supercalifragilistic",
+                                       "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                       "(beat)",
+                                       "(O.S.)",
+                                       "\"now\"",
+                                       "'yes'",
+                                       "why?",
+                                       "stop!",
+                                       "listen:",
+                                       "wait;",
+                                       "-",
+                                       "(into",
+                                       "phone)"};
+constexpr std::string_view kUrdu[] = {"بارش", "دروازہ", "آہستہ", "کیوں", "خاموش"};
+
+// Sentences of random words, now and then an Urdu one or a mark the plain path leaves to Pango.
+std::vector<std::string> paragraphs(std::size_t count, bool mixed) {
+  std::mt19937 random(11);
+  std::vector<std::string> out;
+  for (std::size_t p = 0; p < count; ++p) {
+    std::string text;
+    const std::size_t words = 1 + random() % 45;
+    for (std::size_t k = 0; k < words; ++k) {
+      // Now and then two spaces, as many writers type after a full stop, or three.
+      if (k) text += random() % 5 == 0 ? (random() % 4 == 0 ? "   " : "  ") : " ";
+      if (mixed && random() % 9 == 0) {
+        text += kUrdu[random() % std::size(kUrdu)];
+      } else {
+        text += kWords[random() % std::size(kWords)];
+      }
+    }
+    if (text.front() == '-') text.insert(0, "So");
+    if (text.back() == '-') text += " on";
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+void expect_same(const Shaped& plain, const Shaped& pango, const std::string& what) {
+  ASSERT_EQ(plain.layout.lines.size(), pango.layout.lines.size()) << what;
+  EXPECT_EQ(plain.layout.pango_dx, pango.layout.pango_dx) << what;
+  for (std::size_t l = 0; l < plain.layout.lines.size(); ++l) {
+    const Line& a = plain.layout.lines[l];
+    const Line& b = pango.layout.lines[l];
+    const std::string at = what + " line " + std::to_string(l);
+    EXPECT_EQ(a.range, b.range) << at;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(a.offset), std::bit_cast<std::uint32_t>(b.offset)) << at;
+    EXPECT_EQ(a.advance, b.advance) << at;
+    EXPECT_EQ(a.top, b.top) << at;
+    EXPECT_EQ(a.bottom, b.bottom) << at;
+    EXPECT_EQ(a.baseline, b.baseline) << at;
+    ASSERT_EQ(a.runs.size(), b.runs.size()) << at;
+    for (std::size_t r = 0; r < a.runs.size(); ++r) {
+      const Run& x = a.runs[r];
+      const Run& y = b.runs[r];
+      EXPECT_EQ(x.range, y.range) << at;
+      EXPECT_EQ(x.level, y.level) << at;
+      EXPECT_EQ(x.font.get(), y.font.get()) << at;
+      EXPECT_EQ(x.offset, y.offset) << at;
+      EXPECT_EQ(x.advance, y.advance) << at;
+      EXPECT_EQ(x.baseline, y.baseline) << at;
+      EXPECT_EQ(x.underline, y.underline) << at;
+      EXPECT_TRUE(x.glyphs == y.glyphs) << at;
+    }
+  }
+}
+
+struct Request {
+  float width;
+  Alignment align;
+  float size = 12;
+};
+// Every column of a script and every alignment, and sizes other than the page's.
+constexpr Request kRequests[] = {
+    {432, Alignment::Start},     {252, Alignment::Start},     {237.6f, Alignment::Start},
+    {172.8f, Alignment::Start},  {432, Alignment::End},       {252, Alignment::Center},
+    {100.3f, Alignment::Center}, {300, Alignment::Start, 18}, {252, Alignment::End, 10.5f}};
+
+TEST(PlainLatin, SetsTheLinesPangoSets) {
+  Typesetter& t = shared_typesetter();
+  for (const bool mixed : {false, true}) {
+    std::size_t plain_ones = 0;
+    const auto texts = paragraphs(400, mixed);
+    for (const auto& text : texts) {
+      plain_ones += detail::plain_latin_text("\u200E" + text, 4096);
+      for (const Request& r : kRequests) {
+        const Shaped plain =
+            detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, true);
+        const Shaped pango = detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align,
+                                                     kScriptInk, false);
+        expect_same(plain, pango, "\"" + text + "\" at " + std::to_string(r.width));
+        // Its own layout, laid out by Pango on a query, breaks the same lines.
+        ASSERT_EQ(plain.layout.pieces.size(), 1u);
+        PangoLayout* layout = plain.layout.pieces.front().pango.get();
+        ASSERT_EQ(static_cast<std::size_t>(pango_layout_get_line_count(layout)),
+                  plain.layout.lines.size());
+        for (std::size_t l = 0; l < plain.layout.lines.size(); ++l) {
+          const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, static_cast<int>(l));
+          EXPECT_EQ(static_cast<std::size_t>(line->start_index), plain.layout.lines[l].range.start);
+        }
+      }
+    }
+    // Most of the English paragraphs take the plain path, which the comparison is for.
+    EXPECT_GT(plain_ones, texts.size() / (mixed ? 8 : 2)) << mixed;
+  }
+}
+
+TEST(PlainLatin, LeavesToPangoWhatItMayBreakOtherwise) {
+  struct Case {
+    std::string_view text;
+    bool plain;
+  };
+  constexpr Case kCases[] = {
+      {"She looks at the door.", true},
+      {"INT. MAYA'S APARTMENT - KITCHEN - NIGHT", true},
+      {"(beat) \"Now,\" she says: it's 3 o'clock & late!", true},
+      {"INT./EXT. CAR", false},  // a break after "/"
+      {"well-known", false},     // after a hyphen
+      {"wait -- no", false},     // a dash that hangs
+      {"Two.  Spaces,   three", true},
+      {" leading", false},                          // a line of spaces alone
+      {"trailing ", false},                         // a last line's space
+      {"what?no", false},                           // a break after "?"
+      {"end.(aside)", false},                       // after a full stop, before "("
+      {"tab\there", false},                         // a tab's width
+      {"line\nbreak", false},                       // a hard break
+      {"caf\xc3\xa9", false},                       // beyond ASCII
+      {"\xd8\xa8\xd8\xa7\xd8\xb1\xd8\xb4", false},  // Urdu
+      {"", false},
+  };
+  for (const Case& c : kCases)
+    EXPECT_EQ(detail::plain_latin_text("\u200E" + std::string(c.text), 4096), c.plain) << c.text;
+  EXPECT_FALSE(
+      detail::plain_latin_text("\u200F"
+                               "text",
+                               4096));                                              // right to left
+  EXPECT_FALSE(detail::plain_latin_text("\u200E" + std::string(5000, 'a'), 4096));  // items
+}
+
+}  // namespace
+}  // namespace vorlan_layout::typeset::testing
