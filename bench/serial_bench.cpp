@@ -23,6 +23,7 @@
 
 #include "app/app.hpp"
 #include "serial/episode_layouts.hpp"
+#include "serial/first_pages.hpp"
 #include "serial/serial_export.hpp"
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
@@ -148,16 +149,18 @@ BENCHMARK(BM_OpenOtherSerialToFrame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// A switch to the episode farthest from the open one, a second after another serial opened, the
-// window handling what comes meanwhile as its event loop would.
+// A switch to the episode farthest from the open one, right at the first frame of another serial
+// (argument 0) or a second after it opened (1000), the window handling what comes meanwhile as
+// its event loop would.
 void BM_SwitchOneSecondAfterOpening(benchmark::State& state) {
   auto& window = season();
-  std::uint32_t number = 200;
+  std::uint32_t number = 200 + std::uint32_t(state.range(0));
   std::size_t laid_out = 0;
   for (auto _ : state) {
     const SerialFile other(number++);
     window.send(Message::opened(other.path()));
-    for (const auto until = Clock::now() + std::chrono::seconds(1); Clock::now() < until;)
+    for (const auto until = Clock::now() + std::chrono::milliseconds(state.range(0));
+         Clock::now() < until;)
       QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     laid_out = window.app().serial ? window.app().serial->layouts.size() : 0;
     const auto start = Clock::now();
@@ -174,6 +177,9 @@ void BM_SwitchOneSecondAfterOpening(benchmark::State& state) {
   window.finish();
 }
 BENCHMARK(BM_SwitchOneSecondAfterOpening)
+    ->ArgName("after_ms")
+    ->Arg(0)
+    ->Arg(1000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
@@ -249,6 +255,10 @@ void BM_SwitchEpisode(benchmark::State& state) {
   for (std::size_t k = 0; k < kEpisodes; ++k) {
     window.send(Message::go_to_episode(target));
     window.finish();
+    // The writer stays a moment: the episode shown by its first pages is laid out whole.
+    for (const auto until = Clock::now() + std::chrono::seconds(5);
+         vorlan::serial::rest_under_way(window.app()) && Clock::now() < until;)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     target = (target + 7) % kEpisodes;
   }
   std::size_t frames = 0;
@@ -292,8 +302,9 @@ void BM_FirstVisitAfterIdle(benchmark::State& state) {
       window.send(Message::opened(serial_file().path()));
       window.finish();
       const auto start = Clock::now();
-      while (vorlan::serial::lays_out_ahead(window.app()))
-        vorlan::serial::lay_out_ahead(window.app());
+      for (const auto until = start + std::chrono::seconds(60);
+           vorlan::serial::lays_out_ahead(window.app()) && Clock::now() < until;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
       idle_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       visited = 0;
       target = window.app().serial->open_position();
@@ -306,6 +317,51 @@ void BM_FirstVisitAfterIdle(benchmark::State& state) {
   state.counters["idle_ms"] = idle_ms;
 }
 BENCHMARK(BM_FirstVisitAfterIdle)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The threads a task starts, run here in order, each answer handed to update (untimed work that
+// the window's pool would do meanwhile).
+void run_threads(App& app, vorlan::Task task) {
+  std::vector<vorlan::Task> waiting{std::move(task)};
+  while (!waiting.empty()) {
+    const vorlan::Task next = std::move(waiting.back());
+    waiting.pop_back();
+    if (const auto* batch = next.get<vorlan::Task::Batch>())
+      for (const auto& inner : batch->tasks) waiting.push_back(inner);
+    if (const auto* thread = next.get<vorlan::Task::Thread>())
+      waiting.push_back(app.update((*thread->work)()));
+  }
+}
+
+// The idle tick as its timer sends it, through App::update: the open episode's rest made after its
+// first pages, then the episodes laid out ahead, a slice a tick, the serial opened afresh whenever
+// all is done (untimed). The threads a tick starts (an image decoded, a neighbour laid out) run
+// untimed between ticks. The slowest tick is what a key pressed meanwhile waits behind.
+void BM_IdleSlice(benchmark::State& state) {
+  auto& window = season();
+  App& app = window.app();
+  double slowest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (!vorlan::serial::lays_out_ahead(app)) {
+      window.send(Message::opened(serial_file().path()));
+      window.finish();
+      app.serial->layout_budget = std::size_t(1) << 40;
+    }
+    app.last_activity = app.clock.now() - std::chrono::seconds(1);
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    vorlan::Task task = app.update(Message::lay_out_ahead(app.document_count));
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    state.SetIterationTime(ms / 1000);
+    slowest = std::max(slowest, ms);
+    state.PauseTiming();
+    run_threads(app, std::move(task));
+    state.ResumeTiming();
+  }
+  state.counters["slowest_ms"] = slowest;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+}
+BENCHMARK(BM_IdleSlice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // A typesetter made for the pass (untimed), so that nothing of an earlier pass is kept.
 void BM_ColdTypesetEpisode(benchmark::State& state) {

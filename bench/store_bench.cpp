@@ -136,17 +136,26 @@ void BM_SaveSerial20(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveSerial20)->ArgName("resave")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Opening the serial: the open episode and the episodes' rows, the images left to a thread of
+// their own (untimed: each iteration waits for them, so that reads never pile up). With
+// `images` 1, every image read before the open returns, as a read that must have them all does.
 void BM_OpenSerial20(benchmark::State& state) {
+  const bool now = state.range(0) == 1;
   const store::Serial serial = serial_of(20);
   const Folder folder(false);
   const auto path = folder.file("serial.vorlan");
   if (!store::save_serial(path, feature(), &serial)) state.SkipWithError("save failed");
   for (auto _ : state) {
-    auto document = store::load_serial(path);
+    auto document = store::load_serial(path, {now ? store::Images::Now : store::Images::Meanwhile});
+    if (!document || !document->serial) state.SkipWithError("the serial did not open");
     benchmark::DoNotOptimize(document);
+    state.PauseTiming();
+    for (const auto& e : document->serial->after) benchmark::DoNotOptimize(e.image->intact());
+    document.value() = {};
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_OpenSerial20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSerial20)->ArgName("images")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // An automatic version of an unchanged script: one hash and one query.
 void BM_UnchangedVersion(benchmark::State& state) {

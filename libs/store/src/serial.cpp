@@ -1,5 +1,6 @@
 #include <vorlan_store/serial.hpp>
 
+#include "arrival_detail.hpp"
 #include "numbers.hpp"
 #include "open_write.hpp"
 #include "replace.hpp"
@@ -97,7 +98,10 @@ std::optional<std::map<std::int64_t, Row>> parse_rows(std::string_view text) {
   return rows;
 }
 
-Result<Serial> read_serial(const Connection& db, Statement& meta) {
+// `later`: where the images of rows with a stored hash are left to be read, after the rest;
+// none reads every image here.
+Result<Serial> read_serial(const Connection& db, Statement& meta,
+                           const std::shared_ptr<detail::LaterImages>& later) {
   auto open_id = meta_number(meta, "episode_id");
   if (!open_id) return std::unexpected(open_id.error());
   auto open_at = meta_number(meta, "episode_open");
@@ -137,6 +141,25 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
       }
       auto rowid = rows->integer(4);
       if (!rowid) return std::unexpected(rowid.error());
+      const auto stored = rows->integer_if_any(3);
+      if (later && stored && *stored != 0) {
+        // Read after the rest, and checked against the stored hash then.
+        const auto hash = static_cast<std::uint64_t>(*stored);
+        bool damaged = false;
+        if (recorded) {
+          const auto found = recorded->find(*pos);
+          const Row here{*id, *stored, false};
+          damaged = found == recorded->end() || found->second.damaged || !(found->second == here);
+          if (found != recorded->end()) recorded->erase(found);
+        }
+        auto arrival = std::make_shared<Blob::Arrival>();
+        arrival->images = later;
+        auto blob = Blob::arriving(std::move(arrival));
+        later->wanted.push_back({*rowid, hash, blob});
+        auto& side = *pos < open_pos ? serial.before : serial.after;
+        side.push_back({std::move(blob), *id, hash, damaged});
+        continue;
+      }
       auto image = db.read_blob("episodes", "script", *rowid);
       if (!image) return std::unexpected(image.error());
       // The hash was stored with the image; rows of files older than the
@@ -146,7 +169,6 @@ Result<Serial> read_serial(const Connection& db, Statement& meta) {
       // So is a row the record of the last save does not hold as it stands. Such an episode is
       // marked damaged, with the stored hash kept, so that a save writes it back as it was (and
       // records it as damaged); the other episodes open.
-      const auto stored = rows->integer_if_any(3);
       std::uint64_t hash = image_hash(*image);
       bool damaged = stored && *stored != 0 && static_cast<std::uint64_t>(*stored) != hash;
       if (damaged) hash = static_cast<std::uint64_t>(*stored);
@@ -236,6 +258,11 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
       const auto hash = static_cast<std::int64_t>(episode->hash);
       const auto found = stored.find(pos);
       if (found != stored.end() && found->second == std::pair{episode->id, hash}) continue;
+      // An image that could not be read back from the file it was opened from is never written
+      // in place of another row: the file keeps what it has.
+      if (!episode->image->intact() && episode->image->empty())
+        return std::unexpected(StoreError::Sqlite{
+            SQLITE_IOERR, "an episode's stored copy could not be read from the file it came from"});
       insert->bind(1, pos).bind(2, episode->id).bind(3, std::span(*episode->image)).bind(4, hash);
       if (auto ok = budget.run(*insert); !ok) return ok;
     }
@@ -296,29 +323,51 @@ bool same_stamp(const std::optional<Stamp>& a, const std::optional<Stamp>& b) {
          same_time(a->modified, b->modified) && same_time(a->changed, b->changed);
 }
 
-Result<Document> read_document(const std::filesystem::path& path);
+// What the read of a document gives: the document, and its images still to be read in the same
+// read of the file (none when every image was read).
+struct Read {
+  Document document;
+  std::shared_ptr<detail::LaterImages> later;
+};
+Result<Read> read_document(const std::filesystem::path& path, bool later);
 
 }  // namespace
 
 // A file written by another program while it was read is refused: what was read may hold pages
-// of neither state.
-Result<Document> load_serial(const std::filesystem::path& path) {
+// of neither state. Images read after the rest are each checked against their stored hash.
+Result<Document> load_serial(const std::filesystem::path& path, const LoadOptions& options) {
   // A journal left by a crash is rolled back by the read itself, which writes the file.
   // So is a log left by a file in WAL mode, which the read's close writes back into the file.
   std::error_code ec;
   const bool journal = std::filesystem::exists(path.string() + "-journal", ec) ||
                        std::filesystem::exists(path.string() + "-wal", ec);
   const auto before = stamp_of(path);
-  auto document = read_document(path);
-  if (document && !journal && !same_stamp(before, stamp_of(path)))
+  // A read that rolls a journal back writes the file as it goes: read whole, as one.
+  auto read = read_document(path, options.images != Images::Now && !journal);
+  if (!read) return std::unexpected(read.error());
+  if (!journal && !same_stamp(before, stamp_of(path)))
     return std::unexpected(StoreError::Sqlite{
         SQLITE_BUSY, "the file was written by another program while it was read"});
-  return document;
+  if (read->later) {
+    if (read->later->wanted.empty())
+      read->later.reset();
+    else if (options.images == Images::Meanwhile)
+      (void)detail::LaterImages::read_elsewhere(read->later);
+  }
+  return std::move(read->document);
+}
+
+std::size_t images_in(const Serial& serial) {
+  std::size_t in = 0;
+  for (const auto* side : {&serial.before, &serial.after})
+    for (const auto& e : *side)
+      if (e.image && e.image->arrived()) ++in;
+  return in;
 }
 
 namespace {
 
-Result<Document> read_document(const std::filesystem::path& path) {
+Result<Read> read_document(const std::filesystem::path& path, bool later) {
   auto db = open_existing(path);
   if (!db) return std::unexpected(db.error());
   // One read transaction for the whole document: the open episode and the others come from the
@@ -327,25 +376,33 @@ Result<Document> read_document(const std::filesystem::path& path) {
   // past the end of a mapping ends the process, where a short read is only an error.
   auto reading = Transaction::begin(*db);
   if (!reading) return std::unexpected(reading.error());
-  auto script = read_script(*db);
-  if (!script) return std::unexpected(script.error());
-
-  auto meta = db->prepare("SELECT value FROM meta WHERE key = ?1");
-  if (!meta) return std::unexpected(meta.error());
-  auto flag = meta_text(*meta, "serial");
-  if (!flag) return std::unexpected(flag.error());
-  Document document{std::move(*script), std::nullopt};
-  if (!*flag || **flag != "1") return document;
-  auto serial = read_serial(*db, *meta);
-  if (!serial) return std::unexpected(serial.error());
-  document.serial = std::move(*serial);
-  return document;
+  Read read;
+  {
+    auto script = read_script(*db);
+    if (!script) return std::unexpected(script.error());
+    auto meta = db->prepare("SELECT value FROM meta WHERE key = ?1");
+    if (!meta) return std::unexpected(meta.error());
+    auto flag = meta_text(*meta, "serial");
+    if (!flag) return std::unexpected(flag.error());
+    read.document.script = std::move(*script);
+    if (!*flag || **flag != "1") return read;
+    if (later) read.later = std::make_shared<detail::LaterImages>();
+    auto serial = read_serial(*db, *meta, read.later);
+    if (!serial) return std::unexpected(serial.error());
+    read.document.serial = std::move(*serial);
+  }
+  // The images left go on in this read of the file, with its connection.
+  if (read.later && !read.later->wanted.empty()) {
+    read.later->reading.emplace(std::move(*reading));
+    read.later->db.emplace(std::move(*db));
+  }
+  return read;
 }
 
 }  // namespace
 
 Result<Script> load(const std::filesystem::path& path) {
-  auto document = load_serial(path);
+  auto document = load_serial(path, {Images::WhenLooked});
   if (!document) return std::unexpected(document.error());
   return std::move(document->script);
 }

@@ -147,6 +147,8 @@ class Raw {
  public:
   explicit Raw(const std::filesystem::path& path) {
     sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // As another program would: a document just opened is still read for a moment (its images).
+    sqlite3_busy_timeout(db_, 5000);
   }
   ~Raw() { sqlite3_close_v2(db_); }
   Raw(const Raw&) = delete;

@@ -222,6 +222,81 @@ TEST(Serial, OpeningTakesTheStoredHashOfAnImage) {
   EXPECT_TRUE(load_serial(path).error().is<StoreError::Sqlite>());
 }
 
+// The open episode and the episodes' rows are read at open, the images after them in the same
+// read of the file: none is in before the first look at one, and every one once it is.
+TEST(Serial, ImagesAreReadAfterTheOpenEpisode) {
+  TempDir dir;
+  const auto path = dir.file("serial.vorlan");
+  const Serial serial = five_episodes();
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &serial).has_value());
+  auto later = load_serial(path, {Images::WhenLooked});
+  ASSERT_TRUE(later.has_value()) << message(later.error());
+  ASSERT_TRUE(later->serial);
+  testing::expect_same(later->script, testing::rich_script("Three"));
+  const auto& read = *later->serial;
+  ASSERT_EQ(read.before.size(), 2u);
+  ASSERT_EQ(read.after.size(), 2u);
+  EXPECT_EQ(images_in(read), 0u);
+  // What a save and the switcher need of them, without their bytes.
+  EXPECT_EQ(read.before[1].id, 2);
+  EXPECT_EQ(read.after[0].hash, serial.after[0].hash);
+  EXPECT_FALSE(read.after[0].damaged);
+  EXPECT_EQ(images_in(read), 0u);
+  EXPECT_EQ(*read.after[1].image, *serial.after[1].image);
+  EXPECT_EQ(images_in(read), 4u);
+  EXPECT_EQ(read, serial);
+
+  // On a thread of their own, and all of them at once, the same serial.
+  for (const Images images : {Images::Meanwhile, Images::Now}) {
+    auto loaded = load_serial(path, {images});
+    ASSERT_TRUE(loaded.has_value()) << message(loaded.error());
+    EXPECT_EQ(*loaded->serial, serial);
+  }
+  // A serial dropped before any look leaves the file to be written at once.
+  (void)load_serial(path, {Images::WhenLooked});
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &serial).has_value());
+  // A save of a serial whose images are not in yet keeps every row as it was.
+  Raw(path).exec("CREATE TABLE seen AS SELECT pos, rowid AS r FROM episodes;");
+  auto unread = load_serial(path, {Images::WhenLooked});
+  ASSERT_TRUE(unread.has_value());
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &*unread->serial).has_value());
+  EXPECT_EQ(Raw(path).text("SELECT count(*) FROM episodes JOIN seen ON seen.r = episodes.rowid"),
+            "4");
+}
+
+// An image whose bytes no longer give the stored hash, found only when it is read after the
+// open: kept as it is and written back so, never read as a script. Every read finds it again.
+TEST(Serial, AnImageReadAfterTheOpenThatFailsItsHashIsDamaged) {
+  TempDir dir;
+  const auto path = dir.file("serial.vorlan");
+  const Serial serial = five_episodes();
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &serial).has_value());
+  // Bytes of a whole image, another episode's: only the hash tells.
+  Raw(path).exec(
+      "UPDATE episodes SET script = (SELECT script FROM episodes WHERE pos = 1) WHERE pos = 0;");
+  auto loaded = load_serial(path, {Images::WhenLooked});
+  ASSERT_TRUE(loaded.has_value()) << message(loaded.error());
+  const auto& first = loaded->serial->before[0];
+  EXPECT_FALSE(first.image->intact());
+  EXPECT_EQ(*first.image, *serial.before[1].image);
+  EXPECT_EQ(first.hash, serial.before[0].hash) << "the stored hash is kept";
+  for (const auto* e : {&loaded->serial->before[1], &loaded->serial->after[0]})
+    EXPECT_TRUE(e->image->intact()) << e->id;
+  // Moved to another place, it is written back as it was read.
+  std::swap(loaded->serial->before[0], loaded->serial->before[1]);
+  ASSERT_TRUE(save_serial(path, testing::rich_script("Three"), &*loaded->serial).has_value());
+  for (const Images images : {Images::Meanwhile, Images::Now}) {
+    auto again = load_serial(path, {images});
+    ASSERT_TRUE(again.has_value()) << message(again.error());
+    const auto& moved = again->serial->before[1];
+    EXPECT_EQ(moved.id, 1);
+    EXPECT_TRUE(moved.damaged || !moved.image->intact());
+    EXPECT_EQ(*moved.image, *serial.before[1].image);
+    EXPECT_TRUE(again->serial->before[0].image->intact());
+    EXPECT_EQ(*again->serial->before[0].image, *serial.before[1].image);
+  }
+}
+
 // An episode whose image spans many pages of the file: text that does not repeat.
 StoredEpisode long_episode(std::int64_t id, std::uint32_t salt = 0) {
   Script script = testing::rich_script("Long");
@@ -265,9 +340,26 @@ TEST(Serial, LargeImagesReadWholeAndDamageAmongThemIsAnError) {
   const auto expect_error = [&](std::string_view what, std::string file) {
     SCOPED_TRACE(what);
     testing::write_file(damaged, file);
-    auto result = load_serial(damaged);
+    auto result = load_serial(damaged, {Images::Now});
     ASSERT_FALSE(result.has_value());
     EXPECT_FALSE(message(result.error()).empty());
+    // Images read after the open: an error, or every image not as saved says so.
+    auto later = load_serial(damaged);
+    if (!later) {
+      EXPECT_FALSE(message(later.error()).empty());
+      return;
+    }
+    ASSERT_TRUE(later->serial);
+    const auto& read = *later->serial;
+    ASSERT_EQ(read.before.size() + read.after.size(), 3u);
+    for (std::size_t i = 0; i < read.after.size(); ++i) {
+      if (!(*read.after[i].image == *serial.after[i].image)) {
+        EXPECT_TRUE(read.after[i].damaged || !read.after[i].image->intact()) << i;
+      }
+    }
+    if (!(*read.before[0].image == *serial.before[0].image)) {
+      EXPECT_TRUE(read.before[0].damaged || !read.before[0].image->intact());
+    }
   };
   // The header's page count, as a file whose length was made to agree with it would hold.
   const auto with_pages = [&](std::string file, std::size_t count) {
@@ -322,7 +414,21 @@ TEST(Serial, AFileRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
   if (reader == 0) {
     for (int i = 0; i < 200; ++i) {
       auto loaded = load_serial(path);
-      if (loaded && !(loaded->serial && *loaded->serial == serial)) ::_exit(3);
+      // The images are read after the open, each checked against its stored hash: one read
+      // from a file being rewritten says it is not what was saved.
+      const auto as_saved = [&](const Serial& read) {
+        if (read.before.size() != serial.before.size() || read.after.size() != serial.after.size())
+          return false;
+        for (const auto* side : {&read.before, &read.after})
+          for (std::size_t k = 0; k < side->size(); ++k) {
+            const auto& e = (*side)[k];
+            const auto& saved = side == &read.before ? serial.before[k] : serial.after[k];
+            if (e.id != saved.id) return false;
+            if (!(*e.image == *saved.image) && !e.damaged && e.image->intact()) return false;
+          }
+        return true;
+      };
+      if (loaded && !(loaded->serial && as_saved(*loaded->serial))) ::_exit(3);
       if (!loaded && message(loaded.error()).empty()) ::_exit(4);
     }
     ::_exit(0);
@@ -378,7 +484,8 @@ TEST(Serial, ASerialSplicedFromTwoSavesIsNeverOpenedAsGood) {
     for (const auto* side : {&loaded->serial->before, &loaded->serial->after})
       for (std::size_t i = 0; i < side->size(); ++i) {
         const auto& e = (*side)[i];
-        if (e.damaged) {
+        // Damaged as the record tells at once, or as its hash tells once read.
+        if (e.damaged || !e.image->intact()) {
           ++damaged;
           continue;
         }

@@ -24,6 +24,7 @@
 #include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "readthrough/run.hpp"
+#include "serial/first_pages.hpp"
 #include "serial/serial_steps.hpp"
 #include "updates/updater.hpp"
 
@@ -262,9 +263,11 @@ void App::set_document(vorlan_core::script::Script script,
   completion.reset();
   if (laid_out) {
     files::take_laid_out(*this, *laid_out);
-  } else {
+  } else if (!serial::lay_out_first_pages(*this)) {
     pages::lay_out_whole(*this);
     invalidate_pages();
+  } else {
+    invalidate_pages();  // a serial's open episode: its first pages now, the rest while idle
   }
   // The layout is of the script as it stands: the first edit lays out again what it changes,
   // not the whole script.

@@ -36,6 +36,7 @@
 #include "readthrough/run.hpp"
 #include "report/report.hpp"
 #include "serial/episode_layouts.hpp"
+#include "serial/first_pages.hpp"
 #include "serial/serial_episodes.hpp"
 #include "serial/serial_export.hpp"
 #include "serial/serial_switch.hpp"
@@ -68,6 +69,8 @@ bool is_activity(Tag tag) {
 }  // namespace
 
 Task App::update(Message message) {
+  // A serial's episode shown by its first pages is laid out whole before what reads the rest.
+  serial::finish_rest_before(*this, message.tag);
   const bool outer = pins::listen(*this);
   const pins::Pinned pinned = pins::pin(*this);
   Task task = handle(std::move(message));

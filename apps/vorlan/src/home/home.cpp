@@ -149,7 +149,8 @@ Card unreadable(const fs::path& path, std::optional<std::uint64_t> edited) {
 std::expected<Read, std::string> read_document(const fs::path& path) {
   const auto format = files::format_of(path).value_or(files::Format::Fountain);
   if (format == files::Format::Vorlan) {
-    auto loaded = vorlan_store::load_serial(path);
+    // A card shows the open episode and the count: the episodes' images are never read.
+    auto loaded = vorlan_store::load_serial(path, {vorlan_store::Images::WhenLooked});
     if (!loaded) return std::unexpected(vorlan_store::message(loaded.error()));
     Read read{std::move(loaded->script)};
     if (loaded->serial) {

@@ -9,7 +9,9 @@
 #include <vorlan_store/image.hpp>
 
 #include "app/app.hpp"
+#include "serial/first_pages.hpp"
 #include "serial/serial_detail.hpp"
+#include "serial/serial_steps.hpp"
 
 namespace vorlan::serial {
 namespace {
@@ -17,10 +19,13 @@ namespace {
 namespace typeset = vorlan_layout::typeset;
 using namespace std::chrono_literals;
 
-// A slice is short enough that a key pressed during it is answered in the same frame, and it is
-// made of steps of a few dozen blocks (some 50 µs each to shape).
+// A slice is short enough that a key pressed during it is answered in the same frame: its work
+// is counted in blocks' worth (kSliceBlocks), made of steps of a few dozen blocks (some 50 µs
+// each to shape), and the clock stops it besides on a slow machine.
 constexpr auto kSlice = 8ms;
 constexpr std::size_t kBlocksPerStep = 24;
+// Laying aside one paragraph's Pango lines costs a small share of shaping it.
+constexpr std::size_t kIdledPerBlock = 8;
 // Typing and clicking come first: no slice runs this soon after the last input.
 constexpr auto kQuietAfterInput = 500ms;
 // Threads laying the open episode's two neighbours out, begun by the first tick after a serial
@@ -51,11 +56,21 @@ std::size_t kept_bytes(const Episodes& serial) {
   return total;
 }
 
-// The stored episodes nearest the open one first: the next, the one before, and on outwards.
+// The stored episodes in the order the writer is likely to visit them: the next and the one
+// before, then those visited since the serial opened (the latest first), then the first and the
+// last of the list, then the others nearest the open one first.
 template <class F>
-void by_distance(const Episodes& serial, F&& visit) {
+void by_likelihood(const Episodes& serial, F&& visit) {
   const std::size_t open = serial.open_position();
-  for (std::size_t d = 1; d <= std::max(serial.before.size(), serial.after.size()); ++d) {
+  if (!serial.after.empty() && visit(serial.after.front())) return;
+  if (!serial.before.empty() && visit(serial.before.back())) return;
+  for (auto id = serial.visits.rbegin(); id != serial.visits.rend(); ++id)
+    for (const auto* list : {&serial.before, &serial.after})
+      for (const auto& e : *list)
+        if (e.id == *id && visit(e)) return;
+  if (!serial.before.empty() && visit(serial.before.front())) return;
+  if (!serial.after.empty() && visit(serial.after.back())) return;
+  for (std::size_t d = 2; d <= std::max(serial.before.size(), serial.after.size()); ++d) {
     if (d <= serial.after.size() && visit(serial.after[d - 1])) return;
     if (d <= serial.before.size() && visit(serial.before[open - d])) return;
   }
@@ -82,7 +97,7 @@ const vorlan_store::StoredEpisode* next_neighbour(const Episodes& serial) {
 // The nearest stored episode that waits.
 const vorlan_store::StoredEpisode* next_target(const Episodes& serial) {
   const vorlan_store::StoredEpisode* found = nullptr;
-  by_distance(serial, [&](const vorlan_store::StoredEpisode& e) {
+  by_likelihood(serial, [&](const vorlan_store::StoredEpisode& e) {
     if (!waits(serial, e)) return false;
     found = &e;
     return true;
@@ -97,30 +112,33 @@ std::size_t expected_bytes(const App& app) {
   return most ? most : layout_bytes(app.document, app.typesetter->kept);
 }
 
-// Begins the nearest episode's layout; false when none waits.
-bool begin_next(App& app) {
+// Begins the likeliest episode's layout: its image decoded on a thread, the steps begun once its
+// script is in. None when none waits or the budget has no room.
+Task begin_next(App& app) {
   auto& serial = *app.serial;
   const auto* target = next_target(serial);
-  if (!target) return false;
+  if (!target) return Task::none();
   const std::int64_t id = target->id;
   serial.laid_ahead.insert(id);
-  if (kept_bytes(serial) + expected_bytes(app) > serial.layout_budget) return true;
-  auto script = vorlan_store::episode_script(image_of(*target));
-  if (!script) return true;  // the switch tells of it, if the writer goes there
-  Shared::of(app.editor.script).give(*script);
-  auto steps = std::make_shared<typeset::LayoutInSteps>(*app.typesetter, std::move(*script));
-  if (steps->fits(*app.typesetter)) serial.ahead = Episodes::Ahead{id, std::move(steps)};
-  return true;
-}
-
-// The finished layout, laid aside as a switch lays aside the episode it leaves (never left, it is
-// the first to go when the budget is passed).
-KeptEpisodeLayout laid_aside(typeset::LayoutInSteps& steps) {
-  auto made = steps.take();
-  typeset::idle_lines(made.document);
-  KeptEpisodeLayout kept{std::move(made.document), std::move(made.kept)};
-  kept.bytes = layout_bytes(kept.document, kept.kept);
-  return kept;
+  if (kept_bytes(serial) + expected_bytes(app) > serial.layout_budget) return Task::none();
+  auto job = std::make_shared<LayoutJob>(LayoutJob{id,
+                                                   target->image,
+                                                   Shared::of(app.editor.script),
+                                                   std::nullopt,
+                                                   {},
+                                                   true,
+                                                   {},
+                                                   false,
+                                                   0,
+                                                   0,
+                                                   {}});
+  serial.ahead = Episodes::Ahead{id, nullptr, nullptr, 0};
+  return Task::thread(
+      [job = std::move(job)]() mutable {
+        lay_out_job(*job);
+        return Message::episode_laid_out(std::move(job));
+      },
+      Message::episode_laid_out(nullptr));
 }
 
 // A layout no longer wanted, freed on a worker: a whole episode's paragraphs take some
@@ -132,6 +150,33 @@ Task freed_elsewhere(EpisodeLaidOut job) {
     job->made.reset();
     return std::nullopt;
   });
+}
+
+// The open episode's image made on a thread from a copy of its script: what the first switch
+// away from it would make, unless the writer changes it first.
+Task encode_open(App& app) {
+  const auto& script = app.editor.script;
+  vorlan_core::script::Script copy;
+  copy.title_page = script.title_page;
+  copy.settings = script.settings;
+  copy.blocks = script.blocks;
+  auto job = std::make_shared<LayoutJob>(LayoutJob{app.serial->open_id,
+                                                   nullptr,
+                                                   {},
+                                                   std::nullopt,
+                                                   {},
+                                                   false,
+                                                   std::move(copy),
+                                                   true,
+                                                   app.document_count,
+                                                   app.editor.revision,
+                                                   {}});
+  return Task::thread(
+      [job = std::move(job)]() mutable {
+        lay_out_job(*job);
+        return Message::episode_laid_out(std::move(job));
+      },
+      Message::episode_laid_out(nullptr));
 }
 
 }  // namespace
@@ -190,17 +235,30 @@ void trim_layouts(Episodes& serial) {
 }
 
 std::chrono::milliseconds ahead_tick_period(const App& app) {
-  // A thread may begin: the next tick comes right after the frame being drawn.
+  // A thread may begin, or the open episode or its summaries wait: the next tick comes right
+  // after the frame being drawn.
+  if (app.serial && (app.serial->rest || app.serial->summaries)) return 16ms;
   if (app.serial && app.serial->elsewhere.size() < kThreads && next_neighbour(*app.serial))
     return 16ms;
   return app.clock.now() - app.last_activity >= kQuietAfterInput ? 16ms : 600ms;
 }
 
 void lay_out_job(LayoutJob& job) {
-  if (!job.image) return;
+  if (job.encode) {
+    if (!job.script) return;
+    if (auto image = vorlan_store::episode_bytes(*job.script))
+      job.encoded = vorlan_store::StoredEpisode::make(job.id, std::move(*image));
+    job.script->blocks = {};  // its settings and title page say what the image was made of
+    return;
+  }
+  if (!job.image || !job.image->intact()) return;
   auto script = vorlan_store::episode_script(*job.image);
   if (!script) return;
   job.shared.give(*script);
+  if (job.decode_only) {
+    job.script = std::move(*script);
+    return;
+  }
   typeset::Typesetter typesetter(vorlan_layout::fonts::font_context(job.fonts),
                                  vorlan_layout::fonts::FontSet{});
   auto document = typesetter.typeset(*script);
@@ -224,8 +282,17 @@ Task lay_out_elsewhere(App& app) {
     if (!target) break;
     const std::size_t more = expected_bytes(app) * (serial.elsewhere.size() + 1);
     if (kept_bytes(serial) + more > serial.layout_budget) break;
-    auto job = std::make_shared<LayoutJob>(
-        LayoutJob{target->id, target->image, Shared::of(app.editor.script), app.fonts_dir, {}});
+    auto job = std::make_shared<LayoutJob>(LayoutJob{target->id,
+                                                     target->image,
+                                                     Shared::of(app.editor.script),
+                                                     app.fonts_dir,
+                                                     {},
+                                                     false,
+                                                     {},
+                                                     false,
+                                                     0,
+                                                     0,
+                                                     {}});
     serial.elsewhere.insert_or_assign(target->id, job);
     started.push_back(Task::thread(
         [job = std::move(job)]() mutable {
@@ -240,9 +307,33 @@ Task lay_out_elsewhere(App& app) {
 }
 
 Task episode_laid_out(App& app, EpisodeLaidOut job) {
-  if (!job) return Task::none();
+  if (!job) {
+    // No thread took a decode: the next slice tries another episode.
+    if (app.serial && app.serial->ahead && !app.serial->ahead->steps) app.serial->ahead.reset();
+    return Task::none();
+  }
   if (!app.serial) return freed_elsewhere(std::move(job));
   auto& serial = *app.serial;
+  if (job->encode) {
+    if (job->encoded && job->script && job->document == app.document_count &&
+        job->id == serial.open_id && job->revision == app.editor.revision && !serial.opened)
+      serial.opened = Episodes::Opened{std::move(*job->encoded), job->document, job->revision,
+                                       job->script->settings, job->script->title_page};
+    return Task::none();
+  }
+  if (job->decode_only) {
+    const auto* stored = detail::find_stored(serial, job->id);
+    auto& ahead = serial.ahead;
+    if (!ahead || ahead->id != job->id || ahead->steps) return Task::none();
+    if (!stored || stored->image != job->image || !job->script || !app.typesetter) {
+      ahead.reset();  // the switch tells of an image that does not decode, if the writer goes there
+      return Task::none();
+    }
+    ahead->steps =
+        std::make_shared<typeset::LayoutInSteps>(*app.typesetter, std::move(*job->script));
+    if (!ahead->steps->fits(*app.typesetter)) ahead.reset();
+    return Task::none();
+  }
   if (const auto found = serial.elsewhere.find(job->id);
       found != serial.elsewhere.end() && found->second.lock() == job)
     serial.elsewhere.erase(found);
@@ -263,63 +354,102 @@ Task episode_laid_out(App& app, EpisodeLaidOut job) {
 
 bool lays_out_ahead(const App& app) {
   if (!app.serial || !app.typesetter) return false;
-  return app.serial->ahead || next_target(*app.serial);
+  return app.serial->ahead || app.serial->rest || app.serial->summaries || next_target(*app.serial);
 }
 
-void lay_out_ahead(App& app) {
-  if (!app.serial || !app.typesetter) return;
+std::size_t lay_out_ahead(App& app, std::size_t budget) {
+  if (!app.serial || !app.typesetter) return 0;
   auto& serial = *app.serial;
   const auto until = std::chrono::steady_clock::now() + kSlice;
-  // What cannot be split (an image decoded, a layout begun, finished or laid aside: each some
-  // milliseconds for an episode of a feature's length) is done only as a slice begins, so that
-  // the slice ends about on time; the steps between fill slices of their own.
-  bool first = true;
-  do {
-    if (!serial.ahead) {
-      if (!first || !begin_next(app)) return;
-      first = false;
-      continue;
-    }
+  std::size_t done = 0;
+  while (done < budget && serial.ahead && std::chrono::steady_clock::now() < until) {
     auto& ahead = *serial.ahead;
-    if (!ahead.steps->fits(*app.typesetter)) {
+    if (!ahead.steps) break;  // its image is being decoded on a thread
+    if (!ahead.made && !ahead.steps->fits(*app.typesetter)) {
       // The Urdu face or spacing changed since it began: begun again from the stored image,
       // which a serial-wide change of them rewrote.
       serial.laid_ahead.erase(ahead.id);
       serial.ahead.reset();
+      break;
+    }
+    if (!ahead.made && !ahead.steps->done()) {
+      const std::size_t blocks = std::min(kBlocksPerStep, budget - done);
+      (void)ahead.steps->step(blocks);
+      done += blocks;
       continue;
     }
-    const float progress = ahead.steps->progress();
-    if ((progress <= 0 || progress >= 1) && !first) return;
-    first = false;
-    if (!ahead.steps->done()) {
-      (void)ahead.steps->step(kBlocksPerStep);
+    if (!ahead.made) {
+      auto made = ahead.steps->take();
+      ahead.made = std::make_shared<KeptEpisodeLayout>(
+          KeptEpisodeLayout{std::move(made.document), std::move(made.kept)});
+      done += 1;
+      continue;
+    }
+    // Laid aside as a switch lays aside the episode it leaves, a share at a time.
+    const auto& shaped = ahead.made->document.shaped;
+    if (ahead.idled < shaped.size()) {
+      const std::size_t end =
+          std::min(shaped.size(), ahead.idled + (budget - done) * kIdledPerBlock);
+      const std::size_t from = ahead.idled;
+      for (; ahead.idled < end; ++ahead.idled)
+        if (shaped[ahead.idled]) typeset::idle_lines(*shaped[ahead.idled]);
+      done += (end - from + kIdledPerBlock - 1) / kIdledPerBlock;
       continue;
     }
     const std::int64_t id = ahead.id;
     // Visited meanwhile, or cut: what the serial holds of it is newer, or nothing is wanted.
+    // Never left, it is the first to go when the budget is passed.
     if (!serial.layouts.contains(id) && detail::find_stored(serial, id)) {
-      serial.layouts.insert_or_assign(id, laid_aside(*ahead.steps));
+      auto kept = std::move(*ahead.made);
+      kept.bytes = layout_bytes(kept.document, kept.kept);
+      serial.layouts.insert_or_assign(id, std::move(kept));
       trim_layouts(serial);
     }
     serial.ahead.reset();
-  } while (std::chrono::steady_clock::now() < until);
+    done += 1;
+  }
+  return done;
 }
 
 Task lay_out_ahead_tick(App& app, std::uint64_t document) {
-  if (document != app.document_count) return Task::none();
-  // The slice first: it goes on with what it began, or takes the nearest episode no thread has.
-  if (app.clock.now() - app.last_activity >= kQuietAfterInput) lay_out_ahead(app);
-  return lay_out_elsewhere(app);
+  if (document != app.document_count || !app.serial) return Task::none();
+  auto& serial = *app.serial;
+  // The summaries made meanwhile; the words they bring were not written now.
+  if (serial.summaries) {
+    const std::uint64_t before = total_words(app);
+    if (take_made_summaries(serial, false)) rebase_log(app, before);
+  }
+  // The open episode's rest first, whatever the writer does: it is what the window shows. As it
+  // begins, the episode's image is made on a thread, for the first switch away from it.
+  if (rest_under_way(app)) {
+    Task encode = Task::none();
+    if (!serial.rest->steps && !serial.opened) encode = encode_open(app);
+    (void)lay_out_rest(app, kSliceBlocks);
+    return encode;
+  }
+  Task begun = Task::none();
+  if (app.clock.now() - app.last_activity >= kQuietAfterInput) {
+    // The slice goes on with what it began, or the likeliest episode no thread has is decoded.
+    if (!serial.ahead)
+      begun = begin_next(app);
+    else
+      (void)lay_out_ahead(app);
+  }
+  Task threads = lay_out_elsewhere(app);
+  if (begun.is_none()) return threads;
+  if (threads.is_none()) return begun;
+  return Task::batch({std::move(begun), std::move(threads)});
 }
 
 std::optional<KeptEpisodeLayout> take_ahead(App& app, std::int64_t id) {
   if (!app.serial || !app.serial->ahead || app.serial->ahead->id != id) return std::nullopt;
-  auto steps = std::move(app.serial->ahead->steps);
+  auto ahead = std::move(*app.serial->ahead);
   app.serial->ahead.reset();
-  if (!app.typesetter || !steps->fits(*app.typesetter)) return std::nullopt;
-  while (!steps->step(std::size_t(1) << 20)) {
+  if (ahead.made) return std::move(*ahead.made);
+  if (!ahead.steps || !app.typesetter || !ahead.steps->fits(*app.typesetter)) return std::nullopt;
+  while (!ahead.steps->step(std::size_t(1) << 20)) {
   }
-  auto made = steps->take();
+  auto made = ahead.steps->take();
   return KeptEpisodeLayout{std::move(made.document), std::move(made.kept)};
 }
 

@@ -43,6 +43,16 @@ struct LayoutJob {
   Shared shared;                                    // the serial's data the episode is shown with
   std::optional<std::filesystem::path> fonts;       // the window's typesetter's folder
   std::optional<KeptEpisodeLayout> made;            // none when the image does not decode
+  // Only the image decoded, for the idle slices to lay out: what cannot be split into slices
+  // is done here.
+  bool decode_only = false;
+  std::optional<vorlan_core::script::Script> script{};
+  // Or the open episode's image made from `script` (a copy of the editor's at `revision` of the
+  // document numbered `document`), so that the first switch away from it encodes nothing.
+  bool encode = false;
+  std::uint64_t document = 0;
+  std::uint64_t revision = 0;
+  std::optional<vorlan_store::StoredEpisode> encoded{};
 };
 // The work of the job's thread.
 void lay_out_job(LayoutJob& job);
@@ -53,17 +63,23 @@ Task lay_out_elsewhere(App& app);
 // none meanwhile; then the next ones begin.
 Task episode_laid_out(App& app, EpisodeLaidOut job);
 
-// Whether a stored episode waits to be laid out ahead: the idle ticks run while it does.
+// Whether a stored episode waits to be laid out ahead, or the open episode's rest or the
+// summaries do: the idle ticks run while one does.
 bool lays_out_ahead(const App& app);
 // How often the idle tick comes: often while a thread may begin or once the window is quiet,
 // and while the writer types or scrolls only to look whether it has gone quiet.
 std::chrono::milliseconds ahead_tick_period(const App& app);
-// One idle slice, a few milliseconds long: the layout under way goes on, or the next begins
-// (the nearest episodes first, while the budget has room for one more).
-void lay_out_ahead(App& app);
-// The arm of the idle tick, for the document it was started for: once the window is quiet a
-// slice lays out the nearest episode no thread has, and threads begin for what none lays out
-// yet.
+// What one idle slice may do, in blocks' worth of work (shaping or placing one block; laying
+// aside a few paragraphs): about its 8 ms.
+inline constexpr std::size_t kSliceBlocks = 144;
+// One idle slice: the layout under way goes on by at most `budget` blocks' worth (and never past
+// 8 ms); the blocks' worth done. What cannot be split (an image decoded) is done on a thread, and
+// the next layout begins once its script is in.
+std::size_t lay_out_ahead(App& app, std::size_t budget = kSliceBlocks);
+// The arm of the idle tick, for the document it was started for: the summaries made meanwhile
+// are taken; the open episode's rest goes on when it is shown by its first pages (whatever the
+// writer does); else, once the window is quiet, a slice lays out the likeliest episode no thread
+// has, and threads begin for what none lays out yet.
 Task lay_out_ahead_tick(App& app, std::uint64_t document);
 // The layout made ahead of episode `id`, finished now if it was under way; none when there is
 // none or it no longer fits the typesetter.

@@ -4,6 +4,7 @@
 // the episodes that are not open. Only the open episode is a live script in the editor.
 #include <cstdint>
 #include <future>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <span>
@@ -97,8 +98,9 @@ inline constexpr std::size_t kEpisodeLayoutBudget = std::size_t(256) << 20;
 // image it shares with its episode; joined when taken.
 struct SummariesUnderWay {
   std::vector<std::int64_t> ids;
-  std::shared_ptr<std::vector<SharedInfo>> made;  // by the index of `ids`
-  std::vector<std::future<void>> running;
+  std::vector<std::shared_ptr<const vorlan_store::Blob>> images;  // by the index of `ids`
+  std::shared_ptr<std::vector<SharedInfo>> made;                  // by the index of `ids`
+  std::shared_ptr<std::latch> running;  // each thread counts down once done
 };
 
 struct Episodes {
@@ -142,12 +144,31 @@ struct Episodes {
   struct Ahead {
     std::int64_t id = 0;
     std::shared_ptr<vorlan_layout::typeset::LayoutInSteps> steps;
+    // Once the steps are done: the layout taken from them, its paragraphs laid aside a share a
+    // slice (`idled` of them so far) before it is kept.
+    std::shared_ptr<KeptEpisodeLayout> made;
+    std::size_t idled = 0;
   };
   std::optional<Ahead> ahead;
   std::unordered_set<std::int64_t> laid_ahead;
   // The stored episodes being laid out on threads of their own, by id: each for as long as its
   // job lives (a task dropped unrun frees the episode for the next try).
   std::unordered_map<std::int64_t, std::weak_ptr<const LayoutJob>> elsewhere;
+  // The stored summaries still being made on threads of their own: taken once made (the idle
+  // tick looks), or at once by what cannot do without them.
+  std::shared_ptr<SummariesUnderWay> summaries;
+  // The open episode laid out only as far as its first pages, for the document it was shown as:
+  // the whole layout is made a slice at a time (the steps begun at the editor's `revision`) and
+  // then takes the first pages' place. What reads more than the pages in view finishes it first.
+  struct Rest {
+    std::uint64_t document = 0;
+    std::uint64_t revision = 0;
+    std::shared_ptr<vorlan_layout::typeset::LayoutInSteps> steps;
+  };
+  std::optional<Rest> rest;
+  // The episodes opened since the serial opened, by id, the latest last: what the writer comes
+  // back to is laid out ahead first after the neighbours.
+  std::vector<std::int64_t> visits;
 
   // Takes the stored episodes over and summarises each of them.
   static Episodes from(vorlan_store::Serial serial);
@@ -164,8 +185,11 @@ struct Episodes {
   std::uint64_t stored_words() const;
 };
 
-// Waits for the summaries and puts them in the serial's `infos`.
+// Keeps the summaries under way with the serial, to be taken once made (take_made_summaries).
 void take_summaries(Episodes& serial, SummariesUnderWay summaries);
+// Puts the summaries in `infos` once all are made, or at once (waiting) with `wait`; true when
+// none is still under way.
+bool take_made_summaries(Episodes& serial, bool wait);
 
 // A stored episode's image; empty when it has none.
 // The episode's image to read; empty for a damaged one, which no reader takes for a script.

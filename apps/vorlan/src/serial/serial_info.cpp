@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <future>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace vorlan::serial {
 
 std::span<const std::uint8_t> image_of(const vorlan_store::StoredEpisode& episode) {
   // A damaged episode's bytes are kept as they are, never read as a script.
-  if (!episode.image || episode.damaged) return {};
+  if (!episode.image || episode.damaged || !episode.image->intact()) return {};
   return *episode.image;
 }
 
@@ -48,7 +49,7 @@ namespace {
 
 // The summaries of `stored`, in its order. Each decodes its own image and shares nothing with the
 // others, so they are made on a few threads at once and joined before this returns.
-std::vector<SharedInfo> summaries(std::span<const vorlan_store::StoredEpisode* const> stored) {
+std::vector<SharedInfo> summarise_all(std::span<const vorlan_store::StoredEpisode* const> stored) {
   std::vector<SharedInfo> out(stored.size());
   const auto make = [&](std::size_t from, std::size_t step) {
     for (std::size_t i = from; i < stored.size(); i += step)
@@ -80,7 +81,7 @@ Episodes Episodes::from(vorlan_store::Serial serial) {
   stored.reserve(episodes.before.size() + episodes.after.size());
   for (const auto* list : {&episodes.before, &episodes.after})
     for (const auto& e : *list) stored.push_back(&e);
-  auto made = summaries(stored);
+  auto made = summarise_all(stored);
   for (std::size_t i = 0; i < stored.size(); ++i)
     episodes.infos[stored[i]->id] = std::move(made[i]);
   return episodes;
@@ -93,39 +94,75 @@ std::pair<Episodes, SummariesUnderWay> Episodes::summarised_meanwhile(vorlan_sto
   episodes.open_id = serial.open_id;
   episodes.next_id = serial.next_id;
   SummariesUnderWay under_way;
-  std::vector<std::shared_ptr<const vorlan_store::Blob>> images;
   for (const auto* list : {&episodes.before, &episodes.after})
     for (const auto& e : *list) {
       under_way.ids.push_back(e.id);
-      images.push_back(e.image);
+      under_way.images.push_back(e.damaged ? nullptr : e.image);
     }
-  under_way.made = std::make_shared<std::vector<SharedInfo>>(images.size());
-  if (images.empty()) return {std::move(episodes), std::move(under_way)};
+  under_way.made = std::make_shared<std::vector<SharedInfo>>(under_way.ids.size());
+  if (under_way.ids.empty()) return {std::move(episodes), std::move(under_way)};
   // The images and the list of answers are shared with the threads, so that each answer has a
-  // place of its own whatever becomes of the serial meanwhile.
-  auto shared_images =
-      std::make_shared<const std::vector<std::shared_ptr<const vorlan_store::Blob>>>(
-          std::move(images));
+  // place of its own whatever becomes of the serial meanwhile; the threads are never joined, a
+  // serial closed meanwhile leaves them to finish on their own. An image still being read is
+  // waited for there.
+  auto images = std::make_shared<const std::vector<std::shared_ptr<const vorlan_store::Blob>>>(
+      under_way.images);
   constexpr std::size_t kMostThreads = 3;
   const std::size_t threads =
       std::min(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads),
-               shared_images->size());
-  for (std::size_t k = 0; k < threads; ++k)
-    under_way.running.push_back(
-        std::async(std::launch::async, [k, threads, made = under_way.made, shared_images] {
-          for (std::size_t i = k; i < shared_images->size(); i += threads) {
-            const auto& image = (*shared_images)[i];
-            (*made)[i] = std::make_shared<const EpisodeInfo>(image ? EpisodeInfo::of_bytes(*image)
-                                                                   : EpisodeInfo{});
-          }
-        }));
+               images->size());
+  under_way.running = std::make_shared<std::latch>(std::ptrdiff_t(threads));
+  for (std::size_t k = 0; k < threads; ++k) {
+    const auto work = [k, threads, made = under_way.made, images, done = under_way.running] {
+      for (std::size_t i = k; i < images->size(); i += threads) {
+        const auto& image = (*images)[i];
+        (*made)[i] = std::make_shared<const EpisodeInfo>(
+            image && image->intact() ? EpisodeInfo::of_bytes(*image) : EpisodeInfo{});
+      }
+      done->count_down();
+    };
+    try {
+      std::thread(work).detach();
+    } catch (const std::system_error&) {
+      work();  // no thread to be had: made here
+    }
+  }
   return {std::move(episodes), std::move(under_way)};
 }
 
 void take_summaries(Episodes& serial, SummariesUnderWay summaries) {
-  for (auto& done : summaries.running) done.get();
-  for (std::size_t i = 0; i < summaries.ids.size(); ++i)
-    serial.infos[summaries.ids[i]] = std::move((*summaries.made)[i]);
+  serial.summaries = std::make_shared<SummariesUnderWay>(std::move(summaries));
+  (void)take_made_summaries(serial, true);
+}
+
+bool take_made_summaries(Episodes& serial, bool wait) {
+  if (!serial.summaries) return true;
+  auto& under_way = *serial.summaries;
+  if (under_way.running) {
+    if (wait)
+      under_way.running->wait();
+    else if (!under_way.running->try_wait())
+      return false;
+  }
+  // Only where nothing newer stands: an episode opened, rewritten or summarised again meanwhile
+  // keeps what it has.
+  for (std::size_t i = 0; i < under_way.ids.size(); ++i) {
+    const std::int64_t id = under_way.ids[i];
+    if (serial.infos.contains(id) || id == serial.open_id) continue;
+    const vorlan_store::StoredEpisode* stored = nullptr;
+    for (const auto* list : {&serial.before, &serial.after})
+      for (const auto& e : *list)
+        if (e.id == id) stored = &e;
+    if (!stored || (stored->image != under_way.images[i] && !stored->damaged)) continue;
+    serial.infos[id] = std::move((*under_way.made)[i]);
+  }
+  serial.summaries.reset();
+  // Every image has been read for its summary: one whose bytes are not those saved is damaged,
+  // as if the open had found it so.
+  for (auto* list : {&serial.before, &serial.after})
+    for (auto& e : *list)
+      if (!e.damaged && e.image && e.image->arrived() && !e.image->intact()) e.damaged = true;
+  return true;
 }
 
 std::uint64_t Episodes::stored_words() const {

@@ -12,6 +12,7 @@
 #include "page/page_geometry.hpp"
 #include "readthrough/run.hpp"
 #include "serial/episode_layouts.hpp"
+#include "serial/first_pages.hpp"
 #include "serial/serial_detail.hpp"
 #include "serial/serial_steps.hpp"
 
@@ -63,6 +64,8 @@ typeset::Document lay_out_open(App& app) {
       return app.typesetter->retypeset(app.editor.script, std::move(ahead->document));
     }
   }
+  // Its first pages now, the rest while the window is idle.
+  if (lay_out_first_pages(app)) return std::move(app.document);
   return app.typesetter->typeset(app.editor.script);
 }
 
@@ -193,7 +196,9 @@ std::optional<Stashed> stash_open(App& app) {
   serial.infos[id] = std::move(info);
   serial.carets[id] = {focus.block, focus.offset};
   serial.histories[id] = std::move(history);
-  if (app.typesetter) keep_layout(app, id, episode->image);
+  // An episode shown only by its first pages keeps no layout: the next visit shows them again.
+  if (app.typesetter && !rest_under_way(app)) keep_layout(app, id, episode->image);
+  drop_rest(app);
   return Stashed{std::move(*episode), std::move(shared)};
 }
 
@@ -291,6 +296,8 @@ Task go_to_episode(App& app, std::size_t position) {
   const auto known = serial.infos.find(target_id);
   SharedInfo info = known != serial.infos.end() ? known->second : nullptr;
   open_episode(app, target_id, std::move(*script), stashed->shared, unsaved);
+  std::erase(serial.visits, target_id);
+  serial.visits.push_back(target_id);
   serial.opened = Episodes::Opened{target_episode, app.document_count, app.editor.revision,
                                    app.editor.script.settings, app.editor.script.title_page};
   // Its stored summary is the open one's until the first change.

@@ -250,7 +250,30 @@ TEST(EpisodeLayouts, TheKeptLayoutsStayWithinTheirBudget) {
   EXPECT_EQ(shown_pages(app.document), shown_pages(cold->app.document));
 }
 
-// The idle tick as the runtime sends it: the timer the subscription asks for, while it asks.
+// The threads a task starts, run here one after another in the order they were asked for, each
+// answer handed to update as the runtime hands it. Gives the episodes laid out, in that order.
+std::vector<std::int64_t> run_threads(App& app, Task task) {
+  std::vector<std::int64_t> laid_out;
+  std::deque<Task> waiting;
+  waiting.push_back(std::move(task));
+  while (!waiting.empty()) {
+    const Task next = std::move(waiting.front());
+    waiting.pop_front();
+    if (const auto* batch = next.get<Task::Batch>())
+      for (const auto& inner : batch->tasks) waiting.push_back(inner);
+    if (const auto* thread = next.get<Task::Thread>()) {
+      Message answer = (*thread->work)();
+      if (answer.tag == Message::Tag::EpisodeLaidOut)
+        if (const auto& job = answer.get<Message::Tag::EpisodeLaidOut>())
+          laid_out.push_back(job->id);
+      waiting.push_back(app.update(std::move(answer)));
+    }
+  }
+  return laid_out;
+}
+
+// The idle tick as the runtime sends it: the timer the subscription asks for, while it asks, the
+// threads it starts run as they answer.
 std::size_t idle_ticks(App& app) {
   std::size_t ticks = 0;
   while (ticks < 1000) {
@@ -263,7 +286,7 @@ std::size_t idle_ticks(App& app) {
       return nullptr;
     }();
     if (!timer) break;
-    (void)app.update(timer->message);
+    (void)run_threads(app, app.update(timer->message));
     ++ticks;
   }
   return ticks;
@@ -313,36 +336,6 @@ TEST(EpisodeLayouts, EpisodesLaidOutAheadOpenWithoutBeingShapedAgain) {
   }
 }
 
-// A slice ends about on time: what cannot be split (an image decoded, a layout begun, finished,
-// laid aside) each begins a slice of its own, with the steps between in slices of their own.
-TEST(EpisodeLayouts, EachPieceThatCannotBeSplitBeginsASlice) {
-  auto b = test::boot_app();
-  App& app = b->app;
-  test::open_serial(app, b->dir.path, 4);
-  app.clock.advance(std::chrono::seconds(5));
-  const auto& serial = *app.serial;
-  serial::lay_out_ahead(app);
-  ASSERT_TRUE(serial.ahead);
-  const std::int64_t first = serial.ahead->id;
-  EXPECT_EQ(serial.ahead->steps->progress(), 0.0f) << "decoded only";
-  serial::lay_out_ahead(app);
-  ASSERT_TRUE(serial.ahead);
-  EXPECT_EQ(serial.ahead->steps->progress(), 0.0f) << "begun, nothing shaped yet";
-  std::size_t slices = 2;
-  while (!serial.ahead->steps->done() && slices < 100) {
-    serial::lay_out_ahead(app);
-    ++slices;
-    ASSERT_TRUE(serial.ahead);
-    ASSERT_TRUE(serial.layouts.empty());
-  }
-  EXPECT_GE(slices, 4u) << "the steps, then the finish, each in slices of their own";
-  serial::lay_out_ahead(app);
-  EXPECT_TRUE(serial.layouts.contains(first));
-  EXPECT_FALSE(serial.ahead) << "the next episode waits for the next slice";
-  while (serial::lays_out_ahead(app)) serial::lay_out_ahead(app);
-  for (const std::int64_t id : {1, 2, 3}) EXPECT_TRUE(serial.layouts.contains(id)) << id;
-}
-
 // In the running window a serial's other episodes are laid out on threads of their own right after
 // it opens, while the writer is busy too: the window's typesetter shapes none of them.
 TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutOnThreadsAtOnce) {
@@ -368,28 +361,6 @@ TEST(EpisodeLayouts, TheRunningWindowLaysEpisodesOutOnThreadsAtOnce) {
   EXPECT_TRUE(window.app().serial->layouts.contains(1));
   EXPECT_EQ(window.app().typesetter->shaped_count, shaped);
   EXPECT_FALSE(window.app().serial->ahead);
-}
-
-// The threads a task starts, run here one after another in the order they were asked for, each
-// answer handed to update as the runtime hands it. Gives the episodes laid out, in that order.
-std::vector<std::int64_t> run_threads(App& app, Task task) {
-  std::vector<std::int64_t> laid_out;
-  std::deque<Task> waiting;
-  waiting.push_back(std::move(task));
-  while (!waiting.empty()) {
-    const Task next = std::move(waiting.front());
-    waiting.pop_front();
-    if (const auto* batch = next.get<Task::Batch>())
-      for (const auto& inner : batch->tasks) waiting.push_back(inner);
-    if (const auto* thread = next.get<Task::Thread>()) {
-      Message answer = (*thread->work)();
-      if (answer.tag == Message::Tag::EpisodeLaidOut)
-        if (const auto& job = answer.get<Message::Tag::EpisodeLaidOut>())
-          laid_out.push_back(job->id);
-      waiting.push_back(app.update(std::move(answer)));
-    }
-  }
-  return laid_out;
 }
 
 // The first tick after a serial opens, which comes at once, lays the open episode's neighbours out
@@ -448,7 +419,7 @@ TEST(EpisodeLayouts, ASwitchFinishesTheLayoutUnderWayAndTheBudgetHolds) {
   auto steps =
       std::make_shared<vorlan_layout::typeset::LayoutInSteps>(*app.typesetter, std::move(script));
   steps->step(2);
-  app.serial->ahead = serial::Episodes::Ahead{2, steps};
+  app.serial->ahead = serial::Episodes::Ahead{2, steps, nullptr, 0};
   (void)app.update(Message::go_to_episode(2));
   ASSERT_EQ(app.serial->open_position(), 2u);
   EXPECT_FALSE(app.serial->ahead);

@@ -55,6 +55,8 @@ inline std::filesystem::path open_serial(App& app, const std::filesystem::path& 
   EXPECT_TRUE(vorlan_store::save_serial(file, open, &serial).has_value());
   (void)app.update(Message::opened(file));
   EXPECT_TRUE(app.serial.has_value());
+  // The summaries made meanwhile, as the first idle tick takes them.
+  if (app.serial) (void)serial::take_made_summaries(*app.serial, true);
   return file;
 }
 

@@ -21,7 +21,9 @@ namespace vorlan_store {
 using Bytes = std::vector<std::uint8_t>;
 
 // Bytes kept whole and never changed: a Bytes taken over as it is, or the value of a blob read
-// straight into memory that was never zeroed first (a serial's images come to megabytes).
+// straight into memory that was never zeroed first (a serial's images come to megabytes). A blob
+// may also be one still to be read (`arriving`): every look at its bytes (data, size, a
+// comparison, `intact`) waits until its reader has put them in, and the reader fills it once.
 class Blob {
  public:
   using value_type = std::uint8_t;
@@ -34,17 +36,45 @@ class Blob {
   static Blob of_size(std::size_t size);
   std::uint8_t* filled() { return raw_ ? raw_.get() : bytes_.data(); }
 
-  const std::uint8_t* data() const { return raw_ ? raw_.get() : bytes_.data(); }
-  std::size_t size() const { return raw_ ? raw_size_ : bytes_.size(); }
+  // What a blob still to be read waits on (serial.cpp): whoever looks first may be the one who
+  // reads it.
+  struct Arrival;
+  static std::shared_ptr<Blob> arriving(std::shared_ptr<Arrival> arrival);
+  // The reader's half: the bytes read, and whether they are those that were saved (their stored
+  // hash agrees) or none could be read at all. Once only; then every look goes on.
+  void arrive(Blob bytes, bool intact);
+  // Whether the bytes are in, without waiting.
+  bool arrived() const;
+  // False when the bytes read are not those saved, or none could be read (then it is empty).
+  bool intact() const {
+    settle();
+    return intact_;
+  }
+
+  const std::uint8_t* data() const {
+    settle();
+    return raw_ ? raw_.get() : bytes_.data();
+  }
+  std::size_t size() const {
+    settle();
+    return raw_ ? raw_size_ : bytes_.size();
+  }
   bool empty() const { return size() == 0; }
   const_iterator begin() const { return data(); }
   const_iterator end() const { return data() + size(); }
   friend bool operator==(const Blob& a, const Blob& b);
 
  private:
+  void settle() const {
+    if (arrival_) wait_for_arrival();
+  }
+  void wait_for_arrival() const;
+
   Bytes bytes_;
   std::unique_ptr<std::uint8_t[]> raw_;
   std::size_t raw_size_ = 0;
+  bool intact_ = true;
+  std::shared_ptr<Arrival> arrival_;
 };
 
 class Statement;

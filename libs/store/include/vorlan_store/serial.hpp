@@ -29,7 +29,26 @@ struct Document {
   std::optional<Serial> serial;        // absent for a single script
 };
 
-[[nodiscard]] Result<Document> load_serial(const std::filesystem::path& path);
+// When the stored episodes' images are read. The open episode's script and the rows of the
+// episodes (their ids, positions and stored hashes) are always read before load_serial returns.
+enum class Images : std::uint8_t {
+  // On a thread of their own, in the same read of the file, right after: the document opens
+  // without waiting for megabytes it does not show, and a look at an image before it is in
+  // waits for it. Each image read is checked against its stored hash.
+  Meanwhile,
+  // All of them before load_serial returns.
+  Now,
+  // No thread: the first look at any of them reads them all on the thread that looks.
+  WhenLooked,
+};
+struct LoadOptions {
+  Images images = Images::Meanwhile;
+};
+
+[[nodiscard]] Result<Document> load_serial(const std::filesystem::path& path,
+                                           const LoadOptions& options = {});
+// How many of the serial's images are in (read or made), without waiting for any.
+std::size_t images_in(const Serial& serial);
 // Saves in one transaction, the schema of a new or older file included: on
 // any failure the file keeps its previous content, and a file the save was
 // to make is not left behind. Without a serial, the file keeps no stored

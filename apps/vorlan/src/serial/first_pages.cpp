@@ -1,0 +1,193 @@
+#include "serial/first_pages.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+#include <vorlan_core/element.hpp>
+#include <vorlan_layout/idle_lines.hpp>
+#include <vorlan_layout/layout_in_steps.hpp>
+#include <vorlan_layout/typeset.hpp>
+
+#include "page/page_geometry.hpp"
+#include "settings/prefs.hpp"
+
+namespace vorlan::serial {
+namespace {
+
+namespace typeset = vorlan_layout::typeset;
+using vorlan_core::element::ElementKind;
+
+// A slice of the rest: steps of a few dozen blocks, and never past 8 ms.
+constexpr std::size_t kBlocksPerStep = 24;
+constexpr auto kSliceTime = std::chrono::milliseconds(8);
+// Blocks laid out past the caret's, so that the pages around it are whole.
+constexpr std::size_t kPastCaret = 60;
+
+// The block of the place remembered for the open document, if any.
+std::size_t remembered_block(const App& app) {
+  if (!app.path) return 0;
+  const auto place = std::ranges::find_if(
+      app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, *app.path); });
+  return place != app.places.end() ? place->block : 0;
+}
+
+// The script's first `end` blocks, with all that lays them out as the whole script does.
+vorlan_core::script::Script opening(const vorlan_core::script::Script& script, std::size_t end) {
+  vorlan_core::script::Script part;
+  part.title_page = script.title_page;
+  part.settings = script.settings;
+  part.profiles = script.profiles;
+  part.vocabulary = script.vocabulary;
+  part.blocks.assign(script.blocks.begin(), script.blocks.begin() + std::ptrdiff_t(end));
+  return part;
+}
+
+// Whether the rest is still for the document the window shows.
+bool current(const App& app) {
+  const auto& rest = app.serial->rest;
+  return rest && rest->document == app.document_count;
+}
+
+// The whole layout in the first pages' place. Steps begun for another revision of the script
+// (none changes it before the rest is made, but should one) are no use: the first pages' layout
+// is then laid out whole from where it stands.
+void install(App& app, typeset::LayoutInSteps& steps, std::uint64_t revision) {
+  auto& typesetter = *app.typesetter;
+  if (revision != app.editor.revision) {
+    app.document = typesetter.retypeset(app.editor.script, std::move(app.document));
+  } else {
+    auto made = steps.take();
+    typesetter.kept = std::move(made.kept);
+    app.document =
+        typesetter.retypeset(app.editor.script, std::move(made.document), typeset::Touched::none());
+  }
+  // As a whole layout of a long script is: Pango's lines kept only near the pages in view.
+  const auto visible =
+      page_geometry::visible_pages(app.scroll_y, app.viewport_height, app.page_pitch());
+  typeset::idle_lines_apart(app.document, visible.first > 0 ? visible.first - 1 : 0,
+                            visible.last + 2);
+  (void)app.editor.take_touched();
+  app.invalidate_pages();
+}
+
+}  // namespace
+
+bool lay_out_first_pages(App& app) {
+  if (!app.serial || !app.typesetter) return false;
+  const auto& script = app.editor.script;
+  const std::size_t blocks = script.blocks.size();
+  std::size_t end = std::max({kFirstBlocks, app.editor.selection.focus.block + kPastCaret,
+                              remembered_block(app) + kPastCaret});
+  // Cut before a scene heading: what a block's layout reads of the blocks after it (a dual cue
+  // pairing with the speech before it, a speech continued) stays within its scene.
+  while (end < blocks && script.blocks[end].kind != ElementKind::SceneHeading) ++end;
+  if (end * 2 > blocks) return false;
+  app.serial->rest.reset();
+  app.document = app.typesetter->typeset(opening(script, end));
+  app.serial->rest = Episodes::Rest{app.document_count, app.editor.revision, nullptr};
+  return true;
+}
+
+bool rest_under_way(const App& app) {
+  return app.serial && app.serial->rest.has_value();
+}
+
+std::size_t lay_out_rest(App& app, std::size_t blocks) {
+  if (!rest_under_way(app) || !app.typesetter) return 0;
+  auto& rest = *app.serial->rest;
+  if (!current(app)) {
+    // Laid out since by what changed the script, or of a document no longer shown.
+    app.serial->rest.reset();
+    return 0;
+  }
+  if (!rest.steps) {
+    // Begun in a slice of its own: the script is copied for the steps.
+    rest.steps = std::make_shared<typeset::LayoutInSteps>(*app.typesetter, app.editor.script);
+    rest.revision = app.editor.revision;
+    return std::min(blocks, kFirstBlocks);
+  }
+  if (!rest.steps->fits(*app.typesetter)) {
+    rest.steps.reset();
+    return 0;
+  }
+  if (rest.steps->done()) {
+    auto steps = std::move(rest.steps);
+    const std::uint64_t revision = rest.revision;
+    app.serial->rest.reset();
+    install(app, *steps, revision);
+    return blocks;  // a slice of its own
+  }
+  // Steps of a few dozen blocks, until the budget is spent or the clock says the slice is over.
+  const auto until = std::chrono::steady_clock::now() + kSliceTime;
+  std::size_t done = 0;
+  while (done < blocks && std::chrono::steady_clock::now() < until) {
+    const std::size_t step = std::min(kBlocksPerStep, blocks - done);
+    done += step;
+    if (rest.steps->step(step)) break;
+  }
+  return done;
+}
+
+void finish_rest(App& app) {
+  if (!rest_under_way(app) || !app.typesetter) return;
+  if (!current(app)) {
+    app.serial->rest.reset();
+    return;
+  }
+  auto steps = std::move(app.serial->rest->steps);
+  std::uint64_t revision = app.serial->rest->revision;
+  app.serial->rest.reset();
+  if (!steps || !steps->fits(*app.typesetter)) {
+    steps = std::make_shared<typeset::LayoutInSteps>(*app.typesetter, app.editor.script);
+    revision = app.editor.revision;
+  }
+  while (!steps->step(std::size_t(1) << 20)) {
+  }
+  install(app, *steps, revision);
+}
+
+void drop_rest(App& app) {
+  if (app.serial) app.serial->rest.reset();
+}
+
+void finish_rest_before(App& app, Message::Tag tag) {
+  if (!rest_under_way(app)) return;
+  using Tag = Message::Tag;
+  switch (tag) {
+    case Tag::LayOutAhead:
+    case Tag::EpisodeLaidOut:
+    // What shows another episode or document drops the rest instead.
+    case Tag::GoToEpisode:
+    case Tag::StepEpisode:
+    case Tag::Open:
+    case Tag::Opened:
+    case Tag::OpenRecent:
+    case Tag::NewScript:
+    case Tag::NewFromTemplate:
+    case Tag::CaretBlink:
+    case Tag::ToastTick:
+    case Tag::UpdateTick:
+    case Tag::QaTick:
+    case Tag::SprintTick:
+    case Tag::AutosaveTick:
+    case Tag::PendingTextFrame:
+    case Tag::WindowFocus:
+    case Tag::WindowResized:
+    case Tag::PagesScrolled:
+    case Tag::ContentsScrolled:
+    case Tag::ImportProgress:
+    case Tag::HomeHover:
+    case Tag::TagTrayHover:
+    case Tag::RailHover:
+    case Tag::BoardHover:
+    case Tag::CharacterHover:
+    case Tag::RailEdgeHover:
+    case Tag::ContentsHover:
+      return;
+    default:
+      finish_rest(app);
+  }
+}
+
+}  // namespace vorlan::serial

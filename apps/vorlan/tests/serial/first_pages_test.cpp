@@ -1,0 +1,189 @@
+// Episodes shown by their first pages before they are laid out whole: a long serial opened, a far
+// episode visited cold, and the idle slices that make the rest and lay episodes out ahead, each
+// by a budget of work.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <toolkit/event.hpp>
+#include <vorlan_store/serial.hpp>
+
+#include "../page/page_input_support.hpp"
+#include "../support/app_support.hpp"
+#include "serial/episode_layouts.hpp"
+#include "serial/first_pages.hpp"
+#include "serial_support.hpp"
+
+namespace vorlan {
+namespace {
+
+using K = vorlan_core::element::ElementKind;
+
+// Episode k of some 30 pages: scenes of a heading, an action and two speeches.
+vorlan_core::script::Script long_episode(int k) {
+  auto script = test::episode_script(k);
+  script.blocks.clear();
+  for (int scene = 0; scene < 100; ++scene) {
+    const std::string n = std::to_string(k) + "." + std::to_string(scene);
+    script.blocks.push_back(vorlan_core::script::Block::make(K::SceneHeading, "INT. ROOM " + n));
+    script.blocks.push_back(vorlan_core::script::Block::make(
+        K::Action, "The rain keeps on over the town in scene " + n + ", and nobody sleeps."));
+    for (const char* who : {"MAYA", "SAMI"}) {
+      script.blocks.push_back(vorlan_core::script::Block::make(K::Character, who));
+      script.blocks.push_back(
+          vorlan_core::script::Block::make(K::Dialogue, "We wait here until " + n + " is over."));
+    }
+  }
+  return script;
+}
+
+// A serial of `count` long episodes, the first open, opened through update.
+void open_long_serial(App& app, const std::filesystem::path& folder, int count) {
+  vorlan_store::Serial serial;
+  for (int k = 2; k <= count; ++k)
+    serial.after.push_back(
+        vorlan_store::StoredEpisode::make(k - 1, *vorlan_store::episode_bytes(long_episode(k))));
+  serial.open_id = 0;
+  serial.next_id = count;
+  const auto file = folder / "Long.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(file, long_episode(1), &serial).has_value());
+  (void)app.update(Message::opened(file));
+  ASSERT_TRUE(app.serial);
+}
+
+// What a page draws, paragraph by paragraph: a first layout and the whole one index the page
+// furniture's paragraphs differently.
+using Drawn = std::vector<std::tuple<vorlan_layout::typeset::RowKind, std::string, float, float>>;
+Drawn drawn(const vorlan_layout::typeset::Document& document, std::size_t page) {
+  Drawn out;
+  for (const auto& row : document.pages.at(page).rows)
+    out.emplace_back(row.kind, document.shaped.at(row.shaped)->text, row.x, row.y);
+  return out;
+}
+
+// The threads a task starts, run here in order, each answer handed to update.
+void run_threads(App& app, Task task) {
+  std::deque<Task> waiting{std::move(task)};
+  while (!waiting.empty()) {
+    const Task next = std::move(waiting.front());
+    waiting.pop_front();
+    if (const auto* batch = next.get<Task::Batch>())
+      for (const auto& inner : batch->tasks) waiting.push_back(inner);
+    if (const auto* thread = next.get<Task::Thread>())
+      waiting.push_back(app.update((*thread->work)()));
+  }
+}
+
+// Idle ticks as the subscription asks for them, until the open episode is laid out whole.
+std::size_t ticks_until_whole(App& app) {
+  std::size_t ticks = 0;
+  for (; serial::rest_under_way(app) && ticks < 1000; ++ticks)
+    run_threads(app, app.update(Message::lay_out_ahead(app.document_count)));
+  return ticks;
+}
+
+// The open episode's pages beside a cold layout of the whole of it.
+void expect_first_pages_of_whole(const App& app, std::size_t pages) {
+  auto cold = test::boot_app();
+  test::install(cold->app, app.editor.script);
+  ASSERT_GT(cold->app.document.pages.size(), pages + 4);
+  ASSERT_GE(app.document.pages.size(), pages);
+  EXPECT_LT(app.document.pages.size(), cold->app.document.pages.size()) << "only the first pages";
+  for (std::size_t page = 0; page < pages; ++page)
+    EXPECT_EQ(drawn(app.document, page), drawn(cold->app.document, page)) << page;
+}
+
+void expect_whole(const App& app) {
+  auto cold = test::boot_app();
+  test::install(cold->app, app.editor.script);
+  ASSERT_EQ(app.document.pages.size(), cold->app.document.pages.size());
+  for (std::size_t page = 0; page < app.document.pages.size(); ++page)
+    ASSERT_EQ(app.document.pages[page], cold->app.document.pages[page]) << page;
+  EXPECT_EQ(app.document.first_pages, cold->app.document.first_pages);
+}
+
+TEST(FirstPages, ASerialOpensAtItsFirstPagesAndTheRestFollowsWhileIdle) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  open_long_serial(app, b->dir.path, 3);
+  ASSERT_TRUE(serial::rest_under_way(app));
+  expect_first_pages_of_whole(app, 4);
+  // The rest goes on in slices whatever the writer does meanwhile, then takes their place.
+  EXPECT_GT(ticks_until_whole(app), 2u);
+  EXPECT_FALSE(serial::rest_under_way(app));
+  expect_whole(app);
+}
+
+TEST(FirstPages, WhatReadsMoreThanThePagesInViewHasTheRestMadeFirst) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  open_long_serial(app, b->dir.path, 2);
+  ASSERT_TRUE(serial::rest_under_way(app));
+  // A tick that scrolls or blinks draws only: the first pages stay.
+  (void)app.update(Message::caret_blink());
+  EXPECT_TRUE(serial::rest_under_way(app));
+  // A key edits the script: the whole layout is made before it is handled.
+  (void)app.update(test::character("x"));
+  EXPECT_FALSE(serial::rest_under_way(app));
+  EXPECT_NE(app.editor.script.blocks.front().text, "INT. ROOM 1.0");
+  expect_whole(app);
+}
+
+TEST(FirstPages, AFarVisitShowsItsFirstPagesBeforeItIsLaidOut) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  open_long_serial(app, b->dir.path, 4);
+  (void)app.update(Message::go_to_episode(3));
+  ASSERT_EQ(app.serial->open_position(), 3u);
+  ASSERT_TRUE(serial::rest_under_way(app));
+  expect_first_pages_of_whole(app, 4);
+  // Left before it is whole, it keeps no layout: a visit back shows its first pages again.
+  (void)app.update(Message::go_to_episode(0));
+  EXPECT_FALSE(app.serial->layouts.contains(3));
+  (void)ticks_until_whole(app);
+  expect_whole(app);
+  (void)app.update(Message::go_to_episode(3));
+  EXPECT_TRUE(serial::rest_under_way(app));
+  (void)ticks_until_whole(app);
+  expect_whole(app);
+}
+
+// A slice does at most its budget of work, whatever the clock says: the image of the episode to
+// lay out is decoded on a thread, never in a slice, and the steps, the taking and the laying
+// aside of the layout each come a budget at a time until it is kept.
+TEST(FirstPages, ASliceStopsAtItsBudgetOfWork) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  open_long_serial(app, b->dir.path, 3);
+  (void)ticks_until_whole(app);
+  app.clock.advance(std::chrono::seconds(5));
+  auto& serial = *app.serial;
+  serial.layout_budget = std::size_t(1) << 40;
+  // The neighbour (episode 2) is laid out on a thread; the slices take the farthest.
+  serial.elsewhere.clear();
+  serial.laid_ahead.insert(1);
+  Task begun = app.update(Message::lay_out_ahead(app.document_count));
+  ASSERT_TRUE(serial.ahead);
+  const std::int64_t id = serial.ahead->id;
+  EXPECT_EQ(id, 2);
+  EXPECT_FALSE(serial.ahead->steps) << "the image is decoded on a thread";
+  EXPECT_EQ(serial::lay_out_ahead(app, 30), 0u) << "nothing to do until its script is in";
+  run_threads(app, std::move(begun));
+  ASSERT_TRUE(serial.ahead && serial.ahead->steps);
+  const std::size_t blocks = serial.ahead->steps->script().blocks.size();
+  std::size_t slices = 0;
+  while (serial.ahead && slices < 10000) {
+    const std::size_t done = serial::lay_out_ahead(app, 30);
+    ASSERT_GT(done, 0u);
+    ASSERT_LE(done, 30u);
+    ++slices;
+  }
+  EXPECT_TRUE(serial.layouts.contains(id));
+  EXPECT_GE(slices, blocks / 30) << "no slice laid out more than its share";
+}
+
+}  // namespace
+}  // namespace vorlan
