@@ -13,6 +13,7 @@
 #include <vorlan_formats/fountain.hpp>
 
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -99,6 +100,14 @@ struct Runner {
     }
   }
 };
+
+// The CPU time this thread has taken, in milliseconds: beside a stretch's wall time, what of it
+// was the thread's own work rather than waiting for a core.
+double thread_cpu_ms() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 toolkit::Viewport viewport_at(const vorlan::App& app, float y) {
   toolkit::Viewport vp;
@@ -239,8 +248,9 @@ BENCHMARK(BM_LongImport)
 // frame is drawn), the first key after it and the next ones (median and slowest), the turn that
 // began the first automatic copy, the longest turn from then until the copy's answer is taken,
 // and the blocks that copy took from the editor; in seconds the first preview page drawn and the
-// script in; and the resident memory. The windows are never destroyed: one torn down at exit
-// crashes in Qt's teardown, so each run of several is best a process of its own.
+// script in; the hand-over's CPU time on this thread beside its wall time; and the resident
+// memory. The windows are never destroyed: one torn down at exit crashes in Qt's teardown, so
+// each run of several is best a process of its own.
 void BM_LongImportInWindow(benchmark::State& state) {
   using vorlan::Message;
   const auto& path = long_fountain(20u << 20);
@@ -254,11 +264,14 @@ void BM_LongImportInWindow(benchmark::State& state) {
     vorlan::App& app = window->app();
     const std::uint64_t before = app.document_count;
     double longest = 0;
+    double turn_cpu = 0;  // this thread's CPU time in the last turn, milliseconds
     // One turn of the event loop: what was waiting handled and drawn.
     const auto turn = [&] {
+      const double cpu = thread_cpu_ms();
       const auto start = Clock::now();
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      turn_cpu = thread_cpu_ms() - cpu;
       longest = std::max(longest, took);
       return took;
     };
@@ -271,6 +284,7 @@ void BM_LongImportInWindow(benchmark::State& state) {
     // The turns from the one that takes the script in to the one that draws its frame: an event
     // meeting the window between them waits for the view of the new script all the same.
     double arrival = 0;
+    double arrival_cpu = 0;
     std::optional<std::size_t> frames_at_arrival;
     bool drawn = false;
     while (app.document_count == before || app.import || !drawn) {
@@ -282,6 +296,7 @@ void BM_LongImportInWindow(benchmark::State& state) {
       if (!frames_at_arrival && app.document_count != before) frames_at_arrival = frames;
       if (frames_at_arrival && !drawn) {
         arrival += took;
+        arrival_cpu += turn_cpu;
         drawn = window->frames() > *frames_at_arrival;
       }
       if (since_open() > 120) return state.SkipWithError("the script never came in");
@@ -332,6 +347,7 @@ void BM_LongImportInWindow(benchmark::State& state) {
     state.counters["script_in_s"] = script_in;
     state.counters["longest_unanswered_ms"] = longest;
     state.counters["arrival_ms"] = arrival;
+    state.counters["arrival_cpu_ms"] = arrival_cpu;
     state.counters["first_key_ms"] = first_key;
     state.counters["key_p50_ms"] = keys[keys.size() / 2];
     state.counters["key_max_ms"] = keys.back();
