@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/app.hpp"
+#include "support/resident.hpp"
 
 namespace {
 
@@ -53,6 +54,7 @@ void BM_FilterPerKeystroke(benchmark::State& state) {
     n = n == typed.size() ? 1 : n + 1;
   }
   state.counters["entries"] = double(rows);
+  state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
 }
 BENCHMARK(BM_FilterPerKeystroke)->Unit(benchmark::kMicrosecond);
 
@@ -60,6 +62,7 @@ void BM_FilterOpened(benchmark::State& state) {
   vorlan::App& app = app_with_script();
   app.command_bar->query.clear();
   for (auto _ : state) benchmark::DoNotOptimize(app.filtered_commands().order.data());
+  state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
 }
 BENCHMARK(BM_FilterOpened)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,7 @@
 
 #include "interface/field/field.hpp"
 #include "interface/text_area/text_area.hpp"
+#include "support/resident.hpp"
 
 namespace {
 
@@ -87,8 +88,47 @@ void BM_FieldKeystroke(benchmark::State& state) {
     ui.dispatch(toolkit::event::RedrawRequested{toolkit::Clock::now()});
     draw(ui, image);
   }
+  state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
 }
 BENCHMARK(BM_FieldKeystroke)->Unit(benchmark::kMicrosecond);
+
+// A letter typed at the end of a 100 KB line (a paste of a scene), then taken back: the field
+// shapes the part of the line around the caret, not the whole.
+void BM_FieldKeystrokeOnALongLine(benchmark::State& state) {
+  qt();
+  std::string text;
+  while (text.size() < 100'000) text += words(100);
+  for (char& c : text)
+    if (c == '\n') c = ' ';
+  toolkit::UserInterface ui({"Figtree", 13});
+  ui.resize({600, 60});
+  QImage image(600, 60, QImage::Format_ARGB32_Premultiplied);
+  auto view = [&] {
+    vorlan::field::Field f("Find", text);
+    f.id("f").on_input([](std::string s) { return s; });
+    return f.into_element();
+  };
+  ui.rebuild(view());
+  ui.operate(toolkit::op::Focus{"f"});
+  const auto frame = [&](const toolkit::Event& e) {
+    ui.dispatch(e);
+    for (auto& m : ui.take_messages()) text = std::any_cast<std::string>(m);
+    ui.rebuild(view());
+    ui.dispatch(toolkit::event::RedrawRequested{toolkit::Clock::now()});
+    draw(ui, image);
+  };
+  const toolkit::event::KeyPressed back{
+      toolkit::Key::named_key(toolkit::NamedKey::Backspace), {}, "", std::nullopt, false};
+  for (auto _ : state) {
+    frame(key("a"));
+    state.PauseTiming();
+    frame(back);
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = double(text.size());
+  state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
+}
+BENCHMARK(BM_FieldKeystrokeOnALongLine)->Unit(benchmark::kMicrosecond);
 
 void BM_TextAreaKeystroke(benchmark::State& state) {
   qt();
@@ -114,6 +154,7 @@ void BM_TextAreaKeystroke(benchmark::State& state) {
     draw(ui, image);
   }
   state.counters["words"] = 5000;
+  state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
 }
 BENCHMARK(BM_TextAreaKeystroke)->Unit(benchmark::kMicrosecond);
 

@@ -122,7 +122,7 @@ namespace {
 constexpr std::size_t kWholeLine = 8192;
 // The bytes first shaped on each side of the caret; doubled until the window reaches past the
 // box on both sides.
-constexpr std::size_t kMargin = 2048;
+constexpr std::size_t kMargin = 512;
 // How much farther than the box's width a window reaches from the caret where the line goes on.
 constexpr float kSlack = 40;
 
