@@ -52,8 +52,9 @@ std::string clock_text(std::int64_t seconds) {
 
 namespace {
 
-// The parts of the info line, in reading order.
-std::vector<std::string> progress_texts(const App& app) {
+// The parts of the info line, in reading order; `written` is today's words (the day is read
+// from the clock's time zone, which costs more than the rest).
+std::vector<std::string> progress_texts(const App& app, std::int64_t written) {
   const auto& s = i18n::strings_for(app.ui_language);
   const auto lang = app.ui_language;
   const auto& pages = app.document.pages;
@@ -70,7 +71,6 @@ std::vector<std::string> progress_texts(const App& app) {
     const std::uint64_t numbered = data->numbered_before.empty() ? 0 : data->numbered_before.back();
     texts.push_back(s.page_of(lang, n, numbered));
   }
-  const std::int64_t written = std::max<std::int64_t>(writing::written_today(app), 0);
   if (app.sprint) {
     const auto left =
         std::chrono::duration_cast<std::chrono::seconds>(app.sprint->ends - app.clock.now());
@@ -126,9 +126,9 @@ std::string progress_line_in(const App& app, std::vector<std::string> texts, boo
 
 std::string progress_line(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
-  return joined(progress_texts(app), app.daily_goal == 0 && !app.sprint
-                                         ? std::string(s.wide_separator)
-                                         : narrow_separator(app));
+  return joined(
+      progress_texts(app, std::max<std::int64_t>(writing::written_today(app), 0)),
+      app.daily_goal == 0 && !app.sprint ? std::string(s.wide_separator) : narrow_separator(app));
 }
 
 Element progress_block(const App& app) {
@@ -139,11 +139,11 @@ Element progress_block(const App& app) {
   // button's padding, the icon and its spacing (and the end gap under Urdu) are taken.
   const float room = app.rail_width - 2 * kBlockInset - 2 * kButtonInset - kIconWidth - kIconGap -
                      (rtl ? kUrduEndGap : 0.0f);
-  std::vector<std::string> texts = progress_texts(app);
+  const std::int64_t written = std::max<std::int64_t>(writing::written_today(app), 0);
+  std::vector<std::string> texts = progress_texts(app, written);
   const bool wide = app.daily_goal == 0 && !app.sprint;
 
   // The bar: today's words against the goal, or the page against the pages.
-  const std::int64_t written = std::max<std::int64_t>(writing::written_today(app), 0);
   float fraction = 0;
   theme::Fill fill = theme::Fill::Muted;
   const auto data = kept_rail_data(app);
