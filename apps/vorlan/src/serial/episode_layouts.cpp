@@ -9,7 +9,6 @@
 #include <vorlan_store/image.hpp>
 
 #include "app/app.hpp"
-#include "interface/strings/strings.hpp"
 #include "serial/first_pages.hpp"
 #include "serial/serial_detail.hpp"
 #include "serial/serial_steps.hpp"
@@ -417,27 +416,8 @@ Task lay_out_ahead_tick(App& app, std::uint64_t document) {
   auto& serial = *app.serial;
   // The summaries made meanwhile; the words they bring were not written now.
   if (serial.summaries) {
-    // The total as the writing log has counted it: without the summaries under way.
-    const std::uint64_t before = app.editor.word_count() + serial.stored_words();
-    std::size_t damaged = 0;
-    for (const auto* list : {&serial.before, &serial.after})
-      damaged +=
-          std::size_t(std::ranges::count(*list, true, &vorlan_store::StoredEpisode::damaged));
-    if (take_made_summaries(serial, false)) {
-      rebase_log(app, before);
-      // An image found damaged once read is named, as one found so at the open is.
-      std::size_t now = 0;
-      for (const auto* list : {&serial.before, &serial.after})
-        now += std::size_t(std::ranges::count(*list, true, &vorlan_store::StoredEpisode::damaged));
-      std::optional<std::size_t> first;
-      for (std::size_t i = 0; i < serial.before.size() && !first; ++i)
-        if (serial.before[i].damaged) first = i + 1;
-      for (std::size_t j = 0; j < serial.after.size() && !first; ++j)
-        if (serial.after[j].damaged) first = serial.open_position() + 2 + j;
-      if (now > damaged && first && !app.toast_shown)
-        app.toast(i18n::strings_for(app.ui_language).episode_unreadable(app.ui_language, *first),
-                  std::nullopt, false);
-    }
+    const std::uint64_t before = total_words(app);
+    if (take_made_summaries(serial, false)) rebase_log(app, before);
   }
   // The open episode's rest first, whatever the writer does: it is what the window shows. As it
   // begins, the episode's image is made on a thread, for the first switch away from it.

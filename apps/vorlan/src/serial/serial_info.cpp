@@ -132,7 +132,7 @@ std::pair<Episodes, SummariesUnderWay> Episodes::summarised_meanwhile(vorlan_sto
 
 void take_summaries(Episodes& serial, SummariesUnderWay summaries) {
   serial.summaries = std::make_shared<SummariesUnderWay>(std::move(summaries));
-  (void)take_made_summaries(serial, false);
+  (void)take_made_summaries(serial, true);
 }
 
 bool take_made_summaries(Episodes& serial, bool wait) {

@@ -45,9 +45,7 @@ void swap_serial_step(App& app, std::uint64_t tag) {
 
 std::uint64_t total_words(const App& app) {
   const std::uint64_t open = app.editor.word_count();
-  // Summaries still being made are waited for: the total is the serial's whole.
-  return app.serial ? open + app.serial->stored_words() + detail::words_under_way(*app.serial)
-                    : open;
+  return app.serial ? open + app.serial->stored_words() : open;
 }
 
 void rebase_log(App& app, std::uint64_t previous_total) {

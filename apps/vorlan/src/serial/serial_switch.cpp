@@ -125,9 +125,9 @@ std::vector<EpisodeRow> episode_rows(const App& app) {
   rows.reserve(serial.count());
   const auto stored = [&](const vorlan_store::StoredEpisode& e, std::size_t position) {
     const auto found = serial.infos.find(e.id);
-    SharedInfo info =
-        found != serial.infos.end() ? found->second : detail::summary_under_way(serial, e.id);
-    if (!info) info = std::make_shared<const EpisodeInfo>();
+    SharedInfo info = found != serial.infos.end() && found->second
+                          ? found->second
+                          : std::make_shared<const EpisodeInfo>();
     rows.push_back({std::move(info), position, e.id, false});
   };
   for (std::size_t i = 0; i < serial.before.size(); ++i) stored(serial.before[i], i);

@@ -392,13 +392,7 @@ TEST(SerialOpen, OneDamagedEpisodeLeavesTheOtherNineteenOpen) {
     };
     const std::string damaged_bytes = kept();
 
-    // A copy found damaged only once its image is read is named by the first idle tick after.
-    const auto open_and_tick = [&] {
-      (void)app.update(Message::opened(file));
-      if (app.serial && app.serial->summaries) app.serial->summaries->running->wait();
-      (void)app.update(Message::lay_out_ahead(app.document_count));
-    };
-    open_and_tick();
+    (void)app.update(Message::opened(file));
     ASSERT_EQ(app.path, file);
     ASSERT_TRUE(app.serial);
     EXPECT_EQ(app.serial->count(), 20u);
@@ -418,7 +412,7 @@ TEST(SerialOpen, OneDamagedEpisodeLeavesTheOtherNineteenOpen) {
     ASSERT_TRUE(files::write_to(app, file));
     EXPECT_EQ(kept(), damaged_bytes) << "written back as it was";
     app.toast_shown.reset();
-    open_and_tick();
+    (void)app.update(Message::opened(file));
     ASSERT_TRUE(app.toast_shown);
     EXPECT_EQ(app.toast_shown->message, notice) << "and still damaged";
   }
@@ -433,8 +427,6 @@ TEST(SerialOpen, EverySummaryBelongsToItsEpisode) {
   ASSERT_TRUE(vorlan_store::save_serial(file, test::episode_script(1), &serial).has_value());
   (void)b->app.update(Message::opened(file));
   ASSERT_TRUE(b->app.serial.has_value());
-  // Made on threads while the open episode is shown, and taken as the first idle tick does.
-  (void)serial::take_made_summaries(*b->app.serial, true);
   const auto& infos = b->app.serial->infos;
   ASSERT_EQ(infos.size(), 10u);
   for (std::int64_t id = 1; id < 11; ++id) {

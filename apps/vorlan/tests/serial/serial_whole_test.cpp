@@ -61,8 +61,6 @@ std::filesystem::path open_five(App& app, const std::filesystem::path& folder, i
   EXPECT_TRUE(vorlan_store::save_serial(file, episode(open), &serial).has_value());
   (void)app.update(Message::opened(file));
   EXPECT_TRUE(app.serial.has_value());
-  // The summaries made meanwhile, as the first idle tick takes them.
-  if (app.serial) (void)serial::take_made_summaries(*app.serial, true);
   return file;
 }
 
@@ -308,7 +306,6 @@ struct Walk {
     const auto caret = app.editor.selection.focus;
     (void)app.update(Message::opened(file));
     ASSERT_TRUE(app.serial);
-    (void)serial::take_made_summaries(*app.serial, true);  // as the first idle tick does
     EXPECT_EQ(app.serial->open_id, id) << "reopened in the remembered episode";
     EXPECT_EQ(app.editor.selection.focus, caret) << "at its caret";
     m.cut.reset();
