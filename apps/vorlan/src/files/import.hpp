@@ -42,9 +42,9 @@ Task import_progress(App& app);
 // The thread's answer: the script is installed with its layout when the job is the one under way
 // for the document still open and that document is unchanged; else it is dropped.
 Task import_done(App& app, std::shared_ptr<ImportJob> job);
-// The layout and what was made beside it taken in by the script just installed from `made`
-// (its editor holding the blocks the layout was made of, and their tally): the pages, their band
-// lists and scene tops, the rail's data and the editor's character and place lists.
+// The layout made elsewhere taken in by the script just installed (its editor holding the blocks
+// the layout was made of): the pages, their band lists and scene tops, laid out again only where
+// the settings changed meanwhile.
 void take_laid_out(App& app, Imported& made);
 // Whether an import is under way for the open document.
 bool importing(const App& app);
