@@ -380,22 +380,26 @@ QRegion Repainter::paint(QPainter& painter, UserInterface& ui, const Theme& them
                          float ratio, QSize size, const QRegion& region,
                          PictureRenderer* pictures) {
   Frame next = frame(theme, scale, ratio, size);
-  // The frame prepared is the one drawn now when nothing changed since; any other is recorded
-  // now. Either way only the elements that reach the region are drawn, and the recording is
-  // kept as the frame painted.
+  // The frame prepared is the one drawn now when nothing changed since; any other painted in
+  // part is recorded now. Over a recording only the elements that reach the region are drawn,
+  // and the recording is kept as the frame painted.
   std::optional<Prepared> prepared = std::exchange(prepared_, std::nullopt);
   const bool same = prepared && prepared->changes == ui.changes() && prepared->theme == theme &&
                     prepared->frame.background == next.background &&
                     prepared->frame.scale == next.scale && prepared->frame.ratio == next.ratio &&
                     prepared->frame.size == next.size;
-  if (!same) {
+  // Recording a frame costs a walk of the whole interface, which painting part of the window
+  // saves many times over; painting all of it, it would not.
+  if (!same && !region.contains(QRect(QPoint(0, 0), size))) {
     prepare(ui, theme, scale, ratio, size);
     prepared = std::exchange(prepared_, std::nullopt);
+  } else if (!same) {
+    prepared.reset();
   }
-  // Drawn in software, what an opaque picture covers is painted by the picture alone: neither
-  // the background nor the calls drawn only under it are.
+  // Drawn in software over a recording, what an opaque picture covers is painted by the picture
+  // alone: neither the background nor the calls drawn only under it are.
   std::optional<detail::Covered> under;
-  if (!pictures) under = detail::covered(prepared->frame.list, region, ratio);
+  if (prepared && !pictures) under = detail::covered(prepared->frame.list, region, ratio);
   painter.save();
   painter.setClipRegion(region, Qt::IntersectClip);
   const QColor background = to_qcolor(theme.palette.background);
@@ -405,18 +409,24 @@ QRegion Repainter::paint(QPainter& painter, UserInterface& ui, const Theme& them
   {
     Painter p(painter, ui.caches(), ratio * scale);
     p.set_picture_renderer(pictures);
-    // Noted again only to tell which calls reach the region.
+    // Over a recording, noted again only to tell which calls reach the region; else recorded.
     next.list.hidden = under ? &under->hidden : nullptr;
     detail::start_recording(ui.caches(), &next.list, &region);
-    ui.draw_reaching(p, theme, nullptr, &prepared->reach, &region);
+    if (prepared)
+      ui.draw_reaching(p, theme, nullptr, &prepared->reach, &region);
+    else
+      ui.draw(p, theme);
     detail::start_recording(ui.caches(), nullptr, nullptr);
   }
   painter.restore();
-  Frame shown = std::move(prepared->frame);
+  const QRegion owed =
+      prepared ? prepared->damage.subtracted(region) : damage_from_shown(next).subtracted(region);
+  Frame shown = prepared ? std::move(prepared->frame) : std::move(next);
+  shown.list.hidden = nullptr;
   shown.list.clips = {};
   shown.list.frames = {};
   shown_ = std::move(shown);
-  return prepared->damage.subtracted(region);
+  return owed;
 }
 
 }  // namespace toolkit
