@@ -91,10 +91,9 @@ Task App::update(Message message) {
     prefs::Prefs record = prefs_record();
     if (!saved_prefs || *saved_prefs != record) {
       const std::uint64_t ticket = prefs::next_ticket(*prefs_order);
-      // The caret place, noted every few seconds while the writer types, and the lists of
-      // documents an open or a close changes are written on a worker: the file's flush to disk
-      // would hold up the next key or the document's first frame. A setting is written now.
-      if (saved_prefs && prefs::differ_only_in_lists(*saved_prefs, record)) {
+      // The caret place, noted every few seconds while the writer types, is written on a worker:
+      // the file's flush to disk would hold up the next key. Anything else is written now.
+      if (saved_prefs && prefs::differ_only_in_place(*saved_prefs, record)) {
         task = Task::batch(
             {std::move(task), Task::perform([order = prefs_order, ticket, file = *prefs_path,
                                              record]() -> std::optional<Message> {

@@ -407,13 +407,4 @@ bool differ_only_in_place(const Prefs& a, const Prefs& b) {
   return a == other;
 }
 
-bool differ_only_in_lists(const Prefs& a, const Prefs& b) {
-  Prefs other = b;
-  other.places = a.places;
-  other.window = a.window;
-  other.recent = a.recent;
-  other.opened = a.opened;
-  return a == other;
-}
-
 }  // namespace vorlan::prefs

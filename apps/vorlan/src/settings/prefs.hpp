@@ -125,8 +125,6 @@ void save_in_order(WriteOrder& order, std::uint64_t ticket, const std::filesyste
 // Whether two records differ only in what is noted every few seconds while the writer works:
 // the remembered caret places and the window's size.
 bool differ_only_in_place(const Prefs& a, const Prefs& b);
-// The same, or also in the lists of documents opened: what opening or closing a document changes.
-bool differ_only_in_lists(const Prefs& a, const Prefs& b);
 
 // Paths are the same when their parts are: "a//b/" and "a/b" are one document.
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -541,41 +541,33 @@ TEST(PrefsLists, NotingReplacesTheOlderEntry) {
 
 // --- The system's language -------------------------------------------------------------------
 
-TEST(PrefsLists, OnlyThePlaceOrTheListsDiffer) {
+TEST(PrefsLists, OnlyThePlaceDiffers) {
   const Prefs base = full_record();
   const struct {
     const char* what;
     std::function<void(Prefs&)> change;
     bool only_place;
-    bool only_lists;
   } cases[] = {
-      {"nothing", [](Prefs&) {}, true, true},
-      {"a place", [](Prefs& p) { p.places.front().offset += 1; }, true, true},
+      {"nothing", [](Prefs&) {}, true},
+      {"a place", [](Prefs& p) { p.places.front().offset += 1; }, true},
       {"the window",
        [](Prefs& p) {
          p.window = WindowSize{800, 600};
        },
-       true, true},
-      {"the zoom", [](Prefs& p) { p.zoom = 1.5f; }, false, false},
+       true},
+      {"the zoom", [](Prefs& p) { p.zoom = 1.5f; }, false},
       {"a place and the recent list",
        [](Prefs& p) {
          p.places.clear();
          p.recent.clear();
        },
-       false, true},
-      {"the recent list and the language",
-       [](Prefs& p) {
-         p.recent.clear();
-         p.ui = p.ui == UiLang::Urdu ? UiLang::English : UiLang::Urdu;
-       },
-       false, false},
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Prefs changed = base;
     c.change(changed);
     EXPECT_EQ(differ_only_in_place(base, changed), c.only_place);
-    EXPECT_EQ(differ_only_in_lists(base, changed), c.only_lists);
   }
 }
 
