@@ -20,6 +20,7 @@
 #include "files/files.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
+#include "page/first_blocks.hpp"
 
 namespace vorlan::files {
 namespace {
@@ -58,13 +59,7 @@ vorlan_core::script::Script opening_stretch(const vorlan_core::script::Script& s
   std::size_t end = 0;
   for (std::size_t held = 0; end < script.blocks.size() && held < bytes; ++end)
     held += script.blocks[end].text.size() + 1;
-  vorlan_core::script::Script opening;
-  opening.title_page = script.title_page;
-  opening.profiles = script.profiles;
-  opening.vocabulary = script.vocabulary;
-  opening.settings = script.settings;
-  opening.blocks.assign(script.blocks.begin(), script.blocks.begin() + std::ptrdiff_t(end));
-  return opening;
+  return pages::first_blocks(script, end);
 }
 
 // The pages of `document` (the layout of the first `blocks` of a script of `all` blocks) that

@@ -9,6 +9,7 @@
 #include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_layout/typeset.hpp>
 
+#include "page/first_blocks.hpp"
 #include "page/page_geometry.hpp"
 #include "settings/prefs.hpp"
 
@@ -30,17 +31,6 @@ std::size_t remembered_block(const App& app) {
   const auto place = std::ranges::find_if(
       app.places, [&](const prefs::Place& p) { return prefs::same_path(p.path, *app.path); });
   return place != app.places.end() ? place->block : 0;
-}
-
-// The script's first `end` blocks, with all that lays them out as the whole script does.
-vorlan_core::script::Script opening(const vorlan_core::script::Script& script, std::size_t end) {
-  vorlan_core::script::Script part;
-  part.title_page = script.title_page;
-  part.settings = script.settings;
-  part.profiles = script.profiles;
-  part.vocabulary = script.vocabulary;
-  part.blocks.assign(script.blocks.begin(), script.blocks.begin() + std::ptrdiff_t(end));
-  return part;
 }
 
 // Whether the rest is still for the document the window shows.
@@ -84,7 +74,7 @@ bool lay_out_first_pages(App& app) {
   while (end < blocks && script.blocks[end].kind != ElementKind::SceneHeading) ++end;
   if (end * 2 > blocks) return false;
   app.serial->rest.reset();
-  app.document = app.typesetter->typeset(opening(script, end));
+  app.document = app.typesetter->typeset(pages::first_blocks(script, end));
   app.serial->rest = Episodes::Rest{app.document_count, app.editor.revision, nullptr};
   return true;
 }
