@@ -405,8 +405,8 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
             Size content = node.children.empty() ? Size{} : node.children[0].bounds.size();
             Size size = l.resolve(p.width, p.height, content);
             // Content taller than the view gives up the bar's strip: lay it out again narrower.
-            const float strip = std::max(p.scrollbar.width, p.scrollbar.scroller_width) +
-                                2 * p.scrollbar.margin;
+            const float strip =
+                std::max(p.scrollbar.width, p.scrollbar.scroller_width) + 2 * p.scrollbar.margin;
             if (p.scrollbar.beside && vertical && !horizontal && content.height > size.height &&
                 size.width > strip) {
               Limits narrower = child_limits;

@@ -89,8 +89,13 @@ std::vector<Case> cases() {
                     scrollable(column({box(50, 80)}, {.width = Fill}),
                                {.scrollbar = {6, 3, 6, true}, .width = Fill, .height = Fill})}),
                {{0, 0, 200, 100},
-                {0, 0, 100, 100}, {0, 0, 88, 160}, {0, 0, 50, 80}, {0, 80, 50, 80},
-                {100, 0, 100, 100}, {100, 0, 100, 80}, {100, 0, 50, 80}}});
+                {0, 0, 100, 100},
+                {0, 0, 88, 160},
+                {0, 0, 50, 80},
+                {0, 80, 50, 80},
+                {100, 0, 100, 100},
+                {100, 0, 100, 80},
+                {100, 0, 50, 80}}});
   c.push_back({"switch is twice as wide as high", toggler({.size = 18}), {{0, 0, 36, 18}}});
   c.push_back({"responsive content gets the whole size",
                responsive([](Size s) { return box(s.width / 2, s.height / 4); }),

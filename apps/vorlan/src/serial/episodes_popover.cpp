@@ -54,9 +54,9 @@ std::vector<Element> episode_row_elements(const App& app, std::vector<serial::Ep
     const auto& info = row.info ? *row.info : empty;
     Element title = ui::aligned(urdu, ui::strong(s.episode(app.ui_language, row.position + 1),
                                                  row.open ? p.text : p.text_secondary, 13));
-    Element second = ui::aligned(
-        urdu, ui::any_script(episode_second_line(app.ui_language, info, words), p.text_tertiary,
-                             false, 11));
+    Element second =
+        ui::aligned(urdu, ui::any_script(episode_second_line(app.ui_language, info, words),
+                                         p.text_tertiary, false, 11));
     Message press = row.open ? Message::close_overlays() : Message::go_to_episode(row.position);
     out.push_back(toolkit::button(
         toolkit::column({std::move(title), std::move(second)}, {.spacing = 2, .width = Fill}),
@@ -102,13 +102,13 @@ Element App::episodes_view() const {
       toolkit::column({std::move(list), ui::rule_h(), std::move(add)},
                       {.spacing = 6, .padding = Padding(6), .width = Fixed(rail_width - 24.0f)}),
       {.style = &theme::raised}));
-  return toolkit::container(std::move(card),
-                            {.padding = {focus_mode ? 56.0f : 192.0f, urdu ? 12.0f : 0.0f, 0,
-                                         urdu ? 0.0f : 12.0f},
-                             .width = Fill,
-                             .height = Fill,
-                             .align_x = urdu ? Align::End : Align::Start,
-                             .align_y = Align::Start});
+  return toolkit::container(
+      std::move(card),
+      {.padding = {focus_mode ? 56.0f : 192.0f, urdu ? 12.0f : 0.0f, 0, urdu ? 0.0f : 12.0f},
+       .width = Fill,
+       .height = Fill,
+       .align_x = urdu ? Align::End : Align::Start,
+       .align_y = Align::Start});
 }
 
 }  // namespace vorlan

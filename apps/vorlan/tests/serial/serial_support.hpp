@@ -25,8 +25,10 @@ inline vorlan_core::script::Script episode_script(int k) {
                          TitleField::make("Episode", "Episode " + n)};
   s.blocks = {Block::make(K::SceneHeading, "INT. HOUSE " + n + " - DAY"),
               Block::make(K::Action, "Rain on the roof of house " + n + "."),
-              Block::make(K::Character, "MAYA"), Block::make(K::Dialogue, "We wait for " + n + "."),
-              Block::make(K::Character, "SAMI"), Block::make(K::Dialogue, "Maya, look.")};
+              Block::make(K::Character, "MAYA"),
+              Block::make(K::Dialogue, "We wait for " + n + "."),
+              Block::make(K::Character, "SAMI"),
+              Block::make(K::Dialogue, "Maya, look.")};
   return s;
 }
 
@@ -63,8 +65,8 @@ inline std::filesystem::path open_serial(App& app, const std::filesystem::path& 
 // The stored episode at a position (not the open one), decoded.
 inline vorlan_core::script::Script stored_at(const App& app, std::size_t position) {
   const auto& s = *app.serial;
-  const auto& e = position < s.before.size() ? s.before[position]
-                                             : s.after.at(position - s.before.size() - 1);
+  const auto& e =
+      position < s.before.size() ? s.before[position] : s.after.at(position - s.before.size() - 1);
   auto script = vorlan_store::episode_script(*e.image);
   EXPECT_TRUE(script.has_value());
   return script ? std::move(*script) : vorlan_core::script::Script{};

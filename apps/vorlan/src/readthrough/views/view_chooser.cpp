@@ -187,8 +187,9 @@ Element voice_list(const App& app, const Choosing& choosing,
   if (voice_rows == 0) rows.push_back(note(app, strings.no_voices_match, 12, Padding(8)));
 
   Element list = toolkit::container(
-      toolkit::scrollable(toolkit::column(std::move(rows), {.spacing = 1, .width = Fill}),
-                          {.scrollbar = {10, 0, 10, true}, .width = Fill, .style = theme::scrollbar}),
+      toolkit::scrollable(
+          toolkit::column(std::move(rows), {.spacing = 1, .width = Fill}),
+          {.scrollbar = {10, 0, 10, true}, .width = Fill, .style = theme::scrollbar}),
       {.width = Fill, .max_height = 260});
   return toolkit::column({filters(app), std::move(list)},
                          {.spacing = 4, .padding = Padding(4), .width = Fill});
