@@ -17,10 +17,6 @@
 #include "../support/real_content.hpp"
 #include "app/app.hpp"
 
-// Every screen shows the rail, whose footer ("Page 1 of 76 · 19,670 words · ≈ 76 min") runs past
-// its box on a script this long; it is mended with the rail's other faults, and until then the
-// screens wait, disabled. The board, the report, compare, the start screen, the export popover and
-// the shortcuts sheet also wait for their own mends.
 namespace vorlan {
 namespace {
 
