@@ -28,6 +28,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -37,6 +38,9 @@ namespace text = vorlan_core::text;
 namespace typeset = vorlan_layout::typeset;
 
 namespace {
+
+// Pages are written by up to this many threads at once.
+constexpr std::size_t kMostThreads = 4;
 
 // ---- Numbers and strings ----
 
@@ -83,6 +87,21 @@ void put_hex16(std::string& out, std::uint16_t v) {
   out += kHex[v & 0xF];
 }
 
+// A glyph code of a literal string: its two bytes, escaped where a reader would take them for
+// the string's end, an escape, or a line end to normalise.
+void put_code(std::string& out, std::uint16_t code) {
+  for (const auto byte : {char(code >> 8), char(code & 0xFF)}) {
+    if (byte == '(' || byte == ')' || byte == '\\') {
+      out += '\\';
+      out += byte;
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else {
+      out += byte;
+    }
+  }
+}
+
 // UTF-8 as UTF-16BE in hex digits.
 void put_utf16_hex(std::string& out, std::string_view utf8) {
   for (std::size_t at = 0; at < utf8.size();) {
@@ -124,7 +143,7 @@ std::string deflate(std::string_view data) {
   std::string out(size, '\0');
   if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
                 reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK)
+                Z_BEST_SPEED) != Z_OK)
     return {};
   out.resize(size);
   return out;
@@ -134,9 +153,11 @@ std::string deflate(std::string_view data) {
 
 struct EmbeddedFont {
   truetype::Face face;
+  std::size_t index = 0;       // in the order first met
   std::uint32_t object = 0;    // the Type0 font
   std::string resource;        // "/F1"
   std::vector<double> widths;  // per glyph, thousandths of an em, as written in /W
+  // The whole file's, once its pages are written.
   std::vector<bool> used;
   std::vector<std::string> unicode;  // per glyph, the text its ToUnicode entry gives
   std::vector<bool> mapped;
@@ -175,7 +196,9 @@ struct Writer {
   }
   // A deflated stream; `dict` holds the entries besides its length and filter.
   void stream(std::uint32_t number, std::string_view data, std::string_view dict = {}) {
-    const std::string packed = deflate(data);
+    packed_stream(number, deflate(data), dict);
+  }
+  void packed_stream(std::uint32_t number, std::string_view packed, std::string_view dict = {}) {
     std::string head = "<< /Length ";
     put_int(head, static_cast<long long>(packed.size()));
     head += " /Filter /FlateDecode";
@@ -306,6 +329,11 @@ struct Fonts {
   std::unordered_map<const typeset::RunFont*, EmbeddedFont*> by_run_font;
   Writer* writer = nullptr;
 
+  const EmbeddedFont* find(const typeset::RunFont& run_font) const {
+    const auto it = by_run_font.find(&run_font);
+    return it == by_run_font.end() ? nullptr : it->second;
+  }
+
   // None for a font our writer cannot embed.
   EmbeddedFont* get(const typeset::RunFont& run_font) {
     if (auto it = by_run_font.find(&run_font); it != by_run_font.end()) return it->second;
@@ -332,6 +360,7 @@ struct Fonts {
       made->used.assign(n, false);
       made->unicode.resize(n);
       made->mapped.assign(n, false);
+      made->index = list.size();
       made->object = writer->reserve();
       made->resource = "/F" + std::to_string(list.size() + 1);
       font = made.get();
@@ -349,7 +378,7 @@ struct Content {
   std::string out;
   bool in_text = false;   // between BT and ET
   bool in_array = false;  // inside [ ... ]TJ
-  bool in_codes = false;  // inside < ... > of that array
+  bool in_codes = false;  // inside ( ... ) of that array
   bool placed = false;    // the text matrix stands on the current line
   const EmbeddedFont* font = nullptr;
   double size = 0;
@@ -358,7 +387,7 @@ struct Content {
   std::optional<typeset::Rgba> fill;
 
   void close_codes() {
-    if (in_codes) out += '>';
+    if (in_codes) out += ')';
     in_codes = false;
   }
   void close_array() {
@@ -437,9 +466,9 @@ struct Content {
     }
     if (!in_array) out += '[';
     in_array = true;
-    if (!in_codes) out += '<';
+    if (!in_codes) out += '(';
     in_codes = true;
-    put_hex16(out, id);
+    put_code(out, id);
     pen += f.widths[id] * size / 1000.0;
   }
   // Marked content nests inside the text object.
@@ -456,17 +485,40 @@ struct Content {
   }
 };
 
+// The glyphs a stretch of pages shows, by font: which, and the text each stands for where it is
+// first shown alone.
+struct GlyphUse {
+  std::vector<std::vector<bool>> used, mapped;
+  std::vector<std::vector<std::string>> unicode;
+  explicit GlyphUse(const Fonts& fonts) {
+    for (const auto& font : fonts.list) {
+      used.emplace_back(font->face.glyph_count, false);
+      mapped.emplace_back(font->face.glyph_count, false);
+      unicode.emplace_back(font->face.glyph_count);
+    }
+  }
+};
+
+// Writes pages, any thread its own writer: the fonts are only read. A glyph shown alone stands
+// for its text through the font's ToUnicode map where that is the text it stands for first in the
+// whole file. A first pass over a stretch of pages (`mapping`) finds which glyphs the stretch
+// shows and what each stands for first; from the stretches' maps in order comes the file's, which
+// the fonts then hold, and the second pass writes the pages by it.
 struct PageWriter {
-  Fonts& fonts;
+  const Fonts& fonts;
+  GlyphUse use;
+  bool mapping = true;
   Content content;
   std::vector<RunPiece> pieces;
   std::string cluster_text;
+
+  explicit PageWriter(const Fonts& f) : fonts(f), use(f) {}
 
   // False when the piece is more than plain text in a face we embed.
   bool piece(std::string_view text, const RunPiece& p, float x, float y) {
     const typeset::Run& run = *p.run;
     if (!run.font) return false;
-    EmbeddedFont* font = fonts.get(*run.font);
+    const EmbeddedFont* font = fonts.find(*run.font);
     if (!font) return false;
     const float size = run.font->size;
     if (!(size > 0) || !std::isfinite(size)) return true;  // nothing drawn, as through Cairo
@@ -477,8 +529,30 @@ struct PageWriter {
     for (const auto& g : p.glyphs)
       if (g.glyph_id >= font->face.glyph_count) return false;
 
-    content.set_fill(run.colour);
     const std::vector<PdfGlyph>& glyphs = p.glyphs;
+    if (mapping) {
+      auto& used = use.used[font->index];
+      auto& mapped = use.mapped[font->index];
+      for (std::size_t i = 0; i < glyphs.size();) {
+        const text::Range range = glyphs[i].text_range;
+        std::size_t j = i;
+        while (++j < glyphs.size() && glyphs[j].text_range == range) {
+        }
+        const std::uint32_t id = glyphs[i].glyph_id;
+        if (j - i == 1 && !mapped[id]) {
+          cluster_text.clear();
+          append_for_cairo(cluster_text, text, range.start, range.end);
+          if (!cluster_text.empty()) {
+            mapped[id] = true;
+            use.unicode[font->index][id] = cluster_text;
+          }
+        }
+        for (; i < j; ++i) used[glyphs[i].glyph_id] = true;
+      }
+      return true;
+    }
+
+    content.set_fill(run.colour);
     double pen = x0;
     for (std::size_t i = 0; i < glyphs.size();) {
       const text::Range range = glyphs[i].text_range;
@@ -490,13 +564,7 @@ struct PageWriter {
       bool own = false;  // the glyph's ToUnicode entry gives the cluster's text
       if (j - i == 1) {
         const std::uint32_t id = glyphs[i].glyph_id;
-        if (cluster_text.empty() || (font->mapped[id] && font->unicode[id] == cluster_text)) {
-          own = true;
-        } else if (!font->mapped[id]) {
-          font->mapped[id] = true;
-          font->unicode[id] = cluster_text;
-          own = true;
-        }
+        own = cluster_text.empty() || (font->mapped[id] && font->unicode[id] == cluster_text);
       }
       if (!own) content.begin_actual_text(cluster_text);
       for (std::size_t k = i; k < j; ++k) {
@@ -504,7 +572,6 @@ struct PageWriter {
         const double gx = pen + g.x_offset * size;
         const double gy = y0 - g.y_offset * size;
         if (!std::isfinite(gx) || !std::isfinite(gy)) return false;
-        font->used[g.glyph_id] = true;
         content.glyph(*font, size, static_cast<std::uint16_t>(g.glyph_id), gx, gy);
         pen += g.x_advance * size;
       }
@@ -533,6 +600,10 @@ struct PageWriter {
     }
     return true;
   }
+
+  // The deflated content of page `index` of the document; none when it holds more than we write.
+  std::optional<std::string> page(const typeset::Document& document, std::size_t index,
+                                  std::span<const Highlight> highlights);
 };
 
 bool valid_size(float width, float height) {
@@ -544,9 +615,32 @@ bool valid_rect(const Highlight& h) {
          h.x1 >= h.x0 && h.y1 >= h.y0;
 }
 
+// Whether the page's rows hold a character of the right-to-left blocks or a right-to-left mark
+// past a paragraph's first: a page of none reads left to right, without each character's
+// direction looked up.
+bool may_read_right_to_left(const typeset::Document& document, std::size_t index) {
+  for (const auto& row : document.pages[index].rows) {
+    if (row.shaped >= document.shaped.size() || !document.shaped[row.shaped]) continue;
+    const std::string& text = document.shaped[row.shaped]->text;
+    for (std::size_t at = 0; at < text.size();) {
+      if (static_cast<unsigned char>(text[at]) < 0xD6) {
+        ++at;
+        continue;
+      }
+      const std::size_t from = at;
+      const char32_t c = text::next(text, at);
+      if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+          (c >= 0xFE70 && c <= 0xFEFF) || (c >= 0x10800 && c <= 0x10FFF) ||
+          (c >= 0x1E800 && c <= 0x1EFFF) || (c == 0x200F && from > 0))
+        return true;
+    }
+  }
+  return false;
+}
+
 // Whether every run is of a kind our writer may take, before any page is written: a script with
 // right-to-left lines or faux styles goes to Cairo at once.
-bool looks_plain(std::span<const Part> parts) {
+bool looks_plain(std::span<const Part> parts, Fonts& fonts) {
   std::size_t pages = 0;
   for (const auto& part : parts) {
     if (!part.document) continue;
@@ -560,7 +654,8 @@ bool looks_plain(std::span<const Part> parts) {
         for (const auto& run : line.runs) {
           if (run.glyphs.empty()) continue;
           if (run.level % 2 == 1 || !run.font || run.colour.a != 255 || run.font->synthetic_bold ||
-              run.font->synthetic_slant != 0 || !run.font->variations.empty())
+              run.font->synthetic_slant != 0 || !run.font->variations.empty() ||
+              !fonts.get(*run.font))
             return false;
         }
       }
@@ -571,16 +666,70 @@ bool looks_plain(std::span<const Part> parts) {
 
 }  // namespace
 
-std::optional<Bytes> export_plain(std::span<const Part> parts, const ExportOptions& options) {
-  if (!looks_plain(parts)) return std::nullopt;
+std::optional<std::string> PageWriter::page(const typeset::Document& document, std::size_t index,
+                                            std::span<const Highlight> highlights) {
+  if (mapping) {
+    if (may_read_right_to_left(document, index) && reads_right_to_left(document, index, nullptr))
+      return std::nullopt;
+    for (const auto& row : document.pages[index].rows) {
+      if (row.shaped >= document.shaped.size() || !document.shaped[row.shaped]) continue;
+      if (!lines(*document.shaped[row.shaped], row.line_start, row.line_end, row.x, row.y))
+        return std::nullopt;
+    }
+    return std::string();
+  }
+  Content& c = content;
+  std::string out = std::move(c.out);
+  c = Content{};
+  out.clear();
+  c.out = std::move(out);
+  c.out += "1 0 0 -1 0 ";
+  put_real(c.out, document.page_height);
+  c.out += " cm\n";
+  for (const auto& h : highlights) {
+    if (h.page != index || !valid_rect(h)) continue;
+    c.set_fill({255, 236, 140, 255});
+    c.rectangle(h.x0, h.y0, h.x1 - h.x0, h.y1 - h.y0);
+  }
+  for (const auto& row : document.pages[index].rows) {
+    if (row.shaped >= document.shaped.size() || !document.shaped[row.shaped]) continue;
+    if (!lines(*document.shaped[row.shaped], row.line_start, row.line_end, row.x, row.y))
+      return std::nullopt;
+  }
+  c.end_text();
+  return deflate(c.out);
+}
 
+namespace {
+
+struct PageRef {
+  const Part* part = nullptr;
+  std::size_t index = 0;
+};
+
+// Pages `first` up to `end` into `out`, by one writer; false when one holds more than we write.
+bool write_pages(PageWriter& writer, std::span<const PageRef> pages, std::size_t first,
+                 std::size_t end, std::vector<std::string>& out) {
+  for (std::size_t i = first; i < end; ++i) {
+    auto packed = writer.page(*pages[i].part->document, pages[i].index, pages[i].part->highlights);
+    if (!packed) return false;
+    out[i] = std::move(*packed);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<Bytes> export_plain(std::span<const Part> parts, const ExportOptions& options) {
   Writer w;
   w.put("%PDF-1.7\n%\xB5\xED\xAE\xFB\n");
   const std::uint32_t pages_object = w.reserve();
   const std::uint32_t resources = w.reserve();
   Fonts fonts;
   fonts.writer = &w;
-  std::vector<std::uint32_t> page_objects;
+  if (!looks_plain(parts, fonts)) return std::nullopt;
+
+  std::vector<PageRef> pages;
   struct Entry {
     std::string title;
     std::size_t page;  // counted over the whole file
@@ -588,44 +737,66 @@ std::optional<Bytes> export_plain(std::span<const Part> parts, const ExportOptio
   std::vector<Entry> outline;
   std::size_t total = 0;
   for (const auto& part : parts) total += part.document ? part.document->pages.size() : 0;
-
-  PageWriter page{fonts, {}, {}, {}};
   for (const auto& part : parts) {
-    if (part.title && page_objects.size() < total)
-      outline.push_back({*part.title, page_objects.size()});
+    if (part.title && pages.size() < total) outline.push_back({*part.title, pages.size()});
     if (!part.document) continue;
-    const typeset::Document& document = *part.document;
-    for (std::size_t p = 0; p < document.pages.size(); ++p) {
-      if (reads_right_to_left(document, p, nullptr)) return std::nullopt;
-      Content& c = page.content;
-      c = Content{};
-      c.out.reserve(16384);
-      c.out = "1 0 0 -1 0 ";
-      put_real(c.out, document.page_height);
-      c.out += " cm\n";
-      for (const auto& h : part.highlights) {
-        if (h.page != p || !valid_rect(h)) continue;
-        c.set_fill({255, 236, 140, 255});
-        c.rectangle(h.x0, h.y0, h.x1 - h.x0, h.y1 - h.y0);
-      }
-      for (const auto& row : document.pages[p].rows) {
-        if (row.shaped >= document.shaped.size() || !document.shaped[row.shaped]) continue;
-        if (!page.lines(*document.shaped[row.shaped], row.line_start, row.line_end, row.x, row.y))
-          return std::nullopt;
-      }
-      c.end_text();
+    for (std::size_t p = 0; p < part.document->pages.size(); ++p) pages.push_back({&part, p});
+  }
 
-      const std::uint32_t contents = w.reserve();
-      w.stream(contents, c.out);
-      const std::uint32_t page_object = w.reserve();
-      std::string dict = "<< /Type /Page /Parent " + ref(pages_object) + " /MediaBox [0 0 ";
-      put_real(dict, document.page_width);
-      dict += ' ';
-      put_real(dict, document.page_height);
-      dict += "] /Resources " + ref(resources) + " /Contents " + ref(contents) + " >>";
-      w.object(page_object, dict);
-      page_objects.push_back(page_object);
+  // Stretches of pages side by side, mapped first and then written.
+  const std::size_t threads =
+      std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+  const std::size_t stretches = std::clamp<std::size_t>(pages.size() / 16, 1, threads);
+  std::vector<std::string> contents(pages.size());
+  std::vector<std::unique_ptr<PageWriter>> writers;
+  for (std::size_t k = 0; k < stretches; ++k)
+    writers.push_back(std::make_unique<PageWriter>(fonts));
+  auto pass = [&] {
+    std::vector<char> done(stretches, 0);
+    auto run = [&](std::size_t k) {
+      done[k] = write_pages(*writers[k], pages, k * pages.size() / stretches,
+                            (k + 1) * pages.size() / stretches, contents);
+    };
+    {
+      std::vector<std::jthread> running;
+      for (std::size_t k = 1; k < stretches; ++k) running.emplace_back(run, k);
+      run(0);
     }
+    return std::find(done.begin(), done.end(), 0) == done.end();
+  };
+  if (!pass()) return std::nullopt;
+  for (const auto& font : fonts.list) {
+    const std::size_t f = font->index;
+    font->used.assign(font->face.glyph_count, false);
+    font->mapped.assign(font->face.glyph_count, false);
+    font->unicode.assign(font->face.glyph_count, {});
+    for (const auto& writer : writers) {
+      for (std::size_t g = 0; g < font->face.glyph_count; ++g) {
+        if (writer->use.used[f][g]) font->used[g] = true;
+        if (writer->use.mapped[f][g] && !font->mapped[g]) {
+          font->mapped[g] = true;
+          font->unicode[g] = std::move(writer->use.unicode[f][g]);
+        }
+      }
+    }
+  }
+  for (auto& writer : writers) writer->mapping = false;
+  if (!pass()) return std::nullopt;
+
+  std::vector<std::uint32_t> page_objects;
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const typeset::Document& document = *pages[i].part->document;
+    const std::uint32_t content = w.reserve();
+    w.packed_stream(content, contents[i]);
+    std::string().swap(contents[i]);
+    const std::uint32_t page_object = w.reserve();
+    std::string dict = "<< /Type /Page /Parent " + ref(pages_object) + " /MediaBox [0 0 ";
+    put_real(dict, document.page_width);
+    dict += ' ';
+    put_real(dict, document.page_height);
+    dict += "] /Resources " + ref(resources) + " /Contents " + ref(content) + " >>";
+    w.object(page_object, dict);
+    page_objects.push_back(page_object);
   }
 
   for (std::size_t i = 0; i < fonts.list.size(); ++i) write_font(w, *fonts.list[i], i);
@@ -647,16 +818,13 @@ std::optional<Bytes> export_plain(std::span<const Part> parts, const ExportOptio
     outlines = w.reserve();
     std::vector<std::uint32_t> items;
     for (std::size_t i = 0; i < outline.size(); ++i) items.push_back(w.reserve());
-    // The page's top left corner: x 0 and y its height, in the page's own coordinates.
-    std::vector<float> heights;
-    for (const auto& part : parts)
-      if (part.document)
-        heights.insert(heights.end(), part.document->pages.size(), part.document->page_height);
     for (std::size_t i = 0; i < outline.size(); ++i) {
+      // The page's top left corner: x 0 and y its height, in the page's own coordinates.
+      const PageRef& target = pages[outline[i].page];
       std::string item = "<< /Title " + text_string(outline[i].title) + " /Parent " +
                          ref(*outlines) + " /Dest [" + ref(page_objects[outline[i].page]) +
                          " /XYZ 0 ";
-      put_real(item, heights[outline[i].page]);
+      put_real(item, target.part->document->page_height);
       item += " 0]";
       if (i > 0) item += " /Prev " + ref(items[i - 1]);
       if (i + 1 < items.size()) item += " /Next " + ref(items[i + 1]);
