@@ -6,10 +6,12 @@
 // cross-reference table).
 //
 // Every glyph is placed where Cairo places it and tied to the same text: a
-// glyph stands for the text of its cluster through the font's ToUnicode map
-// the first time it is shown, and where it later stands for other text (or
-// a cluster has more than one glyph) that occurrence carries its text as an
-// ActualText span, as Cairo writes it.
+// glyph stands for the character that the font's character map gives it
+// through the font's ToUnicode map, and where it stands for other text (a
+// line's last letter with the spaces after it, a letter and its accent in one
+// glyph) or a cluster has more than one glyph, that occurrence carries its
+// text as an ActualText span, as Cairo writes it. So each page's text is
+// known from the page alone, and pages are written side by side.
 #include "export_detail.hpp"
 
 #include "draw_detail.hpp"
@@ -153,14 +155,12 @@ std::string deflate(std::string_view data) {
 
 struct EmbeddedFont {
   truetype::Face face;
-  std::size_t index = 0;       // in the order first met
-  std::uint32_t object = 0;    // the Type0 font
-  std::string resource;        // "/F1"
-  std::vector<double> widths;  // per glyph, thousandths of an em, as written in /W
-  // The whole file's, once its pages are written.
-  std::vector<bool> used;
-  std::vector<std::string> unicode;  // per glyph, the text its ToUnicode entry gives
-  std::vector<bool> mapped;
+  std::size_t index = 0;             // in the order first met
+  std::uint32_t object = 0;          // the Type0 font
+  std::string resource;              // "/F1"
+  std::vector<double> widths;        // per glyph, thousandths of an em, as written in /W
+  std::vector<std::string> unicode;  // per glyph, its character in UTF-8, or empty
+  std::vector<bool> used;            // the whole file's, once its pages are written
 };
 
 std::optional<std::string> read_whole(const std::string& path) {
@@ -238,8 +238,8 @@ std::string to_unicode_map(const EmbeddedFont& font) {
       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
       "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
   std::vector<std::uint16_t> glyphs;
-  for (std::size_t g = 0; g < font.mapped.size(); ++g)
-    if (font.mapped[g]) glyphs.push_back(std::uint16_t(g));
+  for (std::size_t g = 0; g < font.used.size(); ++g)
+    if (font.used[g] && !font.unicode[g].empty()) glyphs.push_back(std::uint16_t(g));
   for (std::size_t i = 0; i < glyphs.size(); i += 100) {
     const std::size_t n = std::min<std::size_t>(100, glyphs.size() - i);
     put_int(out, static_cast<long long>(n));
@@ -359,7 +359,8 @@ struct Fonts {
       }
       made->used.assign(n, false);
       made->unicode.resize(n);
-      made->mapped.assign(n, false);
+      for (std::size_t g = 0; g < n; ++g)
+        if (const char32_t c = made->face.characters[g]) text::append_utf8(made->unicode[g], c);
       made->index = list.size();
       made->object = writer->reserve();
       made->resource = "/F" + std::to_string(list.size() + 1);
@@ -485,104 +486,102 @@ struct Content {
   }
 };
 
-// The glyphs a stretch of pages shows, by font: which, and the text each stands for where it is
-// first shown alone.
+// The glyphs a stretch of pages shows, by font.
 struct GlyphUse {
-  std::vector<std::vector<bool>> used, mapped;
-  std::vector<std::vector<std::string>> unicode;
+  std::vector<std::vector<bool>> used;
   explicit GlyphUse(const Fonts& fonts) {
-    for (const auto& font : fonts.list) {
-      used.emplace_back(font->face.glyph_count, false);
-      mapped.emplace_back(font->face.glyph_count, false);
-      unicode.emplace_back(font->face.glyph_count);
-    }
+    for (const auto& font : fonts.list) used.emplace_back(font->face.glyph_count, false);
   }
 };
 
-// Writes pages, any thread its own writer: the fonts are only read. A glyph shown alone stands
-// for its text through the font's ToUnicode map where that is the text it stands for first in the
-// whole file. A first pass over a stretch of pages (`mapping`) finds which glyphs the stretch
-// shows and what each stands for first; from the stretches' maps in order comes the file's, which
-// the fonts then hold, and the second pass writes the pages by it.
+// Writes pages, any thread its own writer: the fonts are only read.
 struct PageWriter {
   const Fonts& fonts;
   GlyphUse use;
-  bool mapping = true;
   Content content;
-  std::vector<RunPiece> pieces;
   std::string cluster_text;
 
   explicit PageWriter(const Fonts& f) : fonts(f), use(f) {}
 
-  // False when the piece is more than plain text in a face we embed.
-  bool piece(std::string_view text, const RunPiece& p, float x, float y) {
-    const typeset::Run& run = *p.run;
-    if (!run.font) return false;
-    const EmbeddedFont* font = fonts.find(*run.font);
-    if (!font) return false;
-    const float size = run.font->size;
-    if (!(size > 0) || !std::isfinite(size)) return true;  // nothing drawn, as through Cairo
-    const float x0 = x + run.offset;
-    const float y0 = y + run.baseline;
-    const RunPaint paint = run_paint(run, x0, y0);
-    if (paint.shear != 0 || paint.stroke_width || run.colour.a != 255) return false;
-    for (const auto& g : p.glyphs)
-      if (g.glyph_id >= font->face.glyph_count) return false;
+  // A glyph of a run: its place on the page and the bytes of the text it shows.
+  struct Placed {
+    std::uint32_t id;
+    float x, y;
+    std::uint32_t start, end;
+  };
+  std::vector<Placed> placed;
+  std::vector<std::uint32_t> clusters;
 
-    const std::vector<PdfGlyph>& glyphs = p.glyphs;
-    if (mapping) {
-      auto& used = use.used[font->index];
-      auto& mapped = use.mapped[font->index];
-      for (std::size_t i = 0; i < glyphs.size();) {
-        const text::Range range = glyphs[i].text_range;
-        std::size_t j = i;
-        while (++j < glyphs.size() && glyphs[j].text_range == range) {
-        }
-        const std::uint32_t id = glyphs[i].glyph_id;
-        if (j - i == 1 && !mapped[id]) {
-          cluster_text.clear();
-          append_for_cairo(cluster_text, text, range.start, range.end);
-          if (!cluster_text.empty()) {
-            mapped[id] = true;
-            use.unicode[font->index][id] = cluster_text;
-          }
-        }
-        for (; i < j; ++i) used[glyphs[i].glyph_id] = true;
-      }
-      return true;
+  // The run's glyphs, each tied to its cluster up to the run's next cluster (so that a ligature
+  // covers all its letters), or to the end of the run, as every drawing of a line ties them.
+  void place(const typeset::Run& run, float x, float y) {
+    placed.clear();
+    bool growing = true;
+    for (const typeset::Glyph g : run.glyphs) {
+      if (!placed.empty() && g.cluster < placed.back().start) growing = false;
+      placed.push_back({g.id, x + g.x, y + g.y, g.cluster, 0});
     }
+    if (growing) {
+      std::uint32_t next = run.range.end;
+      for (std::size_t i = placed.size(); i-- > 0;) {
+        placed[i].end = std::max(next, placed[i].start);
+        if (i > 0 && placed[i - 1].start != placed[i].start) next = placed[i].start;
+      }
+      return;
+    }
+    clusters.clear();
+    for (const auto& g : placed) clusters.push_back(g.start);
+    std::sort(clusters.begin(), clusters.end());
+    clusters.erase(std::unique(clusters.begin(), clusters.end()), clusters.end());
+    for (auto& g : placed) {
+      const auto next = std::upper_bound(clusters.begin(), clusters.end(), g.start);
+      g.end = std::max<std::uint32_t>(next != clusters.end() ? *next : run.range.end, g.start);
+    }
+  }
 
-    content.set_fill(run.colour);
-    double pen = x0;
-    for (std::size_t i = 0; i < glyphs.size();) {
-      const text::Range range = glyphs[i].text_range;
+  // False when the run is more than plain text in a face we embed.
+  bool run(std::string_view text, const typeset::Run& r, float x, float y) {
+    if (r.glyphs.empty()) return true;
+    if (!r.font) return false;
+    const EmbeddedFont* font = fonts.find(*r.font);
+    if (!font) return false;
+    const float size = r.font->size;
+    if (!(size > 0) || !std::isfinite(size)) return true;  // nothing drawn, as through Cairo
+    const RunPaint paint = run_paint(r, x + r.offset, y + r.baseline);
+    if (paint.shear != 0 || paint.stroke_width || r.colour.a != 255) return false;
+    place(r, x, y);
+    for (const auto& g : placed)
+      if (g.id >= font->face.glyph_count) return false;
+
+    auto& used = use.used[font->index];
+    content.set_fill(r.colour);
+    for (std::size_t i = 0; i < placed.size();) {
       std::size_t j = i;
-      while (++j < glyphs.size() && glyphs[j].text_range == range) {
+      while (++j < placed.size() && placed[j].start == placed[i].start &&
+             placed[j].end == placed[i].end) {
       }
       cluster_text.clear();
-      append_for_cairo(cluster_text, text, range.start, range.end);
+      append_for_cairo(cluster_text, text, placed[i].start, placed[i].end);
       bool own = false;  // the glyph's ToUnicode entry gives the cluster's text
       if (j - i == 1) {
-        const std::uint32_t id = glyphs[i].glyph_id;
-        own = cluster_text.empty() || (font->mapped[id] && font->unicode[id] == cluster_text);
+        const std::uint32_t id = placed[i].id;
+        own = cluster_text.empty() || font->unicode[id] == cluster_text;
       }
       if (!own) content.begin_actual_text(cluster_text);
       for (std::size_t k = i; k < j; ++k) {
-        const PdfGlyph& g = glyphs[k];
-        const double gx = pen + g.x_offset * size;
-        const double gy = y0 - g.y_offset * size;
-        if (!std::isfinite(gx) || !std::isfinite(gy)) return false;
-        content.glyph(*font, size, static_cast<std::uint16_t>(g.glyph_id), gx, gy);
-        pen += g.x_advance * size;
+        const Placed& g = placed[k];
+        if (!std::isfinite(g.x) || !std::isfinite(g.y)) return false;
+        used[g.id] = true;
+        content.glyph(*font, size, static_cast<std::uint16_t>(g.id), g.x, g.y);
       }
       if (!own) content.end_actual_text();
       i = j;
     }
     if (paint.underline) {
-      const auto& r = *paint.underline;
-      if (std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
-          std::isfinite(r.height) && r.width >= 0 && r.height >= 0)
-        content.rectangle(r.x, r.y, r.width, r.height);
+      const auto& u = *paint.underline;
+      if (std::isfinite(u.x) && std::isfinite(u.y) && std::isfinite(u.width) &&
+          std::isfinite(u.height) && u.width >= 0 && u.height >= 0)
+        content.rectangle(u.x, u.y, u.width, u.height);
     }
     return true;
   }
@@ -592,11 +591,13 @@ struct PageWriter {
     const auto& all = paragraph.layout.lines;
     end = std::min<std::uint64_t>(end, all.size());
     for (std::uint64_t i = first; i < end; ++i) {
-      line_pieces(all[i], pieces);
-      if (pieces.empty()) continue;
-      if (!writes_own_text(all[i], false)) return false;
-      for (const auto& p : pieces)
-        if (!piece(paragraph.text, p, x, y)) return false;
+      const typeset::Line& line = all[i];
+      const bool drawn = std::any_of(line.runs.begin(), line.runs.end(),
+                                     [](const typeset::Run& r) { return !r.glyphs.empty(); });
+      if (!drawn) continue;
+      if (!writes_own_text(line, false)) return false;
+      for (const auto& r : line.runs)
+        if (!run(paragraph.text, r, x, y)) return false;
     }
     return true;
   }
@@ -668,16 +669,8 @@ bool looks_plain(std::span<const Part> parts, Fonts& fonts) {
 
 std::optional<std::string> PageWriter::page(const typeset::Document& document, std::size_t index,
                                             std::span<const Highlight> highlights) {
-  if (mapping) {
-    if (may_read_right_to_left(document, index) && reads_right_to_left(document, index, nullptr))
-      return std::nullopt;
-    for (const auto& row : document.pages[index].rows) {
-      if (row.shaped >= document.shaped.size() || !document.shaped[row.shaped]) continue;
-      if (!lines(*document.shaped[row.shaped], row.line_start, row.line_end, row.x, row.y))
-        return std::nullopt;
-    }
-    return std::string();
-  }
+  if (may_read_right_to_left(document, index) && reads_right_to_left(document, index, nullptr))
+    return std::nullopt;
   Content& c = content;
   std::string out = std::move(c.out);
   c = Content{};
@@ -743,7 +736,7 @@ std::optional<Bytes> export_plain(std::span<const Part> parts, const ExportOptio
     for (std::size_t p = 0; p < part.document->pages.size(); ++p) pages.push_back({&part, p});
   }
 
-  // Stretches of pages side by side, mapped first and then written.
+  // Stretches of pages side by side.
   const std::size_t threads =
       std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
   const std::size_t stretches = std::clamp<std::size_t>(pages.size() / 16, 1, threads);
@@ -751,37 +744,21 @@ std::optional<Bytes> export_plain(std::span<const Part> parts, const ExportOptio
   std::vector<std::unique_ptr<PageWriter>> writers;
   for (std::size_t k = 0; k < stretches; ++k)
     writers.push_back(std::make_unique<PageWriter>(fonts));
-  auto pass = [&] {
-    std::vector<char> done(stretches, 0);
-    auto run = [&](std::size_t k) {
-      done[k] = write_pages(*writers[k], pages, k * pages.size() / stretches,
-                            (k + 1) * pages.size() / stretches, contents);
-    };
-    {
-      std::vector<std::jthread> running;
-      for (std::size_t k = 1; k < stretches; ++k) running.emplace_back(run, k);
-      run(0);
-    }
-    return std::find(done.begin(), done.end(), 0) == done.end();
+  std::vector<char> done(stretches, 0);
+  auto write = [&](std::size_t k) {
+    done[k] = write_pages(*writers[k], pages, k * pages.size() / stretches,
+                          (k + 1) * pages.size() / stretches, contents);
   };
-  if (!pass()) return std::nullopt;
-  for (const auto& font : fonts.list) {
-    const std::size_t f = font->index;
-    font->used.assign(font->face.glyph_count, false);
-    font->mapped.assign(font->face.glyph_count, false);
-    font->unicode.assign(font->face.glyph_count, {});
-    for (const auto& writer : writers) {
-      for (std::size_t g = 0; g < font->face.glyph_count; ++g) {
-        if (writer->use.used[f][g]) font->used[g] = true;
-        if (writer->use.mapped[f][g] && !font->mapped[g]) {
-          font->mapped[g] = true;
-          font->unicode[g] = std::move(writer->use.unicode[f][g]);
-        }
-      }
-    }
+  {
+    std::vector<std::jthread> running;
+    for (std::size_t k = 1; k < stretches; ++k) running.emplace_back(write, k);
+    write(0);
   }
-  for (auto& writer : writers) writer->mapping = false;
-  if (!pass()) return std::nullopt;
+  if (std::find(done.begin(), done.end(), 0) != done.end()) return std::nullopt;
+  for (const auto& font : fonts.list)
+    for (const auto& writer : writers)
+      for (std::size_t g = 0; g < font->face.glyph_count; ++g)
+        if (writer->use.used[font->index][g]) font->used[g] = true;
 
   std::vector<std::uint32_t> page_objects;
   for (std::size_t i = 0; i < pages.size(); ++i) {

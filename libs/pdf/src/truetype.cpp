@@ -96,6 +96,60 @@ std::string postscript_name(const Face& face) {
   return {};
 }
 
+// The least character of each glyph, by the best Unicode subtable: the full repertoire (3, 10)
+// or (0, 4+) in format 12, else the basic plane in format 4.
+std::vector<char32_t> glyph_characters(const Face& face) {
+  std::vector<char32_t> out(face.glyph_count, 0);
+  const auto cmap = face.table("cmap");
+  if (!cmap) return out;
+  const Reader r{std::string_view(face.file).substr(cmap->offset, cmap->length)};
+  std::uint32_t best = 0, best_rank = 0;
+  const std::uint16_t count = r.u16(2);
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::uint16_t platform = r.u16(4 + 8u * i), encoding = r.u16(6 + 8u * i);
+    const std::uint32_t offset = r.u32(8 + 8u * i);
+    const std::uint16_t format = r.u16(offset);
+    std::uint32_t rank = 0;
+    if (format == 12 && ((platform == 3 && encoding == 10) || platform == 0)) rank = 3;
+    if (format == 4 && ((platform == 3 && encoding == 1) || platform == 0)) rank = 2;
+    if (rank > best_rank) best = offset, best_rank = rank;
+  }
+  auto take = [&](char32_t c, std::uint32_t glyph) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || glyph == 0 || glyph >= out.size()) return;
+    if (out[glyph] == 0 || c < out[glyph]) out[glyph] = c;
+  };
+  if (best_rank == 3) {
+    const std::uint32_t groups = r.u32(best + 12);
+    for (std::uint32_t g = 0; g < groups && best + 16 + 12u * g + 12 <= r.bytes.size(); ++g) {
+      const std::uint32_t at = best + 16 + 12 * g;
+      const std::uint32_t first = r.u32(at), last = r.u32(at + 4), glyph = r.u32(at + 8);
+      if (last < first || last > 0x10FFFF) continue;
+      for (std::uint32_t c = first; c <= last && glyph + (c - first) < out.size(); ++c)
+        take(c, glyph + (c - first));
+    }
+  } else if (best_rank == 2) {
+    const std::uint16_t segments = r.u16(best + 6) / 2;
+    const std::uint32_t ends = best + 14, starts = ends + 2u * segments + 2;
+    const std::uint32_t deltas = starts + 2u * segments, ranges = deltas + 2u * segments;
+    for (std::uint16_t s = 0; s < segments; ++s) {
+      const std::uint16_t first = r.u16(starts + 2u * s), last = r.u16(ends + 2u * s);
+      const std::uint16_t delta = r.u16(deltas + 2u * s), range = r.u16(ranges + 2u * s);
+      for (std::uint32_t c = first; c <= last && c != 0xFFFF; ++c) {
+        std::uint16_t glyph = 0;
+        if (range == 0) {
+          glyph = std::uint16_t(c + delta);
+        } else {
+          const std::uint32_t at = ranges + 2u * s + range + 2u * (c - first);
+          glyph = r.u16(at);
+          if (glyph != 0) glyph = std::uint16_t(glyph + delta);
+        }
+        take(c, glyph);
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<Table> Face::table(std::string_view tag) const {
@@ -157,6 +211,7 @@ std::optional<Face> parse(std::string file, std::uint32_t index) {
   for (std::uint32_t g = 0; g < face.glyph_count; ++g)
     face.advances[g] = r.u16(hmtx->offset + 4u * std::min<std::uint32_t>(g, metrics - 1u));
   face.postscript_name = postscript_name(face);
+  face.characters = glyph_characters(face);
   return face;
 }
 

@@ -28,6 +28,9 @@ struct Face {
   bool fixed_pitch = false;
   std::vector<std::uint16_t> advances;  // font units, one a glyph
   std::string postscript_name;          // the name table's, or empty
+  // Per glyph, the least character from U+0020 on that the character map gives it (0: none),
+  // from its Unicode subtable of format 4 or 12.
+  std::vector<char32_t> characters;
 
   std::optional<Table> table(std::string_view tag) const;
 };

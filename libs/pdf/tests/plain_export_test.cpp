@@ -38,6 +38,7 @@ std::string tool(const std::vector<std::string>& argv) {
 // whether it is embedded and has a Unicode map.
 struct Read {
   std::string text;
+  std::string glyph_text;  // as mupdf reads it, following the glyphs; empty without mutool
   std::string sizes;
   std::vector<std::string> fonts;
 };
@@ -46,6 +47,7 @@ Read read(const Bytes& pdf) {
   const std::string file = write_temp(pdf).string();
   Read out;
   out.text = tool({"pdftotext", file, "-"});
+  out.glyph_text = run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", file}).value_or("");
   std::istringstream info(tool({"pdfinfo", "-f", "1", "-l", "9999", file}));
   for (std::string line; std::getline(info, line);)
     if (line.starts_with("Page ") || line.starts_with("Pages:")) out.sizes += line + "\n";
@@ -102,6 +104,13 @@ TEST(PlainExport, ReadersGetWhatCairoGives) {
   Script a4 = english();
   a4.settings.paper = Paper::A4;
   cases.push_back({"English on A4", a4, true});
+  // Long enough to be written by several threads, each meeting letters first at a line's end.
+  Script long_one = english();
+  for (int i = 0; i < 1400; ++i)
+    long_one.blocks.push_back(vorlan_core::script::Block::make(
+        i % 2 ? ElementKind::Action : ElementKind::Dialogue,
+        "Now " + std::to_string(i) + " the rain comes down on the caf\u00e9 roof and the w"));
+  cases.push_back({"a long English script", long_one, true});
   Script urdu;
   for (int i = 0; i < 12; ++i) {
     const Script scene = script_of({{ElementKind::SceneHeading, "اندرونی۔ گھر - رات"},
@@ -120,6 +129,9 @@ TEST(PlainExport, ReadersGetWhatCairoGives) {
     SCOPED_TRACE(c.name);
     const Document document = typesetter().typeset(c.script);
     ASSERT_GE(document.pages.size(), 3u);
+    if (std::string_view(c.name) == "a long English script") {
+      EXPECT_GE(document.pages.size(), 48u);  // three stretches of pages or more
+    }
     ExportOptions options;
     options.title = "The Long Rain";
     const Part part{"The Long Rain", &document, {}};
@@ -134,6 +146,7 @@ TEST(PlainExport, ReadersGetWhatCairoGives) {
 
     const Read ours = read(*exported), theirs = read(*cairo);
     EXPECT_EQ(ours.text, theirs.text);
+    EXPECT_EQ(ours.glyph_text, theirs.glyph_text);
     EXPECT_EQ(ours.sizes, theirs.sizes);
     EXPECT_NE(ours.sizes.find("Pages:"), std::string::npos);
     EXPECT_EQ(ours.fonts, theirs.fonts);
@@ -231,6 +244,10 @@ TEST(TrueType, SubsetKeepsGlyphIdsAndOnlyTheOutlinesShown) {
   const FT_UInt a = FT_Get_Char_Index(original, 'A'), b = FT_Get_Char_Index(original, 'B');
   const FT_UInt accented = FT_Get_Char_Index(original, U'\u00e9');
   ASSERT_TRUE(a && b && accented);
+  // Each glyph's character, for its ToUnicode entry; none for the missing glyph.
+  EXPECT_EQ(face->characters[a], U'A');
+  EXPECT_EQ(face->characters[accented], U'\u00e9');
+  EXPECT_EQ(face->characters[0], U'\0');
   std::vector<bool> used(face->glyph_count);
   used[a] = used[accented] = true;
   const std::string subset = truetype::subset(*face, used);
