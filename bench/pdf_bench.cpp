@@ -85,8 +85,7 @@ void BM_ExportEnglishFeature(benchmark::State& state) {
 BENCHMARK(BM_ExportEnglishFeature)->Unit(benchmark::kMillisecond);
 
 // Ten episodes in one PDF, each with its outline entry.
-void BM_ExportSerialOfTen(benchmark::State& state) {
-  const Document& document = feature();
+void serial_of_ten(benchmark::State& state, const Document& document) {
   std::vector<vorlan_pdf::Part> parts;
   for (int i = 0; i < 10; ++i) parts.push_back({"Episode " + std::to_string(i + 1), &document, {}});
   std::size_t bytes = 0;
@@ -101,6 +100,15 @@ void BM_ExportSerialOfTen(benchmark::State& state) {
   }
   report(state, 10 * document.pages.size(), bytes);
 }
+
+void BM_ExportSerialOfTen(benchmark::State& state) {
+  serial_of_ten(state, feature());
+}
 BENCHMARK(BM_ExportSerialOfTen)->Unit(benchmark::kMillisecond);
+
+void BM_ExportEnglishSerialOfTen(benchmark::State& state) {
+  serial_of_ten(state, english_feature());
+}
+BENCHMARK(BM_ExportEnglishSerialOfTen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

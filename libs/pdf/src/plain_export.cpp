@@ -760,6 +760,9 @@ std::optional<Bytes> export_plain(std::span<const Part> parts, const ExportOptio
       for (std::size_t g = 0; g < font->face.glyph_count; ++g)
         if (writer->use.used[font->index][g]) font->used[g] = true;
 
+  std::size_t packed = 0;
+  for (const auto& c : contents) packed += c.size() + 160;  // the page, its object, its entries
+  w.out.reserve(w.out.size() + packed + 65536);
   std::vector<std::uint32_t> page_objects;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const typeset::Document& document = *pages[i].part->document;
