@@ -11,6 +11,8 @@
 #include <vorlan_layout/typeset.hpp>
 #include <vorlan_pdf/export.hpp>
 
+#include "../libs/pdf/src/export_detail.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -83,6 +85,24 @@ void BM_ExportEnglishFeature(benchmark::State& state) {
   export_one(state, nullptr, english_feature());
 }
 BENCHMARK(BM_ExportEnglishFeature)->Unit(benchmark::kMillisecond);
+
+// The same pages through Cairo, as every page went before our own writer took plain ones.
+void BM_ExportEnglishFeatureThroughCairo(benchmark::State& state) {
+  const Document& document = english_feature();
+  const vorlan_pdf::Part part{std::nullopt, &document, {}};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto pdf = vorlan_pdf::detail::export_with_cairo({&part, 1}, {}, nullptr);
+    if (!pdf) {
+      state.SkipWithError("export failed");
+      return;
+    }
+    bytes = pdf->size();
+    benchmark::DoNotOptimize(pdf->data());
+  }
+  report(state, document.pages.size(), bytes);
+}
+BENCHMARK(BM_ExportEnglishFeatureThroughCairo)->Unit(benchmark::kMillisecond);
 
 // Ten episodes in one PDF, each with its outline entry.
 void serial_of_ten(benchmark::State& state, const Document& document) {
