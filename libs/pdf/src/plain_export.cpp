@@ -41,8 +41,8 @@ namespace typeset = vorlan_layout::typeset;
 
 namespace {
 
-// Pages are written by up to this many threads at once.
-constexpr std::size_t kMostThreads = 4;
+// Pages are written by up to this many threads at once, the caller's among them.
+constexpr std::size_t kMostThreads = 8;
 
 // ---- Numbers and strings ----
 
