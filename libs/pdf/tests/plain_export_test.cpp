@@ -214,6 +214,32 @@ TEST(PlainExport, WordsStandWhereCairoPutsThem) {
   }
 }
 
+// Episodes on Letter and on A4 in one file: each page keeps its own size, and the outline
+// points at each episode's first page.
+TEST(PlainExport, PartsOfTwoPaperSizes) {
+  Script letter = english(), a4 = english();
+  a4.settings.paper = Paper::A4;
+  const Document first = typesetter().typeset(letter), second = typesetter().typeset(a4);
+  const std::vector<Part> parts{{"One", &first, {}}, {"Two", &second, {}}};
+  const auto ours = detail::export_plain(parts, {});
+  const auto cairo = detail::export_with_cairo(parts, {}, nullptr);
+  ASSERT_TRUE(ours && cairo);
+  const Read a = read(*ours), b = read(*cairo);
+  EXPECT_EQ(a.sizes, b.sizes);
+  EXPECT_NE(a.sizes.find("595 x 842"), std::string::npos);
+  EXPECT_NE(a.sizes.find("612 x 792"), std::string::npos);
+  EXPECT_EQ(a.text, b.text);
+  const auto outline = [](const Bytes& pdf) {
+    const std::string xml =
+        tool({"pdftohtml", "-xml", "-stdout", "-i", "-q", write_temp(pdf).string()});
+    const auto start = xml.find("<outline>"), end = xml.rfind("</outline>");
+    return start == std::string::npos || end == std::string::npos ? std::string()
+                                                                  : xml.substr(start, end - start);
+  };
+  EXPECT_EQ(outline(*ours), outline(*cairo));
+  EXPECT_NE(outline(*ours).find(">Two</item>"), std::string::npos);
+}
+
 TEST(PlainExport, TakesOnlyWhatItWrites) {
   const Document document = typesetter().typeset(english());
   const Part part{std::nullopt, &document, {}};
