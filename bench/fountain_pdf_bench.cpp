@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -87,8 +88,12 @@ constexpr std::string_view kChild = "--one-export";
 // the faces the script needs and ends once the file is written, leaving the typesetter standing
 // for the process's end to take; otherwise it reads every face and tears everything down.
 int one_export(const char* from, const char* to, bool lean) {
-  std::ifstream in(from, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read of its whole size, not a character at a time.
+  std::ifstream in(from, std::ios::binary | std::ios::ate);
+  std::string text(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!in) return 1;
   const auto script = vorlan_formats::fountain::parse(text);
   const vorlan_core::script::Script* scripts[] = {&script};
   const fs::path folder(VORLAN_FONTS_DIR);

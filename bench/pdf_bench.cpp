@@ -1,11 +1,17 @@
 // Exporting a feature-length script (3,000 paragraphs, some 110 pages with a
-// few Urdu lines) to PDF, with and without the diagonal watermark, and a
-// serial of ten such episodes into one PDF. Typesetting is done once,
-// outside the timed loop: only the PDF writer is measured.
+// few Urdu lines) to PDF, with and without the diagonal watermark, the same
+// script without its Urdu lines (pages our own writer takes whole, where the
+// others go through Cairo), and a serial of ten such episodes into one PDF.
+// Typesetting is done once, outside the timed loop: only the PDF writer is
+// measured. The resident memory is read after the runs.
 #include "support/feature_script.hpp"
+#include "support/resident.hpp"
 
+#include <vorlan_core/lang.hpp>
 #include <vorlan_layout/typeset.hpp>
 #include <vorlan_pdf/export.hpp>
+
+#include "../libs/pdf/src/export_detail.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -30,14 +36,27 @@ const Document& feature() {
   return document;
 }
 
+const Document& english_feature() {
+  static const Document document = [] {
+    auto script = vorlan_bench::feature_script(3000);
+    std::erase_if(script.blocks, [](const auto& block) {
+      return vorlan_core::lang::detect_direction(block.text) ==
+             vorlan_core::lang::Direction::RightToLeft;
+    });
+    return typesetter().typeset(script);
+  }();
+  return document;
+}
+
 void report(benchmark::State& state, std::size_t pages, std::size_t bytes) {
   state.counters["pages"] = static_cast<double>(pages);
   state.counters["KiB"] = static_cast<double>(bytes) / 1024.0;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pages));
 }
 
-void export_one(benchmark::State& state, const Shaped* watermark) {
-  const Document& document = feature();
+void export_one(benchmark::State& state, const Shaped* watermark,
+                const Document& document = feature()) {
   std::size_t bytes = 0;
   for (auto _ : state) {
     auto pdf = vorlan_pdf::export_with_watermark(document, {}, watermark);
@@ -62,9 +81,31 @@ void BM_ExportFeatureWatermarked(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportFeatureWatermarked)->Unit(benchmark::kMillisecond);
 
+void BM_ExportEnglishFeature(benchmark::State& state) {
+  export_one(state, nullptr, english_feature());
+}
+BENCHMARK(BM_ExportEnglishFeature)->Unit(benchmark::kMillisecond);
+
+// The same pages through Cairo, as every page went before our own writer took plain ones.
+void BM_ExportEnglishFeatureThroughCairo(benchmark::State& state) {
+  const Document& document = english_feature();
+  const vorlan_pdf::Part part{std::nullopt, &document, {}};
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto pdf = vorlan_pdf::detail::export_with_cairo({&part, 1}, {}, nullptr);
+    if (!pdf) {
+      state.SkipWithError("export failed");
+      return;
+    }
+    bytes = pdf->size();
+    benchmark::DoNotOptimize(pdf->data());
+  }
+  report(state, document.pages.size(), bytes);
+}
+BENCHMARK(BM_ExportEnglishFeatureThroughCairo)->Unit(benchmark::kMillisecond);
+
 // Ten episodes in one PDF, each with its outline entry.
-void BM_ExportSerialOfTen(benchmark::State& state) {
-  const Document& document = feature();
+void serial_of_ten(benchmark::State& state, const Document& document) {
   std::vector<vorlan_pdf::Part> parts;
   for (int i = 0; i < 10; ++i) parts.push_back({"Episode " + std::to_string(i + 1), &document, {}});
   std::size_t bytes = 0;
@@ -79,6 +120,15 @@ void BM_ExportSerialOfTen(benchmark::State& state) {
   }
   report(state, 10 * document.pages.size(), bytes);
 }
+
+void BM_ExportSerialOfTen(benchmark::State& state) {
+  serial_of_ten(state, feature());
+}
 BENCHMARK(BM_ExportSerialOfTen)->Unit(benchmark::kMillisecond);
+
+void BM_ExportEnglishSerialOfTen(benchmark::State& state) {
+  serial_of_ten(state, english_feature());
+}
+BENCHMARK(BM_ExportEnglishSerialOfTen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

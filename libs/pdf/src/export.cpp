@@ -6,6 +6,7 @@
 #include <vorlan_pdf/font_cache.hpp>
 
 #include "draw_detail.hpp"
+#include "export_detail.hpp"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -59,31 +60,10 @@ std::size_t page_count(const Part& part) {
   return part.document ? part.document->pages.size() : 0;
 }
 
-// How the page's text reads as a whole: right to left when it holds more right-to-left letters
-// than left-to-right ones.
-bool reads_right_to_left(const typeset::Document& document, std::uint64_t index,
-                         const typeset::Shaped* watermark) {
-  long balance = 0;
-  auto add = [&](const typeset::Shaped& paragraph, std::uint64_t first, std::uint64_t end) {
-    end = std::min<std::uint64_t>(end, paragraph.layout.lines.size());
-    for (std::uint64_t i = first; i < end; ++i) {
-      const auto range = detail::line_text_range(paragraph.text, paragraph.layout.lines[i]);
-      balance += detail::direction_balance(
-          std::string_view(paragraph.text).substr(range.start, range.end - range.start));
-    }
-  };
-  if (watermark) add(*watermark, 0, watermark->layout.lines.size());
-  for (const auto& row : document.pages[index].rows) {
-    if (row.shaped < document.shaped.size() && document.shaped[row.shaped])
-      add(*document.shaped[row.shaped], row.line_start, row.line_end);
-  }
-  return balance < 0;
-}
-
 Result<void> draw_page(cairo_t* cr, const typeset::Document& document, std::uint64_t index,
                        std::span<const Highlight> highlights, const typeset::Shaped* watermark,
                        FontCache& cache, detail::TextBatch& batch) {
-  batch.rtl_page = reads_right_to_left(document, index, watermark);
+  batch.rtl_page = detail::reads_right_to_left(document, index, watermark);
   // Highlights and the watermark lie under the text.
   cairo_set_source_rgb(cr, 255 / 255.0, 236 / 255.0, 140 / 255.0);
   for (const auto& h : highlights) {
@@ -123,8 +103,29 @@ Result<void> draw_page(cairo_t* cr, const typeset::Document& document, std::uint
 
 }  // namespace
 
-Result<Bytes> export_parts(std::span<const Part> parts, const ExportOptions& options,
-                           const typeset::Shaped* watermark) {
+namespace detail {
+
+bool reads_right_to_left(const typeset::Document& document, std::uint64_t index,
+                         const typeset::Shaped* watermark) {
+  long balance = 0;
+  auto add = [&](const typeset::Shaped& paragraph, std::uint64_t first, std::uint64_t end) {
+    end = std::min<std::uint64_t>(end, paragraph.layout.lines.size());
+    for (std::uint64_t i = first; i < end; ++i) {
+      const auto range = line_text_range(paragraph.text, paragraph.layout.lines[i]);
+      balance += direction_balance(
+          std::string_view(paragraph.text).substr(range.start, range.end - range.start));
+    }
+  };
+  if (watermark) add(*watermark, 0, watermark->layout.lines.size());
+  for (const auto& row : document.pages[index].rows) {
+    if (row.shaped < document.shaped.size() && document.shaped[row.shaped])
+      add(*document.shaped[row.shaped], row.line_start, row.line_end);
+  }
+  return balance < 0;
+}
+
+Result<Bytes> export_with_cairo(std::span<const Part> parts, const ExportOptions& options,
+                                const typeset::Shaped* watermark) {
   std::size_t total_pages = 0;
   float first_width = 612, first_height = 792;
   for (const auto& part : parts) {
@@ -196,6 +197,15 @@ Result<Bytes> export_parts(std::span<const Part> parts, const ExportOptions& opt
   surface.reset();
   if (status != CAIRO_STATUS_SUCCESS) return std::unexpected(serialize_error(status));
   return bytes;
+}
+
+}  // namespace detail
+
+Result<Bytes> export_parts(std::span<const Part> parts, const ExportOptions& options,
+                           const typeset::Shaped* watermark) {
+  if (!watermark)
+    if (auto plain = detail::export_plain(parts, options)) return std::move(*plain);
+  return detail::export_with_cairo(parts, options, watermark);
 }
 
 Result<Bytes> export_with_watermark(const typeset::Document& document, const ExportOptions& options,

@@ -5,8 +5,10 @@
 // documents (the episodes of a serial) go one after the other into one PDF,
 // each titled one with an entry in the outline. Touches no files.
 //
-// Threads: runs wholly on the calling thread; the documents and the
-// watermark are only read and must not change during the call.
+// Threads: runs on the calling thread, which pages of plain text share with
+// up to seven threads of the call's own, all joined before it returns; the
+// documents and the watermark are only read and must not change during the
+// call.
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/shaped.hpp>
 #include <vorlan_pdf/error.hpp>
