@@ -258,6 +258,10 @@ void BM_LongImportInWindow(benchmark::State& state) {
     const auto folder = vorlan_bench::scratch_folder("vorlan-long-import");
     auto* window = new vorlan_bench::AppWindow([&](vorlan::App& app) {
       vorlan_bench::write_in(app, folder);
+      // The folder of documents' locks, as a writer's data folder holds it from the first
+      // document ever opened: that first open makes it, on a busy disk in some tens of ms.
+      std::error_code ignored;
+      std::filesystem::create_directories(vorlan::files::locks_dir(*app.recovery_path), ignored);
       app.close_overlays();
       app.new_script_open = false;
     });

@@ -90,19 +90,17 @@ Task App::update(Message message) {
   if (prefs_path) {
     prefs::Prefs record = prefs_record();
     if (!saved_prefs || *saved_prefs != record) {
+      // Written on a worker, whatever changed: the file's flush to disk takes a millisecond on
+      // a quiet disk and up to a second on a busy one, and would hold up the frame that opens a
+      // document (its recent list) or the next key (the caret place). The tickets land the
+      // writes in the order they were asked for; the window waits for its workers as it quits.
       const std::uint64_t ticket = prefs::next_ticket(*prefs_order);
-      // The caret place, noted every few seconds while the writer types, is written on a worker:
-      // the file's flush to disk would hold up the next key. Anything else is written now.
-      if (saved_prefs && prefs::differ_only_in_place(*saved_prefs, record)) {
-        task = Task::batch(
-            {std::move(task), Task::perform([order = prefs_order, ticket, file = *prefs_path,
-                                             record]() -> std::optional<Message> {
-               prefs::save_in_order(*order, ticket, file, record);
-               return std::nullopt;
-             })});
-      } else {
-        prefs::save_in_order(*prefs_order, ticket, *prefs_path, record);
-      }
+      task = Task::batch(
+          {std::move(task), Task::perform([order = prefs_order, ticket, file = *prefs_path,
+                                           record]() -> std::optional<Message> {
+             prefs::save_in_order(*order, ticket, file, record);
+             return std::nullopt;
+           })});
       saved_prefs = std::move(record);
     }
   }

@@ -41,17 +41,21 @@ std::string holder_text(const fs::path& document) {
 }
 
 // Readable by every account that can see the folder, so that each of them sees who holds the
-// document; written whole after the lock is taken.
+// document; written whole after the lock is taken. The text is written over the file's start and
+// the file then cut to it, never emptied first: a file cut to nothing is flushed to disk as it is
+// closed (the file system's guard for a file replaced by truncating it), and on a busy disk that
+// close holds up the frame that opens the document for a tenth of a second or more.
 void note_holder(const fs::path& lock, const fs::path& document) {
   std::error_code ignored;
   fs::permissions(lock,
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                       fs::perms::others_read,
                   ignored);
-  const int fd = ::open(lock.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) return;
   const std::string text = holder_text(document);
-  (void)!::write(fd, text.data(), text.size());
+  if (::pwrite(fd, text.data(), text.size(), 0) == ssize_t(text.size()))
+    (void)::ftruncate(fd, off_t(text.size()));
   ::close(fd);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "../support/app_support.hpp"
+#include "../support/pool_work.hpp"
 #include "app/startup.hpp"
 
 namespace vorlan {
@@ -309,7 +310,8 @@ TEST(Boot, ARelativeArgumentIsKeptAbsolute) {
   EXPECT_TRUE(prefs::same_path(app.recents.front(), file));
   EXPECT_EQ(app.opened.front().path, app.recents.front());
   // Started again from another folder, the remembered document opens.
-  (void)app.update(Message::dismiss_toast());  // the preferences are written after a message
+  // The preferences are written after a message, on a worker.
+  test::run_pool_work(app.update(Message::dismiss_toast()));
   const auto kept = test::read_file(b->prefs_file());
   ASSERT_NE(kept.find("rel.fountain"), std::string::npos);
   b.reset();  // that window closes first: it holds the document

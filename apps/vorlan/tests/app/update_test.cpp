@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/app_support.hpp"
+#include "../support/pool_work.hpp"
 #include "app/window/shell.hpp"
 
 namespace vorlan {
@@ -25,32 +26,53 @@ struct PrefsWatch {
 TEST(Update, WritesThePreferencesOnlyWhenAMirroredValueChanges) {
   auto b = test::boot_app();
   App& app = b->app;
-  app.update(Message::set_daily_goal(0));  // the default: nothing to write
+  const auto update = [&](Message m) { test::run_pool_work(app.update(std::move(m))); };
+  update(Message::set_daily_goal(0));  // the default: nothing to write
   EXPECT_FALSE(fs::exists(b->prefs_file()));
-  app.update(Message::set_daily_goal(750));
+  update(Message::set_daily_goal(750));
   ASSERT_TRUE(fs::exists(b->prefs_file()));
   EXPECT_NE(test::read_file(b->prefs_file()).find("daily_goal=750"), std::string::npos);
 
   // A failed write leaves no trace in the saved copy; a later identical message writes nothing.
   fs::remove(b->prefs_file());
-  app.update(Message::set_daily_goal(750));
+  update(Message::set_daily_goal(750));
   EXPECT_FALSE(fs::exists(b->prefs_file()));
-  app.update(Message::toggle_typewriter());
+  update(Message::toggle_typewriter());
   EXPECT_TRUE(fs::exists(b->prefs_file()));
+}
+
+// The preferences are written on a worker, never on the interface thread, whose frame a flush to
+// a busy disk would hold up for as long as the disk takes; writes that the workers run in any
+// order land as they were asked for.
+TEST(Update, WritesThePreferencesOnAWorkerInTheOrderAsked) {
+  test::TempDir docs;
+  const auto file = docs.path / "a.fountain";
+  test::write_file(file, "INT. A - DAY\n");
+  auto b = test::boot_app();
+  App& app = b->app;
+  const Task goal = app.update(Message::set_daily_goal(750));
+  const Task opened = app.update(Message::opened(file));  // the recent list
+  EXPECT_FALSE(fs::exists(b->prefs_file())) << "written on the interface thread";
+  test::run_pool_work(opened);
+  test::run_pool_work(goal);  // the earlier write, run last, leaves the later one in place
+  const std::string text = test::read_file(b->prefs_file());
+  EXPECT_NE(text.find("daily_goal=750"), std::string::npos) << text;
+  EXPECT_NE(text.find("a.fountain"), std::string::npos) << text;
 }
 
 TEST(Update, ARailResizeWritesTheWidthOnceWhenItEnds) {
   auto b = test::boot_app();
   App& app = b->app;
-  app.update(Message::rail_drag_start());
+  const auto update = [&](Message m) { test::run_pool_work(app.update(std::move(m))); };
+  update(Message::rail_drag_start());
   PrefsWatch watch{*b};
   for (float x : {300.0f, 320.0f, 351.4f}) {
-    app.update(Message::rail_drag_move({x, 10}));
+    update(Message::rail_drag_move({x, 10}));
     watch.check();
   }
   EXPECT_EQ(watch.writes, 0);
   EXPECT_EQ(app.rail_width, 351);
-  app.update(Message::rail_drag_end());
+  update(Message::rail_drag_end());
   watch.check();
   EXPECT_EQ(watch.writes, 1);
   EXPECT_NE(watch.last.find("rail_width=351"), std::string::npos);

@@ -162,6 +162,10 @@ TEST(DocumentLock, TheLockBesideTheDocumentNamesItsHolder) {
       {"another machine's", "pid=4242\nhost=elsewhere.example\nuser=sam\n", false},
       {"a gone process's, on this machine",
        "pid=" + std::to_string(gone) + "\nhost=" + host + "\nuser=sam\n", true},
+      {"a gone process's, longer than this one's",
+       "pid=" + std::to_string(gone) + "\nhost=" + host +
+           "\nuser=sam\nnote=" + std::string(600, 'x') + "\n",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,6 +174,9 @@ TEST(DocumentLock, TheLockBesideTheDocumentNamesItsHolder) {
     if (c.taken) {
       EXPECT_EQ(second.app.path, doc);
       EXPECT_EQ(files::lock_holder(lock)->pid, ::getpid());
+      const std::string text = test::read_file(lock);
+      EXPECT_EQ(text.find("user=sam"), std::string::npos) << text;
+      EXPECT_EQ(text.find("note="), std::string::npos) << "the gone holder's text is left over";
       continue;
     }
     EXPECT_FALSE(second.app.path);

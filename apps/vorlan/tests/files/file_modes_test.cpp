@@ -9,6 +9,7 @@
 
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "../support/pool_work.hpp"
 #include "files/files.hpp"
 #include "files/recovery.hpp"
 #include "files/recovery_lock.hpp"
@@ -73,16 +74,19 @@ TEST(FileModes, PrivateCopiesAndKeptModes) {
   for (const char* name :
        {"kept.vorlan", "kept.fountain", "kept.fdx", "kept.pdf", "kept.docx", "kept.csv"})
     ::chmod((dir / name).c_str(), 0640);
+  // The work handed to workers is run here: the preferences, which the saves' recent list
+  // changes, are written there.
+  const auto update = [&](Message m) { test::run_pool_work(app.update(std::move(m))); };
   const auto export_as = [&](files::Format format, const fs::path& path) {
-    app.update(Message::export_as_to(ExportTarget{std::uint8_t(format), path}));
+    update(Message::export_as_to(ExportTarget{std::uint8_t(format), path}));
   };
   ASSERT_TRUE(files::write_to(app, dir / "kept.fountain", true));
   ASSERT_TRUE(files::write_to(app, dir / "new.fountain", true));
   export_as(files::Format::FinalDraft, dir / "kept.fdx");
   export_as(files::Format::Word, dir / "kept.docx");
-  app.update(Message::export_to(dir / "kept.pdf"));
-  app.update(Message::export_to(dir / "new.pdf"));
-  app.update(Message::export_breakdown_to(dir / "kept.csv"));
+  update(Message::export_to(dir / "kept.pdf"));
+  update(Message::export_to(dir / "new.pdf"));
+  update(Message::export_breakdown_to(dir / "kept.csv"));
   for (const char* name : {"kept.fountain", "kept.fdx", "kept.pdf", "kept.docx", "kept.csv"})
     check(dir / name, 0640);
   check(dir / "new.fountain", 0644);

@@ -431,7 +431,7 @@ TEST(FilesRouting, OpenReturnsToTheRememberedPlace) {
   vp.bounds = {0, 0, 900, 400};
   vp.content = {900, 40000};
   const Task restored = app.update(Message::pages_scrolled(vp));
-  const auto* scroll = restored.get<Task::Widget>();
+  const auto* scroll = test::find_task<Task::Widget>(restored);
   ASSERT_NE(scroll, nullptr);
   const auto* to = std::get_if<toolkit::op::ScrollTo>(&scroll->op);
   ASSERT_NE(to, nullptr);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../support/app_support.hpp"
+#include "../support/pool_work.hpp"
 #include "rail/rail.hpp"
 #include "rail_support.hpp"
 
@@ -246,7 +247,7 @@ TEST(RailState, TabHoverAndScroll) {
   App& app = b->app;
   app.rail_hover = 1;
   app.hovered_character = "NADIA";
-  app.update(Message::set_rail_tab(2));
+  test::run_pool_work(app.update(Message::set_rail_tab(2)));
   EXPECT_EQ(app.rail_tab, 2);
   EXPECT_FALSE(app.rail_hover);
   EXPECT_FALSE(app.hovered_character);
@@ -271,14 +272,15 @@ TEST(RailState, TheWidthDragWritesThePreferencesOnce) {
   auto b = booted_with(test::lettered_scenes(1));
   App& app = b->app;
   const auto file = b->prefs_file();
-  app.update(Message::rail_drag_start());
+  const auto update = [&](Message m) { test::run_pool_work(app.update(std::move(m))); };
+  update(Message::rail_drag_start());
   const auto before = test::read_file(file);
   for (float x : {300.0f, 320.0f, 351.4f}) {
-    app.update(Message::rail_drag_move({x, 10}));
+    update(Message::rail_drag_move({x, 10}));
     EXPECT_EQ(test::read_file(file), before) << "nothing written mid-drag";
   }
   EXPECT_EQ(app.rail_width, 351.0f);
-  app.update(Message::rail_drag_end());
+  update(Message::rail_drag_end());
   EXPECT_NE(test::read_file(file).find("rail_width=351"), std::string::npos);
 }
 

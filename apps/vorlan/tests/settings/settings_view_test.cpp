@@ -8,6 +8,7 @@
 #include "../interface/ui_support.hpp"
 #include "../support/app_support.hpp"
 #include "../support/controls_support.hpp"
+#include "../support/pool_work.hpp"
 #include "interface/theme/theme.hpp"
 
 namespace vorlan {
@@ -155,12 +156,15 @@ TEST(SettingsView, PreferencesTabSendsEveryPreference) {
 }
 
 // Pressing a control of the popover: the message it sends goes through update.
-void press(App& app, std::uint8_t tab, std::string_view text) {
+Task press(App& app, std::uint8_t tab, std::string_view text) {
   app.settings_tab = tab;
   const auto all = test::controls(app.settings_view());
   const auto* c = test::find_control(all, text);
-  ASSERT_NE(c, nullptr) << text;
-  app.update(c->message);
+  if (!c) {
+    ADD_FAILURE() << "no control " << text;
+    return Task::none();
+  }
+  return app.update(c->message);
 }
 
 float first_line_height(const App& app, std::size_t block) {
@@ -217,14 +221,15 @@ TEST(SettingsView, PreferencesReachThePaletteAndThePreferencesFile) {
   press(app, 1, "1,000");
   press(app, 1, "Typewriter scrolling");
   press(app, 1, "InPage");
-  press(app, 1, "Dark page in the dark theme");
+  // The preferences are written on a worker, each time whole: the last write holds them all.
+  test::run_pool_work(press(app, 1, "Dark page in the dark theme"));
 
   const std::string file = test::read_file(b->prefs_file());
   for (const char* line : {"appearance=sepia", "contrast=1", "ui_scale=130", "daily_goal=1000",
                            "typewriter=1", "urdu_layout=inpage", "night_page=1"})
     EXPECT_NE(file.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << file;
 
-  press(app, 1, "اردو");
+  test::run_pool_work(press(app, 1, "اردو"));
   EXPECT_TRUE(app.is_urdu());
   EXPECT_NE(test::read_file(b->prefs_file()).find("ui=ur\n"), std::string::npos);
   theme::CONTRAST = false;

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "../support/app_support.hpp"
+#include "../support/pool_work.hpp"
 #include "tutorial/tutorial.hpp"
 
 namespace vorlan {
@@ -411,7 +412,7 @@ TEST(TutorialTry, TriedLessonsSurviveARestartThroughThePreferencesFile) {
   {
     auto b = test::boot_app();
     for (const char* id : {"cards", "flow", "cards", "look"})
-      b->app.update(Message::try_lesson(id));
+      test::run_pool_work(b->app.update(Message::try_lesson(id)));
     kept = test::read_file(b->prefs_file());
   }
   EXPECT_NE(kept.find("tried=cards\n"), std::string::npos) << kept;

@@ -137,6 +137,7 @@ TEST(Updater, ChecksRunDailyWhileSwitchedOnAndWhenTheAboutPopoverOpens) {
   App& app = b->app;
   const auto at = [&](std::int64_t unix) { app.clock.pinned_unix = unix; };
   app.last_update_check = 1'000'000;
+  (void)app.update(Message::modifiers_changed(0));  // the time set here goes to the preferences
   at(1'000'000 + 86'399);
   EXPECT_TRUE(app.update(Message::update_tick()).is_none());
   at(1'000'000 + 86'400);
