@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -49,15 +50,19 @@ constexpr const char* kOpenGl = "VORLAN_BENCH_OPENGL";
 int first_frame(int argc, char** argv) {
   vorlan::prepare_process();
   vorlan::set_up_logging();
-  vorlan::Launch launch = vorlan::Launch::from_process(argc, argv);
-  launch.settings.renderer =
-      std::getenv(kOpenGl) ? toolkit::Renderer::Automatic : toolkit::Renderer::Raster;
-  launch.settings.fit_screen = false;
+  vorlan::Startup startup = vorlan::Startup::from_process(argc, argv);
+  const auto prefs_path = startup.prefs_path;
+  const auto fonts = startup.fonts_dir;
   QApplication qt(argc, argv);
-  toolkit::Program<vorlan::App, vorlan::Message> program(
-      std::move(launch.settings), [startup = std::move(launch.startup)]() mutable {
-        return vorlan::App::boot(std::move(startup));
-      });
+  // The boot meanwhile, as run_window has it.
+  auto booting = std::async(std::launch::async, [startup = std::move(startup)]() mutable {
+    return vorlan::App::boot(std::move(startup));
+  });
+  toolkit::Settings settings = vorlan::window_settings(prefs_path, fonts);
+  settings.renderer =
+      std::getenv(kOpenGl) ? toolkit::Renderer::Automatic : toolkit::Renderer::Raster;
+  settings.fit_screen = false;
+  toolkit::Program<vorlan::App, vorlan::Message> program(std::move(settings), std::move(booting));
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (program.runtime().frames_drawn() > 0) ::_exit(0);
