@@ -2,7 +2,8 @@
 // command line: a whole process each time (this program run again), from its spawn to the end of
 // the first frame painted offscreen in software, with a fresh configuration folder. A two-block
 // script shows what start-up costs whatever the script; a feature of some 3,000 paragraphs in
-// English what a script adds. The counters give the child's processor time and peak memory.
+// English what a script adds. The counters give the child's processor time and peak memory, and
+// the median and slowest of the starts.
 // On a display (under xvfb-run) the same start also paints through OpenGL on the window system,
 // and, when VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the feature's
 // PDF is timed to its first window, which it maps before its first frame: the figure start-up is
@@ -16,12 +17,15 @@
 #include <QTimer>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <toolkit/run.hpp>
 
@@ -49,15 +53,19 @@ constexpr const char* kOpenGl = "VORLAN_BENCH_OPENGL";
 int first_frame(int argc, char** argv) {
   vorlan::prepare_process();
   vorlan::set_up_logging();
-  vorlan::Launch launch = vorlan::Launch::from_process(argc, argv);
-  launch.settings.renderer =
-      std::getenv(kOpenGl) ? toolkit::Renderer::Automatic : toolkit::Renderer::Raster;
-  launch.settings.fit_screen = false;
+  vorlan::Startup startup = vorlan::Startup::from_process(argc, argv);
+  const auto prefs_path = startup.prefs_path;
+  const auto fonts = startup.fonts_dir;
   QApplication qt(argc, argv);
-  toolkit::Program<vorlan::App, vorlan::Message> program(
-      std::move(launch.settings), [startup = std::move(launch.startup)]() mutable {
-        return vorlan::App::boot(std::move(startup));
-      });
+  // The boot meanwhile, as run_window has it.
+  auto booting = std::async(std::launch::async, [startup = std::move(startup)]() mutable {
+    return vorlan::App::boot(std::move(startup));
+  });
+  toolkit::Settings settings = vorlan::window_settings(prefs_path, fonts);
+  settings.renderer =
+      std::getenv(kOpenGl) ? toolkit::Renderer::Automatic : toolkit::Renderer::Raster;
+  settings.fit_screen = false;
+  toolkit::Program<vorlan::App, vorlan::Message> program(std::move(settings), std::move(booting));
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
     if (program.runtime().frames_drawn() > 0) ::_exit(0);
@@ -65,6 +73,14 @@ int first_frame(int argc, char** argv) {
   watch.start(1);
   QTimer::singleShot(60000, [] { ::_exit(3); });
   return program.exec() == 0 ? 2 : 1;
+}
+
+// The median and the slowest of the starts, beside the mean the time column gives.
+void add_spread(benchmark::State& state, std::vector<double> walls) {
+  if (walls.empty()) return;
+  std::ranges::sort(walls);
+  state.counters["median_ms"] = walls[walls.size() / 2];
+  state.counters["slowest_ms"] = walls.back();
 }
 
 fs::path scratch() {
@@ -92,6 +108,7 @@ fs::path english_script(std::size_t blocks) {
 void BM_StartToFirstFrame(benchmark::State& state) {
   const fs::path script = english_script(static_cast<std::size_t>(state.range(0)));
   double cpu = 0, peak = 0;
+  std::vector<double> walls;
   for (auto _ : state) {
     state.PauseTiming();
     // Every start meets a configuration folder of its own: no preferences, no recent files.
@@ -117,6 +134,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
     // Only the spawned process's wall time counts, not the folder's making above.
     state.SetIterationTime(run.wall_ms / 1000);
+    walls.push_back(run.wall_ms);
     cpu += run.cpu_ms;
     peak = std::max(peak, run.peak_mb);
     state.ResumeTiming();
@@ -124,6 +142,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   const auto runs = static_cast<double>(state.iterations());
   state.counters["cpu_ms"] = cpu / runs;
   state.counters["peak_MB"] = peak;
+  add_spread(state, walls);
 }
 // Painting 0 is software offscreen; 1 is OpenGL on the display, registered in main with one.
 BENCHMARK(BM_StartToFirstFrame)
@@ -149,6 +168,7 @@ void BM_PdfViewerFirstWindow(benchmark::State& state, std::string viewer) {
   const fs::path file = scratch() / "script.pdf";
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(pdf->data()), static_cast<std::streamsize>(pdf->size()));
+  std::vector<double> walls;
   for (auto _ : state) {
     const auto ms = vorlan_bench::ms_to_first_window({viewer, file.string()}, 30000);
     if (!ms) {
@@ -156,7 +176,9 @@ void BM_PdfViewerFirstWindow(benchmark::State& state, std::string viewer) {
       return;
     }
     state.SetIterationTime(*ms / 1000);
+    walls.push_back(*ms);
   }
+  add_spread(state, walls);
 }
 #endif
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTextLayout>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
@@ -378,6 +379,18 @@ bool can_make_gl() {
   return true;
 }
 
+// Finds and loads the face the first view's text is measured in, as laying out a line does: the
+// font database is read and the family matched once, here.
+void warm_default_font(const std::string& family, float size) {
+  QFont font;
+  if (!family.empty()) font.setFamily(QString::fromStdString(family));
+  font.setPixelSize(std::max(1, int(std::lround(size))));
+  QTextLayout layout(QStringLiteral("Aa"), font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+}
+
 // The interface's faces and direction on a dialog and everything in it.
 void apply_look(QWidget& dialog, const DialogLook& look) {
   if (!look.families.empty() || look.text_size > 0) {
@@ -667,6 +680,9 @@ void Runtime::Impl::paint_damage(QPainter& painter, const QRegion& region) {
 }
 
 Runtime::Runtime(Settings settings, Hooks hooks)
+    : Runtime(std::move(settings), std::move(hooks), std::function<void()>()) {}
+
+Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& ready)
     : impl_(std::make_unique<Impl>(std::move(settings), std::move(hooks))) {
   Impl& rt = *impl_;
   for (const auto& f : rt.settings.font_files)
@@ -675,6 +691,9 @@ Runtime::Runtime(Settings settings, Hooks hooks)
     if (!keep_font_data(std::move(bytes)))
       qWarning("toolkit: a font given as bytes could not be loaded");
   rt.settings.font_data.clear();
+  // While the application is made elsewhere, the default face is found and loaded: the first
+  // view's text is measured in it.
+  if (ready) warm_default_font(rt.settings.default_font, rt.settings.default_text_size);
   rt.mailbox->receiver = rt.receiver.get();
   rt.mailbox->drain = [&rt] { rt.drain(); };
   if (rt.settings.renderer == Renderer::Automatic && can_make_gl()) {
@@ -697,6 +716,7 @@ Runtime::Runtime(Settings settings, Hooks hooks)
   QObject::connect(&rt.redraw_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
   rt.frame_timer.setSingleShot(true);
   QObject::connect(&rt.frame_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
+  if (ready) ready();
   if (rt.hooks.scale) rt.scale = std::clamp(rt.hooks.scale(), 0.25f, 8.0f);
   rt.apply_min_size();
   rt.host->resize(int(rt.settings.size.width * rt.scale), int(rt.settings.size.height * rt.scale));

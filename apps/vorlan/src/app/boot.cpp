@@ -178,6 +178,20 @@ std::pair<App, Task> App::boot(Startup startup) {
     files::sweep_at_start(app);
     (void)files::offer_leftover(app);
   }
+  // What the start changed in the preferences (the document opened joins the recent list) is
+  // written on a worker: the file's flush to disk would hold up the first frame.
+  if (app.prefs_path) {
+    prefs::Prefs record = app.prefs_record();
+    if (!app.saved_prefs || *app.saved_prefs != record) {
+      const std::uint64_t ticket = prefs::next_ticket(*app.prefs_order);
+      tasks.push_back(Task::perform([order = app.prefs_order, ticket, file = *app.prefs_path,
+                                     record]() -> std::optional<Message> {
+        prefs::save_in_order(*order, ticket, file, record);
+        return std::nullopt;
+      }));
+      app.saved_prefs = std::move(record);
+    }
+  }
   app.check_after_first_frame = updater::update_due(app);
   tasks.push_back(Task::color_scheme([](toolkit::ColorScheme scheme) {
     return Message::system_theme(scheme == toolkit::ColorScheme::Light ? 1 : 0);

@@ -63,10 +63,14 @@ Launch Launch::from_process(int argc, char** argv) {
 
 int run_window(int argc, char** argv, AfterBoot after_boot) {
   set_up_logging();
-  Launch launch = Launch::from_process(argc, argv);
-  return toolkit::run(
-      argc, argv, std::move(launch.settings),
-      [startup = std::move(launch.startup), after_boot]() mutable {
+  Startup startup = Startup::from_process(argc, argv);
+  // The application boots on a thread of its own while the interface fonts are read and loaded
+  // and the window is made.
+  const auto prefs_path = startup.prefs_path;
+  const auto fonts = startup.fonts_dir;
+  return toolkit::run_booting_meanwhile(
+      argc, argv, [&] { return window_settings(prefs_path, fonts); },
+      [startup = std::move(startup), after_boot]() mutable {
         auto [app, task] = App::boot(std::move(startup));
         if (!after_boot) return std::pair{std::move(app), std::move(task)};
         Task then = after_boot(app);

@@ -36,7 +36,8 @@ struct Launch {
 // after the boot's own. The shipped program has none; test programs drive it through one.
 using AfterBoot = Task (*)(const App& app);
 
-// Runs the application until its window closes; the toolkit's exit code.
+// Runs the application until its window closes; the toolkit's exit code. The boot runs on a
+// thread of its own while the window is made, and `after_boot` with it.
 int run_window(int argc, char** argv, AfterBoot after_boot = nullptr);
 
 }  // namespace vorlan

@@ -164,6 +164,7 @@ void finish_rest_before(App& app, Message::Tag tag) {
     case Tag::PendingTextFrame:
     case Tag::WindowFocus:
     case Tag::WindowResized:
+    case Tag::SystemTheme:
     case Tag::PagesScrolled:
     case Tag::ContentsScrolled:
     case Tag::ImportProgress:

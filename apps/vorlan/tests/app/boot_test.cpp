@@ -19,6 +19,13 @@ namespace {
 namespace fs = std::filesystem;
 using vorlan_core::lang::ScriptLanguage;
 
+// Runs the work a task hands to the pool, as the toolkit would after the first frame.
+void run_performed(const Task& task) {
+  if (const auto* batch = task.get<Task::Batch>())
+    for (const auto& inner : batch->tasks) run_performed(inner);
+  if (const auto* perform = task.get<Task::Perform>()) (void)perform->work();
+}
+
 TEST(Startup, ChoosesTheFirstDocument) {
   test::TempDir dir;
   const auto fountain = dir.path / "a.fountain";
@@ -309,8 +316,11 @@ TEST(Boot, ARelativeArgumentIsKeptAbsolute) {
   EXPECT_TRUE(app.recents.front().is_absolute());
   EXPECT_TRUE(prefs::same_path(app.recents.front(), file));
   EXPECT_EQ(app.opened.front().path, app.recents.front());
-  // Started again from another folder, the remembered document opens.
-  // The preferences are written after a message, on a worker.
+  // Started again from another folder, the remembered document opens. What the start changed in
+  // the preferences is written on a worker, never before the first frame; so is what a message
+  // changes.
+  EXPECT_FALSE(fs::exists(b->prefs_file()));
+  run_performed(b->first);
   test::run_pool_work(app.update(Message::dismiss_toast()));
   const auto kept = test::read_file(b->prefs_file());
   ASSERT_NE(kept.find("rel.fountain"), std::string::npos);

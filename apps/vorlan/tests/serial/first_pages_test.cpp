@@ -122,8 +122,10 @@ TEST(FirstPages, WhatReadsMoreThanThePagesInViewHasTheRestMadeFirst) {
   App& app = b->app;
   open_long_serial(app, b->dir.path, 2);
   ASSERT_TRUE(serial::rest_under_way(app));
-  // A tick that scrolls or blinks draws only: the first pages stay.
+  // A tick that scrolls or blinks draws only, as does the desktop's answer to the start's
+  // question of light or dark (which may come before the first frame): the first pages stay.
   (void)app.update(Message::caret_blink());
+  (void)app.update(Message::system_theme(1));
   EXPECT_TRUE(serial::rest_under_way(app));
   // A key edits the script: the whole layout is made before it is handled.
   (void)app.update(test::character("x"));

@@ -5,6 +5,8 @@
 //   Element view() const;
 // and optionally title(), theme(), subscription(), scale_factor() and dialog_look() const.
 #include <QApplication>
+#include <future>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -107,17 +109,30 @@ void execute(Runtime& rt, Task<Message> task) {
 template <class App, class Message>
 class Program {
  public:
+  using Booted = std::pair<App, Task<Message>>;
+
   template <class Boot>
   Program(Settings settings, Boot boot) : Program(std::move(settings), boot(), 0) {}
+  // The application booting on another thread: the window, its fonts and the default face are
+  // made meanwhile, and the application is waited for only when the window needs it. What the
+  // boot throws is thrown here.
+  Program(Settings settings, std::future<Booted> booting)
+      : runtime_(std::move(settings), hooks(), [this, &booting] {
+          Booted booted = booting.get();
+          app_.emplace(std::move(booted.first));
+          first_ = std::move(booted.second);
+        }) {
+    execute(runtime_, std::move(first_));
+  }
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  App& app() { return app_; }
+  App& app() { return *app_; }
   Runtime& runtime() { return runtime_; }
   int exec() { return runtime_.exec(); }
 
  private:
-  Program(Settings settings, std::pair<App, Task<Message>> booted, int)
+  Program(Settings settings, Booted booted, int)
       : app_(std::move(booted.first)), runtime_(std::move(settings), hooks()) {
     execute(runtime_, std::move(booted.second));
   }
@@ -125,23 +140,24 @@ class Program {
   Runtime::Hooks hooks() {
     Runtime::Hooks h;
     h.update = [this](std::any m) {
-      if (auto* msg = std::any_cast<Message>(&m)) execute(runtime_, app_.update(std::move(*msg)));
+      if (auto* msg = std::any_cast<Message>(&m)) execute(runtime_, app_->update(std::move(*msg)));
     };
-    h.view = [this] { return std::as_const(app_).view(); };
+    h.view = [this] { return std::as_const(*app_).view(); };
     if constexpr (requires(const App& a) { a.title(); })
-      h.title = [this] { return std::string(std::as_const(app_).title()); };
+      h.title = [this] { return std::string(std::as_const(*app_).title()); };
     if constexpr (requires(const App& a) { a.theme(); })
-      h.theme = [this] { return std::as_const(app_).theme(); };
+      h.theme = [this] { return std::as_const(*app_).theme(); };
     if constexpr (requires(const App& a) { a.scale_factor(); })
-      h.scale = [this] { return float(std::as_const(app_).scale_factor()); };
+      h.scale = [this] { return float(std::as_const(*app_).scale_factor()); };
     if constexpr (requires(const App& a) { a.dialog_look(); })
-      h.dialogs = [this] { return DialogLook(std::as_const(app_).dialog_look()); };
+      h.dialogs = [this] { return DialogLook(std::as_const(*app_).dialog_look()); };
     if constexpr (requires(const App& a) { a.subscription(); })
-      h.subscriptions = [this] { return erase<Message>(std::as_const(app_).subscription()); };
+      h.subscriptions = [this] { return erase<Message>(std::as_const(*app_).subscription()); };
     return h;
   }
 
-  App app_;
+  std::optional<App> app_;  // set before the runtime calls a hook
+  Task<Message> first_;     // the boot's task, while the runtime is made
   Runtime runtime_;
 };
 
@@ -157,6 +173,20 @@ int run(int argc, char** argv, Settings settings, Boot boot) {
   using Message = typename Booted::second_type::message_type;
   QApplication qt(argc, argv);
   Program<App, Message> program(std::move(settings), std::move(boot));
+  return program.exec();
+}
+
+// The same, the application booting on a thread of its own from the moment the Qt application
+// exists while `settings` makes the window's settings and the window is made. The boot must not
+// touch Qt.
+template <class Boot, class MakeSettings>
+int run_booting_meanwhile(int argc, char** argv, MakeSettings settings, Boot boot) {
+  using Booted = BootResult<Boot>;
+  using App = typename Booted::first_type;
+  using Message = typename Booted::second_type::message_type;
+  QApplication qt(argc, argv);
+  std::future<Booted> booting = std::async(std::launch::async, std::move(boot));
+  Program<App, Message> program(settings(), std::move(booting));
   return program.exec();
 }
 

@@ -88,6 +88,10 @@ class Runtime {
 
   // A QApplication must exist.
   Runtime(Settings settings, Hooks hooks);
+  // The same, for an application still being made elsewhere: the fonts are loaded, the default
+  // face made ready and the window made before `ready` is called, and the hooks are called only
+  // after it has returned.
+  Runtime(Settings settings, Hooks hooks, const std::function<void()>& ready);
   ~Runtime();
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
