@@ -38,6 +38,11 @@
 #include "support/feature_script.hpp"
 #include "support/writer_folder.hpp"
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VORLAN_BENCH_CALLGRIND 1
+#endif
+
 namespace {
 
 using vorlan::App;
@@ -111,9 +116,13 @@ double cpu_seconds(clockid_t clock) {
 }
 
 // One key injected and its frame drawn, in a function of its own that a profiler can be told
-// to count alone (callgrind's --toggle-collect=*timed_key*).
+// to count alone. Under callgrind (--toggle-collect=*timed_key*) each key's count is written on
+// its own, so that a key that a timer's message happened to follow can be told from the others.
 [[gnu::noinline]] void timed_key(Writing& w, const toolkit::event::KeyPressed& press) {
   w.window->key(press);
+#ifdef VORLAN_BENCH_CALLGRIND
+  CALLGRIND_DUMP_STATS_AT("timed key");
+#endif
 }
 
 // The median, the 95th percentile and the slowest of the timed keys, in milliseconds.

@@ -382,6 +382,11 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
 
 }  // namespace
 
+// How far beyond the list's visible part rows are built, in pixels. A scroll is a message whose
+// update builds the rows for the new offset before the frame that shows it, so a few rows' room
+// is enough; every row built costs each frame of the window, a typed key's too.
+constexpr float kRowsBeyond = 200;
+
 Element scene_list(const App& app, const RailFrame& f) {
   // Kept with the rail's data from frame to frame.
   const RailRows& rows = rail_rows(*f.data, app.is_urdu(), app.tag_tray);
@@ -401,7 +406,7 @@ Element scene_list(const App& app, const RailFrame& f) {
   const std::uint64_t frame_inputs = scene_list_inputs(app, f);
   std::size_t old = 0;
   std::vector<Element> column = toolkit::virtual_rows(
-      toolkit::rows_within_tops(rows.tops, offset - 600, offset + visible + 600),
+      toolkit::rows_within_tops(rows.tops, offset - kRowsBeyond, offset + visible + kRowsBeyond),
       [&](std::size_t i, std::vector<Element>& out) {
         const float height = i < heights.size() ? heights[i] : rail::kUnknownRow;
         const auto& block = blocks[f.scenes[i].index];
