@@ -18,8 +18,10 @@
 // two followed after a typed character from the pages placed again.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <QEventLoop>
 #include <QTimer>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -35,6 +37,11 @@
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
 #include "support/writer_folder.hpp"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define VORLAN_BENCH_CALLGRIND 1
+#endif
 
 namespace {
 
@@ -101,6 +108,23 @@ void pause_between_keys() {
   loop.exec();
 }
 
+// CPU seconds of the calling thread, or of the whole process.
+double cpu_seconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// One key injected and its frame drawn, in a function of its own that a profiler can be told
+// to count alone. Under callgrind (--toggle-collect=*timed_key*) each key's count is written on
+// its own, so that a key that a timer's message happened to follow can be told from the others.
+[[gnu::noinline]] void timed_key(Writing& w, const toolkit::event::KeyPressed& press) {
+  w.window->key(press);
+#ifdef VORLAN_BENCH_CALLGRIND
+  CALLGRIND_DUMP_STATS_AT("timed key");
+#endif
+}
+
 // The median, the 95th percentile and the slowest of the timed keys, in milliseconds.
 void spread(benchmark::State& state, std::vector<double> seconds) {
   if (seconds.empty()) return;
@@ -110,6 +134,37 @@ void spread(benchmark::State& state, std::vector<double> seconds) {
   state.counters["p95_ms"] = at(0.95) * 1e3;
   state.counters["max_ms"] = seconds.back() * 1e3;
 }
+
+// What the timed keys cost in CPU: the median on the interface thread for the key to its frame
+// (key_cpu_ms), and what the other threads spent a key, its pauses and untimed keys included
+// (others_cpu_ms).
+struct CpuSpent {
+  std::vector<double> key;
+  double others = 0;
+  double thread_from = 0, process_from = 0;
+
+  void begin_iteration() {
+    thread_from = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+    process_from = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
+  }
+  void end_iteration() {
+    const double thread = cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - thread_from;
+    others += cpu_seconds(CLOCK_PROCESS_CPUTIME_ID) - process_from - thread;
+  }
+  // One key timed: its thread's CPU.
+  template <class F>
+  void key_of(F&& f) {
+    const double from = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+    f();
+    key.push_back(cpu_seconds(CLOCK_THREAD_CPUTIME_ID) - from);
+  }
+  void report(benchmark::State& state) {
+    if (key.empty()) return;
+    std::ranges::sort(key);
+    state.counters["key_cpu_ms"] = key[key.size() / 2] * 1e3;
+    state.counters["others_cpu_ms"] = others / double(key.size()) * 1e3;
+  }
+};
 
 void counters(benchmark::State& state, Writing& w, std::size_t frames) {
   state.counters["pages"] = double(w.app().document.pages.size());
@@ -130,22 +185,26 @@ void BM_TypedCharacter(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) w.window->key(a), w.window->key(back);  // first-edit caches
   std::size_t frames = 0;
   std::vector<double> times;
+  CpuSpent cpu;
   for (auto _ : state) {
+    cpu.begin_iteration();
     if (paced) pause_between_keys();
     const std::size_t before = w.window->frames();
     const auto start = Clock::now();
-    w.window->key(a);
+    cpu.key_of([&] { timed_key(w, a); });
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(took);
     times.push_back(took);
     frames += w.window->frames() - before;
     if (paced) pause_between_keys();
     w.window->key(back);
+    cpu.end_iteration();
   }
   if (w.app().editor.script.blocks[w.block].text.size() != length)
     state.SkipWithError("the keys did not reach the script");
   counters(state, w, frames);
   spread(state, std::move(times));
+  cpu.report(state);
 }
 BENCHMARK(BM_TypedCharacter)
     ->ArgNames({"copies", "paced"})
@@ -213,19 +272,23 @@ void BM_CaretMove(benchmark::State& state) {
   bool go_right = true;
   std::size_t frames = 0;
   std::vector<double> times;
+  CpuSpent cpu;
   for (auto _ : state) {
+    cpu.begin_iteration();
     if (paced) pause_between_keys();
     const std::size_t before = w.window->frames();
     const auto start = Clock::now();
-    w.window->key(go_right ? right : left);
+    cpu.key_of([&] { timed_key(w, go_right ? right : left); });
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(took);
     times.push_back(took);
     frames += w.window->frames() - before;
     go_right = !go_right;
+    cpu.end_iteration();
   }
   counters(state, w, frames);
   spread(state, std::move(times));
+  cpu.report(state);
 }
 BENCHMARK(BM_CaretMove)
     ->ArgNames({"copies", "paced"})

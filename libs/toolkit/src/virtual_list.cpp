@@ -43,6 +43,8 @@ std::vector<Element> virtual_rows(
 std::vector<Element> virtual_rows(
     const RowWindow& w, const std::function<void(std::size_t, std::vector<Element>&)>& build) {
   std::vector<Element> out;
+  // A row is seldom more than two children: the list is made once at its length.
+  out.reserve(2 * (w.end - std::min(w.first, w.end)) + 2);
   if (w.before > 0) out.push_back(space(Shrink, Fixed(w.before)));
   for (std::size_t i = w.first; i < w.end; ++i) build(i, out);
   if (w.after > 0) out.push_back(space(Shrink, Fixed(w.after)));

@@ -65,10 +65,16 @@ void relayout(App& app) {
   const auto touched = app.editor.take_touched();
   app.document = vorlan_layout::typeset::retypeset(*app.typesetter, app.editor.script,
                                                    std::move(app.document), touched, placed);
-  follow_layout(app.page_lines, app.document, app.page_slots, placed);
+  // The pages in view are drawn again only where their lines changed.
+  const auto visible =
+      page_geometry::visible_pages(app.scroll_y, app.viewport_height, app.page_pitch());
+  std::vector<ChangedRows> changed;
+  follow_layout(app.page_lines, app.document, app.page_slots, placed, {visible.first, visible.last},
+                changed);
   follow_scene_positions(app, placed);
   ++app.layout_pass;
   follow_kept_rail_data(app, touched, placed);
+  pages::draw_changed_rows(app, changed);
   app.render_visible();
 }
 

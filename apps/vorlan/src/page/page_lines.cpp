@@ -1,6 +1,9 @@
 #include "page/page_lines.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <utility>
 
 #include "page/page_follow.hpp"
@@ -32,6 +35,72 @@ void take_page(PageRecord& record, const Document& document, std::size_t page) {
     record.shaped[i] = rows[i].shaped < document.shaped.size()
                            ? document.shaped[rows[i].shaped]
                            : std::shared_ptr<const vorlan_layout::typeset::Shaped>();
+}
+
+// One line of a page as drawn: its identity and how far its ink may reach, in page points.
+struct DrawnLine {
+  LineRef ref;
+  float top = 0;
+  float bottom = 0;
+};
+
+bool before(const LineRef& a, const LineRef& b) {
+  if (a.shaped != b.shaped) return std::less<>()(a.shaped, b.shaped);
+  if (a.line != b.line) return a.line < b.line;
+  const auto ax = std::bit_cast<std::uint32_t>(a.x), bx = std::bit_cast<std::uint32_t>(b.x);
+  if (ax != bx) return ax < bx;
+  return std::bit_cast<std::uint32_t>(a.y) < std::bit_cast<std::uint32_t>(b.y);
+}
+
+// The lines of `rows`, their paragraphs given by `shaped_at(i)` for row i, in identity order.
+template <class ShapedAt>
+std::vector<DrawnLine> drawn_lines(const std::vector<vorlan_layout::typeset::PageRow>& rows,
+                                   ShapedAt shaped_at) {
+  std::vector<DrawnLine> out;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& row = rows[i];
+    const vorlan_layout::typeset::Shaped* shaped = shaped_at(i);
+    if (!shaped) continue;
+    const auto& lines = shaped->layout.lines;
+    // The rasteriser draws a line wherever its box, grown by twice the paragraph's largest
+    // size, meets the rows it draws.
+    const float pad = 2 * std::max(shaped->size, shaped->urdu_size);
+    const auto end = std::min<std::uint64_t>(row.line_end, lines.size());
+    for (std::uint64_t k = row.line_start; k < end; ++k)
+      out.push_back(
+          {{shaped, k, row.x, row.y}, lines[k].top + row.y - pad, lines[k].bottom + row.y + pad});
+  }
+  std::ranges::sort(out,
+                    [](const DrawnLine& a, const DrawnLine& b) { return before(a.ref, b.ref); });
+  return out;
+}
+
+// Where the page's lines in the record and in the document differ; none when they do not, or
+// when a line's place is not a finite number.
+std::optional<std::pair<float, float>> changed_extent(const PageRecord& record,
+                                                      const Document& document, std::size_t page) {
+  const auto& rows = document.pages[page].rows;
+  const auto was = drawn_lines(record.rows, [&](std::size_t i) {
+    return i < record.shaped.size() ? record.shaped[i].get() : nullptr;
+  });
+  const auto now = drawn_lines(rows, [&](std::size_t i) { return shaped_of(document, rows[i]); });
+  float top = std::numeric_limits<float>::infinity(), bottom = -top;
+  const auto take = [&](const DrawnLine& l) {
+    top = std::min(top, l.top);
+    bottom = std::max(bottom, l.bottom);
+  };
+  std::size_t a = 0, b = 0;
+  while (a < was.size() || b < now.size()) {
+    if (b == now.size() || (a < was.size() && before(was[a].ref, now[b].ref))) {
+      take(was[a++]);
+    } else if (a == was.size() || before(now[b].ref, was[a].ref)) {
+      take(now[b++]);
+    } else {
+      ++a, ++b;
+    }
+  }
+  if (!(top <= bottom) || !std::isfinite(top) || !std::isfinite(bottom)) return std::nullopt;
+  return std::pair{top, bottom};
 }
 
 }  // namespace
@@ -75,6 +144,13 @@ void follow_layout(PageLines& lines, const Document& document, std::vector<PageS
 
 void follow_layout(PageLines& lines, const Document& document, std::vector<PageSlot>& slots,
                    const std::optional<vorlan_layout::typeset::PlacedAgain>& placed) {
+  std::vector<ChangedRows> unused;
+  follow_layout(lines, document, slots, placed, {1, 0}, unused);
+}
+
+void follow_layout(PageLines& lines, const Document& document, std::vector<PageSlot>& slots,
+                   const std::optional<vorlan_layout::typeset::PlacedAgain>& placed,
+                   WatchedPages watched, std::vector<ChangedRows>& changed) {
   const std::size_t count = document.pages.size();
   slots.resize(count);
   const bool same_height = lines.page_height == document.page_height;
@@ -104,8 +180,16 @@ void follow_layout(PageLines& lines, const Document& document, std::vector<PageS
       lines.pages.back().bands = std::exchange(scratch, PageBands{});
     } else {
       auto& bands = lines.pages[p].bands;
+      auto& dirty = slots[p].dirty;
+      const bool clean = slots[p].raster && std::ranges::none_of(dirty, std::identity());
+      bool marked = false;
       for (std::size_t b = 0; b < kPageBands; ++b)
-        if (bands[b] != scratch[b]) slots[p].dirty[b] = true;
+        if (bands[b] != scratch[b]) dirty[b] = marked = true;
+      // The old record still holds the paragraphs it names: the lines that changed are found
+      // before it is replaced.
+      if (clean && marked && same_height && p >= watched.first && p <= watched.last)
+        if (const auto extent = changed_extent(lines.pages[p], document, p))
+          changed.push_back({p, extent->first, extent->second});
       std::swap(bands, scratch);  // the old lists' room is used for the next page
     }
     take_page(lines.pages[p], document, p);

@@ -304,6 +304,34 @@ bool App::uncover() {
 
 namespace vorlan::pages {
 
+void draw_changed_rows(App& app, const std::vector<ChangedRows>& changed) {
+  if (changed.empty() || !app.page_renderer || files::preview_of(app)) return;
+  const float z = app.shown_zoom();
+  const auto visible = geo::visible_pages(app.scroll_y, app.viewport_height,
+                                          geo::pitch(z, app.document.page_height));
+  const float scale = geo::render_scale(z, app.ui_scale, app.device_ratio);
+  auto [width, height] = geo::raster_size(app.document.page_width, app.document.page_height, scale);
+  width = std::min(width, vorlan_render::kMaxBandSide);
+  height = std::min(height, vorlan_render::kMaxBandSide);
+  const std::size_t count = std::min(app.page_slots.size(), app.document.pages.size());
+  for (const ChangedRows& c : changed) {
+    if (c.page < visible.first || c.page > visible.last || c.page >= count) continue;
+    PageSlot& slot = app.page_slots[c.page];
+    if (!slot.raster || slot.raster->width != width || slot.raster->height != height) continue;
+    const auto row = [&](float points, auto round) {
+      return std::uint32_t(std::clamp(round(points * scale), 0.0f, float(height)));
+    };
+    const std::uint32_t from = row(c.top, [](float v) { return std::floor(v); });
+    const std::uint32_t to = row(c.bottom, [](float v) { return std::ceil(v); });
+    if (from < to) {
+      draw_band(*app.page_renderer, app.document, c.page, scale, *slot.raster, from, to);
+      ++app.render_counter;
+      geo::log_rows(*slot.raster, app.render_counter, from, to);
+    }
+    slot.dirty.fill(false);
+  }
+}
+
 std::size_t raster_budget_for(std::size_t budget, std::size_t pages) {
   return pages > kLongScriptPages ? budget / 4 : budget;
 }

@@ -91,6 +91,9 @@ struct RailData {
     std::size_t scene = 0;
     std::uint64_t key = 0;
     Element element;
+    // Of what the row is made from (its heading, block and place among the rows): a row made
+    // from the same is the same row, found without working out its texts again.
+    std::uint64_t inputs = 0;
   };
   mutable std::vector<BuiltRow> built_rows;
   // The progress block as last built, with the key of everything it shows (rail_progress.cpp).

@@ -284,6 +284,54 @@ std::uint64_t scene_row_key(const App& app, const RowState& r, float base_height
   return k.value;
 }
 
+// What every row of the list is made from alike: the interface's language, look and drag, and
+// the words that headings are read with.
+std::uint64_t scene_list_inputs(const App& app, const RailFrame& f) {
+  toolkit::MemoKey k;
+  k.add(std::uint64_t(app.ui_language))
+      .add(std::uint64_t(theme::MODE))
+      .add(theme::CONTRAST)
+      .add(f.rtl)
+      .add(rail_drag_on(app))
+      .add(app.tag_tray.has_value())
+      .add(std::uint64_t(app.tag_tray.value_or(0)))
+      .add(std::uint64_t(app.tray_hover));
+  for (const auto& [key, word] : app.editor.script.vocabulary.words)
+    k.add(key.first).add(std::uint64_t(key.second)).add(std::string_view(word));
+  return k.value;
+}
+
+// What one row is made from beside those: its place and marks, its heading and the block before
+// it (a centred line there titles a heading without a place), its length, label and page.
+std::uint64_t scene_row_inputs(const App& app, const RailFrame& f, const RowState& r,
+                               std::uint64_t frame, float base_height, float length,
+                               const std::string& label, bool being_read, const std::string* page) {
+  const auto& blocks = app.editor.script.blocks;
+  const auto& block = blocks[r.block];
+  toolkit::MemoKey k{frame};
+  k.add(std::uint64_t(r.index))
+      .add(std::uint64_t(r.count))
+      .add(std::uint64_t(r.block))
+      .add(std::uint64_t(r.tag))
+      .add(r.bookmark)
+      .add(r.note)
+      .add(r.current)
+      .add(r.hovered)
+      .add(r.pressed)
+      .add(base_height)
+      .add(std::string_view(f.scenes[r.index].heading))
+      .add(block.story_day.has_value())
+      .add(std::uint64_t(block.story_day.value_or(0)))
+      .add(length)
+      .add(std::string_view(label))
+      .add(being_read)
+      .add(page != nullptr)
+      .add(page ? std::string_view(*page) : std::string_view());
+  if (r.block > 0 && blocks[r.block - 1].kind == ElementKind::Centered)
+    k.add(std::string_view(blocks[r.block - 1].text));
+  return k.value;
+}
+
 // The page the scene starts on, shown unless the row's tools take its place.
 std::optional<std::string> page_label(const App& app, const RailFrame& f, const RowState& r) {
   if (tools_shown(r)) return std::nullopt;
@@ -334,6 +382,11 @@ Element scene_row(const App& app, const RailFrame& f, const RowState& r, float b
 
 }  // namespace
 
+// How far beyond the list's visible part rows are built, in pixels. A scroll is a message whose
+// update builds the rows for the new offset before the frame that shows it, so a few rows' room
+// is enough; every row built costs each frame of the window, a typed key's too.
+constexpr float kRowsBeyond = 200;
+
 Element scene_list(const App& app, const RailFrame& f) {
   // Kept with the rail's data from frame to frame.
   const RailRows& rows = rail_rows(*f.data, app.is_urdu(), app.tag_tray);
@@ -350,9 +403,10 @@ Element scene_list(const App& app, const RailFrame& f) {
   const float offset = app.rail_scroll_offset;
   const std::string none;
   std::vector<RailData::BuiltRow> last = std::move(f.data->built_rows), built;
+  const std::uint64_t frame_inputs = scene_list_inputs(app, f);
   std::size_t old = 0;
   std::vector<Element> column = toolkit::virtual_rows(
-      toolkit::rows_within_tops(rows.tops, offset - 600, offset + visible + 600),
+      toolkit::rows_within_tops(rows.tops, offset - kRowsBeyond, offset + visible + kRowsBeyond),
       [&](std::size_t i, std::vector<Element>& out) {
         const float height = i < heights.size() ? heights[i] : rail::kUnknownRow;
         const auto& block = blocks[f.scenes[i].index];
@@ -367,23 +421,34 @@ Element scene_list(const App& app, const RailFrame& f) {
                    .pressed = rail_drag_on(app) && app.scene_drag->scene == i};
         const float base = app.tag_tray == r.block ? height - 32 : height;
         out.push_back(drop_slot(slot == i));
-        const SceneRowText t = scene_row_text(app, f, i, scene_length(app, *f.data, i));
+        const float length = scene_length(app, *f.data, i);
         const std::string& label = i < f.labels.size() ? f.labels[i] : none;
         const bool being_read = reading == r.block;
         const auto page = page_label(app, f, r);
+        const std::uint64_t inputs = scene_row_inputs(app, f, r, frame_inputs, base, length, label,
+                                                      being_read, page ? &*page : nullptr);
+        while (old < last.size() && last[old].scene < i) ++old;
+        const bool kept = old < last.size() && last[old].scene == i;
+        // Made from the same as in the last frame: the same row, its texts not worked out again.
+        if (kept && last[old].inputs == inputs) {
+          out.push_back(last[old].element);
+          built.push_back(std::move(last[old++]));
+          return;
+        }
+        const SceneRowText t = scene_row_text(app, f, i, length);
         const std::uint64_t key =
             scene_row_key(app, r, base, t, label, being_read, page ? &*page : nullptr);
         // The row as the last frame built it while it shows the same: a key typed into the
         // script seldom changes a row, and building one costs many times copying it.
         const std::uint64_t whole = toolkit::MemoKey{key}.add(rail_drag_on(app)).value;
-        while (old < last.size() && last[old].scene < i) ++old;
-        if (old < last.size() && last[old].scene == i && last[old].key == whole) {
+        if (kept && last[old].key == whole) {
           out.push_back(last[old].element);
           built.push_back(std::move(last[old++]));
+          built.back().inputs = inputs;
           return;
         }
         out.push_back(scene_row(app, f, r, base, t, label, being_read, page, key));
-        built.push_back({i, whole, out.back()});
+        built.push_back({i, whole, out.back(), inputs});
       });
   f.data->built_rows = std::move(built);
   column.push_back(drop_slot(slot == f.scenes.size()));
