@@ -9,8 +9,10 @@
 // the key to the drawn frame and taken back by an untimed Backspace.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <vorlan_store/image.hpp>
 
@@ -22,18 +24,31 @@
 namespace {
 
 using vorlan_bench::AppWindow;
+using Clock = std::chrono::steady_clock;
+
+// The median and the slowest of the timed frames or keys, in milliseconds.
+void spread(benchmark::State& state, std::vector<double> seconds) {
+  if (seconds.empty()) return;
+  std::ranges::sort(seconds);
+  state.counters["p50_ms"] = seconds[(seconds.size() - 1) / 2] * 1e3;
+  state.counters["max_ms"] = seconds.back() * 1e3;
+}
 
 void wheel_frames(benchmark::State& state, AppWindow& window) {
   const toolkit::Point over{800, 500};
   window.runtime().inject(toolkit::event::PointerMoved{over});
   window.settle();
   float turn = -3;
+  std::vector<double> seconds;
   for (auto _ : state) {
+    const auto start = Clock::now();
     window.runtime().inject(
         toolkit::event::WheelScrolled{toolkit::event::WheelScrolled::Unit::Lines, {0, turn}, over});
     window.settle();
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     turn = -turn;
   }
+  spread(state, std::move(seconds));
   state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
   state.counters["frames"] = double(window.frames());
 }
@@ -97,16 +112,18 @@ AppWindow& feature_window() {
 
 // A letter typed into the focused field and taken back, the letter's frame timed.
 void letters(benchmark::State& state, AppWindow& window) {
-  using Clock = std::chrono::steady_clock;
   const auto a = vorlan_bench::typed("a");
   const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
   for (int i = 0; i < 3; ++i) window.key(a), window.key(back);  // first-frame caches
+  std::vector<double> seconds;
   for (auto _ : state) {
     const auto start = Clock::now();
     window.key(a);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(seconds.back());
     window.key(back);
   }
+  spread(state, std::move(seconds));
   state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
 }
 
@@ -133,18 +150,20 @@ std::string pasted(const vorlan::App& app) {
 }
 
 void BM_FindPaste(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   AppWindow& window = feature_window();
   window.app().close_overlays();
   window.send(vorlan::Message::open_find(false));
   window.finish();
   const std::string text = pasted(window.app());
+  std::vector<double> seconds;
   for (auto _ : state) {
     const auto start = Clock::now();
     window.send(vorlan::Message::find_input(text));
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(seconds.back());
     window.send(vorlan::Message::find_input(""));
   }
+  spread(state, std::move(seconds));
   state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
   window.send(vorlan::Message::close_find());
   window.finish();

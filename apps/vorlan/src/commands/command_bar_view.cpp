@@ -186,8 +186,14 @@ Element rows(const App& app) {
       toolkit::column(std::move(list), {.padding = Padding(commands::kListPadding), .width = Fill}),
       {.id = "command-rows",
        .scrollbar = {10, 0, 10, true},
+       // The bar reads where the list stands and how high it shows, never its content's extent:
+       // a report that differs from what this view was built with only in the rows' extent (the
+       // list filtered anew by a letter) posts nothing, so that a letter builds one view.
        .on_scroll =
-           [](const toolkit::Viewport& v) { return std::any(Message::popover_list_scrolled(v)); },
+           [offset = seen.offset, bounds = seen.bounds](const toolkit::Viewport& v) {
+             if (v.offset == offset && v.bounds == bounds) return std::any();
+             return std::any(Message::popover_list_scrolled(v));
+           },
        .width = Fill,
        .height = Shrink,
        .style = &theme::scrollbar});
