@@ -66,6 +66,17 @@ std::string file_name(const std::filesystem::path& path) {
   return out;
 }
 
+// A scene's heading as its row shows it, upper-cased. Headings are mostly ASCII, which
+// upper-cases a byte at a time without the case tables.
+std::string shown_heading(std::string_view text) {
+  if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return vorlan_core::text::to_upper(text);
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
@@ -415,7 +426,7 @@ void conditional_entries(const App& app, Builder& b) {
   std::int64_t ordinal = 0;
   for (const auto& block : script.blocks)
     if (block.kind == ElementKind::SceneHeading)
-      b.add_text(vorlan_core::text::to_upper(block.text), Code::value(70, ordinal++), "");
+      b.add_text(shown_heading(block.text), Code::value(70, ordinal++), "");
 }
 
 }  // namespace
