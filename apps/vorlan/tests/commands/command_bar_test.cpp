@@ -373,6 +373,12 @@ TEST(CommandBarWindow, ALetterBuildsTheViewOnce) {
     ASSERT_TRUE(list);
     EXPECT_FLOAT_EQ(app.popover_list.bounds.height, list->height);
     EXPECT_EQ(app.popover_list.offset.y, 0);
+    // The list overflows: its rows fill what the scroll bar's strip of 10 leaves, inside the
+    // list's padding of 8.
+    const auto row = bounds_of(ui.tree(), ui.layout(), "command-row-0");
+    ASSERT_TRUE(row);
+    EXPECT_NEAR(row->right(), list->right() - 10 - 8, 0.5f);
+    EXPECT_NEAR(row->x, list->x + 8, 0.5f);
   };
   list_matches("opened");
   const struct {
