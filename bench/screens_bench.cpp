@@ -1,16 +1,19 @@
 // The full-window screens of a long script through the window's runtime, painting in software: the
 // every-episode overview of 3 episodes of 300 scenes and of 20 of 60, the report at 900 and 1,600
-// scenes, and the comparison with half of 900 scenes rewritten. A frame is a wheel turn over the
-// screen (down, then back up), handled by the runtime (the overview's scroll report through
-// App::update) and the window drawn. Each reports its frame and the process's resident memory.
+// scenes, the comparison with half of 900 scenes rewritten, and the pages of a feature with the
+// read-through's panel ready over them and without it. A frame is a wheel turn over the screen
+// (down, then back up), handled by the runtime (the overview's scroll report through App::update)
+// and the window drawn. Each reports its frame and the process's resident memory.
 //
 // Then the keys of the fields over a feature of some 128 pages: a letter typed into the command
 // bar, and into the find field once 100 KB were pasted there (and the paste itself), each from
 // the key to the drawn frame and taken back by an untimed Backspace.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <vorlan_store/image.hpp>
 
@@ -22,18 +25,31 @@
 namespace {
 
 using vorlan_bench::AppWindow;
+using Clock = std::chrono::steady_clock;
+
+// The median and the slowest of the timed frames or keys, in milliseconds.
+void spread(benchmark::State& state, std::vector<double> seconds) {
+  if (seconds.empty()) return;
+  std::ranges::sort(seconds);
+  state.counters["p50_ms"] = seconds[(seconds.size() - 1) / 2] * 1e3;
+  state.counters["max_ms"] = seconds.back() * 1e3;
+}
 
 void wheel_frames(benchmark::State& state, AppWindow& window) {
   const toolkit::Point over{800, 500};
   window.runtime().inject(toolkit::event::PointerMoved{over});
   window.settle();
   float turn = -3;
+  std::vector<double> seconds;
   for (auto _ : state) {
+    const auto start = Clock::now();
     window.runtime().inject(
         toolkit::event::WheelScrolled{toolkit::event::WheelScrolled::Unit::Lines, {0, turn}, over});
     window.settle();
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     turn = -turn;
   }
+  spread(state, std::move(seconds));
   state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
   state.counters["frames"] = double(window.frames());
 }
@@ -83,6 +99,31 @@ void BM_CompareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareFrame)->Arg(900)->Unit(benchmark::kMillisecond);
 
+// A wheel turn over the pages of a feature of some 128 pages, with the read-through's panel
+// ready over them (its voices and credits known; no request leaves the process) or without it.
+void BM_ReadyPanelFrame(benchmark::State& state) {
+  const bool panel = state.range(0) != 0;
+  AppWindow window([&](vorlan::App& app) {
+    app.set_document(vorlan_bench::feature_script(2250), std::nullopt, std::nullopt);
+    app.close_overlays();
+    app.new_script_open = false;
+    if (!panel) return;
+    auto& rt = app.read_through;
+    rt.key_state = vorlan::readthrough::Key{true, "sk_bench_0123456789"};
+    std::vector<vorlan::readthrough::eleven::Voice> voices(2);
+    voices[0].voice_id = "narr", voices[0].name = "Nadia";
+    voices[1].voice_id = "sara", voices[1].name = "Sana";
+    (void)app.update(vorlan::Message::read_voices(std::move(voices)));
+    (void)app.update(vorlan::Message::read_set_narrator(std::string("narr")));
+    (void)app.update(vorlan::Message::read_aloud());  // its request for the credits is dropped
+    (void)app.update(vorlan::Message::read_credits(
+        vorlan::readthrough::eleven::Credits{std::nullopt, 1000, 100000, false}));
+  });
+  if (panel && !window.app().read_through.session) state.SkipWithError("the panel is not ready");
+  wheel_frames(state, window);
+}
+BENCHMARK(BM_ReadyPanelFrame)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // Made once and never destroyed: a window torn down at exit, after the statics Qt made while it
 // was built, crashes in Qt's teardown.
 AppWindow& feature_window() {
@@ -97,16 +138,18 @@ AppWindow& feature_window() {
 
 // A letter typed into the focused field and taken back, the letter's frame timed.
 void letters(benchmark::State& state, AppWindow& window) {
-  using Clock = std::chrono::steady_clock;
   const auto a = vorlan_bench::typed("a");
   const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
   for (int i = 0; i < 3; ++i) window.key(a), window.key(back);  // first-frame caches
+  std::vector<double> seconds;
   for (auto _ : state) {
     const auto start = Clock::now();
     window.key(a);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(seconds.back());
     window.key(back);
   }
+  spread(state, std::move(seconds));
   state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
 }
 
@@ -133,18 +176,20 @@ std::string pasted(const vorlan::App& app) {
 }
 
 void BM_FindPaste(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   AppWindow& window = feature_window();
   window.app().close_overlays();
   window.send(vorlan::Message::open_find(false));
   window.finish();
   const std::string text = pasted(window.app());
+  std::vector<double> seconds;
   for (auto _ : state) {
     const auto start = Clock::now();
     window.send(vorlan::Message::find_input(text));
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(seconds.back());
     window.send(vorlan::Message::find_input(""));
   }
+  spread(state, std::move(seconds));
   state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
   window.send(vorlan::Message::close_find());
   window.finish();

@@ -150,7 +150,9 @@ Status update_scrollable(const ScrollableProps& p, const Element& e, Tree& tree,
     const Viewport vp{now, {mx > 0 ? now.x / mx : 0, my > 0 ? now.y / my : 0}, b, content};
     if (state.notified != vp) {
       state.notified = vp;
-      cx.shell->publish(p.on_scroll(vp));
+      // A handler that gives no message lets the report pass: nothing is published, so the
+      // application is not updated (nor its view built again) for what it does not read.
+      if (std::any m = p.on_scroll(vp); m.has_value()) cx.shell->publish(std::move(m));
     }
   }
   if (status == Status::Captured) return status;

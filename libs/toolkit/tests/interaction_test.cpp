@@ -150,6 +150,30 @@ TEST(Scroll, WheelAndOperationsByIdAreReportedAndClamped) {
   EXPECT_EQ(take()->offset.y, 10);
 }
 
+// A handler that gives no message for a report publishes nothing; the report is still taken as
+// seen, and the next one that differs is handed over whole.
+TEST(Scroll, AReportTheHandlerLetsPassPublishesNothing) {
+  UserInterface ui;
+  ui.resize({100, 100});
+  auto view = [](int rows) {
+    return list(
+        rows,
+        {.id = "list",
+         .on_scroll = [](const Viewport& v) { return v.offset.y == 0 ? std::any() : std::any(v); },
+         .width = Fill,
+         .height = Fill});
+  };
+  ui.rebuild(view(10));
+  EXPECT_TRUE(ui.take_messages().empty());
+  ui.rebuild(view(12));  // the content alone grew
+  EXPECT_TRUE(ui.take_messages().empty());
+  ui.operate(op::ScrollTo{"list", std::nullopt, 10.0f});
+  const auto ms = ui.take_messages();
+  ASSERT_EQ(ms.size(), 1u);
+  EXPECT_EQ(std::any_cast<Viewport>(ms[0]).offset.y, 10);
+  EXPECT_EQ(std::any_cast<Viewport>(ms[0]).content, (Size{100, 240}));
+}
+
 TEST(Scroll, OffsetSurvivesRebuildsByPositionAndFollowsItsId) {
   UserInterface ui;
   ui.resize({100, 100});

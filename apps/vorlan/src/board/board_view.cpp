@@ -23,6 +23,7 @@
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
+#include "rail/rail_data.hpp"
 
 namespace vorlan::board {
 namespace {
@@ -438,6 +439,57 @@ float estimated_title_height(bool rtl) {
 
 }  // namespace
 
+// An episode's outline as the overview shows it, with what it was found from: the script (by
+// its place and its blocks' storage) and the Urdu face the cards' heights were measured for.
+struct OutlinedEpisode {
+  std::size_t position = 0;
+  const Script* script = nullptr;
+  const void* blocks = nullptr;
+  std::size_t count = 0;
+  bool nastaliq = false;
+  std::vector<vorlan_core::stats::SceneOutline> outline;
+  std::vector<std::string> labels;
+  std::vector<float> heights;  // each card's
+};
+
+struct Overview {
+  std::vector<OutlinedEpisode> episodes;
+};
+
+namespace {
+
+// The episodes' outlines kept with the rail's data (which is made anew when a block of the open
+// episode changes); an episode whose script is no longer the one outlined is outlined again.
+const std::vector<OutlinedEpisode>& outlined(const App& app) {
+  const auto data = kept_rail_data(app);
+  if (!data->overview) data->overview = std::make_shared<Overview>();
+  auto& kept = data->overview->episodes;
+  const auto episodes = every_episode(app);
+  kept.resize(episodes.size());
+  for (std::size_t i = 0; i < episodes.size(); ++i) {
+    const auto& [position, script] = episodes[i];
+    const bool nastaliq = view::nastaliq_in_effect(app, script->settings.urdu_face);
+    OutlinedEpisode& e = kept[i];
+    if (e.position == position && e.script == script && e.blocks == script->blocks.data() &&
+        e.count == script->blocks.size() && e.nastaliq == nastaliq)
+      continue;
+    e = {position,
+         script,
+         script->blocks.data(),
+         script->blocks.size(),
+         nastaliq,
+         vorlan_core::stats::outline(*script),
+         script->scene_labels(),
+         {}};
+    e.heights.reserve(e.outline.size());
+    for (const auto& scene : e.outline)
+      e.heights.push_back(overview_height(*script, scene, nastaliq));
+  }
+  return kept;
+}
+
+}  // namespace
+
 Element serial_board(const App& app, float width) {
   const bool rtl = app.is_urdu();
   const auto& p = theme::p();
@@ -445,6 +497,8 @@ Element serial_board(const App& app, float width) {
   const Grid grid = Grid::for_width(width, rtl);
   const std::size_t open = open_position(app);
   const auto here = current_scene(app);
+  // Held while the frame is built: the outlines live with the rail's data.
+  const auto data = kept_rail_data(app);
   // Only the rows near the visible part are built, in whatever section they fall; the others
   // stand as empty space of their height. The margin is a whole view on each side, so that the
   // estimated titles above never leave a row in view unbuilt.
@@ -454,17 +508,17 @@ Element serial_board(const App& app, float width) {
   const float from = app.board_scroll - visible, to = app.board_scroll + 2 * visible;
   float top = 8;  // the section's top in the scrolled column
   std::vector<Element> sections;
-  for (const auto& [position, script] : every_episode(app)) {
-    const auto outline = vorlan_core::stats::outline(*script);
-    const auto labels = script->scene_labels();
-    const bool nastaliq = view::nastaliq_in_effect(app, script->settings.urdu_face);
+  for (const OutlinedEpisode& episode : outlined(app)) {
+    const std::size_t position = episode.position;
+    const Script* script = episode.script;
+    const auto& outline = episode.outline;
+    const auto& labels = episode.labels;
     // Each row is as tall as its tallest card, 16 px above the next.
     std::vector<float> heights, pitches;
     for (std::size_t at = 0; at < outline.size(); at += grid.columns) {
       const std::size_t end = std::min(at + grid.columns, outline.size());
       float height = 0;
-      for (std::size_t k = at; k < end; ++k)
-        height = std::max(height, overview_height(*script, outline[k], nastaliq));
+      for (std::size_t k = at; k < end; ++k) height = std::max(height, episode.heights[k]);
       heights.push_back(height);
       pitches.push_back(end < outline.size() ? height + 16 : height);
     }

@@ -36,6 +36,11 @@ using toolkit::Shrink;
 
 namespace {
 
+// The sheet's width and its greatest height, and the scroll bar's strip beside the rows.
+constexpr float kBarWidth = 640;
+constexpr float kSheetHeight = 470;
+constexpr float kScrollStrip = 10;
+
 Element input_row(const App& app) {
   const bool urdu = app.is_urdu();
   const std::string query = app.command_bar ? app.command_bar->query : "";
@@ -148,7 +153,7 @@ Element rows(const App& app) {
     pitches.push_back((above[k] != commands::Heading::None ? pitch : 0) + commands::kRowHeight +
                       (k + 1 < above.size() ? commands::kRowGap : 0));
   const auto& seen = app.popover_list;
-  const float visible = seen.bounds.height > 0 ? seen.bounds.height : 470;
+  const float visible = seen.bounds.height > 0 ? seen.bounds.height : kSheetHeight;
   const float top = std::max(0.0f, seen.offset.y - commands::kListPadding);
   toolkit::RowWindow window =
       toolkit::rows_within(pitches, top - 2 * pitch, top + visible + 2 * pitch);
@@ -182,12 +187,26 @@ Element rows(const App& app) {
     out.push_back(toolkit::column(std::move(parts), {.spacing = 0, .width = Fill}));
   });
   for (auto& e : built) list.push_back(std::move(e));
+  // A list taller than the whole sheet overflows: its rows are set at once in the width the
+  // scroll bar's strip leaves, so that the list laid out again in that width (as a scrollable
+  // whose bar stands beside its rows does) meets the texts already shaped for it.
+  float extent = 2 * commands::kListPadding;
+  for (const float p : pitches) extent += p;
+  const bool overflows = !f.order.empty() && extent > kSheetHeight;
   return toolkit::scrollable(
-      toolkit::column(std::move(list), {.padding = Padding(commands::kListPadding), .width = Fill}),
+      toolkit::column(std::move(list),
+                      {.padding = Padding(commands::kListPadding),
+                       .width = overflows ? Fixed(kBarWidth - kScrollStrip) : Fill}),
       {.id = "command-rows",
-       .scrollbar = {10, 0, 10, true},
+       .scrollbar = {kScrollStrip, 0, kScrollStrip, true},
+       // The bar reads where the list stands and how high it shows, never its content's extent:
+       // a report that differs from what this view was built with only in the rows' extent (the
+       // list filtered anew by a letter) posts nothing, so that a letter builds one view.
        .on_scroll =
-           [](const toolkit::Viewport& v) { return std::any(Message::popover_list_scrolled(v)); },
+           [offset = seen.offset, bounds = seen.bounds](const toolkit::Viewport& v) {
+             if (v.offset == offset && v.bounds == bounds) return std::any();
+             return std::any(Message::popover_list_scrolled(v));
+           },
        .width = Fill,
        .height = Shrink,
        .style = &theme::scrollbar});
@@ -229,8 +248,9 @@ namespace vorlan {
 
 Element App::command_bar_view() const {
   Element content = toolkit::column({view::input_row(*this), ui::rule_h(), view::rows(*this)},
-                                    {.width = toolkit::Fixed(640)});
-  return kit::sheet(std::move(content), 96, 470, std::any(Message::close_overlays()));
+                                    {.width = toolkit::Fixed(view::kBarWidth)});
+  return kit::sheet(std::move(content), 96, view::kSheetHeight,
+                    std::any(Message::close_overlays()));
 }
 
 }  // namespace vorlan

@@ -12,6 +12,7 @@
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
+#include "rail/rail_data.hpp"
 
 namespace vorlan {
 namespace {
@@ -24,6 +25,37 @@ using C = i18n::ViewStrings::Commands;
 using Common = i18n::ViewStrings::Common;
 
 constexpr std::size_t kFixed = 62;
+
+// What the entries read of the whole script, found in one pass over its blocks.
+struct Facts {
+  std::size_t open_comments = 0;
+  bool revised = false;     // a block carries a revision mark
+  bool bookmarked = false;  // a block is bookmarked
+  bool numbers_locked = false;
+  bool pages_locked = false;
+  std::optional<std::size_t> heading;  // at or before the caret's block
+  std::optional<std::size_t> scene;    // the ordinal of that heading's scene
+};
+
+Facts facts_of(const App& app) {
+  Facts f;
+  f.heading = commands::current_heading(app);
+  std::size_t headings = 0;
+  const auto& blocks = app.editor.script.blocks;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const auto& block = blocks[i];
+    for (const auto& c : block.comments)
+      if (!c.resolved) ++f.open_comments;
+    f.revised = f.revised || block.revision.has_value();
+    f.bookmarked = f.bookmarked || block.bookmark;
+    if (block.page_lock) f.pages_locked = true;
+    if (block.kind != ElementKind::SceneHeading) continue;
+    if (block.scene_number) f.numbers_locked = true;
+    if (f.heading && i < *f.heading) ++headings;
+  }
+  if (f.heading) f.scene = headings;
+  return f;
+}
 
 struct Builder {
   bool urdu;
@@ -66,6 +98,17 @@ std::string file_name(const std::filesystem::path& path) {
   return out;
 }
 
+// A scene's heading as its row shows it, upper-cased. Headings are mostly ASCII, which
+// upper-cases a byte at a time without the case tables.
+std::string shown_heading(std::string_view text) {
+  if (std::ranges::any_of(text, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return vorlan_core::text::to_upper(text);
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
 bool same_path(const std::filesystem::path& a, const std::filesystem::path& b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
@@ -75,13 +118,13 @@ constexpr std::string_view kKindKeys[] = {"1", "2", "3", "4", "5", "6", "7", "8"
 constexpr std::string_view kRevision =
     "revision revisions mark changes changed asterisk blue pink colour color production";
 
-void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
+void fixed_entries(const App& app, Builder& b, const Facts& facts) {
   const auto& script = app.editor.script;
   const auto& settings = script.settings;
   const Lang lang = b.urdu ? Lang::Urdu : Lang::English;
   const i18n::Strings& s = i18n::strings_for(lang);
-  const std::optional<std::size_t> heading = commands::current_heading(app);
-  const std::optional<std::size_t> scene = commands::current_scene(app);
+  const std::optional<std::size_t> heading = facts.heading;
+  const std::optional<std::size_t> scene = facts.scene;
   const bool pages_shown = app.main_view == 2;
   const bool drama = settings.urdu_format == vorlan_core::lang::UrduFormat::Drama;
   const bool noto = settings.urdu_face == vorlan_core::lang::UrduFace::NotoNastaliq;
@@ -118,10 +161,11 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
   {
     std::string label;
     if (scene) {
-      const auto labels = script.scene_labels();
-      if (*scene < labels.size()) label = labels[*scene];
+      // The labels as the rail keeps them while no block changes.
+      const auto data = kept_rail_data(app);
+      if (*scene < data->labels.size()) label = data->labels[*scene];
     }
-    b.add_text(s.omit_scene(lang, label, script.numbers_locked()), Code::of(68),
+    b.add_text(s.omit_scene(lang, label, facts.numbers_locked), Code::of(68),
                "omit omitted delete remove cut scene");
   }
   b.add(&C::edit_title_page, Code::of(65), "title page cover author credit contact draft name");
@@ -152,7 +196,7 @@ void fixed_entries(const App& app, Builder& b, std::size_t open_comments) {
         "⌥M");
   {
     std::string title(b.pick(i18n::EN.comments, i18n::UR.comments));
-    if (open_comments > 0) title += " (" + s.open_comments(lang, open_comments) + ")";
+    if (facts.open_comments > 0) title += " (" + s.open_comments(lang, facts.open_comments) + ")";
     b.add_text(std::move(title), Code::of(49), "comments feedback review resolve notes");
   }
   if (pages_shown)
@@ -316,7 +360,7 @@ void serial_entries(const App& app, Builder& b) {
   }
 }
 
-void conditional_entries(const App& app, Builder& b) {
+void conditional_entries(const App& app, Builder& b, const Facts& facts) {
   const auto& script = app.editor.script;
   const auto& settings = script.settings;
   const Lang lang = b.urdu ? Lang::Urdu : Lang::English;
@@ -338,12 +382,12 @@ void conditional_entries(const App& app, Builder& b) {
   }
   b.add(&C::check_for_updates, Code::of(43),
         "check for updates new version release download upgrade about");
-  const bool numbers_locked = script.numbers_locked();
+  const bool numbers_locked = facts.numbers_locked;
   b.add(numbers_locked ? i18n::EN.unlock_scene_numbers : i18n::VIEW_EN.commands.lock_scene_numbers,
         numbers_locked ? i18n::UR.unlock_scene_numbers : i18n::VIEW_UR.commands.lock_scene_numbers,
         Code::byte(33, numbers_locked ? 0 : 1),
         "lock unlock scene numbers production 12a omitted shooting");
-  const bool pages_locked = script.pages_locked();
+  const bool pages_locked = facts.pages_locked;
   b.add(pages_locked ? i18n::EN.unlock_pages : i18n::VIEW_EN.commands.lock_pages,
         pages_locked ? i18n::UR.unlock_pages : i18n::VIEW_UR.commands.lock_pages,
         Code::byte(34, pages_locked ? 0 : 1),
@@ -366,7 +410,7 @@ void conditional_entries(const App& app, Builder& b) {
                       : "Start the " + next + " revision",
                Code::of(32), kRevision);
   }
-  if (std::ranges::any_of(script.blocks, [](const auto& bl) { return bl.revision.has_value(); }))
+  if (facts.revised)
     b.add(i18n::EN.clear_revision_marks, i18n::UR.clear_revision_marks, Code::of(35), kRevision);
   {
     const std::string_view en[] = {i18n::EN.english, i18n::EN.urdu, i18n::EN.both};
@@ -386,7 +430,7 @@ void conditional_entries(const App& app, Builder& b) {
     if (k != std::uint8_t(kind))
       b.add_text(std::string(s.element) + ": " + std::string(element_name(b.urdu, ElementKind(k))),
                  Code::byte(23, k), "element format paragraph type", kKindKeys[k]);
-  if (const auto heading = commands::current_heading(app)) {
+  if (const auto heading = facts.heading) {
     const auto& block = script.blocks[*heading];
     const std::string_view names[] = {s.colour_rose, s.colour_orange, s.colour_green,
                                       s.colour_blue, s.colour_violet, s.no_colour};
@@ -401,7 +445,7 @@ void conditional_entries(const App& app, Builder& b) {
           Code::byte(60, block.bookmark ? 0 : 1), "bookmark mark flag return later scene remember",
           "⌥B");
   }
-  if (std::ranges::any_of(script.blocks, [](const auto& bl) { return bl.bookmark; })) {
+  if (facts.bookmarked) {
     b.add(i18n::EN.next_bookmark, i18n::UR.next_bookmark, Code::value(61, 1),
           "bookmark next jump go", "⌥J");
     b.add(i18n::EN.previous_bookmark, i18n::UR.previous_bookmark, Code::value(61, -1),
@@ -415,20 +459,17 @@ void conditional_entries(const App& app, Builder& b) {
   std::int64_t ordinal = 0;
   for (const auto& block : script.blocks)
     if (block.kind == ElementKind::SceneHeading)
-      b.add_text(vorlan_core::text::to_upper(block.text), Code::value(70, ordinal++), "");
+      b.add_text(shown_heading(block.text), Code::value(70, ordinal++), "");
 }
 
 }  // namespace
 
 std::vector<commands::Entry> App::command_entries_in(i18n::UiLang lang) const {
-  std::size_t open_comments = 0;
-  for (const auto& block : editor.script.blocks)
-    for (const auto& c : block.comments)
-      if (!c.resolved) ++open_comments;
+  const Facts facts = facts_of(*this);
   Builder b{lang == Lang::Urdu, {}};
   b.out.reserve(kFixed + 40 + recents.size() + editor.script.blocks.size() / 8);
-  fixed_entries(*this, b, open_comments);
-  conditional_entries(*this, b);
+  fixed_entries(*this, b, facts);
+  conditional_entries(*this, b, facts);
   return std::move(b.out);
 }
 

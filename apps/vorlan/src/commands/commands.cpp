@@ -17,15 +17,21 @@ std::u32string chars_of(std::string_view s) {
   return out;
 }
 
-// A title as the filters compare it: lower-cased, as characters. Most titles are ASCII, which
-// lower-cases a byte at a time without the case tables.
-std::u32string lowered_chars(std::string_view s) {
+// The characters of a text, into `out` (reused from entry to entry, so that scoring a list
+// allocates next to nothing).
+void chars_into(std::u32string& out, std::string_view s) {
+  out.clear();
+  for (std::size_t at = 0; at < s.size();) out.push_back(text::next(s, at));
+}
+
+// A title as the filters compare it: lower-cased, as characters, into `out`. Most titles are
+// ASCII, which lower-cases a byte at a time without the case tables.
+void lowered_into(std::u32string& out, std::string_view s) {
   if (std::ranges::any_of(s, [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-    return chars_of(text::to_lower(s));
-  std::u32string out(s.size(), U'\0');
+    return chars_into(out, text::to_lower(s));
+  out.resize(s.size());
   for (std::size_t i = 0; i < s.size(); ++i)
     out[i] = char32_t(s[i] >= 'A' && s[i] <= 'Z' ? s[i] + 32 : s[i]);
-  return out;
 }
 
 // The query as the filters compare it: trimmed, lower-cased, as characters.
@@ -72,13 +78,21 @@ std::vector<std::size_t> ranked(const std::vector<Entry>& entries, const std::ve
     return order;
   }
   std::vector<std::pair<std::int32_t, std::size_t>> scored;
+  std::u32string t;
+  t.reserve(128);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& e = entries[i];
     std::optional<std::int32_t> best;
-    keep_best(best, score_chars(lowered_chars(e.title), q), 0);
-    keep_best(best, score_chars(chars_of(e.keywords), q), 5);
-    if (others && i < others->size() && same_command((*others)[i].code, e.code))
-      keep_best(best, score_chars(lowered_chars((*others)[i].title), q), 3);
+    lowered_into(t, e.title);
+    keep_best(best, score_chars(t, q), 0);
+    if (!e.keywords.empty()) {
+      chars_into(t, e.keywords);
+      keep_best(best, score_chars(t, q), 5);
+    }
+    if (others && i < others->size() && same_command((*others)[i].code, e.code)) {
+      lowered_into(t, (*others)[i].title);
+      keep_best(best, score_chars(t, q), 3);
+    }
     if (best) scored.emplace_back(*best, i);
   }
   std::ranges::stable_sort(scored, [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -25,6 +25,14 @@ struct Breakdown {
   std::vector<float> lengths;      // pages, parallel to `scenes`
   std::vector<std::string> pages;  // the printed page of each heading; "1" when none
   std::vector<vorlan_core::report::CastRow> cast;
+  // The breakdown table's rows' heights, for the interface language and the width they were
+  // measured at: a frame of the report need not name every row again to find them.
+  struct Pitches {
+    std::uint8_t lang = 0xFF;
+    float width = -1;
+    std::vector<float> rows;
+  };
+  mutable Pitches pitches;
 };
 
 Breakdown breakdown(const App& app);

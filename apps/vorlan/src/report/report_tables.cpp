@@ -145,10 +145,12 @@ bool latin_heading(const vorlan_core::report::SceneRow& row) {
 // A long table's section of which only the rows meeting `view` are built: each row's height is
 // measured once for what it shows (`key(i)`, which names the table too), and the rows out of
 // sight stand as spaces of theirs. The head is always built.
+// With `kept`, the rows' heights are taken from there while the language, the width and the
+// number of rows are those they were measured for, and kept there otherwise.
 template <class Key, class Build>
 Table long_table(i18n::UiLang lang, std::string_view title, std::string head_key,
                  const std::function<Element()>& head, std::size_t n, float width, InView view,
-                 const Key& key, const Build& build) {
+                 const Key& key, const Build& build, Breakdown::Pitches* kept = nullptr) {
   std::string chrome_key = "report section\x1f";
   ((chrome_key += title) += '\x1f') += char(lang);
   const float chrome = ui::row_height(std::move(chrome_key), width, [&] {
@@ -158,12 +160,18 @@ Table long_table(i18n::UiLang lang, std::string_view title, std::string head_key
   const float inner = std::max(width - 2 * 6, 0.0f);
   (head_key += '\x1f') += char(lang);
   const float head_height = ui::row_height(std::move(head_key), inner, head);
-  std::vector<float> pitches(n);
-  float rows_height = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    pitches[i] = ui::row_height(key(i), inner, [&] { return build(i); });
-    rows_height += pitches[i];
+  const bool known =
+      kept && kept->lang == std::uint8_t(lang) && kept->width == inner && kept->rows.size() == n;
+  std::vector<float> measured;
+  if (!known) {
+    measured.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+      measured[i] = ui::row_height(key(i), inner, [&] { return build(i); });
+    if (kept) *kept = {std::uint8_t(lang), inner, measured};
   }
+  const std::vector<float>& pitches = known ? kept->rows : measured;
+  float rows_height = 0;
+  for (const float pitch : pitches) rows_height += pitch;
   const float rows_top = chrome - kSectionPadding + head_height;
   std::vector<Element> lines{head()};
   for (Element& line : toolkit::virtual_rows(
@@ -397,7 +405,8 @@ Table breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& scri
   };
   return long_table(
       lang, s.scene_breakdown, "report scenes head\x1f" + joined(heads),
-      [&] { return table_head(lang, widths, heads); }, data.scenes.size(), width, view, key, build);
+      [&] { return table_head(lang, widths, heads); }, data.scenes.size(), width, view, key, build,
+      &data.pitches);
 }
 
 Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows, float width) {

@@ -288,26 +288,25 @@ Element screen(const App& app) {
                         : app.window_size      ? app.window_size->height
                                                : app.viewport_height;
   const float from = seen.offset.y - visible, to = seen.offset.y + 2 * visible;
-  float top = 0;
+  // The short pieces come first, all measured together (so that from frame to frame their texts
+  // are shaped only when they change), then the long tables.
   std::vector<Element> body;
-  const auto place = [&](Element piece) {
-    top += ui::laid_out_height(piece, width) + 14;
-    body.push_back(std::move(piece));
-  };
+  body.push_back(figures_row(app, data, width));
+  body.push_back(writing_card(app, width));
+  if (app.serial && app.serial->count() > 1) {
+    const auto rows = serial::episode_rows(app);
+    body.push_back(episodes_table(app.ui_language, rows, width));
+    body.push_back(serial_cast_table(app.ui_language, script, rows, width));
+  }
+  if (tables) body.push_back(split_row(app, data, width));
+  float top = 0;
+  for (const float height : ui::laid_out_heights(body, width)) top += height + 14;
   const auto place_table = [&](Table table) {
     top += table.height + 14;
     body.push_back(std::move(table.element));
   };
   const auto here = [&] { return InView{from - top, to - top}; };
-  place(figures_row(app, data, width));
-  place(writing_card(app, width));
-  if (app.serial && app.serial->count() > 1) {
-    const auto rows = serial::episode_rows(app);
-    place(episodes_table(app.ui_language, rows, width));
-    place(serial_cast_table(app.ui_language, script, rows, width));
-  }
   if (tables) {
-    place(split_row(app, data, width));
     if (!data.cast.empty())
       place_table(cast_table(app.ui_language, script, data.cast, width, here()));
     if (auto notes = notes_table(app.ui_language, script, width, here()))

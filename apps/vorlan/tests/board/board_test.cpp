@@ -289,5 +289,50 @@ TEST(BoardSerial, EveryEpisodeScopeDecodesTheOtherEpisodes) {
   EXPECT_EQ(app.main_view, 0);
 }
 
+// Every text an element tree shows, its spans joined.
+void texts_in(const toolkit::Element& e, std::vector<std::string>& out) {
+  if (const auto* t = std::get_if<toolkit::TextData>(&e.props)) {
+    std::string joined;
+    for (const auto& span : t->spans) joined += span.text;
+    out.push_back(std::move(joined));
+  }
+  for (const auto& c : e.children) texts_in(c, out);
+}
+
+bool overview_shows(const App& app, std::string_view text) {
+  std::vector<std::string> all;
+  texts_in(board::serial_board(app, 1000), all);
+  return std::ranges::any_of(all, [&](const auto& t) { return t.find(text) != std::string::npos; });
+}
+
+// The overview keeps each episode's outline from frame to frame, and outlines the open episode
+// again once one of its blocks changes.
+TEST(BoardSerial, TheOverviewFollowsAnEditOfTheOpenEpisode) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  auto open = scenes(2, "INT. OPEN ");
+  open.blocks.insert(open.blocks.begin() + 2, {Block::make(ElementKind::Character, "ALI"),
+                                               Block::make(ElementKind::Dialogue, "Hello.")});
+  test::install(app, std::move(open));
+  serial::Episodes episodes;
+  auto bytes = vorlan_store::episode_bytes(scenes(3, "EXT. OTHER "));
+  ASSERT_TRUE(bytes);
+  episodes.after.push_back(vorlan_store::StoredEpisode::make(10, std::move(*bytes)));
+  app.serial = episodes;
+  (void)app.update(Message::toggle_board());
+  (void)app.update(Message::set_board_scope(true));
+  ASSERT_EQ(app.main_view, 1);
+  EXPECT_TRUE(overview_shows(app, "EXT. OTHER 2"));
+  EXPECT_TRUE(overview_shows(app, "ALI"));
+
+  // The cue renamed: the card's cast names the new speaker.
+  app.editor.set_focus(2, 3, false);
+  app.editor.insert_text("NA");
+  app.retypeset();
+  ASSERT_EQ(app.editor.script.blocks[2].text, "ALINA");
+  EXPECT_TRUE(overview_shows(app, "ALINA"));
+  EXPECT_TRUE(overview_shows(app, "EXT. OTHER 2"));
+}
+
 }  // namespace
 }  // namespace vorlan

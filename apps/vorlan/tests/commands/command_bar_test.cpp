@@ -332,5 +332,74 @@ TEST(CommandBarWindow, TheHighlightedRowIsAlwaysDrawnInSight) {
   EXPECT_EQ(commands::current_scene(app), std::size_t(code.int_value()));
 }
 
+// Through the window's runtime, with the application's view counted as the runtime builds it: a
+// letter typed into the bar, and Backspace, each build the view once (the list's report of its
+// new extent posts nothing), and what the bar reads of the list still matches the list drawn.
+TEST(CommandBarWindow, ALetterBuildsTheViewOnce) {
+  test::qt_app();
+  auto booted = test::boot_app();
+  Script s;
+  for (int i = 1; i <= 300; ++i) {
+    s.blocks.push_back(
+        Block::make(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    s.blocks.push_back(Block::make(ElementKind::Action, "Someone waits."));
+  }
+  App app = std::move(booted->app);
+  test::install(app, std::move(s));
+  std::size_t views = 0;
+  toolkit::Runtime* rt = nullptr;
+  toolkit::Runtime::Hooks hooks;
+  hooks.update = [&](std::any m) {
+    if (auto* message = std::any_cast<Message>(&m))
+      toolkit::execute(*rt, app.update(std::move(*message)));
+  };
+  hooks.view = [&] {
+    ++views;
+    return std::as_const(app).view();
+  };
+  hooks.theme = [&] { return std::as_const(app).theme(); };
+  hooks.subscriptions = [&] { return toolkit::erase<Message>(std::as_const(app).subscription()); };
+  toolkit::Runtime runtime(toolkit::Settings{}, std::move(hooks));
+  rt = &runtime;
+  runtime.pump();
+  runtime.post(Message::open_command_bar());
+  runtime.pump();
+  ASSERT_TRUE(app.command_bar);
+
+  const auto list_matches = [&](const std::string& what) {
+    SCOPED_TRACE(what);
+    const auto& ui = runtime.ui();
+    const auto list = bounds_of(ui.tree(), ui.layout(), "command-rows");
+    ASSERT_TRUE(list);
+    EXPECT_FLOAT_EQ(app.popover_list.bounds.height, list->height);
+    EXPECT_EQ(app.popover_list.offset.y, 0);
+    // The list overflows: its rows fill what the scroll bar's strip of 10 leaves, inside the
+    // list's padding of 8.
+    const auto row = bounds_of(ui.tree(), ui.layout(), "command-row-0");
+    ASSERT_TRUE(row);
+    EXPECT_NEAR(row->right(), list->right() - 10 - 8, 0.5f);
+    EXPECT_NEAR(row->x, list->x + 8, 0.5f);
+  };
+  list_matches("opened");
+  const struct {
+    toolkit::event::KeyPressed key;
+    const char* query;
+  } keys[] = {
+      {{toolkit::Key::of("r"), {}, "r", std::nullopt, false}, "r"},
+      {{toolkit::Key::of("o"), {}, "o", std::nullopt, false}, "ro"},
+      {{toolkit::Key::named_key(toolkit::NamedKey::Backspace), {}, "", std::nullopt, false}, "r"},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.query);
+    const std::size_t before = views;
+    runtime.inject(k.key);
+    runtime.pump();
+    ASSERT_TRUE(app.command_bar);
+    EXPECT_EQ(app.command_bar->query, k.query);
+    EXPECT_EQ(views - before, 1u);
+    list_matches(k.query);
+  }
+}
+
 }  // namespace
 }  // namespace vorlan

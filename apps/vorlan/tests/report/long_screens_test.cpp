@@ -116,6 +116,30 @@ TEST(LongScreens, TheReportBuildsOnlyTheRowsNearWhatShows) {
       {Message::Tag::ReportGoToScene, Message::Tag::ReportNote, Message::Tag::ReportNextCue}, 300);
 }
 
+// The report keeps its rows' heights from frame to frame: in a window made narrower (where the
+// table folds its columns), then wide again, its extent is that of a report first shown there
+// with every row built.
+TEST(LongScreens, TheReportsKeptRowHeightsFollowTheWindowWidth) {
+  test::qt_app();
+  const auto opened = [](App& app, float width) {
+    app.window_size = toolkit::Size{width, 768};
+    test::install(app, scenes(120));
+    (void)app.update(Message::toggle_report());
+  };
+  const Tags tags{Message::Tag::ReportGoToScene};
+  auto kept = test::boot_app();
+  opened(kept->app, 1366);
+  for (const float width : {1366.0f, 640.0f, 1366.0f}) {
+    SCOPED_TRACE(width);
+    kept->app.window_size = toolkit::Size{width, 768};
+    auto fresh = test::boot_app();
+    opened(fresh->app, width);
+    // The kept report builds only its first rows; the fresh one builds them all.
+    EXPECT_NEAR(built(kept->app, "report", tags, 0, 700, 1e7f).height,
+                built(fresh->app, "report", tags, 0, 1e7f, 1e7f).height, 0.5f);
+  }
+}
+
 TEST(LongScreens, TheComparisonBuildsOnlyTheRowsNearWhatShows) {
   check_window(
       [](App& app, std::size_t n) {
