@@ -1,9 +1,8 @@
 // The full-window screens of a long script through the window's runtime, painting in software: the
 // every-episode overview of 3 episodes of 300 scenes and of 20 of 60, the report at 900 and 1,600
-// scenes, the comparison with half of 900 scenes rewritten, and the pages of a feature with the
-// read-through's panel ready over them and without it. A frame is a wheel turn over the screen
-// (down, then back up), handled by the runtime (the overview's scroll report through App::update)
-// and the window drawn. Each reports its frame and the process's resident memory.
+// scenes, and the comparison with half of 900 scenes rewritten. A frame is a wheel turn over the
+// screen (down, then back up), handled by the runtime (the overview's scroll report through
+// App::update) and the window drawn. Each reports its frame and the process's resident memory.
 //
 // Then the keys of the fields over a feature of some 128 pages: a letter typed into the command
 // bar, and into the find field once 100 KB were pasted there (and the paste itself), each from
@@ -98,31 +97,6 @@ void BM_CompareFrame(benchmark::State& state) {
   wheel_frames(state, window);
 }
 BENCHMARK(BM_CompareFrame)->Arg(900)->Unit(benchmark::kMillisecond);
-
-// A wheel turn over the pages of a feature of some 128 pages, with the read-through's panel
-// ready over them (its voices and credits known; no request leaves the process) or without it.
-void BM_ReadyPanelFrame(benchmark::State& state) {
-  const bool panel = state.range(0) != 0;
-  AppWindow window([&](vorlan::App& app) {
-    app.set_document(vorlan_bench::feature_script(2250), std::nullopt, std::nullopt);
-    app.close_overlays();
-    app.new_script_open = false;
-    if (!panel) return;
-    auto& rt = app.read_through;
-    rt.key_state = vorlan::readthrough::Key{true, "sk_bench_0123456789"};
-    std::vector<vorlan::readthrough::eleven::Voice> voices(2);
-    voices[0].voice_id = "narr", voices[0].name = "Nadia";
-    voices[1].voice_id = "sara", voices[1].name = "Sana";
-    (void)app.update(vorlan::Message::read_voices(std::move(voices)));
-    (void)app.update(vorlan::Message::read_set_narrator(std::string("narr")));
-    (void)app.update(vorlan::Message::read_aloud());  // its request for the credits is dropped
-    (void)app.update(vorlan::Message::read_credits(
-        vorlan::readthrough::eleven::Credits{std::nullopt, 1000, 100000, false}));
-  });
-  if (panel && !window.app().read_through.session) state.SkipWithError("the panel is not ready");
-  wheel_frames(state, window);
-}
-BENCHMARK(BM_ReadyPanelFrame)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Made once and never destroyed: a window torn down at exit, after the statics Qt made while it
 // was built, crashes in Qt's teardown.
