@@ -2,15 +2,18 @@
 // every-episode overview of 3 episodes of 300 scenes and of 20 of 60, the report at 900 and 1,600
 // scenes, and the comparison with half of 900 scenes rewritten. A frame is a wheel turn over the
 // screen (down, then back up), handled by the runtime (the overview's scroll report through
-// App::update) and the window drawn. Each reports its frame and the process's resident memory.
+// App::update) and the window drawn. Each reports its frames' mean, median and slowest and the
+// process's resident memory.
 //
 // Then the keys of the fields over a feature of some 128 pages: a letter typed into the command
 // bar, and into the find field once 100 KB were pasted there (and the paste itself), each from
 // the key to the drawn frame and taken back by an untimed Backspace.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <vorlan_store/image.hpp>
 
@@ -23,19 +26,28 @@ namespace {
 
 using vorlan_bench::AppWindow;
 
+// Each frame timed on its own as well: the counters give the median frame and the slowest.
 void wheel_frames(benchmark::State& state, AppWindow& window) {
+  using Clock = std::chrono::steady_clock;
   const toolkit::Point over{800, 500};
   window.runtime().inject(toolkit::event::PointerMoved{over});
   window.settle();
   float turn = -3;
+  std::vector<double> times;
   for (auto _ : state) {
+    const auto start = Clock::now();
     window.runtime().inject(
         toolkit::event::WheelScrolled{toolkit::event::WheelScrolled::Unit::Lines, {0, turn}, over});
     window.settle();
+    times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     turn = -turn;
   }
   state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
   state.counters["frames"] = double(window.frames());
+  if (times.empty()) return;
+  std::ranges::sort(times);
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["slowest_ms"] = times.back();
 }
 
 // The overview of `episodes` episodes of `scenes` scenes each, the open one the first.
