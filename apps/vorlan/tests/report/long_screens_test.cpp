@@ -147,6 +147,45 @@ TEST(LongScreens, TheComparisonBuildsOnlyTheRowsNearWhatShows) {
       "compare", {Message::Tag::CompareJump}, 150);
 }
 
+// What the screens keep between frames follows an edit: a profile's note puts a line under the
+// character's name in the report's cast, an Urdu action makes its row of the overview taller.
+// Neither edit is laid out on the pages here.
+TEST(LongScreens, WhatTheScreensKeepFollowsAnEdit) {
+  test::qt_app();
+  {
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.window_size = toolkit::Size{1366, 768};
+    test::install(app, scenes(300));
+    (void)app.update(Message::toggle_report());
+    const Tags cast = {Message::Tag::ReportNextCue};
+    const Built before = built(app, "report", cast, 0, 700, 1e7f);
+    app.editor.set_profile("SARA", "Sara runs the tea stall by the station.");
+    const Built after = built(app, "report", cast, 0, 700, 1e7f);
+    EXPECT_GT(after.height, before.height) << "the cast row measured again";
+  }
+  {
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.window_size = toolkit::Size{1366, 768};
+    test::install(app, scenes(300));
+    (void)app.update(Message::toggle_board());
+    (void)app.update(Message::set_board_scope(true));
+    const auto height = [&] {
+      toolkit::UserInterface ui(test::text_defaults());
+      ui.resize({1000, 600});
+      ui.rebuild(board::serial_board(app, 1000));
+      return ui.layout().children.at(0).bounds.height;
+    };
+    const float before = height();
+    // The sixth scene's action, in the second row, where no card is Urdu yet; it has no note.
+    const std::size_t action = 5 * 4 + 1;
+    app.editor.replace_text(action, 0, app.editor.script.blocks[action].text.size(),
+                            "بارش ٹین کی چھت پر برستی ہے۔");
+    EXPECT_GT(height(), before + 8) << "the row of the sixth scene is taller";
+  }
+}
+
 // The application in its window's runtime, offscreen, `setup` given it before the first frame.
 class Window {
  public:
