@@ -20,7 +20,6 @@
 #include "interface/kit/tags.hpp"
 #include "interface/page_face.hpp"
 #include "interface/pieces.hpp"
-#include "interface/row_heights.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
@@ -435,8 +434,15 @@ namespace {
 
 // Beyond the part of the overview in sight, the rows within this many pixels are built too: more
 // than a turn of the wheel, so that rows never come into sight unbuilt while the view follows a
-// scroll.
+// scroll, and more than the titles' estimates above can be off by.
 constexpr float kOverviewMargin = 240;
+
+// A section title's height, near enough to find the rows in view: a Latin line at 1.3 and an
+// Urdu one at 1.75 of its size, as the titles are set on one line. Sections take their titles'
+// real heights when laid out.
+float estimated_title_height(bool rtl) {
+  return rtl ? ui::urdu_size(13) * 1.75f : 13 * 1.3f;
+}
 
 // What the overview shows of one episode, kept from frame to frame while what it was found from
 // stays: the episode's script (the open one by its document, revision and layout, another by the
@@ -563,8 +569,6 @@ Element serial_board(const App& app, float width) {
                                                : app.viewport_height;
   const float from = app.board_scroll - kOverviewMargin,
               to = app.board_scroll + visible + kOverviewMargin;
-  // The sections' titles are laid out in the column's width, less its sides of 16.
-  const float title_width = std::max(grid.content_width() - 32, 0.0f);
   auto& kept = kept_episodes();
   float top = 8;  // the section's top in the scrolled column
   std::vector<Element> sections;
@@ -580,9 +584,7 @@ Element serial_board(const App& app, float width) {
           ui::strong(title, p.text_secondary, 13),
           {.width = Fill, .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start});
     };
-    const float title_height =
-        ui::row_height("overview title\x1f" + title, title_width, title_element);
-    const float rows_top = top + title_height + 12;
+    const float rows_top = top + estimated_title_height(rtl) + 12;
     std::vector<Element> rows = toolkit::virtual_rows(
         toolkit::rows_within(episode.pitches, from - rows_top, to - rows_top),
         [&](std::size_t r, std::vector<Element>& out) {
