@@ -2,7 +2,8 @@
 // every-episode overview of 3 episodes of 300 scenes and of 20 of 60, the report at 900 and 1,600
 // scenes, and the comparison with half of 900 scenes rewritten. A frame is a wheel turn over the
 // screen (down, then back up), handled by the runtime (the overview's scroll report through
-// App::update) and the window drawn. Each reports its frame and the process's resident memory.
+// App::update) and the window drawn. Each reports its frames' mean, median and slowest and the
+// process's resident memory.
 //
 // Then the keys of the fields over a feature of some 128 pages: a letter typed into the command
 // bar, and into the find field once 100 KB were pasted there (and the paste itself), each from
@@ -34,6 +35,7 @@ void spread(benchmark::State& state, std::vector<double> seconds) {
   state.counters["max_ms"] = seconds.back() * 1e3;
 }
 
+// Each frame timed on its own as well: the counters give the median frame and the slowest.
 void wheel_frames(benchmark::State& state, AppWindow& window) {
   const toolkit::Point over{800, 500};
   window.runtime().inject(toolkit::event::PointerMoved{over});

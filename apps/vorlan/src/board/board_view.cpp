@@ -9,6 +9,8 @@
 
 #include <toolkit/virtual_list.hpp>
 
+#include <memory>
+
 #include "board/board_screen.hpp"
 #include "board/card_text.hpp"
 #include "interface/icons.hpp"
@@ -23,7 +25,6 @@
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
-#include "rail/rail_data.hpp"
 
 namespace vorlan::board {
 namespace {
@@ -431,61 +432,125 @@ Element board_grid(const App& app, const Grid& grid, const std::vector<float>& l
 
 namespace {
 
+// Beyond the part of the overview in sight, the rows within this many pixels are built too: more
+// than a turn of the wheel, so that rows never come into sight unbuilt while the view follows a
+// scroll, and more than the titles' estimates above can be off by.
+constexpr float kOverviewMargin = 240;
+
 // A section title's height, near enough to find the rows in view: a Latin line at 1.3 and an
-// Urdu one at 1.75 of its size. Sections take their titles' real heights when laid out.
+// Urdu one at 1.75 of its size, as the titles are set on one line. Sections take their titles'
+// real heights when laid out.
 float estimated_title_height(bool rtl) {
   return rtl ? ui::urdu_size(13) * 1.75f : 13 * 1.3f;
 }
 
-}  // namespace
-
-// An episode's outline as the overview shows it, with what it was found from: the script (by
-// its place and its blocks' storage) and the Urdu face the cards' heights were measured for.
-struct OutlinedEpisode {
+// What the overview shows of one episode, kept from frame to frame while what it was found from
+// stays: the episode's script (the open one by its document, revision and layout, another by the
+// stored image it was read from), the script's face and the grid's columns. A frame that only
+// scrolls reads no scene of the episode.
+struct KeptEpisode {
   std::size_t position = 0;
   const Script* script = nullptr;
-  const void* blocks = nullptr;
-  std::size_t count = 0;
+  std::size_t blocks = 0;
+  std::uint64_t document = 0, revision = 0, layout_pass = 0;  // the open episode's
+  std::weak_ptr<const vorlan_store::Blob> image;              // another's
+  std::uint64_t hash = 0;
   bool nastaliq = false;
+  std::size_t columns = 0;
   std::vector<vorlan_core::stats::SceneOutline> outline;
   std::vector<std::string> labels;
-  std::vector<float> heights;  // each card's
+  std::vector<float> heights, pitches;  // each row's, and with the gap below it
+  float rows_height = 0;
 };
 
-struct Overview {
-  std::vector<OutlinedEpisode> episodes;
-};
+// The stored episode at `position` of the serial; none for the open one.
+const vorlan_store::StoredEpisode* stored_at(const App& app, std::size_t position) {
+  if (!app.serial) return nullptr;
+  const auto& before = app.serial->before;
+  const auto& after = app.serial->after;
+  if (position < before.size()) return &before[position];
+  if (position > before.size() && position - before.size() - 1 < after.size())
+    return &after[position - before.size() - 1];
+  return nullptr;
+}
 
-namespace {
+bool same_image(const std::weak_ptr<const vorlan_store::Blob>& kept,
+                const std::shared_ptr<const vorlan_store::Blob>& image) {
+  return !kept.owner_before(image) && !image.owner_before(kept) && !kept.expired();
+}
 
-// The episodes' outlines kept with the rail's data (which is made anew when a block of the open
-// episode changes); an episode whose script is no longer the one outlined is outlined again.
-const std::vector<OutlinedEpisode>& outlined(const App& app) {
-  const auto data = kept_rail_data(app);
-  if (!data->overview) data->overview = std::make_shared<Overview>();
-  auto& kept = data->overview->episodes;
-  const auto episodes = every_episode(app);
-  kept.resize(episodes.size());
-  for (std::size_t i = 0; i < episodes.size(); ++i) {
-    const auto& [position, script] = episodes[i];
-    const bool nastaliq = view::nastaliq_in_effect(app, script->settings.urdu_face);
-    OutlinedEpisode& e = kept[i];
-    if (e.position == position && e.script == script && e.blocks == script->blocks.data() &&
-        e.count == script->blocks.size() && e.nastaliq == nastaliq)
-      continue;
-    e = {position,
-         script,
-         script->blocks.data(),
-         script->blocks.size(),
-         nastaliq,
-         vorlan_core::stats::outline(*script),
-         script->scene_labels(),
-         {}};
-    e.heights.reserve(e.outline.size());
-    for (const auto& scene : e.outline)
-      e.heights.push_back(overview_height(*script, scene, nastaliq));
+// The episode's kept outline, found again when its script may have changed.
+KeptEpisode& kept_outline(std::vector<KeptEpisode>& kept, const App& app, std::size_t position,
+                          const Script& script) {
+  const bool open = &script == &app.editor.script;
+  const vorlan_store::StoredEpisode* stored = open ? nullptr : stored_at(app, position);
+  auto it = std::ranges::find(kept, position, &KeptEpisode::position);
+  if (it == kept.end()) {
+    it = kept.insert(kept.end(), KeptEpisode());
+    it->position = position;
   }
+  KeptEpisode& k = *it;
+  const bool fresh =
+      k.script == &script && k.blocks == script.blocks.size() &&
+      (open ? k.image.expired() && k.document == app.document_count &&
+                  k.revision == app.editor.revision && k.layout_pass == app.layout_pass
+            : stored && same_image(k.image, stored->image) && k.hash == stored->hash);
+  if (fresh) return k;
+  k = KeptEpisode();
+  k.position = position;
+  k.script = &script;
+  k.blocks = script.blocks.size();
+  if (open) {
+    k.document = app.document_count;
+    k.revision = app.editor.revision;
+    k.layout_pass = app.layout_pass;
+  } else if (stored) {
+    k.image = stored->image;
+    k.hash = stored->hash;
+  }
+  k.outline = vorlan_core::stats::outline(script);
+  k.labels = script.scene_labels();
+  return k;
+}
+
+// The same with its rows' heights for the script's face and the grid's columns.
+const KeptEpisode& kept_rows(std::vector<KeptEpisode>& kept, const App& app, std::size_t position,
+                             const Script& script, bool nastaliq, std::size_t columns) {
+  KeptEpisode& k = kept_outline(kept, app, position, script);
+  if (k.columns == columns && k.nastaliq == nastaliq &&
+      k.heights.size() == (k.outline.size() + columns - 1) / columns)
+    return k;
+  k.columns = columns;
+  k.nastaliq = nastaliq;
+  k.heights.clear();
+  k.pitches.clear();
+  k.rows_height = 0;
+  // Each row is as tall as its tallest card, 16 px above the next.
+  const auto& outline = k.outline;
+  for (std::size_t at = 0; at < outline.size(); at += columns) {
+    const std::size_t end = std::min(at + columns, outline.size());
+    float height = 0;
+    for (std::size_t i = at; i < end; ++i)
+      height = std::max(height, overview_height(script, outline[i], nastaliq));
+    k.heights.push_back(height);
+    k.pitches.push_back(end < outline.size() ? height + 16 : height);
+    k.rows_height += k.pitches.back();
+  }
+  return k;
+}
+
+// Per thread: the episodes the overview showed last, by position.
+std::vector<KeptEpisode>& kept_episodes() {
+  thread_local std::vector<KeptEpisode> kept;
   return kept;
+}
+
+// The scenes of every episode.
+std::size_t overview_scenes(const App& app) {
+  std::size_t total = 0;
+  for (const auto& [position, episode] : every_episode(app))
+    total += kept_outline(kept_episodes(), app, position, *episode).outline.size();
+  return total;
 }
 
 }  // namespace
@@ -497,34 +562,31 @@ Element serial_board(const App& app, float width) {
   const Grid grid = Grid::for_width(width, rtl);
   const std::size_t open = open_position(app);
   const auto here = current_scene(app);
-  // Held while the frame is built: the outlines live with the rail's data.
-  const auto data = kept_rail_data(app);
   // Only the rows near the visible part are built, in whatever section they fall; the others
-  // stand as empty space of their height. The margin is a whole view on each side, so that the
-  // estimated titles above never leave a row in view unbuilt.
+  // stand as empty space of their height.
   const float visible = app.board_viewport > 0 ? app.board_viewport
                         : app.window_size      ? app.window_size->height
                                                : app.viewport_height;
-  const float from = app.board_scroll - visible, to = app.board_scroll + 2 * visible;
+  const float from = app.board_scroll - kOverviewMargin,
+              to = app.board_scroll + visible + kOverviewMargin;
+  auto& kept = kept_episodes();
   float top = 8;  // the section's top in the scrolled column
   std::vector<Element> sections;
-  for (const OutlinedEpisode& episode : outlined(app)) {
-    const std::size_t position = episode.position;
-    const Script* script = episode.script;
+  for (const auto& [position, script] : every_episode(app)) {
+    const bool nastaliq = view::nastaliq_in_effect(app, script->settings.urdu_face);
+    const KeptEpisode& episode = kept_rows(kept, app, position, *script, nastaliq, grid.columns);
     const auto& outline = episode.outline;
     const auto& labels = episode.labels;
-    // Each row is as tall as its tallest card, 16 px above the next.
-    std::vector<float> heights, pitches;
-    for (std::size_t at = 0; at < outline.size(); at += grid.columns) {
-      const std::size_t end = std::min(at + grid.columns, outline.size());
-      float height = 0;
-      for (std::size_t k = at; k < end; ++k) height = std::max(height, episode.heights[k]);
-      heights.push_back(height);
-      pitches.push_back(end < outline.size() ? height + 16 : height);
-    }
+    const std::string title = s.episode(app.ui_language, position + 1) + std::string(s.separator) +
+                              s.scenes_count(app.ui_language, outline.size());
+    const auto title_element = [&] {
+      return toolkit::container(
+          ui::strong(title, p.text_secondary, 13),
+          {.width = Fill, .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start});
+    };
     const float rows_top = top + estimated_title_height(rtl) + 12;
     std::vector<Element> rows = toolkit::virtual_rows(
-        toolkit::rows_within(pitches, from - rows_top, to - rows_top),
+        toolkit::rows_within(episode.pitches, from - rows_top, to - rows_top),
         [&](std::size_t r, std::vector<Element>& out) {
           const std::size_t at = r * grid.columns;
           const std::size_t end = std::min(at + grid.columns, outline.size());
@@ -532,7 +594,7 @@ Element serial_board(const App& app, float width) {
           for (std::size_t k = at; k < end; ++k)
             row.push_back(overview_card(rtl, app, *script, position, k, outline[k],
                                         k < labels.size() ? labels[k] : std::string(),
-                                        grid.card_width, heights[r],
+                                        grid.card_width, episode.heights[r],
                                         position == open && here == k));
           if (rtl) std::ranges::reverse(row);
           out.push_back(toolkit::container(
@@ -540,17 +602,10 @@ Element serial_board(const App& app, float width) {
               {.width = Fill, .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start}));
           if (end < outline.size()) out.push_back(toolkit::space(Shrink, Fixed(16)));
         });
-    float rows_height = 0;
-    for (const float pitch : pitches) rows_height += pitch;
-    top = rows_top + rows_height + 28;
-    const std::string title = s.episode(app.ui_language, position + 1) + std::string(s.separator) +
-                              s.scenes_count(app.ui_language, outline.size());
-    sections.push_back(toolkit::column(
-        {toolkit::container(
-             ui::strong(title, p.text_secondary, 13),
-             {.width = Fill, .align_x = rtl ? toolkit::Align::End : toolkit::Align::Start}),
-         toolkit::column(std::move(rows), {.width = Fill})},
-        {.spacing = 12, .width = Fill}));
+    top = rows_top + episode.rows_height + 28;
+    sections.push_back(
+        toolkit::column({title_element(), toolkit::column(std::move(rows), {.width = Fill})},
+                        {.spacing = 12, .width = Fill}));
   }
   return scroll_area(toolkit::container(
       toolkit::column(std::move(sections),
@@ -563,20 +618,26 @@ Element layer(const App& app) {
   const auto& script = app.editor.script;
   const bool blank = std::ranges::all_of(
       script.blocks, [](const auto& b) { return vorlan_core::text::trim(b.text).empty(); });
-  const auto headings = heading_blocks(script);
-  if (headings.empty() || blank) return toolkit::opaque(empty_board(app));
-  // The header and the grid are laid out for the board's own width.
+  // The overview keeps the open episode's scenes from frame to frame; the board has the lengths
+  // of its scenes.
+  std::size_t scenes = 0;
   std::vector<float> lengths;
-  if (app.main_view != 1)
+  if (app.main_view == 1) {
+    scenes = kept_outline(kept_episodes(), app, open_position(app), script).outline.size();
+  } else {
+    const auto headings = heading_blocks(script);
+    scenes = headings.size();
     lengths =
         app.document.scene_lengths(std::vector<std::uint64_t>(headings.begin(), headings.end()));
-  Element content = toolkit::responsive([&app, rtl, scenes = headings.size(),
+  }
+  if (scenes == 0 || blank) return toolkit::opaque(empty_board(app));
+  // The header and the grid are laid out for the board's own width.
+  Element content = toolkit::responsive([&app, rtl, scenes,
                                          lengths = std::move(lengths)](toolkit::Size size) {
     const auto& p = theme::p();
     const auto& s = i18n::strings_for(app.ui_language);
     if (app.main_view == 1) {
-      std::size_t total = 0;
-      for (const auto& [position, episode] : every_episode(app)) total += episode->scenes().size();
+      const std::size_t total = overview_scenes(app);
       Element header =
           header_row(rtl, {ui::strong(s.scenes_count(app.ui_language, total), p.text, 13),
                            toolkit::space(Fill, Shrink), board_scope(app)});

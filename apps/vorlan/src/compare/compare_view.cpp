@@ -101,6 +101,10 @@ const diff::WordChanges& word_changes(std::string_view old_text, std::string_vie
 
 constexpr float kRowGap = 6;
 
+// Beyond the part in sight, the rows within this many pixels are built too: more than a turn of
+// the wheel, so that rows never come into sight unbuilt while the view follows a scroll.
+constexpr float kMargin = 240;
+
 // Everything a row's height depends on but the width: its kind, its paragraphs' kinds and texts
 // and the interface's direction.
 std::string row_key(bool rtl, const Item& item, std::span<const Block> old_blocks,
@@ -322,8 +326,8 @@ Element screen(const App& app) {
   std::vector<Element> titles{column_title(rtl, s.then, label),
                               column_title(rtl, s.now, std::nullopt)};
   if (rtl) std::ranges::reverse(titles);
-  // Only the rows near the part in sight are built, a whole view on each side; the others stand
-  // as spaces of their height, measured once for what each row shows, 6 px apart.
+  // Only the rows near the part in sight are built, within a margin of it; the others stand as
+  // spaces of their height, measured once for what each row shows, 6 px apart.
   const auto& blocks = app.editor.script.blocks;
   const auto build = [&](std::size_t i) {
     if (const auto* h = std::get_if<Heading>(&c.items[i])) return heading_item(rtl, h->text, room);
@@ -360,7 +364,7 @@ Element screen(const App& app) {
   // The rows begin below the list's top padding of 8.
   const float at = seen.offset.y - 8;
   std::vector<Element> rows =
-      toolkit::virtual_rows(toolkit::rows_within(pitches, at - visible, at + 2 * visible),
+      toolkit::virtual_rows(toolkit::rows_within(pitches, at - kMargin, at + visible + kMargin),
                             [&](std::size_t i, std::vector<Element>& out) {
                               out.push_back(build(i));
                               if (i + 1 < c.items.size())

@@ -47,23 +47,6 @@ float laid_out_height(toolkit::Element e, float width) {
   return measure(measurer(), std::move(e), width);
 }
 
-std::vector<float> laid_out_heights(const std::vector<toolkit::Element>& pieces, float width) {
-  // A measurer of its own: the rows measured between two frames leave its texts shaped.
-  thread_local Measurer m;
-  std::vector<toolkit::Element> column;
-  column.reserve(pieces.size());
-  for (const auto& piece : pieces)
-    column.push_back(toolkit::column(toolkit::elements(toolkit::Element(piece)),
-                                     {.width = toolkit::Fixed(width)}));
-  m.ui.resize({width, 1.0e6f});
-  m.ui.rebuild(toolkit::column(std::move(column), {.width = toolkit::Fixed(width)}));
-  std::vector<float> out;
-  out.reserve(pieces.size());
-  for (const auto& child : m.ui.layout().children) out.push_back(child.bounds.height);
-  out.resize(pieces.size(), 0.0f);
-  return out;
-}
-
 std::size_t row_height_cache_size() {
   return measurer().heights.size();
 }

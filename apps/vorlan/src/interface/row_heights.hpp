@@ -5,7 +5,6 @@
 // their height.
 #include <functional>
 #include <string>
-#include <vector>
 
 #include <toolkit/element.hpp>
 
@@ -18,8 +17,5 @@ std::size_t row_height_cache_size();
 // The height `e` takes laid out `width` wide, measured now and not kept: for the few pieces of a
 // screen whose look has no short name, above a long list that builds only the rows in sight.
 float laid_out_height(toolkit::Element e, float width);
-// The heights of `pieces`, each laid out `width` wide, measured together: measured so from frame
-// to frame, their texts are shaped only when they change.
-std::vector<float> laid_out_heights(const std::vector<toolkit::Element>& pieces, float width);
 
 }  // namespace vorlan::ui

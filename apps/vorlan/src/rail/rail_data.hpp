@@ -18,9 +18,6 @@
 namespace vorlan::report {
 struct Breakdown;
 }
-namespace vorlan::board {
-struct Overview;
-}
 
 namespace vorlan {
 
@@ -87,9 +84,6 @@ struct RailData {
   // The report's scene rows, lengths, pages and cast, found when the report first shows them: a
   // frame of the report need not read every heading again.
   mutable std::shared_ptr<const report::Breakdown> breakdown;
-  // The every-episode overview's outline of each episode, with its scene labels and its cards'
-  // heights, found when the overview first shows them (board_view.cpp).
-  mutable std::shared_ptr<board::Overview> overview;
   // The scene rows the list built last, in the order of their scenes, each with the key of
   // everything it shows: a frame where a row shows the same takes it from here rather than
   // building it again (rail_scenes.cpp).

@@ -2,7 +2,8 @@
 // The report screen: what it shows of the open script (scene rows with their lengths and pages,
 // the speaking parts, the six figures), opening and leaving it, the scene breakdown as a CSV
 // file, and the pieces its view is built from. Between frames the breakdown is kept with the
-// rail's data, and the tables' rows' heights by what each row shows.
+// rail's data, the tables' rows' heights by what each row shows, and with the breakdown what the
+// tables found for the script, the language and the width of the last frame.
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <vorlan_core/report.hpp>
@@ -20,19 +22,24 @@
 
 namespace vorlan::report {
 
+// What the long tables found for one state of the script, one interface language and one width
+// (`stamp` names them), so that a frame that scrolls them reads no row out of sight: the scenes'
+// labels, the headings carrying a note with their scenes' ordinals, and each table's rows'
+// heights. What is absent or empty is found again.
+struct KeptRows {
+  std::uint64_t stamp = 0;
+  std::optional<std::vector<std::string>> labels;
+  std::optional<std::vector<std::pair<std::size_t, std::size_t>>> noted;
+  std::vector<float> cast, notes, scenes;
+};
+
 struct Breakdown {
   std::vector<vorlan_core::report::SceneRow> scenes;
   std::vector<float> lengths;      // pages, parallel to `scenes`
   std::vector<std::string> pages;  // the printed page of each heading; "1" when none
   std::vector<vorlan_core::report::CastRow> cast;
-  // The breakdown table's rows' heights, for the interface language and the width they were
-  // measured at: a frame of the report need not name every row again to find them.
-  struct Pitches {
-    std::uint8_t lang = 0xFF;
-    float width = -1;
-    std::vector<float> rows;
-  };
-  mutable Pitches pitches;
+  // Filled by the screen as it is drawn (interface thread only).
+  mutable KeptRows kept;
 };
 
 Breakdown breakdown(const App& app);
@@ -114,14 +121,17 @@ constexpr float kSectionPadding = 14;
 // to `width`.
 Element who(i18n::UiLang lang, const vorlan_core::script::Script& script, std::string_view name,
             float width = 1e9f);
+// With `kept`, what the table finds is taken from it or put there; `kept` is for this script,
+// language and width.
 Table cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
                  std::span<const vorlan_core::report::CastRow> rows, float width = 1040,
-                 InView view = {});
+                 InView view = {}, KeptRows* kept = nullptr);
 // None when no scene has a note.
 std::optional<Table> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                                 float width = 1040, InView view = {});
+                                 float width = 1040, InView view = {}, KeptRows* kept = nullptr);
 Table breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                      const Breakdown& data, float width = 1040, InView view = {});
+                      const Breakdown& data, float width = 1040, InView view = {},
+                      KeptRows* kept = nullptr);
 // For a serial: one row per episode, and each character's words across the episodes.
 Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows,
                        float width = 1040);
@@ -143,6 +153,9 @@ std::string episode_ranges(i18n::UiLang lang, std::span<const std::uint64_t> num
 
 // `width` is the room the card has; its columns stack where they would not hold their lines.
 Element writing_card(const App& app, float width = 1040);
+// Everything the writing card's shape depends on but the width: its figures, texts and the
+// sprint's state.
+std::string writing_card_key(const App& app);
 // The whole screen over the canvas.
 Element screen(const App& app);
 

@@ -144,13 +144,12 @@ bool latin_heading(const vorlan_core::report::SceneRow& row) {
 
 // A long table's section of which only the rows meeting `view` are built: each row's height is
 // measured once for what it shows (`key(i)`, which names the table too), and the rows out of
-// sight stand as spaces of theirs. The head is always built.
-// With `kept`, the rows' heights are taken from there while the language, the width and the
-// number of rows are those they were measured for, and kept there otherwise.
+// sight stand as spaces of theirs. The head is always built. With `kept`, the heights are taken
+// from there while it has one for each row, else looked up and put there.
 template <class Key, class Build>
 Table long_table(i18n::UiLang lang, std::string_view title, std::string head_key,
                  const std::function<Element()>& head, std::size_t n, float width, InView view,
-                 const Key& key, const Build& build, Breakdown::Pitches* kept = nullptr) {
+                 const Key& key, const Build& build, std::vector<float>* kept) {
   std::string chrome_key = "report section\x1f";
   ((chrome_key += title) += '\x1f') += char(lang);
   const float chrome = ui::row_height(std::move(chrome_key), width, [&] {
@@ -160,16 +159,13 @@ Table long_table(i18n::UiLang lang, std::string_view title, std::string head_key
   const float inner = std::max(width - 2 * 6, 0.0f);
   (head_key += '\x1f') += char(lang);
   const float head_height = ui::row_height(std::move(head_key), inner, head);
-  const bool known =
-      kept && kept->lang == std::uint8_t(lang) && kept->width == inner && kept->rows.size() == n;
   std::vector<float> measured;
-  if (!known) {
-    measured.resize(n);
+  std::vector<float>& pitches = kept ? *kept : measured;
+  if (pitches.size() != n) {
+    pitches.resize(n);
     for (std::size_t i = 0; i < n; ++i)
-      measured[i] = ui::row_height(key(i), inner, [&] { return build(i); });
-    if (kept) *kept = {std::uint8_t(lang), inner, measured};
+      pitches[i] = ui::row_height(key(i), inner, [&] { return build(i); });
   }
-  const std::vector<float>& pitches = known ? kept->rows : measured;
   float rows_height = 0;
   for (const float pitch : pitches) rows_height += pitch;
   const float rows_top = chrome - kSectionPadding + head_height;
@@ -180,6 +176,12 @@ Table long_table(i18n::UiLang lang, std::string_view title, std::string head_key
     lines.push_back(std::move(line));
   return {section(lang, title, toolkit::column(std::move(lines), {.width = Fill})),
           chrome + head_height + rows_height};
+}
+
+const std::vector<std::string>& kept_labels(KeptRows& kept,
+                                            const vorlan_core::script::Script& script) {
+  if (!kept.labels) kept.labels = script.scene_labels();
+  return *kept.labels;
 }
 
 std::string joined(std::span<const std::string_view> captions) {
@@ -217,7 +219,8 @@ std::uint64_t dialogue_percent(std::uint64_t words, std::uint64_t total) {
 }
 
 Table cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                 std::span<const vorlan_core::report::CastRow> rows, float width, InView view) {
+                 std::span<const vorlan_core::report::CastRow> rows, float width, InView view,
+                 KeptRows* kept) {
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
   const Width wide[] = {std::uint16_t(3), 64.0f, 72.0f, 72.0f, std::uint16_t(3)};
@@ -271,24 +274,30 @@ Table cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
   };
   return long_table(
       lang, s.cast, "report cast head\x1f" + joined(captions),
-      [&] { return table_head(lang, widths, captions); }, rows.size(), width, view, key, build);
+      [&] { return table_head(lang, widths, captions); }, rows.size(), width, view, key, build,
+      kept ? &kept->cast : nullptr);
 }
 
 std::optional<Table> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                                 float width, InView view) {
+                                 float width, InView view, KeptRows* kept) {
   // Beside the capsule (some 40 px) and its gap of 12.
   const float room = std::max(row_room(width) - 52, 0.0f);
   const bool rtl = urdu(lang);
-  const auto labels = script.scene_labels();
+  KeptRows local;
+  KeptRows& k = kept ? *kept : local;
+  const auto& labels = kept_labels(k, script);
   // The blocks of the headings that carry a note, with their scene's number.
-  std::vector<std::pair<std::size_t, std::size_t>> noted;
-  std::size_t scene = 0;
-  for (std::size_t i = 0; i < script.blocks.size(); ++i) {
-    const auto& b = script.blocks[i];
-    if (b.kind != ElementKind::SceneHeading) continue;
-    const std::size_t number = scene++;
-    if (!text::trim(b.note).empty()) noted.emplace_back(i, number);
+  if (!k.noted) {
+    auto& noted = k.noted.emplace();
+    std::size_t scene = 0;
+    for (std::size_t i = 0; i < script.blocks.size(); ++i) {
+      const auto& b = script.blocks[i];
+      if (b.kind != ElementKind::SceneHeading) continue;
+      const std::size_t number = scene++;
+      if (!text::trim(b.note).empty()) noted.emplace_back(i, number);
+    }
   }
+  const auto& noted = *k.noted;
   if (noted.empty()) return std::nullopt;
   const auto label = [&](std::size_t number) {
     return number < labels.size() ? labels[number] : std::string();
@@ -316,11 +325,12 @@ std::optional<Table> notes_table(i18n::UiLang lang, const vorlan_core::script::S
   };
   return long_table(
       lang, i18n::strings_for(lang).scene_notes, "report notes head",
-      [] { return toolkit::space(Fill, Fixed(0)); }, noted.size(), width, view, key, build);
+      [] { return toolkit::space(Fill, Fixed(0)); }, noted.size(), width, view, key, build,
+      &k.notes);
 }
 
 Table breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
-                      const Breakdown& data, float width, InView view) {
+                      const Breakdown& data, float width, InView view, KeptRows* kept) {
   const auto& s = i18n::strings_for(lang);
   const bool rtl = urdu(lang);
   const auto& p = theme::p();
@@ -338,7 +348,9 @@ Table breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& scri
   float most = std::numeric_limits<float>::epsilon();
   for (float l : data.lengths)
     if (!std::isnan(l)) most = std::max(most, l);
-  const auto labels = script.scene_labels();
+  KeptRows local;
+  KeptRows& k = kept ? *kept : local;
+  const auto& labels = kept_labels(k, script);
   const auto length_of = [&](std::size_t i) {
     return i < data.lengths.size() ? data.lengths[i] : 0.0f;
   };
@@ -406,7 +418,7 @@ Table breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& scri
   return long_table(
       lang, s.scene_breakdown, "report scenes head\x1f" + joined(heads),
       [&] { return table_head(lang, widths, heads); }, data.scenes.size(), width, view, key, build,
-      &data.pitches);
+      &k.scenes);
 }
 
 Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows, float width) {

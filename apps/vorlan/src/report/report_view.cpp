@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include <toolkit/memo.hpp>
+
 #include "app/window/window.hpp"
 #include "interface/fit_text.hpp"
 #include "interface/icons.hpp"
@@ -169,6 +171,10 @@ Element head(const App& app, bool show_export, float width) {
                                ui::line_width(shown, false, 12), std::move(actions), widths, width);
 }
 
+// Beyond the part in sight, the rows within this many pixels are built too: more than a turn of
+// the wheel, so that rows never come into sight unbuilt while the view follows a scroll.
+constexpr float kMargin = 240;
+
 // The room the screen's columns have: the canvas beside the rail, less the screen's sides of 28
 // and the scroll bar's gutter, at most 1040. Before the window reports its size, the widest.
 float body_width(const App& app) {
@@ -280,38 +286,67 @@ Element screen(const App& app) {
   const Breakdown& data = *kept;
   const bool tables = has_content(script) && !data.scenes.empty();
   const float width = body_width(app);
-  // The part of the column in sight, and a whole view more on each side. Each piece is placed
-  // below the last, 14 px apart: the few short ones measured as they are, the long tables by
-  // their rows' kept heights.
+  // The part of the column in sight, and a margin on each side. Each piece is placed below the
+  // last, 14 px apart: the few short ones by the heights kept for what they show (those of a
+  // serial measured as they are), the long tables by their rows' kept heights.
   const auto& seen = app.screen_list;
   const float visible = seen.bounds.height > 0 ? seen.bounds.height
                         : app.window_size      ? app.window_size->height
                                                : app.viewport_height;
-  const float from = seen.offset.y - visible, to = seen.offset.y + 2 * visible;
-  // The short pieces come first, all measured together (so that from frame to frame their texts
-  // are shaped only when they change), then the long tables.
-  std::vector<Element> body;
-  body.push_back(figures_row(app, data, width));
-  body.push_back(writing_card(app, width));
-  if (app.serial && app.serial->count() > 1) {
-    const auto rows = serial::episode_rows(app);
-    body.push_back(episodes_table(app.ui_language, rows, width));
-    body.push_back(serial_cast_table(app.ui_language, script, rows, width));
-  }
-  if (tables) body.push_back(split_row(app, data, width));
+  const float from = seen.offset.y - kMargin, to = seen.offset.y + visible + kMargin;
   float top = 0;
-  for (const float height : ui::laid_out_heights(body, width)) top += height + 14;
+  std::vector<Element> body;
+  const auto place = [&](Element piece) {
+    top += ui::laid_out_height(piece, width) + 14;
+    body.push_back(std::move(piece));
+  };
+  // A piece whose shape `key` names is measured when it first shows so.
+  const auto place_named = [&](std::string key, Element piece) {
+    top += ui::row_height(std::move(key), width, [&] { return piece; }) + 14;
+    body.push_back(std::move(piece));
+  };
   const auto place_table = [&](Table table) {
     top += table.height + 14;
     body.push_back(std::move(table.element));
   };
   const auto here = [&] { return InView{from - top, to - top}; };
+  const auto lang = app.ui_language;
+  const Figures shown = figures(app, data);
+  std::string figures_key = "report figures";
+  for (const std::uint64_t n :
+       {shown.pages, shown.scenes, shown.minutes, shown.words, shown.speaking, shown.places})
+    (figures_key += '\x1f') += std::to_string(n);
+  (figures_key += '\x1f') += char(lang);
+  place_named(std::move(figures_key), figures_row(app, data, width));
+  place_named(writing_card_key(app), writing_card(app, width));
+  if (app.serial && app.serial->count() > 1) {
+    const auto rows = serial::episode_rows(app);
+    place(episodes_table(app.ui_language, rows, width));
+    place(serial_cast_table(app.ui_language, script, rows, width));
+  }
   if (tables) {
-    if (!data.cast.empty())
-      place_table(cast_table(app.ui_language, script, data.cast, width, here()));
-    if (auto notes = notes_table(app.ui_language, script, width, here()))
+    // What the tables found is kept with the breakdown for this script, language and width.
+    const std::uint64_t stamp = toolkit::MemoKey()
+                                    .add(app.editor.revision)
+                                    .add(app.document_count)
+                                    .add(app.layout_pass)
+                                    .add(std::uint64_t(lang))
+                                    .add(width)
+                                    .value;
+    KeptRows& kept = data.kept;
+    if (kept.stamp != stamp) {
+      kept = KeptRows();
+      kept.stamp = stamp;
+    }
+    std::string split_key = "report split";
+    for (const float share : set_totals(data)) split_key += std::to_string(share) + '\x1f';
+    for (const float share : light_totals(data)) split_key += std::to_string(share) + '\x1f';
+    split_key += char(lang);
+    place_named(std::move(split_key), split_row(app, data, width));
+    if (!data.cast.empty()) place_table(cast_table(lang, script, data.cast, width, here(), &kept));
+    if (auto notes = notes_table(lang, script, width, here(), &kept))
       place_table(std::move(*notes));
-    place_table(breakdown_table(app.ui_language, script, data, width, here()));
+    place_table(breakdown_table(lang, script, data, width, here(), &kept));
   }
   Element column = toolkit::container(
       toolkit::container(toolkit::column(std::move(body), {.spacing = 14, .width = Fill}),

@@ -382,6 +382,30 @@ bool shares_fit(std::span<const float> needs, std::span<const std::uint16_t> por
   return true;
 }
 
+std::string writing_card_key(const App& app) {
+  const std::int64_t day = writing::today_number(app);
+  const std::int64_t written = writing::written_today(app);
+  const auto& log = app.editor.script.writing;
+  const auto run = vorlan_core::writing::streak(log, day, written, app.daily_goal);
+  const auto best = vorlan_core::writing::best_hours(log);
+  std::string key = "report writing";
+  const auto add = [&](std::int64_t n) { (key += '\x1f') += std::to_string(n); };
+  add(std::int64_t(app.ui_language));
+  add(day);
+  add(written);
+  add(app.daily_goal);
+  for (const std::uint64_t words : fortnight(app)) add(std::int64_t(words));
+  add(std::int64_t(run.current));
+  add(std::int64_t(run.best));
+  add(best ? std::int64_t(best->start) : -1);
+  add(best ? std::int64_t(best->end) : -1);
+  if (app.sprint) {
+    (key += '\x1f') += remaining_text(app, *app.sprint);
+    add(writing::sprint_words(app));
+  }
+  return key;
+}
+
 Element writing_card(const App& app, float width) {
   const bool rtl = app.is_urdu();
   const std::int64_t day = writing::today_number(app);

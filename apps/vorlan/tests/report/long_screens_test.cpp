@@ -1,11 +1,21 @@
 // The report and the comparison of a long script build only the rows near what shows, the same
-// few at twice the length, and keep the extent of every row, laid out in the window.
+// few at twice the length, and keep the extent of every row, laid out in the window; and in the
+// window's runtime, scrolled by the wheel, the overview of every episode, the report and the
+// comparison build no more rows at twice the length.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <toolkit/run.hpp>
+#include <vorlan_store/image.hpp>
 
 #include "../interface/ui_support.hpp"
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "board/board_screen.hpp"
 #include "compare/compare_screen.hpp"
+#include "serial/serial.hpp"
 
 namespace vorlan {
 namespace {
@@ -159,6 +169,151 @@ TEST(LongScreens, TheComparisonBuildsOnlyTheRowsNearWhatShows) {
             compare::Compare::make(1, "Draft", 0, std::move(old), app.editor.script.blocks);
       },
       "compare", {Message::Tag::CompareJump}, 150);
+}
+
+// What the screens keep between frames follows an edit: a profile's note puts a line under the
+// character's name in the report's cast, an Urdu action makes its row of the overview taller.
+// Neither edit is laid out on the pages here.
+TEST(LongScreens, WhatTheScreensKeepFollowsAnEdit) {
+  test::qt_app();
+  {
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.window_size = toolkit::Size{1366, 768};
+    test::install(app, scenes(300));
+    (void)app.update(Message::toggle_report());
+    const Tags cast = {Message::Tag::ReportNextCue};
+    const Built before = built(app, "report", cast, 0, 700, 1e7f);
+    app.editor.set_profile("SARA", "Sara runs the tea stall by the station.");
+    const Built after = built(app, "report", cast, 0, 700, 1e7f);
+    EXPECT_GT(after.height, before.height) << "the cast row measured again";
+  }
+  {
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.window_size = toolkit::Size{1366, 768};
+    test::install(app, scenes(300));
+    (void)app.update(Message::toggle_board());
+    (void)app.update(Message::set_board_scope(true));
+    const auto height = [&] {
+      toolkit::UserInterface ui(test::text_defaults());
+      ui.resize({1000, 600});
+      ui.rebuild(board::serial_board(app, 1000));
+      return ui.layout().children.at(0).bounds.height;
+    };
+    const float before = height();
+    // The sixth scene's action, in the second row, where no card is Urdu yet; it has no note.
+    const std::size_t action = 5 * 4 + 1;
+    app.editor.replace_text(action, 0, app.editor.script.blocks[action].text.size(),
+                            "بارش ٹین کی چھت پر برستی ہے۔");
+    EXPECT_GT(height(), before + 8) << "the row of the sixth scene is taller";
+  }
+}
+
+// The application in its window's runtime, offscreen, `setup` given it before the first frame.
+class Window {
+ public:
+  explicit Window(const std::function<void(App&)>& setup) {
+    test::qt_app();
+    booted_ = test::boot_app();
+    std::filesystem::create_directories(booted_->dir.path / "data" / "recovery");
+    program_ = std::make_unique<toolkit::Program<App, Message>>(toolkit::Settings{}, [&] {
+      App app = std::move(booted_->app);
+      setup(app);
+      return std::pair{std::move(app), Task::none()};
+    });
+    send(toolkit::event::WindowResized{{1366, 768}, 1});
+  }
+  App& app() { return program_->app(); }
+  void send(const toolkit::Event& e) {
+    program_->runtime().inject(e);
+    program_->runtime().pump();
+    (void)program_->runtime().grab();
+  }
+  // A turn of the wheel over the screen, `pixels` down.
+  void wheel(float pixels) {
+    send(toolkit::event::WheelScrolled{
+        toolkit::event::WheelScrolled::Unit::Pixels, {0, -pixels}, {800, 450}});
+  }
+
+ private:
+  std::unique_ptr<test::Booted> booted_;
+  std::unique_ptr<toolkit::Program<App, Message>> program_;
+};
+
+// The every-episode overview's cards of a built tree.
+std::size_t overview_cards(const toolkit::Element& e) {
+  std::size_t n = 0;
+  if (const auto* b = std::get_if<toolkit::ButtonProps>(&e.props); b && b->on_press)
+    n += std::any_cast<const Message&>(*b->on_press).tag == Message::Tag::OpenEpisodeCard;
+  for (const auto& child : e.children) n += overview_cards(child);
+  return n;
+}
+
+// Rows built at the top, some way down and at the end, scrolled there by the wheel: no more for
+// twice `n` scenes than for `n`, and a few windows' worth.
+void check_through_the_window(const std::function<void(App&, std::size_t)>& open,
+                              const std::function<std::size_t(App&)>& rows, std::size_t n) {
+  std::vector<std::size_t> counts;
+  for (const std::size_t length : {n, 2 * n}) {
+    SCOPED_TRACE(length);
+    Window window([&](App& app) { open(app, length); });
+    for (const float down : {0.0f, 6000.0f, 1e7f}) {
+      SCOPED_TRACE(down);
+      window.wheel(down);
+      counts.push_back(rows(window.app()));
+      EXPECT_GT(counts.back(), 0u);
+      // The scroll reached the application through the runtime.
+      const App& app = window.app();
+      EXPECT_EQ(app.board_scroll + app.screen_list.offset.y > 0, down > 0);
+    }
+  }
+  ASSERT_EQ(counts.size(), 6u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_LT(counts[i], 60u);
+    // The same offset may fall in a table of taller rows when the script is longer.
+    EXPECT_LE(counts[i + 3], counts[i] + 6) << "no more rows when longer";
+  }
+}
+
+TEST(LongScreens, ThroughTheWindowTheOverviewBuildsNoMoreRowsWhenLonger) {
+  check_through_the_window(
+      [](App& app, std::size_t n) {
+        test::install(app, scenes(n));
+        serial::Episodes episodes;
+        for (std::int64_t e = 2; e <= 3; ++e) {
+          auto bytes = vorlan_store::episode_bytes(scenes(n));
+          ASSERT_TRUE(bytes);
+          episodes.after.push_back(vorlan_store::StoredEpisode::make(e, std::move(*bytes)));
+        }
+        app.serial = std::move(episodes);
+        (void)app.update(Message::toggle_board());
+        (void)app.update(Message::set_board_scope(true));
+        ASSERT_EQ(app.main_view, 1);
+      },
+      [](App& app) { return overview_cards(board::serial_board(app, 1000)); }, 300);
+}
+
+TEST(LongScreens, ThroughTheWindowTheReportAndTheComparisonBuildNoMoreRowsWhenLonger) {
+  const Tags report = {Message::Tag::ReportGoToScene, Message::Tag::ReportNote,
+                       Message::Tag::ReportNextCue};
+  check_through_the_window(
+      [](App& app, std::size_t n) {
+        test::install(app, scenes(n));
+        (void)app.update(Message::toggle_report());
+      },
+      [&](App& app) { return presses(app.view(), report); }, 300);
+  check_through_the_window(
+      [](App& app, std::size_t n) {
+        auto script = scenes(n);
+        auto old = script;
+        for (std::size_t i = 0; i < old.blocks.size(); ++i)
+          if (i % 4 == 1) old.blocks[i].text += " Or so it was, once.";
+        test::install(app, std::move(script));
+        app.compare =
+            compare::Compare::make(1, "Draft", 0, std::move(old), app.editor.script.blocks);
+      },
+      [](App& app) { return presses(app.view(), {Message::Tag::CompareJump}); }, 300);
 }
 
 }  // namespace
