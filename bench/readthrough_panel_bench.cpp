@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "readthrough/estimate.hpp"
 #include "readthrough/lines.hpp"
 #include "readthrough/readthrough.hpp"
 #include "support/app_window.hpp"
@@ -73,6 +74,9 @@ void BM_ReadPanelFrame(benchmark::State& state) {
     turn = -turn;
   }
   state.counters["frames"] = double(window.frames());
+  // Estimates worked out over the frames rather than taken from the run: two, once.
+  if (const auto& s = window.app().read_through.session; s && s->estimates)
+    state.counters["estimates"] = double(s->estimates->worked_out);
   state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
 }
 BENCHMARK(BM_ReadPanelFrame)->ArgName("panel")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,15 +1,11 @@
 #include "readthrough/readthrough.hpp"
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <unordered_map>
 
 #include <vorlan_core/script.hpp>
 #include <vorlan_core/text.hpp>
 
 #include "interface/strings/strings.hpp"
-#include "readthrough/store.hpp"
 
 namespace vorlan::readthrough {
 namespace {
@@ -142,67 +138,6 @@ std::optional<std::vector<player::Job>> ReadThrough::jobs(
         player::Job{std::move(*voice), std::string(model), line.text, std::nullopt, line.rtl});
   }
   return out;
-}
-
-namespace {
-
-// Which lines' speech the cache folder held when last looked at, by model, voice, script and text:
-// kept while the folder's modification time stays (and is more than a moment old), looked up again
-// once a line is kept or removed there. A cache of the disk, per thread, as the views ask.
-struct Heard {
-  std::filesystem::path folder;
-  std::filesystem::file_time_type stamp{};
-  std::unordered_map<std::string, bool> lines;
-};
-
-Heard& heard() {
-  thread_local Heard h;
-  return h;
-}
-
-}  // namespace
-
-std::optional<std::uint64_t> ReadThrough::cost(const vorlan_core::script::Script& script,
-                                               std::span<const lines::Line> lines) const {
-  const auto all = jobs(script, lines);
-  if (!all) return std::nullopt;
-  const auto cache = store::user_cache();
-  // One look at the folder a frame; the lines' files only when it changed.
-  bool folder = false;
-  if (cache) {
-    std::error_code error;
-    const auto stamp = std::filesystem::last_write_time(cache->folder, error);
-    folder = !error;
-    // A change within the same clock tick as the last look leaves the time as it was: a time
-    // this recent is not trusted.
-    const bool settled =
-        folder && std::filesystem::file_time_type::clock::now() - stamp > std::chrono::seconds(2);
-    Heard& h = heard();
-    if (!folder || !settled || h.folder != cache->folder || h.stamp != stamp)
-      h = {cache->folder, settled ? stamp : std::filesystem::file_time_type{}, {}};
-  }
-  std::uint64_t total = 0;
-  for (const auto& job : *all) {
-    if (folder) {
-      std::string line = job.model;
-      line += '\0';
-      line += job.voice;
-      line += job.urdu ? '\1' : '\2';
-      line += job.text;
-      auto& known = heard().lines;
-      if (known.size() > 65536) known.clear();
-      auto [at, fresh] = known.try_emplace(std::move(line), false);
-      if (fresh) {
-        std::error_code error;
-        at->second =
-            std::filesystem::exists(cache->path(job.model, job.voice, job.urdu, job.text), error);
-      }
-      if (at->second) continue;
-    }
-    const std::uint64_t n = player::characters(job.text);
-    total += job.model == kModelFast ? n - n / 2 : n;
-  }
-  return total;
 }
 
 }  // namespace vorlan::readthrough

@@ -1,10 +1,11 @@
 #pragma once
 // The read-through's part of the application state: the speech key, the account's voices and
 // credits, the library voices, the reading run, the playback handle and the reading settings;
-// and the rules that give every spoken line a voice, turn lines into the player's jobs and
-// estimate what a stretch of reading costs. Interface thread only; the player's threads never
-// see it.
+// and the rules that give every spoken line a voice and turn lines into the player's jobs (what
+// a stretch of reading costs is in estimate.hpp). Interface thread only; the player's threads
+// never see it.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -74,6 +75,8 @@ struct Failed {
 };
 using State = std::variant<Ready, Playing, Finished, Failed>;
 
+struct Estimates;
+
 // One reading run. Line indices count into `lines`.
 struct Session {
   State state = Ready{};
@@ -85,6 +88,9 @@ struct Session {
   std::uint64_t spent = 0;   // service characters spent on fresh lines in this run
   std::size_t base = 0;      // line of the player's job 0
   bool interrupted = false;  // a preview took the player over while this run played
+  // What the panel worked out from these lines, each with the key of everything it read
+  // (estimate.hpp); a copy of the run shares it.
+  mutable std::shared_ptr<Estimates> estimates;
 };
 
 // The speech key as far as it is known. Never printed.
@@ -144,9 +150,6 @@ struct ReadThrough {
   // None when any line has no voice: then nothing is played.
   std::optional<std::vector<player::Job>> jobs(const vorlan_core::script::Script& script,
                                                std::span<const lines::Line> lines) const;
-  // Service characters the lines would cost; cached lines cost nothing.
-  std::optional<std::uint64_t> cost(const vorlan_core::script::Script& script,
-                                    std::span<const lines::Line> lines) const;
 
  private:
   const eleven::Voice* account_voice(std::string_view id) const;

@@ -47,8 +47,11 @@ void ready_from(App& app, std::size_t b) {
   const bool was_playing = playing(rt) != nullptr;
   rt.session.reset();
   if (was_playing && rt.playback) rt.playback->send(player::Stop{});
-  rt.session = Session{
-      .state = Ready{}, .lines = std::move(spoken), .id = rt.next_session, .scene_end = scene_end};
+  rt.session = Session{.state = Ready{},
+                       .lines = std::move(spoken),
+                       .id = rt.next_session,
+                       .scene_end = scene_end,
+                       .estimates = {}};
 }
 
 // R3: the run prepared at the heading of the n-th scene, with the caret put there.
@@ -233,7 +236,8 @@ Task voice_test(App& app) {
                        .lines = {std::move(line)},
                        .id = rt.next_session,
                        .scene_end = 1,
-                       .end = 1};
+                       .end = 1,
+                       .estimates = {}};
   rt.player().send(player::Play{*key, {std::move(job)}, rt.next_session});
   return Task::none();
 }

@@ -12,6 +12,7 @@
 
 #include "../support/child.hpp"
 #include "interface/strings/strings.hpp"
+#include "readthrough/estimate.hpp"
 #include "readthrough/store.hpp"
 
 namespace vorlan::readthrough {
@@ -103,28 +104,29 @@ TEST(Voices, JobsAndCost) {
   ASSERT_TRUE(jobs.has_value());
   EXPECT_EQ((*jobs)[0], (player::Job{"n", "eleven_flash_v2_5", "Seven c", std::nullopt, false}));
   EXPECT_EQ((*jobs)[1], (player::Job{"n", "eleven_v4", "سلام", std::nullopt, true}));
-  EXPECT_EQ(rt.cost(script, said), 4u + 4u);  // 7 fast characters count 4
+  Heard heard;
+  EXPECT_EQ(cost(rt, script, said, heard), 4u + 4u);  // 7 fast characters count 4
 
   store::keep("eleven_v4", "n", true, "سلام", "mp3");
-  EXPECT_EQ(rt.cost(script, said), 4u);
+  EXPECT_EQ(cost(rt, script, said, heard), 4u);
   store::keep("eleven_flash_v2_5", "n", false, "Seven c", "mp3");
-  EXPECT_EQ(rt.cost(script, said), 0u);
+  EXPECT_EQ(cost(rt, script, said, heard), 0u);
 
-  // A folder left alone a while is looked at once a frame, its lines' files not again; a line
+  // A folder left alone a while is looked at once a call, its lines' files not again; a line
   // removed there changes its time, and the cost follows.
   const auto folder = store::user_cache()->folder;
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   std::filesystem::last_write_time(folder, old);
-  EXPECT_EQ(rt.cost(script, said), 0u);
-  const auto heard = store::cache_path("eleven_v4", "n", true, "سلام").value();
-  std::filesystem::rename(heard, folder / "aside");
+  EXPECT_EQ(cost(rt, script, said, heard), 0u);
+  const auto kept = store::cache_path("eleven_v4", "n", true, "سلام").value();
+  std::filesystem::rename(kept, folder / "aside");
   std::filesystem::last_write_time(folder, old);
-  EXPECT_EQ(rt.cost(script, said), 0u) << "kept while the folder's time stays";
+  EXPECT_EQ(cost(rt, script, said, heard), 0u) << "kept while the folder's time stays";
   std::filesystem::last_write_time(folder, old + std::chrono::minutes(1));
-  EXPECT_EQ(rt.cost(script, said), 4u);
+  EXPECT_EQ(cost(rt, script, said, heard), 4u);
 
   EXPECT_EQ(ReadThrough{}.jobs(script, said), std::nullopt);  // no voice at all
-  EXPECT_EQ(ReadThrough{}.cost(script, said), std::nullopt);
+  EXPECT_EQ(cost(ReadThrough{}, script, said, heard), std::nullopt);
   ::unsetenv("XDG_CACHE_HOME");
 }
 

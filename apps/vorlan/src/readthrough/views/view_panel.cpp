@@ -17,6 +17,7 @@
 #include "interface/strings/view_strings.hpp"
 #include "interface/text_cut.hpp"
 #include "interface/theme/theme_styles.hpp"
+#include "readthrough/estimate.hpp"
 #include "readthrough/run.hpp"
 #include "readthrough/views/icons.hpp"
 #include "readthrough/views/view.hpp"
@@ -81,9 +82,9 @@ std::optional<std::uint64_t> characters_left(const App& app) {
 }
 
 // "about 2 min  ·  ≈ 340 characters", or what stands in for the cost while voices load.
-std::string cost_text(const App& app, std::span<const lines::Line> lines,
-                      const std::optional<std::uint64_t>& cost) {
+std::string cost_text(const App& app, const Estimate& estimate) {
   const auto& s = strings_of(app);
+  const auto& cost = estimate.cost;
   if (!cost) {
     // A voice list that failed is not awaited: say why, and the start button asks again.
     if (const auto* failed = std::get_if<LoadFailed>(&app.read_through.voices))
@@ -91,7 +92,7 @@ std::string cost_text(const App& app, std::span<const lines::Line> lines,
              std::string(i18n::view_strings_for(app.is_urdu()).readthrough.ask_voices_again);
     return std::string(s.getting_voices);
   }
-  std::string out = s.read_minutes(app.ui_language, characters_of(lines), app.read_through.speed) +
+  std::string out = s.read_minutes(app.ui_language, estimate.characters, app.read_through.speed) +
                     std::string(s.separator);
   if (*cost == 0) return out + std::string(s.already_heard_free);
   return out + replaced(s.about_characters, "{n}", i18n::number(app.ui_language, *cost));
@@ -275,7 +276,8 @@ Element ready_body(const App& app, const Session& session) {
   std::vector<Element> options;
   const auto option = [&](std::string_view label, BtnKind kind, std::span<const lines::Line> lines,
                           bool to_end) {
-    const auto cost = rt.cost(script, lines);
+    const Estimate estimate = readthrough::estimate(rt, script, session, lines);
+    const auto& cost = estimate.cost;
     const bool over = left && cost && *cost > *left;
     std::optional<Message> press;
     if (cost)
@@ -285,8 +287,8 @@ Element ready_body(const App& app, const Session& session) {
     options.push_back(button_and_note(rtl,
                                       start_btn(kind, !cost && voices_failed ? s.try_again : label,
                                                 std::move(press), &icons::play()),
-                                      cost_text(app, lines, cost),
-                                      over ? p.danger : p.text_tertiary, 12, 10, false));
+                                      cost_text(app, estimate), over ? p.danger : p.text_tertiary,
+                                      12, 10, false));
   };
   const std::string_view caret = i18n::view_strings_for(rtl).readthrough.read_from_the_caret;
   option(mid ? caret : s.read_the_scene, BtnKind::Primary, first_scene, false);
@@ -430,6 +432,7 @@ Element done_body(const App& app, const Session& session) {
   const std::size_t begin = std::min(end, session.start);
   const auto heard = std::span(session.lines).subspan(begin, end - begin);
   const bool more = session.end < total;
+  const Estimate replay = estimate(rt, script, session, heard);
 
   std::vector<Element> parts;
   parts.push_back(mirrored_row(
@@ -437,13 +440,12 @@ Element done_body(const App& app, const Session& session) {
       {ui::icon(vorlan::view::icons::check(), p.success, 14),
        ui::strong(more ? s.finished_scene : s.finished_reading, p.text, 13), toolkit::space(Fill),
        ui::label(s.read_lines(app.ui_language, heard.size()) + std::string(s.separator) +
-                     s.read_minutes(app.ui_language, characters_of(heard), rt.speed),
+                     s.read_minutes(app.ui_language, replay.characters, rt.speed),
                  p.text_tertiary, 11)},
       8, Fill));
 
-  const auto replay_cost = rt.cost(script, heard);
   const std::string replay_note =
-      replay_cost && *replay_cost == 0 ? std::string(s.free_already_heard) : std::string();
+      replay.cost && *replay.cost == 0 ? std::string(s.free_already_heard) : std::string();
   const auto action = [&](kit::Btn button, std::string_view note) {
     parts.push_back(ui::aligned(
         rtl, button_and_note(rtl, std::move(button), note, p.text_tertiary, 11, 10, true)));
@@ -461,13 +463,13 @@ Element done_body(const App& app, const Session& session) {
     action(
         start_btn(BtnKind::Primary, s.read_next_scene, Message::read_next_scene(), &icons::play()),
         scene_of(app, b).value_or("") + std::string(s.separator) +
-            cost_text(app, next, rt.cost(script, next)));
+            cost_text(app, estimate(rt, script, session, next)));
     action(start_btn(BtnKind::Secondary, s.play_again, Message::read_play_again(), &icons::play()),
            replay_note);
     if (rest.size() > next.size())
       action(start_btn(BtnKind::Secondary, s.read_on_to_end, Message::read_on_to_end(),
                        &icons::skip_forward()),
-             cost_text(app, rest, rt.cost(script, rest)));
+             cost_text(app, estimate(rt, script, session, rest)));
   }
   return toolkit::column(std::move(parts), {.spacing = 10, .width = Fill});
 }
