@@ -55,11 +55,12 @@ void report(benchmark::State& state, std::size_t pages, std::size_t bytes) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * pages));
 }
 
-void export_one(benchmark::State& state, const Shaped* watermark,
-                const Document& document = feature()) {
+// Times `write`, which exports `document` and gives its bytes.
+template <class Write>
+void time_export(benchmark::State& state, const Document& document, Write write) {
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto pdf = vorlan_pdf::export_with_watermark(document, {}, watermark);
+    auto pdf = write();
     if (!pdf) {
       state.SkipWithError("export failed");
       return;
@@ -68,6 +69,12 @@ void export_one(benchmark::State& state, const Shaped* watermark,
     benchmark::DoNotOptimize(pdf->data());
   }
   report(state, document.pages.size(), bytes);
+}
+
+void export_one(benchmark::State& state, const Shaped* watermark,
+                const Document& document = feature()) {
+  time_export(state, document,
+              [&] { return vorlan_pdf::export_with_watermark(document, {}, watermark); });
 }
 
 void BM_ExportFeature(benchmark::State& state) {
@@ -90,17 +97,9 @@ BENCHMARK(BM_ExportEnglishFeature)->Unit(benchmark::kMillisecond);
 void BM_ExportEnglishFeatureThroughCairo(benchmark::State& state) {
   const Document& document = english_feature();
   const vorlan_pdf::Part part{std::nullopt, &document, {}};
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto pdf = vorlan_pdf::detail::export_with_cairo({&part, 1}, {}, nullptr);
-    if (!pdf) {
-      state.SkipWithError("export failed");
-      return;
-    }
-    bytes = pdf->size();
-    benchmark::DoNotOptimize(pdf->data());
-  }
-  report(state, document.pages.size(), bytes);
+  time_export(state, document, [&] {
+    return vorlan_pdf::detail::export_with_cairo({&part, 1}, {}, nullptr);
+  });
 }
 BENCHMARK(BM_ExportEnglishFeatureThroughCairo)->Unit(benchmark::kMillisecond);
 

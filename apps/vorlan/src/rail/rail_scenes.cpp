@@ -251,15 +251,9 @@ std::optional<std::size_t> read_block(const App& app, const RailFrame& f) {
   return found;
 }
 
-// What a scene row's shape follows: everything it shows.
-std::uint64_t scene_row_key(const App& app, const RowState& r, float base_height,
-                            const SceneRowText& t, const std::string& label, bool being_read,
-                            const std::string* page) {
-  toolkit::MemoKey k;
-  k.add(std::uint64_t(app.ui_language))
-      .add(std::uint64_t(theme::MODE))
-      .add(theme::CONTRAST)
-      .add(std::uint64_t(r.index))
+// A row's place among the rows, its marks and its pointer state, and the height rows start from.
+void add_row_state(toolkit::MemoKey& k, const RowState& r, float base_height) {
+  k.add(std::uint64_t(r.index))
       .add(std::uint64_t(r.count))
       .add(std::uint64_t(r.block))
       .add(std::uint64_t(r.tag))
@@ -268,8 +262,17 @@ std::uint64_t scene_row_key(const App& app, const RowState& r, float base_height
       .add(r.current)
       .add(r.hovered)
       .add(r.pressed)
-      .add(base_height)
-      .add(t.title)
+      .add(base_height);
+}
+
+// What a scene row's shape follows: everything it shows.
+std::uint64_t scene_row_key(const App& app, const RowState& r, float base_height,
+                            const SceneRowText& t, const std::string& label, bool being_read,
+                            const std::string* page) {
+  toolkit::MemoKey k;
+  k.add(std::uint64_t(app.ui_language)).add(std::uint64_t(theme::MODE)).add(theme::CONTRAST);
+  add_row_state(k, r, base_height);
+  k.add(t.title)
       .add(t.borrowed)
       .add(t.meta)
       .add(t.separator)
@@ -309,17 +312,8 @@ std::uint64_t scene_row_inputs(const App& app, const RailFrame& f, const RowStat
   const auto& blocks = app.editor.script.blocks;
   const auto& block = blocks[r.block];
   toolkit::MemoKey k{frame};
-  k.add(std::uint64_t(r.index))
-      .add(std::uint64_t(r.count))
-      .add(std::uint64_t(r.block))
-      .add(std::uint64_t(r.tag))
-      .add(r.bookmark)
-      .add(r.note)
-      .add(r.current)
-      .add(r.hovered)
-      .add(r.pressed)
-      .add(base_height)
-      .add(std::string_view(f.scenes[r.index].heading))
+  add_row_state(k, r, base_height);
+  k.add(std::string_view(f.scenes[r.index].heading))
       .add(block.story_day.has_value())
       .add(std::uint64_t(block.story_day.value_or(0)))
       .add(length)

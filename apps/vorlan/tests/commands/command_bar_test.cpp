@@ -259,17 +259,23 @@ std::optional<toolkit::Rect> bounds_of(const toolkit::Tree& tree, const toolkit:
   return std::nullopt;
 }
 
+// `n` scenes, each a numbered room and a line of action.
+Script rooms(int n) {
+  Script s;
+  for (int i = 1; i <= n; ++i) {
+    s.blocks.push_back(
+        Block::make(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    s.blocks.push_back(Block::make(ElementKind::Action, "Someone waits."));
+  }
+  return s;
+}
+
 // In the window's runtime, with 300 scenes: whichever way the highlight goes, wrapping at either
 // end or past the rows drawn, with a query or without, the highlighted row is drawn in sight.
 TEST(CommandBarWindow, TheHighlightedRowIsAlwaysDrawnInSight) {
   test::qt_app();
   auto booted = test::boot_app();
-  Script s;
-  for (int i = 1; i <= 300; ++i) {
-    s.blocks.push_back(
-        Block::make(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
-    s.blocks.push_back(Block::make(ElementKind::Action, "Someone waits."));
-  }
+  Script s = rooms(300);
   toolkit::Program<App, Message> program(toolkit::Settings{}, [&] {
     App app = std::move(booted->app);
     test::install(app, std::move(s));
@@ -338,12 +344,7 @@ TEST(CommandBarWindow, TheHighlightedRowIsAlwaysDrawnInSight) {
 TEST(CommandBarWindow, ALetterBuildsTheViewOnce) {
   test::qt_app();
   auto booted = test::boot_app();
-  Script s;
-  for (int i = 1; i <= 300; ++i) {
-    s.blocks.push_back(
-        Block::make(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
-    s.blocks.push_back(Block::make(ElementKind::Action, "Someone waits."));
-  }
+  Script s = rooms(300);
   App app = std::move(booted->app);
   test::install(app, std::move(s));
   std::size_t views = 0;
