@@ -9,6 +9,7 @@
 #include <vorlan_store/image.hpp>
 
 #include "app/app.hpp"
+#include "app/left_behind.hpp"
 #include "serial/first_pages.hpp"
 #include "serial/serial_detail.hpp"
 #include "serial/serial_steps.hpp"
@@ -233,6 +234,23 @@ void trim_layouts(Episodes& serial) {
     drop_paragraphs(serial, oldest->second.document);
     serial.layouts.erase(oldest);
   }
+}
+
+Task leave_kept_layouts(App& app) {
+  if (!app.serial || app.serial->layouts.empty()) return Task::none();
+  auto old = std::make_shared<decltype(app.serial->layouts)>(std::move(app.serial->layouts));
+  app.serial->layouts.clear();
+  // Freed on a worker, the paragraphs the idle slices made would only be queued for this thread.
+  if (!app.left_behind) app.left_behind = std::make_shared<LeftBehind>();
+  for (auto& [id, kept] : *old) {
+    typeset::Document paragraphs;
+    paragraphs.shaped = std::move(kept.document.shaped);
+    app.left_behind->documents.push_back(std::move(paragraphs));
+  }
+  return Task::perform([old]() -> std::optional<Message> {
+    [[maybe_unused]] const auto gone = std::move(*old);
+    return std::nullopt;
+  });
 }
 
 void drop_paragraphs(Episodes& serial, typeset::Document& document) {

@@ -33,6 +33,10 @@ std::optional<vorlan_core::script::Script> take_kept_script(
 // Drops the layouts of the episodes left longest ago (those made ahead first) until the rest fit
 // the budget; their paragraphs are left to the idle ticks to free (drop_paragraphs).
 void trim_layouts(Episodes& serial);
+// The layouts kept of the open serial, taken as another document takes its place: their
+// paragraphs are left behind with the document it replaces (which a serial opened in its place
+// frees a share a slice, lay_out_first_pages), the rest is freed on a worker.
+Task leave_kept_layouts(App& app);
 // Leaves the document's paragraphs to the idle ticks to free, a share at a time.
 void drop_paragraphs(Episodes& serial, vorlan_layout::typeset::Document& document);
 // The paragraphs one idle slice frees at most: some 20 µs each, about its 8 ms with the rest of
