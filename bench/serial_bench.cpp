@@ -17,9 +17,11 @@
 #include <vorlan_store/serial.hpp>
 
 #include <unistd.h>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/app.hpp"
 #include "serial/episode_layouts.hpp"
@@ -318,28 +320,44 @@ void BM_FirstVisitAfterIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstVisitAfterIdle)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The threads a task starts, run here in order, each answer handed to update (untimed work that
-// the window's pool would do meanwhile).
-void run_threads(App& app, vorlan::Task task) {
+// The threads a task starts, run here in order, each answer handed to update (the threads' work
+// untimed: the window's pool would do it meanwhile). The slowest update of an answer is noted,
+// since the interface thread handles it between slices as it does a slice.
+void run_threads(App& app, vorlan::Task task, double* slowest_answer = nullptr) {
   std::vector<vorlan::Task> waiting{std::move(task)};
   while (!waiting.empty()) {
     const vorlan::Task next = std::move(waiting.back());
     waiting.pop_back();
     if (const auto* batch = next.get<vorlan::Task::Batch>())
       for (const auto& inner : batch->tasks) waiting.push_back(inner);
-    if (const auto* thread = next.get<vorlan::Task::Thread>())
-      waiting.push_back(app.update((*thread->work)()));
+    if (const auto* thread = next.get<vorlan::Task::Thread>()) {
+      Message answer = (*thread->work)();
+      const auto start = Clock::now();
+      waiting.push_back(app.update(std::move(answer)));
+      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      if (slowest_answer) *slowest_answer = std::max(*slowest_answer, ms);
+    }
   }
+}
+
+// The figure below which the given share of the times lie.
+double percentile(std::vector<double> times, double share) {
+  if (times.empty()) return 0;
+  const auto at = std::size_t(share * double(times.size() - 1));
+  std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(at), times.end());
+  return times[at];
 }
 
 // The idle tick as its timer sends it, through App::update: the open episode's rest made after its
 // first pages, then the episodes laid out ahead, a slice a tick, the serial opened afresh whenever
 // all is done (untimed). The threads a tick starts (an image decoded, a neighbour laid out) run
-// untimed between ticks. The slowest tick is what a key pressed meanwhile waits behind.
+// untimed between ticks; the update that takes each answer is timed on its own. The slowest tick
+// is what a key pressed meanwhile waits behind.
 void BM_IdleSlice(benchmark::State& state) {
   auto& window = season();
   App& app = window.app();
-  double slowest = 0;
+  std::vector<double> ticks;
+  double slowest_answer = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (!vorlan::serial::lays_out_ahead(app)) {
@@ -353,12 +371,15 @@ void BM_IdleSlice(benchmark::State& state) {
     vorlan::Task task = app.update(Message::lay_out_ahead(app.document_count));
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     state.SetIterationTime(ms / 1000);
-    slowest = std::max(slowest, ms);
+    ticks.push_back(ms);
     state.PauseTiming();
-    run_threads(app, std::move(task));
+    run_threads(app, std::move(task), &slowest_answer);
     state.ResumeTiming();
   }
-  state.counters["slowest_ms"] = slowest;
+  state.counters["median_ms"] = percentile(ticks, 0.5);
+  state.counters["p95_ms"] = percentile(ticks, 0.95);
+  state.counters["slowest_ms"] = percentile(ticks, 1.0);
+  state.counters["answer_slowest_ms"] = slowest_answer;
   state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
 }
 BENCHMARK(BM_IdleSlice)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(600);

@@ -15,8 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace vorlan_store::detail {
 
@@ -49,22 +52,49 @@ int rename_new(const std::filesystem::path& from, const std::filesystem::path& t
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;  // no such rename on this system
 }
 
+// The names of the table's columns, in one query; none for a table that is not there.
+Result<std::vector<std::string>> columns_of(const Connection& db, std::string_view table) {
+  auto statement = db.prepare("SELECT name FROM pragma_table_info(?1)");
+  if (!statement) return std::unexpected(statement.error());
+  statement->bind(1, table);
+  std::vector<std::string> names;
+  while (true) {
+    auto row = statement->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    auto name = statement->text(0);
+    if (!name) return std::unexpected(name.error());
+    names.push_back(std::move(*name));
+  }
+  return names;
+}
+
+bool holds(const std::vector<std::string>& names, std::string_view name) {
+  return std::ranges::find(names, name) != names.end();
+}
+
 // Whether the table has every one of the columns.
 Result<bool> has_columns(const Connection& db, std::string_view table,
                          std::initializer_list<std::string_view> columns) {
-  for (const auto column : columns) {
-    auto present = has_column(db, table, column);
-    if (!present || !*present) return present;
-  }
-  return true;
+  auto names = columns_of(db, table);
+  if (!names) return std::unexpected(names.error());
+  return std::ranges::all_of(columns, [&](std::string_view c) { return holds(*names, c); });
 }
 
+// Each table's columns are read once, however many migrations it has.
 Result<void> migrate(const Connection& db, Budget& budget) {
+  std::string_view table;
+  std::vector<std::string> names;
   for (const Migration& m : kMigrations) {
-    auto present = has_column(db, m.table, m.column);
-    if (!present) return std::unexpected(present.error());
-    if (*present) continue;
+    if (m.table != table) {
+      auto read = columns_of(db, m.table);
+      if (!read) return std::unexpected(read.error());
+      names = std::move(*read);
+      table = m.table;
+    }
+    if (holds(names, m.column)) continue;
     if (auto done = budget.exec(db, m.statement); !done) return done;
+    names.emplace_back(m.column);
   }
   return {};
 }

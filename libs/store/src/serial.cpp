@@ -14,6 +14,9 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,50 @@ Result<Serial> read_serial(const Connection& db, Statement& meta,
   return serial;
 }
 
+// The statement that writes an episode's row, its image bound where it lies rather than copied
+// (Statement binds copy): an image is some hundreds of kilobytes, and a new serial's first save
+// writes every one. The bytes need only last the step, and the bindings are cleared after it.
+class ImageInsert {
+ public:
+  explicit ImageInsert(const Connection& db) : db_(db) {
+    sqlite3_stmt* raw = nullptr;
+    const char* sql =
+        "INSERT OR REPLACE INTO episodes (pos, id, script, hash) VALUES (?1, ?2, ?3, ?4)";
+    if (sqlite3_prepare_v2(db.handle(), sql, -1, &raw, nullptr) == SQLITE_OK) {
+      statement_.reset(raw);
+    } else {
+      sqlite3_finalize(raw);
+    }
+  }
+  bool prepared() const { return statement_ != nullptr; }
+
+  Result<void> run(std::int64_t pos, std::int64_t id, std::span<const std::uint8_t> image,
+                   std::int64_t hash) {
+    sqlite3_stmt* raw = statement_.get();
+    int rc = sqlite3_bind_int64(raw, 1, pos);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(raw, 2, id);
+    if (rc == SQLITE_OK)
+      rc = image.empty() ? sqlite3_bind_zeroblob(raw, 3, 0)
+                         : sqlite3_bind_blob64(raw, 3, image.data(), image.size(), SQLITE_STATIC);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(raw, 4, hash);
+    if (rc == SQLITE_OK) rc = sqlite3_step(raw) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
+    // Read before the reset, which leaves the connection's error as it is but may say another.
+    std::optional<StoreError::Sqlite> failed;
+    if (rc != SQLITE_OK) failed = db_.error();
+    sqlite3_reset(raw);
+    sqlite3_clear_bindings(raw);
+    if (failed) return std::unexpected(*failed);
+    return {};
+  }
+
+ private:
+  struct Finalize {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+  };
+  const Connection& db_;
+  std::unique_ptr<sqlite3_stmt, Finalize> statement_;
+};
+
 // Everything a save writes, inside the caller's transaction.
 Result<void> save(const Connection& db, const Script& script, const Serial* serial,
                   std::int64_t saved_at, detail::Budget& budget) {
@@ -251,9 +298,8 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
   }
 
   {
-    auto insert = db.prepare(
-        "INSERT OR REPLACE INTO episodes (pos, id, script, hash) VALUES (?1, ?2, ?3, ?4)");
-    if (!insert) return std::unexpected(insert.error());
+    ImageInsert insert(db);
+    if (!insert.prepared()) return std::unexpected(db.error());
     for (const auto& [pos, episode] : wanted) {
       const auto hash = static_cast<std::int64_t>(episode->hash);
       const auto found = stored.find(pos);
@@ -263,8 +309,8 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
       if (!episode->image->intact() && episode->image->empty())
         return std::unexpected(StoreError::Sqlite{
             SQLITE_IOERR, "an episode's stored copy could not be read from the file it came from"});
-      insert->bind(1, pos).bind(2, episode->id).bind(3, std::span(*episode->image)).bind(4, hash);
-      if (auto ok = budget.run(*insert); !ok) return ok;
+      if (auto ok = budget.spend(); !ok) return ok;
+      if (auto ok = insert.run(pos, episode->id, *episode->image, hash); !ok) return ok;
     }
   }
 

@@ -22,6 +22,7 @@
 #include "interface/strings/view_strings.hpp"
 #include "page/aftermath.hpp"
 #include "platform/local_time.hpp"
+#include "serial/episode_layouts.hpp"
 #include "serial/serial_switch.hpp"
 
 namespace vorlan::files {
@@ -161,17 +162,9 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
       if (made) made->copy.reset();  // of the episode no longer open
     }
   }
-  // The layouts kept of the serial open until now are freed on a worker: some twenty episodes'
-  // paragraphs would hold up the first frame of this document.
-  Task dropped = Task::none();
-  if (app.serial && !app.serial->layouts.empty()) {
-    auto old = std::make_shared<decltype(app.serial->layouts)>(std::move(app.serial->layouts));
-    app.serial->layouts.clear();
-    dropped = Task::perform([old]() -> std::optional<Message> {
-      [[maybe_unused]] const auto gone = std::move(*old);
-      return std::nullopt;
-    });
-  }
+  // The layouts kept of the serial open until now: some twenty episodes' paragraphs would hold up
+  // the first frame of this document.
+  Task dropped = serial::leave_kept_layouts(app);
   app.set_document(std::move(read->script), std::move(read->serial), path, std::move(made));
   // An episode whose stored copy is damaged is named at once; the others open as ever.
   if (const auto damaged = first_damaged(app); damaged && !app.toast_shown)

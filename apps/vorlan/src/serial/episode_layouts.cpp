@@ -9,6 +9,7 @@
 #include <vorlan_store/image.hpp>
 
 #include "app/app.hpp"
+#include "app/left_behind.hpp"
 #include "serial/first_pages.hpp"
 #include "serial/serial_detail.hpp"
 #include "serial/serial_steps.hpp"
@@ -230,14 +231,60 @@ void trim_layouts(Episodes& serial) {
     for (auto it = serial.layouts.begin(); it != serial.layouts.end(); ++it)
       if (it->second.left < oldest->second.left) oldest = it;
     total -= oldest->second.bytes;
+    drop_paragraphs(serial, oldest->second.document);
     serial.layouts.erase(oldest);
   }
+}
+
+Task leave_kept_layouts(App& app) {
+  if (!app.serial || app.serial->layouts.empty()) return Task::none();
+  auto old = std::make_shared<decltype(app.serial->layouts)>(std::move(app.serial->layouts));
+  app.serial->layouts.clear();
+  // Freed on a worker, the paragraphs the idle slices made would only be queued for this thread.
+  if (!app.left_behind) app.left_behind = std::make_shared<LeftBehind>();
+  for (auto& [id, kept] : *old) {
+    typeset::Document paragraphs;
+    paragraphs.shaped = std::move(kept.document.shaped);
+    app.left_behind->documents.push_back(std::move(paragraphs));
+  }
+  return Task::perform([old]() -> std::optional<Message> {
+    [[maybe_unused]] const auto gone = std::move(*old);
+    return std::nullopt;
+  });
+}
+
+void drop_paragraphs(Episodes& serial, typeset::Document& document) {
+  auto& unwanted = serial.unwanted;
+  if (unwanted.empty()) {
+    unwanted = std::move(document.shaped);
+  } else {
+    unwanted.insert(unwanted.end(), std::make_move_iterator(document.shaped.begin()),
+                    std::make_move_iterator(document.shaped.end()));
+  }
+  document.shaped.clear();
+}
+
+std::size_t free_unwanted(Episodes& serial, std::size_t most) {
+  // The clock is read every few paragraphs: most free in microseconds, one that holds Pango's
+  // lines takes longer.
+  constexpr std::size_t kBetweenLooks = 16;
+  const auto until = std::chrono::steady_clock::now() + kSlice;
+  auto& unwanted = serial.unwanted;
+  std::size_t freed = 0;
+  while (freed < most && !unwanted.empty()) {
+    unwanted.pop_back();
+    ++freed;
+    if (freed % kBetweenLooks == 0 && std::chrono::steady_clock::now() >= until) break;
+  }
+  if (unwanted.empty()) unwanted = {};  // its own room too
+  return freed;
 }
 
 std::chrono::milliseconds ahead_tick_period(const App& app) {
   // A thread may begin, or the open episode or its summaries wait: the next tick comes right
   // after the frame being drawn.
-  if (app.serial && (app.serial->rest || app.serial->summaries)) return 16ms;
+  if (app.serial && (app.serial->rest || app.serial->summaries || !app.serial->unwanted.empty()))
+    return 16ms;
   if (app.serial && app.serial->elsewhere.size() < kThreads && next_neighbour(*app.serial))
     return 16ms;
   return app.clock.now() - app.last_activity >= kQuietAfterInput ? 16ms : 600ms;
@@ -354,7 +401,9 @@ Task episode_laid_out(App& app, EpisodeLaidOut job) {
 
 bool lays_out_ahead(const App& app) {
   if (!app.serial || !app.typesetter) return false;
-  return app.serial->ahead || app.serial->rest || app.serial->summaries || next_target(*app.serial);
+  const auto& serial = *app.serial;
+  return serial.ahead || serial.rest || serial.summaries || !serial.unwanted.empty() ||
+         next_target(serial);
 }
 
 std::size_t lay_out_ahead(App& app, std::size_t budget) {
@@ -404,6 +453,8 @@ std::size_t lay_out_ahead(App& app, std::size_t budget) {
       kept.bytes = layout_bytes(kept.document, kept.kept);
       serial.layouts.insert_or_assign(id, std::move(kept));
       trim_layouts(serial);
+    } else {
+      drop_paragraphs(serial, ahead.made->document);
     }
     serial.ahead.reset();
     done += 1;
@@ -426,6 +477,11 @@ Task lay_out_ahead_tick(App& app, std::uint64_t document) {
     if (!serial.rest->steps && !serial.opened) encode = encode_open(app);
     (void)lay_out_rest(app, kSliceBlocks);
     return encode;
+  }
+  // Then what was dropped, a slice of its own, whether or not the writer is busy.
+  if (!serial.unwanted.empty()) {
+    (void)free_unwanted(serial);
+    return lay_out_elsewhere(app);
   }
   Task begun = Task::none();
   if (app.clock.now() - app.last_activity >= kQuietAfterInput) {

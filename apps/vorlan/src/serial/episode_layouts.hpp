@@ -31,8 +31,20 @@ void keep_script(Episodes& serial, std::int64_t id, std::uint64_t revision,
 std::optional<vorlan_core::script::Script> take_kept_script(
     Episodes& serial, const vorlan_store::StoredEpisode& episode);
 // Drops the layouts of the episodes left longest ago (those made ahead first) until the rest fit
-// the budget.
+// the budget; their paragraphs are left to the idle ticks to free (drop_paragraphs).
 void trim_layouts(Episodes& serial);
+// The layouts kept of the open serial, taken as another document takes its place: their
+// paragraphs are left behind with the document it replaces (which a serial opened in its place
+// frees a share a slice, lay_out_first_pages), the rest is freed on a worker.
+Task leave_kept_layouts(App& app);
+// Leaves the document's paragraphs to the idle ticks to free, a share at a time.
+void drop_paragraphs(Episodes& serial, vorlan_layout::typeset::Document& document);
+// The paragraphs one idle slice frees at most: some 20 µs each, about its 8 ms with the rest of
+// the tick.
+inline constexpr std::size_t kFreedPerSlice = 256;
+// Frees up to `most` of the paragraphs no longer wanted, the latest dropped first, and never past
+// the slice's time; the count freed.
+std::size_t free_unwanted(Episodes& serial, std::size_t most = kFreedPerSlice);
 
 // One stored episode laid out on a thread of its own, with a typesetter and font map made there
 // for it and dropped there once the layout is made: the layout handed over holds Pango objects
@@ -63,8 +75,8 @@ Task lay_out_elsewhere(App& app);
 // none meanwhile; then the next ones begin.
 Task episode_laid_out(App& app, EpisodeLaidOut job);
 
-// Whether a stored episode waits to be laid out ahead, or the open episode's rest or the
-// summaries do: the idle ticks run while one does.
+// Whether a stored episode waits to be laid out ahead, or the open episode's rest, the summaries
+// or paragraphs to free do: the idle ticks run while one does.
 bool lays_out_ahead(const App& app);
 // How often the idle tick comes: often while a thread may begin or once the window is quiet,
 // and while the writer types or scrolls only to look whether it has gone quiet.
@@ -78,8 +90,9 @@ inline constexpr std::size_t kSliceBlocks = 144;
 std::size_t lay_out_ahead(App& app, std::size_t budget = kSliceBlocks);
 // The arm of the idle tick, for the document it was started for: the summaries made meanwhile
 // are taken; the open episode's rest goes on when it is shown by its first pages (whatever the
-// writer does); else, once the window is quiet, a slice lays out the likeliest episode no thread
-// has, and threads begin for what none lays out yet.
+// writer does); else a share of the paragraphs no longer wanted is freed; else, once the window
+// is quiet, a slice lays out the likeliest episode no thread has, and threads begin for what
+// none lays out yet.
 Task lay_out_ahead_tick(App& app, std::uint64_t document);
 // The layout made ahead of episode `id`, finished now if it was under way; none when there is
 // none or it no longer fits the typesetter.

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 #include <vorlan_core/element.hpp>
 #include <vorlan_layout/idle_lines.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_layout/typeset.hpp>
 
+#include "app/left_behind.hpp"
 #include "page/first_blocks.hpp"
 #include "page/page_geometry.hpp"
+#include "serial/episode_layouts.hpp"
 #include "settings/prefs.hpp"
 
 namespace vorlan::serial {
@@ -47,6 +50,9 @@ void install(App& app, typeset::LayoutInSteps& steps, std::uint64_t revision) {
   if (revision != app.editor.revision) {
     app.document = typesetter.retypeset(app.editor.script, std::move(app.document));
   } else {
+    // The first pages' paragraphs that the whole layout does not share go with the idle ticks.
+    auto first = std::exchange(app.document, typeset::Document{});
+    drop_paragraphs(*app.serial, first);
     auto made = steps.take();
     typesetter.kept = std::move(made.kept);
     app.document =
@@ -65,6 +71,11 @@ void install(App& app, typeset::LayoutInSteps& steps, std::uint64_t revision) {
 
 bool lay_out_first_pages(App& app) {
   if (!app.serial || !app.typesetter) return false;
+  // The document a serial opens in the place of is freed on a worker once the open is handled,
+  // but its paragraphs would only be queued for this thread, to be freed all at its next shaping:
+  // the idle ticks free them instead, a share at a time.
+  if (app.left_behind)
+    for (auto& document : app.left_behind->documents) drop_paragraphs(*app.serial, document);
   const auto& script = app.editor.script;
   const std::size_t blocks = script.blocks.size();
   std::size_t end = std::max({kFirstBlocks, app.editor.selection.focus.block + kPastCaret,

@@ -169,6 +169,11 @@ struct Episodes {
   // The episodes opened since the serial opened, by id, the latest last: what the writer comes
   // back to is laid out ahead first after the neighbours.
   std::vector<std::int64_t> visits;
+  // Paragraphs of the window's typesetter no longer wanted (a layout dropped, the document the
+  // serial's open took the place of), freed a share at a time by the idle ticks, on the interface
+  // thread. Freed on a worker they would only be queued for the typesetter's thread, which frees
+  // the whole queue at its next shaping: some tens of milliseconds in one go for an episode.
+  std::vector<std::shared_ptr<const vorlan_layout::typeset::Shaped>> unwanted;
 
   // Takes the stored episodes over and summarises each of them.
   static Episodes from(vorlan_store::Serial serial);

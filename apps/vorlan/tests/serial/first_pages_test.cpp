@@ -3,7 +3,9 @@
 // by a budget of work.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -22,11 +24,11 @@ namespace {
 
 using K = vorlan_core::element::ElementKind;
 
-// Episode k of some 30 pages: scenes of a heading, an action and two speeches.
-vorlan_core::script::Script long_episode(int k) {
+// Episode k of some 30 pages (100 scenes): scenes of a heading, an action and two speeches.
+vorlan_core::script::Script long_episode(int k, int scenes = 100) {
   auto script = test::episode_script(k);
   script.blocks.clear();
-  for (int scene = 0; scene < 100; ++scene) {
+  for (int scene = 0; scene < scenes; ++scene) {
     const std::string n = std::to_string(k) + "." + std::to_string(scene);
     script.blocks.push_back(vorlan_core::script::Block::make(K::SceneHeading, "INT. ROOM " + n));
     script.blocks.push_back(vorlan_core::script::Block::make(
@@ -40,8 +42,10 @@ vorlan_core::script::Script long_episode(int k) {
   return script;
 }
 
-// A serial of `count` long episodes, the first open, opened through update.
-void open_long_serial(App& app, const std::filesystem::path& folder, int count) {
+// A serial of `count` long episodes, the first open (of `open_scenes` scenes), opened through
+// update.
+void open_long_serial(App& app, const std::filesystem::path& folder, int count,
+                      int open_scenes = 100) {
   vorlan_store::Serial serial;
   for (int k = 2; k <= count; ++k)
     serial.after.push_back(
@@ -49,7 +53,7 @@ void open_long_serial(App& app, const std::filesystem::path& folder, int count) 
   serial.open_id = 0;
   serial.next_id = count;
   const auto file = folder / "Long.vorlan";
-  ASSERT_TRUE(vorlan_store::save_serial(file, long_episode(1), &serial).has_value());
+  ASSERT_TRUE(vorlan_store::save_serial(file, long_episode(1, open_scenes), &serial).has_value());
   (void)app.update(Message::opened(file));
   ASSERT_TRUE(app.serial);
 }
@@ -83,6 +87,12 @@ std::size_t ticks_until_whole(App& app) {
   for (; serial::rest_under_way(app) && ticks < 1000; ++ticks)
     run_threads(app, app.update(Message::lay_out_ahead(app.document_count)));
   return ticks;
+}
+
+// Idle ticks until the paragraphs dropped meanwhile (the first pages') are freed.
+void ticks_until_freed(App& app) {
+  for (std::size_t ticks = 0; !app.serial->unwanted.empty() && ticks < 1000; ++ticks)
+    (void)app.update(Message::lay_out_ahead(app.document_count));
 }
 
 // The open episode's pages beside a cold layout of the whole of it.
@@ -161,6 +171,7 @@ TEST(FirstPages, ASliceStopsAtItsBudgetOfWork) {
   App& app = b->app;
   open_long_serial(app, b->dir.path, 3);
   (void)ticks_until_whole(app);
+  ticks_until_freed(app);
   app.clock.advance(std::chrono::seconds(5));
   auto& serial = *app.serial;
   serial.layout_budget = std::size_t(1) << 40;
@@ -185,6 +196,59 @@ TEST(FirstPages, ASliceStopsAtItsBudgetOfWork) {
   }
   EXPECT_TRUE(serial.layouts.contains(id));
   EXPECT_GE(slices, blocks / 30) << "no slice laid out more than its share";
+}
+
+// The paragraphs of a layout no longer wanted are freed here a share a slice, never on a worker
+// (which would only queue them for this thread to free all at its next shaping): those of the
+// document a serial opens in place of, and of a layout trimmed from the budget.
+TEST(FirstPages, WhatIsDroppedIsFreedAShareASlice) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  // An open episode long enough that the open of another document frees it on a worker.
+  open_long_serial(app, b->dir.path, 2, 350);
+  (void)ticks_until_whole(app);
+  const std::size_t paragraphs = app.document.shaped.size();
+  // Paragraphs that no later layout shares: the actions of its scenes 200 to 299.
+  std::vector<std::weak_ptr<const vorlan_layout::typeset::Shaped>> own;
+  const auto later_scene = [](const std::string& text) {
+    for (int scene = 200; scene < 300; ++scene)
+      if (text.find("in scene 1." + std::to_string(scene) + ",") != std::string::npos) return true;
+    return false;
+  };
+  for (const auto& shaped : app.document.shaped)
+    if (shaped && later_scene(shaped->text)) own.push_back(shaped);
+  ASSERT_EQ(own.size(), 100u);
+
+  // Another serial opened: it takes the paragraphs of the layout it replaces.
+  const auto other = b->dir.path / "other";
+  std::filesystem::create_directories(other);
+  open_long_serial(app, other, 2);
+  auto& serial = *app.serial;
+  EXPECT_GE(serial.unwanted.size(), paragraphs);
+  EXPECT_TRUE(std::ranges::none_of(own, [](const auto& p) { return p.expired(); }))
+      << "held, not freed by the open";
+  (void)ticks_until_whole(app);
+  ASSERT_FALSE(serial.unwanted.empty());
+  EXPECT_TRUE(serial::lays_out_ahead(app)) << "the idle ticks run while some are held";
+  std::size_t slices = 0;
+  while (!serial.unwanted.empty() && slices < 1000) {
+    const std::size_t before = serial.unwanted.size();
+    (void)app.update(Message::lay_out_ahead(app.document_count));
+    ASSERT_LE(before - serial.unwanted.size(), serial::kFreedPerSlice);
+    ++slices;
+  }
+  EXPECT_TRUE(serial.unwanted.empty());
+  EXPECT_GE(slices, paragraphs / serial::kFreedPerSlice);
+  EXPECT_TRUE(std::ranges::all_of(own, [](const auto& p) { return p.expired(); }));
+
+  // A layout trimmed from the budget is dropped the same way.
+  serial::KeptEpisodeLayout kept{app.document, app.typesetter->kept};
+  kept.bytes = serial::layout_bytes(kept.document, kept.kept);
+  serial.layouts.emplace(7, std::move(kept));
+  serial.layout_budget = 0;
+  serial::trim_layouts(serial);
+  EXPECT_TRUE(serial.layouts.empty());
+  EXPECT_GE(serial.unwanted.size(), app.document.shaped.size());
 }
 
 }  // namespace
