@@ -134,14 +134,16 @@ ExportFiles english_season(std::int64_t copies, std::string_view who) {
   return out;
 }
 
-void BM_FountainToPdfProcess(benchmark::State& state) {
-  const auto [from, to] = english_season(state.range(0), "own");
+// Times `run`, one whole export process from `from` to `to`, and reports its processor time, peak
+// memory and file size; the files are removed afterwards.
+template <class Run>
+void time_process(benchmark::State& state, const fs::path& from, const fs::path& to, Run run_once,
+                  const char* failure) {
   double cpu = 0, peak = 0;
   for (auto _ : state) {
-    const auto run = vorlan_bench::run_own_process(
-        {std::string(kChild), from, to, state.range(1) ? "lean" : "whole"});
+    const auto run = run_once();
     if (!run.ok) {
-      state.SkipWithError("the export failed");
+      state.SkipWithError(failure);
       break;
     }
     state.SetIterationTime(run.wall_ms / 1000);
@@ -156,6 +158,17 @@ void BM_FountainToPdfProcess(benchmark::State& state) {
   fs::remove(from, ignored);
   fs::remove(to, ignored);
 }
+
+void BM_FountainToPdfProcess(benchmark::State& state) {
+  const auto [from, to] = english_season(state.range(0), "own");
+  time_process(
+      state, from, to,
+      [&, from = from, to = to] {
+        return vorlan_bench::run_own_process(
+            {std::string(kChild), from, to, state.range(1) ? "lean" : "whole"});
+      },
+      "the export failed");
+}
 BENCHMARK(BM_FountainToPdfProcess)
     ->ArgsProduct({{1, 10}, {0, 1}})
     ->ArgNames({"copies", "lean"})
@@ -167,26 +180,14 @@ BENCHMARK(BM_FountainToPdfProcess)
 // US Letter pages. The ratio of the two rows is the figure to watch.
 void BM_PeerFountainToPdfProcess(benchmark::State& state, std::string script) {
   const auto [from, to] = english_season(state.range(0), "peer");
-  double cpu = 0, peak = 0;
-  for (auto _ : state) {
-    const auto run =
-        vorlan_bench::run_process("node", {script, "--source", from, "--pdf", to, "--overwrite",
-                                           "--setting", "print_profile=usletter"});
-    if (!run.ok) {
-      state.SkipWithError("the peer's export failed");
-      break;
-    }
-    state.SetIterationTime(run.wall_ms / 1000);
-    cpu += run.cpu_ms;
-    peak = std::max(peak, run.peak_mb);
-  }
-  state.counters["cpu_ms"] =
-      cpu / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-  state.counters["peak_MB"] = peak;
-  std::error_code ignored;
-  state.counters["KiB"] = static_cast<double>(fs::file_size(to, ignored)) / 1024.0;
-  fs::remove(from, ignored);
-  fs::remove(to, ignored);
+  time_process(
+      state, from, to,
+      [&, from = from, to = to] {
+        return vorlan_bench::run_process(
+            "node", {script, "--source", from, "--pdf", to, "--overwrite", "--setting",
+                     "print_profile=usletter"});
+      },
+      "the peer's export failed");
 }
 
 }  // namespace
