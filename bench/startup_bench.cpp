@@ -5,9 +5,10 @@
 // English what a script adds. The counters give the child's processor time and peak memory, and
 // the median and slowest of the starts.
 // On a display (under xvfb-run) the same start also paints through OpenGL on the window system,
-// and, when VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the feature's
-// PDF is timed to its first window, which it maps before its first frame: the figure start-up is
-// held to.
+// timed to the end of the first frame painted once the window is exposed (one painted before does
+// not show), and, when VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the
+// feature's PDF is timed to its first window, which it maps before its first frame: the figure
+// start-up is held to.
 #include <vorlan_core/lang.hpp>
 #include <vorlan_formats/fountain.hpp>
 
