@@ -5,9 +5,10 @@
 // English what a script adds. The counters give the child's processor time and peak memory, and
 // the median and slowest of the starts.
 // On a display (under xvfb-run) the same start also paints through OpenGL on the window system,
-// and, when VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the feature's
-// PDF is timed to its first window, which it maps before its first frame: the figure start-up is
-// held to.
+// timed to the end of the first frame painted once the window is exposed (one painted before does
+// not show), and, when VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the
+// feature's PDF is timed to its first window, which it maps before its first frame: the figure
+// start-up is held to.
 #include <vorlan_core/lang.hpp>
 #include <vorlan_formats/fountain.hpp>
 
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include <unistd.h>
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +52,33 @@ constexpr std::string_view kChild = "--first-frame";
 // Set for a child that paints through OpenGL on the display rather than in software offscreen.
 constexpr const char* kOpenGl = "VORLAN_BENCH_OPENGL";
 
+// Whether a frame of the runtime is on screen: any frame offscreen; on a display, one painted
+// after the window was first exposed.
+class ShownFrames final : public QObject {
+ public:
+  ShownFrames(const toolkit::Runtime& runtime, bool on_display)
+      : runtime_(runtime), on_display_(on_display) {
+    if (on_display_) qApp->installEventFilter(this);
+  }
+  bool one_shown() const {
+    if (!on_display_) return runtime_.frames_drawn() > 0;
+    return before_exposed_ && runtime_.frames_drawn() > *before_exposed_;
+  }
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::Expose && !before_exposed_ && target->isWindowType() &&
+        static_cast<QWindow*>(target)->isExposed())
+      before_exposed_ = runtime_.frames_drawn();
+    return false;
+  }
+
+ private:
+  const toolkit::Runtime& runtime_;
+  bool on_display_;
+  std::optional<std::size_t> before_exposed_;  // frames drawn when the window was first exposed
+};
+
 // The program's own start (as vorlan::run_window), ending the process once a frame is drawn.
 int first_frame(int argc, char** argv) {
   vorlan::prepare_process();
@@ -66,9 +96,12 @@ int first_frame(int argc, char** argv) {
       std::getenv(kOpenGl) ? toolkit::Renderer::Automatic : toolkit::Renderer::Raster;
   settings.fit_screen = false;
   toolkit::Program<vorlan::App, vorlan::Message> program(std::move(settings), std::move(booting));
+  // On the display, a frame painted before the window is exposed does not show: the first frame
+  // that does is the first one painted after the window's first exposure.
+  ShownFrames shown(program.runtime(), std::getenv(kOpenGl) != nullptr);
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (program.runtime().frames_drawn() > 0) ::_exit(0);
+    if (shown.one_shown()) ::_exit(0);
   });
   watch.start(1);
   QTimer::singleShot(60000, [] { ::_exit(3); });

@@ -234,6 +234,73 @@ TEST(GlHostWindow, EverySizeOfTheWindowIsPaintedWhole) {
   }
 }
 
+// What the window shows on the display, read back from the window system.
+Picture on_screen(QWidget& window) {
+  QImage img = window.screen()->grabWindow(window.winId()).toImage();
+  img.convertTo(QImage::Format_RGBA8888);
+  std::vector<std::uint8_t> rgba(std::size_t(img.width()) * img.height() * 4);
+  for (int y = 0; y < img.height(); ++y)
+    std::memcpy(rgba.data() + std::size_t(y) * img.width() * 4, img.constScanLine(y),
+                std::size_t(img.width()) * 4);
+  return Picture::from_rgba(std::uint32_t(img.width()), std::uint32_t(img.height()),
+                            std::move(rgba));
+}
+
+// What the window shows when it is about to paint its next frame after the first: the first
+// frame as it reached the display, and the GL pictures drawn up to then.
+class BeforeSecondFrame final : public QObject {
+ public:
+  explicit BeforeSecondFrame(const Runtime& rt) : rt_(rt) {}
+  std::optional<Picture> shown;
+  std::uint64_t drawn_by_gl = 0;
+
+ protected:
+  bool eventFilter(QObject* target, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !shown && rt_.frames_drawn() >= 1) {
+      shown = on_screen(*static_cast<QWidget*>(target));
+      drawn_by_gl = rt_.picture_stats().drawn;
+    }
+    return false;
+  }
+
+ private:
+  const Runtime& rt_;
+};
+
+// The window's first frame on screen is painted in software, before the GL paint engine has
+// drawn anything, and shows the whole window; the frames after it are painted through GL and show
+// the same.
+TEST(GlHostWindow, TheFirstFrameOnScreenIsWholeAndSoAreTheGlFramesAfterIt) {
+  app();
+  Settings s;
+  s.size = {160, 120};
+  s.fit_screen = false;
+  const auto before = QApplication::topLevelWidgets();
+  Program<CornerApp, int> program(s, &CornerApp::boot);
+  Runtime& rt = program.runtime();
+  if (!rt.uses_gpu()) GTEST_SKIP() << "no OpenGL context: run under xvfb-run with Mesa installed";
+  QWidget* window = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!before.contains(w)) window = w;
+  ASSERT_NE(window, nullptr);
+  BeforeSecondFrame watch(rt);
+  window->installEventFilter(&watch);
+  const Pixels& corner = *program.app().picture.pixels;
+  window->show();
+  for (int i = 0; i < 100 && rt.picture_stats().drawn == 0; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    rt.pump();
+  }
+  window->removeEventFilter(&watch);
+  ASSERT_TRUE(watch.shown) << "no frame followed the first";
+  EXPECT_EQ(watch.drawn_by_gl, 0u) << "the first frame was painted through GL";
+  ASSERT_EQ(int(watch.shown->pixels->width), 160);
+  EXPECT_EQ(unpainted(*watch.shown, corner), 0);
+
+  EXPECT_GT(rt.picture_stats().drawn, 0u) << "no frame was painted through GL";
+  EXPECT_EQ(unpainted(on_screen(*window), corner), 0);
+}
+
 // A picture at (8, 8) on a window filled with one colour.
 struct OverApp {
   using Msg = Picture;

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPaintEvent>
 #include <QPainter>
@@ -18,6 +19,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTextLayout>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTranslator>
@@ -27,6 +29,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -309,6 +312,11 @@ class Host final : public HostOf<QWidget> {
 
 // Paints with QPainter into a GL framebuffer; pictures are textures kept
 // between frames.
+//
+// The first frames are painted in software and written into the framebuffer's texture as they
+// are: the GL paint engine's first frame compiles its shader programs, which with a software
+// rasteriser takes longer than the rest of the start. Once a frame is shown, the next is painted
+// through GL, and every later one too; a grab always is.
 class GlHost final : public HostOf<QOpenGLWidget> {
  public:
   using HostOf::HostOf;
@@ -317,6 +325,10 @@ class GlHost final : public HostOf<QOpenGLWidget> {
     release();
   }
   PictureStats stats() const { return renderer_.stats(); }
+  QImage grab_frame() {
+    through_gl_ = true;
+    return grabFramebuffer();
+  }
 
  protected:
   void initializeGL() override {
@@ -325,6 +337,15 @@ class GlHost final : public HostOf<QOpenGLWidget> {
                                      [this] { release(); });
   }
   void paintGL() override {
+    if (!through_gl_) {
+      // Before the window is on screen nothing painted shows: it is painted once exposed.
+      if (!is_exposed()) return;
+      if (paint_in_software()) {
+        hand_over();
+        return;
+      }
+    }
+    through_gl_ = true;
     const float ratio = float(devicePixelRatioF());
     QPainter painter(this);
     renderer_.begin_frame(&painter, int(std::lround(width() * ratio)),
@@ -341,8 +362,51 @@ class GlHost final : public HostOf<QOpenGLWidget> {
     renderer_.release();
     doneCurrent();
   }
+  bool is_exposed() const { return windowHandle() && windowHandle()->isExposed(); }
+  // Paints the whole frame in software and writes it over the framebuffer's colour texture.
+  // False, with nothing drawn, when the framebuffer draws into something else.
+  bool paint_in_software() {
+    QOpenGLFunctions& gl = *context()->functions();
+    GLint type = GL_NONE, texture = 0;
+    gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_TEXTURE) return false;
+    gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
+    // The viewport is the framebuffer's whole size, set before every paintGL.
+    GLint viewport[4] = {};
+    gl.glGetIntegerv(GL_VIEWPORT, viewport);
+    const float ratio = float(devicePixelRatioF());
+    if (texture == 0 || viewport[2] <= 0 || viewport[3] <= 0) return false;
+    QImage frame(viewport[2], viewport[3], QImage::Format_RGBA8888_Premultiplied);
+    if (frame.isNull()) return false;
+    frame.setDevicePixelRatio(ratio);
+    {
+      QPainter painter(&frame);
+      rt_.paint(painter, ratio, nullptr);
+    }
+    // The framebuffer's rows run bottom to top.
+    frame.mirror(false, true);
+    gl.glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width(), frame.height(), GL_RGBA,
+                       GL_UNSIGNED_BYTE, frame.constBits());
+    gl.glBindTexture(GL_TEXTURE_2D, 0);
+    return true;
+  }
+  // The next frame, the same picture painted through GL, once this one is on screen.
+  void hand_over() {
+    if (hand_over_asked_) return;
+    hand_over_asked_ = true;
+    QTimer::singleShot(0, this, [this] {
+      through_gl_ = true;
+      update();
+    });
+  }
   GlPictureRenderer renderer_;
   QMetaObject::Connection context_gone_;
+  bool through_gl_ = false;
+  bool hand_over_asked_ = false;
 };
 
 // Keeps a window, with its frame (`frame` is what the decoration adds to each side's length),
@@ -364,20 +428,53 @@ void fit_to_screen(QWidget& window, QSize frame) {
               area.y() + (area.height() - size.height() - frame.height()) / 2);
 }
 
-// A GL context can be made on this platform (a virtual or real display with a
-// GL driver); the offscreen and minimal platforms always paint in software.
-bool can_make_gl() {
-  const QString platform = QGuiApplication::platformName();
-  if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
-  QOpenGLContext context;
-  if (!context.create()) return false;
-  QOffscreenSurface surface;
-  surface.setFormat(context.format());
-  surface.create();
-  if (!surface.isValid() || !context.makeCurrent(&surface)) return false;
-  context.doneCurrent();
-  return true;
-}
+// Whether a GL context can be made on this platform (a virtual or real display with a GL
+// driver) and made current; the offscreen and minimal platforms always paint in software.
+//
+// The first context loads the GL driver, which with a software rasteriser costs tens of
+// milliseconds: it is made on a thread of its own from the start, while the fonts are loaded
+// and the application boots; the window's context, made later, finds the driver loaded. The
+// surface is made on the interface thread, as some platforms need.
+class GlCheck {
+ public:
+  GlCheck() {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    QThread* home = QThread::currentThread();
+    try {
+      context_ = std::async(std::launch::async, [home]() -> std::unique_ptr<QOpenGLContext> {
+        auto context = std::make_unique<QOpenGLContext>();
+        if (!context->create()) return nullptr;
+        context->moveToThread(home);
+        return context;
+      });
+    } catch (const std::system_error&) {
+      context_ = std::async(std::launch::deferred, [] {
+        auto context = std::make_unique<QOpenGLContext>();
+        return context->create() ? std::move(context) : nullptr;
+      });
+    }
+  }
+  GlCheck(const GlCheck&) = delete;
+  GlCheck& operator=(const GlCheck&) = delete;
+  ~GlCheck() {
+    if (context_.valid()) context_.wait();
+  }
+  bool passed() {
+    if (!context_.valid()) return false;
+    const std::unique_ptr<QOpenGLContext> context = context_.get();
+    if (!context) return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context->format());
+    surface.create();
+    if (!surface.isValid() || !context->makeCurrent(&surface)) return false;
+    context->doneCurrent();
+    return true;
+  }
+
+ private:
+  std::future<std::unique_ptr<QOpenGLContext>> context_;
+};
 
 // Finds and loads the face the first view's text is measured in, as laying out a line does: the
 // font database is read and the family matched once, here.
@@ -685,6 +782,8 @@ Runtime::Runtime(Settings settings, Hooks hooks)
 Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& ready)
     : impl_(std::make_unique<Impl>(std::move(settings), std::move(hooks))) {
   Impl& rt = *impl_;
+  std::optional<GlCheck> gl_check;
+  if (rt.settings.renderer == Renderer::Automatic) gl_check.emplace();
   for (const auto& f : rt.settings.font_files)
     if (!load_font(f)) qWarning("toolkit: the font %s could not be loaded", f.c_str());
   for (auto& bytes : rt.settings.font_data)
@@ -696,7 +795,9 @@ Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& re
   if (ready) warm_default_font(rt.settings.default_font, rt.settings.default_text_size);
   rt.mailbox->receiver = rt.receiver.get();
   rt.mailbox->drain = [&rt] { rt.drain(); };
-  if (rt.settings.renderer == Renderer::Automatic && can_make_gl()) {
+  // The application, booting meanwhile, is waited for before the GL check.
+  if (ready) ready();
+  if (gl_check && gl_check->passed()) {
     auto gl = std::make_unique<GlHost>(rt);
     rt.gl = gl.get();
     rt.host = std::move(gl);
@@ -716,7 +817,6 @@ Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& re
   QObject::connect(&rt.redraw_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
   rt.frame_timer.setSingleShot(true);
   QObject::connect(&rt.frame_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
-  if (ready) ready();
   if (rt.hooks.scale) rt.scale = std::clamp(rt.hooks.scale(), 0.25f, 8.0f);
   rt.apply_min_size();
   rt.host->resize(int(rt.settings.size.width * rt.scale), int(rt.settings.size.height * rt.scale));
@@ -966,7 +1066,7 @@ void Runtime::inject(const Event& event) {
 
 Picture Runtime::grab() {
   impl_->ensure_view();
-  if (impl_->gl) return picture_of(impl_->gl->grabFramebuffer());
+  if (impl_->gl) return picture_of(impl_->gl->grab_frame());
   // A whole frame, painted elsewhere than the window: what the window shows is left as it is.
   impl_->grabbing = true;
   Picture picture = picture_of(impl_->host->grab().toImage());
