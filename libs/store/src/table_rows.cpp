@@ -132,13 +132,24 @@ Result<TableRows> TableRows::prepare(const Connection& db, const TableSpec& spec
     const std::string clear = "DELETE FROM " + std::string(spec.name);
     if (auto ok = budget.exec(db, clear); !ok) return std::unexpected(ok.error());
   }
-  auto insert = db.prepare(insert_sql(spec, spec.replace));
-  if (!insert) return std::unexpected(insert.error());
-  return TableRows(spec, how, std::move(*insert));
+  return TableRows(db, spec, how);
+}
+
+Result<Statement*> TableRows::insert_statement() {
+  if (!insert_) {
+    auto prepared = db_->prepare(insert_sql(*spec_, spec_->replace));
+    if (!prepared) return std::unexpected(prepared.error());
+    insert_.emplace(std::move(*prepared));
+  }
+  return &*insert_;
 }
 
 Result<void> TableRows::put(Budget& budget, std::span<const Value> row) {
-  if (how_ == RowWrites::Whole) return bind_and_run(insert_, budget, row);
+  if (how_ == RowWrites::Whole) {
+    auto insert = insert_statement();
+    if (!insert) return std::unexpected(insert.error());
+    return bind_and_run(**insert, budget, row);
+  }
   Wanted wanted;
   wanted.at = wanted_bytes_.size();
   for (std::size_t i = 0; i < row.size(); ++i) {
@@ -156,7 +167,9 @@ Result<void> TableRows::write_whole(const Connection& db, Budget& budget) {
   if (auto ok = budget.exec(db, clear); !ok) return ok;
   for (const auto& w : wanted_) {
     if (w.state == State::Dropped) continue;
-    if (auto ok = bind_encoded_and_run(insert_, budget, encoded(w)); !ok) return ok;
+    auto insert = insert_statement();
+    if (!insert) return std::unexpected(insert.error());
+    if (auto ok = bind_encoded_and_run(**insert, budget, encoded(w)); !ok) return ok;
   }
   return {};
 }
@@ -255,8 +268,13 @@ Result<void> TableRows::finish(const Connection& db, Budget& budget) {
       if (!prepared) return std::unexpected(prepared.error());
       replace.emplace(std::move(*prepared));
     }
-    Statement& statement = w.state == State::Replaces ? *replace : insert_;
-    if (auto ok = bind_encoded_and_run(statement, budget, encoded(w)); !ok) return ok;
+    Statement* statement = replace ? &*replace : nullptr;
+    if (w.state != State::Replaces) {
+      auto insert = insert_statement();
+      if (!insert) return std::unexpected(insert.error());
+      statement = *insert;
+    }
+    if (auto ok = bind_encoded_and_run(*statement, budget, encoded(w)); !ok) return ok;
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #include <vorlan_store/database.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,8 +67,11 @@ class TableRows {
     std::size_t key_size = 0;
     State state = State::New;
   };
-  TableRows(const TableSpec& spec, RowWrites how, Statement insert)
-      : spec_(&spec), how_(how), insert_(std::move(insert)) {}
+  TableRows(const Connection& db, const TableSpec& spec, RowWrites how)
+      : db_(&db), spec_(&spec), how_(how) {}
+  // The table's insert, prepared when first needed: most tables of most scripts get no row, and
+  // a save in place writes rows into few of them.
+  [[nodiscard]] Result<Statement*> insert_statement();
   std::string_view encoded(const Wanted& w) const {
     return std::string_view(wanted_bytes_).substr(w.at, w.size);
   }
@@ -76,9 +80,10 @@ class TableRows {
   }
   [[nodiscard]] Result<void> write_whole(const Connection& db, Budget& budget);
 
+  const Connection* db_;
   const TableSpec* spec_;
   RowWrites how_;
-  Statement insert_;
+  std::optional<Statement> insert_;
   std::string wanted_bytes_;
   std::vector<Wanted> wanted_;
 };
