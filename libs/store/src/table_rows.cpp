@@ -195,6 +195,7 @@ Result<void> TableRows::finish(const Connection& db, Budget& budget) {
   std::vector<std::int64_t> unmatched;
   std::size_t stored = 0;
   std::size_t kept = 0;
+  bool whole = false;
   {
     std::string sql = "SELECT rowid, ";
     sql.append(spec_->columns).append(" FROM ").append(spec_->name);
@@ -211,6 +212,9 @@ Result<void> TableRows::finish(const Connection& db, Budget& budget) {
     std::size_t next = 0;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      // Rows moved by a block added or cut near the start differ from there on: once more than
+      // half the wanted rows are known to be written anyway, the rest is not compared.
+      if ((stored - kept) * 2 > live + 1) break;
       ++stored;
       row.clear();
       std::size_t key_size = 0;
@@ -246,11 +250,12 @@ Result<void> TableRows::finish(const Connection& db, Budget& budget) {
       }
       next = *match + 1;
     }
-    if (rc != SQLITE_DONE) return std::unexpected(db.error());
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) return std::unexpected(db.error());
+    if (rc == SQLITE_ROW) whole = true;
   }
 
   // Little of the table stays as it is: it is written whole, one statement a row.
-  if (kept * 2 < std::max(live, stored)) return write_whole(db, budget);
+  if (whole || kept * 2 < std::max(live, stored)) return write_whole(db, budget);
 
   {
     auto remove = db.prepare("DELETE FROM " + std::string(spec_->name) + " WHERE rowid = ?1");
