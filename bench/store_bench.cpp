@@ -117,24 +117,34 @@ void BM_ImageHash(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageHash)->Unit(benchmark::kMicrosecond);
 
-// The first save writes every episode's image; later saves only the open one.
+// The first save writes every episode's image; later saves only the open one's rows that
+// changed: none (`resave` 1), or those of a line typed into the middle before each save (2).
 void BM_SaveSerial20(benchmark::State& state) {
-  const bool again = state.range(0) == 1;
+  const bool again = state.range(0) >= 1;
+  const bool typed = state.range(0) == 2;
   const store::Serial serial = serial_of(20);
   const Folder folder(false);
   const auto path = folder.file("serial.vorlan");
+  Script script = feature();
+  if (typed && !store::save_serial(path, script, &serial)) state.SkipWithError("save failed");
   for (auto _ : state) {
-    if (!again) {
+    if (!again || typed) {
       state.PauseTiming();
-      std::filesystem::remove(path);
+      if (!again) std::filesystem::remove(path);
+      if (typed) script.blocks[script.blocks.size() / 2].text += 'x';
       state.ResumeTiming();
     }
-    auto saved = store::save_serial(path, feature(), &serial);
+    auto saved = store::save_serial(path, script, &serial);
     if (!saved) state.SkipWithError(store::message(saved.error()).c_str());
   }
   state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
 }
-BENCHMARK(BM_SaveSerial20)->ArgName("resave")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveSerial20)
+    ->ArgName("resave")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 
 // Opening the serial: the open episode and the episodes' rows, the images left to a thread of
 // their own (untimed: each iteration waits for them, so that reads never pile up). With

@@ -109,9 +109,12 @@ Result<Bytes> to_bytes(const Script& script, const WriteOptions& options) {
       SQLITE_OK) {
     return std::unexpected(db->error());
   }
-  // The image of a small script has small pages, as a small file has: every table takes a page
-  // even when empty. Others keep SQLite's 4 KiB.
-  if (detail::page_size_for(detail::text_bytes(script)) == detail::kSmallPage) {
+  // An image has small pages whatever its size: every one of its 22 tables and indexes takes a
+  // page even when empty, most of them are, and the rows of a long script fill small pages as
+  // well as large ones. A feature's image is some 13% smaller than with SQLite's 4 KiB, and a
+  // serial's new file and its sync smaller by as much. The image is read in memory, where the
+  // page size costs next to nothing.
+  {
     const std::string pages = "PRAGMA page_size = " + std::to_string(detail::kSmallPage);
     if (auto ok = db->exec(pages); !ok) return std::unexpected(ok.error());
   }

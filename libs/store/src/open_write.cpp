@@ -69,6 +69,22 @@ Result<std::vector<std::string>> columns_of(const Connection& db, std::string_vi
   return names;
 }
 
+// The names of the database's tables, in one query.
+Result<std::vector<std::string>> table_names(const Connection& db) {
+  auto statement = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+  if (!statement) return std::unexpected(statement.error());
+  std::vector<std::string> names;
+  while (true) {
+    auto row = statement->step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) break;
+    auto name = statement->text(0);
+    if (!name) return std::unexpected(name.error());
+    names.push_back(std::move(*name));
+  }
+  return names;
+}
+
 bool holds(const std::vector<std::string>& names, std::string_view name) {
   return std::ranges::find(names, name) != names.end();
 }
@@ -119,7 +135,13 @@ Result<Transaction> begin(const Connection& db, const std::filesystem::path& pat
   if (existing) {
     if (auto ok = check_document(db, path, true); !ok) return std::unexpected(ok.error());
   }
-  if (auto ok = budget.exec(db, file_tables()); !ok) return std::unexpected(ok.error());
+  auto present = table_names(db);
+  if (!present) return std::unexpected(present.error());
+  // A step of the write even when every table is there.
+  if (auto ok = budget.spend(); !ok) return std::unexpected(ok.error());
+  if (const std::string missing = file_tables_missing(*present); !missing.empty()) {
+    if (auto ok = db.exec(missing); !ok) return std::unexpected(ok.error());
+  }
   if (auto ok = migrate(db, budget); !ok) return std::unexpected(ok.error());
   return std::move(*transaction);
 }

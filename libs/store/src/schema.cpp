@@ -1,5 +1,7 @@
 #include "schema.hpp"
 
+#include <algorithm>
+
 namespace vorlan_store::detail {
 
 namespace {
@@ -14,6 +16,19 @@ std::string creates(std::string_view head, std::size_t count) {
 
 std::string file_tables() {
   return creates("CREATE TABLE IF NOT EXISTS ", std::size(kTables));
+}
+
+std::string file_tables_missing(std::span<const std::string> present) {
+  std::string sql;
+  for (const Table& table : kTables) {
+    if (std::ranges::find(present, table.name) != present.end()) continue;
+    sql.append("CREATE TABLE IF NOT EXISTS ")
+        .append(table.name)
+        .append(" ")
+        .append(table.columns)
+        .append(";\n");
+  }
+  return sql;
 }
 
 std::string fresh_file_pragmas(std::uint64_t bytes) {

@@ -2,6 +2,7 @@
 // The document schema: the tables in creation order, the file's batch (run
 // inside every write to a file), the image's batch and the column migrations.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -88,6 +89,9 @@ std::string fresh_file_pragmas(std::uint64_t bytes);
 // CREATE TABLE IF NOT EXISTS for all 18 tables, run inside the transaction
 // of the write that needs them.
 std::string file_tables();
+// The same for those of the 18 whose names are not among `present` (the file's tables): a
+// document saved before has them all, and a save then parses none of the statements.
+std::string file_tables_missing(std::span<const std::string> present);
 // Plain CREATE TABLE for the 16 script tables, no pragmas.
 std::string image_schema();
 

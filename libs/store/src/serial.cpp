@@ -246,9 +246,10 @@ class ImageInsert {
 };
 
 // Everything a save writes, inside the caller's transaction.
+// `how`: whether the script tables are written whole or only where they differ.
 Result<void> save(const Connection& db, const Script& script, const Serial* serial,
-                  std::int64_t saved_at, detail::Budget& budget) {
-  if (auto ok = detail::write_script(db, script, saved_at, budget); !ok) return ok;
+                  std::int64_t saved_at, detail::Budget& budget, detail::RowWrites how) {
+  if (auto ok = detail::write_script(db, script, saved_at, budget, how); !ok) return ok;
   auto set_meta = db.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
   if (!set_meta) return std::unexpected(set_meta.error());
 
@@ -471,14 +472,19 @@ Result<void> save_serial(const std::filesystem::path& path, const Script& script
                          const Serial* serial, const WriteOptions& options) {
   detail::Budget budget(options.fail_after);
   const std::int64_t saved_at = options.at.value_or(now());
-  const auto write = [&](const Connection& db) {
-    return save(db, script, serial, saved_at, budget);
-  };
   const std::uint64_t bytes = bytes_of(script, serial);
-  if (options.save_as) return detail::replace_whole(path, budget, write, options.mode, bytes);
+  if (options.save_as) {
+    const auto write = [&](const Connection& db) {
+      return save(db, script, serial, saved_at, budget, detail::RowWrites::Whole);
+    };
+    return detail::replace_whole(path, budget, write, options.mode, bytes);
+  }
   auto writing = detail::begin_write(path, budget, options.mode, bytes);
   if (!writing) return std::unexpected(writing.error());
-  if (auto ok = write(writing->db); !ok) return ok;
+  // A file made for this save has empty tables; one saved in place keeps the rows it has that
+  // the script still holds, so that its journal and its sync carry only what changed.
+  const auto how = writing->fresh.empty() ? detail::RowWrites::Changes : detail::RowWrites::Whole;
+  if (auto ok = save(writing->db, script, serial, saved_at, budget, how); !ok) return ok;
   return writing->commit(budget);
 }
 

@@ -1,6 +1,7 @@
 #include <vorlan_store/write.hpp>
 
 #include "codes.hpp"
+#include "table_rows.hpp"
 #include "write_detail.hpp"
 
 #include <vorlan_store/document.hpp>
@@ -42,87 +43,120 @@ std::int64_t flag(bool on) {
   return on ? 1 : 0;
 }
 
-// The rows of one block, written with the statements prepared once per save.
-struct BlockInserts {
-  Statement blocks, notes, tags, bookmarks, story_days, revisions, scene_numbers, page_locks,
-      comments, alternates;
+// The script tables other than `meta`, each with its columns in the order its rows are put.
+enum Table : std::uint8_t {
+  kTitle,
+  kBlocks,
+  kNotes,
+  kTags,
+  kBookmarks,
+  kStoryDays,
+  kRevisions,
+  kSceneNumbers,
+  kPageLocks,
+  kComments,
+  kAlternates,
+  kProfiles,
+  kVocabulary,
+  kWriting,
+  kWritingHours,
+  kTableCount,
+};
+constexpr TableSpec kSpecs[kTableCount] = {
+    {"title", "pos, key, value, marks, size, align, hidden", 7, 1, false},
+    {"blocks", "pos, kind, text, marks, dual, page_break", 6, 1, false},
+    {"notes", "pos, note", 2, 1, false},
+    {"tags", "pos, tag", 2, 1, false},
+    {"bookmarks", "pos", 1, 1, false},
+    {"story_days", "pos, day", 2, 1, false},
+    {"revisions", "pos, level", 2, 1, false},
+    {"scene_numbers", "pos, label", 2, 1, false},
+    {"page_locks", "pos, label, continued", 3, 1, false},
+    {"comments", "pos, ord, quote, body, author, day, resolved", 7, 2, false},
+    {"alternates", "pos, ord, text, marks", 4, 2, false},
+    {"profiles", "pos, name, note, also, voice", 5, 1, false},
+    {"vocabulary", "rtl, keyword, word", 3, 2, false},
+    {"writing", "day, start, finish", 3, 1, true},
+    {"writing_hours", "day, hour, words", 3, 2, true},
 };
 
-Result<BlockInserts> prepare_block_inserts(const Connection& db) {
-  const std::string_view sql[] = {
-      "INSERT INTO blocks (pos, kind, text, marks, dual, page_break) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-      "INSERT INTO notes (pos, note) VALUES (?1, ?2)",
-      "INSERT INTO tags (pos, tag) VALUES (?1, ?2)",
-      "INSERT INTO bookmarks (pos) VALUES (?1)",
-      "INSERT INTO story_days (pos, day) VALUES (?1, ?2)",
-      "INSERT INTO revisions (pos, level) VALUES (?1, ?2)",
-      "INSERT INTO scene_numbers (pos, label) VALUES (?1, ?2)",
-      "INSERT INTO page_locks (pos, label, continued) VALUES (?1, ?2, ?3)",
-      "INSERT INTO comments (pos, ord, quote, body, author, day, resolved) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-      "INSERT INTO alternates (pos, ord, text, marks) VALUES (?1, ?2, ?3, ?4)",
-  };
-  std::vector<Statement> prepared;
-  for (std::string_view s : sql) {
-    auto statement = db.prepare(s);
-    if (!statement) return std::unexpected(statement.error());
-    prepared.push_back(std::move(*statement));
+// The rows of every table of a write, in table order.
+struct Tables {
+  std::vector<TableRows> rows;
+  TableRows& operator[](Table t) { return rows[t]; }
+};
+
+Result<Tables> prepare_tables(const Connection& db, RowWrites how, Budget& budget) {
+  Tables tables;
+  tables.rows.reserve(kTableCount);
+  for (const TableSpec& spec : kSpecs) {
+    auto rows = TableRows::prepare(db, spec, how, budget);
+    if (!rows) return std::unexpected(rows.error());
+    tables.rows.push_back(std::move(*rows));
   }
-  return BlockInserts{std::move(prepared[0]), std::move(prepared[1]), std::move(prepared[2]),
-                      std::move(prepared[3]), std::move(prepared[4]), std::move(prepared[5]),
-                      std::move(prepared[6]), std::move(prepared[7]), std::move(prepared[8]),
-                      std::move(prepared[9])};
+  return tables;
 }
 
-Result<void> write_block(BlockInserts& in, Budget& budget, std::int64_t pos, const Block& b) {
+Value flag_value(bool on) {
+  return integer_value(on ? 1 : 0);
+}
+
+Result<void> write_block(Tables& in, Budget& budget, std::int64_t pos, const Block& b) {
+  const Value at = integer_value(pos);
   // The live text keeps its place among the versions: its `ord` is skipped.
   const std::size_t n = b.alternates.size();
   const std::size_t live = b.alternate_at < n ? static_cast<std::size_t>(b.alternate_at) : n;
   for (std::size_t i = 0; i < n; ++i) {
     const auto ord = static_cast<std::int64_t>(i < live ? i : i + 1);
-    in.alternates.bind(1, pos).bind(2, ord).bind(3, b.alternates[i].text);
-    in.alternates.bind(4, encode_marks(b.alternates[i].marks));
-    if (auto ok = budget.run(in.alternates); !ok) return ok;
+    const std::string marks = encode_marks(b.alternates[i].marks);
+    if (auto ok = in[kAlternates].put(
+            budget, {at, integer_value(ord), text_value(b.alternates[i].text), text_value(marks)});
+        !ok)
+      return ok;
   }
 
-  in.blocks.bind(1, pos).bind(2, code_of(kKindCodes, b.kind)).bind(3, b.text);
-  in.blocks.bind(4, encode_marks(b.marks)).bind(5, flag(b.dual)).bind(6, flag(b.page_break_before));
-  if (auto ok = budget.run(in.blocks); !ok) return ok;
+  {
+    const std::string marks = encode_marks(b.marks);
+    if (auto ok = in[kBlocks].put(
+            budget, {at, text_value(code_of(kKindCodes, b.kind)), text_value(b.text),
+                     text_value(marks), flag_value(b.dual), flag_value(b.page_break_before)});
+        !ok)
+      return ok;
+  }
 
   if (!b.note.empty()) {
-    in.notes.bind(1, pos).bind(2, b.note);
-    if (auto ok = budget.run(in.notes); !ok) return ok;
+    if (auto ok = in[kNotes].put(budget, {at, text_value(b.note)}); !ok) return ok;
   }
   if (b.tag) {
-    in.tags.bind(1, pos).bind(2, code_of(kTagCodes, *b.tag));
-    if (auto ok = budget.run(in.tags); !ok) return ok;
+    if (auto ok = in[kTags].put(budget, {at, text_value(code_of(kTagCodes, *b.tag))}); !ok)
+      return ok;
   }
   if (b.story_day) {
-    in.story_days.bind(1, pos).bind(2, std::int64_t{*b.story_day});
-    if (auto ok = budget.run(in.story_days); !ok) return ok;
+    if (auto ok = in[kStoryDays].put(budget, {at, integer_value(*b.story_day)}); !ok) return ok;
   }
   if (b.bookmark) {
-    in.bookmarks.bind(1, pos);
-    if (auto ok = budget.run(in.bookmarks); !ok) return ok;
+    if (auto ok = in[kBookmarks].put(budget, {at}); !ok) return ok;
   }
   if (b.revision) {
-    in.revisions.bind(1, pos).bind(2, std::int64_t{*b.revision});
-    if (auto ok = budget.run(in.revisions); !ok) return ok;
+    if (auto ok = in[kRevisions].put(budget, {at, integer_value(*b.revision)}); !ok) return ok;
   }
   if (b.scene_number) {
-    in.scene_numbers.bind(1, pos).bind(2, *b.scene_number);
-    if (auto ok = budget.run(in.scene_numbers); !ok) return ok;
+    if (auto ok = in[kSceneNumbers].put(budget, {at, text_value(*b.scene_number)}); !ok) return ok;
   }
   if (b.page_lock) {
-    in.page_locks.bind(1, pos).bind(2, b.page_lock->label).bind(3, flag(b.page_lock->continued));
-    if (auto ok = budget.run(in.page_locks); !ok) return ok;
+    if (auto ok = in[kPageLocks].put(
+            budget, {at, text_value(b.page_lock->label), flag_value(b.page_lock->continued)});
+        !ok)
+      return ok;
   }
   for (std::size_t i = 0; i < b.comments.size(); ++i) {
     const auto& c = b.comments[i];
-    in.comments.bind(1, pos).bind(2, static_cast<std::int64_t>(i)).bind(3, c.quote);
-    in.comments.bind(4, c.text).bind(5, c.author).bind(6, c.day).bind(7, flag(c.resolved));
-    if (auto ok = budget.run(in.comments); !ok) return ok;
+    if (auto ok = in[kComments].put(
+            budget,
+            {at, integer_value(static_cast<std::int64_t>(i)), text_value(c.quote),
+             text_value(c.text), text_value(c.author), text_value(c.day), flag_value(c.resolved)});
+        !ok)
+      return ok;
   }
   return {};
 }
@@ -134,7 +168,7 @@ std::string decimal(std::int64_t n) {
 }  // namespace
 
 Result<void> write_script(const Connection& db, const Script& script, std::int64_t saved_at,
-                          Budget& budget) {
+                          Budget& budget, RowWrites how) {
   // Tables of older file versions whose content no longer has a home.
   if (auto ok = budget.exec(db,
                             "DROP TABLE IF EXISTS authors;\n"
@@ -146,14 +180,10 @@ Result<void> write_script(const Connection& db, const Script& script, std::int64
       !ok) {
     return ok;
   }
-  for (std::string_view del :
-       {"DELETE FROM meta", "DELETE FROM title", "DELETE FROM blocks", "DELETE FROM notes",
-        "DELETE FROM tags", "DELETE FROM bookmarks", "DELETE FROM story_days",
-        "DELETE FROM revisions", "DELETE FROM scene_numbers", "DELETE FROM profiles",
-        "DELETE FROM vocabulary", "DELETE FROM writing", "DELETE FROM writing_hours",
-        "DELETE FROM page_locks", "DELETE FROM comments", "DELETE FROM alternates"}) {
-    if (auto ok = budget.exec(db, del); !ok) return ok;
-  }
+  // `meta` is written whole every time: its `saved_at` changes with every save, and it is small.
+  if (auto ok = budget.exec(db, "DELETE FROM meta"); !ok) return ok;
+  auto tables = prepare_tables(db, how, budget);
+  if (!tables) return std::unexpected(tables.error());
 
   const auto& s = script.settings;
   const std::pair<std::string_view, std::string> meta[] = {
@@ -181,90 +211,66 @@ Result<void> write_script(const Connection& db, const Script& script, std::int64
     }
   }
 
-  {
-    auto insert = db.prepare(
-        "INSERT INTO title (pos, key, value, marks, size, align, hidden) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    if (!insert) return std::unexpected(insert.error());
-    const auto& fields = script.title_page.fields;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      const auto& f = fields[i];
-      insert->bind(1, static_cast<std::int64_t>(i)).bind(2, f.key).bind(3, f.value);
-      insert->bind(4, encode_marks(f.marks));
-      if (f.size) {
-        insert->bind(5, std::int64_t{*f.size});
-      } else {
-        insert->bind_null(5);
-      }
-      if (f.align) {
-        insert->bind(6, code_of(kAlignCodes, *f.align));
-      } else {
-        insert->bind_null(6);
-      }
-      insert->bind(7, flag(f.hidden));
-      if (auto ok = budget.run(*insert); !ok) return ok;
+  const auto& fields = script.title_page.fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto& f = fields[i];
+    const std::string marks = encode_marks(f.marks);
+    const Value size = f.size ? integer_value(*f.size) : null_value();
+    const Value align = f.align ? text_value(code_of(kAlignCodes, *f.align)) : null_value();
+    if (auto ok = (*tables)[kTitle].put(
+            budget, {integer_value(static_cast<std::int64_t>(i)), text_value(f.key),
+                     text_value(f.value), text_value(marks), size, align, flag_value(f.hidden)});
+        !ok)
+      return ok;
+  }
+
+  for (std::size_t i = 0; i < script.blocks.size(); ++i) {
+    if (auto ok = write_block(*tables, budget, static_cast<std::int64_t>(i), script.blocks[i]);
+        !ok) {
+      return ok;
     }
   }
 
-  {
-    auto inserts = prepare_block_inserts(db);
-    if (!inserts) return std::unexpected(inserts.error());
-    for (std::size_t i = 0; i < script.blocks.size(); ++i) {
-      if (auto ok = write_block(*inserts, budget, static_cast<std::int64_t>(i), script.blocks[i]);
-          !ok) {
+  for (std::size_t i = 0; i < script.profiles.size(); ++i) {
+    const auto& p = script.profiles[i];
+    std::string also;
+    for (std::size_t j = 0; j < p.also.size(); ++j) {
+      if (j > 0) also += '\n';
+      also += p.also[j];
+    }
+    if (auto ok = (*tables)[kProfiles].put(
+            budget,
+            {integer_value(static_cast<std::int64_t>(i)), text_value(p.name), text_value(p.note),
+             text_value(also), p.voice ? text_value(*p.voice) : null_value()});
+        !ok)
+      return ok;
+  }
+
+  for (const auto& [key, word] : script.vocabulary.words) {
+    if (auto ok = (*tables)[kVocabulary].put(
+            budget, {flag_value(key.first), text_value(vorlan_core::lang::code(key.second)),
+                     text_value(word)});
+        !ok)
+      return ok;
+  }
+
+  for (const auto& w : script.writing) {
+    if (auto ok = (*tables)[kWriting].put(
+            budget, {text_value(w.day), integer_value(w.start), integer_value(w.finish)});
+        !ok)
+      return ok;
+    for (std::size_t h = 0; h < w.hours.size(); ++h) {
+      if (w.hours[h] == 0) continue;
+      if (auto ok = (*tables)[kWritingHours].put(
+              budget, {text_value(w.day), integer_value(static_cast<std::int64_t>(h)),
+                       integer_value(w.hours[h])});
+          !ok)
         return ok;
-      }
     }
   }
 
-  {
-    auto insert = db.prepare(
-        "INSERT INTO profiles (pos, name, note, also, voice) VALUES (?1, ?2, ?3, ?4, ?5)");
-    if (!insert) return std::unexpected(insert.error());
-    for (std::size_t i = 0; i < script.profiles.size(); ++i) {
-      const auto& p = script.profiles[i];
-      std::string also;
-      for (std::size_t j = 0; j < p.also.size(); ++j) {
-        if (j > 0) also += '\n';
-        also += p.also[j];
-      }
-      insert->bind(1, static_cast<std::int64_t>(i)).bind(2, p.name).bind(3, p.note).bind(4, also);
-      if (p.voice) {
-        insert->bind(5, *p.voice);
-      } else {
-        insert->bind_null(5);
-      }
-      if (auto ok = budget.run(*insert); !ok) return ok;
-    }
-  }
-
-  {
-    auto insert = db.prepare("INSERT INTO vocabulary (rtl, keyword, word) VALUES (?1, ?2, ?3)");
-    if (!insert) return std::unexpected(insert.error());
-    for (const auto& [key, word] : script.vocabulary.words) {
-      insert->bind(1, flag(key.first)).bind(2, vorlan_core::lang::code(key.second)).bind(3, word);
-      if (auto ok = budget.run(*insert); !ok) return ok;
-    }
-  }
-
-  {
-    auto day =
-        db.prepare("INSERT OR REPLACE INTO writing (day, start, finish) VALUES (?1, ?2, ?3)");
-    if (!day) return std::unexpected(day.error());
-    auto hour =
-        db.prepare("INSERT OR REPLACE INTO writing_hours (day, hour, words) VALUES (?1, ?2, ?3)");
-    if (!hour) return std::unexpected(hour.error());
-    for (const auto& w : script.writing) {
-      day->bind(1, w.day).bind(2, std::int64_t{w.start}).bind(3, std::int64_t{w.finish});
-      if (auto ok = budget.run(*day); !ok) return ok;
-      for (std::size_t h = 0; h < w.hours.size(); ++h) {
-        if (w.hours[h] == 0) continue;
-        hour->bind(1, w.day)
-            .bind(2, static_cast<std::int64_t>(h))
-            .bind(3, std::int64_t{w.hours[h]});
-        if (auto ok = budget.run(*hour); !ok) return ok;
-      }
-    }
+  for (auto& rows : tables->rows) {
+    if (auto ok = rows.finish(db, budget); !ok) return ok;
   }
   return {};
 }

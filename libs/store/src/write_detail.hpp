@@ -24,11 +24,18 @@ class Budget {
   std::optional<std::size_t> left_;
 };
 
+// How a write puts the rows of the script tables: `Whole` deletes every row and writes the script
+// again (a new file or image, where the tables are empty); `Changes` writes only the rows that
+// differ from those the tables hold (a document saved in place), leaving the others as they are,
+// so that a save after a small edit changes a few pages. Both end with the same rows.
+enum class RowWrites : std::uint8_t { Whole, Changes };
+
 // The bytes of the script's blocks' text: about what writing it puts in a file or an image.
 std::uint64_t text_bytes(const vorlan_core::script::Script& script);
 
 [[nodiscard]] Result<void> write_script(const Connection& db,
                                         const vorlan_core::script::Script& script,
-                                        std::int64_t saved_at, Budget& budget);
+                                        std::int64_t saved_at, Budget& budget,
+                                        RowWrites how = RowWrites::Whole);
 
 }  // namespace vorlan_store::detail
