@@ -70,12 +70,13 @@ std::future<toolkit::Settings> window_settings_meanwhile(const Startup& startup)
                     });
 }
 
-std::future<void> system_fonts_meanwhile() {
-  return std::async(std::launch::async, vorlan_layout::fonts::read_system_configuration);
+std::shared_future<void> system_fonts_meanwhile() {
+  return std::async(std::launch::async, vorlan_layout::fonts::read_system_configuration).share();
 }
 
 int run_window(int argc, char** argv, AfterBoot after_boot) {
-  // Begun first: both the boot's first layout and the window's first text wait for it.
+  // Begun first. The boot's first layout and the window's first text each read it when it is not
+  // there yet, and would read it again beside this thread: both wait for it instead.
   const auto system_fonts = system_fonts_meanwhile();
   set_up_logging();
   Startup startup = Startup::from_process(argc, argv);
@@ -84,8 +85,14 @@ int run_window(int argc, char** argv, AfterBoot after_boot) {
   // the window is made.
   auto settings = window_settings_meanwhile(startup);
   return toolkit::run_booting_meanwhile(
-      argc, argv, [&] { return settings.get(); },
-      [startup = std::move(startup), after_boot]() mutable {
+      argc, argv,
+      [&] {
+        toolkit::Settings made = settings.get();
+        system_fonts.wait();
+        return made;
+      },
+      [startup = std::move(startup), after_boot, system_fonts]() mutable {
+        system_fonts.wait();
         auto [app, task] = App::boot(std::move(startup));
         if (!after_boot) return std::pair{std::move(app), std::move(task)};
         Task then = after_boot(app);

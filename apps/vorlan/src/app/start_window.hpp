@@ -20,8 +20,8 @@ toolkit::Settings window_settings(const std::optional<std::filesystem::path>& pr
                                   const std::optional<std::filesystem::path>& fonts);
 
 // The system's font configuration read on a thread of its own, begun now: Pango's first layout
-// and the interface's first text both wait for it.
-std::future<void> system_fonts_meanwhile();
+// and the interface's first text both need it, and wait for it rather than read it beside it.
+std::shared_future<void> system_fonts_meanwhile();
 
 // window_settings on a thread of its own, begun now: it touches nothing of Qt, and so runs while
 // the Qt application is made.

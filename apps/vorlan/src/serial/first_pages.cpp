@@ -71,6 +71,9 @@ void install(App& app, typeset::LayoutInSteps& steps, std::uint64_t revision) {
 
 bool lay_out_first_pages(App& app) {
   if (!app.typesetter) return false;
+  // A lone script only as the program starts, for the window's first frame; opened later, it is
+  // laid out whole.
+  if (!app.serial && app.document_count != kStartingDocument) return false;
   // The document a serial opens in the place of is freed on a worker once the open is handled,
   // but its paragraphs would only be queued for this thread, to be freed all at its next shaping:
   // the idle ticks free them instead, a share at a time.
