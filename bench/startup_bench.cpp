@@ -82,16 +82,19 @@ class ShownFrames final : public QObject {
 // The program's own start (as vorlan::run_window), ending the process once a frame is drawn.
 int first_frame(int argc, char** argv) {
   vorlan::prepare_process();
+  const auto system_fonts = vorlan::system_fonts_meanwhile();
   vorlan::set_up_logging();
   vorlan::Startup startup = vorlan::Startup::from_process(argc, argv);
-  const auto prefs_path = startup.prefs_path;
-  const auto fonts = startup.fonts_dir;
+  // The window's settings and then the boot meanwhile, as run_window has them.
+  auto settings_made = vorlan::window_settings_meanwhile(startup);
   QApplication qt(argc, argv);
-  // The boot meanwhile, as run_window has it.
-  auto booting = std::async(std::launch::async, [startup = std::move(startup)]() mutable {
-    return vorlan::App::boot(std::move(startup));
-  });
-  toolkit::Settings settings = vorlan::window_settings(prefs_path, fonts);
+  auto booting =
+      std::async(std::launch::async, [startup = std::move(startup), system_fonts]() mutable {
+        system_fonts.wait();
+        return vorlan::App::boot(std::move(startup));
+      });
+  toolkit::Settings settings = settings_made.get();
+  system_fonts.wait();
   settings.renderer =
       std::getenv(kOpenGl) ? toolkit::Renderer::Automatic : toolkit::Renderer::Raster;
   settings.fit_screen = false;

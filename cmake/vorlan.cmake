@@ -93,3 +93,38 @@ function(vorlan_tests name)
   gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "${ARG_ENV}")
 endfunction()
+
+# The libraries a program's start binds most symbols to, the most first. The loader binds every
+# library's references as the program starts (some 20,000 symbols for the window), looking each up
+# in the loaded libraries in the order they were named: named first, these answer most lookups
+# from the first few. libm keeps its place before libc, as without this list, so that a function
+# both define binds as before.
+set(VORLAN_FIRST_SEARCHED
+  Qt6Core Qt6Gui stdc++ m c sqlite3 glib-2.0 spdlog icuuc dbus-1 harfbuzz Qt6DBus gobject-2.0 X11
+  mount systemd png16 freetype Qt6OpenGL pango-1.0 fontconfig Qt6Widgets cairo)
+# The runtime files of those that no -dev package of the build's names for the linker.
+set(VORLAN_FIRST_SEARCHED_RUNTIME dbus-1 libdbus-1.so.3 systemd libsystemd.so.0)
+
+# Names the libraries of VORLAN_FIRST_SEARCHED first among the target's own, in that order; one
+# the linker cannot find is left where it falls.
+function(vorlan_first_searched target)
+  set(names "")
+  foreach(lib ${VORLAN_FIRST_SEARCHED})
+    if(lib STREQUAL "stdc++" OR lib STREQUAL "m" OR lib STREQUAL "c")
+      string(APPEND names ",-l${lib}")
+      continue()
+    endif()
+    set(candidates ${lib})
+    list(FIND VORLAN_FIRST_SEARCHED_RUNTIME ${lib} at)
+    if(at GREATER_EQUAL 0)
+      math(EXPR next "${at} + 1")
+      list(GET VORLAN_FIRST_SEARCHED_RUNTIME ${next} runtime)
+      list(APPEND candidates ${runtime})
+    endif()
+    find_library(VORLAN_FIRST_SEARCHED_${lib} NAMES ${candidates})
+    if(VORLAN_FIRST_SEARCHED_${lib})
+      string(APPEND names ",${VORLAN_FIRST_SEARCHED_${lib}}")
+    endif()
+  endforeach()
+  target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed${names},--pop-state")
+endfunction()

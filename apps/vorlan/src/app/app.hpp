@@ -231,6 +231,8 @@ struct App {
 
   // ---- Serial, versions and comparison ----
   std::optional<serial::Episodes> serial;
+  // The open document's layout past its first pages, while it is made in idle slices.
+  std::optional<serial::LayoutRest> layout_rest;
   std::vector<std::pair<std::size_t, vorlan_core::script::Script>> episodes;
   std::optional<std::pair<vorlan_store::StoredEpisode, std::size_t>> cut_episode;
   std::optional<versions::VersionsPanel> versions;

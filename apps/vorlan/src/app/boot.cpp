@@ -281,7 +281,7 @@ void App::set_document(vorlan_core::script::Script script,
     pages::lay_out_whole(*this);
     invalidate_pages();
   } else {
-    invalidate_pages();  // a serial's open episode: its first pages now, the rest while idle
+    invalidate_pages();  // a long script or episode: its first pages now, the rest while idle
   }
   // The layout is of the script as it stands: the first edit lays out again what it changes,
   // not the whole script.

@@ -2,11 +2,13 @@
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
+#include <vorlan_layout/system_fonts.hpp>
 #include <vorlan_render/icon.hpp>
 
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <future>
 
 #include <toolkit/run.hpp>
 
@@ -61,16 +63,36 @@ Launch Launch::from_process(int argc, char** argv) {
   return {std::move(startup), std::move(settings)};
 }
 
+std::future<toolkit::Settings> window_settings_meanwhile(const Startup& startup) {
+  return std::async(std::launch::async,
+                    [prefs_path = startup.prefs_path, fonts = startup.fonts_dir] {
+                      return window_settings(prefs_path, fonts);
+                    });
+}
+
+std::shared_future<void> system_fonts_meanwhile() {
+  return std::async(std::launch::async, vorlan_layout::fonts::read_system_configuration).share();
+}
+
 int run_window(int argc, char** argv, AfterBoot after_boot) {
+  // Begun first. The boot's first layout and the window's first text each read it when it is not
+  // there yet, and would read it again beside this thread: both wait for it instead.
+  const auto system_fonts = system_fonts_meanwhile();
   set_up_logging();
   Startup startup = Startup::from_process(argc, argv);
-  // The application boots on a thread of its own while the interface fonts are read and loaded
-  // and the window is made.
-  const auto prefs_path = startup.prefs_path;
-  const auto fonts = startup.fonts_dir;
+  // The interface fonts are read and edited, and the icon drawn, on a thread of their own while
+  // the Qt application is made; the application then boots on another while they are loaded and
+  // the window is made.
+  auto settings = window_settings_meanwhile(startup);
   return toolkit::run_booting_meanwhile(
-      argc, argv, [&] { return window_settings(prefs_path, fonts); },
-      [startup = std::move(startup), after_boot]() mutable {
+      argc, argv,
+      [&] {
+        toolkit::Settings made = settings.get();
+        system_fonts.wait();
+        return made;
+      },
+      [startup = std::move(startup), after_boot, system_fonts]() mutable {
+        system_fonts.wait();
         auto [app, task] = App::boot(std::move(startup));
         if (!after_boot) return std::pair{std::move(app), std::move(task)};
         Task then = after_boot(app);

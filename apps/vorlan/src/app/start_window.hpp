@@ -1,6 +1,7 @@
 #pragma once
 // The program's start: logging, the toolkit's fonts and window settings, and the run.
 #include <filesystem>
+#include <future>
 #include <optional>
 
 #include <toolkit/runtime.hpp>
@@ -17,6 +18,14 @@ toolkit::Size window_size_from(const std::optional<prefs::WindowSize>& kept);
 // there is one), the minimum size, the icon and the application id.
 toolkit::Settings window_settings(const std::optional<std::filesystem::path>& prefs_path,
                                   const std::optional<std::filesystem::path>& fonts);
+
+// The system's font configuration read on a thread of its own, begun now: Pango's first layout
+// and the interface's first text both need it, and wait for it rather than read it beside it.
+std::shared_future<void> system_fonts_meanwhile();
+
+// window_settings on a thread of its own, begun now: it touches nothing of Qt, and so runs while
+// the Qt application is made.
+std::future<toolkit::Settings> window_settings_meanwhile(const Startup& startup);
 
 // Process settings made before anything else: a write past a file-size limit then fails with
 // EFBIG, as on a full disk, instead of the signal killing the process in the middle of a save.

@@ -69,7 +69,7 @@ bool is_activity(Tag tag) {
 }  // namespace
 
 Task App::update(Message message) {
-  // A serial's episode shown by its first pages is laid out whole before what reads the rest.
+  // A document shown by its first pages is laid out whole before what reads the rest.
   serial::finish_rest_before(*this, message.tag);
   const bool outer = pins::listen(*this);
   const pins::Pinned pinned = pins::pin(*this);

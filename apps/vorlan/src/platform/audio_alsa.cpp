@@ -7,14 +7,57 @@
 #include <thread>
 
 #include "platform/audio.hpp"
+#include "platform/system_library.hpp"
 
 namespace vorlan::platform::audio {
 namespace {
 
 constexpr unsigned kLatencyMicroseconds = 100'000;
 
+// The ALSA functions this layer calls.
+struct Alsa {
+  decltype(&::snd_pcm_close) pcm_close = nullptr;
+  decltype(&::snd_pcm_drain) pcm_drain = nullptr;
+  decltype(&::snd_pcm_drop) pcm_drop = nullptr;
+  decltype(&::snd_pcm_open) pcm_open = nullptr;
+  decltype(&::snd_pcm_pause) pcm_pause = nullptr;
+  decltype(&::snd_pcm_prepare) pcm_prepare = nullptr;
+  decltype(&::snd_pcm_recover) pcm_recover = nullptr;
+  decltype(&::snd_pcm_set_params) pcm_set_params = nullptr;
+  decltype(&::snd_pcm_writei) pcm_writei = nullptr;
+  decltype(&::snd_strerror) strerror = nullptr;
+};
+
+std::expected<Alsa, std::string> load() {
+  auto library = open_library("libasound.so.2");
+  if (!library) return std::unexpected(library.error());
+  Alsa a;
+  if (!(take(*library, a.pcm_close, "snd_pcm_close") &&
+        take(*library, a.pcm_drain, "snd_pcm_drain") &&
+        take(*library, a.pcm_drop, "snd_pcm_drop") && take(*library, a.pcm_open, "snd_pcm_open") &&
+        take(*library, a.pcm_pause, "snd_pcm_pause") &&
+        take(*library, a.pcm_prepare, "snd_pcm_prepare") &&
+        take(*library, a.pcm_recover, "snd_pcm_recover") &&
+        take(*library, a.pcm_set_params, "snd_pcm_set_params") &&
+        take(*library, a.pcm_writei, "snd_pcm_writei") &&
+        take(*library, a.strerror, "snd_strerror")))
+    return std::unexpected(std::string("libasound.so.2 lacks the PCM functions"));
+  return a;
+}
+
+// Opened once for the process, by the first output opened, and never changed after.
+const std::expected<Alsa, std::string>& loaded() {
+  static const std::expected<Alsa, std::string> alsa = load();
+  return alsa;
+}
+
+// For what runs once an output is open, and so once the library is loaded.
+const Alsa& alsa() {
+  return *loaded();
+}
+
 struct PcmCloser {
-  void operator()(snd_pcm_t* pcm) const { snd_pcm_close(pcm); }
+  void operator()(snd_pcm_t* pcm) const { alsa().pcm_close(pcm); }
 };
 using Pcm = std::unique_ptr<snd_pcm_t, PcmCloser>;
 
@@ -80,14 +123,14 @@ class AlsaOutput final : public Output {
           dropping_ = false;
           current.reset();
           lock.unlock();
-          snd_pcm_drop(pcm_.get());
-          snd_pcm_prepare(pcm_.get());  // ready for the next source
+          alsa().pcm_drop(pcm_.get());
+          alsa().pcm_prepare(pcm_.get());  // ready for the next source
           held = false;
           continue;
         }
         if (paused_) {
           lock.unlock();
-          if (snd_pcm_pause(pcm_.get(), 1) < 0) snd_pcm_drop(pcm_.get());
+          if (alsa().pcm_pause(pcm_.get(), 1) < 0) alsa().pcm_drop(pcm_.get());
           held = true;
           continue;
         }
@@ -98,7 +141,7 @@ class AlsaOutput final : public Output {
         }
       }
       if (held) {
-        if (snd_pcm_pause(pcm_.get(), 0) < 0) snd_pcm_prepare(pcm_.get());
+        if (alsa().pcm_pause(pcm_.get(), 0) < 0) alsa().pcm_prepare(pcm_.get());
         held = false;
       }
       std::size_t n = 0;
@@ -116,14 +159,14 @@ class AlsaOutput final : public Output {
         }
       }
     }
-    snd_pcm_drop(pcm_.get());
+    alsa().pcm_drop(pcm_.get());
   }
 
   bool configure(unsigned rate) {
     if (rate == rate_) return true;
-    snd_pcm_drain(pcm_.get());
-    if (snd_pcm_set_params(pcm_.get(), SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED, 1, rate,
-                           1, kLatencyMicroseconds) < 0) {
+    alsa().pcm_drain(pcm_.get());
+    if (alsa().pcm_set_params(pcm_.get(), SND_PCM_FORMAT_FLOAT, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                              rate, 1, kLatencyMicroseconds) < 0) {
       rate_ = 0;
       return false;
     }
@@ -134,13 +177,13 @@ class AlsaOutput final : public Output {
   void write(std::span<const float> samples) {
     int failures = 0;
     while (!samples.empty()) {
-      const snd_pcm_sframes_t n = snd_pcm_writei(pcm_.get(), samples.data(), samples.size());
+      const snd_pcm_sframes_t n = alsa().pcm_writei(pcm_.get(), samples.data(), samples.size());
       if (n < 0) {
         // Under-runs and suspends recover, and an unprepared PCM is prepared; a device that
         // keeps failing loses this chunk rather than hold the thread.
         if (++failures > 3) return;
-        if (snd_pcm_recover(pcm_.get(), static_cast<int>(n), 1) < 0 &&
-            snd_pcm_prepare(pcm_.get()) < 0) {
+        if (alsa().pcm_recover(pcm_.get(), static_cast<int>(n), 1) < 0 &&
+            alsa().pcm_prepare(pcm_.get()) < 0) {
           return;
         }
         continue;
@@ -169,9 +212,10 @@ std::expected<std::unique_ptr<Output>, std::string> open_default() {
 }
 
 std::expected<std::unique_ptr<Output>, std::string> open_device(const char* name) {
+  if (!loaded()) return std::unexpected(loaded().error());
   snd_pcm_t* raw = nullptr;
-  if (const int error = snd_pcm_open(&raw, name, SND_PCM_STREAM_PLAYBACK, 0); error < 0) {
-    return std::unexpected(std::string(snd_strerror(error)));
+  if (const int error = alsa().pcm_open(&raw, name, SND_PCM_STREAM_PLAYBACK, 0); error < 0) {
+    return std::unexpected(std::string(alsa().strerror(error)));
   }
   return std::make_unique<AlsaOutput>(Pcm(raw));
 }

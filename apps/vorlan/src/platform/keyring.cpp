@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/system_library.hpp"
+
 namespace vorlan::platform::keyring {
 namespace {
 
@@ -25,6 +27,34 @@ const SecretSchema* schema() {
                                        nullptr,
                                        nullptr};
   return &kSchema;
+}
+
+// The libsecret functions this layer calls.
+struct Secret {
+  decltype(&::secret_password_lookup_sync) lookup = nullptr;
+  decltype(&::secret_password_store_sync) store = nullptr;
+  decltype(&::secret_password_clear_sync) clear = nullptr;
+  decltype(&::secret_password_free) free = nullptr;
+};
+
+std::expected<Secret, std::string> load() {
+  auto library = open_library("libsecret-1.so.0");
+  if (!library) return std::unexpected(library.error());
+  Secret f;
+  if (!(take(*library, f.lookup, "secret_password_lookup_sync") &&
+        take(*library, f.store, "secret_password_store_sync") &&
+        take(*library, f.clear, "secret_password_clear_sync") &&
+        take(*library, f.free, "secret_password_free")))
+    return std::unexpected(std::string("libsecret-1.so.0 lacks the password functions"));
+  return f;
+}
+
+// Opened once for the process, by the first call, and never changed after. Without it there is
+// no keyring to reach.
+std::expected<const Secret*, Error> secret() {
+  static const std::expected<Secret, std::string> loaded = load();
+  if (!loaded) return std::unexpected(Error{ErrorKind::NoKeyring, loaded.error()});
+  return &*loaded;
 }
 
 struct ErrorFree {
@@ -50,32 +80,37 @@ std::string message(const Error& error) {
 }
 
 std::expected<std::optional<std::string>, Error> read(const Entry& entry) {
+  const auto library = secret();
+  if (!library) return std::unexpected(library.error());
   GError* error = nullptr;
-  gchar* secret =
-      secret_password_lookup_sync(schema(), nullptr, &error, "service", entry.service.c_str(),
-                                  "username", entry.user.c_str(), nullptr);
+  gchar* found = (*library)->lookup(schema(), nullptr, &error, "service", entry.service.c_str(),
+                                    "username", entry.user.c_str(), nullptr);
   if (error) return std::unexpected(error_of(error));
-  if (!secret) return std::optional<std::string>();
-  std::string text(secret);
-  secret_password_free(secret);
+  if (!found) return std::optional<std::string>();
+  std::string text(found);
+  (*library)->free(found);
   return std::optional<std::string>(std::move(text));
 }
 
-std::expected<void, Error> write(const Entry& entry, std::string_view secret) {
+std::expected<void, Error> write(const Entry& entry, std::string_view secret_text) {
+  const auto library = secret();
+  if (!library) return std::unexpected(library.error());
   GError* error = nullptr;
   const std::string label = entry.service + " " + entry.user;
-  const std::string text(secret);
-  secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), text.c_str(),
-                             nullptr, &error, "service", entry.service.c_str(), "username",
-                             entry.user.c_str(), nullptr);
+  const std::string text(secret_text);
+  (*library)->store(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), text.c_str(), nullptr,
+                    &error, "service", entry.service.c_str(), "username", entry.user.c_str(),
+                    nullptr);
   if (error) return std::unexpected(error_of(error));
   return {};
 }
 
 std::expected<void, Error> remove(const Entry& entry) {
+  const auto library = secret();
+  if (!library) return std::unexpected(library.error());
   GError* error = nullptr;
-  secret_password_clear_sync(schema(), nullptr, &error, "service", entry.service.c_str(),
-                             "username", entry.user.c_str(), nullptr);
+  (*library)->clear(schema(), nullptr, &error, "service", entry.service.c_str(), "username",
+                    entry.user.c_str(), nullptr);
   if (error) return std::unexpected(error_of(error));
   return {};
 }

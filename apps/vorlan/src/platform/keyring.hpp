@@ -1,6 +1,7 @@
 #pragma once
-// The system keyring (the Secret Service over D-Bus): one secret per (service, user) entry. Every
-// call blocks on D-Bus; without a Secret Service the result says so plainly.
+// The system keyring (the Secret Service over D-Bus, through libsecret, which the first call
+// opens): one secret per (service, user) entry. Every call blocks on D-Bus; without a Secret
+// Service, or without libsecret, the result says so plainly.
 #include <expected>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@ struct Entry {
 };
 
 enum class ErrorKind : unsigned char {
-  NoKeyring,  // no session bus, or no Secret Service on it
+  NoKeyring,  // no session bus, no Secret Service on it, or no libsecret to reach it
   Failed,     // the keyring answered with an error (locked, refused, ...)
 };
 

@@ -1,7 +1,6 @@
 #include "readthrough/store.hpp"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "platform/folders.hpp"
 #include "platform/keyring.hpp"
 #include "platform/service_key.hpp"
+#include "platform/sha256.hpp"
 #include "updates/updates.hpp"
 
 namespace vorlan::readthrough::store {
@@ -42,10 +42,10 @@ std::string cache_key(std::string_view model, std::string_view voice, bool urdu,
     message += part;
     message += '\0';
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_Digest(message.data(), message.size(), digest, &length, EVP_sha256(), nullptr);
-  return updates::lower_hex({reinterpret_cast<const char*>(digest), length});
+  // Without libcrypto there is no key, and nothing is cached.
+  const auto digest = platform::sha256::of(message);
+  if (!digest) return {};
+  return updates::lower_hex({reinterpret_cast<const char*>(digest->data()), digest->size()});
 }
 
 fs::path Cache::path(std::string_view model, std::string_view voice, bool urdu,
@@ -53,9 +53,23 @@ fs::path Cache::path(std::string_view model, std::string_view voice, bool urdu,
   return folder / (cache_key(model, voice, urdu, text) + ".mp3");
 }
 
+namespace {
+
+// The line's file in the folder; none when the line has no key.
+std::optional<fs::path> keyed_path(const fs::path& folder, std::string_view model,
+                                   std::string_view voice, bool urdu, std::string_view text) {
+  std::string key = cache_key(model, voice, urdu, text);
+  if (key.empty()) return std::nullopt;
+  return folder / (std::move(key) + ".mp3");
+}
+
+}  // namespace
+
 std::optional<std::string> Cache::read(std::string_view model, std::string_view voice, bool urdu,
                                        std::string_view text) const {
-  std::ifstream in(path(model, voice, urdu, text), std::ios::binary | std::ios::ate);
+  const auto file = keyed_path(folder, model, voice, urdu, text);
+  if (!file) return std::nullopt;
+  std::ifstream in(*file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   const std::streamoff size = in.tellg();
   if (size < 0) return std::nullopt;
@@ -67,16 +81,20 @@ std::optional<std::string> Cache::read(std::string_view model, std::string_view 
 
 void Cache::forget(std::string_view model, std::string_view voice, bool urdu,
                    std::string_view text) const {
+  const auto file = keyed_path(folder, model, voice, urdu, text);
+  if (!file) return;
   std::error_code error;
-  fs::remove(path(model, voice, urdu, text), error);
+  fs::remove(*file, error);
 }
 
 void Cache::keep(std::string_view model, std::string_view voice, bool urdu, std::string_view text,
                  std::string_view bytes) const {
+  const auto file = keyed_path(folder, model, voice, urdu, text);
+  if (!file) return;
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return;
-  const fs::path target = path(model, voice, urdu, text);
+  const fs::path& target = *file;
   // A name of this writer's own ("<key>.XXXXXX.part"): two fetch threads writing the same line
   // at once never share a file.
   std::string temp = target.string();
@@ -100,7 +118,7 @@ std::optional<fs::path> cache_path(std::string_view model, std::string_view voic
                                    std::string_view text) {
   const auto cache = user_cache();
   if (!cache) return std::nullopt;
-  return cache->path(model, voice, urdu, text);
+  return keyed_path(cache->folder, model, voice, urdu, text);
 }
 
 std::optional<std::string> cached(std::string_view model, std::string_view voice, bool urdu,

@@ -15,7 +15,7 @@ inline constexpr std::string_view kKeyService = "Vorlan";
 inline constexpr std::string_view kKeyUser = "ElevenLabs API key";
 
 // The SHA-256, in lower-case hex, of model, voice, "ur" or "en" and text, each followed by a
-// zero byte.
+// zero byte; empty when no digest can be made (libcrypto missing), and then nothing is cached.
 std::string cache_key(std::string_view model, std::string_view voice, bool urdu,
                       std::string_view text);
 

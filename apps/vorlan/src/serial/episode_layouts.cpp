@@ -283,7 +283,7 @@ std::size_t free_unwanted(Episodes& serial, std::size_t most) {
 std::chrono::milliseconds ahead_tick_period(const App& app) {
   // A thread may begin, or the open episode or its summaries wait: the next tick comes right
   // after the frame being drawn.
-  if (app.serial && (app.serial->rest || app.serial->summaries || !app.serial->unwanted.empty()))
+  if (app.layout_rest || (app.serial && (app.serial->summaries || !app.serial->unwanted.empty())))
     return 16ms;
   if (app.serial && app.serial->elsewhere.size() < kThreads && next_neighbour(*app.serial))
     return 16ms;
@@ -400,10 +400,11 @@ Task episode_laid_out(App& app, EpisodeLaidOut job) {
 }
 
 bool lays_out_ahead(const App& app) {
-  if (!app.serial || !app.typesetter) return false;
+  if (!app.typesetter) return false;
+  if (app.layout_rest) return true;  // a lone script's rest as much as an episode's
+  if (!app.serial) return false;
   const auto& serial = *app.serial;
-  return serial.ahead || serial.rest || serial.summaries || !serial.unwanted.empty() ||
-         next_target(serial);
+  return serial.ahead || serial.summaries || !serial.unwanted.empty() || next_target(serial);
 }
 
 std::size_t lay_out_ahead(App& app, std::size_t budget) {
@@ -463,7 +464,12 @@ std::size_t lay_out_ahead(App& app, std::size_t budget) {
 }
 
 Task lay_out_ahead_tick(App& app, std::uint64_t document) {
-  if (document != app.document_count || !app.serial) return Task::none();
+  if (document != app.document_count) return Task::none();
+  // A lone script has only its rest to lay out.
+  if (!app.serial) {
+    (void)lay_out_rest(app, kSliceBlocks);
+    return Task::none();
+  }
   auto& serial = *app.serial;
   // The summaries made meanwhile; the words they bring were not written now.
   if (serial.summaries) {
@@ -474,7 +480,7 @@ Task lay_out_ahead_tick(App& app, std::uint64_t document) {
   // begins, the episode's image is made on a thread, for the first switch away from it.
   if (rest_under_way(app)) {
     Task encode = Task::none();
-    if (!serial.rest->steps && !serial.opened) encode = encode_open(app);
+    if (!app.layout_rest->steps && !serial.opened) encode = encode_open(app);
     (void)lay_out_rest(app, kSliceBlocks);
     return encode;
   }

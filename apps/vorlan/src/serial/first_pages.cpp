@@ -38,7 +38,7 @@ std::size_t remembered_block(const App& app) {
 
 // Whether the rest is still for the document the window shows.
 bool current(const App& app) {
-  const auto& rest = app.serial->rest;
+  const auto& rest = app.layout_rest;
   return rest && rest->document == app.document_count;
 }
 
@@ -52,7 +52,7 @@ void install(App& app, typeset::LayoutInSteps& steps, std::uint64_t revision) {
   } else {
     // The first pages' paragraphs that the whole layout does not share go with the idle ticks.
     auto first = std::exchange(app.document, typeset::Document{});
-    drop_paragraphs(*app.serial, first);
+    if (app.serial) drop_paragraphs(*app.serial, first);
     auto made = steps.take();
     typesetter.kept = std::move(made.kept);
     app.document =
@@ -70,11 +70,14 @@ void install(App& app, typeset::LayoutInSteps& steps, std::uint64_t revision) {
 }  // namespace
 
 bool lay_out_first_pages(App& app) {
-  if (!app.serial || !app.typesetter) return false;
+  if (!app.typesetter) return false;
+  // A lone script only as the program starts, for the window's first frame; opened later, it is
+  // laid out whole.
+  if (!app.serial && app.document_count != kStartingDocument) return false;
   // The document a serial opens in the place of is freed on a worker once the open is handled,
   // but its paragraphs would only be queued for this thread, to be freed all at its next shaping:
   // the idle ticks free them instead, a share at a time.
-  if (app.left_behind)
+  if (app.serial && app.left_behind)
     for (auto& document : app.left_behind->documents) drop_paragraphs(*app.serial, document);
   const auto& script = app.editor.script;
   const std::size_t blocks = script.blocks.size();
@@ -84,22 +87,22 @@ bool lay_out_first_pages(App& app) {
   // pairing with the speech before it, a speech continued) stays within its scene.
   while (end < blocks && script.blocks[end].kind != ElementKind::SceneHeading) ++end;
   if (end * 2 > blocks) return false;
-  app.serial->rest.reset();
+  app.layout_rest.reset();
   app.document = app.typesetter->typeset(pages::first_blocks(script, end));
-  app.serial->rest = Episodes::Rest{app.document_count, app.editor.revision, nullptr};
+  app.layout_rest = LayoutRest{app.document_count, app.editor.revision, nullptr};
   return true;
 }
 
 bool rest_under_way(const App& app) {
-  return app.serial && app.serial->rest.has_value();
+  return app.layout_rest.has_value();
 }
 
 std::size_t lay_out_rest(App& app, std::size_t blocks) {
   if (!rest_under_way(app) || !app.typesetter) return 0;
-  auto& rest = *app.serial->rest;
+  auto& rest = *app.layout_rest;
   if (!current(app)) {
     // Laid out since by what changed the script, or of a document no longer shown.
-    app.serial->rest.reset();
+    app.layout_rest.reset();
     return 0;
   }
   if (!rest.steps) {
@@ -115,7 +118,7 @@ std::size_t lay_out_rest(App& app, std::size_t blocks) {
   if (rest.steps->done()) {
     auto steps = std::move(rest.steps);
     const std::uint64_t revision = rest.revision;
-    app.serial->rest.reset();
+    app.layout_rest.reset();
     install(app, *steps, revision);
     return blocks;  // a slice of its own
   }
@@ -133,12 +136,12 @@ std::size_t lay_out_rest(App& app, std::size_t blocks) {
 void finish_rest(App& app) {
   if (!rest_under_way(app) || !app.typesetter) return;
   if (!current(app)) {
-    app.serial->rest.reset();
+    app.layout_rest.reset();
     return;
   }
-  auto steps = std::move(app.serial->rest->steps);
-  std::uint64_t revision = app.serial->rest->revision;
-  app.serial->rest.reset();
+  auto steps = std::move(app.layout_rest->steps);
+  std::uint64_t revision = app.layout_rest->revision;
+  app.layout_rest.reset();
   if (!steps || !steps->fits(*app.typesetter)) {
     steps = std::make_shared<typeset::LayoutInSteps>(*app.typesetter, app.editor.script);
     revision = app.editor.revision;
@@ -149,7 +152,7 @@ void finish_rest(App& app) {
 }
 
 void drop_rest(App& app) {
-  if (app.serial) app.serial->rest.reset();
+  app.layout_rest.reset();
 }
 
 void finish_rest_before(App& app, Message::Tag tag) {

@@ -103,6 +103,16 @@ struct SummariesUnderWay {
   std::shared_ptr<std::latch> running;  // each thread counts down once done
 };
 
+// The rest of the open document's layout (a serial's open episode or a long lone script) when
+// only its first pages were laid out, for the document it was shown as: the whole layout is made a
+// slice at a time (the steps begun at the editor's `revision`) and then takes the first pages'
+// place. What reads more than the pages in view finishes it first (first_pages.hpp).
+struct LayoutRest {
+  std::uint64_t document = 0;
+  std::uint64_t revision = 0;
+  std::shared_ptr<vorlan_layout::typeset::LayoutInSteps> steps;
+};
+
 struct Episodes {
   std::vector<vorlan_store::StoredEpisode> before;  // in serial order
   std::vector<vorlan_store::StoredEpisode> after;
@@ -157,15 +167,6 @@ struct Episodes {
   // The stored summaries still being made on threads of their own: taken once made (the idle
   // tick looks), or at once by what cannot do without them.
   std::shared_ptr<SummariesUnderWay> summaries;
-  // The open episode laid out only as far as its first pages, for the document it was shown as:
-  // the whole layout is made a slice at a time (the steps begun at the editor's `revision`) and
-  // then takes the first pages' place. What reads more than the pages in view finishes it first.
-  struct Rest {
-    std::uint64_t document = 0;
-    std::uint64_t revision = 0;
-    std::shared_ptr<vorlan_layout::typeset::LayoutInSteps> steps;
-  };
-  std::optional<Rest> rest;
   // The episodes opened since the serial opened, by id, the latest last: what the writer comes
   // back to is laid out ahead first after the neighbours.
   std::vector<std::int64_t> visits;

@@ -2,7 +2,6 @@
 // (never through an existing name or a planted link) beside the running image; the digest is read
 // from that same open file, and only that file, still under its name, is renamed onto the image.
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <utility>
 
 #include "platform/process.hpp"
+#include "platform/sha256.hpp"
 #include "updates/updates.hpp"
 
 extern char** environ;
@@ -53,23 +53,20 @@ bool is_same_file(int dir, const std::string& name, std::uint64_t device, std::u
 
 // Lower-case hex SHA-256 of the whole open file, read from its start.
 std::expected<std::string, std::string> sha256_of(int fd) {
-  using Context = std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)>;
-  const Context context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1)
-    return std::unexpected("no SHA-256");
+  auto running = platform::sha256::begin();
+  if (!running) return std::unexpected(running.error());
   std::array<char, 65536> buffer;
   for (off_t at = 0;;) {
     const ssize_t n = ::pread(fd, buffer.data(), buffer.size(), at);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::unexpected(system_text());
     if (n == 0) break;
-    EVP_DigestUpdate(context.get(), buffer.data(), static_cast<std::size_t>(n));
+    platform::sha256::add(*running, {buffer.data(), static_cast<std::size_t>(n)});
     at += n;
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return std::unexpected("no SHA-256");
-  return lower_hex({reinterpret_cast<const char*>(digest), length});
+  const auto digest = platform::sha256::finish(*running);
+  if (!digest) return std::unexpected(digest.error());
+  return lower_hex({reinterpret_cast<const char*>(digest->data()), digest->size()});
 }
 
 // This process's environment without the variables that would make the new image believe it

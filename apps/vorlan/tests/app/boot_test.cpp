@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "../support/pool_work.hpp"
 #include "app/startup.hpp"
+#include "serial/episode_layouts.hpp"
+#include "serial/first_pages.hpp"
 
 namespace vorlan {
 namespace {
@@ -176,6 +179,43 @@ TEST(Boot, ANamedDocumentIsTheFirstOneLaidOutAndDrawn) {
   EXPECT_EQ(app.render_counter, 1u);  // the named document's one page, once
   ASSERT_TRUE(app.page_renderer);
   EXPECT_EQ(app.page_renderer->look, app.paper_colours);
+}
+
+// A long script named at start-up is laid out as far as its first pages before the first frame;
+// the idle ticks the subscription asks for make the rest, which then takes their place as a whole
+// layout of the script would.
+TEST(Boot, ALongNamedScriptShowsItsFirstPagesAndTheRestFollowsWhileIdle) {
+  test::TempDir docs;
+  const auto file = docs.path / "long.fountain";
+  std::string text;
+  for (int scene = 0; scene < 300; ++scene) {
+    const std::string n = std::to_string(scene);
+    text += "INT. ROOM " + n + " - NIGHT\n\nThe rain keeps on over the town in scene " + n +
+            ", and nobody sleeps.\n\nMAYA\nWe wait here until " + n + " is over.\n\n";
+  }
+  test::write_file(file, text);
+  auto b = test::boot_app({file});
+  App& app = b->app;
+  ASSERT_EQ(app.path, file);
+  const std::size_t blocks = app.editor.script.blocks.size();
+  ASSERT_GE(blocks, 1200u);
+  ASSERT_TRUE(serial::rest_under_way(app));
+  EXPECT_LT(app.typesetter->shaped_count, blocks / 2) << "only the first pages are shaped";
+  EXPECT_TRUE(serial::lays_out_ahead(app)) << "the idle ticks are asked for";
+  const std::size_t first_pages = app.document.pages.size();
+
+  std::size_t ticks = 0;
+  for (; serial::rest_under_way(app) && ticks < 1000; ++ticks)
+    (void)app.update(Message::lay_out_ahead(app.document_count));
+  EXPECT_GT(ticks, 1u) << "made in slices";
+  EXPECT_FALSE(serial::rest_under_way(app));
+  auto cold = test::boot_app();
+  test::install(cold->app, app.editor.script);
+  ASSERT_GT(cold->app.document.pages.size(), first_pages);
+  ASSERT_EQ(app.document.pages.size(), cold->app.document.pages.size());
+  for (std::size_t page = 0; page < app.document.pages.size(); ++page)
+    ASSERT_EQ(app.document.pages[page], cold->app.document.pages[page]) << page;
+  EXPECT_FALSE(serial::lays_out_ahead(app));
 }
 
 // A first document that fails, from the recent list or the command line, leaves the recent list
