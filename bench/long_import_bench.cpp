@@ -375,7 +375,8 @@ BENCHMARK(BM_LongImportInWindow)->Iterations(1)->Unit(benchmark::kSecond);
 // key is typed into what came in as soon as it is drawn. Reports, in milliseconds, the longest
 // turn of the event loop from the replacement until everything the long script left behind is
 // freed (and its CPU time and instructions), that key (its wall time and instructions) beside a
-// key typed once all is freed, the turn that took the replacement in, and the layouts waiting
+// key typed once all is freed, the turn that took the replacement in, the turn that took most
+// CPU time, and the layouts waiting
 // for the window's thread at most and when the key came; in seconds the time until all was freed.
 void BM_ReplaceLongScriptInWindow(benchmark::State& state) {
   using vorlan::Message;
@@ -400,14 +401,18 @@ void BM_ReplaceLongScriptInWindow(benchmark::State& state) {
     const vorlan_bench::ThreadInstructions counter;
     double longest = 0, longest_cpu = 0;
     std::uint64_t longest_instructions = 0;
+    Clock::time_point longest_at{};
+    double most_cpu = 0;  // the turn that took most of this thread's CPU time
     const auto turn = [&] {
       const double cpu = thread_cpu_ms();
       const std::uint64_t ran = counter.now();
       const auto start = Clock::now();
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      most_cpu = std::max(most_cpu, thread_cpu_ms() - cpu);
       if (took > longest) {
         longest = took;
+        longest_at = start;
         longest_cpu = thread_cpu_ms() - cpu;
         longest_instructions = counter.now() - ran;
       }
@@ -447,7 +452,7 @@ void BM_ReplaceLongScriptInWindow(benchmark::State& state) {
     if (app.editor.script.blocks.size() < 100000)
       return state.SkipWithError("the long script is not open");
 
-    longest = longest_cpu = 0;
+    longest = longest_cpu = most_cpu = 0;
     longest_instructions = 0;
     const std::uint64_t before = app.document_count;
     const auto replaced_at = Clock::now();
@@ -465,7 +470,10 @@ void BM_ReplaceLongScriptInWindow(benchmark::State& state) {
       window->key(vorlan_bench::typed(c));
       const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
       instructions = counter.now() - ran;
-      longest = std::max(longest, took);
+      if (took > longest) {
+        longest = took;
+        longest_at = start;
+      }
       return took;
     };
     // The key comes once the worker has let go of the long script's layout.
@@ -496,6 +504,9 @@ void BM_ReplaceLongScriptInWindow(benchmark::State& state) {
     const double later_key = key("y", later_instructions);
     state.counters["longest_turn_ms"] = longest;
     state.counters["longest_turn_cpu_ms"] = longest_cpu;
+    state.counters["most_cpu_turn_ms"] = most_cpu;
+    state.counters["longest_turn_at_s"] =
+        std::chrono::duration<double>(longest_at - replaced_at).count();
     state.counters["arrival_ms"] = arrival;
     state.counters["first_key_ms"] = first_key;
     state.counters["later_key_ms"] = later_key;

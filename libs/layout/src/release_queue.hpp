@@ -6,7 +6,7 @@
 // A whole long script let go of on a worker leaves hundreds of thousands of
 // layouts here, which would take a good part of a second to free at once: the
 // owner frees them a share at a time, a small one as it begins any work and
-// larger ones when it has nothing else to do (Typesetter::free_released).
+// larger ones when it has nothing else to do (free_released, <vorlan_layout/released.hpp>).
 #include <atomic>
 #include <cstddef>
 #include <mutex>

@@ -37,6 +37,9 @@ void replace_editor(App& app, vorlan_editor::Editor next) {
   left.editors.push_back(std::exchange(app.editor, std::move(next)));
   left.documents.push_back(std::exchange(app.document, {}));
   left.page_lines.push_back(std::exchange(app.page_lines, {}));
+  // The next copy would make it equal to the next script here, freeing its blocks.
+  if (app.auto_copy.script) left.copied.push_back(std::exchange(app.auto_copy.script, nullptr));
+  app.auto_copy.script_document.reset();
   // What the typesetter kept of that layout would be freed by the next one's pass: its record
   // of every block, and the cache's entry for every paragraph, which the next document, another
   // script, would hardly use.

@@ -12,8 +12,8 @@ struct App;
 
 namespace vorlan::files {
 
-// One tick's share at most: some 1.5 µs each, so a few milliseconds' worth, and a long script's
-// in a second or two of ticks.
+// One tick's share at most, and the time it may take: about a microsecond each, so a few
+// milliseconds' worth, and the 160,000 of a 20 MB script in some eighty ticks.
 inline constexpr std::size_t kFreedPerTick = 2048;
 inline constexpr auto kFreeingSlice = std::chrono::milliseconds(4);
 

@@ -81,16 +81,21 @@ TEST(LeftBehind, ALongScriptReplacedIsFreedElsewhereItsLayoutsAShareAtATime) {
       return std::ranges::count_if(paragraphs, &std::weak_ptr<const typeset::Shaped>::expired);
     };
     auto& typesetter = *app.typesetter;
+    // The script an automatic copy was written from, as the copy keeps it.
+    app.auto_copy.script = std::make_shared<vorlan_core::script::Script>(app.editor.script);
+    const std::weak_ptr<const vorlan_core::script::Script> copied = app.auto_copy.script;
 
     const std::uint64_t before = app.document_count;
     const Task swap = app.update(replacement(short_file));
     ASSERT_NE(app.document_count, before);
     EXPECT_EQ(freed(), 0) << "nothing of it freed by the frame that replaced it";
+    EXPECT_FALSE(copied.expired());
     EXPECT_EQ(typeset::released_waiting(typesetter), 0u);
 
     std::vector<Message> answers;
     run_workers(swap, answers);
     EXPECT_EQ(std::size_t(freed()), paragraphs.size()) << "all freed on the worker";
+    EXPECT_TRUE(copied.expired());
     const std::size_t waiting = typeset::released_waiting(typesetter);
     EXPECT_EQ(waiting, layouts) << "every layout handed back to this thread";
 
