@@ -373,11 +373,11 @@ BENCHMARK(BM_LongImportInWindow)->Iterations(1)->Unit(benchmark::kSecond);
 // window's own typesetter (1, as a long .vorlan file opens), then replaced (argument `by`) by a
 // short Fountain file opened in place (0), a new script (1) or another long import (2), and a
 // key is typed into what came in as soon as it is drawn. Reports, in milliseconds, the longest
-// turn of the event loop from the replacement until everything the long script left behind is
-// freed (and its CPU time and instructions), that key (its wall time and instructions) beside a
-// key typed once all is freed, the turn that took the replacement in, the turn that took most
-// CPU time, and the layouts waiting
-// for the window's thread at most and when the key came; in seconds the time until all was freed.
+// turn of the event loop over the 8 s from the replacement (and its CPU time, instructions and
+// when it came), the turn that took most CPU time, that key (its wall time and instructions)
+// beside a key typed once all is freed, and the turns that took the replacement in; the layouts
+// waiting for the window's thread at most and when the key came, and in seconds the time until
+// the last of them was freed.
 void BM_ReplaceLongScriptInWindow(benchmark::State& state) {
   using vorlan::Message;
   const auto& path = long_fountain(20u << 20);
@@ -488,10 +488,12 @@ void BM_ReplaceLongScriptInWindow(benchmark::State& state) {
     const std::size_t waiting_at_key = vorlan_layout::typeset::released_waiting(*app.typesetter);
     std::uint64_t key_instructions = 0;
     const double first_key = key("x", key_instructions);
-    // Then until nothing waits (and a second more), at most 30 s.
+    // Then for 8 s, and on until nothing waits, at most 30 s: the worker frees what was left
+    // behind, and its layouts come back to this thread as it goes.
     std::optional<Clock::time_point> freed;
-    const auto stop_by = Clock::now() + std::chrono::seconds(30);
-    while (Clock::now() < stop_by && (!freed || Clock::now() - *freed < std::chrono::seconds(1))) {
+    const auto watch_until = replaced_at + std::chrono::seconds(8);
+    const auto stop_by = replaced_at + std::chrono::seconds(30);
+    while (Clock::now() < stop_by && (Clock::now() < watch_until || !freed)) {
       turn();
       const std::size_t waiting = vorlan_layout::typeset::released_waiting(*app.typesetter);
       most_waiting = std::max(most_waiting, waiting);
