@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <vorlan_formats/fountain.hpp>
+#include <vorlan_layout/released.hpp>
 
 #include <stdlib.h>
 #include <time.h>
@@ -36,6 +37,7 @@
 #include "support/app_window.hpp"
 #include "support/feature_script.hpp"
 #include "support/resident.hpp"
+#include "support/thread_instructions.hpp"
 #include "support/writer_folder.hpp"
 
 namespace {
@@ -364,5 +366,169 @@ void BM_LongImportInWindow(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LongImportInWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A long plain script in the window replaced by another document, as a writer opens the next one:
+// the window's own event loop runs it, as above. The long script is first taken in from the
+// Fountain file, with the layout its import made (argument `laid` 0) or laid out again by the
+// window's own typesetter (1, as a long .vorlan file opens), then replaced (argument `by`) by a
+// short Fountain file opened in place (0), a new script (1) or another long import (2), and a
+// key is typed into what came in as soon as it is drawn. Reports, in milliseconds, the longest
+// turn of the event loop over the 8 s from the replacement (and its CPU time, instructions and
+// when it came), the turn that took most CPU time, that key (its wall time and instructions)
+// beside a key typed once all is freed, and the turns that took the replacement in; the layouts
+// waiting for the window's thread at most and when the key came, and in seconds the time until
+// the last of them was freed.
+void BM_ReplaceLongScriptInWindow(benchmark::State& state) {
+  using vorlan::Message;
+  const auto& path = long_fountain(20u << 20);
+  const bool laid_by_window = state.range(0) == 1;
+  const int by = int(state.range(1));
+  for (auto _ : state) {
+    const auto folder = vorlan_bench::scratch_folder("vorlan-replace-long");
+    const auto short_file = folder / "short.fountain";
+    std::ofstream(short_file, std::ios::binary)
+        << vorlan_formats::fountain::write(vorlan_bench::feature_script(120, 7));
+    const auto other_long = folder / "other.fountain";
+    if (by == 2) std::filesystem::copy_file(path, other_long);
+    auto* window = new vorlan_bench::AppWindow([&](vorlan::App& app) {
+      vorlan_bench::write_in(app, folder);
+      std::error_code ignored;
+      std::filesystem::create_directories(vorlan::files::locks_dir(*app.recovery_path), ignored);
+      app.close_overlays();
+      app.new_script_open = false;
+    });
+    vorlan::App& app = window->app();
+    const vorlan_bench::ThreadInstructions counter;
+    double longest = 0, longest_cpu = 0;
+    std::uint64_t longest_instructions = 0;
+    Clock::time_point longest_at{};
+    double most_cpu = 0;  // the turn that took most of this thread's CPU time
+    const auto turn = [&] {
+      const double cpu = thread_cpu_ms();
+      const std::uint64_t ran = counter.now();
+      const auto start = Clock::now();
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      most_cpu = std::max(most_cpu, thread_cpu_ms() - cpu);
+      if (took > longest) {
+        longest = took;
+        longest_at = start;
+        longest_cpu = thread_cpu_ms() - cpu;
+        longest_instructions = counter.now() - ran;
+      }
+      return took;
+    };
+    // Until a document beyond `before` is in, no import under way, and its frame drawn.
+    const auto take_in = [&](std::uint64_t before, double& arrival) {
+      const auto from = Clock::now();
+      std::optional<std::size_t> frames_at;
+      while (true) {
+        const std::size_t frames = window->frames();
+        const double took = turn();
+        if (!frames_at && app.document_count != before && !app.import) frames_at = frames;
+        if (frames_at) {
+          arrival += took;
+          if (window->frames() > *frames_at) return true;
+        }
+        if (Clock::now() - from > std::chrono::seconds(120)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    const auto idle_for = [&](std::chrono::milliseconds span) {
+      const auto until = Clock::now() + span;
+      while (Clock::now() < until) {
+        turn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    double ignored_arrival = 0;
+    window->send(Message::opened(path));
+    if (!take_in(0, ignored_arrival)) return state.SkipWithError("the long script never came in");
+    if (laid_by_window) {
+      app.retypeset();
+      window->finish();
+    }
+    idle_for(std::chrono::seconds(3));
+    if (app.editor.script.blocks.size() < 100000)
+      return state.SkipWithError("the long script is not open");
+
+    longest = longest_cpu = most_cpu = 0;
+    longest_instructions = 0;
+    const std::uint64_t before = app.document_count;
+    const auto replaced_at = Clock::now();
+    // Posted, so that the turn that handles it is timed as any other.
+    window->runtime().post(by == 0   ? Message::opened(short_file)
+                           : by == 1 ? Message::new_script()
+                                     : Message::opened(other_long));
+    double arrival = 0;
+    if (!take_in(before, arrival)) return state.SkipWithError("the replacement never came in");
+    if (app.editor.script.blocks.size() >= 100000 && by != 2)
+      return state.SkipWithError("the long script is still open");
+    const auto key = [&](const char* c, std::uint64_t& instructions) {
+      const std::uint64_t ran = counter.now();
+      const auto start = Clock::now();
+      window->key(vorlan_bench::typed(c));
+      const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+      instructions = counter.now() - ran;
+      if (took > longest) {
+        longest = took;
+        longest_at = start;
+      }
+      return took;
+    };
+    // The key comes once the worker has let go of the long script's layout.
+    std::size_t most_waiting = 0;
+    const auto settle_by = Clock::now() + std::chrono::milliseconds(400);
+    while (Clock::now() < settle_by) {
+      turn();
+      most_waiting =
+          std::max(most_waiting, vorlan_layout::typeset::released_waiting(*app.typesetter));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::size_t waiting_at_key = vorlan_layout::typeset::released_waiting(*app.typesetter);
+    std::uint64_t key_instructions = 0;
+    const double first_key = key("x", key_instructions);
+    // Then for 8 s, and on until nothing waits, at most 30 s: the worker frees what was left
+    // behind, and its layouts come back to this thread as it goes.
+    std::optional<Clock::time_point> freed;
+    const auto watch_until = replaced_at + std::chrono::seconds(8);
+    const auto stop_by = replaced_at + std::chrono::seconds(30);
+    while (Clock::now() < stop_by && (Clock::now() < watch_until || !freed)) {
+      turn();
+      const std::size_t waiting = vorlan_layout::typeset::released_waiting(*app.typesetter);
+      most_waiting = std::max(most_waiting, waiting);
+      if (waiting == 0 && !freed) freed = Clock::now();
+      if (waiting != 0) freed.reset();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!freed) return state.SkipWithError("what was left behind was never freed");
+    std::uint64_t later_instructions = 0;
+    const double later_key = key("y", later_instructions);
+    state.counters["longest_turn_ms"] = longest;
+    state.counters["longest_turn_cpu_ms"] = longest_cpu;
+    state.counters["most_cpu_turn_ms"] = most_cpu;
+    state.counters["longest_turn_at_s"] =
+        std::chrono::duration<double>(longest_at - replaced_at).count();
+    state.counters["arrival_ms"] = arrival;
+    state.counters["first_key_ms"] = first_key;
+    state.counters["later_key_ms"] = later_key;
+    // Where the machine lets the process count instructions.
+    if (counter.counting()) {
+      state.counters["longest_turn_Minstr"] = double(longest_instructions) / 1e6;
+      state.counters["first_key_Minstr"] = double(key_instructions) / 1e6;
+      state.counters["later_key_Minstr"] = double(later_instructions) / 1e6;
+    }
+    state.counters["waiting_most"] = double(most_waiting);
+    state.counters["waiting_at_key"] = double(waiting_at_key);
+    state.counters["all_freed_s"] = std::chrono::duration<double>(*freed - replaced_at).count();
+    state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  }
+}
+
+BENCHMARK(BM_ReplaceLongScriptInWindow)
+    ->ArgNames({"laid", "by"})
+    ->ArgsProduct({{0, 1}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

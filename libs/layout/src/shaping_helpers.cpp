@@ -4,6 +4,7 @@
 #include "shape_paragraph.hpp"
 
 #include <vorlan_core/text.hpp>
+#include <vorlan_layout/released.hpp>
 
 #include <pango/pango.h>
 
@@ -86,7 +87,7 @@ bool ready(Helper& helper, const Typesetter& caller, std::optional<fonts::FontCo
   }
   Typesetter& own = *helper.typesetter;
   // This thread owns it now: the layouts it frees as it goes are freed at once, here.
-  own.releases.queue->claim();
+  own.releases.queue->claim(kFreedAtWork);
   own.base_fonts = caller.base_fonts;
   own.fonts = caller.fonts;
   own.urdu_face = caller.urdu_face;
@@ -185,7 +186,7 @@ std::vector<Shaped> shape_jobs(Typesetter& typesetter, std::span<const ShapeJob>
   if (!typesetter.helpers) typesetter.helpers.reset(new ShapingHelpers);
   std::vector<Helper>& slots = typesetter.helpers->slots;
   if (slots.size() < count) slots.resize(count);
-  typesetter.releases.queue->claim();
+  typesetter.releases.queue->claim(kFreedAtWork);
 
   // The helpers still to be made get copies of the calling collection's fonts, taken here.
   std::vector<std::optional<fonts::FontCopy>> copies(count);

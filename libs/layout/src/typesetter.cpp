@@ -1,6 +1,7 @@
 #include <vorlan_layout/typeset.hpp>
 
 #include <vorlan_layout/idle_lines.hpp>
+#include <vorlan_layout/released.hpp>
 
 #include "hanging_space.hpp"
 #include "plain_latin.hpp"
@@ -323,7 +324,7 @@ Typesetter::Typesetter(fonts::FontContext collection, fonts::FontSet set)
 }
 
 void Typesetter::begin_pass(UrduFace face, UrduSpacing spacing) {
-  releases.queue->claim();
+  releases.queue->claim(kFreedAtWork);
   if (face != urdu_face || spacing != urdu_spacing) {
     urdu_face = face;
     urdu_spacing = spacing;
@@ -336,14 +337,14 @@ void Typesetter::begin_pass(UrduFace face, UrduSpacing spacing) {
 
 void Typesetter::end_pass() {
   cache.sweep(generation);
-  releases.queue->claim();
+  releases.queue->claim(kFreedAtWork);
 }
 
 void Typesetter::end_incremental_pass(const std::vector<std::shared_ptr<const Shaped>>& replaced) {
   for (const auto& shaped : replaced) {
     if (shaped) cache.drop(*shaped, generation);
   }
-  releases.queue->claim();
+  releases.queue->claim(kFreedAtWork);
 }
 
 std::shared_ptr<const Shaped> Typesetter::shape_sized(std::string_view text,
@@ -359,7 +360,7 @@ std::shared_ptr<const Shaped> Typesetter::shape_sized(std::string_view text,
 
 Shaped Typesetter::shape_with(std::string_view given, const emphasis::Marks& marks, float width,
                               float size, bool rtl, Alignment align, Rgba colour) {
-  releases.queue->claim();
+  releases.queue->claim(kFreedAtWork);
   ++shaped_count;
   return detail::shape_paragraph(*this, given, marks, width, size, rtl, align, colour);
 }

@@ -1,4 +1,5 @@
 #include <vorlan_layout/cursor.hpp>
+#include <vorlan_layout/released.hpp>
 #include <vorlan_layout/typeset.hpp>
 
 #include "../src/hanging_space.hpp"
@@ -737,6 +738,43 @@ TEST_F(Shaping, PassesReuseAndSweepTheCache) {
   pass({"one"}, UrduSpacing::Normal, UrduFace::NotoNastaliq);  // so does the face
   EXPECT_EQ(typesetter.shaped_count, 7u);
   EXPECT_EQ(typesetter.fonts.urdu, "Noto Nastaliq Urdu");
+}
+
+// A long script let go of on another thread leaves its layouts to the typesetter's thread, which
+// frees them a share at a time: a shaping or a pass's start or end frees no more than
+// kFreedAtWork, `free_released` frees what it is asked to, and the typesetter's end frees the
+// rest, each once (the weak pointers; an ASan build checks the frees).
+TEST_F(Shaping, LayoutsDroppedElsewhereAreFreedAShareAtATime) {
+  Typesetter local = make();
+  constexpr std::size_t kParagraphs = 5 * kFreedAtWork + 3;
+  std::vector<std::shared_ptr<const Shaped>> held;
+  std::vector<gpointer> layouts(kParagraphs);  // sized first: the weak pointers point into it
+  for (std::size_t i = 0; i < kParagraphs; ++i) {
+    held.push_back(std::make_shared<const Shaped>(local.shape_with(
+        "Paragraph " + std::to_string(i), {}, 432, 12, false, Alignment::Start, kScriptInk)));
+    ASSERT_EQ(held.back()->layout.pieces.size(), 1u);
+    layouts[i] = held.back()->layout.pieces[0].pango.get();
+    g_object_add_weak_pointer(G_OBJECT(layouts[i]), &layouts[i]);
+  }
+  const auto alive = [&] {
+    return std::size_t(std::ranges::count_if(layouts, [](gpointer p) { return p != nullptr; }));
+  };
+  std::thread([gone = std::move(held)]() mutable { gone.clear(); }).join();
+  EXPECT_EQ(alive(), kParagraphs);
+  EXPECT_EQ(released_waiting(local), kParagraphs);
+
+  (void)local.shape_with("The next paragraph", {}, 432, 12, false, Alignment::Start, kScriptInk);
+  EXPECT_EQ(alive(), kParagraphs - kFreedAtWork);
+  local.begin_pass(UrduFace::Gulzar, UrduSpacing::Normal);
+  local.end_pass();
+  EXPECT_EQ(alive(), kParagraphs - 3 * kFreedAtWork);
+  EXPECT_EQ(free_released(local, 2), 2u);
+  EXPECT_EQ(released_waiting(local), kParagraphs - 3 * kFreedAtWork - 2);
+  EXPECT_EQ(alive(), released_waiting(local));
+
+  { const Typesetter gone = std::move(local); }
+  EXPECT_EQ(alive(), 0u);
+  EXPECT_EQ(free_released(local, 1), 0u);  // a typesetter moved from holds nothing
 }
 
 TEST_F(Shaping, LayoutDroppedOnAnotherThreadIsFreedByTheOwner) {

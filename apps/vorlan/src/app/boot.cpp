@@ -33,10 +33,6 @@ namespace {
 
 using vorlan_core::element::ElementKind;
 
-// The blocks from which a script left behind is freed on a worker: fewer take well under a
-// millisecond to free.
-constexpr std::size_t kFreedElsewhereBlocks = 2000;
-
 std::optional<std::size_t> first_heading(const vorlan_core::script::Script& script) {
   for (std::size_t i = 0; i < script.blocks.size(); ++i)
     if (script.blocks[i].kind == ElementKind::SceneHeading) return i;
@@ -240,14 +236,7 @@ void App::set_document(vorlan_core::script::Script script,
   }
 
   const auto heading = first_heading(script);
-  // A long script's blocks and paragraphs are freed on a worker (App::update), a short one's here.
-  if (editor.script.blocks.size() >= kFreedElsewhereBlocks) {
-    if (!left_behind) left_behind = std::make_shared<LeftBehind>();
-    left_behind->editors.push_back(std::exchange(editor, vorlan_editor::Editor(std::move(script))));
-    left_behind->documents.push_back(std::exchange(document, {}));
-  } else {
-    editor = vorlan_editor::Editor(std::move(script));
-  }
+  replace_editor(*this, vorlan_editor::Editor(std::move(script)));
   if (laid_out) {
     // Counted where it was read: the writing log's count reads the tally, not the blocks.
     editor.counts.tally = std::move(laid_out->tally);
@@ -308,7 +297,7 @@ void App::new_from(std::uint8_t template_code) {
   const auto kind = static_cast<Template>(std::min<std::uint8_t>(template_code, 5));
   auto script = vorlan_formats::templates::script(kind);
   const std::size_t caret = vorlan_formats::templates::caret_block(script);
-  editor = vorlan_editor::Editor(std::move(script));
+  replace_editor(*this, vorlan_editor::Editor(std::move(script)));
   title_edit.reset();
   title_options_open = false;
   editor.set_focus(caret, 0, false);

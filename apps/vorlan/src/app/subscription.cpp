@@ -4,6 +4,7 @@
 
 #include "app/app.hpp"
 #include "editing/keyboard.hpp"
+#include "files/released_layouts.hpp"
 #include "serial/episode_layouts.hpp"
 
 namespace vorlan {
@@ -79,9 +80,11 @@ Subscription App::subscription() const {
     subs.push_back(Subscription::every(3600s, Message::update_tick()));
   if (sprint) subs.push_back(Subscription::every(1s, Message::sprint_tick()));
   if (read_through.polling()) subs.push_back(Subscription::every(80ms, Message::read_poll()));
-  // Episodes laid out ahead while the window is idle.
-  if (serial::lays_out_ahead(*this))
-    subs.push_back(Subscription::every(serial::ahead_tick_period(*this),
+  // Episodes laid out ahead, and the layouts a long document left behind freed, while the window
+  // is idle: the tick right after the frame being drawn while any wait.
+  const bool freeing = files::frees_released(*this);
+  if (freeing || serial::lays_out_ahead(*this))
+    subs.push_back(Subscription::every(freeing ? 16ms : serial::ahead_tick_period(*this),
                                        Message::lay_out_ahead(document_count)));
   if (import) subs.push_back(Subscription::every(100ms, Message::import_progress()));
   if (toast_shown && toast_shown->expires)

@@ -26,6 +26,7 @@
 #include "files/import.hpp"
 #include "files/print.hpp"
 #include "files/recovery.hpp"
+#include "files/released_layouts.hpp"
 #include "files/versions_panel.hpp"
 #include "find/find_commands.hpp"
 #include "home/home_screen.hpp"
@@ -80,9 +81,11 @@ Task App::update(Message message) {
     task = Task::batch({std::move(task), std::move(follow)});
   pins::stop_listening(*this, outer);
   if (left_behind) {
-    task = Task::batch({std::move(task), Task::perform([left = std::move(left_behind)]() {
-                          [[maybe_unused]] const LeftBehind gone = std::move(*left);
-                          return std::optional<Message>();
+    // Its Pango layouts come back to this thread, which the idle tick that answers frees.
+    task = Task::batch({std::move(task),
+                        Task::perform([left = std::move(left_behind), document = document_count]() {
+                          { [[maybe_unused]] const LeftBehind gone = std::move(*left); }
+                          return std::optional(Message::lay_out_ahead(document));
                         })});
   }
   if (std::chrono::duration_cast<std::chrono::seconds>(clock.now() - last_place_note).count() > 4)
@@ -523,6 +526,8 @@ Task App::handle(Message m) {
     case Tag::StepEpisode:
       return serial::step_episode(*this, take<Tag::StepEpisode>(m));
     case Tag::LayOutAhead:
+      // The idle tick: a share of what a long document left behind, then a serial's slice.
+      (void)files::free_released_share(*this);
       return serial::lay_out_ahead_tick(*this, take<Tag::LayOutAhead>(m));
     case Tag::EpisodeLaidOut:
       return serial::episode_laid_out(*this, take<Tag::EpisodeLaidOut>(m));

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "app/document_bound.hpp"
+#include "app/leave_document.hpp"
 #include "files/document_lock.hpp"
 #include "files/files.hpp"
 #include "files/recovery.hpp"
@@ -36,7 +37,7 @@ struct Proceed {
     app.title_options_open = false;
     vorlan_core::script::Script blank;
     blank.settings = app.editor.script.settings;
-    app.editor = vorlan_editor::Editor(std::move(blank));
+    replace_editor(app, vorlan_editor::Editor(std::move(blank)));
     app.fresh_script();
     return pages_to_top(app);
   }
