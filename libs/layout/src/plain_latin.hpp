@@ -32,4 +32,9 @@ bool plain_latin_text(std::string_view laid, std::size_t most_chars);
 bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, int size_units,
                      PangoAttrList* attributes, int width_units, float factor, float dx);
 
+// Whether `shaped` was set by set_plain_latin: one left-to-right run a line, a glyph for each
+// byte after the mark but a wrapped line's final space, each glyph as wide as Pango's, so that
+// caret positions and hits can be read from its lines without laying out its Pango layout.
+bool set_as_plain_latin(const Shaped& shaped);
+
 }  // namespace vorlan_layout::typeset::detail

@@ -4,6 +4,8 @@
 // breaks the same lines.
 #include "page_fixture.hpp"
 
+#include <vorlan_layout/cursor.hpp>
+
 #include "../src/plain_latin.hpp"
 #include "../src/shape_paragraph.hpp"
 
@@ -150,6 +152,42 @@ TEST(PlainLatin, SetsTheLinesPangoSets) {
     // Most of the English paragraphs take the plain path, which the comparison is for.
     EXPECT_GT(plain_ones, texts.size() / (mixed ? 8 : 2)) << mixed;
   }
+}
+
+// The caret of every position, both sides of it, read from the plain path's own lines, is where
+// Pango's layout of the same paragraph puts it.
+TEST(PlainLatin, PutsTheCaretWherePangoPutsIt) {
+  Typesetter& t = shared_typesetter();
+  std::size_t compared = 0;
+  for (const auto& text : paragraphs(160, false)) {
+    for (const Request& r : kRequests) {
+      const Shaped plain =
+          detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, true);
+      if (!detail::set_as_plain_latin(plain)) continue;
+      const Shaped pango =
+          detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, false);
+      ASSERT_FALSE(detail::set_as_plain_latin(pango));
+      ++compared;
+      for (std::size_t i = 0; i <= plain.text.size() + 1; ++i) {
+        for (const bool upstream : {false, true}) {
+          const cursor::Cursor c{i, upstream};
+          const std::string at = "\"" + text + "\" at " + std::to_string(r.width) + " index " +
+                                 std::to_string(i) + (upstream ? " upstream" : "");
+          const cursor::Box a = cursor::caret_box(plain, c, 1.5f);
+          const cursor::Box b = cursor::caret_box(pango, c, 1.5f);
+          // The first difference alone: one wrong rule would differ at thousands of places.
+          if (cursor::line_of(plain, c) != cursor::line_of(pango, c) || !(a == b) ||
+              std::bit_cast<std::uint32_t>(a.x0) != std::bit_cast<std::uint32_t>(b.x0)) {
+            ADD_FAILURE() << at << ": line " << cursor::line_of(plain, c) << " against "
+                          << cursor::line_of(pango, c) << ", x " << a.x0 << " against " << b.x0
+                          << ", y " << a.y0 << " against " << b.y0;
+            return;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 400u);
 }
 
 TEST(PlainLatin, LeavesToPangoWhatItMayBreakOtherwise) {
