@@ -404,14 +404,22 @@ bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, in
                                                            : PANGO_ALIGN_CENTER);
   pango_layout_set_width(layout, width_units);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-  g_object_set_qdata(G_OBJECT(layout), plain_mark(), GINT_TO_POINTER(1));
+  mark_plain_latin(layout);
   return true;
+}
+
+bool plain_latin_layout(PangoLayout* layout) {
+  return g_object_get_qdata(reinterpret_cast<GObject*>(layout), plain_mark()) != nullptr;
+}
+
+void mark_plain_latin(PangoLayout* layout) {
+  g_object_set_qdata(reinterpret_cast<GObject*>(layout), plain_mark(), GINT_TO_POINTER(1));
 }
 
 bool set_as_plain_latin(const Shaped& shaped) {
   const auto& pieces = shaped.layout.pieces;
-  return pieces.size() == 1 && pieces.front().pango &&
-         g_object_get_qdata(G_OBJECT(pieces.front().pango.get()), plain_mark()) != nullptr;
+  return pieces.size() == 1 && !shaped.rtl && pieces.front().pango &&
+         plain_latin_layout(pieces.front().pango.get());
 }
 
 }  // namespace vorlan_layout::typeset::detail

@@ -8,6 +8,7 @@
 
 #include "../src/plain_latin.hpp"
 #include "../src/shape_paragraph.hpp"
+#include "../src/shaping_helpers.hpp"
 
 #include <pango/pango.h>
 
@@ -188,6 +189,30 @@ TEST(PlainLatin, PutsTheCaretWherePangoPutsIt) {
     }
   }
   EXPECT_GT(compared, 400u);
+}
+
+// Paragraphs shaped by the helper threads and handed over keep to the plain path's carets, as
+// the calling thread's own do.
+TEST(PlainLatin, AHelpersParagraphKeepsItsCarets) {
+  Typesetter& t = shared_typesetter();
+  const auto texts = paragraphs(600, false);
+  const vorlan_core::emphasis::Marks none;
+  std::vector<detail::ShapeJob> jobs;
+  for (const auto& text : texts) jobs.push_back({text, &none, 432, 12, false, Alignment::Start});
+  const std::size_t helpers = t.helper_threads;
+  t.helper_threads = 2;
+  const std::vector<Shaped> shaped = detail::shape_jobs(t, jobs);
+  t.helper_threads = helpers;
+  std::size_t plain = 0;
+  for (std::size_t j = 0; j < texts.size(); ++j) {
+    const Shaped own =
+        detail::shape_paragraph(t, texts[j], {}, 432, 12, false, Alignment::Start, kScriptInk);
+    ASSERT_EQ(detail::set_as_plain_latin(shaped[j]), detail::set_as_plain_latin(own)) << texts[j];
+    plain += detail::set_as_plain_latin(own);
+    const cursor::Cursor middle{shaped[j].text.size() / 2, false};
+    EXPECT_EQ(cursor::caret_box(shaped[j], middle, 1), cursor::caret_box(own, middle, 1));
+  }
+  EXPECT_GT(plain, texts.size() / 2);
 }
 
 TEST(PlainLatin, LeavesToPangoWhatItMayBreakOtherwise) {
