@@ -23,7 +23,10 @@ std::uint8_t own_hearing(const Element& e, const Tree& tree) {
   return std::visit(
       Overloaded{
           [](const CanvasData&) { return kHearsAll; },
-          [&](const CustomData&) { return memo_of(e) ? std::uint8_t(0) : kHearsAll; },
+          [](const CustomData& c) {
+            return c.widget && typeid(*c.widget) == typeid(MemoWidget) ? std::uint8_t(0)
+                                                                       : kHearsAll;
+          },
           [](const ResponsiveData&) { return kHearsAll; },
           [](const MouseAreaProps&) { return kHearsHover; },
           [](const ScrollableProps& p) { return p.on_scroll ? kHearsHover : std::uint8_t(0); },

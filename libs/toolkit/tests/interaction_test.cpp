@@ -552,3 +552,75 @@ TEST(Routing, AnEventPassesBySubtreesThatHearNoneOfIt) {
 
 }  // namespace
 }  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// A box that counts the times a tree node was reconciled against it.
+class Reconciled final : public Widget {
+ public:
+  explicit Reconciled(int& count) : count_(count) {}
+  Length width() const override { return Fixed(40); }
+  Length height() const override { return Fixed(10); }
+  void diff(Tree&) const override { ++count_; }
+
+ private:
+  int& count_;
+};
+
+// A subtree kept by the view and given again as it is: laid out, drawn and routed as its content
+// in its place would be, its state kept, and reconciled again only when it is another subtree.
+TEST(Shared, StandsForItsContentAndIsReconciledOnlyWhenAnother) {
+  testing::app();
+  int reconciled = 0;
+  const auto make = [&](std::string said) {
+    return std::make_shared<const Element>(
+        column({custom(std::make_shared<Reconciled>(reconciled)),
+                button(box(30, 10), {.on_press = std::move(said)}),
+                mouse_area(box(30, 10),
+                           {.on_enter = std::string("enter"), .on_exit = std::string("exit")})}));
+  };
+  auto kept = make("first");
+  const auto view = [&](Element middle) {
+    return column({box(50, 15), std::move(middle), box(50, 5)}, {.spacing = 2});
+  };
+  UserInterface plain;
+  plain.resize({200, 200});
+  plain.rebuild(view(Element(*kept)));
+  UserInterface ui;
+  ui.resize({200, 200});
+  ui.rebuild(view(shared(kept)));
+  EXPECT_EQ(width_of(shared(kept)), width_of(*kept));
+  EXPECT_EQ(flatten(ui.layout().children[2], {}), flatten(plain.layout().children[2], {}));
+  EXPECT_EQ(ui.layout().children[1].bounds, plain.layout().children[1].bounds);
+  const int first = reconciled;
+
+  // Its button takes a click where the content's would; its mouse area hears the pointer.
+  const LayoutNode& inner = plain.layout().children[1];
+  const auto middle_of = [&](std::size_t i) {
+    const Rect r = inner.children[i].bounds;
+    return Point{inner.bounds.x + r.x + r.width / 2, inner.bounds.y + r.y + r.height / 2};
+  };
+  const Point on_button = middle_of(1);
+  click(ui, on_button);
+  EXPECT_EQ(strings(ui.take_messages()), std::vector<std::string>{"first"});
+  ui.dispatch(event::PointerMoved{middle_of(2)});
+  EXPECT_EQ(strings(ui.take_messages()), std::vector<std::string>{"enter"});
+
+  // Given again, it is not reconciled again, and the hovered area stays hovered.
+  ui.rebuild(view(shared(kept)));
+  ui.rebuild(view(shared(kept)));
+  EXPECT_EQ(reconciled, first);
+  EXPECT_TRUE(ui.take_messages().empty());
+  // Another subtree is reconciled, by position: the area's state is kept, and the new button's
+  // message is the one sent.
+  kept = make("second");
+  ui.rebuild(view(shared(kept)));
+  EXPECT_EQ(reconciled, first + 1);
+  EXPECT_TRUE(ui.take_messages().empty());
+  click(ui, on_button);
+  EXPECT_EQ(strings(ui.take_messages()), (std::vector<std::string>{"exit", "second"}));
+}
+
+}  // namespace
+}  // namespace toolkit
