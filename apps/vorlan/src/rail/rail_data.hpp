@@ -102,6 +102,8 @@ struct RailData {
     std::shared_ptr<const Element> element;
   };
   mutable std::optional<KeptElement> progress;
+  // The tab strip as last built, with the key of everything it shows (rail_view.cpp).
+  mutable std::optional<KeptElement> tabs;
 };
 
 // Everything above freshly computed.
