@@ -14,6 +14,7 @@
 #include "../support/app_support.hpp"
 #include "../support/controls_support.hpp"
 #include "interface/strings/element_names.hpp"
+#include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "page/aftermath.hpp"
 #include "page_fixtures.hpp"
@@ -129,8 +130,9 @@ std::optional<toolkit::Color> colour_of(const toolkit::Element& e, std::string_v
   return std::nullopt;
 }
 
-// The format bar is kept from frame to frame: key after key through the runtime, it still names
-// the caret's element, in the interface's language, in the colours of its look.
+// The format bar and the rail's tab strip are kept from frame to frame: key after key through the
+// runtime, the bar still names the caret's element, in the interface's language, in the colours
+// of its look, and the tabs are named in that language.
 TEST(PageCaretView, TheKeptFormatBarFollowsTheCaretTheLanguageAndTheLook) {
   using vorlan_core::script::Block;
   using vorlan_core::script::ElementKind;
@@ -152,12 +154,14 @@ TEST(PageCaretView, TheKeptFormatBarFollowsTheCaretTheLanguageAndTheLook) {
   ASSERT_EQ(app.editor.current_kind(), ElementKind::Dialogue);
   EXPECT_TRUE(says("Dialogue"));
   EXPECT_FALSE(says("Action"));
+  EXPECT_TRUE(says(i18n::EN.scenes));  // the rail's kept tab strip
 
   app.ui_language = i18n::UiLang::Urdu;
   w.send(key(NamedKey::ArrowRight));
   ASSERT_EQ(app.editor.current_kind(), ElementKind::Dialogue);
   EXPECT_TRUE(says(element_name(true, ElementKind::Dialogue)));
   EXPECT_FALSE(says("Dialogue"));
+  EXPECT_FALSE(says(i18n::EN.scenes));
   app.ui_language = i18n::UiLang::English;
 
   const auto mode = theme::MODE;
