@@ -33,6 +33,14 @@ struct TextDeleter {
 // Extended grapheme cluster boundaries (both ends included), by byte. Without
 // ICU's data every character boundary counts.
 std::vector<bool> grapheme_boundaries(std::string_view s) {
+  // After the direction mark, ASCII without a carriage return: every character is a cluster.
+  if ((s.starts_with("\u200E") || s.starts_with("\u200F")) &&
+      std::all_of(s.begin() + kMarkBytes, s.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; })) {
+    std::vector<bool> out(s.size() + 1, true);
+    out[1] = out[2] = false;  // inside the mark
+    return out;
+  }
   std::vector<bool> out(s.size() + 1, false);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UText, TextDeleter> ut(
@@ -108,8 +116,6 @@ bool better(const Paragraph& paragraph, const Stop& a, const Stop& b, bool right
 Paragraph::Paragraph(const Shaped& paragraph)
     : shaped(paragraph),
       lines(paragraph.layout.lines.size()),
-      word_start(paragraph.text.size() + 1, false),
-      word_end(paragraph.text.size() + 1, false),
       in_base_direction(paragraph.text.size(), true) {
   for (const auto& line : shaped.layout.lines) {
     for (const auto& run : line.runs) {
@@ -118,6 +124,12 @@ Paragraph::Paragraph(const Shaped& paragraph)
         in_base_direction[i] = run_rtl == shaped.rtl;
     }
   }
+}
+
+void Paragraph::find_words() {
+  if (!word_start.empty()) return;
+  word_start.assign(shaped.text.size() + 1, false);
+  word_end.assign(shaped.text.size() + 1, false);
   // Segments of the text after the direction mark, so that the mark never
   // joins a word.
   const std::string_view all = shaped.text;
@@ -198,6 +210,7 @@ Cursor step(Paragraph& paragraph, Cursor from, bool right) {
 }
 
 Cursor word_step(Paragraph& paragraph, Cursor from, bool right) {
+  paragraph.find_words();
   Cursor at = from;
   // Every step reaches a new place on screen, so the paragraph's places
   // bound the walk; the bound only guards against a layout that cycles.

@@ -36,11 +36,13 @@ struct Paragraph {
   std::vector<std::optional<std::vector<Stop>>> lines;  // by line index, filled on demand
   std::vector<bool>
       graphemes;  // cluster boundaries per byte of Shaped::text and its end; on demand
-  std::vector<bool> word_start;  // the same size: where words begin and end
+  std::vector<bool> word_start;  // the same size: where words begin and end; find_words
   std::vector<bool> word_end;
   std::vector<bool> in_base_direction;  // per byte: its run goes the paragraph's way
 
   explicit Paragraph(const Shaped& paragraph);
+  // Fills word_start and word_end, once: only a step by words reads them.
+  void find_words();
   // The stops of line `line`, left to right; empty for a line the layout lacks.
   const std::vector<Stop>& stops(std::size_t line);
 };

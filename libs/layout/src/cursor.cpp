@@ -2,6 +2,8 @@
 
 #include <pango/pango.h>
 
+#include "plain_latin.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,8 +96,49 @@ struct LineX {
   int x = 0;  // Pango units from the line's left edge
 };
 
+// The x of the boundary before byte `index` of a plain Latin paragraph's line, in Pango units
+// from the line's left edge: each byte after the mark is a character and a glyph, whose pen
+// positions are whole Pango units; a wrapped line's final space has no glyph and no width.
+int plain_x(const Line& line, std::size_t index) {
+  if (line.runs.empty() || line.runs.front().glyphs.empty()) return 0;
+  const typeset::GlyphList& glyphs = line.runs.front().glyphs;
+  const std::size_t first = glyphs.front().cluster;
+  if (index <= first) return 0;
+  if (index - first >= glyphs.size()) return units(line.advance);
+  return units(glyphs[index - first].x - line.offset);
+}
+
+// The line whose characters hold byte `index` (its first when `index` starts a line), the
+// last line for the end of the text.
+std::size_t plain_line(const Shaped& shaped, std::size_t index) {
+  const auto& lines = shaped.layout.lines;
+  auto it = std::upper_bound(lines.begin(), lines.end(), index,
+                             [](std::size_t v, const Line& l) { return v < l.range.start; });
+  return it == lines.begin() ? 0 : static_cast<std::size_t>(it - lines.begin()) - 1;
+}
+
+// As Pango places the cursor in a plain Latin paragraph, whose one left-to-right line after
+// another breaks only after spaces: upstream is the trailing edge of the character before.
+LineX locate_plain(const Shaped& shaped, std::size_t index, bool upstream) {
+  LineX out;
+  if (upstream && index > 0) {
+    // The character before: the mark at the start, else the byte before.
+    const std::size_t before = index <= typeset::kMarkBytes ? 0 : index - 1;
+    const std::size_t line = plain_line(shaped, before);
+    out.line = static_cast<int>(line);
+    out.x = before == 0 ? 0 : plain_x(shaped.layout.lines[line], before + 1);
+    return out;
+  }
+  const std::size_t line = plain_line(shaped, index);
+  out.line = static_cast<int>(line);
+  out.x = plain_x(shaped.layout.lines[line], index);
+  return out;
+}
+
 LineX locate(const Shaped& shaped, Cursor cursor) {
   const std::size_t index = clamp_index(shaped, cursor.index);
+  if (typeset::detail::set_as_plain_latin(shaped))
+    return locate_plain(shaped, index, cursor.upstream);
   const Piece* piece = &piece_at(shaped, index);
   int at = local(*piece, index);
   bool upstream = cursor.upstream && index > 0;

@@ -19,6 +19,12 @@ namespace {
 
 constexpr std::string_view kLeftMark = "\u200E";
 
+// Marks the Pango layout of a paragraph set here.
+GQuark plain_mark() {
+  static const GQuark quark = g_quark_from_static_string("vorlan-plain-latin");
+  return quark;
+}
+
 bool letter_or_digit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
@@ -398,7 +404,22 @@ bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, in
                                                            : PANGO_ALIGN_CENTER);
   pango_layout_set_width(layout, width_units);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  mark_plain_latin(layout);
   return true;
+}
+
+bool plain_latin_layout(PangoLayout* layout) {
+  return g_object_get_qdata(reinterpret_cast<GObject*>(layout), plain_mark()) != nullptr;
+}
+
+void mark_plain_latin(PangoLayout* layout) {
+  g_object_set_qdata(reinterpret_cast<GObject*>(layout), plain_mark(), GINT_TO_POINTER(1));
+}
+
+bool set_as_plain_latin(const Shaped& shaped) {
+  const auto& pieces = shaped.layout.pieces;
+  return pieces.size() == 1 && !shaped.rtl && pieces.front().pango &&
+         plain_latin_layout(pieces.front().pango.get());
 }
 
 }  // namespace vorlan_layout::typeset::detail

@@ -9,6 +9,7 @@
 
 extern "C" {
 typedef struct _PangoAttrList PangoAttrList;
+typedef struct _PangoLayout PangoLayout;
 }
 
 namespace vorlan_layout::typeset {
@@ -31,5 +32,14 @@ bool plain_latin_text(std::string_view laid, std::size_t most_chars);
 // the paragraph.
 bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, int size_units,
                      PangoAttrList* attributes, int width_units, float factor, float dx);
+
+// Whether `shaped` was set by set_plain_latin: one left-to-right run a line, a glyph for each
+// byte after the mark but a wrapped line's final space, each glyph as wide as Pango's, so that
+// caret positions and hits can be read from its lines without laying out its Pango layout.
+bool set_as_plain_latin(const Shaped& shaped);
+// Whether a Pango layout is that of a paragraph set by set_plain_latin, and marking one as such
+// (a layout made again from another's text and attributes, on another thread's hand-over).
+bool plain_latin_layout(PangoLayout* layout);
+void mark_plain_latin(PangoLayout* layout);
 
 }  // namespace vorlan_layout::typeset::detail

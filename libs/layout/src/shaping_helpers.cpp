@@ -1,5 +1,6 @@
 #include "shaping_helpers.hpp"
 
+#include "plain_latin.hpp"
 #include "release_queue.hpp"
 #include "shape_paragraph.hpp"
 
@@ -106,6 +107,7 @@ struct Recipe {
   PangoWrapMode wrap = PANGO_WRAP_WORD;
   PangoAlignment alignment = PANGO_ALIGN_LEFT;
   bool auto_dir = false;
+  bool plain_latin = false;  // set by the plain Latin path (plain_latin.hpp)
 };
 
 struct Recipes {
@@ -137,6 +139,7 @@ Recipes take_layouts(Shaped& shaped) {
     r.wrap = pango_layout_get_wrap(layout);
     r.alignment = pango_layout_get_alignment(layout);
     r.auto_dir = pango_layout_get_auto_dir(layout);
+    r.plain_latin = plain_latin_layout(layout);
     out.pieces.push_back(std::move(r));
     piece.pango.reset();
   }
@@ -159,6 +162,7 @@ void hand_over(Shaped& shaped, const Recipes& recipes, Helper& helper, Typesette
     pango_layout_set_alignment(layout, r.alignment);
     pango_layout_set_width(layout, r.width);
     pango_layout_set_wrap(layout, r.wrap);
+    if (r.plain_latin) mark_plain_latin(layout);
   }
   for (Line& line : shaped.layout.lines) {
     for (Run& run : line.runs) {

@@ -4,8 +4,11 @@
 // breaks the same lines.
 #include "page_fixture.hpp"
 
+#include <vorlan_layout/cursor.hpp>
+
 #include "../src/plain_latin.hpp"
 #include "../src/shape_paragraph.hpp"
+#include "../src/shaping_helpers.hpp"
 
 #include <pango/pango.h>
 
@@ -150,6 +153,66 @@ TEST(PlainLatin, SetsTheLinesPangoSets) {
     // Most of the English paragraphs take the plain path, which the comparison is for.
     EXPECT_GT(plain_ones, texts.size() / (mixed ? 8 : 2)) << mixed;
   }
+}
+
+// The caret of every position, both sides of it, read from the plain path's own lines, is where
+// Pango's layout of the same paragraph puts it.
+TEST(PlainLatin, PutsTheCaretWherePangoPutsIt) {
+  Typesetter& t = shared_typesetter();
+  std::size_t compared = 0;
+  for (const auto& text : paragraphs(160, false)) {
+    for (const Request& r : kRequests) {
+      const Shaped plain =
+          detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, true);
+      if (!detail::set_as_plain_latin(plain)) continue;
+      const Shaped pango =
+          detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, false);
+      ASSERT_FALSE(detail::set_as_plain_latin(pango));
+      ++compared;
+      for (std::size_t i = 0; i <= plain.text.size() + 1; ++i) {
+        for (const bool upstream : {false, true}) {
+          const cursor::Cursor c{i, upstream};
+          const std::string at = "\"" + text + "\" at " + std::to_string(r.width) + " index " +
+                                 std::to_string(i) + (upstream ? " upstream" : "");
+          const cursor::Box a = cursor::caret_box(plain, c, 1.5f);
+          const cursor::Box b = cursor::caret_box(pango, c, 1.5f);
+          // The first difference alone: one wrong rule would differ at thousands of places.
+          if (cursor::line_of(plain, c) != cursor::line_of(pango, c) || !(a == b) ||
+              std::bit_cast<std::uint32_t>(a.x0) != std::bit_cast<std::uint32_t>(b.x0)) {
+            ADD_FAILURE() << at << ": line " << cursor::line_of(plain, c) << " against "
+                          << cursor::line_of(pango, c) << ", x " << a.x0 << " against " << b.x0
+                          << ", y " << a.y0 << " against " << b.y0;
+            return;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 400u);
+}
+
+// Paragraphs shaped by the helper threads and handed over keep to the plain path's carets, as
+// the calling thread's own do.
+TEST(PlainLatin, AHelpersParagraphKeepsItsCarets) {
+  Typesetter& t = shared_typesetter();
+  const auto texts = paragraphs(600, false);
+  const vorlan_core::emphasis::Marks none;
+  std::vector<detail::ShapeJob> jobs;
+  for (const auto& text : texts) jobs.push_back({text, &none, 432, 12, false, Alignment::Start});
+  const std::size_t helpers = t.helper_threads;
+  t.helper_threads = 2;
+  const std::vector<Shaped> shaped = detail::shape_jobs(t, jobs);
+  t.helper_threads = helpers;
+  std::size_t plain = 0;
+  for (std::size_t j = 0; j < texts.size(); ++j) {
+    const Shaped own =
+        detail::shape_paragraph(t, texts[j], {}, 432, 12, false, Alignment::Start, kScriptInk);
+    ASSERT_EQ(detail::set_as_plain_latin(shaped[j]), detail::set_as_plain_latin(own)) << texts[j];
+    plain += detail::set_as_plain_latin(own);
+    const cursor::Cursor middle{shaped[j].text.size() / 2, false};
+    EXPECT_EQ(cursor::caret_box(shaped[j], middle, 1), cursor::caret_box(own, middle, 1));
+  }
+  EXPECT_GT(plain, texts.size() / 2);
 }
 
 TEST(PlainLatin, LeavesToPangoWhatItMayBreakOtherwise) {

@@ -74,8 +74,8 @@ std::pair<Length, Length> lengths_of(const Element& e) {
                         [](const CustomData& d) {
                           return std::pair{d.widget->width(), d.widget->height()};
                         },
-                        [](const ResponsiveData&) {
-                          return std::pair{Fill, Fill};
+                        [](const ResponsiveData& d) {
+                          return d.content ? lengths_of(*d.content) : std::pair{Fill, Fill};
                         },
                     },
                     e.props);
@@ -175,6 +175,9 @@ Element custom(std::shared_ptr<const Widget> widget, std::vector<Element> childr
 }
 Element responsive(std::function<Element(Size)> view) {
   return make(ResponsiveData{std::move(view)});
+}
+Element shared(std::shared_ptr<const Element> content) {
+  return make(ResponsiveData{{}, std::move(content)});
 }
 Element with_id(std::string id, Element element) {
   element.id = std::move(id);

@@ -169,8 +169,14 @@ Status update_scrollable(const ScrollableProps& p, const Element& e, Tree& tree,
 
 }  // namespace
 
+std::uint8_t heard_as(const Event& event) {
+  if (is_pointer_event(event)) return 0;
+  return std::holds_alternative<event::HoverRefresh>(event) ? kHearsHover : kHearsOther;
+}
+
 Status update(const Element& e, Tree& tree, const LayoutNode& node, Point origin,
               const Event& event, Cursor cursor, UpdateContext& cx) {
+  if (cx.needs != 0 && (tree.hears & cx.needs) == 0) return Status::Ignored;
   const Rect b = node.bounds.translated({origin.x, origin.y});
   const Point at = b.position();
   Shell& shell = *cx.shell;

@@ -448,6 +448,21 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
             return node;
           },
           [&](const ResponsiveData& d) {
+            if (d.content) {
+              // The content in its place; reconciled only when it is another.
+              const auto* shown = std::any_cast<std::shared_ptr<const Element>>(&tree.state);
+              if (tree.children.size() != 1)
+                tree.children = {make_tree(*d.content)};
+              else if (!shown || *shown != d.content)
+                reconcile(tree.children[0], *d.content);
+              tree.state = d.content;
+              LayoutNode node;
+              node.children.push_back(layout(*d.content, tree.children[0], limits, cx));
+              const Rect& content = node.children.back().bounds;
+              node.bounds = {0, 0, content.width, content.height};
+              node.children.back().bounds.x = node.children.back().bounds.y = 0;
+              return node;
+            }
             // Along an unbounded axis (a scrolled column, say) the content is offered all the
             // room it wants and the node takes the content's size.
             const bool open_w = !std::isfinite(limits.max.width);

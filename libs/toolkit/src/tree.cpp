@@ -4,6 +4,7 @@
 #include <typeinfo>
 #include <unordered_map>
 
+#include "memo_detail.hpp"
 #include "ui_detail.hpp"
 
 namespace toolkit::detail {
@@ -16,6 +17,35 @@ constexpr std::uint64_t kResponsiveTag = 1 + 17;  // index of ResponsiveData in 
 static_assert(std::is_same_v<std::variant_alternative_t<17, Props>, ResponsiveData>);
 
 using IdMap = std::unordered_map<std::string, Tree>;
+
+// What the element's own widget may act on besides the pointer (Tree::hears).
+std::uint8_t own_hearing(const Element& e, const Tree& tree) {
+  return std::visit(
+      Overloaded{
+          [](const CanvasData&) { return kHearsAll; },
+          [](const CustomData& c) {
+            return c.widget && typeid(*c.widget) == typeid(MemoWidget) ? std::uint8_t(0)
+                                                                       : kHearsAll;
+          },
+          [](const ResponsiveData&) { return kHearsAll; },
+          [](const MouseAreaProps&) { return kHearsHover; },
+          [](const ScrollableProps& p) { return p.on_scroll ? kHearsHover : std::uint8_t(0); },
+          // A button left pressed when its message went away is let go by the next event.
+          [&](const ButtonProps& p) {
+            const auto* state = std::any_cast<ButtonState>(&tree.state);
+            return !p.on_press && state && state->pressed ? kHearsAll : std::uint8_t(0);
+          },
+          [](const auto&) { return std::uint8_t(0); },
+      },
+      e.props);
+}
+
+// The node's hearing, its children's being known.
+void hear(Tree& tree, const Element& e) {
+  std::uint8_t hears = own_hearing(e, tree);
+  for (const Tree& child : tree.children) hears |= child.hears;
+  tree.hears = hears;
+}
 
 // Responsive nodes reconcile their content themselves, during layout.
 void collect_ids(Tree& tree, IdMap& ids) {
@@ -46,10 +76,14 @@ void reconcile_node(Tree& tree, const Element& e, IdMap& ids) {
     tree.state = initial_state(e);
   }
   if (auto* c = std::get_if<CustomData>(&e.props)) c->widget->diff(tree);
-  if (tag == kResponsiveTag) return;
+  if (tag == kResponsiveTag) {
+    tree.hears = kHearsAll;
+    return;
+  }
   tree.children.resize(e.children.size());
   for (std::size_t i = 0; i < e.children.size(); ++i)
     reconcile_node(tree.children[i], e.children[i], ids);
+  hear(tree, e);
 }
 
 }  // namespace
@@ -74,9 +108,13 @@ Tree make_tree(const Element& e) {
   tree.tag = tag_of(e);
   tree.id = e.id;
   tree.state = initial_state(e);
-  if (tree.tag == kResponsiveTag) return tree;
+  if (tree.tag == kResponsiveTag) {
+    tree.hears = kHearsAll;
+    return tree;
+  }
   tree.children.reserve(e.children.size());
   for (const auto& child : e.children) tree.children.push_back(make_tree(child));
+  hear(tree, e);
   return tree;
 }
 

@@ -77,6 +77,7 @@ void UserInterface::collect(Shell& shell) {
 void UserInterface::refresh_hover() {
   Shell shell(*s_->clipboard, s_->clock());
   detail::UpdateContext cx{&shell, false, s_->cursor, s_->pointer_held};
+  cx.needs = detail::kHearsHover;
   detail::update(s_->root, s_->tree, s_->layout, {}, event::HoverRefresh{}, s_->cursor, cx);
   collect(shell);
 }
@@ -103,6 +104,7 @@ Status UserInterface::dispatch(const Event& incoming) {
 
   Shell shell(*s_->clipboard, now);
   detail::UpdateContext cx{&shell, false, s_->cursor, s_->pointer_held};
+  cx.needs = detail::heard_as(ev);
   const Status status = detail::update(s_->root, s_->tree, s_->layout, {}, ev, s_->cursor, cx);
   if (cx.took_hold) s_->pointer_held = true;
   if (auto* r = std::get_if<event::PointerReleased>(&ev); r && r->button == MouseButton::Left)

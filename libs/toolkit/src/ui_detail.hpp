@@ -48,6 +48,16 @@ struct LayoutContext {
   bool reuse_memos = true;
 };
 
+// What a subtree's widgets may act on besides pointer events (Tree::hears). Canvases, custom
+// widgets but memos, and responsive nodes (whose content is reconciled while laid out) hear
+// everything; mouse areas and scrollables that report their offset hear the hover refresh; the
+// rest of the kinds act on pointer events alone.
+inline constexpr std::uint8_t kHearsOther = 1;  // keys, frames, the window, the input method
+inline constexpr std::uint8_t kHearsHover = 2;  // the hover refresh
+inline constexpr std::uint8_t kHearsAll = kHearsOther | kHearsHover;
+// What an event asks a subtree to hear to be walked: 0, every subtree, for the pointer's.
+std::uint8_t heard_as(const Event& event);
+
 // Tag of an element kind (or of a custom widget / canvas program) for reconciling.
 std::uint64_t tag_of(const Element& e);
 Tree make_tree(const Element& e);
@@ -122,6 +132,7 @@ struct UpdateContext {
   Cursor pointer{};        // the window's pointer, for widgets that hold it
   bool held = false;       // a widget holds the pointer: opaque layers let its drag through
   bool took_hold = false;  // set when a widget takes hold with this event
+  std::uint8_t needs = 0;  // heard_as(the event): subtrees that hear none of it are passed by
 };
 
 Status update(const Element& e, Tree& tree, const LayoutNode& node, Point origin,

@@ -1,10 +1,12 @@
 // Event routing, capture, hover, operations by id and state across rebuilds,
 // driven through the headless interface.
 #include <toolkit/element.hpp>
+#include <toolkit/memo.hpp>
 #include <toolkit/ui.hpp>
 
 #include <gtest/gtest.h>
 
+#include "../src/ui_detail.hpp"
 #include "support.hpp"
 
 namespace toolkit {
@@ -471,6 +473,153 @@ TEST(CustomWidgets, CanvasHoldsThePointerWhileItsPressLastsAndSeesTheClock) {
   ui.dispatch(event::PointerReleased{MouseButton::Left, {20, 170}});
   ui.dispatch(event::PointerMoved{{30, 170}});
   EXPECT_TRUE(ui.take_messages().empty());
+}
+
+}  // namespace
+}  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// A canvas that counts the keys it is given.
+class KeyCounter final : public CanvasProgram {
+ public:
+  std::any state() const override { return 0; }
+  void draw(const std::any&, Painter&, const Theme&, Rect, const Cursor&) const override {}
+  std::optional<CanvasAction> update(std::any& state, const Event& e, Rect,
+                                     const Cursor&) const override {
+    if (std::holds_alternative<event::KeyPressed>(e)) ++std::any_cast<int&>(state);
+    return std::nullopt;
+  }
+};
+
+int keys_counted(const Tree& tree) {
+  return std::any_cast<int>(tree.state);
+}
+
+// Keys, frames and the hover refresh pass by the subtrees none of whose widgets acts on them,
+// and still reach those that do, as the view changes under them.
+TEST(Routing, AnEventPassesBySubtreesThatHearNoneOfIt) {
+  testing::app();
+  UserInterface ui;
+  ui.resize({300, 600});
+  std::vector<Element> rows;
+  for (int i = 0; i < 20; ++i) rows.push_back(row({text("row"), box(20, 10)}));
+  const auto view = [&](bool canvas_in_list) {
+    std::vector<Element> list = rows;
+    if (canvas_in_list) list.push_back(canvas(std::make_shared<KeyCounter>()));
+    return column({column(std::move(list)),
+                   mouse_area(box(20, 10), {.on_enter = std::string("enter")}),
+                   container(container(canvas(std::make_shared<KeyCounter>()))),
+                   memo(1, column({text("kept"), box(10, 10)})),
+                   button(text("off"), {.on_press = std::string("off")})});
+  };
+  ui.rebuild(view(false));
+  const Tree& root = ui.tree();
+  EXPECT_EQ(root.children[0].hears, 0);                    // texts and boxes
+  EXPECT_EQ(root.children[1].hears, detail::kHearsHover);  // a mouse area
+  EXPECT_EQ(root.children[2].hears, detail::kHearsAll);    // a canvas, deep inside
+  EXPECT_EQ(root.children[3].hears, 0);                    // a memo of texts
+  EXPECT_EQ(root.children[4].hears, 0);                    // a button
+  EXPECT_EQ(root.hears, detail::kHearsAll);
+
+  ui.dispatch(event::KeyPressed{});
+  EXPECT_EQ(keys_counted(root.children[2].children[0].children[0]), 1);
+  // A canvas joins the list: the list hears keys from the next rebuild on.
+  ui.rebuild(view(true));
+  EXPECT_EQ(ui.tree().children[0].hears, detail::kHearsAll);
+  ui.dispatch(event::KeyPressed{});
+  EXPECT_EQ(keys_counted(ui.tree().children[0].children.back()), 1);
+  EXPECT_EQ(keys_counted(ui.tree().children[2].children[0].children[0]), 2);
+
+  // A button held down when its message goes away is let go by the next event of any kind.
+  ui.rebuild(view(false));
+  const Rect at = ui.layout().children[4].bounds;
+  const Point on_button{at.x + 2, at.y + 2};
+  ui.dispatch(event::PointerMoved{on_button});
+  ui.dispatch(event::PointerPressed{MouseButton::Left, on_button, 1});
+  auto& pressed =
+      std::any_cast<detail::ButtonState&>(const_cast<Tree&>(ui.tree()).children[4].state);
+  ASSERT_TRUE(pressed.pressed) << "the press missed the button";
+  std::vector<Element> without = view(false).children;
+  without[4] = button(text("off"));
+  ui.rebuild(column(std::move(without)));
+  EXPECT_EQ(ui.tree().children[4].hears, detail::kHearsAll);
+  ui.dispatch(event::KeyPressed{});
+  EXPECT_FALSE(
+      std::any_cast<detail::ButtonState&>(const_cast<Tree&>(ui.tree()).children[4].state).pressed);
+}
+
+}  // namespace
+}  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// A box that counts the times a tree node was reconciled against it.
+class Reconciled final : public Widget {
+ public:
+  explicit Reconciled(int& count) : count_(count) {}
+  Length width() const override { return Fixed(40); }
+  Length height() const override { return Fixed(10); }
+  void diff(Tree&) const override { ++count_; }
+
+ private:
+  int& count_;
+};
+
+// A subtree kept by the view and given again as it is: laid out, drawn and routed as its content
+// in its place would be, its state kept, and reconciled again only when it is another subtree.
+TEST(Shared, StandsForItsContentAndIsReconciledOnlyWhenAnother) {
+  testing::app();
+  int reconciled = 0;
+  const auto make = [&](std::string said) {
+    return std::make_shared<const Element>(
+        column({custom(std::make_shared<Reconciled>(reconciled)),
+                button(box(30, 10), {.on_press = std::move(said)}),
+                mouse_area(box(30, 10),
+                           {.on_enter = std::string("enter"), .on_exit = std::string("exit")})}));
+  };
+  auto kept = make("first");
+  const auto view = [&](Element middle) {
+    return column({box(50, 15), std::move(middle), box(50, 5)}, {.spacing = 2});
+  };
+  UserInterface plain;
+  plain.resize({200, 200});
+  plain.rebuild(view(Element(*kept)));
+  UserInterface ui;
+  ui.resize({200, 200});
+  ui.rebuild(view(shared(kept)));
+  EXPECT_EQ(width_of(shared(kept)), width_of(*kept));
+  EXPECT_EQ(flatten(ui.layout().children[2], {}), flatten(plain.layout().children[2], {}));
+  EXPECT_EQ(ui.layout().children[1].bounds, plain.layout().children[1].bounds);
+  const int first = reconciled;
+
+  // Its button takes a click where the content's would; its mouse area hears the pointer.
+  const LayoutNode& inner = plain.layout().children[1];
+  const auto middle_of = [&](std::size_t i) {
+    const Rect r = inner.children[i].bounds;
+    return Point{inner.bounds.x + r.x + r.width / 2, inner.bounds.y + r.y + r.height / 2};
+  };
+  const Point on_button = middle_of(1);
+  click(ui, on_button);
+  EXPECT_EQ(strings(ui.take_messages()), std::vector<std::string>{"first"});
+  ui.dispatch(event::PointerMoved{middle_of(2)});
+  EXPECT_EQ(strings(ui.take_messages()), std::vector<std::string>{"enter"});
+
+  // Given again, it is not reconciled again, and the hovered area stays hovered.
+  ui.rebuild(view(shared(kept)));
+  ui.rebuild(view(shared(kept)));
+  EXPECT_EQ(reconciled, first);
+  EXPECT_TRUE(ui.take_messages().empty());
+  // Another subtree is reconciled, by position: the area's state is kept, and the new button's
+  // message is the one sent.
+  kept = make("second");
+  ui.rebuild(view(shared(kept)));
+  EXPECT_EQ(reconciled, first + 1);
+  EXPECT_TRUE(ui.take_messages().empty());
+  click(ui, on_button);
+  EXPECT_EQ(strings(ui.take_messages()), (std::vector<std::string>{"exit", "second"}));
 }
 
 }  // namespace

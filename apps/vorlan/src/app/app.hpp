@@ -51,6 +51,7 @@
 #include "interface/strings/ui_lang.hpp"
 #include "interface/text_area/content.hpp"
 #include "page/card_tops.hpp"
+#include "page/kept_controls.hpp"
 #include "page/line_window.hpp"
 #include "page/page_lines.hpp"
 #include "page/page_slot.hpp"
@@ -207,6 +208,7 @@ struct App {
   // a long script's page view walks these, not every slot, to keep its rasters within the budget.
   std::vector<std::size_t> rastered_slots;
   mutable view::CardTops card_tops;           // of the page column, as the view last found them
+  mutable view::KeptControls kept_controls;   // the canvas's format bar, as the view last built it
   std::uint64_t raster_pass = 0;              // counts the calls of render_visible
   std::size_t raster_budget = kRasterBudget;  // bytes of rasters kept out of view
   PageLines page_lines;                       // what each band of each page shows

@@ -2,6 +2,8 @@
 // and the element menu above the element hint.
 #include <vorlan_core/text.hpp>
 
+#include <toolkit/memo.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -134,7 +136,7 @@ Element urdu_keyboard_toggle(const App& app) {
                      std::string_view("⇧U"), toolkit::TooltipPosition::Top);
 }
 
-Element format_bar(const App& app) {
+Element build_format_bar(const App& app) {
   const bool urdu = app.is_urdu();
   std::vector<Element> children;
   if (app.title_edit) {
@@ -156,6 +158,26 @@ Element format_bar(const App& app) {
        .height = Fixed(44),
        .align_y = toolkit::Align::Center,
        .style = theme::composer});
+}
+
+// The format bar, built again only when something it shows changes: the interface's language and
+// look, whether a title field is edited, the element and the emphasis at the caret, and the
+// keyboard.
+Element format_bar(const App& app) {
+  toolkit::MemoKey k;
+  k.add(std::uint64_t(app.ui_language)).add(std::uint64_t(theme::MODE)).add(theme::CONTRAST);
+  k.add(app.title_edit.has_value()).add(app.urdu_keys);
+  if (!app.title_edit) {
+    const auto on = app.editor.styles_on();
+    k.add(on.bold).add(on.italic).add(on.underline);
+    k.add(std::uint64_t(app.editor.current_kind()));
+  }
+  auto& kept = app.kept_controls;
+  if (!kept.format_bar || kept.key != k.value) {
+    kept.format_bar = std::make_shared<const Element>(build_format_bar(app));
+    kept.key = k.value;
+  }
+  return toolkit::shared(kept.format_bar);
 }
 
 Element element_menu(const App& app) {

@@ -90,7 +90,7 @@ struct RailData {
   struct BuiltRow {
     std::size_t scene = 0;
     std::uint64_t key = 0;
-    Element element;
+    std::shared_ptr<const Element> element;  // given to the view as it is, never copied
     // Of what the row is made from (its heading, block and place among the rows): a row made
     // from the same is the same row, found without working out its texts again.
     std::uint64_t inputs = 0;
@@ -99,9 +99,11 @@ struct RailData {
   // The progress block as last built, with the key of everything it shows (rail_progress.cpp).
   struct KeptElement {
     std::uint64_t key = 0;
-    Element element;
+    std::shared_ptr<const Element> element;
   };
   mutable std::optional<KeptElement> progress;
+  // The tab strip as last built, with the key of everything it shows (rail_view.cpp).
+  mutable std::optional<KeptElement> tabs;
 };
 
 // Everything above freshly computed.

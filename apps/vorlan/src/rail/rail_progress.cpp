@@ -172,7 +172,7 @@ Element progress_block(const App& app) {
   shows.add(fraction).add(met).add(std::uint64_t(app.ui_language));
   shows.add(std::uint64_t(theme::MODE)).add(theme::CONTRAST);
   auto& kept = data->progress;
-  if (kept && kept->key == shows.value) return kept->element;
+  if (kept && kept->key == shows.value) return toolkit::shared(kept->element);
 
   const std::string shown = progress_line_in(app, std::move(texts), wide, room);
   Element line = ui::label(shown, p.text_tertiary, 12);
@@ -217,12 +217,12 @@ Element progress_block(const App& app) {
   key.add(shown).add(app.rail_width).add(rtl).add(std::uint64_t(streak)).add(std::uint64_t(fill));
   key.add(fraction);
   key.add(std::uint64_t(app.ui_language));
-  Element block = toolkit::memo(
+  auto block = std::make_shared<const Element>(toolkit::memo(
       key.value, toolkit::container(toolkit::column({std::move(report), std::move(bar_line)},
                                                     {.spacing = 6, .width = Fill}),
-                                    {.padding = {8, kBlockInset, 8, kBlockInset}, .width = Fill}));
+                                    {.padding = {8, kBlockInset, 8, kBlockInset}, .width = Fill})));
   kept = RailData::KeptElement{shows.value, block};
-  return block;
+  return toolkit::shared(std::move(block));
 }
 
 namespace {

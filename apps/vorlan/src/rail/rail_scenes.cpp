@@ -425,7 +425,7 @@ Element scene_list(const App& app, const RailFrame& f) {
         const bool kept = old < last.size() && last[old].scene == i;
         // Made from the same as in the last frame: the same row, its texts not worked out again.
         if (kept && last[old].inputs == inputs) {
-          out.push_back(last[old].element);
+          out.push_back(toolkit::shared(last[old].element));
           built.push_back(std::move(last[old++]));
           return;
         }
@@ -436,13 +436,15 @@ Element scene_list(const App& app, const RailFrame& f) {
         // script seldom changes a row, and building one costs many times copying it.
         const std::uint64_t whole = toolkit::MemoKey{key}.add(rail_drag_on(app)).value;
         if (kept && last[old].key == whole) {
-          out.push_back(last[old].element);
+          out.push_back(toolkit::shared(last[old].element));
           built.push_back(std::move(last[old++]));
           built.back().inputs = inputs;
           return;
         }
-        out.push_back(scene_row(app, f, r, base, t, label, being_read, page, key));
-        built.push_back({i, whole, out.back(), inputs});
+        auto row = std::make_shared<const Element>(
+            scene_row(app, f, r, base, t, label, being_read, page, key));
+        out.push_back(toolkit::shared(row));
+        built.push_back({i, whole, std::move(row), inputs});
       });
   f.data->built_rows = std::move(built);
   column.push_back(drop_slot(slot == f.scenes.size()));

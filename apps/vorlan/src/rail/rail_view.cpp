@@ -4,6 +4,8 @@
 
 #include <vorlan_core/text.hpp>
 
+#include <toolkit/memo.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -111,7 +113,7 @@ Element tab_button(const App& app, const Tab& t, float side, float gap) {
        .style = theme::row_item(selected)});
 }
 
-Element tab_strip(const App& app, const RailFrame& f) {
+Element build_tab_strip(const App& app, const RailFrame& f) {
   const auto& s = *f.strings;
   const auto lang = app.ui_language;
   const Tab three[] = {
@@ -134,6 +136,21 @@ Element tab_strip(const App& app, const RailFrame& f) {
                              .width = Fill,
                              .height = Fixed(34),
                              .align_x = f.rtl ? toolkit::Align::End : toolkit::Align::Start});
+}
+
+// The tab strip, built again only when what it shows changes: the language and look, the tab
+// chosen, the rail's width and the three counts.
+Element tab_strip(const App& app, const RailFrame& f) {
+  toolkit::MemoKey k;
+  k.add(std::uint64_t(app.ui_language)).add(std::uint64_t(theme::MODE)).add(theme::CONTRAST);
+  k.add(std::uint64_t(app.rail_tab)).add(app.rail_width).add(f.blank);
+  k.add(std::uint64_t(f.scenes.size()))
+      .add(std::uint64_t(f.characters ? f.characters->size() : 0))
+      .add(std::uint64_t(f.places ? f.places->size() : 0));
+  auto& kept = f.data->tabs;
+  if (!kept || kept->key != k.value)
+    kept = RailData::KeptElement{k.value, std::make_shared<const Element>(build_tab_strip(app, f))};
+  return toolkit::shared(kept->element);
 }
 
 // Characters and places scroll in the toolkit's default bar; the scene list brings its own.

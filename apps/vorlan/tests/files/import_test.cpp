@@ -302,7 +302,7 @@ void pictures_of(const toolkit::Element& e, std::vector<std::uint64_t>& out) {
   if (const auto* image = std::get_if<toolkit::ImageData>(&e.props))
     out.push_back(image->picture.key);
   if (const auto* r = std::get_if<toolkit::ResponsiveData>(&e.props))
-    pictures_of(r->view({1400, 900}), out);
+    pictures_of(r->content ? *r->content : r->view({1400, 900}), out);
   for (const auto& c : e.children) pictures_of(c, out);
 }
 

@@ -272,7 +272,7 @@ void picture_keys(const toolkit::Element& e, toolkit::Size size, std::vector<std
   if (const auto* image = std::get_if<toolkit::ImageData>(&e.props))
     out.push_back(image->picture.key);
   if (const auto* r = std::get_if<toolkit::ResponsiveData>(&e.props))
-    picture_keys(r->view(size), size, out);
+    picture_keys(r->content ? *r->content : r->view(size), size, out);
   for (const auto& child : e.children) picture_keys(child, size, out);
 }
 

@@ -12,6 +12,10 @@
 
 #include "../interface/ui_support.hpp"
 #include "../support/app_support.hpp"
+#include "../support/controls_support.hpp"
+#include "interface/strings/element_names.hpp"
+#include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
 #include "page/aftermath.hpp"
 #include "page_fixtures.hpp"
 #include "page_input_support.hpp"
@@ -36,6 +40,7 @@ class Window {
     send(ev::WindowResized{{1200, 900}, 1});
   }
   App& app() { return program_->app(); }
+  const toolkit::Element& root() { return program_->runtime().ui().root(); }
   void send(const toolkit::Event& e) {
     program_->runtime().inject(e);
     program_->runtime().pump();
@@ -109,6 +114,63 @@ TEST(PageCaretView, AKeyBringsTheCaretBackIntoView) {
   ASSERT_TRUE(page);
   EXPECT_GT(*page, 300u);
   EXPECT_LT(*page + 300, app.document.pages.size());
+}
+
+// The colour of the first text of the tree that says `said`, kept subtrees included.
+std::optional<toolkit::Color> colour_of(const toolkit::Element& e, std::string_view said) {
+  if (const auto* t = std::get_if<toolkit::TextData>(&e.props)) {
+    std::string text;
+    for (const auto& span : t->spans) text += span.text;
+    if (text == said) return t->props.color;
+  }
+  for (const auto& child : e.children)
+    if (auto c = colour_of(child, said)) return c;
+  if (const auto* kept = std::get_if<toolkit::ResponsiveData>(&e.props); kept && kept->content)
+    return colour_of(*kept->content, said);
+  return std::nullopt;
+}
+
+// The format bar and the rail's tab strip are kept from frame to frame: key after key through the
+// runtime, the bar still names the caret's element, in the interface's language, in the colours
+// of its look, and the tabs are named in that language.
+TEST(PageCaretView, TheKeptFormatBarFollowsTheCaretTheLanguageAndTheLook) {
+  using vorlan_core::script::Block;
+  using vorlan_core::script::ElementKind;
+  vorlan_core::script::Script script;
+  script.blocks.push_back(Block::make(ElementKind::Action, "Rain on the roof."));
+  script.blocks.push_back(Block::make(ElementKind::Character, "SARA"));
+  script.blocks.push_back(Block::make(ElementKind::Dialogue, "Then we wait."));
+  Window w(std::move(script));
+  App& app = w.app();
+  const auto says = [&](std::string_view word) {
+    return test::text_in(w.root()).find(word) != std::string::npos;
+  };
+  w.send(key(NamedKey::Home, true));
+  w.send(key(NamedKey::ArrowRight));
+  ASSERT_EQ(app.editor.current_kind(), ElementKind::Action);
+  EXPECT_TRUE(says("Action"));
+  w.send(key(NamedKey::ArrowDown));
+  w.send(key(NamedKey::ArrowDown));
+  ASSERT_EQ(app.editor.current_kind(), ElementKind::Dialogue);
+  EXPECT_TRUE(says("Dialogue"));
+  EXPECT_FALSE(says("Action"));
+  EXPECT_TRUE(says(i18n::EN.scenes));  // the rail's kept tab strip
+
+  app.ui_language = i18n::UiLang::Urdu;
+  w.send(key(NamedKey::ArrowRight));
+  ASSERT_EQ(app.editor.current_kind(), ElementKind::Dialogue);
+  EXPECT_TRUE(says(element_name(true, ElementKind::Dialogue)));
+  EXPECT_FALSE(says("Dialogue"));
+  EXPECT_FALSE(says(i18n::EN.scenes));
+  app.ui_language = i18n::UiLang::English;
+
+  const auto mode = theme::MODE;
+  for (const std::uint8_t look : {0, 1, 2}) {
+    theme::MODE = look;
+    w.send(key(NamedKey::ArrowRight));
+    EXPECT_EQ(colour_of(w.root(), "Dialogue"), theme::p().text) << int(look);
+  }
+  theme::MODE = mode;
 }
 
 }  // namespace

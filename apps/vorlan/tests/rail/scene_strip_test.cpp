@@ -63,7 +63,7 @@ struct Window {
 // The tree with each responsive element built for `size`, as a layout would build it.
 toolkit::Element expanded(const toolkit::Element& e, toolkit::Size size) {
   if (const auto* r = std::get_if<toolkit::ResponsiveData>(&e.props))
-    return expanded(r->view(size), size);
+    return expanded(r->content ? *r->content : r->view(size), size);
   toolkit::Element copy = e;
   for (auto& child : copy.children) child = expanded(child, size);
   return copy;

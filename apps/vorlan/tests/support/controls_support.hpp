@@ -26,6 +26,8 @@ inline std::string text_in(const toolkit::Element& e) {
     for (const auto& span : t->spans) out += span.text;
   }
   for (const auto& child : e.children) out += text_in(child);
+  if (const auto* kept = std::get_if<toolkit::ResponsiveData>(&e.props); kept && kept->content)
+    out += text_in(*kept->content);
   // Without the invisible direction marks the labels carry.
   for (const std::string_view mark :
        {"\u2009", "\u200E", "\u200F", "\u2066", "\u2067", "\u2068", "\u2069"})
@@ -57,6 +59,8 @@ inline void collect(const toolkit::Element& e, std::string& last_text, std::vect
     return;
   }
   for (const auto& child : e.children) collect(child, last_text, out);
+  if (const auto* kept = std::get_if<toolkit::ResponsiveData>(&e.props); kept && kept->content)
+    collect(*kept->content, last_text, out);
 }
 }  // namespace detail
 

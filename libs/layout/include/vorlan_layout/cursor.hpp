@@ -3,7 +3,9 @@
 // from points, caret and selection boxes, the word at a point and visual
 // cursor motion. Horizontal positions come from the Pango layout, vertical
 // ones from the paragraph's own lines (Shaped::layout.lines), so that boxes
-// agree with what the rasteriser draws.
+// agree with what the rasteriser draws. In a plain Latin paragraph the caret and
+// the line of a cursor are read from its lines alone, where Pango would put them,
+// so that its Pango layout is not laid out for them.
 //
 // Threads: these query `Shaped::layout.pango`; call them only on the thread
 // that owns the Typesetter that made the paragraph.

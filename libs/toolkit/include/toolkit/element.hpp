@@ -188,6 +188,8 @@ struct CustomData {
 };
 struct ResponsiveData {
   std::function<Element(Size)> view{};
+  // Set by `shared`: the content itself, shown as if it stood in the responsive's place.
+  std::shared_ptr<const Element> content{};
 };
 
 using Props =
@@ -229,6 +231,10 @@ Element canvas(std::shared_ptr<const CanvasProgram> program, CanvasProps props =
 Element custom(std::shared_ptr<const Widget> widget, std::vector<Element> children = {});
 // Builds its content from the size it is given (it fills its parent).
 Element responsive(std::function<Element(Size)> view);
+// The content, held and not copied: laid out, drawn and given events exactly as the content
+// would be in its place. A view that keeps a subtree from frame to frame gives it so, and the
+// same content given again is not reconciled again.
+Element shared(std::shared_ptr<const Element> content);
 Element with_id(std::string id, Element element);
 
 // The elements given, moved into a list of children. A braced list copies every element in it,

@@ -37,6 +37,10 @@ struct Tree {
   // A canvas or custom widget took a left press and the button is still down: it keeps seeing
   // the pointer wherever it goes, even outside a scrollable's viewport or under another layer.
   bool holds_pointer = false;
+  // Which events other than the pointer's the widgets of this subtree may act on, worked out
+  // when it is reconciled (the runtime's own bits): an event none of them hears passes the
+  // subtree by. Every event until then.
+  std::uint8_t hears = 0xFF;
 };
 
 enum class InputPurpose : std::uint8_t { Normal, Secure };
