@@ -121,6 +121,19 @@ toolkit::Viewport viewport_at(const vorlan::App& app, float y) {
 
 // Argument 0: with no first pages shown before the script is in (as before they were), for a
 // comparison made under the same load.
+// A window whose documents are kept in the folder, with no sheet open, and with the folder of
+// documents' locks as a writer's data folder holds it from the first document ever opened: that
+// first open makes it, on a busy disk in some tens of ms.
+vorlan_bench::AppWindow* window_writing_in(const std::filesystem::path& folder) {
+  return new vorlan_bench::AppWindow([&](vorlan::App& app) {
+    vorlan_bench::write_in(app, folder);
+    std::error_code ignored;
+    std::filesystem::create_directories(vorlan::files::locks_dir(*app.recovery_path), ignored);
+    app.close_overlays();
+    app.new_script_open = false;
+  });
+}
+
 void BM_LongImport(benchmark::State& state) {
   const auto& path = long_fountain(20u << 20);
   for (auto _ : state) {
@@ -258,15 +271,7 @@ void BM_LongImportInWindow(benchmark::State& state) {
   const auto& path = long_fountain(20u << 20);
   for (auto _ : state) {
     const auto folder = vorlan_bench::scratch_folder("vorlan-long-import");
-    auto* window = new vorlan_bench::AppWindow([&](vorlan::App& app) {
-      vorlan_bench::write_in(app, folder);
-      // The folder of documents' locks, as a writer's data folder holds it from the first
-      // document ever opened: that first open makes it, on a busy disk in some tens of ms.
-      std::error_code ignored;
-      std::filesystem::create_directories(vorlan::files::locks_dir(*app.recovery_path), ignored);
-      app.close_overlays();
-      app.new_script_open = false;
-    });
+    auto* window = window_writing_in(folder);
     vorlan::App& app = window->app();
     const std::uint64_t before = app.document_count;
     double longest = 0;
@@ -390,13 +395,7 @@ void BM_ReplaceLongScriptInWindow(benchmark::State& state) {
         << vorlan_formats::fountain::write(vorlan_bench::feature_script(120, 7));
     const auto other_long = folder / "other.fountain";
     if (by == 2) std::filesystem::copy_file(path, other_long);
-    auto* window = new vorlan_bench::AppWindow([&](vorlan::App& app) {
-      vorlan_bench::write_in(app, folder);
-      std::error_code ignored;
-      std::filesystem::create_directories(vorlan::files::locks_dir(*app.recovery_path), ignored);
-      app.close_overlays();
-      app.new_script_open = false;
-    });
+    auto* window = window_writing_in(folder);
     vorlan::App& app = window->app();
     const vorlan_bench::ThreadInstructions counter;
     double longest = 0, longest_cpu = 0;

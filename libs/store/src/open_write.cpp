@@ -52,37 +52,32 @@ int rename_new(const std::filesystem::path& from, const std::filesystem::path& t
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;  // no such rename on this system
 }
 
+// The texts of the first column of every row the statement gives.
+Result<std::vector<std::string>> first_column(Statement& statement) {
+  std::vector<std::string> texts;
+  while (true) {
+    auto row = statement.step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return texts;
+    auto text = statement.text(0);
+    if (!text) return std::unexpected(text.error());
+    texts.push_back(std::move(*text));
+  }
+}
+
 // The names of the table's columns, in one query; none for a table that is not there.
 Result<std::vector<std::string>> columns_of(const Connection& db, std::string_view table) {
   auto statement = db.prepare("SELECT name FROM pragma_table_info(?1)");
   if (!statement) return std::unexpected(statement.error());
   statement->bind(1, table);
-  std::vector<std::string> names;
-  while (true) {
-    auto row = statement->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) break;
-    auto name = statement->text(0);
-    if (!name) return std::unexpected(name.error());
-    names.push_back(std::move(*name));
-  }
-  return names;
+  return first_column(*statement);
 }
 
 // The names of the database's tables, in one query.
 Result<std::vector<std::string>> table_names(const Connection& db) {
   auto statement = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
   if (!statement) return std::unexpected(statement.error());
-  std::vector<std::string> names;
-  while (true) {
-    auto row = statement->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) break;
-    auto name = statement->text(0);
-    if (!name) return std::unexpected(name.error());
-    names.push_back(std::move(*name));
-  }
-  return names;
+  return first_column(*statement);
 }
 
 bool holds(const std::vector<std::string>& names, std::string_view name) {
