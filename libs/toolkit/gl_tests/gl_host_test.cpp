@@ -12,10 +12,12 @@
 #include <QWindow>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "picture_app.hpp"
@@ -291,9 +293,12 @@ TEST(GlHostWindow, TheFirstFrameOnScreenIsWholeAndSoAreTheGlFramesAfterIt) {
   qApp->installEventFilter(&watch);
   const Pixels& corner = *program.app().picture.pixels;
   window->show();
-  for (int i = 0; i < 100 && rt.picture_stats().drawn == 0; ++i) {
+  // Up to two seconds for the window system to expose the window and the GL start to follow.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (rt.picture_stats().drawn == 0 && std::chrono::steady_clock::now() < until) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     rt.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   qApp->removeEventFilter(&watch);
   ASSERT_TRUE(watch.shown) << "no frame followed the first";

@@ -600,8 +600,23 @@ class GlHost final : public HostOf<QWidget> {
     if (container_) container_->setGeometry(QRect(QPoint(), e->size()));
     HostOf::resizeEvent(e);
   }
+  // A frame painted before the window was exposed is only flushed to it once exposed.
+  void showEvent(QShowEvent* e) override {
+    if (QWindow* w = windowHandle(); w && !watching_) {
+      w->installEventFilter(this);
+      watching_ = true;
+    }
+    HostOf::showEvent(e);
+  }
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() == QEvent::Expose && target == windowHandle() && windowHandle()->isExposed() &&
+        rt_.frames > 0 && !surface_)
+      rt_.software_frame_shown();
+    return HostOf::eventFilter(target, e);
+  }
 
  private:
+  bool watching_ = false;
   GlSurface* surface_ = nullptr;  // owned by the container
   QWidget* container_ = nullptr;  // a child of this host
 };
