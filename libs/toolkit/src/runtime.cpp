@@ -17,6 +17,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlatformSurfaceEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -358,12 +359,7 @@ class GlSurface final : public QWindow {
     setFormat(format);
     setFlag(Qt::WindowTransparentForInput);
   }
-  ~GlSurface() override {
-    if (context_ && handle() && context_->makeCurrent(this)) {
-      renderer_.release();
-      context_->doneCurrent();
-    }
-  }
+  ~GlSurface() override { release(); }
   void set_context(std::unique_ptr<QOpenGLContext> context) { context_ = std::move(context); }
   // A whole frame at `size`, drawn into a framebuffer of its own and read back: what the
   // window shows is left as it is.
@@ -441,10 +437,21 @@ class GlSurface final : public QWindow {
       render();
       return true;
     }
+    // The textures and programs go with the surface the context was last current on.
+    if (e->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+      release();
     return QWindow::event(e);
   }
 
  private:
+  void release() {
+    if (context_ && handle() && context_->makeCurrent(this)) {
+      renderer_.release();
+      context_->doneCurrent();
+    }
+  }
   static QSize device_size(QSize size, qreal ratio) {
     return {int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio))};
   }
