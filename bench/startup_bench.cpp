@@ -4,11 +4,12 @@
 // script shows what start-up costs whatever the script; a feature of some 3,000 paragraphs in
 // English what a script adds. The counters give the child's processor time and peak memory, and
 // the median and slowest of the starts.
-// On a display (under xvfb-run) the same start also paints through OpenGL on the window system,
-// timed to the end of the first frame painted once the window is exposed (one painted before does
-// not show), and, when VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the
-// feature's PDF is timed to its first window, which it maps before its first frame: the figure
-// start-up is held to.
+// On a display (under xvfb-run) the same start also runs with the OpenGL renderer on the window
+// system (whose first frames are painted in software until the GL driver has loaded), timed to the
+// end of the first frame painted once the window is exposed (one painted before does not show);
+// BM_FramesAfterFirst times the frames after it, up to the first drawn through GL. When
+// VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the feature's PDF is timed
+// to its first window, which it maps before its first frame: the figure start-up is held to.
 #include <vorlan_core/lang.hpp>
 #include <vorlan_formats/fountain.hpp>
 
