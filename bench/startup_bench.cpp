@@ -4,11 +4,12 @@
 // script shows what start-up costs whatever the script; a feature of some 3,000 paragraphs in
 // English what a script adds. The counters give the child's processor time and peak memory, and
 // the median and slowest of the starts.
-// On a display (under xvfb-run) the same start also paints through OpenGL on the window system,
-// timed to the end of the first frame painted once the window is exposed (one painted before does
-// not show), and, when VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the
-// feature's PDF is timed to its first window, which it maps before its first frame: the figure
-// start-up is held to.
+// On a display (under xvfb-run) the same start also runs with the OpenGL renderer on the window
+// system (whose first frames are painted in software until the GL driver has loaded), timed to the
+// end of the first frame painted once the window is exposed (one painted before does not show);
+// BM_FramesAfterFirst times the frames after it, up to the first drawn through GL. When
+// VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the feature's PDF is timed
+// to its first window, which it maps before its first frame: the figure start-up is held to.
 #include <vorlan_core/lang.hpp>
 #include <vorlan_formats/fountain.hpp>
 
@@ -20,6 +21,7 @@
 
 #include <unistd.h>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +53,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kChild = "--first-frame";
 // Set for a child that paints through OpenGL on the display rather than in software offscreen.
 constexpr const char* kOpenGl = "VORLAN_BENCH_OPENGL";
+// Names the file a child that goes on to the frames after the first writes their times to.
+constexpr const char* kFramesOut = "VORLAN_BENCH_FRAMES_OUT";
+using Clock = std::chrono::steady_clock;
 
 // Whether a frame of the runtime is on screen: any frame offscreen; on a display, one painted
 // after the window was first exposed.
@@ -102,9 +107,42 @@ int first_frame(int argc, char** argv) {
   // On the display, a frame painted before the window is exposed does not show: the first frame
   // that does is the first one painted after the window's first exposure.
   ShownFrames shown(program.runtime(), std::getenv(kOpenGl) != nullptr);
+  // With kFramesOut named, the child goes on past the first frame: it asks for a whole frame
+  // again at once, as a key pressed then would, and writes the time to that frame's end and to
+  // the end of the first frame drawn through OpenGL (0 on software), from the first's end, and
+  // the longest the interface thread was busy in between (the watch's longest wait for its
+  // next turn): what a key pressed in that time could wait.
+  const char* frames_out = std::getenv(kFramesOut);
+  toolkit::Runtime& runtime = program.runtime();
+  std::optional<Clock::time_point> first_end;
+  Clock::time_point last_turn;
+  std::size_t after_first = 0;
+  double next_ms = -1, longest_ms = 0;
+  const auto since_first = [&] {
+    return std::chrono::duration<double, std::milli>(Clock::now() - *first_end).count();
+  };
   QTimer watch;
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (shown.one_shown()) ::_exit(0);
+    const Clock::time_point now = Clock::now();
+    if (first_end)
+      longest_ms =
+          std::max(longest_ms, std::chrono::duration<double, std::milli>(now - last_turn).count());
+    last_turn = now;
+    if (!first_end) {
+      if (!shown.one_shown()) return;
+      if (!frames_out) ::_exit(0);
+      first_end = Clock::now();
+      after_first = runtime.frames_drawn();
+      runtime.repaint_all();
+      return;
+    }
+    if (next_ms < 0 && runtime.frames_drawn() > after_first) next_ms = since_first();
+    const bool through_gl = runtime.picture_stats().drawn > 0;
+    const bool on_gl = std::getenv(kOpenGl) != nullptr;
+    if (next_ms < 0 || (on_gl && !through_gl && since_first() < 10000)) return;
+    std::ofstream(frames_out) << next_ms << ' ' << (through_gl ? since_first() : 0.0) << ' '
+                              << longest_ms << '\n';
+    ::_exit(0);
   });
   watch.start(1);
   QTimer::singleShot(60000, [] { ::_exit(3); });
@@ -189,6 +227,65 @@ BENCHMARK(BM_StartToFirstFrame)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// The frames after the first, in the same start: the next frame, asked for as soon as the first
+// is on screen (what a key pressed then waits for), and on OpenGL the first frame drawn through
+// GL, each from the first frame's end (the time column and the median give the next frame), and
+// the longest turn of the interface thread until then. The window paints in software until the
+// GL driver has loaded, so a key is answered meanwhile; the turn that draws the first GL frame
+// is the longest.
+void BM_FramesAfterFirst(benchmark::State& state) {
+  const fs::path script = english_script(static_cast<std::size_t>(state.range(0)));
+  const fs::path out = scratch() / "frames.txt";
+  std::vector<double> next, gl, longest;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path home = scratch() / ("home-" + std::to_string(state.iterations()));
+    fs::remove_all(home);
+    fs::create_directories(home / "config");
+    fs::create_directories(home / "data");
+    fs::remove(out);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", state.range(1) ? "xcb" : "offscreen", 1);
+    if (state.range(1))
+      ::setenv(kOpenGl, "1", 1);
+    else
+      ::unsetenv(kOpenGl);
+    ::setenv(kFramesOut, out.c_str(), 1);
+    const auto run = vorlan_bench::run_own_process({std::string(kChild), script.string()});
+    ::unsetenv(kFramesOut);
+    double next_ms = -1, gl_ms = -1, longest_ms = -1;
+    std::ifstream(out) >> next_ms >> gl_ms >> longest_ms;
+    if (!run.ok || next_ms < 0) {
+      state.SkipWithError("the program did not reach the frame after its first");
+      return;
+    }
+    if (state.range(1) && gl_ms <= 0) {
+      state.SkipWithError("no frame was drawn through OpenGL");
+      return;
+    }
+    next.push_back(next_ms);
+    gl.push_back(gl_ms);
+    longest.push_back(longest_ms);
+    state.SetIterationTime(next_ms / 1000);
+    state.ResumeTiming();
+  }
+  add_spread(state, next);
+  std::ranges::sort(longest);
+  state.counters["longest_turn_ms"] = longest.back();
+  if (state.range(1)) {
+    std::ranges::sort(gl);
+    state.counters["gl_median_ms"] = gl[gl.size() / 2];
+    state.counters["gl_slowest_ms"] = gl.back();
+  }
+}
+BENCHMARK(BM_FramesAfterFirst)
+    ->Args({3000, 0})
+    ->ArgNames({"blocks", "opengl"})
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 #if VORLAN_BENCH_X11
 void BM_PdfViewerFirstWindow(benchmark::State& state, std::string viewer) {
   const fs::path fountain = english_script(3000);
@@ -234,6 +331,12 @@ int main(int argc, char** argv) {
           ->UseManualTime()
           ->Iterations(5)
           ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_FramesAfterFirst", BM_FramesAfterFirst)
+        ->Args({3000, 1})
+        ->ArgNames({"blocks", "opengl"})
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
 #if VORLAN_BENCH_X11
     if (const char* viewer = std::getenv("VORLAN_PEER_VIEWER"))
       benchmark::RegisterBenchmark("BM_PdfViewerFirstWindow", BM_PdfViewerFirstWindow,

@@ -53,6 +53,7 @@ class Window {
     s.renderer = gpu ? toolkit::Renderer::Automatic : toolkit::Renderer::Raster;
     s.show_window = gpu;  // the software window is grabbed without being shown
     s.fit_screen = false;
+    const auto before = QApplication::topLevelWidgets();
     program_ = std::make_unique<toolkit::Program<App, Message>>(s, [&] {
       App app = std::move(booted_->app);
       test::install(app, test::feature_script(kScenes));
@@ -60,9 +61,9 @@ class Window {
     });
     if (!app().rail_shown) send(Message::toggle_rail());
     send(Message::set_rail_tab(0));
-    if (gpu)
+    if (gpu && runtime().uses_gpu())
       for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->inherits("QOpenGLWidget")) host_ = w;
+        if (!before.contains(w)) host_ = w;
     if (host_) host_->show();
     settle();
   }

@@ -9,12 +9,15 @@
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "picture_app.hpp"
@@ -246,18 +249,20 @@ Picture on_screen(QWidget& window) {
                             std::move(rgba));
 }
 
-// What the window shows when it is about to paint its next frame after the first: the first
+// What the window shows when the GL surface over it is about to draw its first frame: the first
 // frame as it reached the display, and the GL pictures drawn up to then.
-class BeforeSecondFrame final : public QObject {
+class BeforeGlFrame final : public QObject {
  public:
-  explicit BeforeSecondFrame(const Runtime& rt) : rt_(rt) {}
+  BeforeGlFrame(const Runtime& rt, QWidget& window) : rt_(rt), window_(window) {}
   std::optional<Picture> shown;
   std::uint64_t drawn_by_gl = 0;
 
  protected:
   bool eventFilter(QObject* target, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !shown && rt_.frames_drawn() >= 1) {
-      shown = on_screen(*static_cast<QWidget*>(target));
+    const bool drawing = event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest;
+    if (drawing && !shown && target->isWindowType() && target != window_.windowHandle() &&
+        rt_.frames_drawn() >= 1) {
+      shown = on_screen(window_);
       drawn_by_gl = rt_.picture_stats().drawn;
     }
     return false;
@@ -265,6 +270,7 @@ class BeforeSecondFrame final : public QObject {
 
  private:
   const Runtime& rt_;
+  QWidget& window_;
 };
 
 // The window's first frame on screen is painted in software, before the GL paint engine has
@@ -283,15 +289,18 @@ TEST(GlHostWindow, TheFirstFrameOnScreenIsWholeAndSoAreTheGlFramesAfterIt) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (!before.contains(w)) window = w;
   ASSERT_NE(window, nullptr);
-  BeforeSecondFrame watch(rt);
-  window->installEventFilter(&watch);
+  BeforeGlFrame watch(rt, *window);
+  qApp->installEventFilter(&watch);
   const Pixels& corner = *program.app().picture.pixels;
   window->show();
-  for (int i = 0; i < 100 && rt.picture_stats().drawn == 0; ++i) {
+  // Up to two seconds for the window system to expose the window and the GL start to follow.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (rt.picture_stats().drawn == 0 && std::chrono::steady_clock::now() < until) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     rt.pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  window->removeEventFilter(&watch);
+  qApp->removeEventFilter(&watch);
   ASSERT_TRUE(watch.shown) << "no frame followed the first";
   EXPECT_EQ(watch.drawn_by_gl, 0u) << "the first frame was painted through GL";
   ASSERT_EQ(int(watch.shown->pixels->width), 160);

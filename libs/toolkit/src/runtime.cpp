@@ -7,14 +7,17 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
+#include <QLinearGradient>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
-#include <QOpenGLWidget>
+#include <QOpenGLPaintDevice>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPlatformSurfaceEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -29,6 +32,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -129,6 +133,8 @@ Picture picture_of(QImage img) {
 
 class Host;
 class GlHost;
+class GlCheck;
+class GlSurface;
 
 }  // namespace
 
@@ -140,7 +146,11 @@ struct Runtime::Impl {
   UserInterface ui;
   QtClipboard clipboard;
   std::unique_ptr<QWidget> host;
-  GlHost* gl = nullptr;  // the host, when it paints through OpenGL
+  // The GL start: the check while the driver loads, then the GL surface it drew into, with its
+  // context, kept until the host's first frame in software is on screen and it is put over it.
+  std::unique_ptr<GlCheck> gl_check;
+  std::unique_ptr<GlSurface> gl_ready;  // the surface with its context, drawn into once
+  GlHost* gl = nullptr;                 // the host, when it may paint through OpenGL
   Theme theme = Theme::light();
   float scale = 1;
   bool stale = true;
@@ -155,6 +165,9 @@ struct Runtime::Impl {
   // The software host paints only what changed since the frame it painted last.
   Repainter repainter;
   bool frame_queued = false;
+  bool gl_attach_queued = false;
+  bool gl_started = false;
+  bool software_shown = false;         // a frame painted in software has reached the window
   std::optional<Instant> frame_begun;  // the redraw of the frame asked of the host, if still so
   bool grabbing = false;               // the host paints for a grab, not into the window
 
@@ -185,6 +198,12 @@ struct Runtime::Impl {
   void paint_damage(QPainter& painter, const QRegion& region);
   void request_frame();
   void prepare_frame();
+  void start_gl();
+  void gl_made();
+  void gl_warmed();
+  bool settle_gl();
+  void attach_gl();
+  void software_frame_shown();
   Instant begin_frame();
   void end_frame(Instant now);
   void schedule_redraw();
@@ -310,105 +329,6 @@ class Host final : public HostOf<QWidget> {
   }
 };
 
-// Paints with QPainter into a GL framebuffer; pictures are textures kept
-// between frames.
-//
-// The first frames are painted in software and written into the framebuffer's texture as they
-// are: the GL paint engine's first frame compiles its shader programs, which with a software
-// rasteriser takes longer than the rest of the start. Once a frame is shown, the next is painted
-// through GL, and every later one too; a grab always is.
-class GlHost final : public HostOf<QOpenGLWidget> {
- public:
-  using HostOf::HostOf;
-  ~GlHost() override {
-    QObject::disconnect(context_gone_);
-    release();
-  }
-  PictureStats stats() const { return renderer_.stats(); }
-  QImage grab_frame() {
-    through_gl_ = true;
-    return grabFramebuffer();
-  }
-
- protected:
-  void initializeGL() override {
-    QObject::disconnect(context_gone_);
-    context_gone_ = QObject::connect(context(), &QOpenGLContext::aboutToBeDestroyed, this,
-                                     [this] { release(); });
-  }
-  void paintGL() override {
-    if (!through_gl_) {
-      // Before the window is on screen nothing painted shows: it is painted once exposed.
-      if (!is_exposed()) return;
-      if (paint_in_software()) {
-        hand_over();
-        return;
-      }
-    }
-    through_gl_ = true;
-    const float ratio = float(devicePixelRatioF());
-    QPainter painter(this);
-    renderer_.begin_frame(&painter, int(std::lround(width() * ratio)),
-                          int(std::lround(height() * ratio)), ratio);
-    rt_.paint(painter, ratio, &renderer_);
-    painter.end();
-    renderer_.end_frame();
-  }
-
- private:
-  void release() {
-    if (!context()) return;
-    makeCurrent();
-    renderer_.release();
-    doneCurrent();
-  }
-  bool is_exposed() const { return windowHandle() && windowHandle()->isExposed(); }
-  // Paints the whole frame in software and writes it over the framebuffer's colour texture.
-  // False, with nothing drawn, when the framebuffer draws into something else.
-  bool paint_in_software() {
-    QOpenGLFunctions& gl = *context()->functions();
-    GLint type = GL_NONE, texture = 0;
-    gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-    if (type != GL_TEXTURE) return false;
-    gl.glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                             GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &texture);
-    // The viewport is the framebuffer's whole size, set before every paintGL.
-    GLint viewport[4] = {};
-    gl.glGetIntegerv(GL_VIEWPORT, viewport);
-    const float ratio = float(devicePixelRatioF());
-    if (texture == 0 || viewport[2] <= 0 || viewport[3] <= 0) return false;
-    QImage frame(viewport[2], viewport[3], QImage::Format_RGBA8888_Premultiplied);
-    if (frame.isNull()) return false;
-    frame.setDevicePixelRatio(ratio);
-    {
-      QPainter painter(&frame);
-      rt_.paint(painter, ratio, nullptr);
-    }
-    // The framebuffer's rows run bottom to top.
-    frame.mirror(false, true);
-    gl.glBindTexture(GL_TEXTURE_2D, GLuint(texture));
-    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width(), frame.height(), GL_RGBA,
-                       GL_UNSIGNED_BYTE, frame.constBits());
-    gl.glBindTexture(GL_TEXTURE_2D, 0);
-    return true;
-  }
-  // The next frame, the same picture painted through GL, once this one is on screen.
-  void hand_over() {
-    if (hand_over_asked_) return;
-    hand_over_asked_ = true;
-    QTimer::singleShot(0, this, [this] {
-      through_gl_ = true;
-      update();
-    });
-  }
-  GlPictureRenderer renderer_;
-  QMetaObject::Connection context_gone_;
-  bool through_gl_ = false;
-  bool hand_over_asked_ = false;
-};
-
 // Keeps a window, with its frame (`frame` is what the decoration adds to each side's length),
 // inside the part of its screen left free by panels and docks, centred there. A window that
 // fits where it stands is left alone; so is one maximised or full screen.
@@ -428,53 +348,338 @@ void fit_to_screen(QWidget& window, QSize frame) {
               area.y() + (area.height() - size.height() - frame.height()) / 2);
 }
 
-// Whether a GL context can be made on this platform (a virtual or real display with a GL
-// driver) and made current; the offscreen and minimal platforms always paint in software.
-//
-// The first context loads the GL driver, which with a software rasteriser costs tens of
-// milliseconds: it is made on a thread of its own from the start, while the fonts are loaded
-// and the application boots; the window's context, made later, finds the driver loaded. The
-// surface is made on the interface thread, as some platforms need.
+// Draws every frame through GL straight into a child window's own buffers, over the whole host;
+// pictures are textures kept between frames. The window takes no input: the pointer and the keys
+// reach the host under it. A frame is drawn when the window is exposed and when one is asked
+// for; none is drawn before the window is exposed.
+class GlSurface final : public QWindow {
+ public:
+  GlSurface(Runtime::Impl& rt, const QSurfaceFormat& format) : rt_(rt) {
+    setSurfaceType(QSurface::OpenGLSurface);
+    setFormat(format);
+    setFlag(Qt::WindowTransparentForInput);
+  }
+  ~GlSurface() override { release(); }
+  void set_context(std::unique_ptr<QOpenGLContext> context) { context_ = std::move(context); }
+  // A whole frame at `size`, drawn into a framebuffer of its own and read back: what the
+  // window shows is left as it is.
+  QImage grab_frame(QSize size, qreal ratio) {
+    if (!context_->makeCurrent(this)) return {};
+    const QSize pixels = device_size(size, ratio);
+    QOpenGLFramebufferObjectFormat format;
+    format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+    QOpenGLFramebufferObject target(pixels, format);
+    if (!target.bind()) return {};
+    draw(pixels, ratio);
+    QImage frame = target.toImage();
+    target.release();
+    return frame;
+  }
+  // On the thread that made the context, current on this window: the kinds of painting a frame
+  // holds (fills, antialiased rounded paths, gradients, strokes, images scaled and not, clips by
+  // rectangle and by path, a picture), drawn once into the back buffer and never shown, so that
+  // the shader programs are built and compiled for this window's buffers before its first frame
+  // through GL. Text is left out: its glyph caches belong to the thread that draws it.
+  void warm() {
+    QOpenGLPaintDevice device(QSize(std::max(width(), 96), std::max(height(), 96)));
+    QPainter p(&device);
+    renderer_.begin_frame(&p, device.width(), device.height(), 1);
+    p.fillRect(QRect(0, 0, 96, 96), Qt::white);
+    p.fillRect(QRect(2, 2, 20, 20), QColor(0, 0, 0, 96));
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(4.5, 4.5, 60, 30), 6, 6);
+    p.fillPath(card, QColor(40, 80, 200));
+    QLinearGradient shade(0, 0, 0, 30);
+    shade.setColorAt(0, QColor(255, 255, 255, 200));
+    shade.setColorAt(1, QColor(0, 0, 0, 60));
+    p.fillPath(card, QBrush(shade));
+    p.strokePath(card, QPen(QColor(20, 20, 20), 1.5));
+    QImage shadow(16, 16, QImage::Format_ARGB32_Premultiplied);
+    shadow.fill(QColor(0, 0, 0, 64));
+    p.drawImage(QRectF(8, 40, 33.5, 30), shadow);
+    p.drawImage(QPoint(50, 40), shadow);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(70, 40, 20, 20), shadow, QRect(15, 0, 1, 16));
+    p.save();
+    p.setClipRect(QRectF(3, 3, 50.5, 50));
+    p.fillRect(QRect(0, 0, 60, 60), QColor(0, 120, 0, 200));
+    p.restore();
+    p.save();
+    p.setClipPath(card);
+    p.fillRect(QRect(0, 0, 40, 40), QColor(255, 0, 0, 128));
+    p.restore();
+    const Picture picture = Picture::from_rgba(2, 2, std::vector<std::uint8_t>(16, 255));
+    renderer_.draw(picture, {10, 60, 2, 2}, {0, 0, 96, 96});
+    p.end();
+    renderer_.end_frame();
+    renderer_.begin_frame(nullptr, device.width(), device.height(), 1);
+    renderer_.end_frame();  // drops the picture's texture
+    QOpenGLContext::currentContext()->functions()->glFinish();
+    warm_stats_ = renderer_.stats();
+  }
+  // What the frames have drawn, the warming left out.
+  PictureStats stats() const {
+    PictureStats s = renderer_.stats();
+    s.rows_uploaded -= warm_stats_.rows_uploaded;
+    s.whole_uploads -= warm_stats_.whole_uploads;
+    s.range_uploads -= warm_stats_.range_uploads;
+    s.refused -= warm_stats_.refused;
+    s.drawn -= warm_stats_.drawn;
+    return s;
+  }
+
+ protected:
+  void exposeEvent(QExposeEvent*) override { render(); }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::UpdateRequest) {
+      render();
+      return true;
+    }
+    // The textures and programs go with the surface the context was last current on.
+    if (e->type() == QEvent::PlatformSurface &&
+        static_cast<QPlatformSurfaceEvent*>(e)->surfaceEventType() ==
+            QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+      release();
+    return QWindow::event(e);
+  }
+
+ private:
+  void release() {
+    if (context_ && handle() && context_->makeCurrent(this)) {
+      renderer_.release();
+      context_->doneCurrent();
+    }
+  }
+  static QSize device_size(QSize size, qreal ratio) {
+    return {int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio))};
+  }
+  void render() {
+    if (!context_ || !isExposed() || !context_->makeCurrent(this)) return;
+    const qreal ratio = devicePixelRatio();
+    draw(device_size(size(), ratio), ratio);
+    context_->swapBuffers(this);
+  }
+  // Paints the frame into the bound framebuffer, `pixels` in size.
+  void draw(QSize pixels, qreal ratio) {
+    QOpenGLPaintDevice device(pixels);
+    device.setDevicePixelRatio(ratio);
+    QPainter painter(&device);
+    renderer_.begin_frame(&painter, pixels.width(), pixels.height(), float(ratio));
+    rt_.paint(painter, float(ratio), &renderer_);
+    painter.end();
+    renderer_.end_frame();
+  }
+  Runtime::Impl& rt_;
+  std::unique_ptr<QOpenGLContext> context_;
+  GlPictureRenderer renderer_;
+  PictureStats warm_stats_;
+};
+
+// The GL start, on a thread of its own. The first context loads the GL driver, which with a
+// software rasteriser costs tens of milliseconds; once it is made (`made` is then called on the
+// receiver's thread), the interface thread makes the window's GL surface, as some platforms
+// need, and gives it to the thread, which draws a frame's kinds of painting into it (`warmed`
+// follows). The offscreen and minimal platforms always paint in software, and a context that
+// cannot be made, or made current on the surface, leaves the window in software.
 class GlCheck {
  public:
-  GlCheck() {
+  // Whether the platform may paint through GL at all.
+  static bool may_paint() {
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+  }
+  GlCheck(QObject* receiver, std::function<void()> made, std::function<void()> warmed) {
+    made_ = made_promise_.get_future();
+    std::future<GlSurface*> surface = surface_promise_.get_future();
     QThread* home = QThread::currentThread();
-    try {
-      context_ = std::async(std::launch::async, [home]() -> std::unique_ptr<QOpenGLContext> {
-        auto context = std::make_unique<QOpenGLContext>();
-        if (!context->create()) return nullptr;
+    auto work = [this, home, receiver, made = std::move(made), warmed = std::move(warmed),
+                 surface = std::move(surface)]() mutable {
+      auto context = make_context();
+      if (context) format_ = context->format();
+      made_promise_.set_value(context != nullptr);
+      QMetaObject::invokeMethod(receiver, made, Qt::QueuedConnection);
+      if (!context) return context;
+      GlSurface* on = surface.get();
+      if (on && context->makeCurrent(on)) {
+        on->warm();
+        context->doneCurrent();
         context->moveToThread(home);
-        return context;
-      });
+      } else {
+        context.reset();
+      }
+      QMetaObject::invokeMethod(receiver, warmed, Qt::QueuedConnection);
+      return context;
+    };
+    try {
+      context_ = std::async(std::launch::async, std::move(work));
     } catch (const std::system_error&) {
-      context_ = std::async(std::launch::deferred, [] {
-        auto context = std::make_unique<QOpenGLContext>();
-        return context->create() ? std::move(context) : nullptr;
-      });
+      made_promise_.set_value(false);  // without a thread the window stays in software
     }
   }
   GlCheck(const GlCheck&) = delete;
   GlCheck& operator=(const GlCheck&) = delete;
   ~GlCheck() {
+    give_surface(nullptr);
     if (context_.valid()) context_.wait();
   }
-  bool passed() {
-    if (!context_.valid()) return false;
-    const std::unique_ptr<QOpenGLContext> context = context_.get();
-    if (!context) return false;
-    QOffscreenSurface surface;
-    surface.setFormat(context->format());
-    surface.create();
-    if (!surface.isValid() || !context->makeCurrent(&surface)) return false;
-    context->doneCurrent();
-    return true;
+  // Whether the context was made; waits for the driver.
+  bool made() { return made_.valid() ? (made_ok_ = made_.get()) : made_ok_; }
+  // The window's surface, in the context's format, made on the interface thread and given to
+  // the thread to draw into; once.
+  void make_surface(Runtime::Impl& rt, QSize size) {
+    if (surface_ || !made()) return;
+    surface_ = std::make_unique<GlSurface>(rt, format_);
+    surface_->resize(size);
+    surface_->create();
+    give_surface(surface_.get());
+  }
+  // The surface with its context, once the thread has drawn into it; null when GL cannot be
+  // used. Waits for the thread.
+  std::unique_ptr<GlSurface> take() {
+    if (!surface_ || !context_.valid()) return nullptr;
+    std::unique_ptr<QOpenGLContext> context = context_.get();
+    if (!context) return nullptr;
+    surface_->set_context(std::move(context));
+    return std::move(surface_);
   }
 
  private:
+  static std::unique_ptr<QOpenGLContext> make_context() {
+    auto context = std::make_unique<QOpenGLContext>();
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setDepthBufferSize(std::max(format.depthBufferSize(), 24));
+    format.setStencilBufferSize(std::max(format.stencilBufferSize(), 8));
+    context->setFormat(format);
+    if (!context->create()) return nullptr;
+    return context;
+  }
+  void give_surface(GlSurface* surface) {
+    if (surface_given_) return;
+    surface_given_ = true;
+    surface_promise_.set_value(surface);
+  }
+  std::promise<bool> made_promise_;
+  std::future<bool> made_;
+  bool made_ok_ = false;
+  QSurfaceFormat format_;  // written by the thread before `made_` is set
+  std::promise<GlSurface*> surface_promise_;
+  bool surface_given_ = false;
+  std::unique_ptr<GlSurface> surface_;  // outlives the thread's use of it
   std::future<std::unique_ptr<QOpenGLContext>> context_;
 };
+
+// The host of a window that paints through OpenGL once the driver has loaded. Until then, and
+// always when GL cannot be used, it paints in software as the software host does: the first
+// frame does not wait for the driver, nor for the GL paint engine's shader compiling. Once the GL
+// surface is put over it, every frame is drawn there; the host itself shows only the background
+// where the surface has not yet followed a resize.
+class GlHost final : public HostOf<QWidget> {
+ public:
+  using HostOf::HostOf;
+  bool through_gl() const { return surface_ != nullptr; }
+  void attach(std::unique_ptr<GlSurface> surface_made) {
+    if (surface_) return;
+    GlSurface* surface = surface_made.release();
+    container_ = QWidget::createWindowContainer(surface, this);
+    container_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    container_->setFocusPolicy(Qt::NoFocus);
+    container_->setGeometry(rect());
+    container_->show();
+    surface_ = surface;
+  }
+  void request() { surface_->requestUpdate(); }
+  QImage grab_frame() { return surface_->grab_frame(size(), devicePixelRatioF()); }
+  PictureStats stats() const { return surface_ ? surface_->stats() : PictureStats{}; }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter painter(this);
+    if (surface_) {
+      painter.fillRect(e->rect(), to_qcolor(rt_.theme.palette.background));
+      return;
+    }
+    rt_.paint_damage(painter, e->region());
+    if (windowHandle() && windowHandle()->isExposed()) rt_.software_frame_shown();
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    if (container_) container_->setGeometry(QRect(QPoint(), e->size()));
+    HostOf::resizeEvent(e);
+  }
+  // A frame painted before the window was exposed is only flushed to it once exposed.
+  void showEvent(QShowEvent* e) override {
+    if (QWindow* w = windowHandle(); w && !watching_) {
+      w->installEventFilter(this);
+      watching_ = true;
+    }
+    HostOf::showEvent(e);
+  }
+  bool eventFilter(QObject* target, QEvent* e) override {
+    if (e->type() == QEvent::Expose && target == windowHandle() && windowHandle()->isExposed() &&
+        rt_.frames > 0 && !surface_)
+      rt_.software_frame_shown();
+    return HostOf::eventFilter(target, e);
+  }
+
+ private:
+  bool watching_ = false;
+  GlSurface* surface_ = nullptr;  // owned by the container
+  QWidget* container_ = nullptr;  // a child of this host
+};
+
+}  // namespace
+
+void Runtime::Impl::start_gl() {
+  if (!gl || gl_started) return;
+  gl_started = true;
+  gl_check = std::make_unique<GlCheck>(
+      receiver.get(), [this] { gl_made(); }, [this] { gl_warmed(); });
+}
+
+void Runtime::Impl::gl_made() {
+  if (gl_check) gl_check->make_surface(*this, host->size());
+}
+
+void Runtime::Impl::gl_warmed() {
+  if (!gl_check) return;
+  gl_ready = gl_check->take();
+  gl_check.reset();
+  if (gl_ready && software_shown) attach_gl();
+}
+
+bool Runtime::Impl::settle_gl() {
+  if (!gl) return false;
+  start_gl();
+  gl_made();
+  gl_warmed();
+  return gl->through_gl() || gl_ready;
+}
+
+void Runtime::Impl::attach_gl() {
+  if (gl && gl_ready) gl->attach(std::move(gl_ready));
+}
+
+// Once the first frame in software has reached the window, the GL driver is loaded, on a thread:
+// loading it earlier would slow the start (the loader's and the address space's locks are held
+// for most of it). Until it has loaded and drawn into the GL surface, frames are painted in
+// software; then the surface is put over the window and draws every frame after.
+void Runtime::Impl::software_frame_shown() {
+  software_shown = true;
+  if (gl_attach_queued || (gl_started && !gl_ready)) return;  // loading, or GL cannot be used
+  gl_attach_queued = true;
+  // After the frame is flushed to the window.
+  QMetaObject::invokeMethod(
+      receiver.get(),
+      [this] {
+        gl_attach_queued = false;
+        start_gl();
+        attach_gl();
+      },
+      Qt::QueuedConnection);
+}
+
+namespace {
 
 // Finds and loads the face the first view's text is measured in, as laying out a line does: the
 // font database is read and the family matched once, here.
@@ -740,8 +945,8 @@ void Runtime::Impl::paint(QPainter& painter, float device_ratio, PictureRenderer
 // its drawing compared with the frame painted when the events of this turn are handled.
 void Runtime::Impl::request_frame() {
   if (closed) return;
-  if (gl) {
-    host->update();
+  if (gl && gl->through_gl()) {
+    gl->request();
     return;
   }
   if (frame_queued) return;
@@ -782,8 +987,6 @@ Runtime::Runtime(Settings settings, Hooks hooks)
 Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& ready)
     : impl_(std::make_unique<Impl>(std::move(settings), std::move(hooks))) {
   Impl& rt = *impl_;
-  std::optional<GlCheck> gl_check;
-  if (rt.settings.renderer == Renderer::Automatic) gl_check.emplace();
   for (const auto& f : rt.settings.font_files)
     if (!load_font(f)) qWarning("toolkit: the font %s could not be loaded", f.c_str());
   for (auto& bytes : rt.settings.font_data)
@@ -795,9 +998,9 @@ Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& re
   if (ready) warm_default_font(rt.settings.default_font, rt.settings.default_text_size);
   rt.mailbox->receiver = rt.receiver.get();
   rt.mailbox->drain = [&rt] { rt.drain(); };
-  // The application, booting meanwhile, is waited for before the GL check.
+  // The application, booting meanwhile, is waited for.
   if (ready) ready();
-  if (gl_check && gl_check->passed()) {
+  if (rt.settings.renderer == Renderer::Automatic && GlCheck::may_paint()) {
     auto gl = std::make_unique<GlHost>(rt);
     rt.gl = gl.get();
     rt.host = std::move(gl);
@@ -1066,7 +1269,10 @@ void Runtime::inject(const Event& event) {
 
 Picture Runtime::grab() {
   impl_->ensure_view();
-  if (impl_->gl) return picture_of(impl_->gl->grab_frame());
+  if (impl_->settle_gl()) {
+    impl_->attach_gl();
+    return picture_of(impl_->gl->grab_frame());
+  }
   // A whole frame, painted elsewhere than the window: what the window shows is left as it is.
   impl_->grabbing = true;
   Picture picture = picture_of(impl_->host->grab().toImage());
@@ -1080,7 +1286,7 @@ void Runtime::repaint_all() {
 }
 
 bool Runtime::uses_gpu() const {
-  return impl_->gl != nullptr;
+  return impl_->settle_gl();
 }
 PictureStats Runtime::picture_stats() const {
   return impl_->gl ? impl_->gl->stats() : PictureStats{};

@@ -132,7 +132,8 @@ class Runtime {
   UserInterface& ui();
   bool is_closed() const;
   std::size_t frames_drawn() const;
-  // True when the window paints through OpenGL; chosen once, when it is made.
+  // True when the window paints through OpenGL, or will once its first frame is on screen; the
+  // first call waits for the GL start (the driver loaded on a thread) if it has not finished.
   bool uses_gpu() const;
   // The texture uploads of the OpenGL host; zero for the software host.
   PictureStats picture_stats() const;
