@@ -93,11 +93,9 @@ int first_frame(int argc, char** argv) {
   // The window's settings and then the boot meanwhile, as run_window has them.
   auto settings_made = vorlan::window_settings_meanwhile(startup);
   QApplication qt(argc, argv);
-  auto booting =
-      std::async(std::launch::async, [startup = std::move(startup), system_fonts]() mutable {
-        system_fonts.wait();
-        return vorlan::App::boot(std::move(startup));
-      });
+  auto booting = std::async(std::launch::async, [startup = std::move(startup)]() mutable {
+    return vorlan::App::boot(std::move(startup));
+  });
   toolkit::Settings settings = settings_made.get();
   system_fonts.wait();
   settings.renderer =

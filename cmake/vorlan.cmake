@@ -100,7 +100,7 @@ endfunction()
 # from the first few. libm keeps its place before libc, as without this list, so that a function
 # both define binds as before.
 set(VORLAN_FIRST_SEARCHED
-  Qt6Core Qt6Gui stdc++ m c sqlite3 glib-2.0 spdlog icuuc dbus-1 harfbuzz Qt6DBus gobject-2.0 X11
+  Qt6Core Qt6Gui stdc++ m c glib-2.0 spdlog icuuc dbus-1 harfbuzz Qt6DBus gobject-2.0 X11
   mount systemd png16 freetype Qt6OpenGL pango-1.0 fontconfig Qt6Widgets cairo)
 # The runtime files of those that no -dev package of the build's names for the linker.
 set(VORLAN_FIRST_SEARCHED_RUNTIME dbus-1 libdbus-1.so.3 systemd libsystemd.so.0)

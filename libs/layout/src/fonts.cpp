@@ -1,5 +1,6 @@
 #include <vorlan_layout/fonts.hpp>
 #include <vorlan_layout/script_fonts.hpp>
+#include <vorlan_layout/system_fonts.hpp>
 
 #include <vorlan_core/text.hpp>
 #include <vorlan_core/utf8.hpp>
@@ -180,8 +181,10 @@ bool add_file(FontContext& out, const fs::path& path, FT_Library library) {
   return true;
 }
 
-// The font map reads the configuration's fonts once, so it is made last.
+// The font map reads the configuration's fonts once, so it is made last. Pango reads the system's
+// configuration the first time a font map is made: it is read once, here, before that.
 void add_font_map(FontContext& out) {
+  read_system_configuration();
   PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
   pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), out.config.get());
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72.0);

@@ -5,7 +5,10 @@
 namespace vorlan_layout::fonts {
 
 void read_system_configuration() {
-  (void)FcInit();
+  // The first caller reads it; a caller meanwhile waits for that one to finish rather than read
+  // it beside it.
+  static const bool read = FcInit() != FcFalse;
+  (void)read;
 }
 
 }  // namespace vorlan_layout::fonts

@@ -9,6 +9,8 @@
 #include "cairo_detail.hpp"
 
 #include <cairo.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -222,6 +224,23 @@ void draw_rows(PageRenderer& r, const Document& document, std::uint64_t page,
   end_call(r.resources);
 }
 
+// Has the system map a new buffer's pages in one call, rather than one fault at a time as it is
+// first written: a page's image is some 850 pages of memory, and taking their faults one by one
+// costs more than drawing the page. Only a hint: a system that does not know the call faults them
+// in as before.
+void map_in(void* data, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  if (bytes == 0 || page == 0) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(data) & ~(page - 1);
+  const auto end = reinterpret_cast<std::uintptr_t>(data) + bytes;
+  (void)::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 }  // namespace
 
 std::uint16_t worker_threads(unsigned processors) {
@@ -262,7 +281,10 @@ PageImage PageRenderer::render_rows(const Document& document, std::uint64_t page
       std::min<std::uint64_t>(height, std::max<std::uint64_t>(1, kMaxBandPixels / image.width)));
   image.height = height;
   try {
-    image.argb.resize(std::size_t{image.width} * image.height * 4);
+    const std::size_t bytes = std::size_t{image.width} * image.height * 4;
+    image.argb.reserve(bytes);
+    map_in(image.argb.data(), bytes);
+    image.argb.resize(bytes);
   } catch (const std::bad_alloc&) {
     // Better one row of paper than no picture at all.
     image.height = 1;

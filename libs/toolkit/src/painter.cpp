@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -51,60 +52,43 @@ QPainterPath rounded(QRectF r, Radius rad) {
   return p;
 }
 
-// Draws `image` at device pixel (x, y), its `source` part only, under the painter's clip: as a
-// plain blend, a rectangle of the clip at a time, since Qt blends an image through a clip of
-// many rectangles by sampling it, spread over its thread pool.
-void blend_at(QPainter& painter, int x, int y, const QImage& image, QRect source) {
-  if (source.isEmpty()) return;
-  const QPoint to(x + source.x(), y + source.y());
-  const QRegion clip = painter.hasClipping() ? painter.clipRegion() : QRegion();
-  if (clip.rectCount() <= 1) {
-    painter.drawImage(to, image, source);
-    return;
-  }
-  const QRect target(to, source.size());
-  for (const QRect& part : clip) {
-    const QRect piece = part.intersected(target);
-    if (piece.isEmpty()) continue;
-    painter.save();
-    painter.setClipRect(piece);
-    painter.drawImage(piece.topLeft(), image, piece.translated(-to + source.topLeft()));
-    painter.restore();
-  }
-}
-
-// Draws a blurred shadow image over the logical rectangle `at`, but for the part of `hidden`
-// (logical; empty for none) that a fill drawn next covers. At the device's own scale the image
-// is blended pixel for pixel at the nearest device pixel; at any other it is scaled.
-void draw_shadow(QPainter& painter, const QImage& image, QRectF at, QRectF hidden) {
+// Draws a blurred shadow over the logical rectangle `at`, but for the part of `hidden` (logical;
+// empty for none) that a fill drawn next covers. At the device's own scale it is blended pixel for
+// pixel at the nearest device pixel, from its parts; at any other its whole image is scaled.
+void draw_shadow(QPainter& painter, const detail::ShadowParts& parts, std::optional<QImage>& whole,
+                 QRectF at, QRectF hidden) {
   const QTransform to_device = painter.deviceTransform();
   const QRectF device = to_device.mapRect(at);
   if (!to_device.isInvertible() || to_device.isRotating() ||
-      std::abs(device.width() - image.width()) > 0.5 ||
-      std::abs(device.height() - image.height()) > 0.5) {
-    painter.drawImage(at, image);
+      std::abs(device.width() - parts.width) > 0.5 ||
+      std::abs(device.height() - parts.height) > 0.5) {
+    if (!whole) whole = detail::whole_shadow(parts);
+    painter.drawImage(at, *whole);
     return;
   }
   const int x = int(std::lround(device.x())), y = int(std::lround(device.y()));
+  const QRect image(0, 0, parts.width, parts.height);
   QRect inner;
   if (!hidden.isEmpty()) {
     const QRectF h = to_device.mapRect(hidden);
     const int x0 = int(std::ceil(h.left())) - x, y0 = int(std::ceil(h.top())) - y;
     const int x1 = int(std::floor(h.right())) - x, y1 = int(std::floor(h.bottom())) - y;
-    inner = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)).intersected(image.rect());
+    inner = QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)).intersected(image);
   }
   painter.save();
   painter.setWorldTransform(to_device.inverted() * painter.worldTransform());
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  const int w = image.width(), h = image.height();
+  const int w = parts.width, h = parts.height;
   if (inner.isEmpty()) {
-    blend_at(painter, x, y, image, image.rect());
+    detail::blend_shadow(painter, x, y, parts, image);
   } else {
-    blend_at(painter, x, y, image, QRect(0, 0, w, inner.top()));
-    blend_at(painter, x, y, image, QRect(0, inner.bottom() + 1, w, h - inner.bottom() - 1));
-    blend_at(painter, x, y, image, QRect(0, inner.top(), inner.left(), inner.height()));
-    blend_at(painter, x, y, image,
-             QRect(inner.right() + 1, inner.top(), w - inner.right() - 1, inner.height()));
+    detail::blend_shadow(painter, x, y, parts, QRect(0, 0, w, inner.top()));
+    detail::blend_shadow(painter, x, y, parts,
+                         QRect(0, inner.bottom() + 1, w, h - inner.bottom() - 1));
+    detail::blend_shadow(painter, x, y, parts, QRect(0, inner.top(), inner.left(), inner.height()));
+    detail::blend_shadow(
+        painter, x, y, parts,
+        QRect(inner.right() + 1, inner.top(), w - inner.right() - 1, inner.height()));
   }
   painter.restore();
 }
@@ -132,19 +116,28 @@ void blur_alpha(QImage& img, int radius) {
     for (int x = 0; x < w; ++x) a[std::size_t(y) * w + x] = qAlpha(line[x]);
   }
   const int r = std::max(1, radius / 3);
+  // Every value is an alpha, and so every window's sum at most 255 times its width: each mean is
+  // read from a table rather than divided for.
+  const int width = 2 * r + 1;
+  std::vector<int> mean(std::size_t(255 * width + 1));
+  for (std::size_t sum = 0; sum < mean.size(); ++sum) mean[sum] = int(sum) / width;
+  // One box blur of `n` values `stride` apart, from `src` into `dst`: the running sum of the
+  // window around each value, the ends repeated.
+  const auto run = [r, &mean](const int* src, int* dst, int n, std::size_t stride) {
+    const auto at = [&](int i) { return src[std::size_t(i) * stride]; };
+    int sum = 0;
+    for (int i = -r; i <= r; ++i) sum += at(std::clamp(i, 0, n - 1));
+    for (int i = 0; i < n; ++i) {
+      dst[std::size_t(i) * stride] = mean[std::size_t(sum)];
+      sum += at(std::min(i + r + 1, n - 1)) - at(std::max(i - r, 0));
+    }
+  };
   auto pass = [&](std::vector<int>& src, std::vector<int>& dst, bool horizontal) {
-    const int n = horizontal ? w : h, m = horizontal ? h : w;
-    for (int j = 0; j < m; ++j) {
-      auto at = [&](int i) -> int& {
-        return horizontal ? src[std::size_t(j) * w + i] : src[std::size_t(i) * w + j];
-      };
-      long sum = 0;
-      for (int i = -r; i <= r; ++i) sum += at(std::clamp(i, 0, n - 1));
-      for (int i = 0; i < n; ++i) {
-        (horizontal ? dst[std::size_t(j) * w + i] : dst[std::size_t(i) * w + j]) =
-            int(sum / (2 * r + 1));
-        sum += at(std::min(i + r + 1, n - 1)) - at(std::max(i - r, 0));
-      }
+    if (horizontal) {
+      for (int j = 0; j < h; ++j)
+        run(src.data() + std::size_t(j) * w, dst.data() + std::size_t(j) * w, w, 1);
+    } else {
+      for (int j = 0; j < w; ++j) run(src.data() + j, dst.data() + j, h, std::size_t(w));
     }
   };
   for (int k = 0; k < 3; ++k) {
@@ -182,40 +175,106 @@ QImage blurred_box(int w, int h, Radius rad, int blur, QColor colour) {
   return img;
 }
 
-// Along a straight side every row (or column) of the
-// blurred image is the same, so a box long on a side has its shadow blurred once at a length that
-// keeps the corners and that reach whole, and its middle row or column repeated to the full
-// length, on each long side on its own: pixel for pixel what blurring the whole image gives,
-// without its passes over a page of pixels (or a bar's).
-QImage shadow_image(int w, int h, Radius rad, int blur, QColor colour) {
+int ShadowParts::from(int i, bool along_width) const {
+  const bool long_side = along_width ? wide : tall;
+  if (!long_side) return i;
+  const int n = along_width ? width : height;
+  const int small = along_width ? part.width() : part.height();
+  return i < edge ? i : i >= n - edge ? i - (n - small) : edge;
+}
+
+ShadowParts shadow_parts(int w, int h, Radius rad, int blur, QColor colour) {
   const int margin = blur + 1;
   const int reach = 3 * std::max(1, blur / 3);  // how far the three box blurs spread a pixel
   const float corner =
       std::max({rad.top_left, rad.top_right, rad.bottom_right, rad.bottom_left, 0.0f});
+  ShadowParts out;
   // Columns [0, edge) hold the corner, its antialiased rim and the blur's reach beyond it.
-  const int edge = margin + int(std::ceil(corner)) + reach + 2;
-  const int small = 2 * edge + 1;
-  const int full_w = w + 2 * margin, full_h = h + 2 * margin;
-  const bool wide = full_w > 2 * small, tall = full_h > 2 * small;
-  if (!wide && !tall) return blurred_box(w, h, rad, blur, colour);
-  const int part_w = wide ? small : full_w, part_h = tall ? small : full_h;
-  const QImage part = blurred_box(part_w - 2 * margin, part_h - 2 * margin, rad, blur, colour);
-  QImage img(full_w, full_h, QImage::Format_ARGB32_Premultiplied);
-  const auto from = [edge, small](int i, int n) {
-    return i < edge ? i : i >= n - edge ? i - (n - small) : edge;
-  };
-  for (int y = 0; y < full_h; ++y) {
-    const auto* in = reinterpret_cast<const QRgb*>(part.constScanLine(tall ? from(y, full_h) : y));
+  out.edge = margin + int(std::ceil(corner)) + reach + 2;
+  const int small = 2 * out.edge + 1;
+  out.width = w + 2 * margin;
+  out.height = h + 2 * margin;
+  out.wide = out.width > 2 * small;
+  out.tall = out.height > 2 * small;
+  const int part_w = out.wide ? small : out.width, part_h = out.tall ? small : out.height;
+  out.part = blurred_box(part_w - 2 * margin, part_h - 2 * margin, rad, blur, colour);
+  return out;
+}
+
+QImage whole_shadow(const ShadowParts& parts) {
+  if (!parts.wide && !parts.tall) return parts.part;
+  QImage img(parts.width, parts.height, QImage::Format_ARGB32_Premultiplied);
+  const int edge = parts.edge, small = parts.part.width(), w = parts.width;
+  for (int y = 0; y < parts.height; ++y) {
+    const auto* in = reinterpret_cast<const QRgb*>(parts.part.constScanLine(parts.from(y, false)));
     auto* out = reinterpret_cast<QRgb*>(img.scanLine(y));
-    if (!wide) {
-      std::copy(in, in + full_w, out);
+    if (!parts.wide) {
+      std::copy(in, in + w, out);
       continue;
     }
     std::copy(in, in + edge, out);
-    std::fill(out + edge, out + full_w - edge, in[edge]);
-    std::copy(in + edge + 1, in + small, out + full_w - edge);
+    std::fill(out + edge, out + w - edge, in[edge]);
+    std::copy(in + edge + 1, in + small, out + w - edge);
   }
   return img;
+}
+
+QImage shadow_image(int w, int h, Radius rad, int blur, QColor colour) {
+  return whole_shadow(shadow_parts(w, h, rad, blur, colour));
+}
+
+void blend_shadow(QPainter& painter, int x, int y, const ShadowParts& parts, QRect source) {
+  source &= QRect(0, 0, parts.width, parts.height);
+  if (source.isEmpty()) return;
+  // The runs of a side: the part's own pixels before and after a repeated middle.
+  struct Run {
+    int start, end;  // in the whole image
+    bool repeated;
+  };
+  const auto runs = [&parts](bool along_width) {
+    const int n = along_width ? parts.width : parts.height;
+    std::vector<Run> out;
+    if (!(along_width ? parts.wide : parts.tall)) {
+      out.push_back({0, n, false});
+    } else {
+      out.push_back({0, parts.edge, false});
+      out.push_back({parts.edge, n - parts.edge, true});
+      out.push_back({n - parts.edge, n, false});
+    }
+    return out;
+  };
+  const auto columns = runs(true), rows = runs(false);
+  const auto draw = [&](QRect wanted) {
+    for (const Run& row : rows) {
+      const int y0 = std::max(row.start, wanted.top()), y1 = std::min(row.end, wanted.bottom() + 1);
+      if (y0 >= y1) continue;
+      for (const Run& column : columns) {
+        const int x0 = std::max(column.start, wanted.left());
+        const int x1 = std::min(column.end, wanted.right() + 1);
+        if (x0 >= x1) continue;
+        const QRect from(parts.from(x0, true), parts.from(y0, false), column.repeated ? 1 : x1 - x0,
+                         row.repeated ? 1 : y1 - y0);
+        const QRect to(x + x0, y + y0, x1 - x0, y1 - y0);
+        if (from.size() == to.size())
+          painter.drawImage(to.topLeft(), parts.part, from);
+        else
+          painter.drawImage(QRectF(to), parts.part, QRectF(from));  // one pixel stretched
+      }
+    }
+  };
+  // A plain blend, a rectangle of the clip at a time, since Qt blends an image through a clip of
+  // many rectangles by sampling it, spread over its thread pool.
+  const QRegion clip = painter.hasClipping() ? painter.clipRegion() : QRegion();
+  if (clip.rectCount() <= 1) return draw(source);
+  const QRect target = source.translated(x, y);
+  for (const QRect& piece : clip) {
+    const QRect reached = piece.intersected(target);
+    if (reached.isEmpty()) continue;
+    painter.save();
+    painter.setClipRect(reached);
+    draw(reached.translated(-x, -y));
+    painter.restore();
+  }
 }
 
 }  // namespace detail
@@ -224,7 +283,11 @@ struct DrawCaches::Impl {
   // Size, corner radii and blur in device pixels, then the colour: a shadow is blurred and
   // tinted once, not on every frame.
   using ShadowKey = std::tuple<int, int, int, int, int, int, int, QRgb>;
-  std::map<ShadowKey, QImage> shadows;
+  struct Shadow {
+    detail::ShadowParts parts;
+    std::optional<QImage> whole;  // made only for a painter not at the device's scale
+  };
+  std::map<ShadowKey, Shadow> shadows;
   std::size_t shadow_bytes = 0;  // held by `shadows`, kept under kShadowBytes
   using IconKey = std::tuple<std::uint64_t, int, int, QRgb, bool>;
   std::map<IconKey, QImage> icons;
@@ -290,7 +353,8 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
                                           to_qcolor(shadow.color).rgba()};
     auto it = cache.find(key);
     if (it == cache.end()) {
-      // A page's shadow is a page-sized image: the cache is bounded by its bytes.
+      // A shadow drawn at another scale than the device's keeps its whole image, page-sized for a
+      // page: the cache is bounded by its bytes.
       constexpr std::size_t kShadowBytes = std::size_t(64) << 20;
       if (cache.size() > 512 || caches_.impl().shadow_bytes > kShadowBytes) {
         cache.clear();
@@ -298,15 +362,16 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
       }
       const Radius rad{border.radius.top_left * ratio, border.radius.top_right * ratio,
                        border.radius.bottom_right * ratio, border.radius.bottom_left * ratio};
-      QImage img =
-          detail::shadow_image(q(b.width), q(b.height), rad, q(blur), to_qcolor(shadow.color));
-      caches_.impl().shadow_bytes += std::size_t(img.sizeInBytes());
-      it = cache.emplace(key, std::move(img)).first;
+      DrawCaches::Impl::Shadow made{
+          detail::shadow_parts(q(b.width), q(b.height), rad, q(blur), to_qcolor(shadow.color)),
+          std::nullopt};
+      caches_.impl().shadow_bytes += std::size_t(made.parts.part.sizeInBytes());
+      it = cache.emplace(key, std::move(made)).first;
     }
-    const QImage& tinted = it->second;
+    DrawCaches::Impl::Shadow& tinted = it->second;
     const float margin = float(q(blur) + 1) / ratio;
     const QRectF at(b.x + shadow.offset.x - margin, b.y + shadow.offset.y - margin,
-                    tinted.width() / ratio, tinted.height() / ratio);
+                    float(tinted.parts.width) / ratio, float(tinted.parts.height) / ratio);
     // An opaque fill hides the shadow under the box, but for its rounded corners.
     QRectF hidden;
     if (const auto* c = background ? std::get_if<Color>(&*background) : nullptr; c && c->a >= 1) {
@@ -315,7 +380,10 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
                           1;
       hidden = r.adjusted(inset, inset, -inset, -inset);
     }
-    draw_shadow(painter_, tinted, at, hidden);
+    const bool had_whole = tinted.whole.has_value();
+    draw_shadow(painter_, tinted.parts, tinted.whole, at, hidden);
+    if (!had_whole && tinted.whole)
+      caches_.impl().shadow_bytes += std::size_t(tinted.whole->sizeInBytes());
   }
   const bool square = border.radius.top_left <= 0 && border.radius.top_right <= 0 &&
                       border.radius.bottom_right <= 0 && border.radius.bottom_left <= 0;

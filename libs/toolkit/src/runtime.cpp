@@ -993,9 +993,14 @@ Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& re
     if (!keep_font_data(std::move(bytes)))
       qWarning("toolkit: a font given as bytes could not be loaded");
   rt.settings.font_data.clear();
-  // While the application is made elsewhere, the default face is found and loaded: the first
-  // view's text is measured in it.
-  if (ready) warm_default_font(rt.settings.default_font, rt.settings.default_text_size);
+  // While the application is made elsewhere, the default face is found and loaded, and the faces
+  // of the first texts: the first view's text is measured in them.
+  if (ready) {
+    warm_default_font(rt.settings.default_font, rt.settings.default_text_size);
+    for (const TextSpec& spec : rt.settings.first_texts)
+      (void)Paragraph::shape(spec, rt.settings.default_font);
+    rt.settings.first_texts.clear();
+  }
   rt.mailbox->receiver = rt.receiver.get();
   rt.mailbox->drain = [&rt] { rt.drain(); };
   // The application, booting meanwhile, is waited for.

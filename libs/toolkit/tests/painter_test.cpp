@@ -13,6 +13,9 @@
 #include "support.hpp"
 
 namespace toolkit {
+
+QColor to_qcolor(Color c);  // painter.cpp
+
 namespace {
 
 Color pixel(const Picture& p, int x, int y) {
@@ -95,6 +98,59 @@ TEST(Painter, ALargeShadowIsTheWholeBlurByteForByte) {
     const QImage made = detail::shadow_image(c.w, c.h, c.radius, c.blur, colour);
     ASSERT_EQ(made.size(), whole.size());
     EXPECT_TRUE(made == whole);
+  }
+}
+
+// A shadow is drawn from its parts, never as its whole image: what lands is pixel for pixel the
+// whole image blended where it falls, with an opaque box over it or a see-through one, under a
+// clip of one rectangle or of several.
+TEST(Painter, AShadowDrawnFromItsPartsIsTheWholeImageBlended) {
+  testing::app();
+  const struct {
+    Rect box;
+    float radius, blur;
+    Vector offset;
+  } cases[] = {
+      {{40, 30, 816, 1056}, 0, 24, {0, 4}},  // a page: long on both sides
+      {{12, 50, 388, 44}, 10, 22, {0, 6}},   // long on one side only
+      {{30, 20, 48, 900}, 6, 14, {2, 0}},    // and on the other
+      {{20, 20, 30, 24}, 4, 3, {0, 1}},      // on neither
+  };
+  const QColor ground(200, 210, 220);
+  for (const auto& c : cases) {
+    for (const float fill_alpha : {1.0f, 0.4f}) {
+      for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << c.box.width << "x" << c.box.height << " fill alpha "
+                                          << fill_alpha << (clipped ? " clipped" : ""));
+        const Border border{Color::kTransparent, 0, c.radius};
+        const Shadow shadow{Color{0.1f, 0.05f, 0, 0.45f}, c.offset, c.blur};
+        const Background fill{Color{1, 1, 1, fill_alpha}};
+        const QSize size(int(c.box.x + c.box.width) + 80, int(c.box.y + c.box.height) + 80);
+        const QRegion clip = QRegion(0, 0, size.width() / 3, size.height()) +
+                             QRegion(size.width() / 2, size.height() / 4, size.width(), 40);
+        QImage drawn(size, QImage::Format_ARGB32_Premultiplied), wanted = drawn;
+        drawn.fill(ground);
+        wanted.fill(ground);
+        {
+          QPainter qp(&drawn);
+          if (clipped) qp.setClipRegion(clip);
+          DrawCaches caches;
+          Painter(qp, caches, 1).fill_quad(c.box, fill, border, shadow);
+        }
+        {
+          QPainter qp(&wanted);
+          if (clipped) qp.setClipRegion(clip);
+          const int margin = int(c.blur) + 1;
+          qp.drawImage(
+              QPoint(int(c.box.x + c.offset.x) - margin, int(c.box.y + c.offset.y) - margin),
+              detail::shadow_image(int(c.box.width), int(c.box.height), Radius(c.radius),
+                                   int(c.blur), to_qcolor(shadow.color)));
+          DrawCaches caches;
+          Painter(qp, caches, 1).fill_quad(c.box, fill, border);
+        }
+        EXPECT_TRUE(drawn == wanted);
+      }
+    }
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "app/app.hpp"
 #include "interface/theme/chrome_fonts.hpp"
+#include "interface/theme/first_texts.hpp"
 
 namespace vorlan {
 
@@ -36,8 +37,14 @@ toolkit::Settings window_settings(const std::optional<std::filesystem::path>& pr
   s.default_font = "Figtree";
   s.default_text_size = 16;
   std::optional<prefs::WindowSize> kept;
-  if (prefs_path) kept = prefs::load(*prefs_path).window;
+  i18n::UiLang language = i18n::from_system();
+  if (prefs_path) {
+    const prefs::Prefs loaded = prefs::load(*prefs_path, language);
+    kept = loaded.window;
+    language = loaded.ui;
+  }
   s.size = window_size_from(kept);
+  s.first_texts = ui::first_view_texts(language);
   s.min_size = toolkit::Size{880, 560};
   // The automation mode's screenshots keep the window's own size on any screen.
   s.fit_screen = std::getenv("VORLAN_QA") == nullptr;
@@ -76,7 +83,8 @@ std::shared_future<void> system_fonts_meanwhile() {
 
 int run_window(int argc, char** argv, AfterBoot after_boot) {
   // Begun first. The boot's first layout and the window's first text each read it when it is not
-  // there yet, and would read it again beside this thread: both wait for it instead.
+  // there yet, and would read it again beside this thread: both wait for it instead, the boot only
+  // once its page fonts are read (vorlan_layout::fonts::read_system_configuration).
   const auto system_fonts = system_fonts_meanwhile();
   set_up_logging();
   Startup startup = Startup::from_process(argc, argv);
@@ -91,8 +99,7 @@ int run_window(int argc, char** argv, AfterBoot after_boot) {
         system_fonts.wait();
         return made;
       },
-      [startup = std::move(startup), after_boot, system_fonts]() mutable {
-        system_fonts.wait();
+      [startup = std::move(startup), after_boot]() mutable {
         auto [app, task] = App::boot(std::move(startup));
         if (!after_boot) return std::pair{std::move(app), std::move(task)};
         Task then = after_boot(app);

@@ -103,6 +103,15 @@ void trim_rasters(std::vector<PageSlot>& slots, std::vector<std::size_t>& held,
   std::erase_if(held, [&](std::size_t i) { return !slots[i].raster; });
 }
 
+// The pages the viewport reaches, without the one below them that `visible_pages` adds.
+geo::Visible reached_pages(float scroll, float viewport_height, float pitch) {
+  auto visible = geo::visible_pages(scroll, viewport_height, pitch);
+  if (const float reach = (scroll + viewport_height - geo::kGap) / pitch; reach > 0)
+    visible.last = std::min(visible.last, std::size_t(std::min(std::ceil(reach), 1e9f)) - 1);
+  visible.last = std::max(visible.last, visible.first);
+  return visible;
+}
+
 // The pages in view of a script being imported (files/import.hpp), drawn whole at the zoom in
 // effect for its page size. A preview is shown for seconds, so only the pages in view and one
 // either side keep their rasters; the rest are drawn again when they return. A preview that
@@ -115,10 +124,7 @@ void render_preview(App& app, files::Import& import) {
   if (!app.page_renderer || slots.empty()) return;
   const float z = geo::shown_zoom(app.zoom, app.viewport_width, doc.page_width);
   const float pitch = geo::pitch(z, doc.page_height);
-  auto visible = geo::visible_pages(app.scroll_y, app.viewport_height, pitch);
-  if (const float reach = (app.scroll_y + app.viewport_height - geo::kGap) / pitch; reach > 0)
-    visible.last = std::min(visible.last, std::size_t(std::min(std::ceil(reach), 1e9f)) - 1);
-  visible.last = std::max(visible.last, visible.first);
+  const auto visible = reached_pages(app.scroll_y, app.viewport_height, pitch);
   const float scale = geo::render_scale(z, app.ui_scale, app.device_ratio);
   auto [width, height] = geo::raster_size(doc.page_width, doc.page_height, scale);
   width = std::min(width, vorlan_render::kMaxBandSide);
@@ -208,6 +214,13 @@ void App::render_visible() {
   const auto visible =
       geo::visible_pages(scroll_y, viewport_height, geo::pitch(z, document.page_height));
   pages::keep_lines_near(*this, visible.first, visible.last);
+  // Until the first slice of a long script's rest, which follows the window's first frame, only
+  // the pages the viewport reaches are drawn: the one below them, drawn ahead for typing, comes
+  // with that slice.
+  const bool first_frame = layout_rest && !layout_rest->steps;
+  const auto drawn =
+      first_frame ? reached_pages(scroll_y, viewport_height, geo::pitch(z, document.page_height))
+                  : visible;
   if (!page_renderer || page_slots.empty()) return;
   const float scale = geo::render_scale(z, ui_scale, device_ratio);
   auto [width, height] = geo::raster_size(document.page_width, document.page_height, scale);
@@ -217,7 +230,7 @@ void App::render_visible() {
 
   // Between an episode left and the next one laid out there are slots but no pages.
   const std::size_t count = std::min(page_slots.size(), document.pages.size());
-  for (std::size_t v = visible.first; v <= visible.last && v < count; ++v) {
+  for (std::size_t v = drawn.first; v <= drawn.last && v < count; ++v) {
     PageSlot& slot = page_slots[v];
     if (slot.raster && slot.raster->width == width && slot.raster->height == height) {
       // Each run of neighbouring dirty bands is drawn in one pass.

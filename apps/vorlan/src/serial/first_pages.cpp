@@ -106,9 +106,11 @@ std::size_t lay_out_rest(App& app, std::size_t blocks) {
     return 0;
   }
   if (!rest.steps) {
-    // Begun in a slice of its own: the script is copied for the steps.
+    // Begun in a slice of its own: the script is copied for the steps, and the page below those
+    // in view, which the first frame went without, is drawn.
     rest.steps = std::make_shared<typeset::LayoutInSteps>(*app.typesetter, app.editor.script);
     rest.revision = app.editor.revision;
+    app.render_visible();
     return std::min(blocks, kFirstBlocks);
   }
   if (!rest.steps->fits(*app.typesetter)) {

@@ -203,8 +203,14 @@ TEST(Boot, ALongNamedScriptShowsItsFirstPagesAndTheRestFollowsWhileIdle) {
   EXPECT_LT(app.typesetter->shaped_count, blocks / 2) << "only the first pages are shaped";
   EXPECT_TRUE(serial::lays_out_ahead(app)) << "the idle ticks are asked for";
   const std::size_t first_pages = app.document.pages.size();
+  // The first frame goes without the page below the one in view: the first slice draws it.
+  ASSERT_GE(app.page_slots.size(), 2u);
+  EXPECT_TRUE(app.page_slots[0].raster);
+  EXPECT_FALSE(app.page_slots[1].raster);
+  (void)app.update(Message::lay_out_ahead(app.document_count));
+  EXPECT_TRUE(app.page_slots[1].raster) << "drawn ahead for typing";
 
-  std::size_t ticks = 0;
+  std::size_t ticks = 1;
   for (; serial::rest_under_way(app) && ticks < 1000; ++ticks)
     (void)app.update(Message::lay_out_ahead(app.document_count));
   EXPECT_GT(ticks, 1u) << "made in slices";

@@ -44,6 +44,10 @@ struct Settings {
   // Fonts given as the bytes of their files (a font rewritten in memory), also
   // loaded before the first frame.
   std::vector<std::vector<std::uint8_t>> font_data;
+  // Texts in the faces and sizes the first view sets its text in, shaped while the application
+  // boots elsewhere: the faces they load (and the fallbacks their characters call for) are then
+  // ready when the view asks for them.
+  std::vector<TextSpec> first_texts;
   bool show_window = true;  // false keeps the window hidden (tests)
   // A shown window opens within its screen's area left free by panels and docks, centred there,
   // however large `size` and `min_size` ask for. Off: exactly `size` (fixed-size captures).
