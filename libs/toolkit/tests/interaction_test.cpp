@@ -550,6 +550,27 @@ TEST(Routing, AnEventPassesBySubtreesThatHearNoneOfIt) {
       std::any_cast<detail::ButtonState&>(const_cast<Tree&>(ui.tree()).children[4].state).pressed);
 }
 
+// A responsive node hears what the content it built hears, and a kept subtree what its content
+// hears: both are passed by while they show texts, and a key reaches a widget that acts on it as
+// soon as a layout builds it, before any rebuild.
+TEST(Routing, AResponsiveNodeHearsWhatItBuilt) {
+  testing::app();
+  UserInterface ui;
+  ui.resize({100, 100});
+  const auto texts = std::make_shared<const Element>(column({text("kept"), box(10, 10)}));
+  ui.rebuild(column({responsive([](Size s) {
+                       if (s.width > 150) return canvas(std::make_shared<KeyCounter>());
+                       return text("narrow");
+                     }),
+                     shared(texts)}));
+  EXPECT_EQ(ui.tree().children[0].hears, 0);
+  EXPECT_EQ(ui.tree().children[1].hears, 0);
+  ui.resize({200, 100});
+  EXPECT_EQ(ui.tree().hears, detail::kHearsAll);
+  ui.dispatch(event::KeyPressed{});
+  EXPECT_EQ(keys_counted(ui.tree().children[0].children[0]), 1);
+}
+
 }  // namespace
 }  // namespace toolkit
 
