@@ -339,11 +339,19 @@ LayoutNode kept_layout(const std::shared_ptr<const Element>& content, Tree& tree
     s.text = cx.text;
     ++s.layouts;
   }
-  // The node holding the content, as the last layout made it when the content's are the same.
-  LayoutNode holder;
-  holder.bounds = {0, 0, s.node.bounds.width, s.node.bounds.height};
-  holder.children.push_back(s.node);
-  return taken_again(holder, previous_node(cx));
+  // The node holding the content: the last layout's when its content's nodes are the same.
+  const Rect bounds{0, 0, s.node.bounds.width, s.node.bounds.height};
+  if (LayoutNode* previous = previous_node(cx);
+      previous && previous->children.size() == 1 && previous->bounds.size() == bounds.size() &&
+      previous->children[0].bounds == s.node.bounds && same_below(previous->children[0], s.node)) {
+    LayoutNode node = std::move(*previous);
+    node.bounds = bounds;
+    return node;
+  }
+  LayoutNode node;
+  node.bounds = bounds;
+  node.children.push_back(s.node);
+  return node;
 }
 
 }  // namespace
