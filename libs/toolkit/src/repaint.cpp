@@ -265,15 +265,33 @@ QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float
     r = r.intersected(whole);
     if (!r.isEmpty()) rects.push_back(r);
   };
-  // The earlier calls by identity, in order; each matched at most once.
+  // An address freed since may hold something else now.
+  const std::weak_ptr<const void> none;
+  const auto addressed = [&](const DrawOp& op) {
+    return op.alive.owner_before(none) || none.owner_before(op.alive);
+  };
+  // The calls both frames begin with, one for one: each is the first of its identity that no
+  // call before it took, as the search below would find it.
+  std::size_t same = 0;
+  for (; same < before.ops.size() && same < after.ops.size(); ++same) {
+    const DrawOp& old = before.ops[same];
+    const DrawOp& op = after.ops[same];
+    if (!op.identity || old.identity != op.identity || (addressed(op) && old.alive.expired()))
+      break;
+    if (op.kind == DrawOp::Kind::Picture && op.version != old.version)
+      add(changed_rows(op, old.version, ratio));
+  }
+  // The earlier calls after those by identity, in order; each matched at most once.
   std::unordered_multimap<std::uint64_t, std::size_t> earlier;
-  earlier.reserve(before.ops.size());
-  for (std::size_t i = before.ops.size(); i-- > 0;)
+  earlier.reserve(before.ops.size() - same);
+  for (std::size_t i = before.ops.size(); i-- > same;)
     if (before.ops[i].identity) earlier.emplace(*before.ops[i].identity, i);
   std::vector<bool> matched(before.ops.size(), false);
-  std::size_t last = 0;
-  bool any = false;
-  for (const DrawOp& op : after.ops) {
+  std::fill(matched.begin(), matched.begin() + std::ptrdiff_t(same), true);
+  std::size_t last = same > 0 ? same - 1 : 0;
+  bool any = same > 0;
+  for (std::size_t a = same; a < after.ops.size(); ++a) {
+    const DrawOp& op = after.ops[a];
     if (!op.identity) {
       add(op.window);
       continue;
@@ -284,10 +302,7 @@ QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float
     for (auto it = lo; it != hi; ++it)
       if (!matched[it->second] && (!found || it->second < *found)) found = it->second;
     const DrawOp* old = found ? &before.ops[*found] : nullptr;
-    // An address freed since may hold something else now.
-    const std::weak_ptr<const void> none;
-    const bool addressed = op.alive.owner_before(none) || none.owner_before(op.alive);
-    if (old && addressed && old->alive.expired()) old = nullptr;
+    if (old && addressed(op) && old->alive.expired()) old = nullptr;
     if (!old) {
       add(op.window);
       continue;
@@ -364,13 +379,17 @@ QRegion Repainter::damage_from_shown(const Frame& next) const {
 QRegion Repainter::prepare(UserInterface& ui, const Theme& theme, float scale, float ratio,
                            QSize size) {
   Frame next = frame(theme, scale, ratio, size);
-  QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
-  QPainter qp(&nowhere);
-  Painter p(qp, ui.caches(), ratio * scale);
+  // As many calls and elements as the last frame's, most often.
+  if (shown_) next.list.ops.reserve(shown_->list.ops.size() + 16);
   detail::Reach reach;
+  reach.rects.reserve(elements_ + 16);
+  reach.sizes.reserve(elements_ + 16);
+  QPainter qp(&nowhere_);
+  Painter p(qp, ui.caches(), ratio * scale);
   detail::start_recording(ui.caches(), &next.list, nullptr);
   ui.draw_reaching(p, theme, &reach, nullptr, nullptr);
   detail::start_recording(ui.caches(), nullptr, nullptr);
+  elements_ = reach.rects.size();
   QRegion damage = damage_from_shown(next);
   prepared_ = Prepared{std::move(next), std::move(reach), damage, ui.changes(), theme};
   return damage;

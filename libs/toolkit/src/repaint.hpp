@@ -2,6 +2,7 @@
 // Frames drawn into a target that keeps its pixels: the draw calls of a frame are noted, the
 // window rectangles where they differ from the last frame painted make the damage, and only the
 // calls that reach the damage are drawn, clipped to it.
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QTransform>
@@ -174,6 +175,9 @@ class Repainter {
   QRegion damage_from_shown(const Frame& next) const;
   std::optional<Frame> shown_;
   std::optional<Prepared> prepared_;
+  std::size_t elements_ = 0;  // drawn in the last frame recorded
+  // What a recording paints into, nothing being drawn: kept with its paint engine.
+  QImage nowhere_{1, 1, QImage::Format_ARGB32_Premultiplied};
 };
 
 }  // namespace toolkit

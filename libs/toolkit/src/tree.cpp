@@ -24,8 +24,7 @@ std::uint8_t own_hearing(const Element& e, const Tree& tree) {
       Overloaded{
           [](const CanvasData&) { return kHearsAll; },
           [](const CustomData& c) {
-            return c.widget && typeid(*c.widget) == typeid(MemoWidget) ? std::uint8_t(0)
-                                                                       : kHearsAll;
+            return dynamic_cast<const QuietWidget*>(c.widget.get()) ? std::uint8_t(0) : kHearsAll;
           },
           // What it shows is known once it is built; until then, everything.
           [&](const ResponsiveData&) {

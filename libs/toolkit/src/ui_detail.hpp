@@ -60,7 +60,7 @@ struct LayoutContext {
 };
 
 // What a subtree's widgets may act on besides pointer events (Tree::hears). Canvases, custom
-// widgets but memos, and responsive nodes (whose content is reconciled while laid out) hear
+// widgets but quiet ones (memos among them), and responsive nodes not yet built hear
 // everything; mouse areas and scrollables that report their offset hear the hover refresh; the
 // rest of the kinds act on pointer events alone.
 inline constexpr std::uint8_t kHearsOther = 1;  // keys, frames, the window, the input method
