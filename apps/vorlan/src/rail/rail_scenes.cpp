@@ -399,9 +399,23 @@ Element scene_list(const App& app, const RailFrame& f) {
   std::vector<RailData::BuiltRow> last = std::move(f.data->built_rows), built;
   const std::uint64_t frame_inputs = scene_list_inputs(app, f);
   std::size_t old = 0;
-  std::vector<Element> column = toolkit::virtual_rows(
-      toolkit::rows_within_tops(rows.tops, offset - kRowsBeyond, offset + visible + kRowsBeyond),
-      [&](std::size_t i, std::vector<Element>& out) {
+  const toolkit::RowWindow window =
+      toolkit::rows_within_tops(rows.tops, offset - kRowsBeyond, offset + visible + kRowsBeyond);
+  // Everything the list shows: the rows' window, the lit slot and each row, by its address (the
+  // last list holds its rows, so a row built since has an address of its own).
+  toolkit::MemoKey shows;
+  shows.add(std::uint64_t(window.first))
+      .add(std::uint64_t(window.end))
+      .add(window.before)
+      .add(window.after)
+      .add(std::uint64_t(slot))
+      .add(std::uint64_t(f.scenes.size()));
+  const auto show = [&](std::vector<Element>& out, std::shared_ptr<const Element> row) {
+    shows.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(row.get())));
+    out.push_back(toolkit::shared(std::move(row)));
+  };
+  std::vector<Element> column =
+      toolkit::virtual_rows(window, [&](std::size_t i, std::vector<Element>& out) {
         const float height = i < heights.size() ? heights[i] : rail::kUnknownRow;
         const auto& block = blocks[f.scenes[i].index];
         RowState r{.index = i,
@@ -425,7 +439,7 @@ Element scene_list(const App& app, const RailFrame& f) {
         const bool kept = old < last.size() && last[old].scene == i;
         // Made from the same as in the last frame: the same row, its texts not worked out again.
         if (kept && last[old].inputs == inputs) {
-          out.push_back(toolkit::shared(last[old].element));
+          show(out, last[old].element);
           built.push_back(std::move(last[old++]));
           return;
         }
@@ -436,31 +450,38 @@ Element scene_list(const App& app, const RailFrame& f) {
         // script seldom changes a row, and building one costs many times copying it.
         const std::uint64_t whole = toolkit::MemoKey{key}.add(rail_drag_on(app)).value;
         if (kept && last[old].key == whole) {
-          out.push_back(toolkit::shared(last[old].element));
+          show(out, last[old].element);
           built.push_back(std::move(last[old++]));
           built.back().inputs = inputs;
           return;
         }
         auto row = std::make_shared<const Element>(
             scene_row(app, f, r, base, t, label, being_read, page, key));
-        out.push_back(toolkit::shared(row));
+        show(out, row);
         built.push_back({i, whole, std::move(row), inputs});
       });
   f.data->built_rows = std::move(built);
-  column.push_back(drop_slot(slot == f.scenes.size()));
-  Element list = toolkit::mouse_area(
-      toolkit::container(toolkit::column(std::move(column), {.width = Fill}),
-                         {.padding = {0, 8, 0, 8}, .width = Fill}),
-      {.on_exit = std::any(Message::drag_leave()),
-       .on_move = [](toolkit::Point at) { return std::any(Message::rail_drag(at)); }});
-  return toolkit::scrollable(std::move(list), {.id = std::string(rail::kSceneList),
-                                               .scrollbar = {6, 3, 6},
-                                               .on_scroll =
-                                                   [](const toolkit::Viewport& v) {
-                                                     return std::any(Message::contents_scrolled(v));
-                                                   },
-                                               .height = Fill,
-                                               .style = theme::scrollbar});
+  // The same list as the last frame's while it shows the same: kept, it is laid out and drawn
+  // again only when something in it changes.
+  auto& list = f.data->list;
+  if (!list || list->key != shows.value) {
+    column.push_back(drop_slot(slot == f.scenes.size()));
+    list = RailData::KeptElement{
+        shows.value,
+        std::make_shared<const Element>(toolkit::mouse_area(
+            toolkit::container(toolkit::column(std::move(column), {.width = Fill}),
+                               {.padding = {0, 8, 0, 8}, .width = Fill}),
+            {.on_exit = std::any(Message::drag_leave()),
+             .on_move = [](toolkit::Point at) { return std::any(Message::rail_drag(at)); }}))};
+  }
+  return toolkit::scrollable(
+      toolkit::shared(list->element),
+      {.id = std::string(rail::kSceneList),
+       .scrollbar = {6, 3, 6},
+       .on_scroll =
+           [](const toolkit::Viewport& v) { return std::any(Message::contents_scrolled(v)); },
+       .height = Fill,
+       .style = theme::scrollbar});
 }
 
 }  // namespace vorlan::view

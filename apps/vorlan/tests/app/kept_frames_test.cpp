@@ -1,15 +1,18 @@
 // The shown window, painted only where each frame changed, with its kept parts (the top bar, the
-// rail's head, navigation, tabs, rows and progress, the format bar) laid out and drawn from what
-// earlier frames kept: after every key, click and message through the runtime it shows what a
-// whole frame of the same state shows, and what it shows follows the state.
+// rail's head, navigation, tabs, scene list, rows and progress, the format bar) laid out and
+// drawn from what earlier frames kept: after every key, click and message through the runtime it
+// shows what a whole frame of the same state shows, and what it shows follows the state.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -92,13 +95,17 @@ class ShownWindow {
     ui.report_draws(false);
     EXPECT_EQ(shown.size(), whole.size());
     EXPECT_TRUE(shown == whole) << "the window differs from a whole frame";
+    shown_ = shown;
     return texts;
   }
+  // The window as the last check found it.
+  const QImage& shown() const { return shown_; }
 
  private:
   std::unique_ptr<test::Booted> booted_;
   std::unique_ptr<toolkit::Program<App, Message>> program_;
   QWidget* host_ = nullptr;
+  QImage shown_;
 };
 
 ev::KeyPressed key(NamedKey k) {
@@ -119,6 +126,28 @@ std::optional<toolkit::Rect> in_rail(const std::vector<toolkit::TextReport>& tex
                                      std::string_view said, const App& app) {
   for (const auto& t : texts)
     if (t.text.find(said) != std::string::npos && t.box.x < app.rail_width) return t.box;
+  return std::nullopt;
+}
+
+// The colour most of the box of the short label (the scene's number) drawn before the rail's
+// title `said` shows: the number's capsule, the scene's mark as the current one or not.
+std::optional<QRgb> capsule_colour(const QImage& shown,
+                                   const std::vector<toolkit::TextReport>& texts,
+                                   std::string_view said, const App& app) {
+  const auto title = in_rail(texts, said, app);
+  if (!title) return std::nullopt;
+  const float middle = title->y + title->height / 2;
+  for (const auto& t : texts) {
+    if (t.text.size() > 3 || t.box.x + t.box.width > title->x ||
+        std::abs(t.box.y + t.box.height / 2 - middle) > 24)
+      continue;
+    std::map<QRgb, int> counts;
+    for (int y = int(t.box.y) + 1; y < int(t.box.y + t.box.height) - 1; ++y)
+      for (int x = int(t.box.x) + 1; x < int(t.box.x + t.box.width) - 1; ++x)
+        ++counts[shown.pixel(x, y)];
+    if (counts.empty()) continue;
+    return std::ranges::max_element(counts, {}, [](const auto& c) { return c.second; })->first;
+  }
   return std::nullopt;
 }
 
@@ -167,12 +196,18 @@ TEST(KeptFrames, KeysClicksAndSwitchesShowWholeFramesOfTheStateTheyMade) {
     texts = w.check();
   }
 
-  // A click on a scene in the rail takes the caret there; the rail marks it.
+  // A click on a scene in the rail takes the caret there; the rail marks it, not the first.
+  const auto current = capsule_colour(w.shown(), texts, "HOUSE", app);
+  const auto other = capsule_colour(w.shown(), texts, "RIVER", app);
+  ASSERT_TRUE(current && other);
+  EXPECT_NE(*current, *other);
   const auto river = in_rail(texts, "RIVER", app);
   ASSERT_TRUE(river);
   w.click({river->x + 4, river->y + river->height / 2});
   texts = w.check();
   EXPECT_EQ(app.active_scene(), 1u);
+  EXPECT_EQ(capsule_colour(w.shown(), texts, "RIVER", app), current);
+  EXPECT_EQ(capsule_colour(w.shown(), texts, "HOUSE", app), other);
   w.send(key(NamedKey::ArrowRight));
   texts = w.check();
 
