@@ -219,6 +219,30 @@ TEST(Repaint, PartialFramesMatchWholeFrames) {
                           : stack({std::move(a), std::move(b)}));
        },
        0},
+      // Calls matched while walking both frames' calls, and by a map once many calls changed
+      // (a few at a time, for a damage of its own rectangles): one of two alike calls dropped
+      // and put back, and two kept calls drawn the other way round.
+      {"many calls, two alike, two swapped", 6,
+       [&](UserInterface& ui, int i) {
+         const bool many_change = i >= 2 && i <= 4;
+         std::vector<Element> layers;
+         for (int b = 0; b < 60; ++b) {
+           const float shade = many_change && b % 5 == 0 ? float((b * 7 + i * 5) % 17) / 17 : 0.5f;
+           layers.push_back(at(box(Color{shade, 0.4f, 1 - shade, 1}, 16, 16),
+                               float(b % 12) * 20 + 4, float(b / 12) * 20 + 4));
+         }
+         if (i == 5) layers[5] = at(box(red, 16, 16), 104, 4);
+         const Color see_through{0, 0.6f, 0, 0.4f};
+         layers.push_back(at(box(see_through, 40, 40), 20, 150));
+         if (i == 0 || i == 2 || i == 5) layers.push_back(at(box(see_through, 40, 40), 20, 150));
+         Element a = at(box(Color{1, 0, 0, 0.6f}, 50, 50), 200, 140);
+         Element b = at(box(Color{0, 0, 1, 0.6f}, 50, 50), 230, 170);
+         if (i == 4) std::swap(a, b);
+         layers.push_back(std::move(a));
+         layers.push_back(std::move(b));
+         ui.rebuild(stack(std::move(layers), {.width = Fill, .height = Fill}));
+       },
+       0},
       {"scroll", 4,
        [&](UserInterface& ui, int i) {
          std::vector<Element> rows;
