@@ -150,6 +150,69 @@ void flush(Reach& r, const DrawList& list) {
   r.scanned = list.ops.size();
 }
 
+// Whether every picture a recording drew still has the pixels it drew.
+bool pictures_current(const std::vector<DrawOp>& ops) {
+  for (const DrawOp& op : ops) {
+    if (op.kind != DrawOp::Kind::Picture) continue;
+    const auto px = std::static_pointer_cast<const Pixels>(op.alive.lock());
+    if (!px || px->version != op.version) return false;
+  }
+  return true;
+}
+
+// A kept subtree recorded: its calls and the reach of its elements as the last recording made
+// them, when that was made of the same layout, theme, place, clip, pointer and text colour;
+// else walked, and what it noted kept for the next frame (unless it deferred an overlay, which is
+// drawn after the tree and could not be taken again with it).
+void draw_kept(const ResponsiveState& s, const Tree& tree, const LayoutNode& node, Point at,
+               Cursor cursor, Color tc, DrawContext& cx) {
+  DrawList& list = *recording_of(*cx.recording);
+  Reach& r = *cx.reach;
+  const std::optional<QRectF> clip =
+      list.clips.empty() ? std::nullopt : std::optional<QRectF>(list.clips.back());
+  const float ratio = cx.painter->pixel_ratio();
+  if (const KeptDrawing* k = s.drawing.get();
+      k && k->layouts == s.layouts && k->theme == cx.theme_epoch && k->origin == at &&
+      k->cursor == cursor.position && k->text_color == tc && k->visible == cx.visible &&
+      k->viewport == cx.viewport && k->pixel_ratio == ratio && k->transform == list.transform &&
+      k->clip == clip && pictures_current(k->ops)) {
+    flush(r, list);
+    list.ops.insert(list.ops.end(), k->ops.begin(), k->ops.end());
+    r.scanned = list.ops.size();
+    const std::size_t first = cx.drawn;
+    cx.drawn += k->rects.size();
+    if (r.rects.size() < cx.drawn) {
+      r.rects.resize(cx.drawn);
+      r.sizes.resize(cx.drawn);
+    }
+    std::ranges::copy(k->rects, r.rects.begin() + std::ptrdiff_t(first));
+    std::ranges::copy(k->sizes, r.sizes.begin() + std::ptrdiff_t(first));
+    if (!r.open.empty() && !k->rects.empty()) r.open.back() = r.open.back().united(k->rects[0]);
+    return;
+  }
+  s.drawing.reset();
+  const std::size_t first = cx.drawn, from = list.ops.size(), overlays = cx.overlays.size();
+  draw(*s.content, tree.children[0], node, at, cursor, tc, cx);
+  if (cx.overlays.size() != overlays) return;
+  auto k = std::make_shared<KeptDrawing>();
+  k->layouts = s.layouts;
+  k->theme = cx.theme_epoch;
+  k->origin = at;
+  k->cursor = cursor.position;
+  k->text_color = tc;
+  k->visible = cx.visible;
+  k->viewport = cx.viewport;
+  k->pixel_ratio = ratio;
+  k->transform = list.transform;
+  k->clip = clip;
+  k->ops.assign(list.ops.begin() + std::ptrdiff_t(from), list.ops.end());
+  k->rects.assign(r.rects.begin() + std::ptrdiff_t(first),
+                  r.rects.begin() + std::ptrdiff_t(cx.drawn));
+  k->sizes.assign(r.sizes.begin() + std::ptrdiff_t(first),
+                  r.sizes.begin() + std::ptrdiff_t(cx.drawn));
+  s.drawing = std::move(k);
+}
+
 }  // namespace
 
 void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point origin, Cursor cursor,
@@ -346,9 +409,13 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
             }
           },
           [&](const ResponsiveData&) {
-            if (const Element* content = responsive_content(tree);
-                content && !node.children.empty())
-              draw(*content, tree.children[0], node.children[0], at, cursor, tc, cx);
+            const Element* content = responsive_content(tree);
+            if (!content || node.children.empty()) return;
+            const auto& s = std::any_cast<const ResponsiveState&>(tree.state);
+            // Recording a whole frame, nothing drawn: a kept subtree's calls may be taken again.
+            if (s.kept && cx.reach && !cx.region && !cx.report && cx.recording)
+              return draw_kept(s, tree, node.children[0], at, cursor, tc, cx);
+            draw(*content, tree.children[0], node.children[0], at, cursor, tc, cx);
           },
       },
       e.props);

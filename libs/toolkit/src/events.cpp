@@ -167,6 +167,17 @@ Status update_scrollable(const ScrollableProps& p, const Element& e, Tree& tree,
   return Status::Ignored;
 }
 
+// An event reaching a kept subtree may change the state of its widgets, and so what they draw:
+// the recording kept is dropped. The hover refresh changes only what none of the toolkit's own
+// kinds draws (what a mouse area or a scrollable last reported), so it spares a subtree without
+// widgets of other kinds.
+void disturb(Tree& tree, const Event& event) {
+  auto& s = std::any_cast<ResponsiveState&>(tree.state);
+  if (!s.drawing) return;
+  if (std::holds_alternative<event::HoverRefresh>(event) && (tree.hears & kHearsOther) == 0) return;
+  s.drawing.reset();
+}
+
 }  // namespace
 
 std::uint8_t heard_as(const Event& event) {
@@ -282,6 +293,7 @@ Status update(const Element& e, Tree& tree, const LayoutNode& node, Point origin
           [&](const ResponsiveData&) {
             const Element* content = responsive_content(tree);
             if (!content || node.children.empty()) return Status::Ignored;
+            disturb(tree, event);
             return update(*content, tree.children[0], node.children[0], at, event, cursor, cx);
           },
       },
@@ -404,8 +416,10 @@ void operate(const Element& e, Tree& tree, const LayoutNode& node, Point origin,
   } else if (auto* c = std::get_if<CustomData>(&e.props)) {
     c->widget->operate(tree, b, op);
   } else if (std::holds_alternative<ResponsiveData>(e.props)) {
-    if (const Element* content = responsive_content(tree); content && !node.children.empty())
+    if (const Element* content = responsive_content(tree); content && !node.children.empty()) {
+      std::any_cast<ResponsiveState&>(tree.state).drawing.reset();  // it may scroll or focus
       operate(*content, tree.children[0], node.children[0], at, op);
+    }
     return;
   }
   const std::size_t n = std::holds_alternative<TooltipProps>(e.props)

@@ -272,6 +272,33 @@ LayoutNode leaf(Size s) {
   return node;
 }
 
+// Whether two layouts place the same nodes at the same places with the same paragraphs, where
+// the two roots stand aside.
+bool same_below(const LayoutNode& a, const LayoutNode& b) {
+  if (a.children.size() != b.children.size() || a.paragraph != b.paragraph) return false;
+  for (std::size_t i = 0; i < a.children.size(); ++i)
+    if (a.children[i].bounds != b.children[i].bounds || !same_below(a.children[i], b.children[i]))
+      return false;
+  return true;
+}
+
+// The node the element being laid out had in the last layout, if the walk alongside it found
+// one.
+LayoutNode* previous_node(const LayoutContext& cx) {
+  return cx.previous.empty() ? nullptr : cx.previous.back().node;
+}
+
+// A layout kept in a memo or a kept subtree given again: the nodes of the last layout at the same
+// place when they are the same (the last layout is thrown away once this one is made), else a
+// copy of the kept one.
+LayoutNode taken_again(const LayoutNode& kept, LayoutNode* previous) {
+  if (!previous || previous->bounds.size() != kept.bounds.size() || !same_below(*previous, kept))
+    return kept;
+  LayoutNode node = std::move(*previous);
+  node.bounds = kept.bounds;
+  return node;
+}
+
 // The content laid out as a custom widget's only child, unless the last layout of the same key
 // was made in the same limits, viewport and text defaults.
 LayoutNode memo_layout(const MemoWidget& memo, const Element& e, Tree& tree, const Limits& limits,
@@ -280,7 +307,7 @@ LayoutNode memo_layout(const MemoWidget& memo, const Element& e, Tree& tree, con
   const Limits l = limits.width(memo.width()).height(memo.height());
   if (cx.reuse_memos && s.laid_out == memo.key() && s.limits == l && s.viewport == cx.viewport &&
       s.text.family == cx.text.family && s.text.size == cx.text.size)
-    return s.node;
+    return taken_again(s.node, previous_node(cx));
   LayoutNode node;
   if (!e.children.empty()) {
     node.children.push_back(layout(e.children[0], tree.children[0], l, cx));
@@ -297,12 +324,55 @@ LayoutNode memo_layout(const MemoWidget& memo, const Element& e, Tree& tree, con
   return node;
 }
 
+// A kept subtree in its place: its last layout while it is laid out in the same room, viewport
+// and text defaults, the content being the same (its widgets' state asking for no new layout).
+LayoutNode kept_layout(const std::shared_ptr<const Element>& content, Tree& tree,
+                       const Limits& limits, LayoutContext& cx) {
+  show_kept(tree, content);
+  auto& s = std::any_cast<ResponsiveState&>(tree.state);
+  if (!(cx.reuse_memos && s.limits == limits && s.viewport == cx.viewport &&
+        s.text.family == cx.text.family && s.text.size == cx.text.size)) {
+    s.node = layout(*content, tree.children[0], limits, cx);
+    s.node.bounds.x = s.node.bounds.y = 0;
+    s.limits = limits;
+    s.viewport = cx.viewport;
+    s.text = cx.text;
+    ++s.layouts;
+  }
+  // The node holding the content: the last layout's when its content's nodes are the same.
+  const Rect bounds{0, 0, s.node.bounds.width, s.node.bounds.height};
+  if (LayoutNode* previous = previous_node(cx);
+      previous && previous->children.size() == 1 && previous->bounds.size() == bounds.size() &&
+      previous->children[0].bounds == s.node.bounds && same_below(previous->children[0], s.node)) {
+    LayoutNode node = std::move(*previous);
+    node.bounds = bounds;
+    return node;
+  }
+  LayoutNode node;
+  node.bounds = bounds;
+  node.children.push_back(s.node);
+  return node;
+}
+
 }  // namespace
 
 LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutContext& cx) {
   assert(tree.children.size() == e.children.size() ||
          std::holds_alternative<ResponsiveData>(e.props));
-  return std::visit(
+  // This node's place in the last layout: its parent's child of the same index.
+  LayoutNode* previous = std::exchange(cx.previous_root, nullptr);
+  if (!cx.previous.empty()) {
+    const auto& parent = cx.previous.back();
+    if (parent.node && parent.tree) {
+      const auto first = reinterpret_cast<std::uintptr_t>(parent.tree->children.data());
+      const auto at = reinterpret_cast<std::uintptr_t>(&tree);
+      const std::size_t i = (at - first) / sizeof(Tree);
+      if (at >= first && i < parent.tree->children.size() && i < parent.node->children.size())
+        previous = &parent.node->children[i];
+    }
+  }
+  cx.previous.push_back({&tree, previous});
+  LayoutNode laid = std::visit(
       Overloaded{
           [&](const ContainerProps& p) {
             const Limits outer = limits.width(p.width)
@@ -448,21 +518,7 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
             return node;
           },
           [&](const ResponsiveData& d) {
-            if (d.content) {
-              // The content in its place; reconciled only when it is another.
-              const auto* shown = std::any_cast<std::shared_ptr<const Element>>(&tree.state);
-              if (tree.children.size() != 1)
-                tree.children = {make_tree(*d.content)};
-              else if (!shown || *shown != d.content)
-                reconcile(tree.children[0], *d.content);
-              tree.state = d.content;
-              LayoutNode node;
-              node.children.push_back(layout(*d.content, tree.children[0], limits, cx));
-              const Rect& content = node.children.back().bounds;
-              node.bounds = {0, 0, content.width, content.height};
-              node.children.back().bounds.x = node.children.back().bounds.y = 0;
-              return node;
-            }
+            if (d.content) return kept_layout(d.content, tree, limits, cx);
             // Along an unbounded axis (a scrolled column, say) the content is offered all the
             // room it wants and the node takes the content's size.
             const bool open_w = !std::isfinite(limits.max.width);
@@ -470,27 +526,35 @@ LayoutNode layout(const Element& e, Tree& tree, const Limits& limits, LayoutCont
             Size size = limits.resolve(Fill, Fill, {});
             if (open_w) size.width = kInfinity;
             if (open_h) size.height = kInfinity;
-            auto built = std::make_shared<Element>(d.view(size));
-            if (tree.children.size() != 1)
+            auto built = std::make_shared<const Element>(d.view(size));
+            auto* s = std::any_cast<ResponsiveState>(&tree.state);
+            if (!s || s->kept || tree.children.size() != 1) {
+              tree.state = ResponsiveState{};
+              s = std::any_cast<ResponsiveState>(&tree.state);
               tree.children = {make_tree(*built)};
-            else
+            } else {
               reconcile(tree.children[0], *built);
+            }
             LayoutNode node;
             node.children.push_back(layout(*built, tree.children[0], Limits::up_to(size), cx));
             const Rect& content = node.children.back().bounds;
             if (open_w) size.width = std::max(limits.min.width, content.width);
             if (open_h) size.height = std::max(limits.min.height, content.height);
             node.bounds = {0, 0, size.width, size.height};
-            tree.state = std::shared_ptr<const Element>(std::move(built));
+            s->content = std::move(built);
             return node;
           },
       },
       e.props);
+  cx.previous.pop_back();
+  // What the node hears follows what its layout built (a responsive node's content).
+  if (!tree.children.empty()) hear(tree, e);
+  return laid;
 }
 
 const Element* responsive_content(const Tree& tree) {
-  auto* p = std::any_cast<std::shared_ptr<const Element>>(&tree.state);
-  return p ? p->get() : nullptr;
+  const auto* s = std::any_cast<ResponsiveState>(&tree.state);
+  return s && tree.children.size() == 1 ? s->content.get() : nullptr;
 }
 
 }  // namespace detail

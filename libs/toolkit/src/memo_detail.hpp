@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <toolkit/element.hpp>
+#include <toolkit/quiet_widget.hpp>
 
 namespace toolkit::detail {
 
@@ -15,7 +16,7 @@ struct MemoState {
   LayoutNode node;
 };
 
-class MemoWidget final : public Widget {
+class MemoWidget final : public QuietWidget {
  public:
   MemoWidget(std::uint64_t key, Length width, Length height)
       : key_(key), width_(width), height_(height) {}

@@ -265,12 +265,48 @@ QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float
     r = r.intersected(whole);
     if (!r.isEmpty()) rects.push_back(r);
   };
-  // The earlier calls by identity, in order; each matched at most once.
+  // An address freed since may hold something else now.
+  const std::weak_ptr<const void> none;
+  const auto addressed = [&](const DrawOp& op) {
+    return op.alive.owner_before(none) || none.owner_before(op.alive);
+  };
+  // Each call is matched with the first earlier call of its identity that no call before it
+  // took. Two frames mostly make the same calls in the same order, so the earlier calls are
+  // walked along with the later ones, those passed by kept aside; once the walk has looked at
+  // more calls than a map of the earlier ones costs, the calls left are found by the map.
+  const std::size_t n = before.ops.size();
+  std::vector<std::size_t> passed;  // the earlier calls the walk left unmatched, in order
+  std::size_t next = 0;             // the earlier calls from here on are all unmatched
+  std::size_t budget = 8 * n + 64;  // calls the walk may still look at: a look costs a fraction
+                                    // of a call put in the map
   std::unordered_multimap<std::uint64_t, std::size_t> earlier;
-  earlier.reserve(before.ops.size());
-  for (std::size_t i = before.ops.size(); i-- > 0;)
-    if (before.ops[i].identity) earlier.emplace(*before.ops[i].identity, i);
-  std::vector<bool> matched(before.ops.size(), false);
+  std::vector<bool> matched;  // once the map is made
+  bool mapped = false;
+  const auto make_map = [&] {
+    mapped = true;
+    matched.assign(n, true);
+    earlier.reserve(passed.size() + (n - next));
+    for (const std::size_t i : passed) matched[i] = false;
+    for (std::size_t i = next; i < n; ++i) matched[i] = false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (!matched[i] && before.ops[i].identity) earlier.emplace(*before.ops[i].identity, i);
+  };
+  // The walk's answer: the first unmatched earlier call of the identity, if any; nullopt when
+  // its budget ran out. `at` is its place among those passed, or passed.size() past them.
+  const auto walk = [&](std::uint64_t id,
+                        std::size_t& at) -> std::optional<std::optional<std::size_t>> {
+    for (at = 0; at < passed.size(); ++at) {
+      if (budget == 0) return std::nullopt;
+      --budget;
+      if (before.ops[passed[at]].identity == id) return passed[at];
+    }
+    for (std::size_t i = next; i < n; ++i) {
+      if (budget == 0) return std::nullopt;
+      --budget;
+      if (before.ops[i].identity == id) return i;
+    }
+    return std::optional<std::size_t>{};
+  };
   std::size_t last = 0;
   bool any = false;
   for (const DrawOp& op : after.ops) {
@@ -278,21 +314,33 @@ QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float
       add(op.window);
       continue;
     }
-    // The first unmatched earlier call with this identity.
     std::optional<std::size_t> found;
-    auto [lo, hi] = earlier.equal_range(*op.identity);
-    for (auto it = lo; it != hi; ++it)
-      if (!matched[it->second] && (!found || it->second < *found)) found = it->second;
+    std::size_t at = 0;
+    if (!mapped) {
+      if (auto walked = walk(*op.identity, at))
+        found = *walked;
+      else
+        make_map();
+    }
+    if (mapped) {
+      auto [lo, hi] = earlier.equal_range(*op.identity);
+      for (auto it = lo; it != hi; ++it)
+        if (!matched[it->second] && (!found || it->second < *found)) found = it->second;
+    }
     const DrawOp* old = found ? &before.ops[*found] : nullptr;
-    // An address freed since may hold something else now.
-    const std::weak_ptr<const void> none;
-    const bool addressed = op.alive.owner_before(none) || none.owner_before(op.alive);
-    if (old && addressed && old->alive.expired()) old = nullptr;
+    if (old && addressed(op) && old->alive.expired()) old = nullptr;
     if (!old) {
       add(op.window);
       continue;
     }
-    matched[*found] = true;
+    if (mapped) {
+      matched[*found] = true;
+    } else if (at < passed.size()) {
+      passed.erase(passed.begin() + std::ptrdiff_t(at));
+    } else {
+      for (std::size_t i = next; i < *found; ++i) passed.push_back(i);
+      next = *found + 1;
+    }
     // Calls kept but drawn in another order may cover each other the other way round.
     if (any && *found < last) return QRegion(whole);
     last = *found;
@@ -300,8 +348,13 @@ QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float
     if (op.kind == DrawOp::Kind::Picture && op.version != old->version)
       add(changed_rows(op, old->version, ratio));
   }
-  for (std::size_t i = 0; i < before.ops.size(); ++i)
-    if (!matched[i]) add(before.ops[i].window);
+  if (mapped) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (!matched[i]) add(before.ops[i].window);
+  } else {
+    for (const std::size_t i : passed) add(before.ops[i].window);
+    for (std::size_t i = next; i < n; ++i) add(before.ops[i].window);
+  }
   if (rects.empty()) return {};
   // Many small rectangles cost more to clip to than the area they save.
   constexpr std::size_t kMostRects = 48;
@@ -364,13 +417,17 @@ QRegion Repainter::damage_from_shown(const Frame& next) const {
 QRegion Repainter::prepare(UserInterface& ui, const Theme& theme, float scale, float ratio,
                            QSize size) {
   Frame next = frame(theme, scale, ratio, size);
-  QImage nowhere(1, 1, QImage::Format_ARGB32_Premultiplied);
-  QPainter qp(&nowhere);
-  Painter p(qp, ui.caches(), ratio * scale);
+  // As many calls and elements as the last frame's, most often.
+  if (shown_) next.list.ops.reserve(shown_->list.ops.size() + 16);
   detail::Reach reach;
+  reach.rects.reserve(elements_ + 16);
+  reach.sizes.reserve(elements_ + 16);
+  QPainter qp(&nowhere_);
+  Painter p(qp, ui.caches(), ratio * scale);
   detail::start_recording(ui.caches(), &next.list, nullptr);
   ui.draw_reaching(p, theme, &reach, nullptr, nullptr);
   detail::start_recording(ui.caches(), nullptr, nullptr);
+  elements_ = reach.rects.size();
   QRegion damage = damage_from_shown(next);
   prepared_ = Prepared{std::move(next), std::move(reach), damage, ui.changes(), theme};
   return damage;

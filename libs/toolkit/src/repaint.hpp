@@ -2,6 +2,7 @@
 // Frames drawn into a target that keeps its pixels: the draw calls of a frame are noted, the
 // window rectangles where they differ from the last frame painted make the damage, and only the
 // calls that reach the damage are drawn, clipped to it.
+#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QTransform>
@@ -99,6 +100,25 @@ struct Reach {
   std::size_t scanned = 0;           // the calls already given to an open element
 };
 
+// The calls a kept subtree's last recording made, and what they were made from: while all of it
+// is the same, the subtree's calls and where each of its elements reached are taken again as
+// they are instead of walking it.
+struct KeptDrawing {
+  std::uint64_t layouts = 0;  // ResponsiveState::layouts when recorded
+  std::uint64_t theme = 0;    // DrawContext::theme_epoch
+  Point origin;
+  std::optional<Point> cursor;
+  Color text_color;
+  Rect visible;
+  Size viewport;
+  float pixel_ratio = 0;
+  std::vector<DrawOp> ops;           // window coordinates, as noted
+  QTransform transform;              // the list's transform then
+  std::optional<QRectF> clip;        // and its innermost clip
+  std::vector<QRect> rects;          // Reach::rects of the subtree's elements, in order
+  std::vector<std::uint32_t> sizes;  // and Reach::sizes
+};
+
 // The window pixels where two recordings may differ; `whole` when they cannot be compared.
 // `ratio` is device pixels per window pixel.
 QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float ratio = 1);
@@ -155,6 +175,9 @@ class Repainter {
   QRegion damage_from_shown(const Frame& next) const;
   std::optional<Frame> shown_;
   std::optional<Prepared> prepared_;
+  std::size_t elements_ = 0;  // drawn in the last frame recorded
+  // What a recording paints into, nothing being drawn: kept with its paint engine.
+  QImage nowhere_{1, 1, QImage::Format_ARGB32_Premultiplied};
 };
 
 }  // namespace toolkit

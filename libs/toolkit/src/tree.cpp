@@ -24,10 +24,12 @@ std::uint8_t own_hearing(const Element& e, const Tree& tree) {
       Overloaded{
           [](const CanvasData&) { return kHearsAll; },
           [](const CustomData& c) {
-            return c.widget && typeid(*c.widget) == typeid(MemoWidget) ? std::uint8_t(0)
-                                                                       : kHearsAll;
+            return dynamic_cast<const QuietWidget*>(c.widget.get()) ? std::uint8_t(0) : kHearsAll;
           },
-          [](const ResponsiveData&) { return kHearsAll; },
+          // What it shows is known once it is built; until then, everything.
+          [&](const ResponsiveData&) {
+            return tree.children.size() == 1 ? std::uint8_t(0) : kHearsAll;
+          },
           [](const MouseAreaProps&) { return kHearsHover; },
           [](const ScrollableProps& p) { return p.on_scroll ? kHearsHover : std::uint8_t(0); },
           // A button left pressed when its message went away is let go by the next event.
@@ -38,13 +40,6 @@ std::uint8_t own_hearing(const Element& e, const Tree& tree) {
           [](const auto&) { return std::uint8_t(0); },
       },
       e.props);
-}
-
-// The node's hearing, its children's being known.
-void hear(Tree& tree, const Element& e) {
-  std::uint8_t hears = own_hearing(e, tree);
-  for (const Tree& child : tree.children) hears |= child.hears;
-  tree.hears = hears;
 }
 
 // Responsive nodes reconcile their content themselves, during layout.
@@ -77,7 +72,8 @@ void reconcile_node(Tree& tree, const Element& e, IdMap& ids) {
   }
   if (auto* c = std::get_if<CustomData>(&e.props)) c->widget->diff(tree);
   if (tag == kResponsiveTag) {
-    tree.hears = kHearsAll;
+    if (const auto& content = std::get<ResponsiveData>(e.props).content) show_kept(tree, content);
+    hear(tree, e);
     return;
   }
   tree.children.resize(e.children.size());
@@ -87,6 +83,31 @@ void reconcile_node(Tree& tree, const Element& e, IdMap& ids) {
 }
 
 }  // namespace
+
+void hear(Tree& tree, const Element& e) {
+  std::uint8_t hears = own_hearing(e, tree);
+  for (const Tree& child : tree.children) hears |= child.hears;
+  tree.hears = hears;
+}
+
+void show_kept(Tree& tree, const std::shared_ptr<const Element>& content) {
+  auto* s = std::any_cast<ResponsiveState>(&tree.state);
+  if (!s || !s->kept) {
+    tree.state = ResponsiveState{.kept = true};
+    s = std::any_cast<ResponsiveState>(&tree.state);
+    tree.children.clear();
+  }
+  if (tree.children.size() != 1) {
+    tree.children = {make_tree(*content)};
+  } else if (s->content == content) {
+    return;
+  } else {
+    reconcile(tree.children[0], *content);
+  }
+  s->content = content;
+  s->limits.reset();
+  s->drawing.reset();
+}
 
 std::uint64_t tag_of(const Element& e) {
   if (auto* c = std::get_if<CustomData>(&e.props)) return c->widget->tag();
@@ -109,7 +130,8 @@ Tree make_tree(const Element& e) {
   tree.id = e.id;
   tree.state = initial_state(e);
   if (tree.tag == kResponsiveTag) {
-    tree.hears = kHearsAll;
+    if (const auto& content = std::get<ResponsiveData>(e.props).content) show_kept(tree, content);
+    hear(tree, e);
     return tree;
   }
   tree.children.reserve(e.children.size());

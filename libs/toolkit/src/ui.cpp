@@ -30,6 +30,8 @@ struct UserInterface::State {
   bool reporting = false;
   DrawReport report;
   std::uint64_t changes = 0;
+  std::optional<Theme> drawn_theme;  // the theme last drawn with, and how many there were
+  std::uint64_t themes = 0;
 };
 
 UserInterface::UserInterface(TextDefaults text) : s_(std::make_unique<State>()) {
@@ -62,7 +64,9 @@ Size UserInterface::viewport() const {
 
 void UserInterface::relayout() {
   s_->layout_cx.viewport = s_->viewport;
+  s_->layout_cx.previous_root = &s_->layout;
   s_->layout = detail::layout(s_->root, s_->tree, Limits::up_to(s_->viewport), s_->layout_cx);
+  s_->layout_cx.previous_root = nullptr;
   s_->paragraphs.trim();
   s_->redraw = true;
 }
@@ -250,6 +254,11 @@ void UserInterface::draw_reaching(Painter& painter, const Theme& theme, detail::
   detail::DrawContext cx;
   cx.painter = &painter;
   cx.theme = &theme;
+  if (!s_->drawn_theme || *s_->drawn_theme != theme) {
+    s_->drawn_theme = theme;
+    ++s_->themes;
+  }
+  cx.theme_epoch = s_->themes;
   cx.layout = &s_->layout_cx;
   cx.viewport = s_->viewport;
   cx.visible = {0, 0, s_->viewport.width, s_->viewport.height};

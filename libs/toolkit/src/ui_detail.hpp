@@ -16,7 +16,8 @@ class QRegion;
 
 namespace toolkit::detail {
 
-struct Reach;  // repaint.hpp
+struct Reach;        // repaint.hpp
+struct KeptDrawing;  // repaint.hpp
 
 template <class... F>
 struct Overloaded : F... {
@@ -46,10 +47,20 @@ struct LayoutContext {
   Size viewport;
   // Off while a widget's own state asked for a new layout: memos lay their content out again.
   bool reuse_memos = true;
+  // The last layout, walked alongside the new one: a memo or a kept subtree laid out as before
+  // takes its nodes from there (the old tree being thrown away) instead of copying its own.
+  // `previous` holds, for each node being laid out, its tree node and its node in the last
+  // layout, if it has one; `previous_root` is the last layout's root for the next root laid out.
+  struct Previous {
+    const Tree* tree = nullptr;
+    LayoutNode* node = nullptr;
+  };
+  std::vector<Previous> previous;
+  LayoutNode* previous_root = nullptr;
 };
 
 // What a subtree's widgets may act on besides pointer events (Tree::hears). Canvases, custom
-// widgets but memos, and responsive nodes (whose content is reconciled while laid out) hear
+// widgets but quiet ones (memos among them), and responsive nodes not yet built hear
 // everything; mouse areas and scrollables that report their offset hear the hover refresh; the
 // rest of the kinds act on pointer events alone.
 inline constexpr std::uint8_t kHearsOther = 1;  // keys, frames, the window, the input method
@@ -113,6 +124,8 @@ struct DrawContext {
   const Reach* skip = nullptr;
   const QRegion* region = nullptr;
   std::size_t drawn = 0;  // the elements drawn so far, in order
+  // Changes whenever the theme drawn with does: a kept subtree's recording follows it.
+  std::uint64_t theme_epoch = 0;
 };
 
 // Notes a paragraph drawn at `at` (aligned inside it) for a text given `box`.
@@ -157,7 +170,29 @@ Size svg_size(const SvgSource& source);
 // Whether an opaque layer of this subtree covers the point.
 bool blocks(const Element& e, const Tree& tree, const LayoutNode& node, Point origin, Point p);
 
-// The element a responsive node built in its last layout.
+// The element a responsive node built in its last layout, or the kept subtree it shows.
 const Element* responsive_content(const Tree& tree);
+
+// What a responsive node keeps in its tree node: the content it shows; for a kept subtree, the
+// last layout of that content (taken again while the room, the viewport and the text defaults
+// are those it was made in) and its last recording.
+struct ResponsiveState {
+  std::shared_ptr<const Element> content{};
+  bool kept = false;               // given by `shared`
+  std::optional<Limits> limits{};  // of the last layout, while it may be taken again
+  Size viewport{};
+  TextDefaults text{};
+  LayoutNode node{};          // the content's layout
+  std::uint64_t layouts = 0;  // the layouts made so far
+  // The last recording; dropped when an event or an operation reaches the content, since the
+  // state of its widgets (pressed buttons, scroll offsets, custom widgets) may differ then.
+  mutable std::shared_ptr<KeptDrawing> drawing{};
+};
+
+// The state of a responsive node shows `content`, a kept subtree: its tree is made or reconciled
+// when the content is another than the one shown.
+void show_kept(Tree& tree, const std::shared_ptr<const Element>& content);
+// Works out again what the node's subtree hears (Tree::hears), its children's being known.
+void hear(Tree& tree, const Element& e);
 
 }  // namespace toolkit::detail

@@ -2,6 +2,7 @@
 // driven through the headless interface.
 #include <toolkit/element.hpp>
 #include <toolkit/memo.hpp>
+#include <toolkit/quiet_widget.hpp>
 #include <toolkit/ui.hpp>
 
 #include <gtest/gtest.h>
@@ -548,6 +549,31 @@ TEST(Routing, AnEventPassesBySubtreesThatHearNoneOfIt) {
   ui.dispatch(event::KeyPressed{});
   EXPECT_FALSE(
       std::any_cast<detail::ButtonState&>(const_cast<Tree&>(ui.tree()).children[4].state).pressed);
+}
+
+// A custom widget that only draws its children.
+class Wrapper final : public QuietWidget {};
+
+// A responsive node hears what the content it built hears, and a kept subtree what its content
+// hears: both are passed by while they show texts (a quiet widget among them), and a key reaches
+// a widget that acts on it as soon as a layout builds it, before any rebuild.
+TEST(Routing, AResponsiveNodeHearsWhatItBuilt) {
+  testing::app();
+  UserInterface ui;
+  ui.resize({100, 100});
+  const auto texts = std::make_shared<const Element>(
+      column({text("kept"), custom(std::make_shared<Wrapper>(), {box(10, 10)})}));
+  ui.rebuild(column({responsive([](Size s) {
+                       if (s.width > 150) return canvas(std::make_shared<KeyCounter>());
+                       return text("narrow");
+                     }),
+                     shared(texts)}));
+  EXPECT_EQ(ui.tree().children[0].hears, 0);
+  EXPECT_EQ(ui.tree().children[1].hears, 0);
+  ui.resize({200, 100});
+  EXPECT_EQ(ui.tree().hears, detail::kHearsAll);
+  ui.dispatch(event::KeyPressed{});
+  EXPECT_EQ(keys_counted(ui.tree().children[0].children[0]), 1);
 }
 
 }  // namespace

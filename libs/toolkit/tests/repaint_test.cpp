@@ -114,6 +114,15 @@ TEST(Repaint, PartialFramesMatchWholeFrames) {
   const Theme theme = Theme::light();
   const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
   Band band, page{.side = 100};
+  std::vector<Element> rows;
+  for (int r = 0; r < 12; ++r)
+    rows.push_back(
+        container(text("kept row " + std::to_string(r)),
+                  {.style = filled(r % 2 ? Color{0.8f, 0.9f, 1, 1} : Color{1, 1, 1, 1})}));
+  const auto kept = std::make_shared<const Element>(
+      column(elements(button(text("press"), {.on_press = std::string("pressed")}),
+                      scrollable(column(std::move(rows)), {.id = "kept list", .height = Fixed(90)}),
+                      image(band.picture(), {.width = Fixed(32), .height = Fixed(32)}))));
   const std::vector<Case> cases = {
       {"text change", 4,
        [](UserInterface& ui, int i) {
@@ -210,6 +219,30 @@ TEST(Repaint, PartialFramesMatchWholeFrames) {
                           : stack({std::move(a), std::move(b)}));
        },
        0},
+      // Calls matched while walking both frames' calls, and by a map once many calls changed
+      // (a few at a time, for a damage of its own rectangles): one of two alike calls dropped
+      // and put back, and two kept calls drawn the other way round.
+      {"many calls, two alike, two swapped", 6,
+       [&](UserInterface& ui, int i) {
+         const bool many_change = i >= 2 && i <= 4;
+         std::vector<Element> layers;
+         for (int b = 0; b < 60; ++b) {
+           const float shade = many_change && b % 5 == 0 ? float((b * 7 + i * 5) % 17) / 17 : 0.5f;
+           layers.push_back(at(box(Color{shade, 0.4f, 1 - shade, 1}, 16, 16),
+                               float(b % 12) * 20 + 4, float(b / 12) * 20 + 4));
+         }
+         if (i == 5) layers[5] = at(box(red, 16, 16), 104, 4);
+         const Color see_through{0, 0.6f, 0, 0.4f};
+         layers.push_back(at(box(see_through, 40, 40), 20, 150));
+         if (i == 0 || i == 2 || i == 5) layers.push_back(at(box(see_through, 40, 40), 20, 150));
+         Element a = at(box(Color{1, 0, 0, 0.6f}, 50, 50), 200, 140);
+         Element b = at(box(Color{0, 0, 1, 0.6f}, 50, 50), 230, 170);
+         if (i == 4) std::swap(a, b);
+         layers.push_back(std::move(a));
+         layers.push_back(std::move(b));
+         ui.rebuild(stack(std::move(layers), {.width = Fill, .height = Fill}));
+       },
+       0},
       {"scroll", 4,
        [&](UserInterface& ui, int i) {
          std::vector<Element> rows;
@@ -241,6 +274,49 @@ TEST(Repaint, PartialFramesMatchWholeFrames) {
       {"text a canvas shapes each frame", 3,
        [&](UserInterface& ui, int i) {
          ui.rebuild(canvas(std::make_shared<Label>(10 + 30.0f * i)));
+       },
+       0},
+      // A subtree the view keeps and gives again as it is, its drawing taken again while it is
+      // the same: beside a change, moved, under the pointer, pressed, scrolled by the wheel with
+      // the pointer still, and with its picture rewritten.
+      {"kept subtree", 9,
+       [&](UserInterface& ui, int i) {
+         const Point on_button{30, 20}, on_list{60, 80};
+         if (i == 3) ui.dispatch(event::PointerMoved{on_button});
+         if (i == 4) ui.dispatch(event::PointerPressed{MouseButton::Left, on_button, 1});
+         if (i == 5) ui.dispatch(event::PointerReleased{MouseButton::Left, on_button});
+         if (i == 6) ui.dispatch(event::PointerMoved{on_list});
+         if (i == 7)
+           ui.dispatch(event::WheelScrolled{event::WheelScrolled::Unit::Pixels, {0, -30}, on_list});
+         if (i == 8) band.paint_rows(4, 12, 200);
+         ui.rebuild(stack(elements(at(shared(kept), i == 2 ? 14.0f : 10.0f, 10),
+                                   at(text("beside " + std::to_string(i * 7)), 200, 10))));
+       },
+       0},
+      // Kept, but seen otherwise with nothing of it changed: cut by a view that shrinks, moved
+      // down a scrolled column by a line above it, and no longer under the pointer once a layer
+      // comes over the pointer.
+      {"kept subtree in a view that shrinks", 3,
+       [&](UserInterface& ui, int i) {
+         ui.rebuild(at(scrollable(shared(kept),
+                                  {.width = Fixed(150), .height = Fixed(120 - 30.0f * float(i))}),
+                       5, 5));
+       },
+       0},
+      {"kept subtree moved by a line above it", 3,
+       [&](UserInterface& ui, int i) {
+         std::vector<Element> lines;
+         for (int l = 0; l <= i; ++l) lines.push_back(text("line " + std::to_string(l)));
+         ui.rebuild(scrollable(column(elements(column(std::move(lines)), shared(kept))),
+                               {.width = Fill, .height = Fill}));
+       },
+       0},
+      {"kept subtree under a layer over the pointer", 3,
+       [&](UserInterface& ui, int i) {
+         if (i == 0) ui.dispatch(event::PointerMoved{{30, 20}});
+         std::vector<Element> layers = elements(at(shared(kept), 10, 10));
+         if (i == 1) layers.push_back(at(opaque(box(Color{0, 0, 0, 1}, 4, 4)), 29, 19));
+         ui.rebuild(stack(std::move(layers)));
        },
        0},
   };
@@ -416,6 +492,74 @@ TEST(Repaint, UnchangedFrameRepaintsNothingAndInvalidateRepaintsAll) {
   EXPECT_EQ(repainter.prepare(ui, Theme::dark(), 1, 1, kWindow), all);
   repainter.invalidate();
   EXPECT_EQ(repainter.prepare(ui, theme, 1, 1, kWindow), all);
+}
+
+// A kept subtree given again as it is is neither laid out nor walked to record the frame again,
+// until its room, the theme, the pointer or an event reaching it may change what it draws.
+TEST(Repaint, AKeptSubtreeIsLaidOutAndRecordedOnlyWhenItMayHaveChanged) {
+  testing::app();
+  int drawn = 0, laid = 0;  // the box's style asked for, its content built
+  const auto kept = std::make_shared<const Element>(column(
+      elements(text("kept"), button(text("a button"), {.on_press = std::string("pressed")}),
+               container(responsive([&laid](Size) {
+                           ++laid;
+                           return text("inner");
+                         }),
+                         {.width = Fixed(80), .height = Fixed(30), .style = [&drawn](const Theme&) {
+                            ++drawn;
+                            return ContainerStyle{.background = Color{0.2f, 0.6f, 0.2f, 1}};
+                          }}))));
+  UserInterface ui;
+  ui.resize({float(kWindow.width()), float(kWindow.height())});
+  Repainter repainter;
+  QImage shown(kWindow, QImage::Format_ARGB32_Premultiplied);
+  Theme theme = Theme::light();
+  // A frame: what `first` does, then the tree rebuilt with the kept subtree and a changing text
+  // well below it, recorded and painted; the draws and layouts of the kept box it took.
+  int step = 0;
+  const auto frame = [&](const std::function<void()>& first = {}) {
+    const int drawn_before = drawn, laid_before = laid;
+    if (first) first();
+    ui.rebuild(column(
+        {shared(kept), space(Fixed(10), Fixed(60)), text("frame " + std::to_string(++step))}));
+    const QRegion damage = repainter.prepare(ui, theme, 1, 1, kWindow);
+    QPainter p(&shown);
+    repainter.paint(p, ui, theme, 1, 1, kWindow, damage, nullptr);
+    return std::pair{drawn - drawn_before, laid - laid_before};
+  };
+  EXPECT_EQ(frame(), (std::pair{2, 1}));  // recorded, then painted with the whole window
+  EXPECT_EQ(frame(), (std::pair{0, 0}));
+  EXPECT_EQ(frame(), (std::pair{0, 0}));
+  // Its text wraps in the new room: laid out and recorded again, and painted where the text is.
+  EXPECT_EQ(frame([&] {
+              ui.resize({float(kWindow.width()) - 10, float(kWindow.height())});
+            }).second,
+            1)
+      << "another room: laid out and recorded again";
+  EXPECT_EQ(frame([&] {
+              ui.dispatch(event::PointerMoved{{300, 200}});
+            }),
+            (std::pair{1, 0}))
+      << "the pointer moved";
+  EXPECT_EQ(frame([&] {
+              ui.dispatch(event::PointerPressed{MouseButton::Left, {300, 200}, 1});
+            }),
+            (std::pair{1, 0}))
+      << "a press reached it, the pointer still";
+  EXPECT_EQ(frame([&] { ui.dispatch(event::KeyPressed{}); }), (std::pair{0, 0}))
+      << "a key that nothing in it hears";
+  EXPECT_GE(frame([&] { theme = Theme::dark(); }).first, 1) << "another theme";
+  EXPECT_EQ(frame(), (std::pair{0, 0}));
+  // A theme on the same ground: only what the theme colours is painted again, the kept button
+  // included.
+  EXPECT_GE(frame([&] {
+              Palette other = theme.palette;
+              other.primary = Color{0.9f, 0.3f, 0.1f, 1};
+              theme = Theme::custom("other", other);
+            }).first,
+            1);
+  EXPECT_TRUE(shown == whole(ui, theme));
+  EXPECT_TRUE(shown == whole(ui, theme));
 }
 
 }  // namespace

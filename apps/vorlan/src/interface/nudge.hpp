@@ -2,11 +2,11 @@
 // A wrapper that draws its content moved by a small offset while layout, events
 // and operations see the content where it is laid out: optical centring of labels.
 #include <toolkit/element.hpp>
-#include <toolkit/widget.hpp>
+#include <toolkit/quiet_widget.hpp>
 
 namespace vorlan::nudge {
 
-class Nudge final : public toolkit::Widget {
+class Nudge final : public toolkit::QuietWidget {
  public:
   Nudge(toolkit::Length width, toolkit::Length height, toolkit::Vector offset)
       : width_(width), height_(height), offset_(offset) {}

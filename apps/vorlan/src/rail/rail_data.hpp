@@ -104,6 +104,9 @@ struct RailData {
   mutable std::optional<KeptElement> progress;
   // The tab strip as last built, with the key of everything it shows (rail_view.cpp).
   mutable std::optional<KeptElement> tabs;
+  // The scene list as last built, keyed by its rows (those above, by address), the rows' window
+  // and the lit drop slot (rail_scenes.cpp).
+  mutable std::optional<KeptElement> list;
 };
 
 // Everything above freshly computed.

@@ -399,68 +399,95 @@ Element scene_list(const App& app, const RailFrame& f) {
   std::vector<RailData::BuiltRow> last = std::move(f.data->built_rows), built;
   const std::uint64_t frame_inputs = scene_list_inputs(app, f);
   std::size_t old = 0;
-  std::vector<Element> column = toolkit::virtual_rows(
-      toolkit::rows_within_tops(rows.tops, offset - kRowsBeyond, offset + visible + kRowsBeyond),
-      [&](std::size_t i, std::vector<Element>& out) {
-        const float height = i < heights.size() ? heights[i] : rail::kUnknownRow;
-        const auto& block = blocks[f.scenes[i].index];
-        RowState r{.index = i,
-                   .count = f.scenes.size(),
-                   .block = f.scenes[i].index,
-                   .tag = block.tag ? std::uint8_t(*block.tag) : tags::kNoTag,
-                   .bookmark = block.bookmark,
-                   .note = !vorlan_core::text::trim(block.note).empty(),
-                   .current = active == i,
-                   .hovered = app.rail_hover == i || app.tag_tray == f.scenes[i].index,
-                   .pressed = rail_drag_on(app) && app.scene_drag->scene == i};
-        const float base = app.tag_tray == r.block ? height - 32 : height;
-        out.push_back(drop_slot(slot == i));
-        const float length = scene_length(app, *f.data, i);
-        const std::string& label = i < f.labels.size() ? f.labels[i] : none;
-        const bool being_read = reading == r.block;
-        const auto page = page_label(app, f, r);
-        const std::uint64_t inputs = scene_row_inputs(app, f, r, frame_inputs, base, length, label,
-                                                      being_read, page ? &*page : nullptr);
-        while (old < last.size() && last[old].scene < i) ++old;
-        const bool kept = old < last.size() && last[old].scene == i;
-        // Made from the same as in the last frame: the same row, its texts not worked out again.
-        if (kept && last[old].inputs == inputs) {
-          out.push_back(toolkit::shared(last[old].element));
-          built.push_back(std::move(last[old++]));
-          return;
-        }
-        const SceneRowText t = scene_row_text(app, f, i, length);
-        const std::uint64_t key =
-            scene_row_key(app, r, base, t, label, being_read, page ? &*page : nullptr);
-        // The row as the last frame built it while it shows the same: a key typed into the
-        // script seldom changes a row, and building one costs many times copying it.
-        const std::uint64_t whole = toolkit::MemoKey{key}.add(rail_drag_on(app)).value;
-        if (kept && last[old].key == whole) {
-          out.push_back(toolkit::shared(last[old].element));
-          built.push_back(std::move(last[old++]));
-          built.back().inputs = inputs;
-          return;
-        }
-        auto row = std::make_shared<const Element>(
-            scene_row(app, f, r, base, t, label, being_read, page, key));
-        out.push_back(toolkit::shared(row));
-        built.push_back({i, whole, std::move(row), inputs});
-      });
+  const toolkit::RowWindow window =
+      toolkit::rows_within_tops(rows.tops, offset - kRowsBeyond, offset + visible + kRowsBeyond);
+  // Everything the list shows: the rows' window, the lit slot and each row, by its address (the
+  // last list holds its rows, so a row built since has an address of its own).
+  toolkit::MemoKey shows;
+  shows.add(std::uint64_t(window.first))
+      .add(std::uint64_t(window.end))
+      .add(window.before)
+      .add(window.after)
+      .add(std::uint64_t(slot))
+      .add(std::uint64_t(f.scenes.size()));
+  // The rows in the window, in order; the list is made of them only when it shows something new.
+  std::vector<std::shared_ptr<const Element>> shown;
+  shown.reserve(window.end - std::min(window.first, window.end));
+  const auto show = [&](std::shared_ptr<const Element> row) {
+    shows.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(row.get())));
+    shown.push_back(std::move(row));
+  };
+  for (std::size_t i = window.first; i < window.end; ++i) {
+    const float height = i < heights.size() ? heights[i] : rail::kUnknownRow;
+    const auto& block = blocks[f.scenes[i].index];
+    RowState r{.index = i,
+               .count = f.scenes.size(),
+               .block = f.scenes[i].index,
+               .tag = block.tag ? std::uint8_t(*block.tag) : tags::kNoTag,
+               .bookmark = block.bookmark,
+               .note = !vorlan_core::text::trim(block.note).empty(),
+               .current = active == i,
+               .hovered = app.rail_hover == i || app.tag_tray == f.scenes[i].index,
+               .pressed = rail_drag_on(app) && app.scene_drag->scene == i};
+    const float base = app.tag_tray == r.block ? height - 32 : height;
+    const float length = scene_length(app, *f.data, i);
+    const std::string& label = i < f.labels.size() ? f.labels[i] : none;
+    const bool being_read = reading == r.block;
+    const auto page = page_label(app, f, r);
+    const std::uint64_t inputs = scene_row_inputs(app, f, r, frame_inputs, base, length, label,
+                                                  being_read, page ? &*page : nullptr);
+    while (old < last.size() && last[old].scene < i) ++old;
+    const bool kept = old < last.size() && last[old].scene == i;
+    // Made from the same as in the last frame: the same row, its texts not worked out again.
+    if (kept && last[old].inputs == inputs) {
+      show(last[old].element);
+      built.push_back(std::move(last[old++]));
+      continue;
+    }
+    const SceneRowText t = scene_row_text(app, f, i, length);
+    const std::uint64_t key =
+        scene_row_key(app, r, base, t, label, being_read, page ? &*page : nullptr);
+    // The row as the last frame built it while it shows the same: a key typed into the
+    // script seldom changes a row, and building one costs many times copying it.
+    const std::uint64_t whole = toolkit::MemoKey{key}.add(rail_drag_on(app)).value;
+    if (kept && last[old].key == whole) {
+      show(last[old].element);
+      built.push_back(std::move(last[old++]));
+      built.back().inputs = inputs;
+      continue;
+    }
+    auto row = std::make_shared<const Element>(
+        scene_row(app, f, r, base, t, label, being_read, page, key));
+    show(row);
+    built.push_back({i, whole, std::move(row), inputs});
+  }
   f.data->built_rows = std::move(built);
-  column.push_back(drop_slot(slot == f.scenes.size()));
-  Element list = toolkit::mouse_area(
-      toolkit::container(toolkit::column(std::move(column), {.width = Fill}),
-                         {.padding = {0, 8, 0, 8}, .width = Fill}),
-      {.on_exit = std::any(Message::drag_leave()),
-       .on_move = [](toolkit::Point at) { return std::any(Message::rail_drag(at)); }});
-  return toolkit::scrollable(std::move(list), {.id = std::string(rail::kSceneList),
-                                               .scrollbar = {6, 3, 6},
-                                               .on_scroll =
-                                                   [](const toolkit::Viewport& v) {
-                                                     return std::any(Message::contents_scrolled(v));
-                                                   },
-                                               .height = Fill,
-                                               .style = theme::scrollbar});
+  // The same list as the last frame's while it shows the same: kept, it is laid out and drawn
+  // again only when something in it changes.
+  auto& list = f.data->list;
+  if (!list || list->key != shows.value) {
+    std::vector<Element> column =
+        toolkit::virtual_rows(window, [&](std::size_t i, std::vector<Element>& out) {
+          out.push_back(drop_slot(slot == i));
+          out.push_back(toolkit::shared(shown[i - window.first]));
+        });
+    column.push_back(drop_slot(slot == f.scenes.size()));
+    list = RailData::KeptElement{
+        shows.value,
+        std::make_shared<const Element>(toolkit::mouse_area(
+            toolkit::container(toolkit::column(std::move(column), {.width = Fill}),
+                               {.padding = {0, 8, 0, 8}, .width = Fill}),
+            {.on_exit = std::any(Message::drag_leave()),
+             .on_move = [](toolkit::Point at) { return std::any(Message::rail_drag(at)); }}))};
+  }
+  return toolkit::scrollable(
+      toolkit::shared(list->element),
+      {.id = std::string(rail::kSceneList),
+       .scrollbar = {6, 3, 6},
+       .on_scroll =
+           [](const toolkit::Viewport& v) { return std::any(Message::contents_scrolled(v)); },
+       .height = Fill,
+       .style = theme::scrollbar});
 }
 
 }  // namespace vorlan::view

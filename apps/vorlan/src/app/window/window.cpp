@@ -71,13 +71,21 @@ Element canvas_stack(const App& app) {
   return toolkit::stack(std::move(layers), {.width = Fill, .height = Fill});
 }
 
+// The bar, built again when what it shows changes (the width it is given aside, which lays it
+// out again). Its content is built from the application it was made for.
 Element top_bar_slot(const App& app) {
   if (app.focus_mode) return toolkit::space(Shrink, Shrink);
-  return toolkit::container(
-      toolkit::memo(top_bar_key(app), toolkit::responsive([&app](toolkit::Size size) {
-                      return top_bar(app, size.width);
-                    })),
-      {.width = Fill, .height = Fixed(44)});
+  const std::uint64_t key = toolkit::MemoKey{top_bar_key(app)}
+                                .add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&app)))
+                                .value;
+  auto& kept = app.kept_controls.top_bar;
+  if (!kept.element || kept.key != key)
+    kept = {
+        key,
+        std::make_shared<const Element>(toolkit::container(
+            toolkit::responsive([&app](toolkit::Size size) { return top_bar(app, size.width); }),
+            {.width = Fill, .height = Fixed(44)}))};
+  return toolkit::shared(kept.element);
 }
 
 Element main_column(const App& app) {
@@ -127,7 +135,8 @@ Element rail_navigation(const App& app) {
       {.spacing = 2, .padding = {0, 8, 14, 8}, .width = Fill});
 }
 
-// The head and the navigation, whose shape follows the language and what they mark as open.
+// The head and the navigation, built again when the language, the look or what they mark as
+// open changes.
 Element rail_top(const App& app) {
   toolkit::MemoKey k;
   k.add(std::uint64_t(app.ui_language))
@@ -136,9 +145,12 @@ Element rail_top(const App& app) {
       .add(app.new_script_open)
       .add(app.command_bar.has_value())
       .add(app.home.has_value());
-  return toolkit::memo(
-      k.value,
-      toolkit::column(toolkit::elements(rail_head(app), rail_navigation(app)), {.width = Fill}));
+  auto& kept = app.kept_controls.rail_top;
+  if (!kept.element || kept.key != k.value)
+    kept = {k.value,
+            std::make_shared<const Element>(toolkit::column(
+                toolkit::elements(rail_head(app), rail_navigation(app)), {.width = Fill}))};
+  return toolkit::shared(kept.element);
 }
 
 Element rail_column(const App& app) {
