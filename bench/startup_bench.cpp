@@ -177,26 +177,29 @@ fs::path english_script(std::size_t blocks) {
   return file;
 }
 
+// Every start meets a configuration folder of its own (no preferences, no recent files), and
+// paints in software offscreen or through OpenGL on the display.
+void prepare_start(benchmark::IterationCount iteration, bool opengl) {
+  const fs::path home = scratch() / ("home-" + std::to_string(iteration));
+  fs::remove_all(home);
+  fs::create_directories(home / "config");
+  fs::create_directories(home / "data");
+  ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  ::setenv("QT_QPA_PLATFORM", opengl ? "xcb" : "offscreen", 1);
+  if (opengl)
+    ::setenv(kOpenGl, "1", 1);
+  else
+    ::unsetenv(kOpenGl);
+}
+
 void BM_StartToFirstFrame(benchmark::State& state) {
   const fs::path script = english_script(static_cast<std::size_t>(state.range(0)));
   double cpu = 0, peak = 0;
   std::vector<double> walls;
   for (auto _ : state) {
     state.PauseTiming();
-    // Every start meets a configuration folder of its own: no preferences, no recent files.
-    const fs::path home = scratch() / ("home-" + std::to_string(state.iterations()));
-    fs::remove_all(home);
-    fs::create_directories(home / "config");
-    fs::create_directories(home / "data");
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    if (state.range(1)) {
-      ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-      ::setenv(kOpenGl, "1", 1);
-    } else {
-      ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-      ::unsetenv(kOpenGl);
-    }
+    prepare_start(state.iterations(), state.range(1) != 0);
     state.ResumeTiming();
     const auto run = vorlan_bench::run_own_process({std::string(kChild), script.string()});
     state.PauseTiming();
@@ -237,18 +240,8 @@ void BM_FramesAfterFirst(benchmark::State& state) {
   std::vector<double> next, gl, longest;
   for (auto _ : state) {
     state.PauseTiming();
-    const fs::path home = scratch() / ("home-" + std::to_string(state.iterations()));
-    fs::remove_all(home);
-    fs::create_directories(home / "config");
-    fs::create_directories(home / "data");
+    prepare_start(state.iterations(), state.range(1) != 0);
     fs::remove(out);
-    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", state.range(1) ? "xcb" : "offscreen", 1);
-    if (state.range(1))
-      ::setenv(kOpenGl, "1", 1);
-    else
-      ::unsetenv(kOpenGl);
     ::setenv(kFramesOut, out.c_str(), 1);
     const auto run = vorlan_bench::run_own_process({std::string(kChild), script.string()});
     ::unsetenv(kFramesOut);

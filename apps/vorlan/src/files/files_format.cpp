@@ -66,8 +66,10 @@ std::expected<std::string, FileFailure> read_file(const std::filesystem::path& p
   if (!S_ISREG(st.st_mode)) return std::unexpected(kind_failure(st.st_mode));
   const auto too_large = [] { return std::unexpected(FileFailure{FileProblem::TooLarge}); };
   if (static_cast<std::uint64_t>(st.st_size) > kMaxTextBytes) return too_large();
-  std::string out(static_cast<std::size_t>(st.st_size), '\0');
-  if (start) out.resize(std::min(out.size(), *start));
+  // Only what is wanted is made: a 20 MB file's opening is looked at on the window's thread.
+  auto size = static_cast<std::size_t>(st.st_size);
+  if (start) size = std::min(size, *start);
+  std::string out(size, '\0');
   std::size_t filled = 0;
   while (true) {
     if (filled == out.size()) {
