@@ -41,6 +41,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <toolkit/gl_pictures.hpp>
@@ -853,12 +854,18 @@ void Runtime::Impl::sync_subscriptions() {
   // two lists are then walked together, the running sources that are still wanted taking their
   // newest payload in place.
   std::vector<Source> wanted = hooks.subscriptions();
-  std::ranges::stable_sort(wanted, {}, &Source::identity);
+  std::vector<std::size_t> order(wanted.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
+    return std::pair(wanted[a].identity, a) < std::pair(wanted[b].identity, b);
+  });
   auto it = sources.begin();
-  for (std::size_t i = 0; i < wanted.size(); ++i) {
-    if (i > 0 && wanted[i].identity == wanted[i - 1].identity) continue;
-    Source& source = wanted[i];
+  std::optional<Identity> last;
+  for (const std::size_t k : order) {
+    Source& source = wanted[k];
     const Identity id = source.identity;
+    if (id == last) continue;
+    last = id;
     while (it != sources.end() && it->first < id) it = sources.erase(it);
     if (it != sources.end() && it->first == id) {
       it->second.source = std::move(source);  // the newest payload, same running source
