@@ -29,6 +29,7 @@
 #include <QTreeView>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -36,8 +37,12 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <toolkit/gl_pictures.hpp>
 
@@ -159,6 +164,7 @@ struct Runtime::Impl {
   bool draining = false;
   Modifiers modifiers;
   std::optional<InputMethod> last_input_method;
+  std::optional<std::string> shown_title;  // the window's title as last set
   QTimer redraw_timer;
   QTimer frame_timer;
   std::size_t frames = 0;
@@ -822,7 +828,14 @@ void Runtime::Impl::apply_min_size() {
 void Runtime::Impl::after_update() {
   stale = true;
   sync_subscriptions();
-  if (hooks.title) host->setWindowTitle(QString::fromStdString(hooks.title()));
+  if (hooks.title) {
+    // Most updates leave the title as it was: the window is told only of a new one.
+    std::string title = hooks.title();
+    if (title != shown_title) {
+      host->setWindowTitle(QString::fromStdString(title));
+      shown_title = std::move(title);
+    }
+  }
   if (hooks.theme) theme = hooks.theme();
   if (hooks.scale) {
     const float s = std::clamp(hooks.scale(), 0.25f, 8.0f);
@@ -837,13 +850,26 @@ void Runtime::Impl::after_update() {
 
 void Runtime::Impl::sync_subscriptions() {
   if (!hooks.subscriptions) return;
-  std::map<Identity, Source> wanted;
-  for (auto& s : hooks.subscriptions()) wanted.try_emplace(s.identity, std::move(s));
-  std::erase_if(sources, [&](const auto& kv) { return !wanted.contains(kv.first); });
-  for (auto& [id, source] : wanted) {
-    auto it = sources.find(id);
-    if (it != sources.end()) {
+  // The wanted sources in the order of the running ones, the first of each identity kept: the
+  // two lists are then walked together, the running sources that are still wanted taking their
+  // newest payload in place.
+  std::vector<Source> wanted = hooks.subscriptions();
+  std::vector<std::size_t> order(wanted.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::ranges::sort(order, [&](std::size_t a, std::size_t b) {
+    return std::pair(wanted[a].identity, a) < std::pair(wanted[b].identity, b);
+  });
+  auto it = sources.begin();
+  std::optional<Identity> last;
+  for (const std::size_t k : order) {
+    Source& source = wanted[k];
+    const Identity id = source.identity;
+    if (id == last) continue;
+    last = id;
+    while (it != sources.end() && it->first < id) it = sources.erase(it);
+    if (it != sources.end() && it->first == id) {
       it->second.source = std::move(source);  // the newest payload, same running source
+      ++it;
       continue;
     }
     Running r{std::move(source), nullptr, nullptr};
@@ -864,8 +890,9 @@ void Runtime::Impl::sync_subscriptions() {
     } else if (std::holds_alternative<Source::Frames>(r.source.kind)) {
       request_frame();
     }
-    sources.emplace(id, std::move(r));
+    sources.emplace_hint(it, id, std::move(r));
   }
+  while (it != sources.end()) it = sources.erase(it);
 }
 
 void Runtime::Impl::ensure_view() {

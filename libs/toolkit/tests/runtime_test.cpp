@@ -421,6 +421,66 @@ TEST(Runtime, SubscriptionDiffStartsNewAndStopsGone) {
   EXPECT_EQ(d.stop, std::vector<Identity>{a});
 }
 
+// A window whose title is its state's name, and its subscriptions a list of timers the
+// messages edit.
+struct Titled {
+  struct Msg {
+    std::string name;  // the new title, if any
+    std::vector<int> timers;
+    int tag() const { return 0; }
+  };
+  std::string name = "first";
+  std::vector<int> timers;  // periods in seconds, in the order given, repeats included
+  static std::pair<Titled, Task<Msg>> boot() { return {Titled{}, Task<Msg>::none()}; }
+  Task<Msg> update(Msg m) {
+    if (!m.name.empty()) name = m.name;
+    timers = m.timers;
+    return Task<Msg>::none();
+  }
+  Element view() const { return space(Fixed(10), Fixed(10)); }
+  std::string title() const { return name; }
+  Subscription<Msg> subscription() const {
+    std::vector<Subscription<Msg>> all;
+    for (int t : timers) all.push_back(Subscription<Msg>::every(std::chrono::seconds(t), Msg{}));
+    return Subscription<Msg>::batch(std::move(all));
+  }
+};
+
+TEST(Runtime, TheTitleAndTheTimersFollowEachUpdate) {
+  testing::app();
+  const auto before = QApplication::topLevelWidgets();
+  Program<Titled, Titled::Msg> p(hidden(), &Titled::boot);
+  QWidget* host = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!before.contains(w)) host = w;
+  ASSERT_TRUE(host);
+  const auto periods = [&] {
+    std::vector<std::uint64_t> k;
+    for (const auto& id : p.runtime().running_sources()) k.push_back(id.key / 1000000000);
+    return k;
+  };
+  struct Step {
+    std::string name;
+    std::vector<int> timers;
+    std::string title;
+    std::vector<std::uint64_t> running;
+  };
+  const Step steps[] = {
+      {"", {3, 1}, "first", {1, 3}},
+      {"second", {1, 3, 1}, "second", {1, 3}},
+      {"", {2}, "second", {2}},                  // the title left as it was
+      {"first", {5, 2, 4}, "first", {2, 4, 5}},  // back to a title shown before
+      {"", {}, "first", {}},
+      {"third", {9, 1}, "third", {1, 9}},
+  };
+  for (const auto& step : steps) {
+    p.runtime().post(Titled::Msg{step.name, step.timers});
+    p.runtime().pump();
+    EXPECT_EQ(host->windowTitle().toStdString(), step.title) << step.title;
+    EXPECT_EQ(periods(), step.running) << step.title;
+  }
+}
+
 TEST(Runtime, ListenersSeeCapturedKeysAndTheWindowNeverClosesByItself) {
   testing::app();
   Program<Recorder, Recorder::Msg> p(hidden(), &Recorder::boot);
