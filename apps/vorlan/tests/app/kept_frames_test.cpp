@@ -203,6 +203,9 @@ TEST(KeptFrames, KeysClicksAndSwitchesShowWholeFramesOfTheStateTheyMade) {
   EXPECT_NE(*current, *other);
   const auto river = in_rail(texts, "RIVER", app);
   ASSERT_TRUE(river);
+  // From here on nothing writes: a rail click, a caret move and a language switch leave the
+  // script as it was.
+  const std::vector<Block> written = app.editor.script.blocks;
   w.click({river->x + 4, river->y + river->height / 2});
   texts = w.check();
   EXPECT_EQ(app.active_scene(), 1u);
@@ -222,6 +225,7 @@ TEST(KeptFrames, KeysClicksAndSwitchesShowWholeFramesOfTheStateTheyMade) {
   w.post(Message::set_ui_language(0));
   texts = w.check();
   EXPECT_TRUE(drawn(texts, i18n::EN.search));
+  EXPECT_EQ(app.editor.script.blocks, written);
 }
 
 // The top bar shows the document's title and the open episode as they change.
