@@ -1,15 +1,17 @@
 // From the program's start to its first frame, as a writer starts it with a script named on the
-// command line: a whole process each time (this program run again), from its spawn to the end of
-// the first frame painted offscreen in software, with a fresh configuration folder. A two-block
-// script shows what start-up costs whatever the script; a feature of some 3,000 paragraphs in
-// English what a script adds. The counters give the child's processor time and peak memory, and
-// the median and slowest of the starts.
-// On a display (under xvfb-run) the same start also runs with the OpenGL renderer on the window
-// system (whose first frames are painted in software until the GL driver has loaded), timed to the
-// end of the first frame painted once the window is exposed (one painted before does not show);
+// command line: a whole process each time (this program run again), from its spawn to its first
+// frame, with a fresh configuration folder. A two-block script shows what start-up costs whatever
+// the script; a feature of some 3,000 paragraphs in English what a script adds. The counters give
+// the child's processor time and peak memory, and the median and slowest of the starts.
+// Painting 0 is software offscreen, timed to the end of the first frame the program paints. On a
+// display (under xvfb-run) the start also runs on the window system with the OpenGL renderer
+// (painting 1, whose first frames are painted in software until the GL driver has loaded) and with
+// the software one (painting 2), each timed from outside, as the viewer below is, to the first
+// drawing into its window once mapped (the damage extension tells): what the writer first sees.
 // BM_FramesAfterFirst times the frames after it, up to the first drawn through GL. When
 // VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the feature's PDF is timed
-// to its first window, which it maps before its first frame: the figure start-up is held to.
+// the same way, the figure start-up is held to; its counter window_ms gives the time to its
+// window's map.
 #include <vorlan_core/lang.hpp>
 #include <vorlan_formats/fountain.hpp>
 
@@ -51,8 +53,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kChild = "--first-frame";
-// Set for a child that paints through OpenGL on the display rather than in software offscreen.
+// Set for a child that paints through OpenGL on the display rather than in software.
 constexpr const char* kOpenGl = "VORLAN_BENCH_OPENGL";
+// How a start paints: in software offscreen, through OpenGL on the display, in software there.
+enum Painting : std::int64_t { kOffscreen = 0, kOpenGlOnDisplay = 1, kSoftwareOnDisplay = 2 };
 // Names the file a child that goes on to the frames after the first writes their times to.
 constexpr const char* kFramesOut = "VORLAN_BENCH_FRAMES_OUT";
 using Clock = std::chrono::steady_clock;
@@ -104,7 +108,7 @@ int first_frame(int argc, char** argv) {
   toolkit::Program<vorlan::App, vorlan::Message> program(std::move(settings), std::move(booting));
   // On the display, a frame painted before the window is exposed does not show: the first frame
   // that does is the first one painted after the window's first exposure.
-  ShownFrames shown(program.runtime(), std::getenv(kOpenGl) != nullptr);
+  ShownFrames shown(program.runtime(), QGuiApplication::platformName() != "offscreen");
   // With kFramesOut named, the child goes on past the first frame: it asks for a whole frame
   // again at once, as a key pressed then would, and writes the time to that frame's end and to
   // the end of the first frame drawn through OpenGL (0 on software), from the first's end, and
@@ -178,19 +182,39 @@ fs::path english_script(std::size_t blocks) {
 }
 
 // Every start meets a configuration folder of its own (no preferences, no recent files), and
-// paints in software offscreen or through OpenGL on the display.
-void prepare_start(benchmark::IterationCount iteration, bool opengl) {
+// paints as `painting` says.
+void prepare_start(benchmark::IterationCount iteration, std::int64_t painting) {
   const fs::path home = scratch() / ("home-" + std::to_string(iteration));
   fs::remove_all(home);
   fs::create_directories(home / "config");
   fs::create_directories(home / "data");
   ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
   ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  ::setenv("QT_QPA_PLATFORM", opengl ? "xcb" : "offscreen", 1);
-  if (opengl)
+  ::setenv("QT_QPA_PLATFORM", painting == kOffscreen ? "offscreen" : "xcb", 1);
+  if (painting == kOpenGlOnDisplay)
     ::setenv(kOpenGl, "1", 1);
   else
     ::unsetenv(kOpenGl);
+}
+
+// One start to its first frame: offscreen, to the end of the first frame painted (the child then
+// ends itself); on the display, to the first drawing into its window, watched from outside.
+std::optional<vorlan_bench::ProcessRun> start_once(const fs::path& script, std::int64_t painting) {
+  const std::vector<std::string> args{std::string(kChild), script.string()};
+  if (painting == kOffscreen) {
+    const auto run = vorlan_bench::run_own_process(args);
+    if (!run.ok) return std::nullopt;
+    return run;
+  }
+#if VORLAN_BENCH_X11
+  std::vector<std::string> argv{"/proc/self/exe"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const auto shown = vorlan_bench::first_shown(argv, 30000);
+  if (!shown) return std::nullopt;
+  return vorlan_bench::ProcessRun{true, shown->frame_ms, shown->cpu_ms, shown->peak_mb};
+#else
+  return std::nullopt;
+#endif
 }
 
 void BM_StartToFirstFrame(benchmark::State& state) {
@@ -199,19 +223,17 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   std::vector<double> walls;
   for (auto _ : state) {
     state.PauseTiming();
-    prepare_start(state.iterations(), state.range(1) != 0);
-    state.ResumeTiming();
-    const auto run = vorlan_bench::run_own_process({std::string(kChild), script.string()});
-    state.PauseTiming();
-    if (!run.ok) {
+    prepare_start(state.iterations(), state.range(1));
+    const auto run = start_once(script, state.range(1));
+    if (!run) {
       state.SkipWithError("the program did not reach its first frame");
       return;
     }
-    // Only the spawned process's wall time counts, not the folder's making above.
-    state.SetIterationTime(run.wall_ms / 1000);
-    walls.push_back(run.wall_ms);
-    cpu += run.cpu_ms;
-    peak = std::max(peak, run.peak_mb);
+    // Only the spawned process's time counts, not the folder's making above.
+    state.SetIterationTime(run->wall_ms / 1000);
+    walls.push_back(run->wall_ms);
+    cpu += run->cpu_ms;
+    peak = std::max(peak, run->peak_mb);
     state.ResumeTiming();
   }
   const auto runs = static_cast<double>(state.iterations());
@@ -219,11 +241,11 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   state.counters["peak_MB"] = peak;
   add_spread(state, walls);
 }
-// Painting 0 is software offscreen; 1 is OpenGL on the display, registered in main with one.
+// The starts on the display are registered in main when there is one.
 BENCHMARK(BM_StartToFirstFrame)
-    ->Args({2, 0})
-    ->Args({3000, 0})
-    ->ArgNames({"blocks", "opengl"})
+    ->Args({2, kOffscreen})
+    ->Args({3000, kOffscreen})
+    ->ArgNames({"blocks", "painting"})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
@@ -240,7 +262,7 @@ void BM_FramesAfterFirst(benchmark::State& state) {
   std::vector<double> next, gl, longest;
   for (auto _ : state) {
     state.PauseTiming();
-    prepare_start(state.iterations(), state.range(1) != 0);
+    prepare_start(state.iterations(), state.range(1));
     fs::remove(out);
     ::setenv(kFramesOut, out.c_str(), 1);
     const auto run = vorlan_bench::run_own_process({std::string(kChild), script.string()});
@@ -271,14 +293,14 @@ void BM_FramesAfterFirst(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FramesAfterFirst)
-    ->Args({3000, 0})
-    ->ArgNames({"blocks", "opengl"})
+    ->Args({3000, kOffscreen})
+    ->ArgNames({"blocks", "painting"})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 #if VORLAN_BENCH_X11
-void BM_PdfViewerFirstWindow(benchmark::State& state, std::string viewer) {
+void BM_PdfViewerFirstFrame(benchmark::State& state, std::string viewer) {
   const fs::path fountain = english_script(3000);
   std::ifstream in(fountain, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -293,15 +315,18 @@ void BM_PdfViewerFirstWindow(benchmark::State& state, std::string viewer) {
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(pdf->data()), static_cast<std::streamsize>(pdf->size()));
   std::vector<double> walls;
+  double window = 0;
   for (auto _ : state) {
-    const auto ms = vorlan_bench::ms_to_first_window({viewer, file.string()}, 30000);
-    if (!ms) {
-      state.SkipWithError("the viewer showed no window");
+    const auto shown = vorlan_bench::first_shown({viewer, file.string()}, 30000);
+    if (!shown) {
+      state.SkipWithError("the viewer showed no frame");
       return;
     }
-    state.SetIterationTime(*ms / 1000);
-    walls.push_back(*ms);
+    state.SetIterationTime(shown->frame_ms / 1000);
+    walls.push_back(shown->frame_ms);
+    window += shown->window_ms;
   }
+  state.counters["window_ms"] = window / static_cast<double>(state.iterations());
   add_spread(state, walls);
 }
 #endif
@@ -315,22 +340,25 @@ int main(int argc, char** argv) {
     return first_frame(argc - 1, argv + 1);
   }
   if (std::getenv("DISPLAY")) {
-    for (const std::int64_t blocks : {2, 3000})
-      benchmark::RegisterBenchmark("BM_StartToFirstFrame", BM_StartToFirstFrame)
-          ->Args({blocks, 1})
-          ->ArgNames({"blocks", "opengl"})
-          ->UseManualTime()
-          ->Iterations(5)
-          ->Unit(benchmark::kMillisecond);
+#if VORLAN_BENCH_X11
+    for (const std::int64_t painting : {kOpenGlOnDisplay, kSoftwareOnDisplay})
+      for (const std::int64_t blocks : {2, 3000})
+        benchmark::RegisterBenchmark("BM_StartToFirstFrame", BM_StartToFirstFrame)
+            ->Args({blocks, painting})
+            ->ArgNames({"blocks", "painting"})
+            ->UseManualTime()
+            ->Iterations(5)
+            ->Unit(benchmark::kMillisecond);
+#endif
     benchmark::RegisterBenchmark("BM_FramesAfterFirst", BM_FramesAfterFirst)
-        ->Args({3000, 1})
-        ->ArgNames({"blocks", "opengl"})
+        ->Args({3000, kOpenGlOnDisplay})
+        ->ArgNames({"blocks", "painting"})
         ->UseManualTime()
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
 #if VORLAN_BENCH_X11
     if (const char* viewer = std::getenv("VORLAN_PEER_VIEWER"))
-      benchmark::RegisterBenchmark("BM_PdfViewerFirstWindow", BM_PdfViewerFirstWindow,
+      benchmark::RegisterBenchmark("BM_PdfViewerFirstFrame", BM_PdfViewerFirstFrame,
                                    std::string(viewer))
           ->Arg(3000)
           ->ArgName("blocks")
