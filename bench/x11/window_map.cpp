@@ -20,7 +20,9 @@ namespace vorlan_bench {
 namespace {
 // A window the program destroys takes its damage object with it, and one destroyed before it is
 // watched cannot be: a request about either fails, which only means that window is gone.
-int ignore_gone_windows(Display*, XErrorEvent*) { return 0; }
+int ignore_gone_windows(Display*, XErrorEvent*) {
+  return 0;
+}
 }  // namespace
 
 std::optional<FirstShown> first_shown(const std::vector<std::string>& argv, double timeout_ms) {

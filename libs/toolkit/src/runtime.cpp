@@ -52,6 +52,7 @@
 #include "repaint.hpp"
 #include "text_detail.hpp"
 #include "ui_detail.hpp"
+#include "window_memory.hpp"
 
 namespace toolkit {
 
@@ -151,6 +152,7 @@ struct Runtime::Impl {
   UserInterface ui;
   QtClipboard clipboard;
   std::unique_ptr<QWidget> host;
+  std::future<void> window_memory;  // the host's first backing store, being mapped
   // The GL start: the check while the driver loads, then the GL surface it drew into, with its
   // context, kept until the host's first frame in software is on screen and it is put over it.
   std::unique_ptr<GlCheck> gl_check;
@@ -1014,6 +1016,24 @@ Runtime::Runtime(Settings settings, Hooks hooks)
 Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& ready)
     : impl_(std::make_unique<Impl>(std::move(settings), std::move(hooks))) {
   Impl& rt = *impl_;
+  if (rt.settings.renderer == Renderer::Automatic && GlCheck::may_paint()) {
+    auto gl = std::make_unique<GlHost>(rt);
+    rt.gl = gl.get();
+    rt.host = std::move(gl);
+  } else {
+    rt.host = std::make_unique<Host>(rt);
+  }
+  if (!rt.settings.id.empty())
+    QGuiApplication::setDesktopFileName(QString::fromStdString(rt.settings.id));
+  // While the application is made elsewhere, the window is made at the size it is expected to
+  // open at, and the memory its first frame is painted into is mapped on a thread meanwhile.
+  if (ready && rt.settings.show_window) {
+    const float expected = std::clamp(rt.settings.expected_scale, 0.25f, 8.0f);
+    rt.host->resize(int(rt.settings.size.width * expected),
+                    int(rt.settings.size.height * expected));
+    if (rt.settings.fit_screen) fit_to_screen(*rt.host, QSize(0, 0));
+    rt.window_memory = detail::prepare_window_memory(*rt.host);
+  }
   for (const auto& f : rt.settings.font_files)
     if (!load_font(f)) qWarning("toolkit: the font %s could not be loaded", f.c_str());
   for (auto& bytes : rt.settings.font_data)
@@ -1032,16 +1052,7 @@ Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& re
   rt.mailbox->drain = [&rt] { rt.drain(); };
   // The application, booting meanwhile, is waited for.
   if (ready) ready();
-  if (rt.settings.renderer == Renderer::Automatic && GlCheck::may_paint()) {
-    auto gl = std::make_unique<GlHost>(rt);
-    rt.gl = gl.get();
-    rt.host = std::move(gl);
-  } else {
-    rt.host = std::make_unique<Host>(rt);
-  }
   rt.ui.set_clipboard(&rt.clipboard);
-  if (!rt.settings.id.empty())
-    QGuiApplication::setDesktopFileName(QString::fromStdString(rt.settings.id));
   if (rt.settings.icon && rt.settings.icon->is_valid()) {
     const Pixels& px = *rt.settings.icon->pixels;
     const QImage img(px.rgba.data(), int(px.width), int(px.height), int(px.width) * 4,
@@ -1068,6 +1079,7 @@ Runtime::~Runtime() {
   impl_->sources.clear();
   impl_->closing = true;
   impl_->gl = nullptr;
+  if (impl_->window_memory.valid()) impl_->window_memory.wait();
   impl_->host.reset();
 }
 

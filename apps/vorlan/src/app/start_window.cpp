@@ -42,6 +42,7 @@ toolkit::Settings window_settings(const std::optional<std::filesystem::path>& pr
     const prefs::Prefs loaded = prefs::load(*prefs_path, language);
     kept = loaded.window;
     language = loaded.ui;
+    s.expected_scale = float(loaded.ui_scale) / 100.0f;
   }
   s.size = window_size_from(kept);
   s.first_texts = ui::first_view_texts(language);

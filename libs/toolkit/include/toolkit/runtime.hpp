@@ -48,6 +48,9 @@ struct Settings {
   // boots elsewhere: the faces they load (and the fallbacks their characters call for) are then
   // ready when the view asks for them.
   std::vector<TextSpec> first_texts;
+  // The interface scale the application is expected to ask for (that of its saved preferences):
+  // while it boots, the window is made at `size` at that scale.
+  float expected_scale = 1;
   bool show_window = true;  // false keeps the window hidden (tests)
   // A shown window opens within its screen's area left free by panels and docks, centred there,
   // however large `size` and `min_size` ask for. Off: exactly `size` (fixed-size captures).
