@@ -8,16 +8,19 @@
 #include <filesystem>
 
 #include "app/app.hpp"
+#include "app/start_window.hpp"
 
 namespace vorlan_bench {
 
-// The offscreen Qt application, made once, before any Qt object.
+// The offscreen Qt application, made once, before any Qt object, in a process prepared as the
+// program's.
 inline QApplication& qt_app() {
   static int argc = 1;
   static char name[] = "vorlan_bench";
   static char* argv[] = {name, nullptr};
   static QApplication* app = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    vorlan::prepare_process();  // as the program's start makes it
     return new QApplication(argc, argv);
   }();
   return *app;

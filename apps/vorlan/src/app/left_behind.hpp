@@ -4,9 +4,9 @@
 // typesetter kept of it (its record of the layout and its shape cache) and the script its last
 // automatic copy was written from. A long script's hundreds of thousands of blocks and paragraphs
 // take long enough to free that the frame showing the new document would wait for them, so
-// App::update hands them to a worker once the message that replaced them is handled. The
-// paragraphs' Pango layouts come back to this thread, which frees them a share at a time
-// (files/released_layouts.hpp).
+// App::update hands them to a worker once the message that replaced them is handled, which frees
+// them a share at a time (free_left_behind). The paragraphs' Pango layouts come back to this
+// thread, which frees them a share at a time too (files/released_layouts.hpp).
 #include <memory>
 #include <vector>
 
@@ -28,5 +28,11 @@ struct LeftBehind {
   std::vector<vorlan_layout::typeset::ShapeCache> caches;
   std::vector<std::shared_ptr<vorlan_core::script::Script>> copied;
 };
+
+// Frees everything in `left`, on a worker, a few hundred elements at a time with a short rest
+// after each share. The memory was taken on the window's thread, so each free takes that thread's
+// allocator lock: freed all at once, the window's own allocations would queue behind it for as
+// long as it lasts (tens of milliseconds at a key), where the rests leave the lock free.
+void free_left_behind(LeftBehind& left);
 
 }  // namespace vorlan

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <future>
 
+#include <malloc.h>
+
 #include <toolkit/run.hpp>
 
 #include "app/app.hpp"
@@ -56,6 +58,10 @@ toolkit::Settings window_settings(const std::optional<std::filesystem::path>& pr
 
 void prepare_process() {
   std::signal(SIGXFSZ, SIG_IGN);
+  // No fast bins: a freed chunk is merged with its free neighbours at once. Kept apart, the
+  // chunks a worker frees of a long document (hundreds of thousands) would be merged by the
+  // window's thread at its next large allocation, inside a key's frame.
+  ::mallopt(M_MXFAST, 0);
 }
 
 void set_up_logging() {

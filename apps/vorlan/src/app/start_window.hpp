@@ -28,7 +28,8 @@ std::shared_future<void> system_fonts_meanwhile();
 std::future<toolkit::Settings> window_settings_meanwhile(const Startup& startup);
 
 // Process settings made before anything else: a write past a file-size limit then fails with
-// EFBIG, as on a full disk, instead of the signal killing the process in the middle of a save.
+// EFBIG, as on a full disk, instead of the signal killing the process in the middle of a save;
+// the allocator merges freed memory at once rather than in the middle of a later frame.
 void prepare_process();
 
 // Plain lines on standard output, INFO and above.

@@ -84,7 +84,7 @@ Task App::update(Message message) {
     // Its Pango layouts come back to this thread, which the idle tick that answers frees.
     task = Task::batch({std::move(task),
                         Task::perform([left = std::move(left_behind), document = document_count]() {
-                          { [[maybe_unused]] const LeftBehind gone = std::move(*left); }
+                          free_left_behind(*left);
                           return std::optional(Message::lay_out_ahead(document));
                         })});
   }
