@@ -152,7 +152,8 @@ struct Runtime::Impl {
   UserInterface ui;
   QtClipboard clipboard;
   std::unique_ptr<QWidget> host;
-  std::future<void> window_memory;  // the host's first backing store, being mapped
+  // The host's first backing store, being mapped; after the host, so that it ends before it.
+  std::future<void> window_memory;
   // The GL start: the check while the driver loads, then the GL surface it drew into, with its
   // context, kept until the host's first frame in software is on screen and it is put over it.
   std::unique_ptr<GlCheck> gl_check;
@@ -1050,8 +1051,10 @@ Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& re
   }
   rt.mailbox->receiver = rt.receiver.get();
   rt.mailbox->drain = [&rt] { rt.drain(); };
-  // The application, booting meanwhile, is waited for.
+  // The application, booting meanwhile, is waited for, and the window's memory (long mapped by
+  // now): the window is shown, resized and painted only after.
   if (ready) ready();
+  if (rt.window_memory.valid()) rt.window_memory.wait();
   rt.ui.set_clipboard(&rt.clipboard);
   if (rt.settings.icon && rt.settings.icon->is_valid()) {
     const Pixels& px = *rt.settings.icon->pixels;
@@ -1079,7 +1082,6 @@ Runtime::~Runtime() {
   impl_->sources.clear();
   impl_->closing = true;
   impl_->gl = nullptr;
-  if (impl_->window_memory.valid()) impl_->window_memory.wait();
   impl_->host.reset();
 }
 

@@ -29,9 +29,7 @@ std::future<void> prepare_window_memory(QWidget& window) {
   const auto to = reinterpret_cast<std::uintptr_t>(image->constBits()) +
                   static_cast<std::uintptr_t>(image->sizeInBytes());
   if (to <= from) return {};
-  // A kernel without the advice refuses it, and the pages are faulted in as painted. Should the
-  // store be made anew meanwhile, the range may no longer be mapped: the advice then fails, or
-  // maps in whatever took its place, and nothing else happens.
+  // A kernel without the advice refuses it, and the pages are faulted in as painted.
   return std::async(std::launch::async, [from, length = std::size_t(to - from)] {
     (void)::madvise(reinterpret_cast<void*>(from), length, kPopulateWrite);
   });
