@@ -106,8 +106,9 @@ int first_frame(int argc, char** argv) {
       std::getenv(kOpenGl) ? toolkit::Renderer::Automatic : toolkit::Renderer::Raster;
   settings.fit_screen = false;
   toolkit::Program<vorlan::App, vorlan::Message> program(std::move(settings), std::move(booting));
-  // On the display, a frame painted before the window is exposed does not show: the first frame
-  // that does is the first one painted after the window's first exposure.
+  // On the display, where the start is timed from outside, the child ends at the first frame
+  // painted after the window's first exposure: by then the frame painted before it has been
+  // flushed to the window at the exposure and seen.
   ShownFrames shown(program.runtime(), QGuiApplication::platformName() != "offscreen");
   // With kFramesOut named, the child goes on past the first frame: it asks for a whole frame
   // again at once, as a key pressed then would, and writes the time to that frame's end and to
