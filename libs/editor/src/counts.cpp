@@ -128,6 +128,16 @@ stats::CharacterStats* speaker_of(std::vector<stats::CharacterStats>& list,
 
 }  // namespace
 
+Splice trimmed(std::size_t start, std::span<const vorlan_core::script::Block> was,
+               std::span<const vorlan_core::script::Block> now) {
+  const std::size_t both = std::min(was.size(), now.size());
+  std::size_t front = 0;
+  while (front < both && was[front] == now[front]) ++front;
+  std::size_t back = 0;
+  while (front + back < both && was[was.size() - 1 - back] == now[now.size() - 1 - back]) ++back;
+  return Splice{start + front, was.size() - front - back, now.size() - front - back};
+}
+
 Splice merged(const Splice& first, const Splice& second) {
   // Between the two the script's blocks first.start..first.start+first.added
   // are the changed ones; the union with the second's range covers both.

@@ -208,6 +208,9 @@ void Editor::replace(std::size_t start, std::size_t end, std::vector<Block> bloc
 
   const Selection before = selection;
   const std::size_t count = blocks.size();
+  const auto followed =
+      splices ? std::optional(trimmed(start, std::span(list).subspan(start, end - start), blocks))
+              : std::nullopt;
   touch(start, end, n);
   history::Change change;
   change.blocks.reserve(end - start);
@@ -233,6 +236,7 @@ void Editor::replace(std::size_t start, std::size_t end, std::vector<Block> bloc
   selection = Selection::caret(clamped(caret_block, caret_offset));
   goal_x.reset();
   note_splice(start, end - start, count);
+  if (followed) splices->back() = *followed;
   ++revision;
 
   change.time = clock();

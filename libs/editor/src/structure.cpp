@@ -92,10 +92,10 @@ bool Editor::move_scene_to(std::size_t i, std::size_t j) {
     }
   }
   replace(lo, hi, std::move(run), caret.block, caret.offset, ChangeKind::Structure);
-  // The blocks only traded places: whoever follows a block through the log may know where it went.
-  if (splices && !splices->empty() && splices->back().start == lo &&
-      splices->back().removed == hi - lo)
-    splices->back().turn = forward ? f - s : s - d;
+  // The blocks only traded places (every one carries its own page lock, so the replace took no
+  // other): whoever follows a block through the log may know where it went, twins or not.
+  if (splices && !splices->empty())
+    splices->back() = Splice{lo, hi - lo, hi - lo, forward ? f - s : s - d};
   return true;
 }
 

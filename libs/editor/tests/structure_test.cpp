@@ -160,6 +160,32 @@ TEST(OmitScene, WithoutLockedNumbersTheBlocksGo) {
   EXPECT_EQ(f.editor.selection, caret(5, 1));
 }
 
+// The splice log names only the blocks that went: a neighbour that passed through the replace,
+// or the start of a paragraph a selection ran from, is no part of it; scenes that trade places
+// are logged as one move, twins or not.
+TEST(OmitScene, TheLogLeavesOutWhatPassedThrough) {
+  const std::vector<Block> twins = {
+      block(K::SceneHeading, "INT. KITCHEN - DAY"), block(K::Action, "She waits."),
+      block(K::SceneHeading, "INT. KITCHEN - DAY"), block(K::Action, "She waits."),
+      block(K::SceneHeading, "INT. ROOF - DAWN")};
+  Fixture f(twins);
+  f.editor.splices.emplace();
+  ASSERT_TRUE(f.editor.omit_scene(1, structure::kOmitted));
+  EXPECT_EQ(f.editor.splices->back(), (Splice{2, 2, 0}));
+
+  Fixture g(twins);
+  g.editor.splices.emplace();
+  g.editor.set_selection(1, 10, 3, 10);
+  g.editor.backspace();
+  ASSERT_EQ(g.editor.script.blocks.size(), 3u);
+  EXPECT_EQ(g.editor.splices->back(), (Splice{2, 2, 0}));
+
+  Fixture h(twins);
+  h.editor.splices.emplace();
+  ASSERT_TRUE(h.editor.move_scene_to(0, 2));
+  EXPECT_EQ(h.editor.splices->back(), (Splice{0, 4, 4, 2}));
+}
+
 TEST(OmitScene, AtTheStartOfTheScript) {
   Fixture f(
       {block(K::SceneHeading, "INT. A"), block(K::Action, "a"), block(K::SceneHeading, "INT. B")});

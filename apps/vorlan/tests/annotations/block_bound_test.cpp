@@ -3,6 +3,7 @@
 // and close when it is gone; a reorder is an edit for everything that follows edits.
 #include <gtest/gtest.h>
 
+#include "ai/texts.hpp"
 #include "annotation_support.hpp"
 #include "page/block_pins.hpp"
 
@@ -206,6 +207,106 @@ TEST_F(BlockBound, APanelOnABlockWithTwinsStaysOnIt) {
     (void)app().update(Message::use_alternate({*app().alternates_line, 1}));
     EXPECT_EQ(block(5).text, "No.");
     EXPECT_EQ(block(2).text, "Yes.");
+  }
+}
+
+// Twin lines in two scenes, then a third scene.
+vorlan_core::script::Script kitchen_yard_roof() {
+  vorlan_core::script::Script s;
+  s.blocks = {test::Block::make(K::SceneHeading, "INT. KITCHEN - DAY"),
+              test::Block::make(K::Action, "She waits by the door."),
+              test::Block::make(K::SceneHeading, "EXT. YARD - NIGHT"),
+              test::Block::make(K::Action, "She waits by the door."),
+              test::Block::make(K::SceneHeading, "INT. ROOF - DAWN"),
+              test::Block::make(K::Action, "Birds.")};
+  return s;
+}
+
+// Twin headings, the first a scene of its own.
+vorlan_core::script::Script twin_headings() {
+  vorlan_core::script::Script s;
+  s.blocks = {test::Block::make(K::SceneHeading, "INT. KITCHEN - DAY"),
+              test::Block::make(K::SceneHeading, "INT. KITCHEN - DAY"),
+              test::Block::make(K::Action, "Birds.")};
+  return s;
+}
+
+// Cuts the second scene out, by the rail's delete or by a selection from the end of the block
+// before it to the end of its last line and Backspace. The block before passes through the
+// edit; the followed block, its twin, is gone with the scene.
+void cut_second_scene(App& app, bool by_selection, std::size_t from, std::size_t to) {
+  if (!by_selection) {
+    (void)app.update(Message::omit_scene(1));
+    return;
+  }
+  const auto& blocks = app.editor.script.blocks;
+  app.editor.set_selection(from, blocks[from].text.size(), to, blocks[to].text.size());
+  (void)app.update(test::named(NamedKey::Backspace));
+}
+
+TEST_F(BlockBound, ABlockCutOutIsGoneAndItsTwinIsNeverTakenForIt) {
+  for (const bool by_selection : {false, true}) {
+    SCOPED_TRACE(by_selection ? "selection deleted" : "scene omitted");
+    const auto cut = [&] {
+      cut_second_scene(app(), by_selection, 1, 3);
+      ASSERT_EQ(app().editor.script.blocks.size(), 4u);
+      ASSERT_EQ(block(1).text, "She waits by the door.");
+    };
+
+    // "Make it shorter" on the yard's line: the answer finds its words gone and writes nothing.
+    test::install(app(), kitchen_yard_roof());
+    app().ai.stored = std::optional<std::string>("AIzaTest-0123456789.abc_def");
+    app().ai.models = ai::Loaded{{{"gemini-2.5-flash", "Gemini 2.5 Flash"}}};
+    app().editor.set_selection(3, 0, 3, block(3).text.size());
+    (void)app().update(Message::ai_run(std::uint8_t(ai::Task::Shorten)));
+    ASSERT_TRUE(app().ai.pending);
+    cut();
+    const auto request = app().ai.pending->request;
+    const auto kept = app().editor.script.blocks;
+    (void)app().update(Message::ai_done({request, AiAnswer("She waits.")}));
+    EXPECT_EQ(app().editor.script.blocks, kept);
+    ASSERT_TRUE(app().toast_shown);
+    EXPECT_EQ(app().toast_shown->message, ai::said::kTextChanged.in(false));
+  }
+
+  // With a panel open the keys go to it and a press on the page closes it: the rail's delete
+  // cuts the scene out from under it. The comments panel on the yard's line closes; the one on
+  // the kitchen's line stays on it.
+  const bool by_selection = false;
+  const auto cut = [&] {
+    cut_second_scene(app(), by_selection, 1, 3);
+    ASSERT_EQ(app().editor.script.blocks.size(), 4u);
+  };
+  {
+    for (const std::size_t line : {3u, 1u}) {
+      SCOPED_TRACE("comment on block " + std::to_string(line));
+      test::install(app(), kitchen_yard_roof());
+      test::caret_at(app(), line);
+      (void)app().update(Message::add_comment());
+      ASSERT_TRUE(app().comments);
+      (void)app().update(Message::comment_edit(test::paste("Slower.")));
+      cut();
+      (void)app().update(Message::post_comment());
+      if (line == 3) {
+        EXPECT_FALSE(app().comments);
+        EXPECT_TRUE(block(1).comments.empty()) << "posted on the kitchen's line";
+      } else {
+        ASSERT_TRUE(app().comments);
+        EXPECT_EQ(app().comments->line, 1u);
+        ASSERT_EQ(block(1).comments.size(), 1u);
+        EXPECT_EQ(block(1).comments[0].text, "Slower.");
+      }
+    }
+
+    // The scene note of the second of two twin headings closes with its scene.
+    test::install(app(), twin_headings());
+    (void)app().update(Message::open_scene_note(1));
+    ASSERT_EQ(app().note_scene, 1u);
+    cut_second_scene(app(), by_selection, 0, 2);
+    ASSERT_EQ(app().editor.script.blocks.size(), 1u);
+    EXPECT_FALSE(app().note_scene);
+    (void)app().update(Message::note_edit(test::paste("Kettle.")));
+    EXPECT_EQ(block(0).note, "");
   }
 }
 

@@ -2,11 +2,13 @@
 // The editor's per-block counts: a tally of the blocks as of one revision,
 // the blocks changed since (one range covering every change) and what the
 // character and place lists last handed out have missed.
+#include <vorlan_core/script.hpp>
 #include <vorlan_core/tally.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,12 @@ struct Splice {
   std::size_t turn = 0;
   friend bool operator==(const Splice&, const Splice&) = default;
 };
+
+// The splice of `was` (the blocks from `start`) by `now`, as one who follows a block reads it:
+// the blocks at either end of the run that came out as they went in, at the same places (a
+// neighbour passed through a replace), are no part of it.
+Splice trimmed(std::size_t start, std::span<const vorlan_core::script::Block> was,
+               std::span<const vorlan_core::script::Block> now);
 
 // The one splice that does what `first` and then `second` did.
 Splice merged(const Splice& first, const Splice& second);
