@@ -75,18 +75,26 @@ bool is_ascii(std::string_view s) {
 }
 
 // The matching rule: a candidate whose small letters start with what was
-// typed and add something to it, once per spelling, at most six.
+// typed and add something to it, once per spelling, at most six. A candidate
+// that is what was typed is no offer, but makes it a whole entry.
 struct Offers {
   std::string typed;  // in small letters
   std::vector<std::string> offered;
   std::vector<std::string> lowered;
+  bool exact = false;
 
   explicit Offers(std::string typed_lower) : typed(std::move(typed_lower)) {}
   bool full() const { return offered.size() >= kMaxSuggestions; }
-  void consider(std::string_view candidate) {
-    if (full()) return;
+  // `entry`: the candidate without what it adds after the word (a place's separator).
+  void consider(std::string_view candidate, std::string_view entry = {}) {
     std::string low = text::to_lower(candidate);
-    if (!low.starts_with(typed) || text::trim_end(low) == text::trim_end(typed)) return;
+    const auto typed_word = text::trim_end(typed);
+    if (text::trim_end(low) == typed_word ||
+        (!entry.empty() && text::trim_end(text::to_lower(entry)) == typed_word)) {
+      exact = true;
+      return;
+    }
+    if (full() || !low.starts_with(typed)) return;
     if (std::find(lowered.begin(), lowered.end(), low) != lowered.end()) return;
     offered.emplace_back(candidate);
     lowered.push_back(std::move(low));
@@ -94,9 +102,14 @@ struct Offers {
 };
 
 std::optional<Completion> result(std::vector<std::string> offered, std::size_t block,
-                                 std::size_t start, std::size_t caret) {
+                                 std::size_t start, std::size_t caret, bool exact = false) {
   if (offered.empty()) return std::nullopt;
-  return Completion{std::move(offered), block, {start, caret}};
+  return Completion{std::move(offered), block, {start, caret}, exact};
+}
+
+std::optional<Completion> result(Offers offers, std::size_t block, std::size_t start,
+                                 std::size_t caret) {
+  return result(std::move(offers.offered), block, start, caret, offers.exact);
 }
 
 std::optional<Completion> complete_cue(const Script& script, std::size_t block,
@@ -121,7 +134,7 @@ std::optional<Completion> complete_cue(const Script& script, std::size_t block,
   });
   Offers offers{text::to_lower(text::trim_start(t))};
   for (const auto& entry : sorted) offers.consider(entry.first);
-  return result(std::move(offers.offered), block, 0, t.size());
+  return result(std::move(offers), block, 0, t.size());
 }
 
 std::optional<Completion> complete_transition(const Script& script, std::size_t block,
@@ -131,7 +144,7 @@ std::optional<Completion> complete_transition(const Script& script, std::size_t 
     if (const auto own = script.vocabulary.own(rtl, Keyword::CutTo)) offers.consider(*own);
   }
   for (const auto candidate : kTransitions) offers.consider(candidate);
-  return result(std::move(offers.offered), block, 0, t.size());
+  return result(std::move(offers), block, 0, t.size());
 }
 
 std::optional<Completion> complete_prefix(const Script& script, std::size_t block,
@@ -150,7 +163,7 @@ std::optional<Completion> complete_prefix(const Script& script, std::size_t bloc
     for (const auto candidate : kEnglishPrefixes) offers.consider(candidate);
   }
   for (const auto candidate : kUrduPrefixes) offers.consider(candidate);
-  return result(std::move(offers.offered), block, 0, t.size());
+  return result(std::move(offers), block, 0, t.size());
 }
 
 // The last "-" or "–" before `end`, the dash of the separator ending there.
@@ -222,15 +235,15 @@ std::optional<Completion> complete_heading(const Script& script, std::size_t blo
     }
     Offers offers{text::to_lower(t.substr(*e))};
     for (const auto& candidate : candidates) offers.consider(candidate);
-    return result(std::move(offers.offered), block, *e, t.size());
+    return result(std::move(offers), block, *e, t.size());
   }
 
   if (text::trim(t.substr(*p)).empty()) return std::nullopt;
   Offers offers{text::to_lower(t.substr(*p))};
   for (const auto& place : gathered.places) {
-    if (!place.empty()) offers.consider(place + " - ");
+    if (!place.empty()) offers.consider(place + " - ", place);
   }
-  return result(std::move(offers.offered), block, *p, t.size());
+  return result(std::move(offers), block, *p, t.size());
 }
 
 }  // namespace

@@ -32,6 +32,31 @@ const std::vector<Block> kHeadings = {
     block(K::SceneHeading, "اندرونی۔ گھر - رات"),
 };
 
+// A typed entry that is whole (a time, a place, a name seen elsewhere) says so; a part of one
+// does not.
+TEST(Complete, WholeEntries) {
+  const std::vector<Block> others = {block(K::SceneHeading, "INT. HOUSE - DAY  [FLASHBACK]"),
+                                     block(K::SceneHeading, "INT. HOUSEBOAT - NIGHT"),
+                                     block(K::SceneHeading, "EXT. HOUSE - NIGHT"),
+                                     block(K::Character, "ALIYA"), block(K::Character, "ALI")};
+  struct Case {
+    Block typed;
+    bool exact;
+  };
+  const Case cases[] = {{block(K::SceneHeading, "INT. ROOM - DAY"), true},
+                        {block(K::SceneHeading, "INT. ROOM - DA"), false},
+                        {block(K::SceneHeading, "INT. HOUSE"), true},
+                        {block(K::SceneHeading, "INT. HOUS"), false},
+                        {block(K::Character, "ALI"), true},
+                        {block(K::Character, "AL"), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed.text);
+    const auto offer = offers_for(others, c.typed);
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->exact, c.exact);
+  }
+}
+
 TEST(Complete, Gate) {
   const Script s = script_of(
       {block(K::SceneHeading, "INT"), block(K::Action, "INT"), block(K::SceneHeading, "   ")});

@@ -225,6 +225,11 @@ struct App {
   std::uint64_t document_count = 0;
   std::optional<vorlan_editor::complete::Completion> completion;
   std::size_t completion_row = 0;  // the highlighted suggestion
+  bool completion_moved = false;   // the writer moved to that row
+  // The document (its App::document_count) the unsaved-changes question is being asked for:
+  // its automatic copy holds off until it is answered, so that "Don't Save" leaves the file as it
+  // was.
+  std::optional<std::uint64_t> asking_unsaved;
   // A long file being read and laid out on a thread of its own, to be opened once it is.
   std::optional<files::Import> import;
   std::uintmax_t import_elsewhere_from = files::kImportElsewhereFrom;  // bytes

@@ -42,6 +42,13 @@ row::Item item(std::string label, std::optional<std::string_view> glyphs, Messag
           std::move(message), icon, ticked};
 }
 
+// The row with its second binding beside the first: `glyphs` without Ctrl, for desktops that take
+// Ctrl+Alt with the arrows.
+row::Item with_second(row::Item row, std::string_view glyphs) {
+  if (row.keys) *row.keys += "  " + shortcuts::keys(glyphs);
+  return row;
+}
+
 std::string name_of(const Block& block) {
   return std::string(vorlan_core::text::trim(vorlan_core::script::character_name(block.text)));
 }
@@ -84,8 +91,12 @@ std::vector<Row> heading_group(const App& app, const i18n::Strings& s, std::size
       if (!first) first = i;
       last = i;
     }
-  if (first != b) rows.push_back(item(std::string(s.move_scene_up), "⌥↑", Message::move_scene(0)));
-  if (last != b) rows.push_back(item(std::string(s.move_scene_down), "⌥↓", Message::move_scene(1)));
+  if (first != b)
+    rows.push_back(
+        with_second(item(std::string(s.move_scene_up), "⌥↑", Message::move_scene(0)), "⌥↑"));
+  if (last != b)
+    rows.push_back(
+        with_second(item(std::string(s.move_scene_down), "⌥↓", Message::move_scene(1)), "⌥↓"));
   return rows;
 }
 
@@ -147,7 +158,8 @@ std::vector<Row> line_group(const App& app, const i18n::Strings& s, const Block*
     rows.push_back(
         item(filled(s.versions_of_line, "{n}", i18n::number(lang, block->alternates.size() + 1)),
              std::nullopt, Message::open_alternates(b)));
-    rows.push_back(item(std::string(s.next_version), "⌥→", Message::step_alternate(1)));
+    rows.push_back(
+        with_second(item(std::string(s.next_version), "⌥→", Message::step_alternate(1)), "⌥→"));
   }
   return rows;
 }

@@ -45,9 +45,14 @@ Task open_context_menu_at_caret(App& app) {
       !app.document.pages[caret->page].numbered)
     return Task::none();
   app.close_overlays();
+  // Its rows act on the caret's line: that line is brought into view first, so that the writer
+  // sees what they act on, and the menu opens beside it.
+  Task scroll = editing::caret_away(app) == editing::CaretAway::InView
+                    ? Task::none()
+                    : editing::back_to_caret(app);
   // Opened from the keyboard, its first row is ready for Enter.
   app.context_menu = ContextMenu{0, std::size_t(caret->page), caret->x, caret->bottom};
-  return Task::none();
+  return scroll;
 }
 
 Task clip(App& app, std::uint8_t action) {

@@ -61,7 +61,7 @@ const std::vector<Section>& table() {
         {"⌥⌘F", i18n::EN.find_and_replace, i18n::UR.find_and_replace},
         row("⌘G  ⇧⌘G", &S::next_previous_match),
         row("PgUp  PgDn", &S::screen_up_down),
-        row("⌥⌘↑  ⌥⌘↓\n⌥⇧↑  ⌥⇧↓", &S::move_scene),
+        row("⌥⌘↑  ⌥⌘↓\n⌥↑  ⌥↓", &S::move_scene),
         row("⌥⌘B", &S::bookmark_scene),
         row("⌥⌘J  ⌥⇧⌘J", &S::next_previous_bookmark)}},
       {i18n::VIEW_EN.shortcuts.script,
@@ -77,7 +77,7 @@ const std::vector<Section>& table() {
         row("⌥⌘N", &S::scene_note),
         row("⌥⌘M", &S::comment_on_a_line),
         row("⌥⌘L", &S::alternate_for_a_line),
-        row("⌥⌘←  ⌥⌘→\n⌥⇧←  ⌥⇧→", &S::switch_alternates),
+        row("⌥⌘←  ⌥⌘→\n⌥←  ⌥→", &S::switch_alternates),
         row("⌘Z  ⇧⌘Z", &S::undo_redo)}},
       {i18n::VIEW_EN.shortcuts.view,
        i18n::VIEW_UR.shortcuts.view,
@@ -136,6 +136,17 @@ Element section(bool urdu, const Section& s) {
       {std::move(head), toolkit::column(std::move(rows), {.spacing = 2, .width = Fill})},
       {.spacing = 8, .width = Fill});
 }
+
+}  // namespace
+
+std::string_view shortcut_glyphs(std::string_view action_en) {
+  for (const Section& s : table())
+    for (const Row& r : s.rows)
+      if (r.en == action_en) return r.keys;
+  return {};
+}
+
+namespace {
 
 // The width a row asks for on one line: the action, the gap and its key caps.
 float row_width(bool urdu, const Row& row) {

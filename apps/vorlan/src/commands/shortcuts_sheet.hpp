@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include <toolkit/element.hpp>
@@ -25,6 +26,9 @@ ShortcutColumns shortcut_columns(std::optional<toolkit::Size> window);
 // (never past the window) when its rows need it, and three columns that still do not fit
 // become two.
 ShortcutColumns fitted_columns(i18n::UiLang lang, std::optional<toolkit::Size> window);
+
+// The glyphs of the row whose action reads `action_en` in English; empty for none.
+std::string_view shortcut_glyphs(std::string_view action_en);
 
 // The column of the given sections, in that order.
 toolkit::Element shortcuts_column(i18n::UiLang lang, std::span<const std::size_t> sections);

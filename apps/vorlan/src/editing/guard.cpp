@@ -102,6 +102,7 @@ toolkit::Question unsaved_question(const App& app) {
 
 Task guard_unsaved(App& app, Pending pending) {
   if (app.editor.revision == app.editor.saved_revision) return proceed(app, std::move(pending));
+  app.asking_unsaved = app.document_count;
   return Task::ask(unsaved_question(app),
                    [pending, document = app.document_count](std::optional<std::size_t> answer) {
                      const auto a =
@@ -116,6 +117,7 @@ Task proceed(App& app, Pending pending) {
 }
 
 Task on_unsaved(App& app, UnsavedChoice choice) {
+  app.asking_unsaved.reset();
   switch (choice.answer) {
     case Answer::Cancel:
       return Task::none();

@@ -80,6 +80,16 @@ std::optional<Task> context_menu_key(App& app, const Press& p) {
   return std::nullopt;
 }
 
+// The toggles and view keys: they change how the window shows the script or how keys type, never
+// the script, so they reach the program from every field and popover. Keys that edit the script
+// (Ctrl+B alone is bold) stay out.
+bool view_key(const Press& p) {
+  if (!p.ctrl() || p.alt()) return false;
+  const auto c = p.character();
+  if (p.shift() && (c == "u" || c == "b" || c == "f")) return true;
+  return c == "\\" || c == "=" || c == "+" || c == "-" || c == "0";
+}
+
 std::optional<Task> overlay_key(App& app, const Press& p) {
   if (p.is(NamedKey::Escape)) return app.update(Message::close_overlays());
   if (p.is(NamedKey::Tab) && !p.ctrl())
@@ -114,7 +124,8 @@ std::optional<Task> overlay_key(App& app, const Press& p) {
   }
   static constexpr std::string_view kAlways[] = {"e", "k", "n", "o", "p", "s", ","};
   const auto c = p.character();
-  if (std::ranges::find(kAlways, c) != std::end(kAlways) || !typing_panel(app)) return std::nullopt;
+  if (std::ranges::find(kAlways, c) != std::end(kAlways) || view_key(p) || !typing_panel(app))
+    return std::nullopt;
   return Task::none();
 }
 
@@ -148,13 +159,19 @@ std::optional<Task> board_key(App& app, const Press& p) {
   return Task::none();
 }
 
-// Alt+Shift with an arrow moves the scene on the board as Ctrl+Alt does.
+// Alt with Up or Down moves the scene on the board as Ctrl+Alt does.
 bool board_scene_key(const Press& p) {
-  return p.alt() && p.shift() && !p.ctrl() &&
+  return p.alt() && !p.shift() && !p.ctrl() &&
          (p.is(NamedKey::ArrowUp) || p.is(NamedKey::ArrowDown));
 }
 
 std::optional<Task> completion_key(App& app, const Press& p) {
+  // What was typed is already whole: Enter ends the paragraph unless the writer moved to a
+  // suggestion.
+  if (p.is(NamedKey::Enter) && app.completion->exact && !app.completion_moved) {
+    app.completion.reset();
+    return std::nullopt;
+  }
   if (p.is(NamedKey::Enter) || p.is(NamedKey::Tab))
     return accept_completion(app, app.completion_row);
   if (p.is(NamedKey::ArrowDown)) return move_completion(app, 1);
@@ -166,10 +183,12 @@ std::optional<Task> completion_key(App& app, const Press& p) {
   return std::nullopt;
 }
 
-// Ctrl+Alt with an arrow moves scenes and switches alternates; many desktops take Ctrl+Alt+arrows
-// for their workspaces, so Alt+Shift with an arrow does the same.
+// Ctrl+Alt with an arrow moves scenes and switches alternates. Many desktops take Ctrl+Alt+arrows
+// for their workspaces (and some Alt+Shift+arrows to send the window to another), while the
+// default key maps of GNOME, KDE Plasma, Xfce and openbox all leave Alt with an arrow alone: it
+// does the same.
 bool scene_or_alternate_key(const Press& p, bool vertical) {
-  if (p.alt() && p.shift() && !p.ctrl()) return true;
+  if (p.alt() && !p.shift() && !p.ctrl()) return true;
   return p.ctrl() && p.alt() && (vertical || !p.shift());
 }
 
@@ -179,12 +198,14 @@ bool menu_key(const Press& p) {
   return (p.is(NamedKey::ContextMenu) && !p.shift()) || (p.is(NamedKey::F10) && p.shift());
 }
 
-bool caret_block_rtl(const App& app) {
+// The direction that steps among the caret line's versions: the line's as first written, so that
+// a line kept in two scripts steps the same way whichever version shows.
+bool alternates_rtl(const App& app) {
   const auto& script = app.editor.script;
   const auto block = app.editor.selection.focus.block;
   if (block >= script.blocks.size()) return false;
-  return script.blocks[block].direction(script.settings.language ==
-                                        vorlan_core::lang::ScriptLanguage::Urdu);
+  return script.blocks[block].with_version(0).direction(script.settings.language ==
+                                                        vorlan_core::lang::ScriptLanguage::Urdu);
 }
 
 // The editing keys; none for a named key that types like text.
@@ -215,7 +236,7 @@ std::optional<Task> editing_key(App& app, const Press& p) {
       if (scene_or_alternate_key(p, false)) {
         const auto block = ed.selection.focus.block;
         if (block < ed.script.blocks.size() && !ed.script.blocks[block].alternates.empty())
-          return app.update(Message::step_alternate(right != caret_block_rtl(app) ? 1 : -1));
+          return app.update(Message::step_alternate(right != alternates_rtl(app) ? 1 : -1));
       }
       ed.move_horizontal(
           app.document, right,
@@ -398,6 +419,16 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
     if (auto t = context_menu_key(app, p)) return std::move(*t);
   if (app.title_edit && !text_taken_elsewhere(app))
     if (auto t = title_page::title_key(app, event)) return std::move(*t);
+  // Title options open with no field edited (the one edited was hidden from it): the keys stay
+  // with the popover, never the script the writer is not looking at. Escape closes it; the
+  // window-wide shortcuts go on.
+  if (app.title_options_open && !app.title_edit && !text_taken_elsewhere(app)) {
+    if (p.is(NamedKey::Escape)) return app.update(Message::close_overlays());
+    static constexpr std::string_view kAlways[] = {"e", "k", "n", "o", "p", "s", ","};
+    if (!p.ctrl() ||
+        (std::ranges::find(kAlways, p.character()) == std::end(kAlways) && !view_key(p)))
+      return Task::none();
+  }
   if (p.is(NamedKey::Escape) && app.tag_tray) {
     app.tag_tray.reset();
     app.tray_hover = 6;
@@ -416,7 +447,8 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
     if (p.ctrl()) {
       static constexpr std::string_view kPass[] = {"e", "f", "g", "h", "k",
                                                    "n", "o", "p", "s", ","};
-      if (std::ranges::find(kPass, p.character()) == std::end(kPass)) return Task::none();
+      if (std::ranges::find(kPass, p.character()) == std::end(kPass) && !view_key(p))
+        return Task::none();
     } else {
       if (p.is(NamedKey::Enter)) return app.update(Message::step_match(p.shift() ? -1 : 1));
       if (p.is(NamedKey::Tab)) return p.shift() ? Task::focus_previous() : Task::focus_next();
@@ -444,7 +476,9 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
     if (auto t = editing_key(app, p)) return std::move(*t);
   if (p.ctrl() && event.key.named == NamedKey::None)
     if (auto t = shortcut(app, p)) return std::move(*t);
-  if (event.text.empty() || has_control(event.text) || (p.ctrl() && !p.alt())) return Task::none();
+  // Ctrl or Alt alone with a key no command took types nothing; both together are the AltGr of
+  // many layouts, which types its character.
+  if (event.text.empty() || has_control(event.text) || p.ctrl() != p.alt()) return Task::none();
   const auto was = before(app);
   app.editor.insert_text(phonetic(app, event.text));
   return after_change(app, was);

@@ -497,6 +497,9 @@ std::optional<vorlan_core::script::ScriptPatch> take_changes(App& app) {
 }  // namespace
 
 Task autosave(App& app) {
+  // While the unsaved-changes question is open, nothing is copied: a .vorlan document is copied
+  // into its own file, which "Don't Save" must leave as it was.
+  if (app.asking_unsaved == app.document_count) return Task::none();
   auto& copy = app.auto_copy;
   const auto revision = app.editor.revision;
   if (copy.running || revision == app.editor.saved_revision || copy.revision == revision)

@@ -37,6 +37,7 @@ void offer_completion(App& app) {
   const auto& sel = app.editor.selection;
   app.completion.reset();
   app.completion_row = 0;
+  app.completion_moved = false;
   if (!sel.is_collapsed()) return;
   app.completion =
       vorlan_editor::complete::complete(app.editor.script, sel.focus.block, sel.focus.offset);
@@ -260,6 +261,7 @@ Task move_completion(App& app, std::int32_t step) {
   const auto n = static_cast<std::int64_t>(app.completion->suggestions.size());
   const auto row = (static_cast<std::int64_t>(app.completion_row) + step) % n;
   app.completion_row = static_cast<std::size_t>(row < 0 ? row + n : row);
+  app.completion_moved = true;
   return Task::none();
 }
 
@@ -267,6 +269,7 @@ Task accept_completion(App& app, std::size_t index) {
   auto offer = std::move(app.completion);
   app.completion.reset();
   app.completion_row = 0;
+  app.completion_moved = false;
   if (!offer || index >= offer->suggestions.size()) return Task::none();
   const auto was = before(app);
   app.editor.replace_text(offer->block, offer->range.start, offer->range.end,

@@ -50,6 +50,9 @@ Element keyword_field(const App& app, const Row& row, bool rtl) {
                             std::string(vorlan_core::lang::builtin_word(rtl, row.keyword));
   field::Field f(std::move(placeholder), value);
   if (row.keyword == Keyword::Interior && !rtl) f.id("keyword-interior-en");
+  if (row.keyword == Keyword::Interior && rtl) f.id("keyword-interior-ur");
+  // The Urdu words are script text: typed like the page's, through the phonetic keyboard.
+  if (rtl && app.urdu_keys) f.phonetic(app.urdu_layout != 0);
   f.text_size(13)
       .line_height({field::LineHeight::Kind::Relative, 2.2f})
       .padding({.top = 2, .right = 12, .bottom = 2, .left = 12})

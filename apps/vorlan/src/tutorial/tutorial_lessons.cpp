@@ -16,7 +16,7 @@ constexpr std::string_view drama_form_related[] = {"urdu_format", "ad_break", "s
 constexpr std::string_view complete_keys[] = {"⇥"};
 constexpr std::string_view style_keys[] = {"⌘B", "⌘I", "⌘U", "⌘D"};
 constexpr std::string_view style_related[] = {"emphasis", "dual"};
-constexpr std::string_view scenes_keys[] = {"⌘K", "⌘\\", "⌥⌘↑", "⌥⌘↓", "⌥⌘B"};
+constexpr std::string_view scenes_keys[] = {"⌘K", "⌘\\", "⌥⌘↑", "⌥⌘↓", "⌥↑", "⌥↓", "⌥⌘B"};
 constexpr std::string_view scenes_related[] = {"toggle_rail", "scene",     "move_scene",
                                                "tag",         "bookmark",  "step_bookmark",
                                                "omit_scene",  "go_to_page"};

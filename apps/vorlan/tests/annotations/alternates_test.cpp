@@ -67,6 +67,27 @@ TEST_F(Alternates, SteppingWrapsAndIsOneUndoStep) {
   EXPECT_EQ(app().editor.revision, revision);
 }
 
+// A line kept in two scripts steps one way round all its versions, whichever script the version
+// shown is written in: the line's own direction (its first version, here Urdu) sets the way.
+TEST_F(Alternates, TheArrowsStepRoundALineInTwoScripts) {
+  auto script = test::two_scenes();
+  auto& b = script.blocks[3];
+  b.text = "C";
+  b.alternates = {{"چائے؟", {}}, {"B", {}}};
+  b.alternate_at = 2;
+  test::install(app(), std::move(script));
+  test::caret_at(app(), 3);
+  std::vector<std::string> shown;
+  for (int k = 0; k < 3; ++k) {
+    (void)app().update(test::named(toolkit::NamedKey::ArrowRight, test::mods(true, false, true)));
+    shown.push_back(line(3).text);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"B", "چائے؟", "C"}));
+  for (int k = 0; k < 3; ++k)
+    (void)app().update(test::named(toolkit::NamedKey::ArrowLeft, test::mods(true, false, true)));
+  EXPECT_EQ(line(3).text, "C");
+}
+
 TEST_F(Alternates, PopoverUsesAndRemovesVersions) {
   keep_and_write(3, "Rain.");
   keep_and_write(3, "Wait.");

@@ -150,6 +150,20 @@ TEST_F(TitlePage, HidingTheEditedFieldEndsEditing) {
   const auto revision = app().editor.revision;
   (void)app().update(Message::set_title_style({std::uint8_t(18), 1}));
   EXPECT_EQ(app().editor.revision, revision);
+  // Keys typed meanwhile reach neither a title field nor the script, and leave the page where it
+  // is; Escape closes the popover.
+  app().scroll_y = 0;
+  test::type(app(), "qz");
+  key(NamedKey::Backspace);
+  key(NamedKey::Enter);
+  EXPECT_EQ(app().editor.script.blocks.at(0).text, "INT. ROOM - DAY");
+  EXPECT_EQ(app().editor.script.blocks.size(), 1u);
+  EXPECT_EQ(app().editor.revision, revision);
+  EXPECT_EQ(app().scroll_y, 0);
+  key(NamedKey::Escape);
+  EXPECT_FALSE(app().title_options_open);
+  test::type(app(), "q");
+  EXPECT_EQ(app().editor.script.blocks.at(0).text.find('q') != std::string::npos, true);
 }
 
 TEST_F(TitlePage, OpeningOnAScriptWithoutTitlePageCreatesTheTitle) {

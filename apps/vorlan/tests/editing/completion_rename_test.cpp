@@ -84,6 +84,60 @@ TEST_F(CompletionTest, AHeadingOffersItsPlacesAndThenTheTimes) {
   EXPECT_EQ(app.completion->suggestions.front(), "NIGHT");
 }
 
+// Typed in full, a time, a place or a name is finished: Enter ends the paragraph though the list
+// offers longer entries starting with it; only a row moved to, or Tab, is taken.
+TEST_F(CompletionTest, EnterAfterAWholeEntryEndsTheParagraph) {
+  Script s;
+  s.blocks = {Block::make(K::SceneHeading, "INT. HOUSE - DAY  [FLASHBACK]"),
+              Block::make(K::Character, "ALIYA"),
+              Block::make(K::Dialogue, "Tea?"),
+              Block::make(K::SceneHeading, "INT. HOUSEBOAT - NIGHT"),
+              Block::make(K::SceneHeading, "EXT. HOUSE - NIGHT"),
+              Block::make(K::Character, "ALI"),
+              Block::make(K::Dialogue, "No."),
+              Block::make(K::Action, "")};
+  struct Case {
+    K kind;
+    const char* typed;
+    const char* offered;  // the first suggestion
+  };
+  const Case cases[] = {{K::SceneHeading, "INT. NEW ROOM - DAY", "DAY  [FLASHBACK]"},
+                        {K::SceneHeading, "INT. HOUSE", "HOUSEBOAT - "},
+                        {K::Character, "ALI", "ALIYA"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    test::install(app, s);
+    app.editor.set_selection(7, 0, 7, 0);
+    app.editor.set_kind(c.kind);
+    test::type(app, c.typed);
+    ASSERT_TRUE(app.completion);
+    EXPECT_EQ(app.completion->suggestions.front(), c.offered);
+    key(NamedKey::Enter);
+    test::type(app, "Next.");
+    const auto& blocks = app.editor.script.blocks;
+    ASSERT_EQ(blocks.size(), 9u);
+    EXPECT_EQ(blocks[7].text, c.typed);
+    EXPECT_EQ(blocks[8].text, "Next.");
+
+    // Chosen, the suggestion is taken.
+    for (const auto chooser : {NamedKey::ArrowDown, NamedKey::Tab}) {
+      test::install(app, s);
+      app.editor.set_selection(7, 0, 7, 0);
+      app.editor.set_kind(c.kind);
+      test::type(app, c.typed);
+      ASSERT_TRUE(app.completion);
+      const auto& offer = *app.completion;
+      const std::size_t row = chooser == NamedKey::ArrowDown ? 1 % offer.suggestions.size() : 0;
+      const std::string taken =
+          std::string(c.typed).substr(0, offer.range.start) + offer.suggestions[row];
+      key(chooser);
+      if (chooser == NamedKey::ArrowDown) key(NamedKey::Enter);
+      EXPECT_EQ(app.editor.script.blocks.size(), 8u);
+      EXPECT_EQ(app.editor.script.blocks[7].text, taken);
+    }
+  }
+}
+
 TEST_F(CompletionTest, TheListStandsUnderTheCaretWhereItFits) {
   // Left to right the text starts at the anchor; right to left it ends there.
   EXPECT_FLOAT_EQ(view::completion_left(false, 200, 1000), 185);

@@ -78,6 +78,36 @@ TEST(Recovery, VorlanDocumentIsCopiedInPlaceAndCountsAsSaved) {
             f.app.editor.script.blocks.back().text);
 }
 
+// Closed within a second of typing, a .vorlan document takes no copy while "Save changes?" is
+// showing: "Don't Save" leaves its file as it was, and "Cancel" lets the copies go on.
+TEST(Recovery, NoCopyInPlaceWhileTheUnsavedQuestionIsAsked) {
+  Fixture f;
+  const fs::path file = f.saved_in_place();
+  const auto on_disk = [&] { return vorlan_store::load_serial(file)->script.blocks; };
+  const auto kept = on_disk();
+  test::type(f.app, " word");
+  ASSERT_NE(f.app.editor.script.blocks, kept);
+  Task task = f.app.update(Message::close_requested({}));
+  const auto* ask = task.get<Task::Ask>();
+  ASSERT_NE(ask, nullptr);
+  const auto answer = [&](editing::Answer a) { return f.app.update(ask->then(std::size_t(a))); };
+  EXPECT_TRUE(f.app.update(Message::autosave_tick()).is_none());
+  EXPECT_EQ(on_disk(), kept);
+  answer(editing::Answer::Cancel);
+  finish(f.app, f.app.update(Message::autosave_tick()));
+  const auto copied = f.app.editor.script.blocks;
+  EXPECT_EQ(on_disk(), copied);
+
+  test::type(f.app, " more");
+  task = f.app.update(Message::close_requested({}));
+  ask = task.get<Task::Ask>();
+  ASSERT_NE(ask, nullptr);
+  EXPECT_TRUE(f.app.update(Message::autosave_tick()).is_none());
+  const Task closed = answer(editing::Answer::DontSave);
+  EXPECT_NE(test::find_task<Task::Window>(closed), nullptr);
+  EXPECT_EQ(on_disk(), copied);
+}
+
 // A copy in place begun before a save (Ctrl+S while it runs) and landing after it never sets the
 // file back to the older words, nor the document back to unsaved.
 TEST(Recovery, ACopyInPlaceOvertakenByASaveLeavesTheSavedWords) {

@@ -19,9 +19,15 @@
 #include "../support/app_support.hpp"
 #include "../support/controls_support.hpp"
 #include "commands/context_menu.hpp"
+#include "commands/shortcuts_sheet.hpp"
 #include "editing/pointer.hpp"
+#include "interface/kit/shortcuts.hpp"
+#include "interface/strings/view_strings.hpp"
+#include "page/aftermath.hpp"
+#include "page/canvas.hpp"
 #include "rail/rail_data.hpp"
 #include "readthrough/lines.hpp"
+#include "tutorial/tutorial.hpp"
 #include "ui_support.hpp"
 
 namespace vorlan {
@@ -525,34 +531,168 @@ ev::KeyPressed with(NamedKey k, toolkit::Modifiers m) {
   return {toolkit::Key::named_key(k), m, "", std::nullopt, false};
 }
 
-// Scenes move and alternates switch with Ctrl+Alt and an arrow, and with Alt+Shift and an arrow,
-// which desktops that take Ctrl+Alt+arrows for their workspaces leave to the program.
-TEST(FieldKeys, AltShiftArrowsMoveScenesAndSwitchAlternatesAsCtrlAltArrowsDo) {
-  const toolkit::Modifiers ctrl_alt{.control = true, .alt = true};
-  const toolkit::Modifiers alt_shift{.shift = true, .alt = true};
-  for (const auto& m : {ctrl_alt, alt_shift}) {
-    SCOPED_TRACE(m.control ? "Ctrl+Alt" : "Alt+Shift");
+// Ctrl+Shift+U switches the phonetic keyboard from inside every field that takes it, the Urdu
+// keyword fields among them; the toggles and view keys reach the program from the find field,
+// and keys that would edit the script stay out.
+TEST(FieldKeys, CtrlShiftUAndTheViewKeysWorkFromInsideTheFields) {
+  const std::string urdu = vorlan_core::keyboard::to_urdu(false, "andr");
+  const auto area_of = [](area::Content App::*content) {
+    return [content](const App& a) { return (a.*content).text(); };
+  };
+  const FieldKind kinds[] = {
+      find_field(),
+      replace_field(),
+      {"rename", Message::start_rename("MAYA"), "rename", &Message::rename_input,
+       [](const App& a) { return a.rename ? a.rename->name : "(closed)"; }},
+      {"scene note", Message::open_scene_note(std::nullopt), "scene-note", nullptr,
+       area_of(&App::note_area)},
+      {"comment", Message::open_comments(std::size_t(1)), "comment", nullptr,
+       area_of(&App::comment_area)},
+      {"profile", Message::open_profile("MAYA"), "character-profile", nullptr,
+       area_of(&App::profile_area)},
+      {"keyword", Message::open_keywords(), "keyword-interior-ur", nullptr,
+       [](const App& a) {
+         const auto it = a.keyword_fields.find({vorlan_core::lang::Keyword::Interior, true});
+         return it == a.keyword_fields.end() ? std::string() : it->second;
+       }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
     Window w(tea_script());
-    w.app().editor.set_selection(5, 0, 5, 0);  // in the second scene
-    w.keys({with(NamedKey::ArrowUp, m)});
+    const std::string before = script_text(w.app());
+    w.send(kind.open);
+    if (kind.set) w.send(kind.set(""));
+    w.focus(kind.id);
+    w.keys({ctrl('u', true)});
     w.pump();
-    ASSERT_EQ(w.app().editor.script.blocks[0].text, "INT. OFFICE - NIGHT");
-    w.keys({with(NamedKey::ArrowDown, m)});
+    ASSERT_TRUE(w.app().urdu_keys);
+    w.type("andr");
     w.pump();
-    EXPECT_EQ(w.app().editor.script.blocks[0].text, "INT. KITCHEN - DAY");
+    EXPECT_EQ(kind.read(w.app()), urdu);
+    EXPECT_EQ(script_text(w.app()), before);
+  }
 
-    // The line of dialogue with an alternate kept: the arrows step between its versions.
+  Window w(tea_script());
+  const std::string before = script_text(w.app());
+  w.send(Message::open_find(false));
+  w.focus("find-input");
+  const float zoom = w.app().zoom;
+  w.keys({ctrl('=')});
+  w.pump();
+  EXPECT_NE(w.app().zoom, zoom);
+  const bool rail = w.app().rail_shown;
+  w.keys({ctrl('\\')});
+  w.pump();
+  EXPECT_NE(w.app().rail_shown, rail);
+  w.keys({ctrl('b'), ctrl('i'), ctrl('x'), ctrl('1')});
+  w.pump();
+  EXPECT_EQ(script_text(w.app()), before) << "a key that edits the script reached it";
+  w.keys({ctrl('b', true)});
+  w.pump();
+  EXPECT_NE(w.app().main_view, 2) << "Ctrl+Shift+B shows the board";
+}
+
+// The key presses a shortcut label names, in words ("Ctrl Alt ↑  Alt ↑"): bindings two spaces or
+// a line apart.
+std::vector<ev::KeyPressed> presses_of(std::string_view words) {
+  std::vector<ev::KeyPressed> out;
+  std::string text(words);
+  for (auto& c : text)
+    if (c == '\n') c = '\t';
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = std::min(text.find("  ", start), text.find('\t', start));
+    if (end == std::string::npos) end = text.size();
+    const std::string piece = text.substr(start, end - start);
+    start = end + 1;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t')) ++start;
+    if (piece.empty()) continue;
+    toolkit::Modifiers m;
+    std::optional<NamedKey> key;
+    std::size_t at = 0;
+    while (at < piece.size()) {
+      std::size_t next = piece.find(' ', at);
+      if (next == std::string::npos) next = piece.size();
+      const std::string token = piece.substr(at, next - at);
+      at = next + 1;
+      if (token == "Ctrl") m.control = true;
+      if (token == "Alt") m.alt = true;
+      if (token == "Shift") m.shift = true;
+      if (token == "↑") key = NamedKey::ArrowUp;
+      if (token == "↓") key = NamedKey::ArrowDown;
+      if (token == "←") key = NamedKey::ArrowLeft;
+      if (token == "→") key = NamedKey::ArrowRight;
+    }
+    if (key) out.push_back(with(*key, m));
+  }
+  return out;
+}
+
+// The bindings for moving scenes and switching alternates that the right-click menu, the
+// shortcuts sheet and the tutorial show are the ones the page takes, each with a second one
+// without Ctrl (free in the default key maps of the common desktops).
+TEST(FieldKeys, TheSceneAndAlternateBindingsShownAreTheOnesTaken) {
+  std::vector<std::pair<std::string, ev::KeyPressed>> shown;
+  const auto add = [&](std::string where, std::string_view words) {
+    const auto presses = presses_of(words);
+    EXPECT_TRUE(std::ranges::any_of(presses, [](const auto& k) { return !k.modifiers.control; }))
+        << where << " shows no second binding: " << words;
+    for (const auto& k : presses) shown.emplace_back(where, k);
+  };
+  {
+    Window w(tea_script());
+    for (const std::size_t at : {std::size_t(4), std::size_t(0)}) {
+      w.app().editor.set_selection(at, 0, at, 0);
+      for (const auto& row : context::context_rows(w.app()))
+        if (const auto* item = std::get_if<context::row::Item>(&row);
+            item && item->message && item->message->tag == Message::Tag::MoveScene)
+          add("menu " + item->label, item->keys.value_or(""));
+    }
+    w.app().editor.set_selection(3, 0, 3, 0);
+    w.send(Message::add_alternate());
+    w.send(Message::close_overlays());
+    for (const auto& row : context::context_rows(w.app()))
+      if (const auto* item = std::get_if<context::row::Item>(&row);
+          item && item->message && item->message->tag == Message::Tag::StepAlternate)
+        add("menu " + item->label, item->keys.value_or(""));
+  }
+  add("sheet", shortcuts::keys(view::shortcut_glyphs(i18n::VIEW_EN.shortcuts.move_scene)));
+  add("sheet", shortcuts::keys(view::shortcut_glyphs(i18n::VIEW_EN.shortcuts.switch_alternates)));
+  for (const auto& lesson : tutorial::LESSONS)
+    if (lesson.id == "scenes") {
+      std::string words;
+      for (const auto glyphs : lesson.keys)
+        if (glyphs.find("↑") != std::string_view::npos ||
+            glyphs.find("↓") != std::string_view::npos)
+          words += shortcuts::keys(glyphs) + "  ";
+      add("tutorial", words);
+    }
+  ASSERT_GE(shown.size(), 10u);
+
+  for (const auto& [where, key] : shown) {
+    SCOPED_TRACE(where + (key.modifiers.control ? " Ctrl" : "") +
+                 (key.modifiers.alt ? " Alt" : "") + (key.modifiers.shift ? " Shift" : "") + " " +
+                 std::to_string(int(key.key.named)));
+    Window w(tea_script());
+    const auto named_key = key.key.named;
+    if (named_key == NamedKey::ArrowUp || named_key == NamedKey::ArrowDown) {
+      // Up from the second scene, or down from the first: the office comes first.
+      const std::size_t at = named_key == NamedKey::ArrowUp ? 5 : 1;
+      w.app().editor.set_selection(at, 0, at, 0);
+      w.keys({key});
+      w.pump();
+      EXPECT_EQ(w.app().editor.script.blocks[0].text, "INT. OFFICE - NIGHT");
+      continue;
+    }
     w.app().editor.set_selection(3, 0, 3, 0);
     w.send(Message::add_alternate());
     w.send(Message::close_overlays());
     const std::string kept = w.app().editor.script.blocks[3].text;
     w.app().editor.replace_text(3, 0, kept.size(), "Coffee?");
     w.app().editor.set_selection(3, 0, 3, 0);
-    const auto alternates = w.app().editor.script.blocks[3].alternates.size();
-    ASSERT_GE(alternates, 1u);
-    w.keys({with(NamedKey::ArrowRight, m)});
+    w.keys({key});
     w.pump();
-    EXPECT_NE(w.app().editor.script.blocks[3].text, "Coffee?") << "switched to another version";
+    EXPECT_EQ(w.app().editor.script.blocks[3].text, "More tea?") << "switched to the other version";
   }
 }
 
@@ -593,6 +733,33 @@ TEST(FieldKeys, TheMenuKeyShiftF10AndCtrlHomeEndReachThePage) {
   w.keys({named(NamedKey::End)});
   w.pump();
   EXPECT_EQ(w.app().editor.selection.focus.block, 0u) << "End alone keeps to the line";
+}
+
+// The Menu key with the caret on page 30 and page 1 in view: the page comes to the caret first,
+// and the menu opens beside the line its rows act on, with no "Back to where you were writing"
+// over it.
+TEST(FieldKeys, TheMenuKeyBringsTheCaretIntoViewFirst) {
+  Script feature;
+  for (int i = 1; i <= 400; ++i) {
+    feature.blocks.push_back(
+        Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    feature.blocks.push_back(Block::make(K::Action, "Someone waits by the door, then goes."));
+  }
+  Window w(feature);
+  const auto far = [&] {
+    for (std::size_t b = 0; b < w.app().editor.script.blocks.size(); ++b)
+      if (const auto c = w.app().document.caret(b, 0); c && c->page >= 29) return b;
+    return std::size_t(0);
+  }();
+  ASSERT_GT(far, 0u) << "a script of 30 pages";
+  w.app().editor.set_selection(far, 0, far, 0);
+  ASSERT_EQ(editing::caret_away(w.app()), editing::CaretAway::Below);
+  w.keys({with(NamedKey::ContextMenu, {})});
+  w.pump();
+  ASSERT_TRUE(w.app().context_menu);
+  EXPECT_EQ(w.app().context_menu->page, w.app().document.caret(far, 0)->page);
+  EXPECT_EQ(editing::caret_away(w.app()), editing::CaretAway::InView);
+  EXPECT_FALSE(view::back_to_caret_button(w.app()));
 }
 
 // While the writer types in scene 150 of a feature, the rail scrolls to show that scene's row,

@@ -153,7 +153,7 @@ const Numbered kNumbered[] = {
     {560, "In use", nullptr},
     {561, "Use this", nullptr},
     {562,
-     "Ctrl Alt ← and Ctrl Alt → (or Alt Shift ← and Alt Shift →) switch on the page; Ctrl Alt L "
+     "Ctrl Alt ← and Ctrl Alt → (or Alt ← and Alt →) switch on the page; Ctrl Alt L "
      "keeps another.",
      nullptr},
     {563, "Only the line in use prints or exports.", nullptr},

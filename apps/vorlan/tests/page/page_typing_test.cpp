@@ -180,5 +180,22 @@ TEST(PageTyping, ControlTextAndCtrlTextTypeNothing) {
   EXPECT_EQ(app.editor.script.blocks[0].text, "@");
 }
 
+// Alt with a key no command takes types nothing, with Shift or without.
+TEST(PageTyping, AltChordsTypeNothing) {
+  auto booted = test::boot_app();
+  App& app = booted->app;
+  vorlan_core::script::Script s;
+  s.blocks = {vorlan_core::script::Block::make(vorlan_core::element::ElementKind::Action, "Rain.")};
+  test::install(app, s);
+  app.editor.set_focus(0, 5, false);
+  for (const char* c : {"x", "[", "]", "X", "7"}) {
+    (void)app.update(test::character(c, test::mods(false, false, true)));
+    (void)app.update(test::character(c, test::mods(false, true, true)));
+  }
+  EXPECT_EQ(app.editor.script.blocks[0].text, "Rain.");
+  test::type(app, "x");
+  EXPECT_EQ(app.editor.script.blocks[0].text, "Rain.x");
+}
+
 }  // namespace
 }  // namespace vorlan

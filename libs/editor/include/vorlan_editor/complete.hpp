@@ -21,6 +21,9 @@ struct Completion {
   // What a chosen suggestion replaces in the block's text, in bytes; it ends
   // at the caret, which is the end of the text.
   vorlan_core::text::Range range;
+  // What was typed is already a whole entry (a time, a place, a name): no
+  // suggestion is the only way to finish it.
+  bool exact = false;
   friend bool operator==(const Completion&, const Completion&) = default;
 };
 

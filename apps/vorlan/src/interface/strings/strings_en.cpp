@@ -568,7 +568,7 @@ const Strings EN{
     .previous_version = "Previous version",
     .in_use = "In use",
     .use_this = "Use this",
-    .alternates_keys_hint = "Ctrl Alt ← and Ctrl Alt → (or Alt Shift ← and Alt Shift →) switch on the page; Ctrl Alt L keeps another.",
+    .alternates_keys_hint = "Ctrl Alt ← and Ctrl Alt → (or Alt ← and Alt →) switch on the page; Ctrl Alt L keeps another.",
     .alternates_print_note = "Only the line in use prints or exports.",
     .no_alternates = "This line has no alternates yet.",
     .alternate_removed = "Alternate removed",

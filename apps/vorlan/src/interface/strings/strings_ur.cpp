@@ -568,7 +568,7 @@ const Strings UR{
     .previous_version = "پچھلا نسخہ",
     .in_use = "زیرِ استعمال",
     .use_this = "یہ استعمال کریں",
-    .alternates_keys_hint = "صفحے پر \u2066Ctrl Alt ←\u2069 اور \u2066Ctrl Alt →\u2069 (یا \u2066Alt Shift ←\u2069 اور \u2066Alt Shift →\u2069) سے بدلیں؛ \u2066Ctrl Alt L\u2069 ایک اور متبادل رکھتا ہے۔",
+    .alternates_keys_hint = "صفحے پر \u2066Ctrl Alt ←\u2069 اور \u2066Ctrl Alt →\u2069 (یا \u2066Alt ←\u2069 اور \u2066Alt →\u2069) سے بدلیں؛ \u2066Ctrl Alt L\u2069 ایک اور متبادل رکھتا ہے۔",
     .alternates_print_note = "صرف زیرِ استعمال سطر پرنٹ یا برآمد ہوتی ہے۔",
     .no_alternates = "اس سطر کا ابھی کوئی متبادل نہیں۔",
     .alternate_removed = "متبادل ہٹا دیا گیا",
