@@ -1,6 +1,7 @@
 #include "editing/keys.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include <vorlan_core/keyboard.hpp>
 
@@ -137,6 +138,10 @@ std::optional<Task> screen_key(App& app, const Press& p) {
   if (p.is(NamedKey::PageUp)) return scroll(-step);
   if (p.is(NamedKey::ArrowDown)) return scroll(60);
   if (p.is(NamedKey::ArrowUp)) return scroll(-60);
+  // The screen's start and end; the scrollable stops at the end of what it holds.
+  if (p.is(NamedKey::Home) && !p.shift()) return Task::scroll_to(id, std::nullopt, 0.0f);
+  if (p.is(NamedKey::End) && !p.shift())
+    return Task::scroll_to(id, std::nullopt, std::numeric_limits<float>::max());
   if (p.is(NamedKey::Escape))
     return app.update(app.compare       ? Message::close_compare()
                       : app.report_open ? Message::close_report()
@@ -370,11 +375,26 @@ bool typing_panel(const App& app) {
          app.profile || app.comments || app.export_open || app.rename;
 }
 
+namespace {
+
+// Everything but Title options left open with no field edited.
+bool taken_by_others(const App& app) {
+  return app.command_bar || (app.find && app.find->has_keyboard) || overlay_open(app) ||
+         app.compare || app.report_open || app.home || app.main_view != 2;
+}
+
+// Title options open with no field edited (the one edited was hidden from it): the keys stay
+// with the popover, never the script the writer is not looking at.
+bool title_options_hold_keys(const App& app) {
+  return app.title_options_open && !app.title_edit;
+}
+
+}  // namespace
+
 bool text_taken_elsewhere(const App& app) {
   // The same places that hold typed keys back from the page (on_key): composed text goes where
   // the keys go.
-  return app.command_bar || (app.find && app.find->has_keyboard) || overlay_open(app) ||
-         app.compare || app.report_open || app.home || app.main_view != 2;
+  return taken_by_others(app) || title_options_hold_keys(app);
 }
 
 bool has_control(std::string_view text) {
@@ -419,10 +439,9 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
     if (auto t = context_menu_key(app, p)) return std::move(*t);
   if (app.title_edit && !text_taken_elsewhere(app))
     if (auto t = title_page::title_key(app, event)) return std::move(*t);
-  // Title options open with no field edited (the one edited was hidden from it): the keys stay
-  // with the popover, never the script the writer is not looking at. Escape closes it; the
-  // window-wide shortcuts go on.
-  if (app.title_options_open && !app.title_edit && !text_taken_elsewhere(app)) {
+  // Escape closes Title options holding the keys; the window-wide shortcuts and the view keys go
+  // on.
+  if (title_options_hold_keys(app) && !taken_by_others(app)) {
     if (p.is(NamedKey::Escape)) return app.update(Message::close_overlays());
     static constexpr std::string_view kAlways[] = {"e", "k", "n", "o", "p", "s", ","};
     if (!p.ctrl() ||

@@ -70,6 +70,8 @@ std::optional<std::size_t> first_damaged(const App& app) {
   return std::nullopt;
 }
 
+}  // namespace
+
 // The caret at the remembered place of the document just opened, or the pages at their top.
 Task show_opened(App& app, const std::filesystem::path& path) {
   const auto place = std::ranges::find_if(
@@ -89,8 +91,6 @@ Task show_opened(App& app, const std::filesystem::path& path) {
   app.view_position = place->fraction;
   return show_caret_at(app, place->fraction);
 }
-
-}  // namespace
 
 std::string couldnt_open(const App& app, const std::filesystem::path& path, FileFailure failure) {
   return i18n::fill(i18n::fill(i18n::view_strings_for(app.is_urdu()).files.couldnt_open_named,

@@ -136,5 +136,8 @@ void export_as_to(App& app, Format format, const std::filesystem::path& path);
 void note_place(App& app);
 // Scrolls the page view so that the caret stands at that fraction of the visible height.
 Task show_caret_at(App& app, float fraction);
+// The caret at the place remembered for the document of that path (the writer's last place in
+// it, noted while it was open), or the pages at their top.
+Task show_opened(App& app, const std::filesystem::path& path);
 
 }  // namespace vorlan::files

@@ -726,6 +726,8 @@ Task restore(App& app, const std::filesystem::path& recovery) {
   // Another leftover waiting (an earlier crash's) is offered next, in the same run, unless the
   // install raised a notice of its own (it is offered again at the next start).
   if (!app.toast_shown) (void)offer_leftover(app);
+  // Back where the writer was in it, as far as the run that was cut short noted.
+  if (app.path) return show_opened(app, *app.path);
   app.scroll_y = 0;
   app.render_visible();
   return Task::scroll_to("pages", std::nullopt, 0.0f);

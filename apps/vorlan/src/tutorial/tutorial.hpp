@@ -23,6 +23,7 @@ struct Code {
 inline constexpr std::uint8_t kOpenFirstProfile = 72;
 inline constexpr std::uint8_t kOpenScriptSettings = 73;
 inline constexpr std::uint8_t kNoAction = 74;
+inline constexpr std::uint8_t kOpenAiSettings = 75;
 
 struct Lesson {
   Code code;

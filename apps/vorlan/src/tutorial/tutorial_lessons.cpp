@@ -90,7 +90,7 @@ const std::array<Lesson, kLessonCount> LESSONS{
     lesson({1, 0}, "export", &Texts::export_files, export_keys, export_related),
     lesson({65, 0}, "title", &Texts::title, {}, title_related),
     lesson({37, 0}, "report", &Texts::report, report_keys, report_related),
-    lesson({13, 0}, "ai_writing", &Texts::ai_writing, {}, ai_writing_related),
+    lesson({kOpenAiSettings, 0}, "ai_writing", &Texts::ai_writing, {}, ai_writing_related),
     lesson({74, 0}, "serials", &Texts::serials, {}, serials_related),
     lesson({74, 0}, "habits", &Texts::habits, {}, habits_related),
     lesson({38, 0}, "home", &Texts::home, home_keys, home_related),

@@ -194,7 +194,7 @@ class Interleaving {
 
   void step(int i) {
     SCOPED_TRACE("step " + std::to_string(i));
-    const auto pick = std::uniform_int_distribution<int>(0, 20)(rng_);
+    const auto pick = std::uniform_int_distribution<int>(0, 21)(rng_);
     const Kept kept = Kept::of(app_);
     const auto caret = app_.editor.selection;
     bool polled = false;
@@ -248,6 +248,9 @@ class Interleaving {
         break;
       case 17:
         change_key();
+        break;
+      case 18:
+        cut_scene();
         break;
       default:
         deliver();
@@ -409,6 +412,49 @@ class Interleaving {
     test::type(app_, "Line " + std::to_string(id) + " " + token() + ".");
   }
 
+  // A scene cut out from between twins: by the rail's delete, or (with no panel open to take the
+  // keys) by selecting from the end of a numbered line to the end of a later scene and pressing
+  // Backspace. The line before passes through the edit; whatever followed a block cut out (an
+  // answer asked about it, a panel) lets it go, and never lands on a twin that survived.
+  void cut_scene() {
+    const auto scenes = app_.editor.scene_ranges();
+    if (scenes.size() < 3) return;
+    const auto on = app_.comments          ? std::optional(app_.comments->line)
+                    : app_.note_scene      ? app_.note_scene
+                    : app_.alternates_line ? app_.alternates_line
+                                           : app_.tag_tray;
+    if (!on && roll(3) == 0) {
+      // The comments panel on a scene's last line whose twin ends the scene before: that twin
+      // passes through the cut.
+      for (std::size_t k = 1; k < scenes.size(); ++k) {
+        const std::size_t last = scenes[k].end - 1, before = scenes[k].start - 1;
+        if (blocks()[last] != blocks()[before] || identity_at(blocks(), last) < 0) continue;
+        app_.editor.set_focus(last, 0, false);
+        (void)send(Message::add_comment());
+        shown_ = named();
+        (void)send(Message::omit_scene(k));
+        return;
+      }
+    }
+    if (on || roll(2) == 0) {
+      // Often the scene of the block the open panel shows.
+      std::size_t scene = std::size_t(1 + roll(int(scenes.size()) - 1));
+      for (std::size_t k = 1; on && roll(3) != 0 && k < scenes.size(); ++k)
+        if (scenes[k].start <= *on && *on < scenes[k].end) scene = k;
+      (void)send(Message::omit_scene(scene));
+      return;
+    }
+    const auto& cut = scenes[std::size_t(1 + roll(int(scenes.size()) - 1))];
+    std::vector<std::size_t> from;
+    for (std::size_t k = 0; k < cut.start; ++k)
+      if (identity(blocks()[k].text) >= 0 && blocks()[k].kind != K::SceneHeading) from.push_back(k);
+    if (from.empty()) return;
+    const std::size_t at = from[std::size_t(roll(int(from.size())))];
+    const std::size_t last = cut.end - 1;
+    app_.editor.set_selection(at, blocks()[at].text.size(), last, blocks()[last].text.size());
+    (void)send(test::named(NamedKey::Backspace));
+  }
+
   void type_new_line() {
     (void)send(test::named(NamedKey::ArrowDown, test::mods(true)));
     (void)send(test::named(NamedKey::Enter));
@@ -488,8 +534,10 @@ class Interleaving {
   // Composed text goes where a typed key goes: where the key changes nothing, neither does it.
   void compose() {
     const auto before = blocks();
+    const auto revision = app_.editor.revision;
     (void)send(test::character("q"));
-    if (blocks() != before) return;
+    // A key that typed over a selection of the same letter reached the page too.
+    if (blocks() != before || app_.editor.revision != revision) return;
     (void)send(Message::ime_commit("ک"));
     EXPECT_EQ(blocks(), before) << "composed text reached the page the keys did not";
   }

@@ -428,8 +428,11 @@ TEST(Recovery, RestoreInstallsUnderTheOriginAndDeletesTheFilesOnceCopied) {
   test::write_file(files::origin_file(leftover), origin.string());
   f.app.toast_shown = Toast{"offer", ToastAction{ToastAction::RestoreRecovery{leftover}},
                             std::nullopt, true, false};
-  Task task = f.app.update(Message::restore_recovery(leftover));
-  EXPECT_NE(task.get<Task::Widget>(), nullptr) << "the pages scroll to the top";
+  // Where the run cut short last noted the writer in that document.
+  f.app.places.insert(f.app.places.begin(), prefs::Place{std::nullopt, origin, 1, 5, 0.25f});
+  (void)f.app.update(Message::restore_recovery(leftover));
+  EXPECT_EQ(f.app.editor.selection.focus, (vorlan_editor::Position{1, 5}));
+  EXPECT_EQ(f.app.view_position, std::optional(0.25f)) << "its height, at the next scroll report";
   ASSERT_TRUE(f.app.path);
   EXPECT_EQ(*f.app.path, origin);
   EXPECT_FALSE(f.app.toast_shown);

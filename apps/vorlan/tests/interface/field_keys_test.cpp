@@ -735,6 +735,51 @@ TEST(FieldKeys, TheMenuKeyShiftF10AndCtrlHomeEndReachThePage) {
   EXPECT_EQ(w.app().editor.selection.focus.block, 0u) << "End alone keeps to the line";
 }
 
+// Showing the rail again, and opening the board, return to where the writer was: the rail's
+// list where it was left, the board at the caret's scene.
+TEST(FieldKeys, TheRailShownAgainAndTheBoardOpenWhereTheWriterWas) {
+  Script feature;
+  for (int i = 1; i <= 200; ++i) {
+    feature.blocks.push_back(
+        Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    feature.blocks.push_back(Block::make(K::Action, "Someone waits."));
+  }
+  Window w(feature);
+  w.app().editor.set_selection(299, 0, 299, 0);  // the action of scene 150
+  w.type("A");
+  w.pump();
+  w.pump();
+  const float left = w.app().rail_scroll_offset;
+  ASSERT_GT(left, 0);
+  w.keys({ctrl('\\')});
+  w.pump();
+  ASSERT_FALSE(w.app().rail_shown);
+  w.keys({ctrl('\\')});
+  w.pump();
+  w.pump();
+  ASSERT_TRUE(w.app().rail_shown);
+  // Its list is where it was, or as far on as the scene marked now: never back at scene 1.
+  const App& a = w.app();
+  const auto data = kept_rail_data(a);
+  const auto& rows = rail_rows(*data, a.is_urdu(), a.tag_tray);
+  const auto marked = a.active_scene();
+  ASSERT_TRUE(marked);
+  EXPECT_GE(a.rail_scroll_offset, left);
+  EXPECT_GE(rows.tops[*marked], a.rail_scroll_offset);
+  EXPECT_LE(rows.tops[*marked] + rows.heights[*marked],
+            a.rail_scroll_offset + a.rail_scroll_height);
+
+  w.keys({ctrl('b', true)});
+  w.pump();
+  w.pump();
+  ASSERT_EQ(w.app().main_view, 0);
+  const std::size_t columns = std::max<std::size_t>(w.app().board_columns, 1);
+  const float top = float(149 / columns) * 208 + 8;
+  EXPECT_GE(top, w.app().board_scroll);
+  EXPECT_LE(top + 192, w.app().board_scroll + w.app().board_viewport)
+      << "scroll " << w.app().board_scroll << " viewport " << w.app().board_viewport;
+}
+
 // The Menu key with the caret on page 30 and page 1 in view: the page comes to the caret first,
 // and the menu opens beside the line its rows act on, with no "Back to where you were writing"
 // over it.

@@ -15,6 +15,7 @@
 #include "../serial/serial_support.hpp"
 #include "../support/app_support.hpp"
 #include "annotations/writing.hpp"
+#include "compare/compare.hpp"
 #include "platform/local_time.hpp"
 #include "report/report.hpp"
 
@@ -301,6 +302,38 @@ TEST(WritingCard, DaysFromTheLogAndAPinnedClock) {
   // No entry for today.
   app.editor.script.writing.pop_back();
   EXPECT_EQ(writing::written_today(app), 0);
+}
+
+// Home and End take the report and the comparison to their start and end, as Page Up and Page
+// Down step through them.
+TEST(Report, HomeAndEndReachTheStartAndEndOfTheReportAndTheComparison) {
+  auto booted = test::boot_app();
+  App& app = booted->app;
+  test::install(app, test::feature_script(6));
+  const auto scrolled_to = [](const Task& task) -> std::optional<std::pair<std::string, float>> {
+    const auto* widget = test::find_task<Task::Widget>(task);
+    if (!widget) return std::nullopt;
+    const auto* to = std::get_if<toolkit::op::ScrollTo>(&widget->op);
+    if (!to || !to->y) return std::nullopt;
+    return std::pair{to->id, *to->y};
+  };
+  for (const bool comparison : {false, true}) {
+    SCOPED_TRACE(comparison ? "comparison" : "report");
+    if (comparison) {
+      (void)app.update(Message::close_report());
+      app.compare =
+          compare::Compare::make(1, "Draft", 0, test::feature_script(5), app.editor.script.blocks);
+    } else {
+      (void)app.update(Message::toggle_report());
+      ASSERT_TRUE(app.report_open);
+    }
+    const std::string id = comparison ? "compare" : "report";
+    const auto end = scrolled_to(app.update(test::named(toolkit::NamedKey::End)));
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->first, id);
+    EXPECT_GT(end->second, 1e6f);
+    EXPECT_EQ(scrolled_to(app.update(test::named(toolkit::NamedKey::Home))), (std::pair{id, 0.0f}));
+  }
 }
 
 }  // namespace

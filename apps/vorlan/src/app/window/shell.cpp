@@ -12,6 +12,7 @@
 #include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "page/aftermath.hpp"
+#include "rail/rail.hpp"
 
 namespace vorlan {
 
@@ -290,6 +291,9 @@ Task toggle_rail(App& app) {
   app.rail_edge_hover = false;
   app.rail_hover.reset();
   app.hovered_character.reset();
+  // Shown again, the list is made anew at its top: it goes back to where the writer left it.
+  if (app.rail_shown && app.rail_scroll_offset > 0)
+    return Task::scroll_to(std::string(rail::kSceneList), std::nullopt, app.rail_scroll_offset);
   return Task::none();
 }
 
