@@ -483,16 +483,13 @@ TEST(FieldKeys, TheTitleFieldShowsItsHintWhileEdited) {
   EXPECT_EQ(test::text_in(w.app().view()).find("right-click for options"), std::string::npos);
 }
 
-// With the phonetic keyboard on, what the writer types in every field of script text comes out
-// in Urdu letters as it does on the page: find, replace, rename, the scene note, the comment and
-// the profile.
-TEST(FieldKeys, ThePhoneticKeyboardTypesUrduInEveryFieldOfScriptText) {
-  const std::string urdu = vorlan_core::keyboard::to_urdu(false, "barx");
-  ASSERT_NE(urdu, "barx");
+// Every field of script text: find, replace, rename, the scene note, the comment, the profile
+// and the Urdu keyword for "interior".
+std::vector<FieldKind> script_text_fields() {
   const auto area_of = [](area::Content App::*content) {
     return [content](const App& a) { return (a.*content).text(); };
   };
-  const FieldKind kinds[] = {
+  return {
       find_field(),
       replace_field(),
       {"rename", Message::start_rename("MAYA"), "rename", &Message::rename_input,
@@ -503,7 +500,20 @@ TEST(FieldKeys, ThePhoneticKeyboardTypesUrduInEveryFieldOfScriptText) {
        area_of(&App::comment_area)},
       {"profile", Message::open_profile("MAYA"), "character-profile", nullptr,
        area_of(&App::profile_area)},
+      {"keyword", Message::open_keywords(), "keyword-interior-ur", nullptr,
+       [](const App& a) {
+         const auto it = a.keyword_fields.find({vorlan_core::lang::Keyword::Interior, true});
+         return it == a.keyword_fields.end() ? std::string() : it->second;
+       }},
   };
+}
+
+// With the phonetic keyboard on, what the writer types in every field of script text comes out
+// in Urdu letters as it does on the page.
+TEST(FieldKeys, ThePhoneticKeyboardTypesUrduInEveryFieldOfScriptText) {
+  const std::string urdu = vorlan_core::keyboard::to_urdu(false, "barx");
+  ASSERT_NE(urdu, "barx");
+  const auto kinds = script_text_fields();
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.name);
     Window w(tea_script());
@@ -536,26 +546,7 @@ ev::KeyPressed with(NamedKey k, toolkit::Modifiers m) {
 // and keys that would edit the script stay out.
 TEST(FieldKeys, CtrlShiftUAndTheViewKeysWorkFromInsideTheFields) {
   const std::string urdu = vorlan_core::keyboard::to_urdu(false, "andr");
-  const auto area_of = [](area::Content App::*content) {
-    return [content](const App& a) { return (a.*content).text(); };
-  };
-  const FieldKind kinds[] = {
-      find_field(),
-      replace_field(),
-      {"rename", Message::start_rename("MAYA"), "rename", &Message::rename_input,
-       [](const App& a) { return a.rename ? a.rename->name : "(closed)"; }},
-      {"scene note", Message::open_scene_note(std::nullopt), "scene-note", nullptr,
-       area_of(&App::note_area)},
-      {"comment", Message::open_comments(std::size_t(1)), "comment", nullptr,
-       area_of(&App::comment_area)},
-      {"profile", Message::open_profile("MAYA"), "character-profile", nullptr,
-       area_of(&App::profile_area)},
-      {"keyword", Message::open_keywords(), "keyword-interior-ur", nullptr,
-       [](const App& a) {
-         const auto it = a.keyword_fields.find({vorlan_core::lang::Keyword::Interior, true});
-         return it == a.keyword_fields.end() ? std::string() : it->second;
-       }},
-  };
+  const auto kinds = script_text_fields();
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.name);
     Window w(tea_script());
