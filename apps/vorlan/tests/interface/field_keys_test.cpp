@@ -52,6 +52,16 @@ Script tea_script() {
   return s;
 }
 
+// `scenes` numbered rooms, each a heading and one action line.
+Script rooms(int scenes, const char* action) {
+  Script s;
+  for (int i = 1; i <= scenes; ++i) {
+    s.blocks.push_back(Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    s.blocks.push_back(Block::make(K::Action, action));
+  }
+  return s;
+}
+
 // What the script says, kind and text of every block.
 std::string script_text(const App& app) {
   std::string out;
@@ -729,13 +739,7 @@ TEST(FieldKeys, TheMenuKeyShiftF10AndCtrlHomeEndReachThePage) {
 // Showing the rail again, and opening the board, return to where the writer was: the rail's
 // list where it was left, the board at the caret's scene.
 TEST(FieldKeys, TheRailShownAgainAndTheBoardOpenWhereTheWriterWas) {
-  Script feature;
-  for (int i = 1; i <= 200; ++i) {
-    feature.blocks.push_back(
-        Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
-    feature.blocks.push_back(Block::make(K::Action, "Someone waits."));
-  }
-  Window w(feature);
+  Window w(rooms(200, "Someone waits."));
   w.app().editor.set_selection(299, 0, 299, 0);  // the action of scene 150
   w.type("A");
   w.pump();
@@ -775,13 +779,7 @@ TEST(FieldKeys, TheRailShownAgainAndTheBoardOpenWhereTheWriterWas) {
 // and the menu opens beside the line its rows act on, with no "Back to where you were writing"
 // over it.
 TEST(FieldKeys, TheMenuKeyBringsTheCaretIntoViewFirst) {
-  Script feature;
-  for (int i = 1; i <= 400; ++i) {
-    feature.blocks.push_back(
-        Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
-    feature.blocks.push_back(Block::make(K::Action, "Someone waits by the door, then goes."));
-  }
-  Window w(feature);
+  Window w(rooms(400, "Someone waits by the door, then goes."));
   const auto far = [&] {
     for (std::size_t b = 0; b < w.app().editor.script.blocks.size(); ++b)
       if (const auto c = w.app().document.caret(b, 0); c && c->page >= 29) return b;
@@ -801,13 +799,7 @@ TEST(FieldKeys, TheMenuKeyBringsTheCaretIntoViewFirst) {
 // While the writer types in scene 150 of a feature, the rail scrolls to show that scene's row,
 // not the first twenty; with the pointer over the list the rail stays where the writer put it.
 TEST(FieldKeys, TheRailKeepsTheMarkedSceneInViewWhileTyping) {
-  Script feature;
-  for (int i = 1; i <= 200; ++i) {
-    feature.blocks.push_back(
-        Block::make(K::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
-    feature.blocks.push_back(Block::make(K::Action, "Someone waits."));
-  }
-  Window w(feature);
+  Window w(rooms(200, "Someone waits."));
   ASSERT_TRUE(w.app().rail_shown);
   const auto in_view = [&](std::size_t scene) {
     const App& a = w.app();
