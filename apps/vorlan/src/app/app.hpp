@@ -230,6 +230,11 @@ struct App {
   // its automatic copy holds off until it is answered, so that "Don't Save" leaves the file as it
   // was.
   std::optional<std::uint64_t> asking_unsaved;
+  // An action whose question waits for the automatic copy under way (with the document it was
+  // asked for): asked meanwhile, the copy could write into the file what "Don't Save" would
+  // promise to leave out. Once it lands, the question asks of what the file then lacks, or
+  // nothing when it lacks nothing.
+  std::optional<std::pair<std::uint64_t, editing::Pending>> unsaved_after_copy;
   // A long file being read and laid out on a thread of its own, to be opened once it is.
   std::optional<files::Import> import;
   std::uintmax_t import_elsewhere_from = files::kImportElsewhereFrom;  // bytes

@@ -773,8 +773,7 @@ Task App::handle(Message m) {
     case Tag::AutosaveTick:
       return files::autosave(*this);
     case Tag::Autosaved:
-      files::autosaved(*this, take<Tag::Autosaved>(m));
-      return Task::none();
+      return editing::on_autosaved(*this, take<Tag::Autosaved>(m));
     case Tag::RestoreRecovery:
       return editing::guard_unsaved(*this, {Pending::Restore{take<Tag::RestoreRecovery>(m)}});
     case Tag::OpenAsOwn:

@@ -73,7 +73,10 @@ Task toggle_board(App& app) {
     app.board_picked = false;
     app.board_scroll = 0;
     app.board_viewport = 0;
-    const float width = app.window_size ? app.window_size->width : app.viewport_width;
+    // The board lies over the pages, beside the rail: its width is theirs, not the window's.
+    const float width = app.viewport_width > 0 ? app.viewport_width
+                        : app.window_size      ? app.window_size->width
+                                               : 0;
     const std::size_t columns = app.board_columns ? app.board_columns : columns_for(width);
     float offset = 0;
     if (const auto c = current_scene(app)) {

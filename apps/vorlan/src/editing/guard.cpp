@@ -1,6 +1,7 @@
 #include "editing/guard.hpp"
 
 #include <type_traits>
+#include <utility>
 
 #include "app/document_bound.hpp"
 #include "app/leave_document.hpp"
@@ -102,6 +103,11 @@ toolkit::Question unsaved_question(const App& app) {
 
 Task guard_unsaved(App& app, Pending pending) {
   if (app.editor.revision == app.editor.saved_revision) return proceed(app, std::move(pending));
+  // Once only: asked again while it waits (the copy has not answered), the question comes now.
+  if (app.auto_copy.running && !std::exchange(app.unsaved_after_copy, std::nullopt)) {
+    app.unsaved_after_copy = {app.document_count, std::move(pending)};
+    return Task::none();
+  }
   app.asking_unsaved = app.document_count;
   return Task::ask(unsaved_question(app),
                    [pending, document = app.document_count](std::optional<std::size_t> answer) {
@@ -114,6 +120,13 @@ Task guard_unsaved(App& app, Pending pending) {
 Task proceed(App& app, Pending pending) {
   if (!std::holds_alternative<Pending::SaveVersion>(pending.action)) files::note_place(app);
   return std::visit(Proceed{app}, pending.action);
+}
+
+Task on_autosaved(App& app, const AutosaveResult& result) {
+  files::autosaved(app, result);
+  auto waiting = std::exchange(app.unsaved_after_copy, std::nullopt);
+  if (!waiting || waiting->first != app.document_count) return Task::none();
+  return guard_unsaved(app, std::move(waiting->second));
 }
 
 Task on_unsaved(App& app, UnsavedChoice choice) {

@@ -14,6 +14,8 @@ namespace vorlan::editing {
 Task guard_unsaved(App& app, Pending pending);
 // Carries the action out.
 Task proceed(App& app, Pending pending);
+// An automatic copy's result; then the question that waited for it, if one did.
+Task on_autosaved(App& app, const AutosaveResult& result);
 // The writer's answer to the question.
 Task on_unsaved(App& app, UnsavedChoice choice);
 // The question in the interface language: the title names the document.

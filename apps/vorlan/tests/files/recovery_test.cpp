@@ -108,6 +108,39 @@ TEST(Recovery, NoCopyInPlaceWhileTheUnsavedQuestionIsAsked) {
   EXPECT_EQ(on_disk(), copied);
 }
 
+// Closed while a copy in place is under way: the question waits for it, and then asks of what
+// the file lacks, or nothing when the copy took every word.
+TEST(Recovery, TheUnsavedQuestionWaitsForTheCopyUnderWay) {
+  for (const bool typed_after : {false, true}) {
+    SCOPED_TRACE(typed_after ? "typed after the copy began" : "nothing typed since");
+    Fixture f;
+    const fs::path file = f.saved_in_place();
+    test::type(f.app, " word");
+    Task copy = f.app.update(Message::autosave_tick());
+    ASSERT_TRUE(f.app.auto_copy.running);
+    const auto copied = f.app.editor.script.blocks;
+    if (typed_after) test::type(f.app, " more");
+    EXPECT_TRUE(f.app.update(Message::close_requested({})).is_none()) << "no question yet";
+    const auto* work = copy.get<Task::Perform>();
+    ASSERT_NE(work, nullptr);
+    auto landed = work->work();
+    ASSERT_TRUE(landed);
+    Task next = f.app.update(std::move(*landed));
+    EXPECT_EQ(vorlan_store::load_serial(file)->script.blocks, copied);
+    const auto* ask = next.get<Task::Ask>();
+    if (!typed_after) {
+      EXPECT_EQ(ask, nullptr);
+      EXPECT_NE(test::find_task<Task::Window>(next), nullptr) << "the window closes";
+      continue;
+    }
+    ASSERT_NE(ask, nullptr);
+    EXPECT_TRUE(f.app.update(Message::autosave_tick()).is_none());
+    const Task closed = f.app.update(ask->then(std::size_t(editing::Answer::DontSave)));
+    EXPECT_NE(test::find_task<Task::Window>(closed), nullptr);
+    EXPECT_EQ(vorlan_store::load_serial(file)->script.blocks, copied) << "without \" more\"";
+  }
+}
+
 // A copy in place begun before a save (Ctrl+S while it runs) and landing after it never sets the
 // file back to the older words, nor the document back to unsaved.
 TEST(Recovery, ACopyInPlaceOvertakenByASaveLeavesTheSavedWords) {

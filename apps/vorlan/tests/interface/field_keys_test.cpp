@@ -764,6 +764,9 @@ TEST(FieldKeys, TheRailShownAgainAndTheBoardOpenWhereTheWriterWas) {
   EXPECT_LE(rows.tops[*marked] + rows.heights[*marked],
             a.rail_scroll_offset + a.rail_scroll_height);
 
+  // The window as the desktop reports its size: the rail beside the pages.
+  const float width = w.app().viewport_width + w.app().rail_width + 1;
+  w.send(Message::window_resized({{width, w.app().viewport_height + 44}, 1}));
   w.keys({ctrl('b', true)});
   w.pump();
   w.pump();
