@@ -3,9 +3,12 @@
 #include <vorlan_editor/editor.hpp>
 
 #include <vorlan_core/tally.hpp>
+#include <vorlan_core/text.hpp>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace vorlan_editor {
 namespace {
@@ -154,6 +157,27 @@ std::uint64_t Editor::word_count() const {
     word_count_cache = {revision, counts.tally.words};
   }
   return word_count_cache->second;
+}
+
+std::uint64_t Editor::selected_word_count() const {
+  if (selection.is_collapsed()) return 0;
+  refresh(*this);
+  const auto& blocks = script.blocks;
+  const auto& tallied = counts.tally.blocks;
+  const Position s = selection.start(), e = selection.end();
+  // Blocks are joined by a line break, which parts words as a space does: the count is the sum
+  // of the blocks' counts.
+  std::uint64_t words = 0;
+  for (std::size_t b = s.block; b <= e.block && b < blocks.size(); ++b) {
+    const std::string& t = blocks[b].text;
+    const std::size_t from = b == s.block ? std::min(s.offset, t.size()) : 0;
+    const std::size_t to = b == e.block ? std::min(e.offset, t.size()) : t.size();
+    if (from == 0 && to == t.size() && b < tallied.size())
+      words += tallied[b].words;
+    else if (to > from)
+      words += vorlan_core::text::word_count(std::string_view(t).substr(from, to - from));
+  }
+  return words;
 }
 
 SharedList<stats::CharacterStats> Editor::characters() const {

@@ -104,6 +104,9 @@ struct Editor {
   bool selection_has(Emphasis style) const;
   ElementKind current_kind() const;
   std::uint64_t word_count() const;
+  // The words of selected_text(), counted from the whole blocks' tallies and the ends' texts: a
+  // long selection costs its blocks, not its text.
+  std::uint64_t selected_word_count() const;
   // Computed at most once per revision; a later change never alters a list
   // already handed out.
   SharedList<vorlan_core::stats::CharacterStats> characters() const;
