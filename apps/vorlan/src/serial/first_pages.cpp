@@ -70,10 +70,14 @@ void install(App& app, typeset::LayoutInSteps& steps, std::uint64_t revision) {
 // them: a key edits or moves within a block or two of the selection.
 constexpr std::size_t kKeyReach = 4;
 
-// Whether a key typed on the pages (or composed text, `key` null) acts within the first pages
-// alone: nothing above the pages takes it, no shortcut, and the selection well inside them.
-// Keys that move far (Page Down, Ctrl+End) and everything with Ctrl or Alt read the rest.
-bool typed_within_first_pages(const App& app, const toolkit::event::KeyPressed* key) {
+// What a message on the pages acts on.
+enum class Input : std::uint8_t { Key, Text, Pointer };
+
+// Whether a key typed on the pages, composed text or a press on them acts within the first pages
+// alone: nothing above the pages takes it, no shortcut, and for a key or text the selection well
+// inside them (a press lands on the first pages, the only ones shown). Keys that move far (Page
+// Down, Ctrl+End) and everything with Ctrl or Alt read the rest.
+bool within_first_pages(const App& app, Input input, const toolkit::event::KeyPressed* key) {
   const auto& rest = *app.layout_rest;
   if (!current(app) || rest.first_end == 0 || rest.blocks != app.editor.script.blocks.size())
     return false;
@@ -102,6 +106,7 @@ bool typed_within_first_pages(const App& app, const toolkit::event::KeyPressed* 
   if (editing::text_taken_elsewhere(app) || app.find || app.context_menu || app.title_edit ||
       app.read_through.session)
     return false;
+  if (input == Input::Pointer) return true;
   const auto& sel = app.editor.selection;
   return std::max(sel.anchor.block, sel.focus.block) + kKeyReach < rest.first_end;
 }
@@ -231,11 +236,21 @@ void finish_rest_before(App& app, const Message& message) {
     case Tag::RailEdgeHover:
     case Tag::ContentsHover:
       return;
+    // The update check's answer says only whether there is a newer version.
+    case Tag::CheckForUpdates:
+    case Tag::UpdateChecked:
+      return;
     case Tag::KeyPressed:
-      if (typed_within_first_pages(app, &message.get<Tag::KeyPressed>())) return;
+      if (within_first_pages(app, Input::Key, &message.get<Tag::KeyPressed>())) return;
       break;
     case Tag::ImeCommit:
-      if (typed_within_first_pages(app, nullptr)) return;
+      if (within_first_pages(app, Input::Text, nullptr)) return;
+      break;
+    case Tag::PagePress:
+    case Tag::PageDrag:
+    case Tag::PageDoubleClick:
+    case Tag::PageTripleClick:
+      if (within_first_pages(app, Input::Pointer, nullptr)) return;
       break;
     default:
       break;

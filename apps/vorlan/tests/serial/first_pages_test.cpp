@@ -162,9 +162,25 @@ TEST(FirstPages, KeysWithinTheFirstPagesAreAnsweredFromThem) {
   (void)app.update(Message::lay_out_ahead(app.document_count));
   ASSERT_TRUE(app.layout_rest && app.layout_rest->steps);
   const std::uint64_t shaped = app.typesetter->shaped_count;
+  // The update check's answer, coming in meanwhile, reads nothing of the script.
+  (void)app.update(Message::update_checked({false, std::unexpected(std::string("offline"))}));
+  EXPECT_TRUE(serial::rest_under_way(app));
   test::type(app, "x");
   EXPECT_TRUE(serial::rest_under_way(app));
   EXPECT_LE(app.typesetter->shaped_count - shaped, 2u) << "the first key shapes its block";
+  // A press on the pages places the caret from the first pages: at the end of block 1's line.
+  const auto end_of_action = app.document.caret(1, app.editor.script.blocks[1].text.size());
+  ASSERT_TRUE(end_of_action);
+  (void)app.update(Message::page_press(
+      {{end_of_action->x + 40, (end_of_action->top + end_of_action->bottom) / 2},
+       end_of_action->page}));
+  EXPECT_TRUE(serial::rest_under_way(app));
+  EXPECT_EQ(app.editor.selection.focus.block, 1u);
+  const auto heading = app.document.caret(0, 1);
+  ASSERT_TRUE(heading);
+  (void)app.update(
+      Message::page_press({{heading->x, (heading->top + heading->bottom) / 2}, heading->page}));
+  ASSERT_EQ(app.editor.selection.focus.block, 0u);
   // Enter makes a block, Backspace takes one, Tab turns a kind: the cut moves with them.
   (void)app.update(test::named(toolkit::NamedKey::End));
   (void)app.update(test::named(toolkit::NamedKey::Enter));
