@@ -12,6 +12,7 @@
 #include <vorlan_layout/typeset.hpp>
 
 #include "app/left_behind.hpp"
+#include "editing/keyboard.hpp"
 #include "editing/keys.hpp"
 #include "page/first_blocks.hpp"
 #include "page/page_geometry.hpp"
@@ -106,7 +107,8 @@ bool within_first_pages(const App& app, Input input, const toolkit::event::KeyPr
   if (editing::text_taken_elsewhere(app) || app.find || app.context_menu || app.title_edit ||
       app.read_through.session)
     return false;
-  if (input == Input::Pointer) return true;
+  if (input == Input::Pointer)
+    return (app.modifiers & (editing::kControl | editing::kAlt | editing::kLogo)) == 0;
   const auto& sel = app.editor.selection;
   return std::max(sel.anchor.block, sel.focus.block) + kKeyReach < rest.first_end;
 }
@@ -236,10 +238,17 @@ void finish_rest_before(App& app, const Message& message) {
     case Tag::RailEdgeHover:
     case Tag::ContentsHover:
       return;
-    // The update check's answer says only whether there is a newer version.
+    // The update check's answer says only whether there is a newer version; Shift or Ctrl held
+    // down is only noted.
     case Tag::CheckForUpdates:
     case Tag::UpdateChecked:
+    case Tag::ModifiersChanged:
       return;
+    // A button let go ends a press on the pages; only a scene dragged in the rail or on the
+    // board moves anything.
+    case Tag::DragRelease:
+      if (!app.scene_drag) return;
+      break;
     case Tag::KeyPressed:
       if (within_first_pages(app, Input::Key, &message.get<Tag::KeyPressed>())) return;
       break;

@@ -15,6 +15,7 @@
 
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "editing/keyboard.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "rail/rail_parts.hpp"
@@ -174,6 +175,9 @@ TEST(FirstPages, KeysWithinTheFirstPagesAreAnsweredFromThem) {
   (void)app.update(Message::page_press(
       {{end_of_action->x + 40, (end_of_action->top + end_of_action->bottom) / 2},
        end_of_action->page}));
+  (void)app.update(Message::drag_release());
+  (void)app.update(Message::modifiers_changed(editing::kShift));
+  (void)app.update(Message::modifiers_changed(0));
   EXPECT_TRUE(serial::rest_under_way(app));
   EXPECT_EQ(app.editor.selection.focus.block, 1u);
   const auto heading = app.document.caret(0, 1);
