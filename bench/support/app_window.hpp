@@ -67,6 +67,12 @@ class AppWindow {
     runtime().pump();
     if (frames() == before && host_) host_->repaint();
   }
+  // The window made `width` wide, as a drag of its edge leaves it, and drawn.
+  void resize_to(int width) {
+    if (!host_) return;
+    host_->resize(width, host_->height());
+    settle();
+  }
   void key(const toolkit::event::KeyPressed& press) {
     runtime().inject(press);
     settle();
