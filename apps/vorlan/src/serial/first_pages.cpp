@@ -252,6 +252,8 @@ void finish_rest_before(App& app, const Message& message) {
     case Tag::KeyPressed:
       if (within_first_pages(app, Input::Key, &message.get<Tag::KeyPressed>())) return;
       break;
+    // Text being composed is shown in a bubble at the caret, and then committed.
+    case Tag::ImePreedit:
     case Tag::ImeCommit:
       if (within_first_pages(app, Input::Text, nullptr)) return;
       break;

@@ -169,6 +169,10 @@ TEST(FirstPages, KeysWithinTheFirstPagesAreAnsweredFromThem) {
   test::type(app, "x");
   EXPECT_TRUE(serial::rest_under_way(app));
   EXPECT_LE(app.typesetter->shaped_count - shaped, 2u) << "the first key shapes its block";
+  // Text composed through the input method, then committed.
+  (void)app.update(Message::ime_preedit("ک"));
+  (void)app.update(Message::ime_commit("ک"));
+  EXPECT_TRUE(serial::rest_under_way(app));
   // A press on the pages places the caret from the first pages: at the end of block 1's line.
   const auto end_of_action = app.document.caret(1, app.editor.script.blocks[1].text.size());
   ASSERT_TRUE(end_of_action);
