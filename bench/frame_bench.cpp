@@ -326,6 +326,52 @@ BENCHMARK(BM_FirstKeyAfterLongStart)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
+// The whole script selected: Shift+Up and Shift+Down in turn, each key to its frame, and a
+// frame the selection does not change (a message that only draws). A frame builds the selection's
+// boxes on the pages it draws and counts the selected words from the blocks' tallies. Goals: a
+// frame at most 2 ms and Shift+Up at most 4 ms.
+void BM_LongSelection(benchmark::State& state) {
+  Writing& w = writing(std::size_t(state.range(0)));
+  App& app = w.app();
+  const auto& blocks = app.editor.script.blocks;
+  const auto shift = [](toolkit::NamedKey key) {
+    auto press = vorlan_bench::named(key);
+    press.modifiers.shift = true;
+    return press;
+  };
+  app.editor.set_selection(0, 0, blocks.size() - 1, blocks.back().text.size());
+  w.window->key(shift(toolkit::NamedKey::ArrowUp));
+  w.window->key(shift(toolkit::NamedKey::ArrowDown));
+  std::vector<double> keys, frames;
+  bool up = true;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    w.window->key(shift(up ? toolkit::NamedKey::ArrowUp : toolkit::NamedKey::ArrowDown));
+    keys.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    up = !up;
+    start = Clock::now();
+    w.window->send(vorlan::Message::caret_blink());
+    frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(keys.back());
+  }
+  if (app.editor.selection.is_collapsed()) state.SkipWithError("the selection was lost");
+  std::ranges::sort(frames);
+  state.counters["frame_p50_ms"] = frames.empty() ? 0 : frames[frames.size() / 2] * 1e3;
+  state.counters["frame_goal_ms"] = 2;
+  state.counters["key_goal_ms"] = 4;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  spread(state, std::move(keys));
+  app.editor.set_focus(w.block, blocks[w.block].text.size() / 2, false);
+  w.window->key(vorlan_bench::named(toolkit::NamedKey::ArrowRight));
+}
+BENCHMARK(BM_LongSelection)
+    ->ArgName("copies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Right and left in turn: the caret moves and its page is drawn again, the script unchanged.
 void BM_CaretMove(benchmark::State& state) {
   Writing& w = writing(std::size_t(state.range(0)));

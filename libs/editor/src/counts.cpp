@@ -164,20 +164,35 @@ std::uint64_t Editor::selected_word_count() const {
   refresh(*this);
   const auto& blocks = script.blocks;
   const auto& tallied = counts.tally.blocks;
+  const std::size_t n = blocks.size();
   const Position s = selection.start(), e = selection.end();
+  if (s.block >= n) return 0;
   // Blocks are joined by a line break, which parts words as a space does: the count is the sum
-  // of the blocks' counts.
-  std::uint64_t words = 0;
-  for (std::size_t b = s.block; b <= e.block && b < blocks.size(); ++b) {
+  // of the blocks' counts, the whole ones' taken from the tallies.
+  const auto part = [&](std::size_t b, std::size_t from, std::size_t to) -> std::uint64_t {
     const std::string& t = blocks[b].text;
-    const std::size_t from = b == s.block ? std::min(s.offset, t.size()) : 0;
-    const std::size_t to = b == e.block ? std::min(e.offset, t.size()) : t.size();
-    if (from == 0 && to == t.size() && b < tallied.size())
-      words += tallied[b].words;
-    else if (to > from)
-      words += vorlan_core::text::word_count(std::string_view(t).substr(from, to - from));
+    from = std::min(from, t.size());
+    to = std::min(to, t.size());
+    if (from == 0 && to == t.size() && b < tallied.size()) return tallied[b].words;
+    return to > from ? vorlan_core::text::word_count(std::string_view(t).substr(from, to - from))
+                     : 0;
+  };
+  const std::size_t last = std::min(e.block, n - 1);
+  const std::size_t last_to = e.block < n ? e.offset : std::string::npos;
+  if (s.block == last) return part(s.block, s.offset, last_to);
+  // The blocks between the ends from running sums of the tallies, made once a revision: a
+  // selection moved by a key costs its ends.
+  auto& sums = word_sums_cache;
+  if (!sums || sums->first != revision || sums->second.size() != n + 1 || tallied.size() != n) {
+    std::vector<std::uint64_t> running(n + 1, 0);
+    for (std::size_t b = 0; b < n; ++b)
+      running[b + 1] =
+          running[b] + (b < tallied.size() ? tallied[b].words : part(b, 0, std::string::npos));
+    sums = {revision, std::move(running)};
   }
-  return words;
+  const auto& running = sums->second;
+  return part(s.block, s.offset, std::string::npos) + (running[last] - running[s.block + 1]) +
+         part(last, 0, last_to);
 }
 
 SharedList<stats::CharacterStats> Editor::characters() const {

@@ -70,6 +70,8 @@ struct Editor {
       characters_cache;
   mutable std::optional<std::pair<std::uint64_t, SharedList<vorlan_core::stats::LocationStats>>>
       locations_cache;
+  // (revision, words of the blocks before each block and in all), for the selection's words.
+  mutable std::optional<std::pair<std::uint64_t, std::vector<std::uint64_t>>> word_sums_cache;
   mutable Counts counts;                       // what the caches above are brought up to date from
   history::Clock clock = history::steady_now;  // monotonic time of changes
   // The blocks changed by replace, undo and redo since the last take_touched;
