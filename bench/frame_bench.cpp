@@ -368,7 +368,7 @@ BENCHMARK(BM_LongSelection)
     ->ArgName("copies")
     ->Arg(1)
     ->Arg(10)
-    ->Iterations(40)
+    ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
