@@ -13,6 +13,9 @@
 // The document is a Fountain file in a folder of its own, with a preferences file and a recovery
 // folder there too, so that the copies and the remembered place are written as for a writer.
 //
+// The first key after a long script opens as the program starts is timed on the path the program
+// takes: the window shows the script's first pages and lays the rest out while idle.
+//
 // The steps of one keystroke on their own follow: the editor's insert, the retypeset that keeps
 // the previous layout, the band lists of every page and the table of scene positions, and those
 // two followed after a typed character from the pages placed again.
@@ -25,10 +28,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <vorlan_formats/fountain.hpp>
 
 #include "app/app.hpp"
 #include "page/aftermath.hpp"
@@ -260,6 +266,109 @@ BENCHMARK(BM_FirstTypedCharacter)
     ->ArgName("copies")
     ->Arg(kLongCopies)
     ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The first messages after a long script opens as the program starts, shown by its first pages
+// while the rest is laid out in idle slices: the update check's answer (which comes some tenths
+// of a second after the start) and then a typed character, each timed to its frame, the window
+// made afresh for each run. `shaped` is the paragraphs the two laid out between them: a few,
+// never the rest of the script. Goal: each at most 16 ms.
+void BM_FirstKeyAfterLongStart(benchmark::State& state) {
+  const auto copies = std::size_t(state.range(0));
+  const auto folder = vorlan_bench::scratch_folder("vorlan-first-key-bench");
+  const auto file = folder / "feature.fountain";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << vorlan_formats::fountain::write(script_of(copies));
+  }
+  std::vector<double> answers, keys;
+  double shaped = 0;
+  bool partial = true;
+  vorlan_bench::AppWindow* w = nullptr;
+  for (auto _ : state) {
+    state.PauseTiming();
+    w = std::make_unique<vorlan_bench::AppWindow>(
+            [&](App& app) { vorlan_bench::write_in(app, folder); }, std::vector{file}, false)
+            .release();
+    partial = partial && w->app().layout_rest.has_value();
+    const auto before = w->app().typesetter->shaped_count;
+    const auto revision = w->app().editor.revision;
+    state.ResumeTiming();
+    auto start = Clock::now();
+    w->send(vorlan::Message::update_checked({false, std::unexpected(std::string("offline"))}));
+    answers.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    start = Clock::now();
+    w->key(vorlan_bench::typed("a"));
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    keys.push_back(took);
+    state.SetIterationTime(answers.back() + took);
+    shaped += double(w->app().typesetter->shaped_count - before);
+    if (w->app().editor.revision == revision) state.SkipWithError("the key did not reach it");
+  }
+  if (!partial) state.SkipWithError("the script was laid out whole before the first frame");
+  const auto ms = [](const std::vector<double>& v) {
+    return v.empty() ? 0.0 : 1000 * *std::ranges::max_element(v);
+  };
+  state.counters["answer_ms"] = ms(answers);
+  state.counters["key_ms"] = ms(keys);
+  state.counters["goal_ms"] = 16;
+  state.counters["shaped"] = shaped / double(std::max<std::size_t>(keys.size(), 1));
+  state.counters["blocks"] = w ? double(w->app().editor.script.blocks.size()) : 0;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
+}
+BENCHMARK(BM_FirstKeyAfterLongStart)
+    ->ArgName("copies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The whole script selected: Shift+Up and Shift+Down in turn, each key to its frame, and a
+// frame the selection does not change (a message that only draws). A frame builds the selection's
+// boxes on the pages it draws and counts the selected words from the blocks' tallies. Goals: a
+// frame at most 2 ms and Shift+Up at most 4 ms.
+void BM_LongSelection(benchmark::State& state) {
+  Writing& w = writing(std::size_t(state.range(0)));
+  App& app = w.app();
+  const auto& blocks = app.editor.script.blocks;
+  const auto shift = [](toolkit::NamedKey key) {
+    auto press = vorlan_bench::named(key);
+    press.modifiers.shift = true;
+    return press;
+  };
+  app.editor.set_selection(0, 0, blocks.size() - 1, blocks.back().text.size());
+  w.window->key(shift(toolkit::NamedKey::ArrowUp));
+  w.window->key(shift(toolkit::NamedKey::ArrowDown));
+  std::vector<double> keys, frames;
+  bool up = true;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    w.window->key(shift(up ? toolkit::NamedKey::ArrowUp : toolkit::NamedKey::ArrowDown));
+    keys.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    up = !up;
+    start = Clock::now();
+    w.window->send(vorlan::Message::caret_blink());
+    frames.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(keys.back());
+  }
+  if (app.editor.selection.is_collapsed()) state.SkipWithError("the selection was lost");
+  std::ranges::sort(frames);
+  state.counters["frame_p50_ms"] = frames.empty() ? 0 : frames[frames.size() / 2] * 1e3;
+  state.counters["frame_goal_ms"] = 2;
+  state.counters["key_goal_ms"] = 4;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  spread(state, std::move(keys));
+  app.editor.set_focus(w.block, blocks[w.block].text.size() / 2, false);
+  w.window->key(vorlan_bench::named(toolkit::NamedKey::ArrowRight));
+}
+BENCHMARK(BM_LongSelection)
+    ->ArgName("copies")
+    ->Arg(1)
+    ->Arg(10)
+    ->Iterations(200)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -5,9 +5,13 @@
 // App::update) and the window drawn. Each reports its frames' mean, median and slowest and the
 // process's resident memory.
 //
+// A screen's first frame (the report, the comparison and the board at 190 and 1,900 scenes, none
+// of its rows measured before) and the frames of a drag of the window's edge over it, each a
+// width of its own, with the goals they are held to.
+//
 // Then the keys of the fields over a feature of some 128 pages: a letter typed into the command
-// bar, and into the find field once 100 KB were pasted there (and the paste itself), each from
-// the key to the drawn frame and taken back by an untimed Backspace.
+// bar (and over ten features), and into the find field once 100 KB were pasted there (and the paste
+// itself), each from the key to the drawn frame and taken back by an untimed Backspace.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -100,6 +104,91 @@ void BM_CompareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CompareFrame)->Arg(900)->Unit(benchmark::kMillisecond);
 
+// The report (0), the comparison (1) or the board (2) of a script of `scenes` short scenes, its
+// scene headings worded apart by `run` so that no row of it was measured before.
+void open_screen(vorlan::App& app, std::int64_t screen, std::size_t scenes, std::size_t run,
+                 bool opened) {
+  auto script = vorlan_bench::short_scenes(scenes);
+  for (auto& block : script.blocks)
+    if (block.kind == vorlan_core::element::ElementKind::SceneHeading)
+      block.text += " " + std::to_string(run);
+  auto old = script;
+  for (std::size_t i = 0; i < old.blocks.size(); ++i)
+    if (i % 4 == 1 || (i % 8 == 3)) old.blocks[i].text += " Or so it was, once.";
+  app.set_document(std::move(script), std::nullopt, std::nullopt);
+  app.close_overlays();
+  app.new_script_open = false;
+  if (!opened) return;
+  if (screen == 0) (void)app.update(vorlan::Message::toggle_report());
+  if (screen == 1)
+    app.compare =
+        vorlan::compare::Compare::make(1, "Draft", 0, std::move(old), app.editor.script.blocks);
+  if (screen == 2) app.main_view = 0;
+}
+
+// A screen's first frame: from the message that opens it (for the comparison, its state set and
+// the window drawn) to the frame drawn, a window and a script never measured for each run.
+// Goal: at most 16 ms, at any length.
+void BM_ScreenOpening(benchmark::State& state) {
+  const auto screen = state.range(0);
+  const auto scenes = std::size_t(state.range(1));
+  std::vector<double> seconds;
+  std::size_t run = 1000 * std::size_t(screen + 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto* window = std::make_unique<AppWindow>([&](vorlan::App& app) {
+                     open_screen(app, screen, scenes, run++, false);
+                   }).release();
+    auto old = window->app().editor.script;
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    if (screen == 0) window->send(vorlan::Message::toggle_report());
+    if (screen == 2) window->send(vorlan::Message::toggle_board());
+    if (screen == 1) {
+      for (auto& block : old.blocks) block.text += " Or so.";
+      window->app().compare = vorlan::compare::Compare::make(1, "Draft", 0, std::move(old),
+                                                             window->app().editor.script.blocks);
+      window->send(vorlan::Message::caret_blink());
+    }
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(seconds.back());
+  }
+  spread(state, std::move(seconds));
+  state.counters["goal_ms"] = 16;
+  state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
+}
+BENCHMARK(BM_ScreenOpening)
+    ->ArgNames({"screen", "scenes"})
+    ->ArgsProduct({{0, 1, 2}, {190, 1900}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A frame of a drag of the window's edge over an open screen: each a width of its own, a pixel
+// narrower than the last. Goal: at most 8 ms.
+void BM_ScreenResizeFrame(benchmark::State& state) {
+  const auto screen = state.range(0);
+  const auto scenes = std::size_t(state.range(1));
+  AppWindow window([&](vorlan::App& app) { open_screen(app, screen, scenes, 1, true); });
+  int width = 1360;
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    window.resize_to(--width);
+    seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(seconds.back());
+  }
+  spread(state, std::move(seconds));
+  state.counters["goal_ms"] = 8;
+  state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
+}
+BENCHMARK(BM_ScreenResizeFrame)
+    ->ArgNames({"screen", "scenes"})
+    ->ArgsProduct({{0, 1, 2}, {190, 1900}})
+    ->Iterations(40)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 // Made once and never destroyed: a window torn down at exit, after the statics Qt made while it
 // was built, crashes in Qt's teardown.
 AppWindow& feature_window() {
@@ -129,17 +218,35 @@ void letters(benchmark::State& state, AppWindow& window) {
   state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
 }
 
+// Ten features one after the other (some 1,900 scenes), made once as the one above.
+AppWindow& season_window() {
+  static AppWindow* window =
+      std::make_unique<AppWindow>([](vorlan::App& app) {
+        app.set_document(vorlan_bench::season_script(10, 2250), std::nullopt, std::nullopt);
+        app.close_overlays();
+        app.new_script_open = false;
+      }).release();
+  return *window;
+}
+
+// Goal: at most 2 ms a letter, at any length.
 void BM_LetterInCommandBar(benchmark::State& state) {
-  AppWindow& window = feature_window();
+  AppWindow& window = state.range(0) == 1 ? feature_window() : season_window();
   window.app().close_overlays();
   window.send(vorlan::Message::open_command_bar());
   window.finish();
   letters(state, window);
   if (!window.app().command_bar) state.SkipWithError("the command bar closed");
+  state.counters["goal_ms"] = 2;
   window.app().close_overlays();
   window.finish();
 }
-BENCHMARK(BM_LetterInCommandBar)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LetterInCommandBar)
+    ->ArgName("copies")
+    ->Arg(1)
+    ->Arg(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Some 100 KB of the script's own text, on one line as a paste into a one-line field leaves it.
 std::string pasted(const vorlan::App& app) {

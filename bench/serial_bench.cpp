@@ -1,14 +1,15 @@
 // A serial of 20 episodes of some 129 pages each, saved in a real file. Opening it: the store's
 // read on its own, and the application's open to the drawn frame, of the serial open already
 // (whose paragraphs the shape cache holds) and of another one, at its stored open episode or at a
-// remembered one, and a switch to the farthest episode a second after such an open, once the
-// episodes have been laid out in the background. Switching episodes in the
-// booted application's window (offscreen, painting in software), from the message to the drawn
-// frame: to an episode visited before, to one not laid out since the serial opened, and to one
-// first visited after the window sat idle long enough to lay every episode out ahead. A cold
-// typeset of one episode by a typesetter made for it, as a fresh process would. Encoding and
-// decoding an episode's image, and the export of the whole serial to one PDF as its background task
-// does it, with a typesetter of its own.
+// remembered one (and again after the window sat idle laying episodes out ahead), the first key
+// typed after such an open, and a switch to the farthest episode a second after such an open, once
+// the episodes have been laid out in the background. Switching episodes in the booted application's
+// window (offscreen, painting in software), from the message to the drawn frame: to an episode
+// visited before, to one not laid out since the serial opened, and to one first visited after the
+// window sat idle long enough to lay every episode out ahead. A cold typeset of one episode by a
+// typesetter made for it, as a fresh process would. Encoding and decoding an episode's image, and
+// the export of the whole serial to one PDF as its background task does it, with a typesetter of
+// its own.
 #include <benchmark/benchmark.h>
 
 #include <vorlan_layout/fonts.hpp>
@@ -119,11 +120,15 @@ void BM_OpenSerialToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSerialToFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Another serial each time, never open before: nothing of it is in the shape cache. With the
-// argument 1 the writer was last in its eleventh episode, which it opens at instead of the first.
+// Another serial each time, never open before: nothing of it is in the shape cache. With
+// `remembered` 1 the writer was last in its eleventh episode, which it opens at instead of the
+// first. With `idle_ms` the window then handles what comes as its event loop would for that long
+// before the next open, laying episodes out ahead (whose paragraphs the next open leaves behind).
+// Goal: at most 80 ms.
 void BM_OpenOtherSerialToFrame(benchmark::State& state) {
   auto& window = season();
   const bool remembered = state.range(0) == 1;
+  const auto idle = std::chrono::milliseconds(state.range(1));
   std::uint32_t number = remembered ? 100 : 1;
   for (auto _ : state) {
     const SerialFile other(number++);
@@ -138,15 +143,55 @@ void BM_OpenOtherSerialToFrame(benchmark::State& state) {
         window.app().serial->open_id != (remembered ? 10 : 0))
       state.SkipWithError("the serial did not open");
     window.finish();
+    for (const auto until = Clock::now() + idle; Clock::now() < until;)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
+  state.counters["goal_ms"] = 80;
   state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
   window.send(Message::opened(serial_file().path()));
   window.finish();
 }
 BENCHMARK(BM_OpenOtherSerialToFrame)
-    ->ArgName("remembered")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"remembered", "idle_ms"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1500})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// The first key typed after another serial opens, its open episode shown by its first pages
+// while the rest is laid out: the key to its frame, and the paragraphs it shapes (its own block,
+// never the rest of the episode). Goal: at most 16 ms.
+void BM_FirstKeyAfterOpeningSerial(benchmark::State& state) {
+  auto& window = season();
+  std::uint32_t number = 400;
+  double shaped = 0;
+  bool partial = true;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const SerialFile other(number++);
+    window.send(Message::opened(other.path()));
+    partial = partial && vorlan::serial::rest_under_way(window.app());
+    const auto before = window.app().typesetter->shaped_count;
+    const auto revision = window.app().editor.revision;
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    window.key(vorlan_bench::typed("a"));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    shaped += double(window.app().typesetter->shaped_count - before);
+    if (window.app().editor.revision == revision) state.SkipWithError("the key did not reach it");
+    window.finish();
+  }
+  if (!partial) state.SkipWithError("the episode was laid out whole before the key");
+  state.counters["shaped"] = shaped / double(std::max<std::int64_t>(1, state.iterations()));
+  state.counters["goal_ms"] = 16;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  window.send(Message::opened(serial_file().path()));
+  window.finish();
+}
+BENCHMARK(BM_FirstKeyAfterOpeningSerial)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "app/app.hpp"
 #include "app/start_window.hpp"
@@ -26,10 +28,14 @@ inline QApplication& qt_app() {
   return *app;
 }
 
-inline vorlan::App booted_app() {
+// `args` as the command line names them: a document named there opens as the program starts,
+// with a preferences file beside it (a start without one keeps the sample).
+inline vorlan::App booted_app(std::vector<std::filesystem::path> args = {}) {
   qt_app();
   ::unsetenv("VORLAN_QA");
   vorlan::Startup startup;
+  if (!args.empty()) startup.prefs_path = args.front().parent_path() / "prefs.txt";
+  startup.args = std::move(args);
   startup.fonts_dir = std::filesystem::path(VORLAN_FONTS_DIR);
   return vorlan::App::boot(std::move(startup)).first;
 }

@@ -7,10 +7,12 @@
 #include <QWidget>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <toolkit/event.hpp>
 #include <toolkit/run.hpp>
@@ -23,8 +25,11 @@ namespace vorlan_bench {
 
 class AppWindow {
  public:
-  // `setup` gets the booted application before the window first draws it.
-  explicit AppWindow(const std::function<void(vorlan::App&)>& setup) {
+  // `setup` gets the booted application before the window first draws it; `args` are its
+  // command line. `finished`: background work done before the constructor returns, else only
+  // what is queued handled, as right after the window first shows.
+  explicit AppWindow(const std::function<void(vorlan::App&)>& setup,
+                     std::vector<std::filesystem::path> args = {}, bool finished = true) {
     qt_app();
     toolkit::Settings settings;
     settings.size = {1360, 880};
@@ -33,14 +38,17 @@ class AppWindow {
     const auto before = QApplication::topLevelWidgets();
     program_ =
         std::make_unique<toolkit::Program<vorlan::App, vorlan::Message>>(std::move(settings), [&] {
-          vorlan::App app = booted_app();
+          vorlan::App app = booted_app(std::move(args));
           setup(app);
           return std::pair{std::move(app), vorlan::Task::none()};
         });
     for (QWidget* w : QApplication::topLevelWidgets())
       if (!before.contains(w)) host_ = w;
     if (host_) host_->show();
-    finish();
+    if (finished)
+      finish();
+    else
+      settle();
   }
   vorlan::App& app() { return program_->app(); }
   toolkit::Runtime& runtime() { return program_->runtime(); }
@@ -58,6 +66,12 @@ class AppWindow {
     const std::size_t before = frames();
     runtime().pump();
     if (frames() == before && host_) host_->repaint();
+  }
+  // The window made `width` wide, as a drag of its edge leaves it, and drawn.
+  void resize_to(int width) {
+    if (!host_) return;
+    host_->resize(width, host_->height());
+    settle();
   }
   void key(const toolkit::event::KeyPressed& press) {
     runtime().inject(press);

@@ -3,9 +3,12 @@
 #include <vorlan_editor/editor.hpp>
 
 #include <vorlan_core/tally.hpp>
+#include <vorlan_core/text.hpp>
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace vorlan_editor {
 namespace {
@@ -164,6 +167,42 @@ std::uint64_t Editor::word_count() const {
     word_count_cache = {revision, counts.tally.words};
   }
   return word_count_cache->second;
+}
+
+std::uint64_t Editor::selected_word_count() const {
+  if (selection.is_collapsed()) return 0;
+  refresh(*this);
+  const auto& blocks = script.blocks;
+  const auto& tallied = counts.tally.blocks;
+  const std::size_t n = blocks.size();
+  const Position s = selection.start(), e = selection.end();
+  if (s.block >= n) return 0;
+  // Blocks are joined by a line break, which parts words as a space does: the count is the sum
+  // of the blocks' counts, the whole ones' taken from the tallies.
+  const auto part = [&](std::size_t b, std::size_t from, std::size_t to) -> std::uint64_t {
+    const std::string& t = blocks[b].text;
+    from = std::min(from, t.size());
+    to = std::min(to, t.size());
+    if (from == 0 && to == t.size() && b < tallied.size()) return tallied[b].words;
+    return to > from ? vorlan_core::text::word_count(std::string_view(t).substr(from, to - from))
+                     : 0;
+  };
+  const std::size_t last = std::min(e.block, n - 1);
+  const std::size_t last_to = e.block < n ? e.offset : std::string::npos;
+  if (s.block == last) return part(s.block, s.offset, last_to);
+  // The blocks between the ends from running sums of the tallies, made once a revision: a
+  // selection moved by a key costs its ends.
+  auto& sums = word_sums_cache;
+  if (!sums || sums->first != revision || sums->second.size() != n + 1 || tallied.size() != n) {
+    std::vector<std::uint64_t> running(n + 1, 0);
+    for (std::size_t b = 0; b < n; ++b)
+      running[b + 1] =
+          running[b] + (b < tallied.size() ? tallied[b].words : part(b, 0, std::string::npos));
+    sums = {revision, std::move(running)};
+  }
+  const auto& running = sums->second;
+  return part(s.block, s.offset, std::string::npos) + (running[last] - running[s.block + 1]) +
+         part(last, 0, last_to);
 }
 
 SharedList<stats::CharacterStats> Editor::characters() const {

@@ -1,5 +1,7 @@
 #include <vorlan_editor/editor.hpp>
 
+#include <vorlan_core/text.hpp>
+
 #include "support.hpp"
 
 #include <gtest/gtest.h>
@@ -243,6 +245,24 @@ TEST(Editor, WordCountIsCachedPerRevision) {
   EXPECT_EQ(f.editor.word_count(), 99u);
   f.editor.replace(0, 1, {block(K::Action, "one")}, 0, 0, ChangeKind::Edit);
   EXPECT_EQ(f.editor.word_count(), 1u);
+}
+
+// The selection's words, counted from the blocks' tallies, are the words of its text, wherever
+// it starts and ends (inside a word, across empty blocks, in one block) and after an edit.
+TEST(Editor, SelectedWordsAreThoseOfTheSelectedText) {
+  Fixture f({block(K::Action, "one two three"), block(K::Action, ""), block(K::Character, "SARA"),
+             block(K::Dialogue, "Hi  there, you.")});
+  const std::size_t ends[][4] = {{0, 0, 3, 15}, {0, 5, 3, 4},  {0, 2, 0, 9}, {0, 13, 2, 0},
+                                 {1, 0, 3, 0},  {3, 15, 0, 4}, {2, 2, 2, 2}};
+  for (const auto& e : ends) {
+    SCOPED_TRACE(::testing::Message() << e[0] << ":" << e[1] << "-" << e[2] << ":" << e[3]);
+    f.editor.set_selection(e[0], e[1], e[2], e[3]);
+    EXPECT_EQ(f.editor.selected_word_count(),
+              vorlan_core::text::word_count(f.editor.selected_text()));
+  }
+  f.editor.replace(0, 1, {block(K::Action, "just one")}, 0, 0, ChangeKind::Edit);
+  f.editor.set_selection(0, 0, 3, 15);
+  EXPECT_EQ(f.editor.selected_word_count(), 6u);
 }
 
 TEST(Editor, StatisticsListsAreSharedUntilAChange) {

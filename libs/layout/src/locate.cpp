@@ -238,6 +238,39 @@ std::vector<PageRect> Document::selection_rects(std::uint64_t start_block, std::
   return out;
 }
 
+std::vector<PageRect> Document::selection_rects_on(std::uint64_t start_block,
+                                                   std::size_t start_offset,
+                                                   std::uint64_t end_block, std::size_t end_offset,
+                                                   std::uint64_t first_page,
+                                                   std::uint64_t end_page) const {
+  end_page = std::min<std::uint64_t>(end_page, pages.size());
+  // The blocks with a line on those pages: a box is drawn on the page of its line, and the boxes
+  // of other blocks meet none of theirs halfway (that takes a box on the same page).
+  std::uint64_t low = kNoOwner, high = 0;
+  for (std::uint64_t p = first_page; p < end_page; ++p)
+    for (const PageRow& row : pages[p].rows)
+      if ((row.kind == RowKind::Line || row.kind == RowKind::Cue) &&
+          row.owner < display_maps.size()) {
+        low = std::min(low, row.owner);
+        high = std::max(high, row.owner);
+      }
+  if (low == kNoOwner) return {};
+  if (start_block < low) {
+    start_block = low;
+    start_offset = 0;
+  }
+  // Up to the start of the block after the last, so that the last one's break is selected as in
+  // the whole selection.
+  if (end_block > high + 1) {
+    end_block = high + 1;
+    end_offset = 0;
+  }
+  if (start_block > end_block) return {};
+  auto out = selection_rects(start_block, start_offset, end_block, end_offset);
+  std::erase_if(out, [&](const PageRect& r) { return r.page < first_page || r.page >= end_page; });
+  return out;
+}
+
 std::vector<PageRect> Document::title_selection_rects(std::uint64_t field, std::size_t start,
                                                       std::size_t end) const {
   std::vector<PageRect> out;

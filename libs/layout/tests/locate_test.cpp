@@ -266,6 +266,44 @@ TEST(Locate, SelectionOverSeveralBlocks) {
   EXPECT_NEAR(rtl[0].rect.x0, rtl[0].rect.x1 - locate::kBreakWidth, kEps);
 }
 
+// What a window draws of a long selection: the boxes on its pages alone, made from the blocks
+// they hold, equal to the whole selection's boxes on those pages, however the selection and the
+// window meet (a block across the window's edge, an empty block's break at it).
+TEST(Locate, SelectionOnSomePagesIsTheWholeSelectionThere) {
+  std::vector<Block> blocks;
+  for (int scene = 0; scene < 12; ++scene) {
+    blocks.push_back(block(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(scene)));
+    blocks.push_back(action(9));
+    blocks.push_back(block(ElementKind::Action, ""));
+    blocks.push_back(cue("MAYA"));
+    blocks.push_back(dialogue(14));
+  }
+  const Document doc = shared_typesetter().typeset(script_of(std::move(blocks)));
+  const std::uint64_t pages = doc.pages.size();
+  ASSERT_GE(pages, 6u);
+  const std::uint64_t last = doc.display_maps.size() - 1;
+  struct Range {
+    std::uint64_t a, b;
+    std::size_t x, y;
+  };
+  const Range ranges[] = {
+      {0, 2, last, 3}, {1, 4, 37, 0}, {2, 0, 3, 0}, {30, 1, 31, 2}, {0, 0, last + 5, 0}};
+  for (const auto& r : ranges)
+    for (std::uint64_t first = 0; first < pages; ++first)
+      for (const std::uint64_t end : {first + 1, first + 2, pages + 3}) {
+        SCOPED_TRACE(::testing::Message() << r.a << ":" << r.b << "-" << r.x << ":" << r.y << " on "
+                                          << first << "-" << end);
+        auto whole = doc.selection_rects(r.a, r.b, r.x, r.y);
+        std::erase_if(whole, [&](const PageRect& p) { return p.page < first || p.page >= end; });
+        EXPECT_EQ(doc.selection_rects_on(r.a, r.b, r.x, r.y, first, end), whole);
+      }
+  // A page of a selection over the whole script builds the boxes of that page only.
+  const std::size_t all = doc.selection_rects(0, 0, last, 1).size();
+  const std::size_t one = doc.selection_rects_on(0, 0, last, 1, 2, 3).size();
+  EXPECT_GT(one, 0u);
+  EXPECT_LT(one * 3, all);
+}
+
 TEST(Locate, WordAtGivesSourceOffsets) {
   const Document doc = shared_typesetter().typeset(
       script_of({block(ElementKind::SceneHeading, "int. straße - day")}));

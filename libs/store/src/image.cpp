@@ -171,7 +171,11 @@ Result<Bytes> episode_bytes(const Script& script, const WriteOptions& options) {
   episode.title_page = script.title_page;
   episode.blocks = script.blocks;
   episode.settings = script.settings;
-  return to_bytes(episode, options);
+  // No time of its own unless given one: an episode encoded again unchanged gives the same bytes
+  // and hash, so a resave leaves its row as it was.
+  WriteOptions stamped = options;
+  stamped.at = options.at.value_or(0);
+  return to_bytes(episode, stamped);
 }
 
 Result<Script> episode_script(std::span<const std::uint8_t> image) {

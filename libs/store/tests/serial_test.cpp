@@ -63,6 +63,13 @@ TEST(Image, RoundTripAndWhatAnImageHolds) {
   ASSERT_TRUE(a && b);
   EXPECT_NE(StoredEpisode::make(1, *a).hash, StoredEpisode::make(1, *b).hash);
   EXPECT_EQ(StoredEpisode::make(1, *a).hash, image_hash(*a));
+  // An episode's image records no time unless given one: encoded at any moment, one episode
+  // gives the same bytes, as a resave that finds it unchanged needs.
+  auto timeless = episode_bytes(rich, {.at = 0});
+  auto stamped = episode_bytes(rich, {.at = now()});
+  ASSERT_TRUE(timeless && stamped);
+  EXPECT_EQ(*stripped, *timeless);
+  EXPECT_NE(*stamped, *timeless);
 }
 
 TEST(Image, BadImagesGiveErrors) {

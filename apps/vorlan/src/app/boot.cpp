@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "annotations/writing.hpp"
 #include "app/app.hpp"
 #include "app/leave_document.hpp"
+#include "app/left_behind.hpp"
 #include "app/startup.hpp"
 #include "files/document_lock.hpp"
 #include "files/files.hpp"
@@ -24,6 +27,7 @@
 #include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "readthrough/run.hpp"
+#include "serial/episode_layouts.hpp"
 #include "serial/first_pages.hpp"
 #include "serial/serial_steps.hpp"
 #include "updates/updater.hpp"
@@ -219,12 +223,27 @@ void App::set_document(vorlan_core::script::Script script,
   // A serial's summaries are made while its open episode is laid out, and taken before anything
   // counts the serial's words.
   std::optional<serial::SummariesUnderWay> summaries;
+  // The paragraphs the serial being left still had to free (the document it opened in place of, a
+  // layout dropped) go on being freed a share at a time, never all at once here.
+  std::vector<std::shared_ptr<const vorlan_layout::typeset::Shaped>> unwanted;
+  if (serial) unwanted = std::move(serial->unwanted);
   if (from_serial) {
     auto [episodes, under_way] = serial::Episodes::summarised_meanwhile(std::move(*from_serial));
     serial = std::move(episodes);
     summaries = std::move(under_way);
+    vorlan_layout::typeset::Document left{};
+    left.shaped = std::move(unwanted);
+    serial::drop_paragraphs(*serial, left);
   } else {
     serial.reset();
+    if (!unwanted.empty()) {
+      // A lone script frees no shares: its worker frees them, their Pango layouts sent back here
+      // a share at a time.
+      if (!left_behind) left_behind = std::make_shared<LeftBehind>();
+      vorlan_layout::typeset::Document left{};
+      left.shaped = std::move(unwanted);
+      left_behind->documents.push_back(std::move(left));
+    }
   }
   cut_episode.reset();
 

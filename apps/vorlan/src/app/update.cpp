@@ -71,7 +71,7 @@ bool is_activity(Tag tag) {
 
 Task App::update(Message message) {
   // A document shown by its first pages is laid out whole before what reads the rest.
-  serial::finish_rest_before(*this, message.tag);
+  serial::finish_rest_before(*this, message);
   const bool outer = pins::listen(*this);
   const pins::Pinned pinned = pins::pin(*this);
   Task task = handle(std::move(message));

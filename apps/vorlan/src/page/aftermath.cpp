@@ -14,6 +14,7 @@
 #include "page/scene_places.hpp"
 #include "rail/rail_data.hpp"
 #include "readthrough/run.hpp"
+#include "serial/first_pages.hpp"
 
 namespace vorlan::editing {
 namespace {
@@ -64,8 +65,9 @@ PageGeometry page_geometry(const App& app) {
 void relayout(App& app) {
   std::optional<vorlan_layout::typeset::PlacedAgain> placed;
   const auto touched = app.editor.take_touched();
-  app.document = vorlan_layout::typeset::retypeset(*app.typesetter, app.editor.script,
-                                                   std::move(app.document), touched, placed);
+  if (!serial::relayout_first_pages(app, touched, placed))
+    app.document = vorlan_layout::typeset::retypeset(*app.typesetter, app.editor.script,
+                                                     std::move(app.document), touched, placed);
   // The pages in view are drawn again only where their lines changed.
   const auto visible =
       page_geometry::visible_pages(app.scroll_y, app.viewport_height, app.page_pitch());

@@ -418,8 +418,10 @@ std::vector<page::PageOverlay> overlays_of(const App& app, std::size_t first, st
         });
     }
   } else if (!sel.is_collapsed()) {
-    const auto start = sel.start(), end = sel.end();
-    for (const auto& r : doc.selection_rects(start.block, start.offset, end.block, end.offset))
+    // Only the boxes of the pages drawn: a selection of the whole script has thousands.
+    const auto from = sel.start(), to = sel.end();
+    for (const auto& r :
+         doc.selection_rects_on(from.block, from.offset, to.block, to.offset, first, end))
       put(r.page, [&](auto& o) { o.selection.push_back(rect_of(r.rect)); });
   } else if (caret_drawn(app)) {
     // At a line break or a direction change the side the editor last put the caret on decides

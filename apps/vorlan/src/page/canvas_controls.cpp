@@ -1,6 +1,5 @@
 // The controls floating over the pages: the bottom bar with the format bar and the status pill,
 // and the element menu above the element hint.
-#include <vorlan_core/text.hpp>
 
 #include <toolkit/memo.hpp>
 
@@ -249,7 +248,7 @@ std::string words_label(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
   const std::uint64_t total = app.editor.word_count();
   if (app.editor.selection.is_collapsed()) return s.words_count(app.ui_language, total);
-  const std::uint64_t words = vorlan_core::text::word_count(app.editor.selected_text());
+  const std::uint64_t words = app.editor.selected_word_count();
   return s.words_of(app.ui_language, words, total);
 }
 

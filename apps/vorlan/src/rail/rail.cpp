@@ -38,9 +38,11 @@ std::optional<std::size_t> App::active_scene() const {
   if (editing::caret_away(*this) == editing::CaretAway::InView &&
       document.caret(editor.selection.focus.block, editor.selection.focus.offset))
     return caret_scene(*this);
+  // A scene with no place on the pages (0: not laid out yet, the rest of a long script still to
+  // come) is never the one in view.
   const float line = viewport_height / 3.0f + scroll_y;
   for (std::size_t i = scene_tops.size(); i-- > 0;)
-    if (scene_tops[i] <= line) return i;
+    if (scene_tops[i] > 0 && scene_tops[i] <= line) return i;
   if (!scene_tops.empty()) return 0;
   return std::nullopt;
 }

@@ -422,6 +422,10 @@ void follow_kept_rail_data(App& app, vorlan_layout::typeset::Touched touched,
   app.rail_data = std::make_shared<RailData>(follow_rail_data(*old, app, touched));
 }
 
+bool pages_partial(const App& app) {
+  return app.layout_rest && app.layout_rest->document == app.document_count;
+}
+
 std::shared_ptr<const RailData> kept_rail_data(const App& app) {
   if (!app.rail_data || !fresh_for(*app.rail_data, app))
     app.rail_data = std::make_shared<RailData>(derive_rail_data(app));

@@ -125,6 +125,9 @@ void follow_kept_rail_data(App& app, vorlan_layout::typeset::Touched touched,
                            const std::optional<vorlan_layout::typeset::PlacedAgain>& placed);
 // No block changed since the pages were last laid out, whatever else raised the revision.
 bool blocks_as_laid_out(const App& app);
+// Whether the pages are a first layout, the rest of the script still being laid out: what the
+// pages say of the whole (its page count, its length, where a later scene starts) is not known.
+bool pages_partial(const App& app);
 // The kept data while the layout and the script are those it was derived from, else fresh data
 // (then kept).
 std::shared_ptr<const RailData> kept_rail_data(const App& app);

@@ -37,6 +37,7 @@ constexpr float kBlockInset = 10, kButtonInset = 8, kIconWidth = 14, kIconGap = 
 // The length and the numbered pages come from the rail's kept data, which follows the layout
 // without a walk over every page.
 std::uint64_t running_pages(const App& app) {
+  if (pages_partial(app)) return 0;  // the script's length is not known yet
   const float length = kept_rail_data(app)->total;
   if (app.editor.word_count() == 0 || !(length > 0)) return 0;
   return std::max<std::uint64_t>(std::uint64_t(std::lround(length)), 1);
@@ -61,7 +62,12 @@ std::vector<std::string> progress_texts(const App& app, std::int64_t written) {
   const std::size_t at = std::min(app.current_page(), pages.empty() ? 0 : pages.size() - 1);
   std::vector<std::string> texts;
   const auto data = kept_rail_data(app);
-  if (data->pages_locked) {
+  if (pages_partial(app)) {
+    // The pages of the whole are not known yet: the page alone.
+    const std::uint32_t n = pages.empty() || pages[at].number == 0 ? 1 : pages[at].number;
+    texts.push_back(std::string(s.page_of_prefix) + i18n::number(lang, n) +
+                    std::string(s.page_of_suffix));
+  } else if (data->pages_locked) {
     const auto last = std::ranges::find_if(pages.rbegin(), pages.rend(),
                                            [](const auto& p) { return p.numbered; });
     texts.push_back(s.page_of_label(lang, pages.empty() ? "1" : pages[at].printed(),
@@ -155,7 +161,8 @@ Element progress_block(const App& app) {
     const std::size_t at = std::min(app.current_page(), pages.empty() ? 0 : pages.size() - 1);
     const float n = pages.empty() || pages[at].number == 0 ? 1.0f : float(pages[at].number);
     const std::uint64_t numbered = data->numbered_before.empty() ? 0 : data->numbered_before.back();
-    fraction = n / float(std::max<std::uint64_t>(numbered, 1));
+    // Of a script whose pages are not all known, the bar stays at its start.
+    fraction = pages_partial(app) ? 0.0f : n / float(std::max<std::uint64_t>(numbered, 1));
   }
   fraction = std::clamp(fraction, 0.001f, 1.0f);
   const auto streak =

@@ -330,6 +330,8 @@ std::uint64_t scene_row_inputs(const App& app, const RailFrame& f, const RowStat
 std::optional<std::string> page_label(const App& app, const RailFrame& f, const RowState& r) {
   if (tools_shown(r)) return std::nullopt;
   const auto& page = app.document.printed_page_of_block(r.block);
+  // A scene the first pages of a long script do not reach has no page yet.
+  if (!page && pages_partial(app)) return std::nullopt;
   return f.strings->page_label(app.ui_language, page ? *page : std::string("1"));
 }
 

@@ -8,9 +8,12 @@
 #include <vorlan_core/element.hpp>
 #include <vorlan_layout/idle_lines.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
+#include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/typeset.hpp>
 
 #include "app/left_behind.hpp"
+#include "editing/keyboard.hpp"
+#include "editing/keys.hpp"
 #include "page/first_blocks.hpp"
 #include "page/page_geometry.hpp"
 #include "serial/episode_layouts.hpp"
@@ -42,22 +45,19 @@ bool current(const App& app) {
   return rest && rest->document == app.document_count;
 }
 
-// The whole layout in the first pages' place. Steps begun for another revision of the script
-// (none changes it before the rest is made, but should one) are no use: the first pages' layout
-// is then laid out whole from where it stands.
+// The whole layout in the first pages' place. Edits made since the steps began (keys typed
+// within the first pages) are laid out again from the whole layout of the script the steps were
+// given: the pass compares every block and shapes and places anew only what the edits changed.
 void install(App& app, typeset::LayoutInSteps& steps, std::uint64_t revision) {
   auto& typesetter = *app.typesetter;
-  if (revision != app.editor.revision) {
-    app.document = typesetter.retypeset(app.editor.script, std::move(app.document));
-  } else {
-    // The first pages' paragraphs that the whole layout does not share go with the idle ticks.
-    auto first = std::exchange(app.document, typeset::Document{});
-    if (app.serial) drop_paragraphs(*app.serial, first);
-    auto made = steps.take();
-    typesetter.kept = std::move(made.kept);
-    app.document =
-        typesetter.retypeset(app.editor.script, std::move(made.document), typeset::Touched::none());
-  }
+  // The first pages' paragraphs that the whole layout does not share go with the idle ticks.
+  auto first = std::exchange(app.document, typeset::Document{});
+  if (app.serial) drop_paragraphs(*app.serial, first);
+  auto made = steps.take();
+  typesetter.kept = std::move(made.kept);
+  app.document = typesetter.retypeset(
+      app.editor.script, std::move(made.document),
+      revision == app.editor.revision ? typeset::Touched::none() : typeset::Touched{});
   // As a whole layout of a long script is: Pango's lines kept only near the pages in view.
   const auto visible =
       page_geometry::visible_pages(app.scroll_y, app.viewport_height, app.page_pitch());
@@ -65,6 +65,52 @@ void install(App& app, typeset::LayoutInSteps& steps, std::uint64_t revision) {
                             visible.last + 2);
   (void)app.editor.take_touched();
   app.invalidate_pages();
+}
+
+// Blocks between the selection and the end of the first pages for a key to be answered from
+// them: a key edits or moves within a block or two of the selection.
+constexpr std::size_t kKeyReach = 4;
+
+// What a message on the pages acts on.
+enum class Input : std::uint8_t { Key, Text, Pointer };
+
+// Whether a key typed on the pages, composed text or a press on them acts within the first pages
+// alone: nothing above the pages takes it, no shortcut, and for a key or text the selection well
+// inside them (a press lands on the first pages, the only ones shown). Keys that move far (Page
+// Down, Ctrl+End) and everything with Ctrl or Alt read the rest.
+bool within_first_pages(const App& app, Input input, const toolkit::event::KeyPressed* key) {
+  const auto& rest = *app.layout_rest;
+  if (!current(app) || rest.first_end == 0 || rest.blocks != app.editor.script.blocks.size())
+    return false;
+  if (key) {
+    if (key->modifiers.control || key->modifiers.alt || key->modifiers.logo) return false;
+    using toolkit::NamedKey;
+    switch (key->key.named) {
+      case NamedKey::None:
+      case NamedKey::Space:
+      case NamedKey::Enter:
+      case NamedKey::Tab:
+      case NamedKey::Backspace:
+      case NamedKey::Delete:
+      case NamedKey::ArrowLeft:
+      case NamedKey::ArrowRight:
+      case NamedKey::ArrowUp:
+      case NamedKey::ArrowDown:
+      case NamedKey::Home:
+      case NamedKey::End:
+      case NamedKey::Shift:
+        break;
+      default:
+        return false;
+    }
+  }
+  if (editing::text_taken_elsewhere(app) || app.find || app.context_menu || app.title_edit ||
+      app.read_through.session)
+    return false;
+  if (input == Input::Pointer)
+    return (app.modifiers & (editing::kControl | editing::kAlt | editing::kLogo)) == 0;
+  const auto& sel = app.editor.selection;
+  return std::max(sel.anchor.block, sel.focus.block) + kKeyReach < rest.first_end;
 }
 
 }  // namespace
@@ -89,7 +135,7 @@ bool lay_out_first_pages(App& app) {
   if (end * 2 > blocks) return false;
   app.layout_rest.reset();
   app.document = app.typesetter->typeset(pages::first_blocks(script, end));
-  app.layout_rest = LayoutRest{app.document_count, app.editor.revision, nullptr};
+  app.layout_rest = LayoutRest{app.document_count, app.editor.revision, nullptr, end, blocks};
   return true;
 }
 
@@ -157,10 +203,10 @@ void drop_rest(App& app) {
   app.layout_rest.reset();
 }
 
-void finish_rest_before(App& app, Message::Tag tag) {
+void finish_rest_before(App& app, const Message& message) {
   if (!rest_under_way(app)) return;
   using Tag = Message::Tag;
-  switch (tag) {
+  switch (message.tag) {
     case Tag::LayOutAhead:
     case Tag::EpisodeLaidOut:
     // What shows another episode or document drops the rest instead.
@@ -192,9 +238,66 @@ void finish_rest_before(App& app, Message::Tag tag) {
     case Tag::RailEdgeHover:
     case Tag::ContentsHover:
       return;
+    // The update check's answer says only whether there is a newer version; Shift or Ctrl held
+    // down is only noted.
+    case Tag::CheckForUpdates:
+    case Tag::UpdateChecked:
+    case Tag::ModifiersChanged:
+      return;
+    // A button let go ends a press on the pages; only a scene dragged in the rail or on the
+    // board moves anything.
+    case Tag::DragRelease:
+      if (!app.scene_drag) return;
+      break;
+    case Tag::KeyPressed:
+      if (within_first_pages(app, Input::Key, &message.get<Tag::KeyPressed>())) return;
+      break;
+    // Text being composed is shown in a bubble at the caret, and then committed.
+    case Tag::ImePreedit:
+    case Tag::ImeCommit:
+      if (within_first_pages(app, Input::Text, nullptr)) return;
+      break;
+    case Tag::PagePress:
+    case Tag::PageDrag:
+    case Tag::PageDoubleClick:
+    case Tag::PageTripleClick:
+      if (within_first_pages(app, Input::Pointer, nullptr)) return;
+      break;
     default:
-      finish_rest(app);
+      break;
   }
+  finish_rest(app);
+}
+
+bool relayout_first_pages(App& app, typeset::Touched touched,
+                          std::optional<typeset::PlacedAgain>& placed) {
+  if (!rest_under_way(app) || !app.typesetter) return false;
+  if (!current(app)) {
+    app.layout_rest.reset();
+    return false;
+  }
+  auto& rest = *app.layout_rest;
+  const auto& script = app.editor.script;
+  const std::size_t blocks = script.blocks.size();
+  // The blocks the edit added or took, all before the cut.
+  const auto cut =
+      std::ptrdiff_t(rest.first_end) + std::ptrdiff_t(blocks) - std::ptrdiff_t(rest.blocks);
+  const auto past_cut = std::ptrdiff_t(blocks) - cut;
+  const bool within =
+      cut > 0 && past_cut >= 0 && touched.after >= std::size_t(past_cut) &&
+      (past_cut == 0 || script.blocks[std::size_t(cut)].kind == ElementKind::SceneHeading);
+  if (!within) {
+    // Whatever changed past the first pages is laid out with the rest, whole, now.
+    finish_rest(app);
+    return false;
+  }
+  rest.first_end = std::size_t(cut);
+  rest.blocks = blocks;
+  // The same blocks, counted from the end of the first pages instead of the script's.
+  touched.after -= std::size_t(past_cut);
+  app.document = typeset::retypeset(*app.typesetter, pages::first_blocks(script, rest.first_end),
+                                    std::move(app.document), touched, placed);
+  return true;
 }
 
 }  // namespace vorlan::serial

@@ -2,10 +2,16 @@
 // A document shown before it is laid out: a serial opened, an episode visited that has no layout
 // kept or made ahead, or the long lone script the program starts with (named or remembered), is
 // laid out as far as its first pages, and its first frame drawn; the whole layout is made a slice
-// at a time while the window is idle and then takes the first pages' place. What reads more of
-// the layout than the pages in view (an edit, a search, an export) has the rest made first.
+// at a time while the window is idle and then takes the first pages' place. A key typed within
+// the first pages is laid out from them alone, and the rest takes the edit in once made; what
+// reads more of the layout than the pages in view (an edit past them, a search, an export) has
+// the rest made first.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include <vorlan_layout/placed_again.hpp>
+#include <vorlan_layout/touched.hpp>
 
 #include "app/app.hpp"
 
@@ -30,8 +36,15 @@ std::size_t lay_out_rest(App& app, std::size_t blocks);
 void finish_rest(App& app);
 // The rest dropped: the document is being left, and what was shown of it is not kept.
 void drop_rest(App& app);
-// Before a message is handled: anything but drawing, ticking, scrolling and the switch itself
-// reads or changes more than the pages in view, so the rest is made first.
-void finish_rest_before(App& app, Message::Tag tag);
+// Before a message is handled: anything but drawing, ticking, scrolling, the switch itself and a
+// key typed well inside the first pages reads or changes more than the pages in view, so the rest
+// is made first.
+void finish_rest_before(App& app, const Message& message);
+// After an edit of the script while the rest is under way: the first pages laid out again as far
+// as they reach, `touched` (of the whole script) saying what changed; the rest goes on in its
+// slices and takes in the edit once made. False, with nothing done, when the document is laid
+// out whole (or the edit reached past the first pages, which has the rest made first).
+bool relayout_first_pages(App& app, vorlan_layout::typeset::Touched touched,
+                          std::optional<vorlan_layout::typeset::PlacedAgain>& placed);
 
 }  // namespace vorlan::serial

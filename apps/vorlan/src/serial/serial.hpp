@@ -2,6 +2,7 @@
 // The open serial: the stored episodes around the open one, the summaries the switcher, the
 // report and the board read without decoding an image, and the carets and undo histories of
 // the episodes that are not open. Only the open episode is a live script in the editor.
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <latch>
@@ -111,6 +112,10 @@ struct LayoutRest {
   std::uint64_t document = 0;
   std::uint64_t revision = 0;
   std::shared_ptr<vorlan_layout::typeset::LayoutInSteps> steps;
+  // The first pages' blocks, a scene heading's index (or the script's end) of the script as it
+  // stands, and the script's blocks then: an edit within them moves the cut by what it added.
+  std::size_t first_end = 0;
+  std::size_t blocks = 0;
 };
 
 struct Episodes {

@@ -224,6 +224,33 @@ TEST(Boot, ALongNamedScriptShowsItsFirstPagesAndTheRestFollowsWhileIdle) {
   EXPECT_FALSE(serial::lays_out_ahead(app));
 }
 
+// The first key after a long script opens at start is answered from its first pages: it lays
+// out its own block, not the rest, which the idle ticks go on making and which then holds it.
+TEST(Boot, TheFirstKeyAfterALongStartLaysOutItsBlockAlone) {
+  test::TempDir docs;
+  const auto file = docs.path / "long.fountain";
+  std::string text;
+  for (int scene = 0; scene < 300; ++scene)
+    text += "INT. ROOM " + std::to_string(scene) + " - NIGHT\n\nThe rain keeps on.\n\n";
+  test::write_file(file, text);
+  auto b = test::boot_app({file});
+  App& app = b->app;
+  ASSERT_TRUE(serial::rest_under_way(app));
+  const std::uint64_t shaped = app.typesetter->shaped_count;
+  test::type(app, "x");
+  EXPECT_LE(app.typesetter->shaped_count - shaped, 2u);
+  EXPECT_TRUE(serial::rest_under_way(app));
+  for (std::size_t ticks = 0; serial::rest_under_way(app) && ticks < 1000; ++ticks)
+    (void)app.update(Message::lay_out_ahead(app.document_count));
+  ASSERT_FALSE(serial::rest_under_way(app));
+  EXPECT_NE(app.editor.script.blocks.front().text, "INT. ROOM 0 - NIGHT");
+  auto cold = test::boot_app();
+  test::install(cold->app, app.editor.script);
+  ASSERT_EQ(app.document.pages.size(), cold->app.document.pages.size());
+  for (std::size_t page = 0; page < app.document.pages.size(); ++page)
+    ASSERT_EQ(app.document.pages[page], cold->app.document.pages[page]) << page;
+}
+
 // A first document that fails, from the recent list or the command line, leaves the recent list
 // and starts an untitled script, never the sample; the notice names the file and stays.
 TEST(Boot, AFirstDocumentThatFailsStartsAnUntitledScript) {

@@ -15,6 +15,10 @@
 
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "editing/keyboard.hpp"
+#include "interface/strings/i18n.hpp"
+#include "interface/strings/strings.hpp"
+#include "rail/rail_parts.hpp"
 #include "serial/episode_layouts.hpp"
 #include "serial/first_pages.hpp"
 #include "serial_support.hpp"
@@ -137,11 +141,98 @@ TEST(FirstPages, WhatReadsMoreThanThePagesInViewHasTheRestMadeFirst) {
   (void)app.update(Message::caret_blink());
   (void)app.update(Message::system_theme(1));
   EXPECT_TRUE(serial::rest_under_way(app));
-  // A key edits the script: the whole layout is made before it is handled.
-  (void)app.update(test::character("x"));
+  // Ctrl+End reads the end of the layout: the whole of it is made before the key is handled.
+  (void)app.update(test::named(toolkit::NamedKey::End, test::mods(true)));
   EXPECT_FALSE(serial::rest_under_way(app));
-  EXPECT_NE(app.editor.script.blocks.front().text, "INT. ROOM 1.0");
+  EXPECT_EQ(app.editor.selection.focus.block, app.editor.script.blocks.size() - 1);
+  test::type(app, "x");
+  EXPECT_EQ(app.editor.script.blocks.back().text.back(), 'x');
   expect_whole(app);
+}
+
+// Keys typed within the first pages are laid out from them alone, however they change the
+// blocks; the rest, made meanwhile from the script as it was, takes the edits in once made and
+// is the layout of the script as it now stands.
+TEST(FirstPages, KeysWithinTheFirstPagesAreAnsweredFromThem) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  open_long_serial(app, b->dir.path, 2);
+  ASSERT_TRUE(serial::rest_under_way(app));
+  const std::size_t blocks = app.editor.script.blocks.size();
+  // One slice begins the steps on a copy of the script as it opened.
+  (void)app.update(Message::lay_out_ahead(app.document_count));
+  ASSERT_TRUE(app.layout_rest && app.layout_rest->steps);
+  const std::uint64_t shaped = app.typesetter->shaped_count;
+  // The update check's answer, coming in meanwhile, reads nothing of the script.
+  (void)app.update(Message::update_checked({false, std::unexpected(std::string("offline"))}));
+  EXPECT_TRUE(serial::rest_under_way(app));
+  test::type(app, "x");
+  EXPECT_TRUE(serial::rest_under_way(app));
+  EXPECT_LE(app.typesetter->shaped_count - shaped, 2u) << "the first key shapes its block";
+  // Text composed through the input method, then committed.
+  (void)app.update(Message::ime_preedit("ک"));
+  (void)app.update(Message::ime_commit("ک"));
+  EXPECT_TRUE(serial::rest_under_way(app));
+  // A press on the pages places the caret from the first pages: at the end of block 1's line.
+  const auto end_of_action = app.document.caret(1, app.editor.script.blocks[1].text.size());
+  ASSERT_TRUE(end_of_action);
+  (void)app.update(Message::page_press(
+      {{end_of_action->x + 40, (end_of_action->top + end_of_action->bottom) / 2},
+       end_of_action->page}));
+  (void)app.update(Message::drag_release());
+  (void)app.update(Message::modifiers_changed(editing::kShift));
+  (void)app.update(Message::modifiers_changed(0));
+  EXPECT_TRUE(serial::rest_under_way(app));
+  EXPECT_EQ(app.editor.selection.focus.block, 1u);
+  const auto heading = app.document.caret(0, 1);
+  ASSERT_TRUE(heading);
+  (void)app.update(
+      Message::page_press({{heading->x, (heading->top + heading->bottom) / 2}, heading->page}));
+  ASSERT_EQ(app.editor.selection.focus.block, 0u);
+  // Enter makes a block, Backspace takes one, Tab turns a kind: the cut moves with them.
+  (void)app.update(test::named(toolkit::NamedKey::End));
+  (void)app.update(test::named(toolkit::NamedKey::Enter));
+  test::type(app, "THE DOOR SHUTS.");
+  EXPECT_EQ(app.editor.script.blocks.size(), blocks + 1);
+  (void)app.update(test::named(toolkit::NamedKey::ArrowDown));
+  (void)app.update(test::named(toolkit::NamedKey::Home));
+  (void)app.update(test::named(toolkit::NamedKey::Backspace));
+  EXPECT_TRUE(serial::rest_under_way(app));
+  // Some twenty keys: a block or two each, never the hundreds of blocks of the rest.
+  EXPECT_LE(app.typesetter->shaped_count - shaped, 30u);
+  EXPECT_LT(app.typesetter->shaped_count - shaped, blocks / 10);
+  expect_first_pages_of_whole(app, 4);
+  (void)ticks_until_whole(app);
+  expect_whole(app);
+  EXPECT_NE(app.editor.script.blocks.front().text, "INT. ROOM 1.0");
+}
+
+// While the rest is under way the rail says what the first pages know and nothing of the whole:
+// no page count or running time, and the scene in view one the pages reach.
+TEST(FirstPages, TheRailSaysOnlyWhatTheFirstPagesKnow) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  open_long_serial(app, b->dir.path, 2);
+  ASSERT_TRUE(serial::rest_under_way(app));
+  const auto& s = i18n::strings_for(app.ui_language);
+  const std::string line = view::progress_line(app);
+  EXPECT_NE(line.find(std::string(s.page_of_prefix) + i18n::number(app.ui_language, 1)),
+            std::string::npos)
+      << line;
+  EXPECT_EQ(line.find(s.page_of_middle), std::string::npos) << line;
+  EXPECT_EQ(line.find(s.runtime_prefix), std::string::npos) << line;
+  // Scrolled two pages down, the caret out of view: the scene there, not the last one.
+  const auto placed =
+      std::size_t(std::ranges::count_if(app.scene_tops, [](float t) { return t > 0; }));
+  ASSERT_GT(placed, 2u);
+  ASSERT_LT(placed, app.scene_tops.size());
+  app.scroll_y = 2 * app.page_pitch();
+  const auto active = app.active_scene();
+  ASSERT_TRUE(active);
+  EXPECT_GT(*active, 0u);
+  EXPECT_LT(*active, placed);
+  (void)ticks_until_whole(app);
+  EXPECT_NE(view::progress_line(app).find(s.page_of_middle), std::string::npos);
 }
 
 TEST(FirstPages, AFarVisitShowsItsFirstPagesBeforeItIsLaidOut) {
@@ -227,6 +318,13 @@ TEST(FirstPages, WhatIsDroppedIsFreedAShareASlice) {
   EXPECT_GE(serial.unwanted.size(), paragraphs);
   EXPECT_TRUE(std::ranges::none_of(own, [](const auto& p) { return p.expired(); }))
       << "held, not freed by the open";
+  // A third serial opened before they are freed takes them over, unfreed.
+  const auto third = b->dir.path / "third";
+  std::filesystem::create_directories(third);
+  open_long_serial(app, third, 2);
+  EXPECT_GE(serial.unwanted.size(), paragraphs);
+  EXPECT_TRUE(std::ranges::none_of(own, [](const auto& p) { return p.expired(); }))
+      << "carried over, not freed by the next open";
   (void)ticks_until_whole(app);
   ASSERT_FALSE(serial.unwanted.empty());
   EXPECT_TRUE(serial::lays_out_ahead(app)) << "the idle ticks run while some are held";

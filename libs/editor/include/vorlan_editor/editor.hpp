@@ -70,6 +70,8 @@ struct Editor {
       characters_cache;
   mutable std::optional<std::pair<std::uint64_t, SharedList<vorlan_core::stats::LocationStats>>>
       locations_cache;
+  // (revision, words of the blocks before each block and in all), for the selection's words.
+  mutable std::optional<std::pair<std::uint64_t, std::vector<std::uint64_t>>> word_sums_cache;
   mutable Counts counts;                       // what the caches above are brought up to date from
   history::Clock clock = history::steady_now;  // monotonic time of changes
   // The blocks changed by replace, undo and redo since the last take_touched;
@@ -104,6 +106,9 @@ struct Editor {
   bool selection_has(Emphasis style) const;
   ElementKind current_kind() const;
   std::uint64_t word_count() const;
+  // The words of selected_text(), counted from the whole blocks' tallies and the ends' texts: a
+  // long selection costs its blocks, not its text.
+  std::uint64_t selected_word_count() const;
   // Computed at most once per revision; a later change never alters a list
   // already handed out.
   SharedList<vorlan_core::stats::CharacterStats> characters() const;

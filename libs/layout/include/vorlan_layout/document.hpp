@@ -112,6 +112,13 @@ struct Document {
   std::vector<locate::PageRect> selection_rects(std::uint64_t start_block, std::size_t start_offset,
                                                 std::uint64_t end_block,
                                                 std::size_t end_offset) const;
+  // The same boxes on pages [first_page, end_page) alone, made from the blocks those pages hold
+  // rather than the whole selection: what a window draws of a long selection.
+  std::vector<locate::PageRect> selection_rects_on(std::uint64_t start_block,
+                                                   std::size_t start_offset,
+                                                   std::uint64_t end_block, std::size_t end_offset,
+                                                   std::uint64_t first_page,
+                                                   std::uint64_t end_page) const;
   std::vector<locate::PageRect> title_selection_rects(std::uint64_t field, std::size_t start,
                                                       std::size_t end) const;
   // The highlight of whole blocks: each drawn line's glyphs, padded; a cue

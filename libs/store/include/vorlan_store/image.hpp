@@ -38,7 +38,9 @@ struct StoredEpisode {
 };
 
 // The image of an episode: the serial's profiles, writing log and vocabulary
-// stay with the open episode, so they are left out.
+// stay with the open episode, so they are left out. It records the time
+// `options.at` gives, else none (0): the same episode gives the same bytes
+// whenever it is encoded.
 [[nodiscard]] Result<Bytes> episode_bytes(const vorlan_core::script::Script& script,
                                           const WriteOptions& options = {});
 [[nodiscard]] Result<vorlan_core::script::Script> episode_script(
