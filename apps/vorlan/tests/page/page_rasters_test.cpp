@@ -90,15 +90,22 @@ void expect_cold_rasters(App& app, const std::string& when) {
   EXPECT_GT(compared, 0u) << when;
 }
 
-TEST(PageRasters, BandUpdatesOverRandomEditsEqualWholePagesDrawnAfresh) {
-  Window w(test::feature_script(40));
+// A seeded run of edits in a screenplay and in an Urdu drama, whose Nastaliq letters reach
+// far above and below their lines.
+class BandUpdates : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BandUpdates, OverRandomEditsEqualWholePagesDrawnAfresh) {
+  const bool drama = GetParam();
+  Window w(drama ? test::urdu_drama(30) : test::feature_script(40));
   App& app = w.app();
-  ASSERT_GE(app.document.pages.size(), 10u);
-  std::mt19937 random(20261216);
+  ASSERT_GE(app.document.pages.size(), drama ? 6u : 10u);
+  std::mt19937 random(drama ? 20261217 : 20261216);
   const auto pick = [&](std::size_t n) {
     return std::size_t(random() % std::max<std::size_t>(n, 1));
   };
-  const char* letters[] = {"a", "m", "W", " ", "ی", "."};
+  const std::vector<std::string> letters =
+      drama ? std::vector<std::string>{"ب", "گ", "ٹ", " ", "ے", "ئ", "۔", "ک"}
+            : std::vector<std::string>{"a", "m", "W", " ", "ی", "."};
   bool written_in_place = false;
   for (int step = 0; step < 40; ++step) {
     // Now and then the caret goes somewhere else in the script, often far away.
@@ -121,7 +128,7 @@ TEST(PageRasters, BandUpdatesOverRandomEditsEqualWholePagesDrawnAfresh) {
         w.press(named(NamedKey::Tab));
         break;
       default:
-        for (int k = 0; k < 3; ++k) w.press(typed(letters[pick(std::size(letters))]));
+        for (int k = 0; k < 3; ++k) w.press(typed(letters[pick(letters.size())]));
     }
     if (held && page < app.page_slots.size() && app.page_slots[page].raster == held &&
         held->version > version)
@@ -130,6 +137,9 @@ TEST(PageRasters, BandUpdatesOverRandomEditsEqualWholePagesDrawnAfresh) {
   }
   EXPECT_TRUE(written_in_place) << "band updates go into the raster the pictures show";
 }
+
+INSTANTIATE_TEST_SUITE_P(PageRasters, BandUpdates, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "UrduDrama" : "Screenplay"; });
 
 // A letter typed into a page in view, or taken back, draws again the rows of the lines it changed,
 // well within one of the page's eighths, and the page is then the page drawn afresh.
