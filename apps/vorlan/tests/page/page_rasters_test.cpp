@@ -1,7 +1,8 @@
 // The page rasters as the window keeps them: band updates are written into the rasters the last
-// frame's pictures show, and after any run of edits they equal whole pages drawn afresh; pages
-// are drawn at the screen's device pixel ratio; an episode come back to is laid out from the
-// layout it was left with and shows what a cold open of it shows.
+// frame's pictures show, and after any run of edits they equal whole pages drawn afresh; a band
+// cut at any row draws that row as the whole page does; pages are drawn at the screen's device
+// pixel ratio; an episode come back to is laid out from the layout it was left with and shows
+// what a cold open of it shows.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <span>
 #include <thread>
 
 #include <toolkit/run.hpp>
@@ -75,6 +77,13 @@ float scale_of(const App& app) {
   return geo::render_scale(app.shown_zoom(), app.ui_scale, app.device_ratio);
 }
 
+// The script with every block changed in its first revision, so every line has a star.
+vorlan_core::script::Script every_block_revised(vorlan_core::script::Script script) {
+  script.settings.revision = 1;
+  for (auto& block : script.blocks) block.revision = 1;
+  return script;
+}
+
 // Every drawn page with nothing left to draw against the same page drawn whole from the layout.
 void expect_cold_rasters(App& app, const std::string& when) {
   std::size_t compared = 0;
@@ -96,7 +105,8 @@ class BandUpdates : public ::testing::TestWithParam<bool> {};
 
 TEST_P(BandUpdates, OverRandomEditsEqualWholePagesDrawnAfresh) {
   const bool drama = GetParam();
-  Window w(drama ? test::urdu_drama(30) : test::feature_script(40));
+  // The drama's every line with its revision's star in the margin, a glyph that rows cut.
+  Window w(drama ? every_block_revised(test::urdu_drama(30)) : test::feature_script(40));
   App& app = w.app();
   ASSERT_GE(app.document.pages.size(), drama ? 6u : 10u);
   std::mt19937 random(drama ? 20261217 : 20261216);
@@ -196,6 +206,39 @@ TEST(PageRasters, PagesAreDrawnAtTheScreensDevicePixelRatio) {
   expect_cold_rasters(app, "at 2x");
   w.resize(std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(app.device_ratio, 1.0f) << "a ratio that is no number counts as 1";
+}
+
+// A band of rows starting at any row, cutting through any glyph, draws those rows as the whole
+// page does: the stars in the margin and the Nastaliq letters reaching across lines keep every
+// pixel of theirs on both sides of the cut.
+TEST(PageRasters, ABandCutAtAnyRowDrawsTheRowsOfTheWholePage) {
+  for (const bool drama : {false, true}) {
+    Window w(every_block_revised(drama ? test::urdu_drama(12) : test::feature_script(12)));
+    App& app = w.app();
+    ASSERT_GE(app.document.pages.size(), 2u);
+    for (const float scale : {scale_of(app), 2.37f}) {
+      for (std::uint64_t page = 0; page < 2; ++page) {
+        const auto whole = app.page_renderer->render(app.document, page, scale);
+        const std::size_t stride = std::size_t{whole.width} * 4;
+        std::size_t cut = 0;
+        for (std::uint32_t from = 0; from + 1 < whole.height; ++from) {
+          const std::uint32_t to = std::min<std::uint32_t>(whole.height, from + 24);
+          const auto band = app.page_renderer->render_rows(app.document, page, from, to, scale);
+          ASSERT_EQ(band.height, to - from);
+          ASSERT_EQ(band.width, whole.width);
+          for (std::uint32_t y = from; y < to; ++y) {
+            if (!std::ranges::equal(std::span(band.argb).subspan((y - from) * stride, stride),
+                                    std::span(whole.argb).subspan(y * stride, stride)) &&
+                cut++ < 3)
+              ADD_FAILURE() << (drama ? "drama" : "screenplay") << ", page " << page << ": row "
+                            << y << " of a band from row " << from;
+          }
+        }
+        EXPECT_EQ(cut, 0u) << (drama ? "drama" : "screenplay") << ", page " << page << " at "
+                           << scale;
+      }
+    }
+  }
 }
 
 // The layout's pages with the text of every row's paragraph, to compare two layouts made by
