@@ -73,29 +73,29 @@ std::size_t distance(std::size_t a, std::size_t b) {
   return a > b ? a - b : b - a;
 }
 
-// Whether the character a caret belongs to runs in the paragraph's
-// direction; a caret with no such character (at the text's end) counts.
-// Where a direction run meets the paragraph's text, the two positions at the
-// run's edge show at the same place; the one that belongs to the
-// paragraph's own text is where typing continues as the reader expects.
-bool strong(const Paragraph& paragraph, Cursor c) {
+// The embedding level of the character a caret belongs to; a caret with no such character (at
+// the text's end) has the paragraph's own. Where runs meet, the positions at their edge show at
+// the same place; the one that belongs to the outer run (the lower level: the paragraph's own
+// text around an Urdu phrase, the phrase around its digits) is where typing continues as the
+// reader expects, and so each position of a line is the pick at one place on screen.
+std::uint8_t level(const Paragraph& paragraph, Cursor c) {
   const std::string_view s = paragraph.shaped.text;
+  const std::uint8_t own = paragraph.shaped.rtl ? 1 : 0;
   std::size_t owner = c.index;
   if (c.upstream) {
-    if (owner == 0) return true;
+    if (owner == 0) return own;
     text::previous(s, owner);
   }
-  if (owner >= s.size()) return true;
-  return paragraph.in_base_direction[owner];
+  if (owner >= s.size()) return own;
+  return paragraph.levels[owner];
 }
 
 // Of two stops at one place on screen, the one to move to from index `from`:
-// the one that belongs to the paragraph's own direction, then one that
-// changes the text position, then the logically nearer, then the one that
-// belongs to the character after it.
+// the one that belongs to the outer run, then one that changes the text position, then the
+// logically nearer, then the one that belongs to the character after it.
 bool preferred(const Paragraph& paragraph, const Stop& a, const Stop& b, std::size_t from) {
-  const bool a_strong = strong(paragraph, a.cursor), b_strong = strong(paragraph, b.cursor);
-  if (a_strong != b_strong) return a_strong;
+  const std::uint8_t a_level = level(paragraph, a.cursor), b_level = level(paragraph, b.cursor);
+  if (a_level != b_level) return a_level < b_level;
   const bool a_moves = a.cursor.index != from, b_moves = b.cursor.index != from;
   if (a_moves != b_moves) return a_moves;
   const std::size_t da = distance(a.cursor.index, from), db = distance(b.cursor.index, from);
@@ -116,12 +116,11 @@ bool better(const Paragraph& paragraph, const Stop& a, const Stop& b, bool right
 Paragraph::Paragraph(const Shaped& paragraph)
     : shaped(paragraph),
       lines(paragraph.layout.lines.size()),
-      in_base_direction(paragraph.text.size(), true) {
+      levels(paragraph.text.size(), paragraph.rtl ? 1 : 0) {
   for (const auto& line : shaped.layout.lines) {
     for (const auto& run : line.runs) {
-      const bool run_rtl = (run.level & 1) != 0;
       for (std::size_t i = run.range.start; i < std::min(run.range.end, shaped.text.size()); ++i)
-        in_base_direction[i] = run_rtl == shaped.rtl;
+        levels[i] = run.level;
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <vorlan_layout/shaped.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -38,7 +39,7 @@ struct Paragraph {
       graphemes;  // cluster boundaries per byte of Shaped::text and its end; on demand
   std::vector<bool> word_start;  // the same size: where words begin and end; find_words
   std::vector<bool> word_end;
-  std::vector<bool> in_base_direction;  // per byte: its run goes the paragraph's way
+  std::vector<std::uint8_t> levels;  // per byte: the embedding level of its run
 
   explicit Paragraph(const Shaped& paragraph);
   // Fills word_start and word_end, once: only a step by words reads them.

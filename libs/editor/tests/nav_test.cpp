@@ -136,6 +136,15 @@ const WalkCase kWalks[] = {
       {18},
       {19},
       {20}}},
+    {"English around Urdu with its own digits: each place where runs meet shows one position",
+     false,
+     "Room 12 کمرہ ۱۲ now",
+     {{0},  {1},        {2},  {3},       {4},
+      {5},  {6},        {7},  {8, true},  // after the space, at the Urdu's left edge, where its
+                                          // digits begin
+      {19}, {17, true},                   // after the Urdu space, right of the digits
+      {16}, {14},       {12}, {10},      {21},  // after the digits, at the Urdu's right edge
+      {22}, {23},       {24}, {25}}},
     {"Urdu embedding an English word",
      true,
      "یہ hello ہے",

@@ -98,7 +98,8 @@ struct LineX {
 
 // The x of the boundary before byte `index` of a plain Latin paragraph's line, in Pango units
 // from the line's left edge: each byte after the mark is a character and a glyph, whose pen
-// positions are whole Pango units; a wrapped line's final space has no glyph and no width.
+// positions are whole Pango units; the final space of a line wrapped there has no glyph and no
+// width.
 int plain_x(const Line& line, std::size_t index) {
   if (line.runs.empty() || line.runs.front().glyphs.empty()) return 0;
   const typeset::GlyphList& glyphs = line.runs.front().glyphs;
@@ -118,7 +119,7 @@ std::size_t plain_line(const Shaped& shaped, std::size_t index) {
 }
 
 // As Pango places the cursor in a plain Latin paragraph, whose one left-to-right line after
-// another breaks only after spaces: upstream is the trailing edge of the character before.
+// another: upstream is the trailing edge of the character before.
 LineX locate_plain(const Shaped& shaped, std::size_t index, bool upstream) {
   LineX out;
   if (upstream && index > 0) {

@@ -68,6 +68,42 @@ const PageRow* first_line_row(const Page& page) {
   return nullptr;
 }
 
+// The longest start of `value` that, followed by "…", is at most `room` points wide, shaped as
+// `shape` shapes it; none when not even "…" fits.
+template <class Shape>
+std::optional<std::uint64_t> shortened(Pager& pager, std::string_view value, float room,
+                                       const Shape& shape) {
+  std::vector<std::size_t> ends;  // the end of each character
+  for (std::size_t at = 0; at < value.size();) {
+    text::next(value, at);
+    ends.push_back(at);
+  }
+  auto cut = [&](std::size_t chars) {
+    std::string_view start = value.substr(0, chars == 0 ? 0 : ends[chars - 1]);
+    for (std::size_t at = start.size(); at > 0;) {
+      if (!text::is_white_space(text::previous(start, at))) break;
+      start = start.substr(0, at);
+    }
+    return shape(std::string(start) + "…");
+  };
+  auto fits = [&](std::uint64_t piece) { return pager.shaped[piece]->natural_width() <= room; };
+  // The most characters that fit, found by halving: a shorter start is never wider.
+  std::size_t lo = 0, hi = ends.empty() ? 0 : ends.size() - 1;
+  std::optional<std::uint64_t> best;
+  while (lo <= hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    const std::uint64_t piece = cut(mid);
+    if (fits(piece)) {
+      best = piece;
+      lo = mid + 1;
+    } else {
+      if (mid == 0) break;
+      hi = mid - 1;
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 void page_labels(Pager& pager) {
@@ -119,17 +155,25 @@ void episode_header(Pager& pager) {
                                                   pager.typesetter.fonts.size, Alignment::Start));
   };
   std::optional<std::uint64_t> left, centre;
+  std::string left_text, centre_text;
   if (const auto title = title_page.get("title")) {
-    const std::string collapsed = collapse_white_space(*title);
-    if (!collapsed.empty()) left = shape(collapsed);
+    left_text = collapse_white_space(*title);
+    if (!left_text.empty()) left = shape(left_text);
   }
   const auto line = title_page.episode_line();
   const auto episode = title_page.episode_title();
   if (line && episode) {
-    centre = shape(std::string(*line) + ": " + std::string(*episode));
+    centre_text = std::string(*line) + ": " + std::string(*episode);
   } else if (line || episode) {
-    centre = shape(line ? *line : *episode);
+    centre_text = line ? *line : *episode;
   }
+  if (!centre_text.empty()) centre = shape(centre_text);
+  // A piece as wide as `room` allows: itself, or its start and "…".
+  auto fitted = [&](std::optional<std::uint64_t> piece, const std::string& value,
+                    float room) -> std::optional<std::uint64_t> {
+    if (!piece || pager.shaped[*piece]->natural_width() <= room) return piece;
+    return shortened(pager, value, room, shape);
+  };
   auto width = [&](std::optional<std::uint64_t> piece) {
     return piece ? pager.shaped[*piece]->natural_width() : 0.0f;
   };
@@ -162,9 +206,12 @@ void episode_header(Pager& pager) {
           scene = lang::format_label(lang::NumeralStyle::Urdu, scene);
         right_text = std::string(scene_word) + " " + scene + "  ·  " + right_text;
       }
-      right = shape(right_text);
+      right = fitted(shape(right_text), right_text, w - 144);
     }
-    const float wl = headed ? width(left) : 0, wc = headed ? width(centre) : 0, wr = width(right);
+    std::optional<std::uint64_t> page_left = headed ? left : std::nullopt;
+    std::optional<std::uint64_t> page_centre = headed ? centre : std::nullopt;
+    float wl = width(page_left), wc = width(page_centre);
+    const float wr = width(right);
     // The header's line: the right piece's top at the header line, or the label's without it.
     const std::optional<std::uint64_t> level_with =
         right      ? right
@@ -181,37 +228,62 @@ void episode_header(Pager& pager) {
     auto first_line = [&](std::uint64_t piece) -> const Line& {
       return pager.shaped[piece]->layout.lines.front();
     };
-    float lo = headed && left ? 72 + wl + gap : 72;
 
     // The revision label goes under the header's line, as far below it as a line of the
     // script's size is tall, when it still ends inside the top margin; a face with taller lines
     // leaves no room there, and the label takes its place on the header's line instead, after
     // the title, the episode moving over to stay clear of it.
+    std::optional<float> label_ink;  // the label's width on the header's line
     if (labelled) {
       const std::uint64_t piece = revision_label(pager, label);
       const Line& line = first_line(piece);
       float bottom = pager.header_y + pager.line_h;
-      for (const auto& p : {headed ? left : std::nullopt, headed ? centre : std::nullopt, right})
+      for (const auto& p : {page_left, page_centre, right})
         if (p) bottom = std::max(bottom, level_y(*p) + first_line(*p).bottom);
       const float below = bottom + pager.line_h / 2;
       if (below + (line.bottom - line.top) <= pager.margin_top + 0.01f) {
         pager.put_on(i, piece, RowKind::RevisionLabel, kNoOwner, 0, 1, revision_label_x(pager),
                      below);
       } else {
-        // Placed by its ink, which a right-to-left label sets at the end of its box.
-        const float ink = line.advance;
-        const float x = urdu ? w - lo - ink - line.offset : lo - line.offset;
-        pager.put_on(i, piece, RowKind::RevisionLabel, kNoOwner, 0, 1, x, level_y(piece));
-        lo += ink + gap;
+        label_ink = line.advance;
       }
     }
+
+    // The title, the label and the episode share the line up to the right piece, two lines'
+    // height apart: where they do not fit, the longer of the title and the episode is shortened
+    // first, each keeping at least half the room when both must be.
+    const float end = right ? w - 72 - wr - gap : w - 72;
+    const int parts = (page_left ? 1 : 0) + (label_ink ? 1 : 0) + (page_centre ? 1 : 0);
+    const float room =
+        end - 72 - label_ink.value_or(0) - gap * static_cast<float>(std::max(parts - 1, 0));
+    if (wl + wc > room) {
+      float room_left = std::max(room, 0.0f), room_centre = room_left;
+      if (page_left && page_centre) {
+        const float half = room_left / 2;
+        room_left = wc <= half ? room_left - wc : wl <= half ? wl : half;
+        room_centre = room - room_left;
+      }
+      page_left = fitted(page_left, left_text, room_left);
+      page_centre = fitted(page_centre, centre_text, room_centre);
+      wl = width(page_left);
+      wc = width(page_centre);
+    }
+    float lo = page_left ? 72 + wl + gap : 72;
+    if (label_ink) {
+      const std::uint64_t piece = revision_label(pager, label);
+      const Line& line = first_line(piece);
+      // Placed by its ink, which a right-to-left label sets at the end of its box.
+      const float x = urdu ? w - lo - *label_ink - line.offset : lo - line.offset;
+      pager.put_on(i, piece, RowKind::RevisionLabel, kNoOwner, 0, 1, x, level_y(piece));
+      lo += *label_ink + gap;
+    }
     if (!headed) continue;
-    const float hi = std::max(lo, w - 72 - (wr + gap) - wc);
-    if (left) place(*left, 72, wl, level_y(*left), RowKind::Header);
-    if (centre)
-      place(*centre, std::min(std::max((w - wc) / 2, lo), hi), wc, level_y(*centre),
+    const float hi = std::max(lo, end - wc);
+    if (page_left) place(*page_left, 72, wl, level_y(*page_left), RowKind::Header);
+    if (page_centre)
+      place(*page_centre, std::min(std::max((w - wc) / 2, lo), hi), wc, level_y(*page_centre),
             RowKind::Header);
-    place(*right, w - 72 - wr, wr, pager.header_y, RowKind::Header);
+    if (right) place(*right, w - 72 - wr, wr, pager.header_y, RowKind::Header);
   }
 }
 

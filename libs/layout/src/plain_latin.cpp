@@ -29,7 +29,8 @@ bool letter_or_digit(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// The characters of the path: between any two of them a line may end only after a space.
+// The characters of the path: between any two of them a line may end only after a space or
+// where breaks_before_digit says.
 bool in_set(char c) {
   if (letter_or_digit(c)) return true;
   switch (c) {
@@ -97,6 +98,27 @@ bool breaks_after_space(std::string_view text, std::size_t at) {
   const char before = text[first - 1];
   if (before == '(') return false;
   if ((before == '"' || before == '\'') && text[at + 1] == '(') return false;
+  return true;
+}
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+bool separates_numbers(char c) {
+  return c == '.' || c == ',' || c == ';' || c == ':';
+}
+
+// Whether a line may end after the mark at `at` of `text`, one of ". , ; :" before a digit
+// ("PK.|302", "No.|5"): it may, unless a number runs up to it ("3.|5" stays whole, as does
+// "10:|30" and "1,2.|5").
+bool breaks_before_digit(std::string_view text, std::size_t at) {
+  if (at + 1 >= text.size() || !separates_numbers(text[at]) || !is_digit(text[at + 1]))
+    return false;
+  for (std::size_t i = at; i-- > 0;) {
+    if (is_digit(text[i])) return false;
+    if (!separates_numbers(text[i])) return true;
+  }
   return true;
 }
 
@@ -314,6 +336,10 @@ bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, in
       if (text[at] != ' ') {
         content = filled;
         if (content > width_units) break;
+        if (breaks_before_digit(text, at)) {
+          best = at + 1;
+          counted = content;
+        }
         continue;
       }
       if (!breaks_after_space(text, at)) continue;
@@ -349,7 +375,7 @@ bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, in
     const auto [start, end] = breaks[k];
     const bool wrapped = k + 1 < breaks.size();
     // A wrapped line's final space takes no room.
-    const std::size_t shown_end = wrapped ? end - 1 : end;
+    const std::size_t shown_end = wrapped && text[end - 1] == ' ' ? end - 1 : end;
     std::int64_t line_width = 0;
     for (std::size_t i = start; i < shown_end; ++i) line_width += width_of(text[i]);
     std::int64_t x = 0;

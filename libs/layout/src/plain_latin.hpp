@@ -1,7 +1,8 @@
 #pragma once
 // Plain Latin paragraphs set without Pango's line breaking: most of an English script is short
 // runs of ASCII letters, digits and a few marks in one face whose shaping is a table (no
-// substitution or positioning applies to it), broken only after spaces. Such a paragraph
+// substitution or positioning applies to it), broken where Pango breaks it: after spaces, and
+// after ". , ; :" before a digit that no number leads up to ("PK.|302"). Such a paragraph
 // is set here from the face's own glyphs and advances, greedily at its width with the space at a
 // line's end uncounted, as Pango breaks it, and its Pango layout is given the text and
 // attributes it would have had, to be laid out by Pango only should something query it.
@@ -34,8 +35,8 @@ bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, in
                      PangoAttrList* attributes, int width_units, float factor, float dx);
 
 // Whether `shaped` was set by set_plain_latin: one left-to-right run a line, a glyph for each
-// byte after the mark but a wrapped line's final space, each glyph as wide as Pango's, so that
-// caret positions and hits can be read from its lines without laying out its Pango layout.
+// byte after the mark but the final space of a line wrapped at one, each glyph as wide as Pango's,
+// so that caret positions and hits can be read from its lines without laying out its Pango layout.
 bool set_as_plain_latin(const Shaped& shaped);
 // Whether a Pango layout is that of a paragraph set by set_plain_latin, and marking one as such
 // (a layout made again from another's text and attributes, on another thread's hand-over).

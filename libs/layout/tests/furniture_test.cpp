@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 
 namespace vorlan_layout::typeset::testing {
 namespace {
@@ -244,6 +245,84 @@ TEST_F(EpisodeHeader, CentrePieceKeepsItsDistance) {
     EXPECT_NEAR(p.centre->x, std::string_view(c.expect) == "after left" ? after_left : before_right,
                 kEps);
   }
+}
+
+// The header on every paper, in both languages and both kinds of digits, with and without a
+// revision label, for titles of ordinary length and long ones: no piece leaves the line between
+// the side margins or overlaps another, and a piece that is not shown whole shows its start and
+// "…".
+TEST_F(EpisodeHeader, PiecesFitBesideEachOther) {
+  struct Titles {
+    std::string title, episode_line, episode_title;
+  };
+  const Titles english[] = {
+      {"The Letters That Came Back", "Episode 12", "The Night of the Storm"},
+      {"A very long title for a serial that runs on and on", "Episode 12",
+       "An episode title that is every bit as long as the title"},
+      {"Rain", "Episode 3", "Storm"},
+  };
+  const Titles urdu[] = {
+      {"واپس آنے والے خط", "قسط ۱۲", "طوفان کی رات"},
+      {"ایک بہت لمبا عنوان جو ختم ہونے کا نام ہی نہیں لیتا اور چلتا ہی جاتا ہے", "قسط ۱۲",
+       "طوفان کی وہ رات جب سارا شہر جاگتا رہا اور کوئی نہ سویا"},
+  };
+  struct Box {
+    float x0, x1, y0, y1;
+  };
+  std::size_t shortened = 0;
+  for (const auto paper : {vorlan_core::script::Paper::UsLetter, vorlan_core::script::Paper::A4}) {
+    for (const auto language : {ScriptLanguage::English, ScriptLanguage::Urdu}) {
+      for (const auto numerals : {NumeralStyle::Western, NumeralStyle::Urdu}) {
+        for (const std::uint8_t revision : {0, 3}) {
+          for (const Titles& t : language == ScriptLanguage::Urdu
+                                     ? std::span<const Titles>(urdu)
+                                     : std::span<const Titles>(english)) {
+            SCOPED_TRACE(::testing::Message()
+                         << (paper == vorlan_core::script::Paper::A4 ? "A4 " : "Letter ")
+                         << (language == ScriptLanguage::Urdu ? "Urdu " : "English ")
+                         << (numerals == NumeralStyle::Urdu ? "Urdu digits " : "") << "revision "
+                         << int(revision) << ": " << t.title);
+            Script script = serial(t.title, t.episode_title);
+            script.title_page.fields[1] = field("Source", t.episode_line);
+            script.blocks[4].scene_number = "121A";
+            script.blocks[5].revision = revision;
+            script.settings.paper = paper;
+            script.settings.language = language;
+            script.settings.numerals = numerals;
+            script.settings.revision = revision;
+            const Document doc = shared_typesetter().typeset(script);
+            const std::string full[] = {t.title, t.episode_line + ": " + t.episode_title};
+            for (std::size_t p = 2; p < doc.pages.size(); ++p) {
+              std::vector<Box> boxes;
+              for (const PageRow& row : doc.pages[p].rows) {
+                if (row.kind != RowKind::Header && row.kind != RowKind::RevisionLabel) continue;
+                const Line& l = doc.shaped[row.shaped]->layout.lines.front();
+                const Box b{row.x + l.offset, row.x + l.offset + l.advance, row.y + l.top,
+                            row.y + l.bottom};
+                EXPECT_GE(b.x0, 72 - kEps) << text_of(doc, row);
+                EXPECT_LE(b.x1, doc.page_width - 72 + kEps) << text_of(doc, row);
+                EXPECT_GE(b.y0, 0);
+                EXPECT_LE(b.y1, 72 + kEps);
+                for (const Box& o : boxes)
+                  EXPECT_TRUE(b.x1 <= o.x0 + kEps || o.x1 <= b.x0 + kEps || b.y1 <= o.y0 + kEps ||
+                              o.y1 <= b.y0 + kEps)
+                      << "\"" << text_of(doc, row) << "\" overlaps another piece";
+                boxes.push_back(b);
+                if (row.kind != RowKind::Header) continue;
+                const std::string shown = text_of(doc, row);
+                if (!shown.ends_with("\u2026")) continue;
+                ++shortened;
+                const std::string start = shown.substr(0, shown.size() - 3);
+                EXPECT_TRUE(full[0].starts_with(start) || full[1].starts_with(start)) << shown;
+              }
+              EXPECT_GE(boxes.size(), 3u);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(shortened, 0u);
 }
 
 TEST(PageFurniture, RevisionLabels) {

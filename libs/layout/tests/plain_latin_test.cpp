@@ -215,6 +215,93 @@ TEST(PlainLatin, AHelpersParagraphKeepsItsCarets) {
   EXPECT_GT(plain, texts.size() / 2);
 }
 
+// The first difference between two settings of a paragraph, or nothing.
+std::string first_difference(const Shaped& plain, const Shaped& pango) {
+  const auto& a = plain.layout.lines;
+  const auto& b = pango.layout.lines;
+  if (a.size() != b.size())
+    return std::to_string(a.size()) + " lines against " + std::to_string(b.size());
+  for (std::size_t l = 0; l < a.size(); ++l) {
+    const std::string at = "line " + std::to_string(l) + ": ";
+    if (!(a[l].range == b[l].range))
+      return at + std::to_string(a[l].range.start) + ".." + std::to_string(a[l].range.end) +
+             " against " + std::to_string(b[l].range.start) + ".." + std::to_string(b[l].range.end);
+    if (std::bit_cast<std::uint32_t>(a[l].offset) != std::bit_cast<std::uint32_t>(b[l].offset) ||
+        a[l].advance != b[l].advance)
+      return at + "offset or advance";
+    if (a[l].runs.size() != b[l].runs.size()) return at + "runs";
+    for (std::size_t r = 0; r < a[l].runs.size(); ++r)
+      if (!(a[l].runs[r].glyphs == b[l].runs[r].glyphs)) return at + "glyphs";
+  }
+  return {};
+}
+
+// Strings of the path's own characters, few letters and many marks and digits, so that words
+// are short and every pair of characters meets at a line's end: where the path and Pango break
+// differently, lines differ, and so do the carets read from them.
+TEST(PlainLatin, BreaksWherePangoBreaksCharacterByCharacter) {
+  constexpr std::string_view kCharacters = "aKxW7390.,;:'\"!?()&-    ";
+  Typesetter& t = shared_typesetter();
+  std::mt19937 random(89);
+  std::size_t compared = 0;
+  for (std::size_t k = 0; k < 6000; ++k) {
+    std::string drawn;
+    const std::size_t length = 8 + random() % 90;
+    while (drawn.size() < length) drawn += kCharacters[random() % kCharacters.size()];
+    // Spaces put where the path would not take the string otherwise (a dash between spaces,
+    // nothing straight after "!", "?" or ")" but what closes), so that most strings are tried.
+    std::string text;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+      const char c = drawn[i];
+      const char next = i + 1 < drawn.size() ? drawn[i + 1] : ' ';
+      if ((c == '-' || c == '(') && !text.empty() && text.back() != ' ') text += ' ';
+      text += c;
+      if (c == '-' ||
+          (std::string_view("!?)").contains(c) && !std::string_view(" .,;:!?)\"'").contains(next)))
+        text += ' ';
+    }
+    while (!text.empty() && (text.front() == ' ' || text.front() == '-')) text.erase(0, 1);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (!detail::plain_latin_text("\u200E" + text, 4096)) continue;
+    for (const Request& r : {Request{72, Alignment::Start}, Request{100.3f, Alignment::Center},
+                             Request{252, Alignment::End}}) {
+      const Shaped plain =
+          detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, true);
+      if (!detail::set_as_plain_latin(plain)) continue;
+      const Shaped pango =
+          detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, false);
+      ++compared;
+      const std::string difference = first_difference(plain, pango);
+      if (!difference.empty()) {
+        std::string shown;
+        for (const Shaped* s : {&plain, &pango}) {
+          for (const Line& line : s->layout.lines)
+            shown +=
+                "[" + s->text.substr(line.range.start, line.range.end - line.range.start) + "]";
+          shown += "\n";
+        }
+        ADD_FAILURE() << "\"" << text << "\" at " << r.width << ": " << difference << "\n" << shown;
+        return;
+      }
+      // And its carets, read from those lines, are Pango's.
+      for (std::size_t at = 0; at <= plain.text.size(); ++at) {
+        for (const bool upstream : {false, true}) {
+          const cursor::Cursor c{at, upstream};
+          const cursor::Box a = cursor::caret_box(plain, c, 1);
+          const cursor::Box b = cursor::caret_box(pango, c, 1);
+          if (!(a == b)) {
+            ADD_FAILURE() << "\"" << text << "\" at " << r.width << ": caret at " << at
+                          << (upstream ? " upstream" : "") << " x " << a.x0 << " against " << b.x0
+                          << ", y " << a.y0 << " against " << b.y0;
+            return;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(compared, 3000u);
+}
+
 TEST(PlainLatin, LeavesToPangoWhatItMayBreakOtherwise) {
   struct Case {
     std::string_view text;

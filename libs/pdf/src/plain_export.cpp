@@ -155,12 +155,14 @@ std::string deflate(std::string_view data) {
 
 struct EmbeddedFont {
   truetype::Face face;
-  std::size_t index = 0;             // in the order first met
-  std::uint32_t object = 0;          // the Type0 font
-  std::string resource;              // "/F1"
-  std::vector<double> widths;        // per glyph, thousandths of an em, as written in /W
-  std::vector<std::string> unicode;  // per glyph, its character in UTF-8, or empty
-  std::vector<bool> used;            // the whole file's, once its pages are written
+  std::size_t index = 0;       // in the order first met
+  std::uint32_t object = 0;    // the Type0 font
+  std::string resource;        // "/F1"
+  std::vector<double> widths;  // per glyph, thousandths of an em, as written in /W
+  // Per glyph, its character in UTF-8, or empty; once the pages are written, for a glyph with
+  // none, the text it shows (a ligature's letters).
+  std::vector<std::string> unicode;
+  std::vector<bool> used;  // the whole file's, once its pages are written
 };
 
 std::optional<std::string> read_whole(const std::string& path) {
@@ -486,11 +488,24 @@ struct Content {
   }
 };
 
-// The glyphs a stretch of pages shows, by font.
+// Of two texts a glyph stands for, the one its ToUnicode entry gives: the shorter, then the
+// first in byte order, so that the choice is the same however the pages were shared out.
+bool better_text(std::string_view a, std::string_view b) {
+  if (b.empty()) return !a.empty();
+  return !a.empty() && (a.size() != b.size() ? a.size() < b.size() : a < b);
+}
+
+// The glyphs a stretch of pages shows, by font, and for each glyph the character map gives no
+// character (a ligature), the text of a cluster it alone shows.
 struct GlyphUse {
   std::vector<std::vector<bool>> used;
-  explicit GlyphUse(const Fonts& fonts) {
+  std::vector<std::unordered_map<std::uint16_t, std::string>> texts;
+  explicit GlyphUse(const Fonts& fonts) : texts(fonts.list.size()) {
     for (const auto& font : fonts.list) used.emplace_back(font->face.glyph_count, false);
+  }
+  void add_text(std::size_t font, std::uint16_t glyph, std::string_view text) {
+    std::string& kept = texts[font][glyph];
+    if (better_text(text, kept)) kept = text;
   }
 };
 
@@ -566,6 +581,16 @@ struct PageWriter {
       if (j - i == 1) {
         const std::uint32_t id = placed[i].id;
         own = cluster_text.empty() || font->unicode[id] == cluster_text;
+      }
+      if (j - i == 1 && font->unicode[placed[i].id].empty()) {
+        // Readers that take no replacement text read the glyph's own: its letters, without the
+        // white space after them that a line's last cluster holds.
+        std::string_view letters = cluster_text;
+        for (std::size_t at = letters.size(); at > 0;) {
+          if (!text::is_white_space(text::previous(letters, at))) break;
+          letters = letters.substr(0, at);
+        }
+        use.add_text(font->index, static_cast<std::uint16_t>(placed[i].id), letters);
       }
       if (!own) content.begin_actual_text(cluster_text);
       for (std::size_t k = i; k < j; ++k) {
@@ -755,10 +780,14 @@ std::optional<Bytes> export_plain(std::span<const Part> parts, const ExportOptio
     write(0);
   }
   if (std::find(done.begin(), done.end(), 0) != done.end()) return std::nullopt;
-  for (const auto& font : fonts.list)
-    for (const auto& writer : writers)
+  for (const auto& font : fonts.list) {
+    for (const auto& writer : writers) {
       for (std::size_t g = 0; g < font->face.glyph_count; ++g)
         if (writer->use.used[font->index][g]) font->used[g] = true;
+      for (const auto& [glyph, letters] : writer->use.texts[font->index])
+        if (better_text(letters, font->unicode[glyph])) font->unicode[glyph] = letters;
+    }
+  }
 
   std::size_t packed = 0;
   for (const auto& c : contents) packed += c.size() + 160;  // the page, its object, its entries

@@ -157,6 +157,38 @@ TEST(PlainExport, ReadersGetWhatCairoGives) {
   }
 }
 
+// A ligature, one glyph for "fi" that the face's character map gives no character, copies as
+// its letters from a reader that takes each glyph's own text (mupdf) as from one that takes the
+// replacement text (poppler), written by either writer.
+TEST(PlainExport, ALigatureCopiesAsItsLetters) {
+  Script script = script_of({{ElementKind::SceneHeading, "EXT. PIER - DAY"},
+                             {ElementKind::Action, "Wants to grab the first man"}});
+  script.blocks[1].marks = {{{0, script.blocks[1].text.size()}, kItalic}};
+  const Document document = typesetter().typeset(script);
+  // The paragraph holds a glyph for two letters, or there is nothing to test.
+  const auto& lines = document.shaped[1]->layout.lines;
+  bool ligature = false;
+  for (const auto& line : lines)
+    for (const auto& run : line.runs)
+      for (std::size_t g = 0; g + 1 < run.glyphs.size(); ++g)
+        ligature = ligature || run.glyphs[g + 1].cluster - run.glyphs[g].cluster == 2;
+  ASSERT_TRUE(ligature);
+
+  const Part part{"Pier", &document, {}};
+  const auto plain = detail::export_plain({&part, 1}, {});
+  const auto cairo = detail::export_with_cairo({&part, 1}, {}, nullptr);
+  ASSERT_TRUE(plain && cairo);
+  for (const Bytes* pdf : {&*plain, &*cairo}) {
+    SCOPED_TRACE(pdf == &*plain ? "our writer" : "Cairo");
+    const Read got = read(*pdf);
+    EXPECT_NE(got.text.find("Wants to grab the first man"), std::string::npos) << got.text;
+    if (!got.glyph_text.empty()) {
+      EXPECT_NE(got.glyph_text.find("Wants to grab the first man"), std::string::npos)
+          << got.glyph_text;
+    }
+  }
+}
+
 // Words from pdftotext's boxes: the word and its box, in points.
 struct Word {
   std::string text;

@@ -58,9 +58,12 @@ cairo_scaled_font_t* prepare(GlyphCache& cache, const vorlan_layout::typeset::Ru
   cairo_matrix_init(&ctm, device.xx, device.yx, device.xy, device.yy, 0, 0);
   detail::FontOptions options(cairo_font_options_create());
   cairo_scaled_font_get_font_options(font.scaled.get(), options.get());
-  // Positions come from the layout, so metrics stay unhinted; outlines are
-  // hinted lightly for crisper text on screen, except on sheared runs.
-  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  // Outlines are hinted lightly for crisper text on screen, except on sheared
+  // runs. Positions come from the layout, never from these metrics, which are
+  // hinted too: Cairo reckons from them the rows a glyph that a band's edge
+  // cuts can touch, and unhinted ones leave out the row a hinted outline
+  // reaches into, so the band would lack ink the whole page has.
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_ON);
   cairo_font_options_set_hint_style(options.get(),
                                     hinted ? CAIRO_HINT_STYLE_SLIGHT : CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);

@@ -121,5 +121,70 @@ TEST_F(PagePointer, ThePressOnTheTitlePageEditsTheField) {
   EXPECT_EQ(app().editor.selection, vorlan_editor::Selection::caret({1, 4}));
 }
 
+// An English action that Pango breaks after "PK." at the action's width, before the digits: a
+// press on each letter as drawn puts the caret before that letter, a letter typed there goes
+// there, and a double click on a word selects the word drawn under it.
+TEST(PagePointerLetters, APressOnEachDrawnLetterPutsTheCaretBeforeIt) {
+  constexpr std::string_view kAction =
+      "Maya stares at the departure board: her flight number is PK.302 to Lahore, delayed "
+      "again. She sits.";
+  auto booted = test::boot_app();
+  App& app = booted->app;
+  Script s;
+  s.blocks.push_back(Block::make(K::SceneHeading, "INT. AIRPORT - NIGHT"));
+  s.blocks.push_back(Block::make(K::Action, std::string(kAction)));
+  test::install(app, s);
+
+  struct Letter {
+    std::size_t offset;
+    PagePoint point;
+  };
+  std::vector<Letter> letters;
+  std::size_t lines = 0;
+  for (std::size_t p = 0; p < app.document.pages.size(); ++p) {
+    for (const auto& row : app.document.pages[p].rows) {
+      if (row.kind != vorlan_layout::typeset::RowKind::Line || row.owner != 1) continue;
+      const auto& shaped = *app.document.shaped[row.shaped];
+      ASSERT_EQ(shaped.text.substr(vorlan_layout::typeset::kMarkBytes), kAction);
+      for (auto i = row.line_start; i < row.line_end; ++i) {
+        const auto& line = shaped.layout.lines[i];
+        ++lines;
+        for (const auto& run : line.runs)
+          for (const auto& glyph : run.glyphs)
+            letters.push_back(
+                {glyph.cluster - vorlan_layout::typeset::kMarkBytes,
+                 {{row.x + glyph.x + glyph.advance / 4, row.y + (line.top + line.bottom) / 2}, p}});
+      }
+    }
+  }
+  ASSERT_GE(lines, 2u);
+  // The first line ends with "PK.": the break this paragraph is about.
+  ASSERT_EQ(kAction.substr(letters[59].offset - 2, 3), "PK.");
+  ASSERT_EQ(letters[60].offset, kAction.find("302"));
+  ASSERT_EQ(letters.size(), kAction.size() - (lines - 1) + 1);  // the spaces lines end at aside
+
+  std::size_t wrong = 0;
+  for (const Letter& letter : letters) {
+    (void)app.update(Message::page_press(letter.point));
+    wrong += app.editor.selection != vorlan_editor::Selection::caret({1, letter.offset});
+  }
+  EXPECT_EQ(wrong, 0u) << "of " << letters.size() << " presses";
+
+  // Typed where it was pressed.
+  const Letter& three = letters[60];
+  (void)app.update(Message::page_press(three.point));
+  test::type(app, "#");
+  EXPECT_EQ(app.editor.script.blocks[1].text.substr(three.offset - 3, 7), "PK.#302");
+
+  // A double click on "K" selects "PK", and on "3" selects "302".
+  test::install(app, s);
+  (void)app.update(Message::page_double_click(letters[58].point));
+  EXPECT_EQ(app.editor.selection.start(), (Position{1, kAction.find("PK")}));
+  EXPECT_EQ(app.editor.selection.end(), (Position{1, kAction.find("PK") + 2}));
+  (void)app.update(Message::page_double_click(three.point));
+  EXPECT_EQ(app.editor.selection.start(), (Position{1, three.offset}));
+  EXPECT_EQ(app.editor.selection.end(), (Position{1, three.offset + 3}));
+}
+
 }  // namespace
 }  // namespace vorlan

@@ -1,7 +1,8 @@
 // The page rasters as the window keeps them: band updates are written into the rasters the last
-// frame's pictures show, and after any run of edits they equal whole pages drawn afresh; pages
-// are drawn at the screen's device pixel ratio; an episode come back to is laid out from the
-// layout it was left with and shows what a cold open of it shows.
+// frame's pictures show, and after any run of edits they equal whole pages drawn afresh; a band
+// cut at any row draws that row as the whole page does; pages are drawn at the screen's device
+// pixel ratio; an episode come back to is laid out from the layout it was left with and shows
+// what a cold open of it shows.
 #include <gtest/gtest.h>
 #include <QCoreApplication>
 
@@ -11,6 +12,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <span>
 #include <thread>
 
 #include <toolkit/run.hpp>
@@ -75,6 +77,13 @@ float scale_of(const App& app) {
   return geo::render_scale(app.shown_zoom(), app.ui_scale, app.device_ratio);
 }
 
+// The script with every block changed in its first revision, so every line has a star.
+vorlan_core::script::Script every_block_revised(vorlan_core::script::Script script) {
+  script.settings.revision = 1;
+  for (auto& block : script.blocks) block.revision = 1;
+  return script;
+}
+
 // Every drawn page with nothing left to draw against the same page drawn whole from the layout.
 void expect_cold_rasters(App& app, const std::string& when) {
   std::size_t compared = 0;
@@ -90,15 +99,23 @@ void expect_cold_rasters(App& app, const std::string& when) {
   EXPECT_GT(compared, 0u) << when;
 }
 
-TEST(PageRasters, BandUpdatesOverRandomEditsEqualWholePagesDrawnAfresh) {
-  Window w(test::feature_script(40));
+// A seeded run of edits in a screenplay and in an Urdu drama, whose Nastaliq letters reach
+// far above and below their lines.
+class BandUpdates : public ::testing::TestWithParam<bool> {};
+
+TEST_P(BandUpdates, OverRandomEditsEqualWholePagesDrawnAfresh) {
+  const bool drama = GetParam();
+  // The drama's every line with its revision's star in the margin, a glyph that rows cut.
+  Window w(drama ? every_block_revised(test::urdu_drama(30)) : test::feature_script(40));
   App& app = w.app();
-  ASSERT_GE(app.document.pages.size(), 10u);
-  std::mt19937 random(20261216);
+  ASSERT_GE(app.document.pages.size(), drama ? 6u : 10u);
+  std::mt19937 random(drama ? 20261217 : 20261216);
   const auto pick = [&](std::size_t n) {
     return std::size_t(random() % std::max<std::size_t>(n, 1));
   };
-  const char* letters[] = {"a", "m", "W", " ", "ی", "."};
+  const std::vector<std::string> letters =
+      drama ? std::vector<std::string>{"ب", "گ", "ٹ", " ", "ے", "ئ", "۔", "ک"}
+            : std::vector<std::string>{"a", "m", "W", " ", "ی", "."};
   bool written_in_place = false;
   for (int step = 0; step < 40; ++step) {
     // Now and then the caret goes somewhere else in the script, often far away.
@@ -121,7 +138,7 @@ TEST(PageRasters, BandUpdatesOverRandomEditsEqualWholePagesDrawnAfresh) {
         w.press(named(NamedKey::Tab));
         break;
       default:
-        for (int k = 0; k < 3; ++k) w.press(typed(letters[pick(std::size(letters))]));
+        for (int k = 0; k < 3; ++k) w.press(typed(letters[pick(letters.size())]));
     }
     if (held && page < app.page_slots.size() && app.page_slots[page].raster == held &&
         held->version > version)
@@ -130,6 +147,9 @@ TEST(PageRasters, BandUpdatesOverRandomEditsEqualWholePagesDrawnAfresh) {
   }
   EXPECT_TRUE(written_in_place) << "band updates go into the raster the pictures show";
 }
+
+INSTANTIATE_TEST_SUITE_P(PageRasters, BandUpdates, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "UrduDrama" : "Screenplay"; });
 
 // A letter typed into a page in view, or taken back, draws again the rows of the lines it changed,
 // well within one of the page's eighths, and the page is then the page drawn afresh.
@@ -186,6 +206,39 @@ TEST(PageRasters, PagesAreDrawnAtTheScreensDevicePixelRatio) {
   expect_cold_rasters(app, "at 2x");
   w.resize(std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(app.device_ratio, 1.0f) << "a ratio that is no number counts as 1";
+}
+
+// A band of rows starting at any row, cutting through any glyph, draws those rows as the whole
+// page does: the stars in the margin and the Nastaliq letters reaching across lines keep every
+// pixel of theirs on both sides of the cut.
+TEST(PageRasters, ABandCutAtAnyRowDrawsTheRowsOfTheWholePage) {
+  for (const bool drama : {false, true}) {
+    Window w(every_block_revised(drama ? test::urdu_drama(12) : test::feature_script(12)));
+    App& app = w.app();
+    ASSERT_GE(app.document.pages.size(), 2u);
+    for (const float scale : {scale_of(app), 2.37f}) {
+      for (std::uint64_t page = 0; page < 2; ++page) {
+        const auto whole = app.page_renderer->render(app.document, page, scale);
+        const std::size_t stride = std::size_t{whole.width} * 4;
+        std::size_t cut = 0;
+        for (std::uint32_t from = 0; from + 1 < whole.height; ++from) {
+          const std::uint32_t to = std::min<std::uint32_t>(whole.height, from + 24);
+          const auto band = app.page_renderer->render_rows(app.document, page, from, to, scale);
+          ASSERT_EQ(band.height, to - from);
+          ASSERT_EQ(band.width, whole.width);
+          for (std::uint32_t y = from; y < to; ++y) {
+            if (!std::ranges::equal(std::span(band.argb).subspan((y - from) * stride, stride),
+                                    std::span(whole.argb).subspan(y * stride, stride)) &&
+                cut++ < 3)
+              ADD_FAILURE() << (drama ? "drama" : "screenplay") << ", page " << page << ": row "
+                            << y << " of a band from row " << from;
+          }
+        }
+        EXPECT_EQ(cut, 0u) << (drama ? "drama" : "screenplay") << ", page " << page << " at "
+                           << scale;
+      }
+    }
+  }
 }
 
 // The layout's pages with the text of every row's paragraph, to compare two layouts made by
