@@ -183,6 +183,10 @@ struct AutoCopy {
   // A copy into the document's own file failed, and this run's recovery file took it instead;
   // that file goes once a copy in place lands.
   bool in_place_failed = false;
+  // Another program changed or replaced the document's file since this window read or wrote it:
+  // nothing is written over it until the writer chooses (files/on_disk.hpp); the copies go to
+  // this run's recovery file meanwhile.
+  bool changed_on_disk = false;
 };
 
 struct App {

@@ -15,6 +15,7 @@
 #include "app/leave_document.hpp"
 #include "app/startup.hpp"
 #include "files/document_lock.hpp"
+#include "files/on_disk.hpp"
 #include "files/files.hpp"
 #include "files/import.hpp"
 #include "files/recovery.hpp"
@@ -249,6 +250,7 @@ void App::set_document(vorlan_core::script::Script script,
 
   path = std::move(from);
   files::note_read_only(*this);
+  files::see_own_file(*this);
   scroll_y = 0;
   auto_copy.revision.reset();
   // The copy made with the layout is what the first automatic copy brings up to date.
@@ -323,6 +325,7 @@ void App::fresh_script() {
   auto_copy.in_place_failed = false;
   document_lock.release();
   document_inode_lock.release();
+  files::see_own_file(*this);
   scroll_y = 0;
   pages::lay_out_whole(*this);
   (void)editor.take_touched();

@@ -14,6 +14,7 @@
 #include "files/document_lock.hpp"
 #include "files/import.hpp"
 #include "files/not_a_script.hpp"
+#include "files/on_disk.hpp"
 #include "files/print.hpp"
 #include "files/recovery.hpp"
 #include "files/versions_panel.hpp"
@@ -211,15 +212,24 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   writing::log_writing(app);
   // A path chosen in a save dialog that is not this document's own file is replaced whole, so
   // the new file keeps no other document's versions.
-  const bool save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
+  const bool own_file = app.path && prefs::same_path(*app.path, path);
+  const bool save_as = chosen_in_dialog && !own_file;
+  const bool keep_copy = copy_ahead_of_save(app);
+  const auto serial = store_serial(app);
+  auto held_gate = hold_for_save(app);
+  const auto gate = save_gate(app);
+  // The document's own file is written over only while it is the one this window last saw.
+  if (own_file && (app.auto_copy.changed_on_disk || !as_seen(gate->seen, path))) {
+    held_gate.unlock();
+    (void)keep_in_recovery(app);
+    tell_changed_on_disk(app);
+    return false;
+  }
   if (format == Format::Vorlan) {
     if (const auto daily = versions::daily_version_due(app, path))
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
   }
-  const bool keep_copy = copy_ahead_of_save(app);
-  const auto serial = store_serial(app);
-  auto held_gate = hold_for_save(app);
   if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as);
       !written) {
     // The name tried is not this document's: its locks go with the attempt.
@@ -227,6 +237,8 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
     app.toast(save_failed(app, written.error()), std::nullopt, false);
     return false;
   }
+  see_written(gate->seen, path);
+  app.auto_copy.changed_on_disk = false;
   held_gate.unlock();
   app.editor.saved_revision = app.editor.revision;
   app.path = path;

@@ -108,7 +108,8 @@ struct SideFiles {
 
 // A .vorlan document is copied into its own file, unless that file cannot be written here.
 bool copied_in_place(const App& app) {
-  return app.path && format_of(*app.path) == Format::Vorlan && !app.read_only;
+  return app.path && format_of(*app.path) == Format::Vorlan && !app.read_only &&
+         !app.auto_copy.changed_on_disk;
 }
 
 // The side file of a copy of a restored document naming the file it was restored from. The copy
@@ -440,12 +441,6 @@ void remove_recovery(const std::filesystem::path& path) {
 
 namespace {
 
-std::shared_ptr<SaveGate> gate_of(App& app) {
-  auto& gate = app.auto_copy.gate;
-  if (!gate) gate = std::make_shared<SaveGate>();
-  return gate;
-}
-
 // Once a run: copies of this document cannot be kept, because the recovery folder cannot be.
 void tell_no_copies(App& app) {
   auto& copy = app.auto_copy;
@@ -460,8 +455,14 @@ void tell_no_copies(App& app) {
 
 }  // namespace
 
+std::shared_ptr<SaveGate> save_gate(App& app) {
+  auto& gate = app.auto_copy.gate;
+  if (!gate) gate = std::make_shared<SaveGate>();
+  return gate;
+}
+
 std::unique_lock<std::mutex> hold_for_save(App& app) {
-  const auto gate = gate_of(app);
+  const auto gate = save_gate(app);
   std::unique_lock lock(gate->mutex);
   ++gate->saves;
   return lock;
@@ -553,15 +554,23 @@ Task autosave(App& app) {
     if (!ahead) sides = ready_own_file(app);
   }
   // Only the main thread counts saves, so the count is read here without the lock.
-  std::shared_ptr<SaveGate> gate = in_place ? gate_of(app) : nullptr;
+  std::shared_ptr<SaveGate> gate = in_place ? save_gate(app) : nullptr;
   const std::uint64_t saves = gate ? gate->saves : 0;
+  // The file as this window saw it when the copy began, should another document be open by the
+  // time the copy writes.
+  SeenFile seen_then;
+  if (gate) {
+    std::lock_guard held(gate->mutex);
+    seen_then = gate->seen;
+  }
   const bool urdu = app.is_urdu();
   return Task::perform(
       [target = std::move(target), script = std::move(script), patch = std::move(patch),
        serial = std::move(serial), daily = std::move(daily), generation, revision,
        recovery = !in_place, urdu, rescued = std::move(rescued), ahead = std::move(ahead),
        gate = std::move(gate), saves, refused = std::move(refused), sides = std::move(sides),
-       fallback = std::move(fallback)]() mutable -> std::optional<Message> {
+       fallback = std::move(fallback),
+       seen_then = std::move(seen_then)]() mutable -> std::optional<Message> {
         // Let go before the answer, so that the next copy finds the script its own to bring up
         // to date.
         struct LetGo {
@@ -574,6 +583,15 @@ Task autosave(App& app) {
         if (gate) lock = std::unique_lock(gate->mutex);
         // A save came after these words were taken: the file holds them all, and more.
         if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
+        // Another program put another file there, or wrote over it, since this window last
+        // saw it: nothing is written over it, and the words go to this run's file instead.
+        SeenFile* seen = nullptr;
+        if (gate) seen = prefs::same_path(gate->seen.file, target) ? &gate->seen : &seen_then;
+        if (seen && !as_seen(*seen, target)) {
+          result.changed_on_disk = true;
+          daily.reset();
+          refused = std::string();
+        }
         const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
         if (ahead && rescued) name_sides(*ahead, sides);
         const bool rescued_gone =
@@ -591,7 +609,7 @@ Task autosave(App& app) {
             drop_sides_of_no_copy(*fallback);
         };
         if (refused) {
-          result.error = refused;
+          if (!result.changed_on_disk) result.error = refused;
           to_fallback();
         } else if (auto saved = vorlan_store::save_serial(
                        target, *script, episodes,
@@ -601,6 +619,7 @@ Task autosave(App& app) {
           if (recovery) drop_sides_of_no_copy(target);
           to_fallback();
         } else {
+          if (seen) see_written(*seen, target);
           if (rescued && !rescued_gone) remove_recovery(*rescued);
           if (ahead) remove_recovery(*ahead);  // the document holds it all
         }
@@ -621,6 +640,14 @@ bool copy_ahead_of_save(App& app) {
       !copied_in_place(app) && (copy.running || (std::filesystem::exists(own, error) &&
                                                  copy.revision != app.editor.revision));
   if (!rescued && !behind) return false;
+  if (!keep_in_recovery(app)) return false;
+  drop_rescued(app);
+  return copy.running && !copied_in_place(app);
+}
+
+bool keep_in_recovery(App& app) {
+  if (!app.recovery_path) return false;
+  const auto& own = *app.recovery_path;
   name_sides(own, ready_own_file(app));
   const auto serial = store_serial(app);
   if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr,
@@ -628,8 +655,8 @@ bool copy_ahead_of_save(App& app) {
     drop_sides_of_no_copy(own);
     return false;
   }
-  drop_rescued(app);
-  return copy.running && !copied_in_place(app);
+  app.auto_copy.revision = app.editor.revision;
+  return true;
 }
 
 void autosaved(App& app, const AutosaveResult& result) {
@@ -645,6 +672,10 @@ void autosaved(App& app, const AutosaveResult& result) {
       app.editor.saved_revision >= result.revision) {
     if (app.recovery_path) remove_recovery(*app.recovery_path);
     copy.revision = result.revision;
+    return;
+  }
+  if (result.changed_on_disk) {
+    if (current && !copy.changed_on_disk) tell_changed_on_disk(app);
     return;
   }
   if (result.error) {
