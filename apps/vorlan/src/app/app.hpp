@@ -259,7 +259,7 @@ struct App {
   std::optional<std::filesystem::path> recovery_path;
   files::FileLock recovery_lock;        // held on this run's recovery file while it runs
   files::FileLock document_lock;        // held on the open document's file while it is open here
-  files::FileLock document_inode_lock;  // and on its device and inode, in this account's folder
+  files::FileHold document_hold;       // and on the file itself, which every name of it shares
   // The open document's file cannot be written here (a read-only file, folder or mount): its
   // copies go to this run's recovery file, and Save asks where to keep it.
   bool read_only = false;

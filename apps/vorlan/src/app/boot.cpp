@@ -324,7 +324,7 @@ void App::fresh_script() {
   read_only = false;
   auto_copy.in_place_failed = false;
   document_lock.release();
-  document_inode_lock.release();
+  document_hold.release();
   files::see_own_file(*this);
   scroll_y = 0;
   pages::lay_out_whole(*this);

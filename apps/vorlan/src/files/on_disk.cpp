@@ -42,10 +42,12 @@ std::string display_name(const fs::path& path) {
 
 std::optional<DiskMark> mark_of(const fs::path& file) {
   struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+  // Anything but a plain file there (a folder made at its path) is no version of the document:
+  // the gate refuses to write over it on its own.
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   DiskMark mark{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
                 std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec, std::nullopt};
-  if (S_ISREG(st.st_mode) && format_of(file) == Format::Vorlan) mark.changes = change_counter(file);
+  if (format_of(file) == Format::Vorlan) mark.changes = change_counter(file);
   return mark;
 }
 

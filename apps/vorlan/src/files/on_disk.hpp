@@ -23,7 +23,7 @@ struct DiskMark {
   friend bool operator==(const DiskMark&, const DiskMark&) = default;
 };
 
-// The file as it is now (links followed); none when there is no file there.
+// The file as it is now (links followed); none when there is no plain file there.
 std::optional<DiskMark> mark_of(const std::filesystem::path& file);
 // Whether writing over `file` may go ahead for a window that last saw it as `seen`: the file is
 // that one still, or there is no file there at all (nothing of anyone's to lose). A window that

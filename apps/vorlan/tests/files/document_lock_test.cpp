@@ -462,11 +462,13 @@ TEST(DocumentLock, EveryNameOfTheFileIsTheSameDocument) {
   }
 }
 
-// A folder every account shares (mode 1777), where only a file's owner may remove it: one
-// account's window ends without letting go, and its lock stays, which another account can
-// neither take nor remove. That account is told and works on a copy; the first account, back,
-// takes its own lock over. One writer of the file throughout.
-TEST(DocumentLock, ALockAnotherAccountLeftInASharedFolderIsHeldElsewhere) {
+// A folder every account shares (mode 1777), where only a file's owner may remove it. While one
+// account's window holds the document, another account's window, with a home folder of its own
+// and the document reached through a hard link in its own folder, meets its lock: it is told and
+// works on a copy. Once the first ends without letting go, its note beside the document stays
+// (the second can neither take nor remove it), yet names a process that is gone: the second
+// account opens the document as its own. One writer of the file throughout.
+TEST(DocumentLock, EveryAccountMeetsOneLockAndAGoneAccountsLockIsStale) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs two accounts";
   test::TempDir base;
   const auto shared = base.path / "shared";
@@ -480,46 +482,61 @@ TEST(DocumentLock, ALockAnotherAccountLeftInASharedFolderIsHeldElsewhere) {
     fs::create_directories(base.path / home);
     ::chmod((base.path / home).c_str(), 0777);
   }
+  const uid_t a = 65534, b = 40404;
+  const auto b_folder = base.path / "home-b" / "mine";
+  fs::create_directories(b_folder);
+  ::chown(b_folder.c_str(), b, b);
+  const auto linked = b_folder / "hard.vorlan";
+  fs::create_hard_link(doc, linked);
   const auto as_account = [](uid_t uid, auto body) {
     const pid_t child = ::fork();
     if (child == 0) {
       if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(100);
       ::_exit(body());
     }
-    return exit_of(child);
+    return child;
   };
-  const uid_t a = 65534, b = 40404;
-  EXPECT_EQ(as_account(a,
-                       [&] {
-                         App app = started_in(base.path / "home-a", doc);
-                         if (app.path != doc || !type_and_copy(app, " First.")) return 2;
-                         return 0;  // ended without letting go of its lock
-                       }),
-            0);
-  ASSERT_TRUE(fs::exists(shared / ".doc.vorlan.lock"));
-  EXPECT_EQ(as_account(b,
-                       [&] {
-                         App app = started_in(base.path / "home-b", doc);
-                         if (app.path) return 2;
-                         if (!app.toast_shown || !app.toast_shown->message.starts_with(
-                                                     "“doc.vorlan” is open in another Vorlan "
-                                                     "window"))
-                           return 3;
-                         if (!type_and_copy(app, " Second.")) return 4;
-                         if (files::write_to(app, doc, true)) return 5;
-                         return 0;
-                       }),
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t first = as_account(a, [&] {
+    App app = started_in(base.path / "home-a", doc);
+    if (app.path != doc || !type_and_copy(app, " First.")) return 2;
+    char go = 0;
+    (void)!::write(ready[1], "1", 1);
+    (void)!::read(done[0], &go, 1);
+    return 0;  // ends without letting go of anything
+  });
+  char go = 0;
+  ASSERT_EQ(::read(ready[0], &go, 1), 1);
+  const int while_held = exit_of(as_account(b, [&] {
+    App app = started_in(base.path / "home-b", linked);
+    if (app.path) return 2;
+    if (!app.toast_shown ||
+        !app.toast_shown->message.starts_with("“hard.vorlan” is open in another Vorlan window"))
+      return 3;
+    if (!type_and_copy(app, " Second.")) return 4;
+    if (files::write_to(app, linked, true) || files::write_to(app, doc, true)) return 5;
+    return 0;
+  }));
+  (void)!::write(done[1], "1", 1);
+  EXPECT_EQ(exit_of(first), 0);
+  EXPECT_EQ(while_held, 0) << "2: the file itself; 3: not told; 4: no copy; 5: saved over";
+  EXPECT_EQ(text_in(doc), "Rain. First.");
+  ASSERT_TRUE(fs::exists(shared / ".doc.vorlan.lock")) << "the gone window's note stays";
+
+  EXPECT_EQ(exit_of(as_account(b,
+                               [&] {
+                                 App app = started_in(base.path / "home-b", doc);
+                                 if (app.path != doc) return 2;
+                                 if (!type_and_copy(app, " Back.")) return 3;
+                                 return app.editor.saved_revision == app.editor.revision ? 0 : 4;
+                               })),
             0)
-      << "2: the file itself; 3: not told; 4: no copy; 5: saved over";
-  EXPECT_EQ(as_account(a,
-                       [&] {
-                         App app = started_in(base.path / "home-a", doc);
-                         return app.path == doc && type_and_copy(app, " Back.") ? 0 : 2;
-                       }),
-            0)
-      << "its own lock is taken over";
+      << "a lock whose process is gone is stale, whoever's it was";
   EXPECT_EQ(text_in(doc), "Rain. First. Back.");
   EXPECT_EQ(copies_in(base.path / "home-b"), std::vector<std::string>{"Rain. First. Second."});
+  for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
 // A failed Save As lets go of the name it tried; a name too long for the files written beside
