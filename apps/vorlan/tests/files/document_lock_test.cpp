@@ -539,6 +539,53 @@ TEST(DocumentLock, EveryAccountMeetsOneLockAndAGoneAccountsLockIsStale) {
   for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
 }
 
+// A note's name planted as a symbolic link by another account that may write the folder: opening
+// the document changes no other file's mode and makes no file where the link points (the link
+// itself, never followed, is removed where this account may, as any stale note is); the document
+// is this window's all the same. A script of another format, opened directly or through
+// a link from another folder, gets nothing of ours beside it.
+TEST(DocumentLock, APlantedLinkReachesNoOtherFile) {
+  test::TempDir shared;
+  const auto docs = shared.path / "docs", other = shared.path / "private";
+  fs::create_directories(docs);
+  fs::create_directories(other);
+  const auto doc = docs / "doc.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+  const auto secret = other / "secret";
+  test::write_file(secret, "mine alone");
+  ::chmod(secret.c_str(), 0600);
+  const auto planted = other / "autostart" / "planted.desktop";
+  for (const auto& target : {secret, planted}) {
+    SCOPED_TRACE(target.filename().string());
+    const auto note = docs / ".doc.vorlan.lock";
+    fs::remove(note);
+    fs::create_symlink(target, note);
+    Instance opened(shared.path / "data", "session-1-1", doc);
+    EXPECT_EQ(opened.app.path, doc);
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(test::read_file(secret), "mine alone");
+    EXPECT_FALSE(fs::exists(planted)) << "nothing made where the link points";
+    opened.type_at_end(" Ours.");
+    opened.copy();
+    EXPECT_TRUE(text_in(doc).ends_with(" Ours.")) << "written in place";
+    (void)opened.app.update(Message::new_script());
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(test::read_file(secret), "mine alone");
+    EXPECT_FALSE(fs::exists(planted));
+  }
+
+  const auto script = other / "notes.fountain", link = docs / "notes.fountain";
+  test::write_file(script, "INT. ROOM - DAY\n\nRain.\n");
+  fs::create_symlink(script, link);
+  for (const auto& opened_as : {script, link}) {
+    Instance opened(shared.path / "data", "session-2-2", opened_as);
+    EXPECT_EQ(opened.app.path, opened_as);
+    for (const auto& folder : {docs, other})
+      for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_FALSE(e.path().filename().string().ends_with(".lock")) << e.path();
+  }
+}
+
 // A failed Save As lets go of the name it tried; a name too long for the files written beside
 // it is refused before anything is written, and the longest the gate passes saves.
 TEST(DocumentLock, AFailedSaveAsLeavesNoLockAndLongNamesAreRefusedFirst) {
