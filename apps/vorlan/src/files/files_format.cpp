@@ -346,18 +346,21 @@ bool is_database(const std::filesystem::path& path) {
 std::expected<void, FileFailure> write_serial(const std::filesystem::path& path,
                                               const vorlan_core::script::Script& script,
                                               const vorlan_store::Serial* serial, bool save_as) {
+  // In the format the name says, as it was read; through a symbolic link, into the file the link
+  // names, and the link stays.
   const auto format = format_of(path);
+  const std::filesystem::path target = vorlan_formats::docx::named_file(path);
   if (format == Format::Fountain || format == Format::FinalDraft || format == Format::Word) {
     auto bytes = format_bytes(*format, script, nullptr);
     if (!bytes) return std::unexpected(FileFailure{FileProblem::WriteFailed});
-    return write_bytes(path, *bytes);
+    return write_bytes(target, *bytes);
   }
   vorlan_store::WriteOptions options;
   // A text file at a path of no known kind (a Fountain script without an extension, say) becomes
   // a database: the store cannot update it in place, so it is replaced whole. A damaged .vorlan
   // is never replaced without the dialog's say-so.
-  options.save_as = save_as || (format != Format::Vorlan && !is_database(path));
-  if (auto saved = vorlan_store::save_serial(path, script, serial, options); !saved)
+  options.save_as = save_as || (format != Format::Vorlan && !is_database(target));
+  if (auto saved = vorlan_store::save_serial(target, script, serial, options); !saved)
     return std::unexpected(from_store(saved.error(), true));
   return {};
 }
