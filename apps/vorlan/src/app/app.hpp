@@ -16,6 +16,7 @@
 #include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/typeset.hpp>
 #include <vorlan_render/page_renderer.hpp>
+#include <vorlan_formats/utf16.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include <toolkit/element.hpp>
@@ -263,6 +264,8 @@ struct App {
   // The open document's file cannot be written here (a read-only file, folder or mount): its
   // copies go to this run's recovery file, and Save asks where to keep it.
   bool read_only = false;
+  // The open text file was read as UTF-16 in this order: saved in place, it is written so again.
+  std::optional<vorlan_formats::utf16::Order> text_utf16;
   std::optional<qa::Qa> qa;
   std::optional<std::filesystem::path> prefs_path;
   std::optional<prefs::Prefs> saved_prefs;  // the record last written or handed to a worker

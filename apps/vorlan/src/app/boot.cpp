@@ -251,6 +251,7 @@ void App::set_document(vorlan_core::script::Script script,
   path = std::move(from);
   files::note_read_only(*this);
   files::see_own_file(*this);
+  text_utf16.reset();
   scroll_y = 0;
   auto_copy.revision.reset();
   // The copy made with the layout is what the first automatic copy brings up to date.
@@ -326,6 +327,7 @@ void App::fresh_script() {
   document_lock.release();
   document_hold.release();
   files::see_own_file(*this);
+  text_utf16.reset();
   scroll_y = 0;
   pages::lay_out_whole(*this);
   (void)editor.take_touched();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include <vorlan_formats/utf16.hpp>
 #include <vorlan_store/error.hpp>
 #include <vorlan_store/serial.hpp>
 
@@ -43,9 +44,10 @@ struct FileFailure {
   friend bool operator==(const FileFailure&, const FileFailure&) = default;
 };
 
-// A document as it was read, and whether its text was read as Windows-1252.
+// A document as it was read, and whether its text was read as Windows-1252 or as UTF-16.
 struct ReadDocument : vorlan_store::Document {
   bool windows_1252 = false;
+  std::optional<vorlan_formats::utf16::Order> utf16 = std::nullopt;
 };
 
 // The problem behind a system error number met while reading (`writing` false) or writing.

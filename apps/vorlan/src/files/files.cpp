@@ -147,6 +147,7 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
     return Task::none();
   }
   const bool windows_1252 = read->windows_1252;
+  const auto utf16 = read->utf16;
   const bool inpage = format_of(path) == Format::InPage;
   const std::uint64_t unknown = inpage ? replacement_count(read->script) : 0;
   prefs::remember(app.recents, path);
@@ -167,6 +168,7 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
   // the first frame of this document.
   Task dropped = serial::leave_kept_layouts(app);
   app.set_document(std::move(read->script), std::move(read->serial), path, std::move(made));
+  if (app.path) app.text_utf16 = utf16;
   // An episode whose stored copy is damaged is named at once; the others open as ever.
   if (const auto damaged = first_damaged(app); damaged && !app.toast_shown)
     app.toast(texts(app).episode_unreadable(app.ui_language, *damaged), std::nullopt, false);
@@ -180,6 +182,15 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
               std::nullopt, true);
     app.toast_shown->info = true;
     app.toast_shown->expires.reset();  // it stays until the writer has read it
+  }
+  if (utf16) {
+    const bool big = *utf16 == vorlan_formats::utf16::Order::BigEndian;
+    app.toast(i18n::fill(i18n::fill(i18n::view_strings_for(app.is_urdu()).files.read_as_utf16,
+                                    "{name}", display_name(path)),
+                         "{encoding}", big ? "UTF-16 BE" : "UTF-16 LE"),
+              std::nullopt, true);
+    app.toast_shown->info = true;
+    app.toast_shown->expires.reset();
   }
   Task shown = show_opened(app, path);
   if (dropped.is_none()) return shown;
@@ -230,7 +241,8 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
   }
-  if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as);
+  if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as,
+                                  own_file ? app.text_utf16 : std::nullopt);
       !written) {
     // The name tried is not this document's: its locks go with the attempt.
     let_go(held);
@@ -238,6 +250,7 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
     return false;
   }
   see_written(gate->seen, path);
+  if (!own_file) app.text_utf16.reset();  // a file written anew is UTF-8
   app.auto_copy.changed_on_disk = false;
   held_gate.unlock();
   app.editor.saved_revision = app.editor.revision;

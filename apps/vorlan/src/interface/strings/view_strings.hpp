@@ -296,7 +296,7 @@ struct ViewStrings {
     std::string_view read_failed;
     std::string_view write_failed;
     std::string_view read_as_windows_1252;  // {name}: a text file that was not UTF-8
-    // {name}, {order}: a text file in UTF-16 with its byte-order mark, and how it is saved.
+    // {name}, {encoding}: a text file in UTF-16 with its byte-order mark, and how it is saved.
     std::string_view read_as_utf16;
     // {name}: another program changed or replaced the document's file while it was open here.
     std::string_view changed_on_disk;

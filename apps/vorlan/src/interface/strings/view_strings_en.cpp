@@ -303,7 +303,7 @@ constinit const ViewStrings VIEW_EN{
             .read_failed = "the disk could not read it",
             .write_failed = "the disk could not write it; the file was left as it was",
             .read_as_windows_1252 = "“{name}” was not in UTF-8, so it was read as Windows-1252 (Western European). Check its accented letters; saving writes it in UTF-8.",
-            .read_as_utf16 = "“{name}” is in UTF-16 ({order}), so it was read so; saving writes it back in UTF-16 ({order}).",
+            .read_as_utf16 = "“{name}” is in {encoding}, so it was read as such; saving it in place writes it in {encoding} again.",
             .changed_on_disk = "Another program changed “{name}” since this window opened it, so nothing was written over it. Your words are kept in this window’s recovery copy.",
             .open_theirs = "Open theirs",
             .keep_mine = "Save mine as…",
