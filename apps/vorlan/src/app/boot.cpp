@@ -15,9 +15,9 @@
 #include "app/leave_document.hpp"
 #include "app/startup.hpp"
 #include "files/document_lock.hpp"
-#include "files/on_disk.hpp"
 #include "files/files.hpp"
 #include "files/import.hpp"
+#include "files/on_disk.hpp"
 #include "files/recovery.hpp"
 #include "files/sweep.hpp"
 #include "interface/dialog_look.hpp"
@@ -170,7 +170,17 @@ std::pair<App, Task> App::boot(Startup startup) {
         app.template_focus = kind;
         if (failed) app.toast_shown = std::move(failed);
       }
-      if (skipped) app.toast_shown = couldnt_open_named(app, skipped->path, skipped->reason);
+      if (skipped) {
+        // Said together with what the document that did open has to say (read-only, a damaged
+        // episode, the letters of another code page), neither hiding the other.
+        Toast told = couldnt_open_named(app, skipped->path, skipped->reason);
+        if (app.toast_shown && app.toast_shown->message != told.message) {
+          told.message += (app.is_urdu() ? "۔ " : ". ") + app.toast_shown->message;
+          told.action = std::move(app.toast_shown->action);
+          told.more = std::move(app.toast_shown->more);
+        }
+        app.toast_shown = std::move(told);
+      }
     }
     files::sweep_at_start(app);
     (void)files::offer_leftover(app);

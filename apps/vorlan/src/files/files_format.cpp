@@ -370,7 +370,7 @@ std::expected<void, FileFailure> write_serial(const std::filesystem::path& path,
   // is never replaced without the dialog's say-so.
   options.save_as = save_as || (format != Format::Vorlan && !is_database(target));
   if (auto saved = vorlan_store::save_serial(target, script, serial, options); !saved)
-    return std::unexpected(from_store(saved.error(), true));
+    return std::unexpected(from_store(saved.error(), true, target));
   return {};
 }
 

@@ -598,7 +598,7 @@ Task autosave(App& app) {
                    target, *script, episodes,
                    recovery ? private_copy() : vorlan_store::WriteOptions{});
                !saved) {
-      result.error = failure_text(from_store(saved.error(), true), urdu);
+      result.error = failure_text(from_store(saved.error(), true, target), urdu);
       if (recovery) drop_sides_of_no_copy(target);
       to_fallback();
     } else {

@@ -35,7 +35,9 @@ std::string today_date(const App& app) {
 void write_failed(App& app, const vorlan_store::StoreError& error) {
   const auto& s = texts(app);
   app.toast(std::string(s.couldnt_save_prefix) +
-                files::failure_text(files::from_store(error, true), app.is_urdu()) +
+                files::failure_text(app.path ? files::from_store(error, true, *app.path)
+                                             : files::from_store(error, true),
+                                    app.is_urdu()) +
                 std::string(s.check_folder_suffix),
             std::nullopt, false);
 }

@@ -623,7 +623,9 @@ TEST(DocumentLock, AFailedSaveAsLeavesNoLockAndLongNamesAreRefusedFirst) {
     ASSERT_TRUE(first.app.toast_shown);
     EXPECT_EQ(saved, length <= files::kWritableName) << first.app.toast_shown->message;
     if (!saved) {
-      EXPECT_EQ(first.app.toast_shown->message, "Couldn’t save: File name too long");
+      EXPECT_EQ(first.app.toast_shown->message,
+                "Couldn’t save: the name “" + std::string(40, 'x') +
+                    "…” is too long for this disk; nothing was written");
     }
     EXPECT_EQ(fs::exists(target), saved);
   }

@@ -310,6 +310,7 @@ constinit const ViewStrings VIEW_EN{
             .replace_theirs = "Replace theirs",
             .mine_kept = "Opened “{name}” as it is now. Your version is kept among the recovery copies.",
             .read_only_file = "this file can only be read; the file was left as it was",
+            .name_too_long = "the name “{name}” is too long for this disk; nothing was written",
         },
     .annotations =
         {
@@ -325,6 +326,7 @@ constinit const ViewStrings VIEW_EN{
             .serial = "Serial",
             .left_out_one = " Couldn’t read episode {n}, so it was left out.",
             .left_out_many = " Couldn’t read episodes {n}, so they were left out.",
+            .not_cut = "Episode {open} was not cut: episode {other}, which would open in its place, can’t be read. Its stored copy is kept in the file as it was.",
         },
     .dialogs =
         {
