@@ -11,31 +11,15 @@
 #include "files/files.hpp"
 #include "files/on_disk.hpp"
 #include "files/recovery.hpp"
+#include "script_file_support.hpp"
 
 namespace vorlan {
 namespace {
 
 namespace fs = std::filesystem;
-using vorlan_core::script::Block;
-using K = vorlan_core::element::ElementKind;
-
-vorlan_core::script::Script script_saying(std::string text) {
-  vorlan_core::script::Script s;
-  s.blocks = {Block::make(K::SceneHeading, "INT. KITCHEN - NIGHT"),
-              Block::make(K::Action, std::move(text))};
-  return s;
-}
-
-std::string text_in(const fs::path& file) {
-  const auto loaded = vorlan_store::load_serial(file);
-  return loaded ? loaded->script.blocks.back().text : "";
-}
-
-void type_at_end(App& app, std::string_view text) {
-  const auto last = app.editor.script.blocks.size() - 1;
-  app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
-  test::type(app, text);
-}
+using test::script_saying;
+using test::text_in;
+using test::type_at_end;
 
 // The automatic copy as the timer makes it, its work run here.
 void copy(App& app) {

@@ -23,20 +23,14 @@
 #include "files/sweep.hpp"
 #include "files/write_gate.hpp"
 #include "interface/strings/view_strings.hpp"
+#include "script_file_support.hpp"
 
 namespace vorlan {
 namespace {
 
 namespace fs = std::filesystem;
-using vorlan_core::script::Block;
-using K = vorlan_core::element::ElementKind;
-
-vorlan_core::script::Script script_saying(std::string text) {
-  vorlan_core::script::Script s;
-  s.blocks = {Block::make(K::SceneHeading, "INT. KITCHEN - NIGHT"),
-              Block::make(K::Action, std::move(text))};
-  return s;
-}
+using test::script_saying;
+using test::text_in;
 
 // An instance of its own (preferences, run) over the shared data folder, opening `document`.
 struct Instance {
@@ -75,11 +69,6 @@ std::string holder_here() {
   const passwd* entry = ::getpwuid(::geteuid());
   return std::string(entry ? entry->pw_name : "") + " on " + host + ", process " +
          std::to_string(::getpid());
-}
-
-std::string text_in(const fs::path& file) {
-  const auto loaded = vorlan_store::load_serial(file);
-  return loaded ? loaded->script.blocks.back().text : "";
 }
 
 TEST(DocumentLock, TheSecondInstanceWorksOnACopyAndIsTold) {

@@ -6,17 +6,13 @@
 
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "script_file_support.hpp"
 
 namespace vorlan {
 namespace {
 
 namespace fs = std::filesystem;
-
-void type_at_end(App& app, std::string_view text) {
-  const auto last = app.editor.script.blocks.size() - 1;
-  app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
-  test::type(app, text);
-}
+using test::type_at_end;
 
 TEST(Links, SavingThroughALinkWritesTheFileItNames) {
   const struct {

@@ -6,19 +6,15 @@
 
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "script_file_support.hpp"
 
 namespace vorlan {
 namespace {
 
 namespace fs = std::filesystem;
+using test::type_at_end;
 using K = vorlan_core::element::ElementKind;
 using vorlan_formats::utf16::Order;
-
-void type_at_end(App& app, std::string_view text) {
-  const auto last = app.editor.script.blocks.size() - 1;
-  app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
-  test::type(app, text);
-}
 
 TEST(TextEncoding, Utf16IsReadSaidAndSavedBack) {
   const std::string script =
