@@ -212,19 +212,20 @@ std::vector<NotedLine> take_notes(const std::vector<std::string_view>& lines, bo
   return out;
 }
 
-// CR LF to LF, a leading byte-order mark dropped, boneyards removed: the input itself when only
-// the mark goes, otherwise a copy made in `storage`. Dropping a CR never makes a "/*" or a "*/".
+// CR LF and a lone CR (the line end of old Mac files) to LF, a leading byte-order mark dropped,
+// boneyards removed: the input itself when only the mark goes, otherwise a copy made in
+// `storage`. Dropping or turning a CR never makes a "/*" or a "*/".
 std::string_view prepare(std::string_view input, std::string& storage) {
   // Files saved by other programs often open with a byte-order mark; left in,
   // it would hide the title page's first key.
   if (input.starts_with("\xEF\xBB\xBF")) input.remove_prefix(3);
-  if (input.find("\r\n") == std::string_view::npos && input.find("/*") == std::string_view::npos)
+  if (input.find('\r') == std::string_view::npos && input.find("/*") == std::string_view::npos)
     return input;
   std::string lf_only;
   lf_only.reserve(input.size());
   for (std::size_t i = 0; i < input.size(); ++i) {
     if (input[i] == '\r' && i + 1 < input.size() && input[i + 1] == '\n') continue;
-    lf_only.push_back(input[i]);
+    lf_only.push_back(input[i] == '\r' ? '\n' : input[i]);
   }
   const std::string_view all = lf_only;
   std::string& out = storage;

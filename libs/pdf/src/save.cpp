@@ -20,7 +20,7 @@ PdfError write_error(const std::filesystem::path& target, std::string detail) {
 }
 
 PdfError system_error(const std::filesystem::path& target, int error) {
-  return write_error(target, std::strerror(error));
+  return PdfError::Write{target.string(), std::strerror(error), error};
 }
 
 bool is_private(const struct stat& st) {

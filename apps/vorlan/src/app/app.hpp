@@ -16,6 +16,7 @@
 #include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/typeset.hpp>
 #include <vorlan_render/page_renderer.hpp>
+#include <vorlan_formats/utf16.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include <toolkit/element.hpp>
@@ -183,6 +184,10 @@ struct AutoCopy {
   // A copy into the document's own file failed, and this run's recovery file took it instead;
   // that file goes once a copy in place lands.
   bool in_place_failed = false;
+  // Another program changed or replaced the document's file since this window read or wrote it:
+  // nothing is written over it until the writer chooses (files/on_disk.hpp); the copies go to
+  // this run's recovery file meanwhile.
+  bool changed_on_disk = false;
 };
 
 struct App {
@@ -265,10 +270,12 @@ struct App {
   std::optional<std::filesystem::path> recovery_path;
   files::FileLock recovery_lock;        // held on this run's recovery file while it runs
   files::FileLock document_lock;        // held on the open document's file while it is open here
-  files::FileLock document_inode_lock;  // and on its device and inode, in this account's folder
+  files::FileHold document_hold;       // and on the file itself, which every name of it shares
   // The open document's file cannot be written here (a read-only file, folder or mount): its
   // copies go to this run's recovery file, and Save asks where to keep it.
   bool read_only = false;
+  // The open text file was read as UTF-16 in this order: saved in place, it is written so again.
+  std::optional<vorlan_formats::utf16::Order> text_utf16;
   std::optional<qa::Qa> qa;
   std::optional<std::filesystem::path> prefs_path;
   std::optional<prefs::Prefs> saved_prefs;  // the record last written or handed to a worker

@@ -20,6 +20,7 @@
 #include "files/document_lock.hpp"
 #include "files/files.hpp"
 #include "files/import.hpp"
+#include "files/on_disk.hpp"
 #include "files/recovery.hpp"
 #include "files/sweep.hpp"
 #include "interface/dialog_look.hpp"
@@ -173,7 +174,17 @@ std::pair<App, Task> App::boot(Startup startup) {
         app.template_focus = kind;
         if (failed) app.toast_shown = std::move(failed);
       }
-      if (skipped) app.toast_shown = couldnt_open_named(app, skipped->path, skipped->reason);
+      if (skipped) {
+        // Said together with what the document that did open has to say (read-only, a damaged
+        // episode, the letters of another code page), neither hiding the other.
+        Toast told = couldnt_open_named(app, skipped->path, skipped->reason);
+        if (app.toast_shown && app.toast_shown->message != told.message) {
+          told.message += (app.is_urdu() ? "۔ " : ". ") + app.toast_shown->message;
+          told.action = std::move(app.toast_shown->action);
+          told.more = std::move(app.toast_shown->more);
+        }
+        app.toast_shown = std::move(told);
+      }
     }
     files::sweep_at_start(app);
     (void)files::offer_leftover(app);
@@ -268,6 +279,8 @@ void App::set_document(vorlan_core::script::Script script,
 
   path = std::move(from);
   files::note_read_only(*this);
+  files::see_own_file(*this);
+  text_utf16.reset();
   scroll_y = 0;
   auto_copy.revision.reset();
   // The copy made with the layout is what the first automatic copy brings up to date.
@@ -341,7 +354,9 @@ void App::fresh_script() {
   read_only = false;
   auto_copy.in_place_failed = false;
   document_lock.release();
-  document_inode_lock.release();
+  document_hold.release();
+  files::see_own_file(*this);
+  text_utf16.reset();
   scroll_y = 0;
   pages::lay_out_whole(*this);
   (void)editor.take_touched();

@@ -302,7 +302,9 @@
   X(280, ImportProgress, import_progress, Unit) \
   X(281, ImportDone, import_done, ImportDone) \
   X(282, OpenAsOwn, open_as_own, Path) \
-  X(283, ScreenScrolled, screen_scrolled, toolkit::Viewport)
+  X(283, ScreenScrolled, screen_scrolled, toolkit::Viewport) \
+  X(284, OpenTheirs, open_theirs, Unit) \
+  X(285, ReplaceTheirs, replace_theirs, Unit)
 // clang-format on
 
 namespace vorlan {
@@ -421,7 +423,7 @@ struct Message {
 #undef VORLAN_MAKE
 };
 
-static_assert(Message::kCount == 284);
+static_assert(Message::kCount == 286);
 static_assert(message_detail::numbered_in_order(), "the table lists tags 0, 1, 2, ... in order");
 static_assert(std::uint16_t(Message::Tag::Open) == 0);
 static_assert(std::uint16_t(Message::Tag::AiKeyInput) == 185);

@@ -151,6 +151,8 @@ struct AutosaveResult {
   bool recovery = false;  // the copy went to the recovery file, not the document's own
   // The copy's kept script holds the changes taken when it began (AutoCopy::script_document).
   bool followed = false;
+  // The document's file was not the one this window last saw, so the copy went elsewhere.
+  bool changed_on_disk = false;
 };
 struct ExportTarget {
   std::uint8_t format = 0;

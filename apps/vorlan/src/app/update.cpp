@@ -22,6 +22,7 @@
 #include "editing/keys.hpp"
 #include "editing/pointer.hpp"
 #include "files/document_lock.hpp"
+#include "files/on_disk.hpp"
 #include "files/files.hpp"
 #include "files/import.hpp"
 #include "files/print.hpp"
@@ -781,6 +782,11 @@ Task App::handle(Message m) {
       // let go of only once the open goes ahead, never when the writer cancels it.
       toast_shown.reset();
       return editing::guard_unsaved(*this, {Pending::Open{take<Tag::OpenAsOwn>(m), true}});
+    case Tag::OpenTheirs:
+      return files::open_on_disk(*this);
+    case Tag::ReplaceTheirs:
+      (void)files::replace_on_disk(*this);
+      return Task::none();
     case Tag::ExportAs:
       return files::export_as(*this, files::format_code(take<Tag::ExportAs>(m)));
     case Tag::ExportAsTo: {

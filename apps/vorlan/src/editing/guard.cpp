@@ -28,7 +28,7 @@ void remove_recovery(App& app) {
   app.recovery_lock.release();
   files::drop_rescued(app, true);
   app.document_lock.release();
-  app.document_inode_lock.release();
+  app.document_hold.release();
 }
 
 struct Proceed {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "files/files.hpp"
 #include "files/recovery_lock.hpp"
 #include "interface/strings/view_strings.hpp"
 
@@ -41,22 +42,19 @@ std::string holder_text(const fs::path& document) {
 }
 
 // Readable by every account that can see the folder, so that each of them sees who holds the
-// document; written whole after the lock is taken. The text is written over the file's start and
-// the file then cut to it, never emptied first: a file cut to nothing is flushed to disk as it is
-// closed (the file system's guard for a file replaced by truncating it), and on a busy disk that
-// close holds up the frame that opens the document for a tenth of a second or more.
-void note_holder(const fs::path& lock, const fs::path& document) {
-  std::error_code ignored;
-  fs::permissions(lock,
-                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                      fs::perms::others_read,
-                  ignored);
-  const int fd = ::open(lock.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+// document; written whole after the lock is taken, through the lock's own descriptor (never by
+// its name, which another account may have made a link meanwhile). The text is written over the
+// file's start and the file then cut to it, never emptied first: a file cut to nothing is flushed
+// to disk as it is closed (the file system's guard for a file replaced by truncating it), and on
+// a busy disk that close holds up the frame that opens the document for a tenth of a second or
+// more.
+void note_holder(const FileLock& lock, const fs::path& document) {
+  const int fd = lock.fd();
   if (fd < 0) return;
+  (void)::fchmod(fd, 0644);
   const std::string text = holder_text(document);
   if (::pwrite(fd, text.data(), text.size(), 0) == ssize_t(text.size()))
     (void)::ftruncate(fd, off_t(text.size()));
-  ::close(fd);
 }
 
 // Whether the lock beside a document names a holder on another machine: such a lock is
@@ -78,7 +76,9 @@ fs::path resolved_document(const fs::path& document) {
 
 std::optional<fs::path> beside_lock_file(const fs::path& document) {
   const fs::path full = resolved_document(document);
-  if (!full.has_filename()) return std::nullopt;
+  // Only beside a document of this program's own: a script of another format, or a link to a
+  // file of any other kind, gets no file of ours put beside it.
+  if (!full.has_filename() || format_of(full) != Format::Vorlan) return std::nullopt;
   const fs::path folder = full.parent_path();
   if (::access(folder.c_str(), W_OK | X_OK) != 0) return std::nullopt;
   return folder / ("." + full.filename().string() + ".lock");
@@ -111,67 +111,54 @@ std::optional<Holder> lock_holder(const fs::path& lock) {
 
 namespace {
 
-// The two lock files of a document: beside it (none where its folder cannot be written) and in
-// this account's locks folder by its device and inode (none without that folder).
-struct LockFiles {
-  std::optional<fs::path> beside;
-  std::optional<fs::path> by_file;
-};
-
-LockFiles lock_files(const App& app, const fs::path& document) {
-  return {beside_lock_file(document),
-          document_lock_file(app.recovery_path, resolved_document(document))};
-}
-
-// Whether this application holds either of the document's locks: the file is its own document,
-// under this name or another.
-bool held_here(const App& app, const LockFiles& files) {
-  return (files.beside && app.document_lock.held() && app.document_lock.file() == *files.beside) ||
-         (files.by_file && app.document_inode_lock.held() &&
-          app.document_inode_lock.file() == *files.by_file);
+// Whether this application holds the document already: the file is its own document, under
+// this name or another.
+bool held_here(const App& app, const fs::path& file, const std::optional<fs::path>& beside) {
+  return app.document_hold.holds(file) ||
+         (beside && app.document_lock.held() && app.document_lock.file() == *beside);
 }
 
 }  // namespace
 
 Claim claim(const App& app, const fs::path& document) {
   Claim out;
-  // Beside the document's own file (a link followed), where every account and every home folder
-  // sees it; and always by the file's device and inode too, which every name of the file shares.
-  const LockFiles files = lock_files(app, document);
-  if (!files.beside && !files.by_file) return out;  // no folder for locks: nothing to hold
-  if (held_here(app, files)) {
+  const fs::path file = resolved_document(document);
+  const auto beside = beside_lock_file(document);
+  if (held_here(app, file, beside)) {
     out.ours = true;
     return out;
   }
-  if (files.beside && held_on_another_host(*files.beside)) {
+  // Another machine's window may not share this machine's locks on the file: its note beside
+  // the document is respected.
+  if (beside && held_on_another_host(*beside)) {
     out.elsewhere = true;
     return out;
   }
-  if (files.by_file) {
-    out.inode = FileLock::take(*files.by_file);
-    if (!out.inode.held() && held_elsewhere(*files.by_file)) {
+  // On this machine the lock on the file itself decides, whatever the name, the data folder or
+  // the account; it goes with its process, so a window that is gone holds nothing.
+  std::error_code error;
+  if (fs::exists(file, error)) {
+    out.inode = FileHold::take(file);
+    if (!out.inode.held() && file_held(file)) {
       out.elsewhere = true;
       return out;
     }
   }
-  if (!files.beside) return out;
-  const fs::path& beside = *files.beside;
-  out.lock = FileLock::take(beside);
-  // A lock that nobody holds any more: its process is gone, so it is taken over.
-  if (!out.lock.held() && !held_elsewhere(beside)) {
-    std::error_code ignored;
-    fs::remove(beside, ignored);
-    out.lock = FileLock::take(beside);
+  if (!beside) return out;
+  // The note of who holds it. One left by a window gone is taken over; one that can be neither
+  // taken nor removed (another account's, in a folder where only a file's owner may remove it)
+  // is left as it is, and the document is this window's all the same.
+  out.lock = FileLock::take(*beside);
+  if (!out.lock.held() && !held_elsewhere(*beside)) {
+    fs::remove(*beside, error);
+    out.lock = FileLock::take(*beside);
   }
-  if (!out.lock.held()) {
-    // Held, or another account's lock that can be neither taken nor removed here (a shared
-    // folder where only its owner may remove it): either way, not this window's to write.
-    std::error_code ignored;
-    out.elsewhere = held_elsewhere(beside) || fs::exists(beside, ignored);
-    if (out.elsewhere) out.inode.release();
+  if (!out.lock.held() && held_elsewhere(*beside) && !out.inode.held()) {
+    // A window writing a file not made yet, under this name.
+    out.elsewhere = true;
     return out;
   }
-  note_holder(beside, document);
+  if (out.lock.held()) note_holder(out.lock, document);
   return out;
 }
 
@@ -194,35 +181,33 @@ void let_go(Claim& claim) {
 }
 
 bool open_in_another_window(const App& app, const fs::path& path) {
-  const LockFiles files = lock_files(app, path);
-  if (held_here(app, files)) return false;
-  return (files.beside && (held_elsewhere(*files.beside) || held_on_another_host(*files.beside))) ||
-         (files.by_file && held_elsewhere(*files.by_file));
+  const fs::path file = resolved_document(path);
+  const auto beside = beside_lock_file(path);
+  if (held_here(app, file, beside)) return false;
+  return file_held(file) || (beside && (held_elsewhere(*beside) || held_on_another_host(*beside)));
 }
 
 void keep_claim(App& app, Claim claim) {
   if (claim.ours) return;
   app.document_lock.release();
-  app.document_inode_lock.release();
+  app.document_hold.release();
   app.document_lock = std::move(claim.lock);
-  app.document_inode_lock = std::move(claim.inode);
+  app.document_hold = std::move(claim.inode);
 }
 
 void hold_file_again(App& app) {
   if (!app.path) return;
-  const auto by_file = document_lock_file(app.recovery_path, resolved_document(*app.path));
-  if (!by_file || (app.document_inode_lock.held() && app.document_inode_lock.file() == *by_file))
-    return;
-  FileLock fresh = FileLock::take(*by_file);
+  const fs::path file = resolved_document(*app.path);
+  if (app.document_hold.holds(file)) return;
+  FileHold fresh = FileHold::take(file);
   if (!fresh.held()) return;
-  app.document_inode_lock.release();
-  app.document_inode_lock = std::move(fresh);
+  app.document_hold = std::move(fresh);
 }
 
 bool hold_document(App& app, const std::optional<fs::path>& path) {
   if (!path) {
     app.document_lock.release();
-    app.document_inode_lock.release();
+    app.document_hold.release();
     return true;
   }
   Claim c = claim(app, *path);

@@ -1,7 +1,7 @@
 #pragma once
 // One writer per document: the open document's file is locked while it is open here, and an
-// instance that finds it locked by another window, of any account or machine that shares the
-// folder, works on a copy instead of writing over it.
+// instance that finds it locked by another window, of any account, data folder or machine that
+// shares the file, works on a copy instead of writing over it.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -20,24 +20,23 @@ struct Holder {
 // The document's own file: absolute, with every symbolic link on the way followed, so that
 // every name that reaches one file through links names the same file here.
 std::filesystem::path resolved_document(const std::filesystem::path& document);
-// The lock file beside a document's own file (".NAME.lock" in its folder, where any account
-// that sees the document sees it); none when that folder cannot be written. The lock by the
-// file's device and inode in this account's locks folder (document_lock_file), which every hard
-// link of the file shares, is held beside it always.
+// The note beside a document's own file (".NAME.lock" in its folder, where any account that sees
+// the document sees it) of who holds it: only beside a .vorlan document, and none when that
+// folder cannot be written. The lock on the file itself (FileHold), which every name of the file
+// shares, is what holds it on this machine.
 std::optional<std::filesystem::path> beside_lock_file(const std::filesystem::path& document);
 // What a lock file beside a document says of its holder: its process, machine and account.
 std::optional<Holder> lock_holder(const std::filesystem::path& lock);
 
-// The locks a document would take here: beside it, and by its device and inode in this
-// account's locks folder. A lock beside it that another machine's process wrote is respected;
-// one that no live process holds (its process is gone) is taken over; one that can be neither
-// taken nor removed (another account's, in a folder where only its owner may remove it) counts
-// as held elsewhere.
+// The locks a document would take here: on the file itself, and the note beside it. A note
+// that another machine's window wrote is respected; on this machine only a live window's lock on
+// the file holds it (a note left by a window gone is taken over, or, where it can be neither
+// taken nor removed, left as it is).
 struct Claim {
   bool elsewhere = false;  // another window holds the document: nothing may be written there
   bool ours = false;       // this application holds it already
-  FileLock lock;           // beside it, taken when neither (empty where it cannot be made)
-  FileLock inode;          // by its device and inode, likewise
+  FileLock lock;           // the note beside it, taken when neither (where it can be made)
+  FileHold inode;          // on the file itself, likewise (once there is a file)
 };
 
 Claim claim(const App& app, const std::filesystem::path& document);

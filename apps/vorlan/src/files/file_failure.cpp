@@ -1,5 +1,9 @@
 #include "files/file_failure.hpp"
 
+#include <sys/statvfs.h>
+
+#include <vorlan_core/utf8.hpp>
+
 #include <cerrno>
 
 #include "interface/strings/view_strings.hpp"
@@ -24,8 +28,8 @@ FileFailure from_errno(int error, bool writing) {
     case ETXTBSY:
     case EBUSY:
       return {FileProblem::InUse};
-    case EFBIG:
-      return {FileProblem::TooLarge};
+    case EFBIG:  // written: more than the account or the disk takes in one file
+      return {writing ? FileProblem::WriteFailed : FileProblem::TooLarge};
     default:
       return {writing ? FileProblem::WriteFailed : FileProblem::ReadFailed};
   }
@@ -60,6 +64,29 @@ FileFailure from_store(const vorlan_store::StoreError& error, bool writing) {
       break;
   }
   return {writing ? FileProblem::WriteFailed : FileProblem::ReadFailed};
+}
+
+FileFailure from_store(const vorlan_store::StoreError& error, bool writing,
+                       const std::filesystem::path& file) {
+  const FileFailure failure = from_store(error, writing);
+  if (failure.problem != FileProblem::ReadOnlyDisk) return failure;
+  struct statvfs disk {};
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  if (::statvfs(folder.c_str(), &disk) == 0 && (disk.f_flag & ST_RDONLY) == 0)
+    return {FileProblem::ReadOnlyFile};
+  return failure;
+}
+
+std::string export_failure_text(const vorlan_pdf::PdfError& error, bool urdu) {
+  const auto* write = std::get_if<vorlan_pdf::PdfError::Write>(&error.value);
+  if (!write || write->code == 0) return vorlan_pdf::message(error);
+  return failure_text(from_errno(write->code, true), urdu);
+}
+
+std::string named_export_failure(const std::filesystem::path& file,
+                                 const vorlan_pdf::PdfError& error, bool urdu) {
+  return "“" + vorlan_core::utf8::lossy(file.filename().string()) + "” — " +
+         export_failure_text(error, urdu);
 }
 
 std::string failure_text(FileFailure failure, bool urdu) {
@@ -111,6 +138,8 @@ std::string failure_text(FileFailure failure, bool urdu) {
       return std::string(s.disk_full);
     case FileProblem::ReadOnlyDisk:
       return std::string(s.read_only_disk);
+    case FileProblem::ReadOnlyFile:
+      return std::string(s.read_only_file);
     case FileProblem::ReadFailed:
       return std::string(s.read_failed);
     case FileProblem::WriteFailed:

@@ -3,8 +3,11 @@
 // library or the system said stays out of the notice: it names neither the file nor what was
 // left as it was, and it is English only.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
+#include <vorlan_formats/utf16.hpp>
+#include <vorlan_pdf/error.hpp>
 #include <vorlan_store/error.hpp>
 #include <vorlan_store/serial.hpp>
 
@@ -34,8 +37,9 @@ enum class FileProblem : std::uint8_t {
   BinaryData,  // neither text nor a document
   DiskFull,
   ReadOnlyDisk,
-  ReadFailed,   // the disk gave an error while reading
-  WriteFailed,  // the disk gave an error while writing
+  ReadOnlyFile,  // the file may only be read, on a disk that may be written
+  ReadFailed,    // the disk gave an error while reading
+  WriteFailed,   // the disk gave an error while writing
 };
 
 struct FileFailure {
@@ -43,15 +47,27 @@ struct FileFailure {
   friend bool operator==(const FileFailure&, const FileFailure&) = default;
 };
 
-// A document as it was read, and whether its text was read as Windows-1252.
+// A document as it was read, and whether its text was read as Windows-1252 or as UTF-16.
 struct ReadDocument : vorlan_store::Document {
   bool windows_1252 = false;
+  std::optional<vorlan_formats::utf16::Order> utf16 = std::nullopt;
 };
 
 // The problem behind a system error number met while reading (`writing` false) or writing.
 FileFailure from_errno(int error, bool writing);
 // The problem behind a store error, met while reading or writing a Vorlan file.
 FileFailure from_store(const vorlan_store::StoreError& error, bool writing);
+// The same, for the file at `file`: the store says only that the file could not be written,
+// which is a read-only disk only when its file system is mounted so.
+FileFailure from_store(const vorlan_store::StoreError& error, bool writing,
+                       const std::filesystem::path& file);
+
+// Why a finished export's bytes were not written, in the writer's words: the system's reason
+// when it gave one, else the writer's own text.
+std::string export_failure_text(const vorlan_pdf::PdfError& error, bool urdu);
+// "“NAME” — " and that reason, for a notice that names the file it could not write.
+std::string named_export_failure(const std::filesystem::path& file,
+                                 const vorlan_pdf::PdfError& error, bool urdu);
 
 // The reason, as it follows "Couldn’t open “name”: " or "Couldn’t save: " in the interface
 // language. A reason about the file's content says that the file was left as it was.

@@ -14,6 +14,7 @@
 #include "files/document_lock.hpp"
 #include "files/import.hpp"
 #include "files/not_a_script.hpp"
+#include "files/on_disk.hpp"
 #include "files/print.hpp"
 #include "files/recovery.hpp"
 #include "files/versions_panel.hpp"
@@ -146,6 +147,7 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
     return Task::none();
   }
   const bool windows_1252 = read->windows_1252;
+  const auto utf16 = read->utf16;
   const bool inpage = format_of(path) == Format::InPage;
   const std::uint64_t unknown = inpage ? replacement_count(read->script) : 0;
   prefs::remember(app.recents, path);
@@ -166,6 +168,7 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
   // the first frame of this document.
   Task dropped = serial::leave_kept_layouts(app);
   app.set_document(std::move(read->script), std::move(read->serial), path, std::move(made));
+  if (app.path) app.text_utf16 = utf16;
   // An episode whose stored copy is damaged is named at once; the others open as ever.
   if (const auto damaged = first_damaged(app); damaged && !app.toast_shown)
     app.toast(texts(app).episode_unreadable(app.ui_language, *damaged), std::nullopt, false);
@@ -179,6 +182,15 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
               std::nullopt, true);
     app.toast_shown->info = true;
     app.toast_shown->expires.reset();  // it stays until the writer has read it
+  }
+  if (utf16) {
+    const bool big = *utf16 == vorlan_formats::utf16::Order::BigEndian;
+    app.toast(i18n::fill(i18n::fill(i18n::view_strings_for(app.is_urdu()).files.read_as_utf16,
+                                    "{name}", display_name(path)),
+                         "{encoding}", big ? "UTF-16 BE" : "UTF-16 LE"),
+              std::nullopt, true);
+    app.toast_shown->info = true;
+    app.toast_shown->expires.reset();
   }
   Task shown = show_opened(app, path);
   if (dropped.is_none()) return shown;
@@ -211,22 +223,35 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   writing::log_writing(app);
   // A path chosen in a save dialog that is not this document's own file is replaced whole, so
   // the new file keeps no other document's versions.
-  const bool save_as = chosen_in_dialog && !(app.path && prefs::same_path(*app.path, path));
+  const bool own_file = app.path && prefs::same_path(*app.path, path);
+  const bool save_as = chosen_in_dialog && !own_file;
+  const bool keep_copy = copy_ahead_of_save(app);
+  const auto serial = store_serial(app);
+  auto held_gate = hold_for_save(app);
+  const auto gate = save_gate(app);
+  // The document's own file is written over only while it is the one this window last saw.
+  if (own_file && (app.auto_copy.changed_on_disk || !as_seen(gate->seen, path))) {
+    held_gate.unlock();
+    (void)keep_in_recovery(app);
+    tell_changed_on_disk(app);
+    return false;
+  }
   if (format == Format::Vorlan) {
     if (const auto daily = versions::daily_version_due(app, path))
       (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
                                               daily->since);
   }
-  const bool keep_copy = copy_ahead_of_save(app);
-  const auto serial = store_serial(app);
-  auto held_gate = hold_for_save(app);
-  if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as);
+  if (auto written = write_serial(path, app.editor.script, serial ? &*serial : nullptr, save_as,
+                                  own_file ? app.text_utf16 : std::nullopt);
       !written) {
     // The name tried is not this document's: its locks go with the attempt.
     let_go(held);
     app.toast(save_failed(app, written.error()), std::nullopt, false);
     return false;
   }
+  see_written(gate->seen, path);
+  if (!own_file) app.text_utf16.reset();  // a file written anew is UTF-8
+  app.auto_copy.changed_on_disk = false;
   held_gate.unlock();
   app.editor.saved_revision = app.editor.revision;
   app.path = path;

@@ -77,9 +77,11 @@ std::expected<std::string, FileFailure> read_file_start(const std::filesystem::p
 // The text of a script file's bytes in UTF-8. A file that is not UTF-8 was written in the
 // Windows-1252 code page and is read so, letter for letter; one with a stray ill-formed byte
 // among its UTF-8 letters keeps them, with U+FFFD for the stray bytes.
+// A file that opens with UTF-16's byte-order mark is read in that order.
 struct ScriptText {
   std::string text;
   bool windows_1252 = false;
+  std::optional<vorlan_formats::utf16::Order> utf16 = std::nullopt;
 };
 ScriptText script_text(std::string_view bytes);
 // Reads a document by its path's format; why not on failure. Only a .vorlan file gives a serial.
@@ -87,10 +89,11 @@ std::expected<ReadDocument, FileFailure> read_serial(const std::filesystem::path
 // Writes the document in the path's format: Fountain, Final Draft and Word as bytes written
 // beside the target, synced and renamed over it; every other path as a .vorlan database.
 // `save_as`: the writer chose the path in a dialog, so a .vorlan file there is replaced whole.
-std::expected<void, FileFailure> write_serial(const std::filesystem::path& path,
-                                              const vorlan_core::script::Script& script,
-                                              const vorlan_store::Serial* serial,
-                                              bool save_as = false);
+// `utf16`: a Fountain file is written in UTF-16 in that order, with its mark.
+std::expected<void, FileFailure> write_serial(
+    const std::filesystem::path& path, const vorlan_core::script::Script& script,
+    const vorlan_store::Serial* serial, bool save_as = false,
+    std::optional<vorlan_formats::utf16::Order> utf16 = std::nullopt);
 // Writes bytes beside the path, syncs and renames them over it: the target holds its old content
 // or the whole new file, with the permissions `mode` (a private file), else those of the file it
 // replaces. Why not on failure.

@@ -5,6 +5,7 @@
 #include <vorlan_formats/fountain.hpp>
 #include <vorlan_formats/inpage.hpp>
 #include <vorlan_formats/text.hpp>
+#include <vorlan_formats/utf16.hpp>
 #include <vorlan_formats/windows_1252.hpp>
 #include <vorlan_layout/print.hpp>
 
@@ -220,6 +221,8 @@ std::expected<std::string, FileFailure> read_file_start(const std::filesystem::p
 }
 
 ScriptText script_text(std::string_view bytes) {
+  if (const auto order = vorlan_formats::utf16::marked_order(bytes))
+    return {vorlan_formats::utf16::to_utf8(bytes, *order), false, order};
   if (vorlan_core::utf8::is_valid(bytes)) return {std::string(bytes), false};
   // Text in the code page has few sequences UTF-8 would take for letters, and many it cannot
   // read; a UTF-8 file with a stray byte or two has it the other way round.
@@ -317,8 +320,8 @@ std::expected<ReadDocument, FileFailure> read_serial(const std::filesystem::path
   // first, before anything of it is read).
   if (auto refused = not_a_script(path, *bytes)) return std::unexpected(*refused);
   auto text = script_text(*bytes);
-  return ReadDocument{{vorlan_formats::fountain::parse(text.text), std::nullopt},
-                      text.windows_1252};
+  return ReadDocument{
+      {vorlan_formats::fountain::parse(text.text), std::nullopt}, text.windows_1252, text.utf16};
 }
 
 std::expected<void, FileFailure> write_bytes(const std::filesystem::path& path,
@@ -345,20 +348,29 @@ bool is_database(const std::filesystem::path& path) {
 
 std::expected<void, FileFailure> write_serial(const std::filesystem::path& path,
                                               const vorlan_core::script::Script& script,
-                                              const vorlan_store::Serial* serial, bool save_as) {
+                                              const vorlan_store::Serial* serial, bool save_as,
+                                              std::optional<vorlan_formats::utf16::Order> utf16) {
+  // In the format the name says, as it was read; through a symbolic link, into the file the link
+  // names, and the link stays.
   const auto format = format_of(path);
+  const std::filesystem::path target = vorlan_formats::docx::named_file(path);
   if (format == Format::Fountain || format == Format::FinalDraft || format == Format::Word) {
     auto bytes = format_bytes(*format, script, nullptr);
     if (!bytes) return std::unexpected(FileFailure{FileProblem::WriteFailed});
-    return write_bytes(path, *bytes);
+    if (utf16 && format == Format::Fountain) {
+      const std::string text = vorlan_formats::utf16::from_utf8(
+          std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), *utf16);
+      return write_bytes(target, FileBytes(text.begin(), text.end()));
+    }
+    return write_bytes(target, *bytes);
   }
   vorlan_store::WriteOptions options;
   // A text file at a path of no known kind (a Fountain script without an extension, say) becomes
   // a database: the store cannot update it in place, so it is replaced whole. A damaged .vorlan
   // is never replaced without the dialog's say-so.
-  options.save_as = save_as || (format != Format::Vorlan && !is_database(path));
-  if (auto saved = vorlan_store::save_serial(path, script, serial, options); !saved)
-    return std::unexpected(from_store(saved.error(), true));
+  options.save_as = save_as || (format != Format::Vorlan && !is_database(target));
+  if (auto saved = vorlan_store::save_serial(target, script, serial, options); !saved)
+    return std::unexpected(from_store(saved.error(), true, target));
   return {};
 }
 

@@ -134,7 +134,7 @@ std::expected<void, std::string> App::export_pdf(const std::filesystem::path& ta
   auto bytes = pdf_bytes(*this);
   if (!bytes) return std::unexpected(bytes.error());
   if (auto written = vorlan_pdf::write_file(target, *bytes); !written)
-    return std::unexpected(vorlan_pdf::message(written.error()));
+    return std::unexpected(files::named_export_failure(target, written.error(), is_urdu()));
   return {};
 }
 

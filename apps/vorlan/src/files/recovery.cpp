@@ -108,7 +108,8 @@ struct SideFiles {
 
 // A .vorlan document is copied into its own file, unless that file cannot be written here.
 bool copied_in_place(const App& app) {
-  return app.path && format_of(*app.path) == Format::Vorlan && !app.read_only;
+  return app.path && format_of(*app.path) == Format::Vorlan && !app.read_only &&
+         !app.auto_copy.changed_on_disk;
 }
 
 // The side file of a copy of a restored document naming the file it was restored from. The copy
@@ -175,8 +176,18 @@ void FileLock::renew() {
   // A holder that releases removes the file: a lock taken on the file it just removed would
   // guard nothing, so the name must still be the locked file afterwards.
   for (int attempt = 0; attempt < 4; ++attempt) {
-    const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Made new, or opened as it is: never through a link put at its name (which would lock, and
+    // have written, another file), and only a plain file of this account's with no other name.
+    int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+      fd = ::open(file_.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return;
+    struct stat own {};
+    if (::fstat(fd, &own) != 0 || !S_ISREG(own.st_mode) || own.st_nlink != 1 ||
+        own.st_uid != ::geteuid()) {
+      ::close(fd);
+      return;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       ::close(fd);
       return;
@@ -217,7 +228,7 @@ FileLock::~FileLock() {
 }
 
 bool held_elsewhere(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
@@ -230,32 +241,6 @@ bool locked_elsewhere(const std::filesystem::path& recovery) {
 
 std::filesystem::path locks_dir(const std::filesystem::path& recovery) {
   return recovery.parent_path().parent_path() / "locks";
-}
-
-std::optional<std::filesystem::path> document_lock_file(
-    const std::optional<std::filesystem::path>& recovery, const std::filesystem::path& document) {
-  if (!recovery) return std::nullopt;
-  const auto folder = locks_dir(*recovery);
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  if (error || !std::filesystem::is_directory(folder, error)) return std::nullopt;
-  // Named for the file itself, its device and inode, so that the same file under another
-  // spelling of its path or through another hard link shares the lock; a file not made yet by
-  // its full path.
-  std::string key;
-  struct stat st {};
-  if (::stat(document.c_str(), &st) == 0) {
-    key = "file:" + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
-  } else {
-    auto full =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(document, error), error);
-    if (error) full = document;
-    key = full.string();
-  }
-  char name[32];
-  std::snprintf(name, sizeof name, "%016llx.lock",
-                static_cast<unsigned long long>(vorlan_core::text::fnv1a64(key)));
-  return folder / name;
 }
 
 // ---- Files ----
@@ -440,12 +425,6 @@ void remove_recovery(const std::filesystem::path& path) {
 
 namespace {
 
-std::shared_ptr<SaveGate> gate_of(App& app) {
-  auto& gate = app.auto_copy.gate;
-  if (!gate) gate = std::make_shared<SaveGate>();
-  return gate;
-}
-
 // Once a run: copies of this document cannot be kept, because the recovery folder cannot be.
 void tell_no_copies(App& app) {
   auto& copy = app.auto_copy;
@@ -460,8 +439,14 @@ void tell_no_copies(App& app) {
 
 }  // namespace
 
+std::shared_ptr<SaveGate> save_gate(App& app) {
+  auto& gate = app.auto_copy.gate;
+  if (!gate) gate = std::make_shared<SaveGate>();
+  return gate;
+}
+
 std::unique_lock<std::mutex> hold_for_save(App& app) {
-  const auto gate = gate_of(app);
+  const auto gate = save_gate(app);
   std::unique_lock lock(gate->mutex);
   ++gate->saves;
   return lock;
@@ -556,59 +541,76 @@ Task autosave(App& app) {
     if (!ahead) sides = ready_own_file(app);
   }
   // Only the main thread counts saves, so the count is read here without the lock.
-  std::shared_ptr<SaveGate> gate = in_place ? gate_of(app) : nullptr;
+  std::shared_ptr<SaveGate> gate = in_place ? save_gate(app) : nullptr;
   const std::uint64_t saves = gate ? gate->saves : 0;
+  // The file as this window saw it when the copy began, should another document be open by the
+  // time the copy writes.
+  SeenFile seen_then;
+  if (gate) {
+    std::lock_guard held(gate->mutex);
+    seen_then = gate->seen;
+  }
   const bool urdu = app.is_urdu();
-  return Task::perform(
-      [target = std::move(target), script = std::move(script), patch = std::move(patch),
-       serial = std::move(serial), daily = std::move(daily), generation, revision,
-       recovery = !in_place, urdu, rescued = std::move(rescued), ahead = std::move(ahead),
-       gate = std::move(gate), saves, refused = std::move(refused), sides = std::move(sides),
-       fallback = std::move(fallback)]() mutable -> std::optional<Message> {
-        // Let go before the answer, so that the next copy finds the script its own to bring up
-        // to date.
-        struct LetGo {
-          std::shared_ptr<vorlan_core::script::Script>& script;
-          ~LetGo() { script.reset(); }
-        } let_go{script};
-        if (patch) vorlan_core::script::apply(*script, std::move(*patch));
-        AutosaveResult result{generation, revision, std::nullopt, recovery, true};
-        std::unique_lock<std::mutex> lock;
-        if (gate) lock = std::unique_lock(gate->mutex);
-        // A save came after these words were taken: the file holds them all, and more.
-        if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
-        const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
-        if (ahead && rescued) name_sides(*ahead, sides);
-        const bool rescued_gone =
-            ahead && rescued &&
-            vorlan_store::save_serial(*ahead, *script, episodes, private_copy());
-        if (rescued_gone) remove_recovery(*rescued);
-        if (daily)
-          (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
-                                                  daily->since);
-        if (recovery && !refused) name_sides(target, sides);
-        const auto to_fallback = [&] {
-          if (!fallback) return;
-          name_sides(*fallback, sides);
-          if (!vorlan_store::save_serial(*fallback, *script, episodes, private_copy()))
-            drop_sides_of_no_copy(*fallback);
-        };
-        if (refused) {
-          result.error = refused;
-          to_fallback();
-        } else if (auto saved = vorlan_store::save_serial(
-                       target, *script, episodes,
-                       recovery ? private_copy() : vorlan_store::WriteOptions{});
-                   !saved) {
-          result.error = failure_text(from_store(saved.error(), true), urdu);
-          if (recovery) drop_sides_of_no_copy(target);
-          to_fallback();
-        } else {
-          if (rescued && !rescued_gone) remove_recovery(*rescued);
-          if (ahead) remove_recovery(*ahead);  // the document holds it all
-        }
-        return Message::autosaved(std::move(result));
-      });
+  return Task::perform([target = std::move(target), script = std::move(script),
+                        patch = std::move(patch), serial = std::move(serial),
+                        daily = std::move(daily), generation, revision, recovery = !in_place, urdu,
+                        rescued = std::move(rescued), ahead = std::move(ahead),
+                        gate = std::move(gate), saves, refused = std::move(refused),
+                        sides = std::move(sides), fallback = std::move(fallback),
+                        seen_then = std::move(seen_then)]() mutable -> std::optional<Message> {
+    // Let go before the answer, so that the next copy finds the script its own to bring up
+    // to date.
+    struct LetGo {
+      std::shared_ptr<vorlan_core::script::Script>& script;
+      ~LetGo() { script.reset(); }
+    } let_go{script};
+    if (patch) vorlan_core::script::apply(*script, std::move(*patch));
+    AutosaveResult result{generation, revision, std::nullopt, recovery, true};
+    std::unique_lock<std::mutex> lock;
+    if (gate) lock = std::unique_lock(gate->mutex);
+    // A save came after these words were taken: the file holds them all, and more.
+    if (gate && gate->saves != saves) return Message::autosaved(std::move(result));
+    // Another program put another file there, or wrote over it, since this window last
+    // saw it: nothing is written over it, and the words go to this run's file instead.
+    SeenFile* seen = nullptr;
+    if (gate) seen = prefs::same_path(gate->seen.file, target) ? &gate->seen : &seen_then;
+    if (seen && !as_seen(*seen, target)) {
+      result.changed_on_disk = true;
+      daily.reset();
+      refused = std::string();
+    }
+    const vorlan_store::Serial* episodes = serial ? &*serial : nullptr;
+    if (ahead && rescued) name_sides(*ahead, sides);
+    const bool rescued_gone =
+        ahead && rescued && vorlan_store::save_serial(*ahead, *script, episodes, private_copy());
+    if (rescued_gone) remove_recovery(*rescued);
+    if (daily)
+      (void)vorlan_store::keep_saved_as_daily(daily->path, daily->episode, daily->label,
+                                              daily->since);
+    if (recovery && !refused) name_sides(target, sides);
+    const auto to_fallback = [&] {
+      if (!fallback) return;
+      name_sides(*fallback, sides);
+      if (!vorlan_store::save_serial(*fallback, *script, episodes, private_copy()))
+        drop_sides_of_no_copy(*fallback);
+    };
+    if (refused) {
+      if (!result.changed_on_disk) result.error = refused;
+      to_fallback();
+    } else if (auto saved = vorlan_store::save_serial(
+                   target, *script, episodes,
+                   recovery ? private_copy() : vorlan_store::WriteOptions{});
+               !saved) {
+      result.error = failure_text(from_store(saved.error(), true, target), urdu);
+      if (recovery) drop_sides_of_no_copy(target);
+      to_fallback();
+    } else {
+      if (seen) see_written(*seen, target);
+      if (rescued && !rescued_gone) remove_recovery(*rescued);
+      if (ahead) remove_recovery(*ahead);  // the document holds it all
+    }
+    return Message::autosaved(std::move(result));
+  });
 }
 
 bool copy_ahead_of_save(App& app) {
@@ -624,6 +626,14 @@ bool copy_ahead_of_save(App& app) {
       !copied_in_place(app) && (copy.running || (std::filesystem::exists(own, error) &&
                                                  copy.revision != app.editor.revision));
   if (!rescued && !behind) return false;
+  if (!keep_in_recovery(app)) return false;
+  drop_rescued(app);
+  return copy.running && !copied_in_place(app);
+}
+
+bool keep_in_recovery(App& app) {
+  if (!app.recovery_path) return false;
+  const auto& own = *app.recovery_path;
   name_sides(own, ready_own_file(app));
   const auto serial = store_serial(app);
   if (!vorlan_store::save_serial(own, app.editor.script, serial ? &*serial : nullptr,
@@ -631,8 +641,8 @@ bool copy_ahead_of_save(App& app) {
     drop_sides_of_no_copy(own);
     return false;
   }
-  drop_rescued(app);
-  return copy.running && !copied_in_place(app);
+  app.auto_copy.revision = app.editor.revision;
+  return true;
 }
 
 void autosaved(App& app, const AutosaveResult& result) {
@@ -648,6 +658,10 @@ void autosaved(App& app, const AutosaveResult& result) {
       app.editor.saved_revision >= result.revision) {
     if (app.recovery_path) remove_recovery(*app.recovery_path);
     copy.revision = result.revision;
+    return;
+  }
+  if (result.changed_on_disk) {
+    if (current && !copy.changed_on_disk) tell_changed_on_disk(app);
     return;
   }
   if (result.error) {

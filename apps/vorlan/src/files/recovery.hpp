@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app.hpp"
+#include "files/on_disk.hpp"
 
 namespace vorlan::files {
 
@@ -51,10 +52,15 @@ std::filesystem::path origin_file(const std::filesystem::path& recovery);
 // Between an explicit save and a copy into the document's own file under way: the save writes
 // holding the lock and counts itself; the copy writes holding it too, and only when no save came
 // after what it copies. A copy begun before a save thus never sets the file back to older words.
+// The gate also keeps the document's file as this window last saw it, so that neither writes over
+// a file another program put there meanwhile.
 struct SaveGate {
   std::mutex mutex;
   std::uint64_t saves = 0;
+  SeenFile seen;
 };
+// The application's gate, made when first wanted.
+std::shared_ptr<SaveGate> save_gate(App& app);
 // Held by an explicit save while it writes: a copy in the middle of writing finishes first, and
 // one that has not begun writing drops its words.
 std::unique_lock<std::mutex> hold_for_save(App& app);
@@ -70,6 +76,9 @@ void autosaved(App& app, const AutosaveResult& result);
 // copy into it is under way, which would otherwise make it anew with fewer words than the saved
 // document; that copy's result removes the file.
 bool copy_ahead_of_save(App& app);
+// Writes the open document into this run's recovery file now, with its side files; whether it
+// was written.
+bool keep_in_recovery(App& app);
 // Installs the recovered document as unsaved under its origin path. The file stays until that
 // document has been copied or saved again (drop_rescued); this run's own recovery file, which
 // held what the writer chose to drop for it, goes at once.

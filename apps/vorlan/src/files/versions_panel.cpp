@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "files/files.hpp"
+#include "files/on_disk.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
@@ -34,7 +35,9 @@ std::string today_date(const App& app) {
 void write_failed(App& app, const vorlan_store::StoreError& error) {
   const auto& s = texts(app);
   app.toast(std::string(s.couldnt_save_prefix) +
-                files::failure_text(files::from_store(error, true), app.is_urdu()) +
+                files::failure_text(app.path ? files::from_store(error, true, *app.path)
+                                             : files::from_store(error, true),
+                                    app.is_urdu()) +
                 std::string(s.check_folder_suffix),
             std::nullopt, false);
 }
@@ -131,8 +134,10 @@ Task save_version(App& app) {
     n += std::ranges::count(*rows, vorlan_store::SnapshotKind::Named,
                             &vorlan_store::SnapshotInfo::kind);
   const std::string label = s.draft_n(app.ui_language, n, today_date(app));
+  if (!files::before_own_write(app, *file)) return Task::none();
   auto id = vorlan_store::snapshot_episode(*file, app.editor.script, label, episode_id(app),
                                            {.at = app.clock.unix_seconds()});
+  files::after_own_write(app, *file);
   if (!id) {
     write_failed(app, id.error());
     return Task::none();
@@ -153,7 +158,9 @@ Task delete_version(App& app, std::int64_t id) {
   if (!file) return Task::none();
   Task closed = Task::none();
   if (app.compare && app.compare->id == id) closed = compare::close_compare(app);
+  if (!files::before_own_write(app, *file)) return closed;
   auto row = vorlan_store::take_snapshot(*file, id);
+  files::after_own_write(app, *file);
   if (!row) {
     write_failed(app, row.error());
     return closed;
@@ -172,8 +179,10 @@ Task undo_delete_version(App& app) {
   dismiss_toast(app);
   auto deleted = std::exchange(app.deleted_version, std::nullopt);
   if (!deleted) return Task::none();
+  if (!files::before_own_write(app, deleted->path)) return Task::none();
   if (auto put = vorlan_store::put_back_snapshot(deleted->path, deleted->row); !put)
     write_failed(app, put.error());
+  files::after_own_write(app, deleted->path);
   refresh_versions(app, deleted->path);
   return Task::none();
 }
@@ -195,8 +204,10 @@ Task commit_version_rename(App& app) {
   const std::string name(vorlan_core::text::trim(rename->name));
   const auto file = versions_file(app);
   if (!file || name.empty()) return Task::none();
+  if (!files::before_own_write(app, *file)) return Task::none();
   if (auto renamed = vorlan_store::rename_snapshot(*file, rename->id, name); !renamed)
     write_failed(app, renamed.error());
+  files::after_own_write(app, *file);
   refresh_versions(app, *file);
   return Task::none();
 }
@@ -212,6 +223,7 @@ Task restore_version(App& app, std::int64_t id) {
   }
   const std::string kept_label = std::string(texts(app).before_restoring_prefix) + label +
                                  std::string(texts(app).before_restoring_suffix);
+  if (!files::before_own_write(app, *file)) return Task::none();
   if (auto kept = vorlan_store::snapshot_as(*file, app.editor.script, kept_label, episode_id(app),
                                             vorlan_store::SnapshotKind::Restore,
                                             {.at = app.clock.unix_seconds()});
@@ -289,9 +301,12 @@ void keep_exported_version(App& app, std::string_view format) {
   const auto& s = texts(app);
   const std::string label = std::string(s.exported_version_prefix) + std::string(format) +
                             std::string(s.exported_version_middle) + date;
+  // An export is never held up by a file another program changed: its version is left out.
+  if (!files::own_file_as_seen(app, *file)) return;
   (void)vorlan_store::snapshot_as(*file, app.editor.script, label, episode_id(app),
                                   vorlan_store::SnapshotKind::Export,
                                   {.at = app.clock.unix_seconds()});
+  files::after_own_write(app, *file);
   refresh_versions(app, *file);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vorlan_core/utf8.hpp>
 
 #include "files/document_lock.hpp"
 #include "interface/strings/strings.hpp"
@@ -39,8 +40,17 @@ std::expected<void, std::string> may_write(const App& app, const std::filesystem
   // takes what the suggested names take at most.
   const std::size_t room = name_max(target.parent_path());
   const std::size_t limit = room > kBesideRoom ? room - kBesideRoom : 1;
-  if (name.size() > limit || target.native().size() >= std::size_t(PATH_MAX))
-    return std::unexpected(std::string(std::strerror(ENAMETOOLONG)));
+  if (name.size() > limit || target.native().size() >= std::size_t(PATH_MAX)) {
+    // Named by its start: the whole of it would not fit the notice.
+    std::string shown = vorlan_core::utf8::lossy(name);
+    if (shown.size() > 40) {
+      std::size_t cut = 40;
+      while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80) --cut;
+      shown = shown.substr(0, cut) + "…";
+    }
+    return std::unexpected(
+        i18n::fill(i18n::view_strings_for(app.is_urdu()).files.name_too_long, "{name}", shown));
+  }
 
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {

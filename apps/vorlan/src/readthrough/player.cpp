@@ -70,10 +70,20 @@ Fetched get_line(const Job& job, std::string_view key, std::uint64_t session,
 Fetched get_preview(const std::string& url, const Services& services,
                     const std::shared_ptr<const std::atomic<bool>>& stop) {
   if (services.cache) {
-    if (auto bytes = services.cache->read("sample", "", false, url)) return *std::move(bytes);
+    if (auto bytes = services.cache->read("sample", "", false, url)) {
+      if (audio::decode_mp3(*bytes)) return *std::move(bytes);
+      // A preview kept by an earlier version without a look, that does not play: fetched again.
+      services.cache->forget("sample", "", false, url);
+    }
   }
   auto clip = services.download(url, stop);
-  if (clip && services.cache) services.cache->keep("sample", "", false, url, *clip);
+  if (!clip) return clip;
+  // As for lines: what does not decode (a sign-in page answering in the preview's place) is
+  // never kept as the voice's preview, so the next try fetches it again.
+  if (const auto decoded = audio::decode_mp3(*clip); !decoded)
+    return std::unexpected(
+        eleven::Error{eleven::Other{"unplayable audio (" + decoded.error() + ")"}});
+  if (services.cache) services.cache->keep("sample", "", false, url, *clip);
   return clip;
 }
 

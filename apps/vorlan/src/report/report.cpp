@@ -182,11 +182,9 @@ Task export_breakdown_to(App& app, std::optional<std::filesystem::path> typed) {
   const std::string text = breakdown_csv(app);
   const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
   if (auto written = vorlan_pdf::write_file(*path, bytes); !written) {
-    const auto& error = written.error();
-    const std::string reason = error.is<vorlan_pdf::PdfError::Write>()
-                                   ? std::get<vorlan_pdf::PdfError::Write>(error.value).detail
-                                   : vorlan_pdf::message(error);
-    app.toast(std::string(s.couldnt_export_prefix) + reason + std::string(s.couldnt_export_suffix),
+    app.toast(std::string(s.couldnt_save_prefix) +
+                  files::named_export_failure(*path, written.error(), app.is_urdu()) +
+                  std::string(s.check_folder_suffix),
               std::nullopt, false);
     return Task::none();
   }

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 
+#include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "serial/serial_detail.hpp"
 #include "serial/serial_steps.hpp"
 #include "serial/serial_switch.hpp"
@@ -125,8 +127,18 @@ Task cut_episode(App& app) {
   const bool from_after = !serial.after.empty();
   const auto& neighbour = from_after ? serial.after.front() : serial.before.back();
   const std::int64_t neighbour_id = neighbour.id;
-  auto script = decode(app, neighbour, from_after ? p + 2 : p);
-  if (!script) return Task::none();
+  const std::size_t other = from_after ? p + 2 : p;
+  auto script = decode(app, neighbour, other);
+  if (!script) {
+    // Nothing cut: the writer is told so, and why.
+    const bool urdu = app.is_urdu();
+    const auto number = [&](std::size_t n) { return i18n::number(app.ui_language, n); };
+    app.toast(
+        i18n::fill(i18n::fill(i18n::view_strings_for(urdu).serial.not_cut, "{open}", number(p + 1)),
+                   "{other}", number(other)),
+        std::nullopt, false);
+    return Task::none();
+  }
   auto stashed = stash_open(app);
   if (!stashed) return Task::none();
 

@@ -319,6 +319,22 @@ TEST(Boot, ANamedFileThatIsNotThereIsSaidAndAnUntitledScriptOpens) {
   }
 }
 
+// A skipped argument is said together with what the document that did open has to say.
+TEST(Boot, ASkippedArgumentKeepsTheNoticeOfTheDocumentThatOpened) {
+  test::TempDir docs;
+  const auto western = docs.path / "Cafe.fountain";
+  test::write_file(western, "INT. CAF\xC9 - DAY\n\nRain.\n");
+  auto b = test::boot_app({docs.path / "Gone.vorlan", western});
+  App& app = b->app;
+  EXPECT_EQ(app.path, western);
+  ASSERT_TRUE(app.toast_shown);
+  EXPECT_EQ(app.toast_shown->message,
+            "Couldn’t open “Gone.vorlan”: there is no such file. “Cafe.fountain” was not in UTF-8, "
+            "so it was read as Windows-1252 (Western European). Check its accented letters; "
+            "saving writes it in UTF-8.");
+  EXPECT_FALSE(app.toast_shown->expires);
+}
+
 // A named file this account may not read is said by name with the reason; as root, the
 // start runs under another account, for which the file is unreadable.
 TEST(Boot, ANamedFileThatCannotBeReadIsSaidWithTheReason) {

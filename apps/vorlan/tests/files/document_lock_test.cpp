@@ -23,20 +23,14 @@
 #include "files/sweep.hpp"
 #include "files/write_gate.hpp"
 #include "interface/strings/view_strings.hpp"
+#include "script_file_support.hpp"
 
 namespace vorlan {
 namespace {
 
 namespace fs = std::filesystem;
-using vorlan_core::script::Block;
-using K = vorlan_core::element::ElementKind;
-
-vorlan_core::script::Script script_saying(std::string text) {
-  vorlan_core::script::Script s;
-  s.blocks = {Block::make(K::SceneHeading, "INT. KITCHEN - NIGHT"),
-              Block::make(K::Action, std::move(text))};
-  return s;
-}
+using test::script_saying;
+using test::text_in;
 
 // An instance of its own (preferences, run) over the shared data folder, opening `document`.
 struct Instance {
@@ -75,11 +69,6 @@ std::string holder_here() {
   const passwd* entry = ::getpwuid(::geteuid());
   return std::string(entry ? entry->pw_name : "") + " on " + host + ", process " +
          std::to_string(::getpid());
-}
-
-std::string text_in(const fs::path& file) {
-  const auto loaded = vorlan_store::load_serial(file);
-  return loaded ? loaded->script.blocks.back().text : "";
 }
 
 TEST(DocumentLock, TheSecondInstanceWorksOnACopyAndIsTold) {
@@ -462,11 +451,13 @@ TEST(DocumentLock, EveryNameOfTheFileIsTheSameDocument) {
   }
 }
 
-// A folder every account shares (mode 1777), where only a file's owner may remove it: one
-// account's window ends without letting go, and its lock stays, which another account can
-// neither take nor remove. That account is told and works on a copy; the first account, back,
-// takes its own lock over. One writer of the file throughout.
-TEST(DocumentLock, ALockAnotherAccountLeftInASharedFolderIsHeldElsewhere) {
+// A folder every account shares (mode 1777), where only a file's owner may remove it. While one
+// account's window holds the document, another account's window, with a home folder of its own
+// and the document reached through a hard link in its own folder, meets its lock: it is told and
+// works on a copy. Once the first ends without letting go, its note beside the document stays
+// (the second can neither take nor remove it), yet names a process that is gone: the second
+// account opens the document as its own. One writer of the file throughout.
+TEST(DocumentLock, EveryAccountMeetsOneLockAndAGoneAccountsLockIsStale) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs two accounts";
   test::TempDir base;
   const auto shared = base.path / "shared";
@@ -480,46 +471,108 @@ TEST(DocumentLock, ALockAnotherAccountLeftInASharedFolderIsHeldElsewhere) {
     fs::create_directories(base.path / home);
     ::chmod((base.path / home).c_str(), 0777);
   }
+  const uid_t a = 65534, b = 40404;
+  const auto b_folder = base.path / "home-b" / "mine";
+  fs::create_directories(b_folder);
+  ::chown(b_folder.c_str(), b, b);
+  const auto linked = b_folder / "hard.vorlan";
+  fs::create_hard_link(doc, linked);
   const auto as_account = [](uid_t uid, auto body) {
     const pid_t child = ::fork();
     if (child == 0) {
       if (::setgid(uid) != 0 || ::setuid(uid) != 0) ::_exit(100);
       ::_exit(body());
     }
-    return exit_of(child);
+    return child;
   };
-  const uid_t a = 65534, b = 40404;
-  EXPECT_EQ(as_account(a,
-                       [&] {
-                         App app = started_in(base.path / "home-a", doc);
-                         if (app.path != doc || !type_and_copy(app, " First.")) return 2;
-                         return 0;  // ended without letting go of its lock
-                       }),
-            0);
-  ASSERT_TRUE(fs::exists(shared / ".doc.vorlan.lock"));
-  EXPECT_EQ(as_account(b,
-                       [&] {
-                         App app = started_in(base.path / "home-b", doc);
-                         if (app.path) return 2;
-                         if (!app.toast_shown || !app.toast_shown->message.starts_with(
-                                                     "“doc.vorlan” is open in another Vorlan "
-                                                     "window"))
-                           return 3;
-                         if (!type_and_copy(app, " Second.")) return 4;
-                         if (files::write_to(app, doc, true)) return 5;
-                         return 0;
-                       }),
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t first = as_account(a, [&] {
+    App app = started_in(base.path / "home-a", doc);
+    if (app.path != doc || !type_and_copy(app, " First.")) return 2;
+    char go = 0;
+    (void)!::write(ready[1], "1", 1);
+    (void)!::read(done[0], &go, 1);
+    return 0;  // ends without letting go of anything
+  });
+  char go = 0;
+  ASSERT_EQ(::read(ready[0], &go, 1), 1);
+  const int while_held = exit_of(as_account(b, [&] {
+    App app = started_in(base.path / "home-b", linked);
+    if (app.path) return 2;
+    if (!app.toast_shown ||
+        !app.toast_shown->message.starts_with("“hard.vorlan” is open in another Vorlan window"))
+      return 3;
+    if (!type_and_copy(app, " Second.")) return 4;
+    if (files::write_to(app, linked, true) || files::write_to(app, doc, true)) return 5;
+    return 0;
+  }));
+  (void)!::write(done[1], "1", 1);
+  EXPECT_EQ(exit_of(first), 0);
+  EXPECT_EQ(while_held, 0) << "2: the file itself; 3: not told; 4: no copy; 5: saved over";
+  EXPECT_EQ(text_in(doc), "Rain. First.");
+  ASSERT_TRUE(fs::exists(shared / ".doc.vorlan.lock")) << "the gone window's note stays";
+
+  EXPECT_EQ(exit_of(as_account(b,
+                               [&] {
+                                 App app = started_in(base.path / "home-b", doc);
+                                 if (app.path != doc) return 2;
+                                 if (!type_and_copy(app, " Back.")) return 3;
+                                 return app.editor.saved_revision == app.editor.revision ? 0 : 4;
+                               })),
             0)
-      << "2: the file itself; 3: not told; 4: no copy; 5: saved over";
-  EXPECT_EQ(as_account(a,
-                       [&] {
-                         App app = started_in(base.path / "home-a", doc);
-                         return app.path == doc && type_and_copy(app, " Back.") ? 0 : 2;
-                       }),
-            0)
-      << "its own lock is taken over";
+      << "a lock whose process is gone is stale, whoever's it was";
   EXPECT_EQ(text_in(doc), "Rain. First. Back.");
   EXPECT_EQ(copies_in(base.path / "home-b"), std::vector<std::string>{"Rain. First. Second."});
+  for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+// A note's name planted as a symbolic link by another account that may write the folder: opening
+// the document changes no other file's mode and makes no file where the link points (the link
+// itself, never followed, is removed where this account may, as any stale note is); the document
+// is this window's all the same. A script of another format, opened directly or through
+// a link from another folder, gets nothing of ours beside it.
+TEST(DocumentLock, APlantedLinkReachesNoOtherFile) {
+  test::TempDir shared;
+  const auto docs = shared.path / "docs", other = shared.path / "private";
+  fs::create_directories(docs);
+  fs::create_directories(other);
+  const auto doc = docs / "doc.vorlan";
+  ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Rain."), nullptr));
+  const auto secret = other / "secret";
+  test::write_file(secret, "mine alone");
+  ::chmod(secret.c_str(), 0600);
+  const auto planted = other / "autostart" / "planted.desktop";
+  for (const auto& target : {secret, planted}) {
+    SCOPED_TRACE(target.filename().string());
+    const auto note = docs / ".doc.vorlan.lock";
+    fs::remove(note);
+    fs::create_symlink(target, note);
+    Instance opened(shared.path / "data", "session-1-1", doc);
+    EXPECT_EQ(opened.app.path, doc);
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(test::read_file(secret), "mine alone");
+    EXPECT_FALSE(fs::exists(planted)) << "nothing made where the link points";
+    opened.type_at_end(" Ours.");
+    opened.copy();
+    EXPECT_TRUE(text_in(doc).ends_with(" Ours.")) << "written in place";
+    (void)opened.app.update(Message::new_script());
+    EXPECT_EQ(fs::status(secret).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(test::read_file(secret), "mine alone");
+    EXPECT_FALSE(fs::exists(planted));
+  }
+
+  const auto script = other / "notes.fountain", link = docs / "notes.fountain";
+  test::write_file(script, "INT. ROOM - DAY\n\nRain.\n");
+  fs::create_symlink(script, link);
+  for (const auto& opened_as : {script, link}) {
+    Instance opened(shared.path / "data", "session-2-2", opened_as);
+    EXPECT_EQ(opened.app.path, opened_as);
+    for (const auto& folder : {docs, other})
+      for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_FALSE(e.path().filename().string().ends_with(".lock")) << e.path();
+  }
 }
 
 // A failed Save As lets go of the name it tried; a name too long for the files written beside
@@ -559,7 +612,9 @@ TEST(DocumentLock, AFailedSaveAsLeavesNoLockAndLongNamesAreRefusedFirst) {
     ASSERT_TRUE(first.app.toast_shown);
     EXPECT_EQ(saved, length <= files::kWritableName) << first.app.toast_shown->message;
     if (!saved) {
-      EXPECT_EQ(first.app.toast_shown->message, "Couldn’t save: File name too long");
+      EXPECT_EQ(first.app.toast_shown->message,
+                "Couldn’t save: the name “" + std::string(40, 'x') +
+                    "…” is too long for this disk; nothing was written");
     }
     EXPECT_EQ(fs::exists(target), saved);
   }

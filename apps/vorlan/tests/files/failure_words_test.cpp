@@ -215,3 +215,23 @@ TEST(FailureWords, AWindows1252FountainFileOpensWithItsLettersAndANotice) {
 
 }  // namespace
 }  // namespace vorlan
+
+namespace vorlan {
+namespace {
+
+// The store says only that a file could not be written: a file that may only be read, on a disk
+// that may be written, is told as such, never as a read-only disk.
+TEST(FailureWords, AReadOnlyFileIsNotAReadOnlyDisk) {
+  test::TempDir dir;
+  const vorlan_store::StoreError error{
+      vorlan_store::StoreError::Sqlite{SQLITE_READONLY, "attempt to write a readonly database"}};
+  EXPECT_EQ(files::from_store(error, true).problem, files::FileProblem::ReadOnlyDisk);
+  const auto failure = files::from_store(error, true, dir.path / "doc.vorlan");
+  EXPECT_EQ(failure.problem, files::FileProblem::ReadOnlyFile);
+  EXPECT_EQ(files::failure_text(failure, false),
+            "this file can only be read; the file was left as it was");
+  EXPECT_EQ(files::failure_text(failure, true), "یہ فائل صرف پڑھی جا سکتی ہے؛ فائل جوں کی توں ہے");
+}
+
+}  // namespace
+}  // namespace vorlan

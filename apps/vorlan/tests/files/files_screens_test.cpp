@@ -64,11 +64,15 @@ TEST(FilesScreens, VersionsPopover) {
     const auto file = b->dir.path / "screens.vorlan";
     ASSERT_TRUE(files::write_to(app, file, true));
     const std::int64_t now = app.clock.unix_seconds();
+    // Versions earlier runs kept, and the file opened again with them.
     (void)vorlan_store::snapshot_as(file, app.editor.script, "Start of 3 Jan", 0,
                                     vorlan_store::SnapshotKind::Daily, {.at = now - 2 * 86400});
-    test::type(app, " Thunder.");
-    (void)vorlan_store::snapshot_as(file, app.editor.script, "Exported PDF · 4 Jan", 0,
+    auto later = app.editor.script;
+    later.blocks.back().text += " Thunder.";
+    (void)vorlan_store::snapshot_as(file, later, "Exported PDF · 4 Jan", 0,
                                     vorlan_store::SnapshotKind::Export, {.at = now - 3 * 3600});
+    (void)files::open_path(app, file);
+    test::type(app, " Thunder.");
     app.update(Message::save_version());
     app.update(Message::toggle_versions());
     ASSERT_TRUE(app.versions);

@@ -17,6 +17,7 @@
 #include "files/files.hpp"
 #include "files/print.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan {
 namespace {
@@ -223,6 +224,17 @@ TEST(Export, AFailureShowsAnErrorAndKeepsTheOldFile) {
   app.retypeset();
   app.update(Message::export_to(root.path / "missing" / "out.pdf"));
   EXPECT_FALSE(app.toast_shown->ok);
+  // In the writer's words, naming the file, in either language.
+  EXPECT_EQ(app.toast_shown->message,
+            "Couldn’t export: “out.pdf” — the folder to keep it in is not there; nothing was "
+            "written. Check that the folder is writable and try again.");
+  app.update(Message::set_ui_language(1));
+  app.update(Message::export_to(root.path / "missing" / "out.pdf"));
+  EXPECT_EQ(app.toast_shown->message,
+            "برآمد نہیں ہو سکی: “out.pdf” — " +
+                std::string(i18n::view_strings_for(true).files.no_folder) +
+                "۔ فولڈر کی اجازت دیکھ کر دوبارہ کوشش کریں۔");
+  app.update(Message::set_ui_language(0));
   EXPECT_FALSE(std::filesystem::exists(root.path / "missing"));
   // A dismissed dialog does nothing.
   app.toast_shown.reset();

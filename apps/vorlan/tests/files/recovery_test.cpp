@@ -490,7 +490,7 @@ void drop_locks(App& app) {
   app.recovery_lock = files::FileLock{};
   app.auto_copy.rescued_lock = files::FileLock{};
   app.document_lock = files::FileLock{};
-  app.document_inode_lock = files::FileLock{};
+  app.document_hold = files::FileHold{};
 }
 
 // What the next start would offer if this run were killed now.

@@ -141,7 +141,8 @@ TEST(WriteGate, EveryWriterLeavesAloneWhatItMustNotWrite) {
           break;
         case Target::LongName:
           path = here / (std::string(300, 'x') + ext);
-          reason = "File name too long";
+          reason = "the name “" + std::string(40, 'x') +
+                   "…” is too long for this disk; nothing was written";
           break;
         case Target::Fine:
           path = here / (episodes ? first_episode : "fine" + ext);

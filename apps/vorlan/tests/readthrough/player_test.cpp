@@ -33,6 +33,7 @@ struct World {
   std::atomic<int> opened = 0;
   std::atomic<int> speak_calls = 0;
   std::atomic<int> downloads = 0;
+  std::atomic<bool> portal_once = false;  // the next download is answered by a web page
   std::atomic<bool> refuse_output = false;
   std::mutex mutex;
   std::condition_variable released;
@@ -75,6 +76,7 @@ class Rig {
                              const eleven::Cancel&) -> eleven::Result<std::string> {
       ++w->downloads;
       EXPECT_EQ(url, "https://cdn.test/preview.mp3");
+      if (w->portal_once.exchange(false)) return std::string("<!doctype html><p>Sign in</p>");
       return tone();
     };
     s.cache = store::Cache{world->cache.path()};
@@ -310,6 +312,23 @@ TEST(Player, PreviewIsDownloadedOnceAndCostsNothing) {
   EXPECT_EQ(rig.downloads, 1);
   EXPECT_EQ(rig.speak_calls, 0);
   for (const auto& e : rig.events) EXPECT_FALSE(std::holds_alternative<Spent>(e)) << e;
+}
+
+// A preview that a captive portal answered with a web page fails and is never kept: the next
+// "Hear this voice" fetches it again and plays it.
+TEST(Player, OnlyAPreviewThatPlaysIsKept) {
+  Rig rig;
+  const store::Cache cache{rig.world->cache.path()};
+  const Job preview{"", "", "", "https://cdn.test/preview.mp3", false};
+  rig.world->portal_once = true;
+  rig.play(1, {preview});
+  rig.until(Failed{1, 0, eleven::Other{"unplayable audio (no audio frames)"}});
+  EXPECT_FALSE(cache.read("sample", "", false, "https://cdn.test/preview.mp3"));
+  rig.play(2, {preview});
+  rig.finish_line(2, 0);
+  rig.until(Finished{2});
+  EXPECT_EQ(rig.downloads, 2);
+  EXPECT_EQ(cache.read("sample", "", false, "https://cdn.test/preview.mp3"), tone());
 }
 
 TEST(Player, CommandsNeverShowTheKey) {

@@ -242,9 +242,10 @@ TEST(ReportScreen, ExportsTheBreakdownThroughAFileBeside) {
   app.toast_shown.reset();
   app.update(Message::export_breakdown_to(dir.path / "gone" / "out.csv"));
   ASSERT_TRUE(app.toast_shown);
-  EXPECT_EQ(app.toast_shown->message,
-            "Couldn’t export: No such file or directory. Check that the folder is writable and "
-            "try again.");
+  EXPECT_EQ(
+      app.toast_shown->message,
+      "Couldn’t save: “out.csv” — the folder to keep it in is not there; nothing was written. "
+      "Check that the folder is writable and try again.");
   EXPECT_FALSE(app.toast_shown->ok);
 
   // A cancelled dialog shows nothing.

@@ -409,6 +409,15 @@ TEST(SerialOpen, OneDamagedEpisodeLeavesTheOtherNineteenOpen) {
       EXPECT_EQ(app.editor.script.blocks.front().text,
                 "INT. HOUSE " + std::to_string(position + 1) + " - DAY");
     }
+    // Cutting the episode before it would open the damaged one in its place: nothing is cut,
+    // and the writer is told why.
+    (void)app.update(Message::go_to_episode(5));
+    (void)app.update(Message::cut_episode());
+    EXPECT_EQ(app.serial->count(), 20u);
+    EXPECT_EQ(app.serial->open_position(), 5u);
+    EXPECT_EQ(app.toast_shown->message,
+              "Episode 6 was not cut: episode 7, which would open in its place, can’t be read. Its "
+              "stored copy is kept in the file as it was.");
     ASSERT_TRUE(files::write_to(app, file));
     EXPECT_EQ(kept(), damaged_bytes) << "written back as it was";
     app.toast_shown.reset();

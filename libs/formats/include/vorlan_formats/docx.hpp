@@ -43,10 +43,18 @@ struct FileError {
 // Shown to the writer as it comes.
 std::string message(const FileError& error);
 
+// The file a path names: each symbolic link at its end followed (a link to a link, a link to a
+// file not made yet), so that a save through a link writes the file it names and the link stays.
+// The path itself when it is no link, or its links go round.
+std::filesystem::path named_file(const std::filesystem::path& path);
+
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so
 // that the target holds either its old content or the whole new file. The
 // file has the permissions `mode` when given (a private file), else those of
-// the file it replaces, else 0666 less the umask.
+// the file it replaces, else 0666 less the umask. A symbolic link at `path`
+// is followed: the file it names is written and the link stays. A file with
+// other hard links is written over in place, once the new text is synced
+// beside it, so that every name of it reads the new text.
 [[nodiscard]] std::expected<void, FileError> save(const std::filesystem::path& path,
                                                   std::span<const std::uint8_t> bytes,
                                                   std::optional<unsigned> mode = std::nullopt);

@@ -29,6 +29,7 @@ struct PdfError {
   struct Write {
     std::string path;
     std::string detail;
+    int code = 0;  // the system's error number, when the system said why
     friend bool operator==(const Write&, const Write&) = default;
   };
 

@@ -1,4 +1,4 @@
-// The notice at the bottom of the window: a status icon, the text, at most one action and, for a
+// The notice at the bottom of the window: a status icon, the text, its actions and, for a
 // notice that stays, a close button; centred in what the rail and an end-side popover leave.
 #include <algorithm>
 
@@ -61,6 +61,19 @@ struct ActionButton {
   std::optional<std::pair<std::string, Message>> operator()(const ToastAction::OpenAsOwn& a) const {
     return std::pair{std::string(i18n::view_strings_for(app.is_urdu()).files.open_as_own),
                      Message::open_as_own(a.path)};
+  }
+  std::optional<std::pair<std::string, Message>> operator()(const ToastAction::OpenTheirs&) const {
+    return std::pair{std::string(i18n::view_strings_for(app.is_urdu()).files.open_theirs),
+                     Message::open_theirs()};
+  }
+  std::optional<std::pair<std::string, Message>> operator()(const ToastAction::KeepMine&) const {
+    return std::pair{std::string(i18n::view_strings_for(app.is_urdu()).files.keep_mine),
+                     Message::save_as()};
+  }
+  std::optional<std::pair<std::string, Message>> operator()(
+      const ToastAction::ReplaceTheirs&) const {
+    return std::pair{std::string(i18n::view_strings_for(app.is_urdu()).files.replace_theirs),
+                     Message::replace_theirs()};
   }
 };
 
@@ -138,15 +151,18 @@ Element App::toast_view() const {
   // have their whole width: at most 520, broken there.
   float room = strip.width() - 2 * 12 - 2 * 16 - 16 - 10 - 10;  // the icon, the strut
   if (!toast.expires) room -= 15 + 2 * 5 + 10;
-  std::optional<Element> button;
-  if (toast.action) {
-    if (auto action = std::visit(ActionButton{*this, strings}, toast.action->value)) {
+  std::vector<Element> buttons;
+  std::vector<ToastAction> actions;
+  if (toast.action) actions.push_back(*toast.action);
+  actions.insert(actions.end(), toast.more.begin(), toast.more.end());
+  for (const auto& each : actions) {
+    if (auto action = std::visit(ActionButton{*this, strings}, each.value)) {
       kit::Btn b = kit::btn(rtl, kit::BtnKind::Link, action->first);
       b.size = kit::BtnSize::Small;
       // Measured only where the window is short of room for the widest it could be.
       const float at_most = 2 * 10 + float(text_cut::char_count(b.label)) * 14;
       room -= (room - at_most - 10 >= 520 ? at_most : kit::width_of(b)) + 10;
-      button = std::move(b).with_press(std::any(std::move(action->second))).view();
+      buttons.push_back(std::move(b).with_press(std::any(std::move(action->second))).view());
     }
   }
   const float width = std::clamp(room, 80.0f, 520.0f);
@@ -154,7 +170,7 @@ Element App::toast_view() const {
   row.push_back(toolkit::container(
       ui::paragraph(ui::in_direction(rtl, toast.message), theme::p().text, 13, width),
       {.max_width = width}));
-  if (button) row.push_back(std::move(*button));
+  for (auto& b : buttons) row.push_back(std::move(b));
   if (!toast.expires)
     row.push_back(kit::icon_btn(kit::icons::cross(), kit::IconBtnSize::Small,
                                 std::any(Message::dismiss_toast())));

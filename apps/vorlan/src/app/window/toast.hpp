@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include <toolkit/event.hpp>
 
@@ -12,7 +13,7 @@
 
 namespace vorlan {
 
-// The one button a notice may offer, in the order of its variants.
+// A button a notice may offer, in the order of its variants.
 struct ToastAction {
   struct Reveal {
     std::filesystem::path path;
@@ -51,8 +52,19 @@ struct ToastAction {
     std::filesystem::path path;
     friend bool operator==(const OpenAsOwn&, const OpenAsOwn&) = default;
   };
+  // The ways on for a document another program changed on disk: open the file as it is now,
+  // save this window's words under another name, or write them over the file all the same.
+  struct OpenTheirs {
+    friend bool operator==(const OpenTheirs&, const OpenTheirs&) = default;
+  };
+  struct KeepMine {
+    friend bool operator==(const KeepMine&, const KeepMine&) = default;
+  };
+  struct ReplaceTheirs {
+    friend bool operator==(const ReplaceTheirs&, const ReplaceTheirs&) = default;
+  };
   std::variant<Reveal, RestoreRecovery, Update, Restart, Download, RestoreEpisode, RenameVersion,
-               UndoDeleteVersion, SaveAsVorlan, OpenAsOwn>
+               UndoDeleteVersion, SaveAsVorlan, OpenAsOwn, OpenTheirs, KeepMine, ReplaceTheirs>
       value;
   friend bool operator==(const ToastAction&, const ToastAction&) = default;
 };
@@ -63,6 +75,7 @@ struct Toast {
   std::optional<toolkit::Instant> expires;  // none: stays until dismissed or replaced
   bool ok = true;                           // success or plain information
   bool info = false;  // neither a result nor a warning: the focus-mode notice, work still going on
+  std::vector<ToastAction> more = {};  // further buttons after `action`, for a choice of ways on
   friend bool operator==(const Toast&, const Toast&) = default;
 };
 

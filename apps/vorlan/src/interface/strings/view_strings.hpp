@@ -296,6 +296,16 @@ struct ViewStrings {
     std::string_view read_failed;
     std::string_view write_failed;
     std::string_view read_as_windows_1252;  // {name}: a text file that was not UTF-8
+    // {name}, {encoding}: a text file in UTF-16 with its byte-order mark, and how it is saved.
+    std::string_view read_as_utf16;
+    // {name}: another program changed or replaced the document's file while it was open here.
+    std::string_view changed_on_disk;
+    std::string_view open_theirs;     // its actions
+    std::string_view keep_mine;
+    std::string_view replace_theirs;
+    std::string_view mine_kept;       // {name}: after the file as it is now was opened
+    std::string_view read_only_file;  // this account may not write the file (the disk may)
+    std::string_view name_too_long;   // {name}: the file system takes no name that long
   } files;
   // Notices of alternates.
   struct Annotations {
@@ -311,6 +321,8 @@ struct ViewStrings {
     std::string_view serial;
     std::string_view left_out_one;   // after the result; {n} the episode
     std::string_view left_out_many;  // {n} the episodes
+    // {open}: the episode not cut; {other}: the damaged one that would have opened in its place.
+    std::string_view not_cut;
   } serial;
   // The words of the file dialogs that the table above has no place for.
   struct Dialogs {

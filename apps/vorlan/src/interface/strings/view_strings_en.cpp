@@ -303,6 +303,14 @@ constinit const ViewStrings VIEW_EN{
             .read_failed = "the disk could not read it",
             .write_failed = "the disk could not write it; the file was left as it was",
             .read_as_windows_1252 = "“{name}” was not in UTF-8, so it was read as Windows-1252 (Western European). Check its accented letters; saving writes it in UTF-8.",
+            .read_as_utf16 = "“{name}” is in {encoding}, so it was read as such; saving it in place writes it in {encoding} again.",
+            .changed_on_disk = "Another program changed “{name}” since this window opened it, so nothing was written over it. Your words are kept in this window’s recovery copy.",
+            .open_theirs = "Open theirs",
+            .keep_mine = "Save mine as…",
+            .replace_theirs = "Replace theirs",
+            .mine_kept = "Opened “{name}” as it is now. Your version is kept among the recovery copies.",
+            .read_only_file = "this file can only be read; the file was left as it was",
+            .name_too_long = "the name “{name}” is too long for this disk; nothing was written",
         },
     .annotations =
         {
@@ -318,6 +326,7 @@ constinit const ViewStrings VIEW_EN{
             .serial = "Serial",
             .left_out_one = " Couldn’t read episode {n}, so it was left out.",
             .left_out_many = " Couldn’t read episodes {n}, so they were left out.",
+            .not_cut = "Episode {open} was not cut: episode {other}, which would open in its place, can’t be read. Its stored copy is kept in the file as it was.",
         },
     .dialogs =
         {

@@ -1,0 +1,151 @@
+// A document that another program changes or replaces while it is open here is never written
+// over unasked: the window's words go to this run's recovery file, and the writer chooses.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <vorlan_store/serial.hpp>
+
+#include "../page/page_input_support.hpp"
+#include "../support/app_support.hpp"
+#include "files/files.hpp"
+#include "files/on_disk.hpp"
+#include "files/recovery.hpp"
+#include "script_file_support.hpp"
+
+namespace vorlan {
+namespace {
+
+namespace fs = std::filesystem;
+using test::script_saying;
+using test::text_in;
+using test::type_at_end;
+
+// The automatic copy as the timer makes it, its work run here.
+void copy(App& app) {
+  Task task = app.update(Message::autosave_tick());
+  const auto* work = task.get<Task::Perform>();
+  ASSERT_NE(work, nullptr);
+  auto result = work->work();
+  ASSERT_TRUE(result);
+  app.update(std::move(*result));
+}
+
+enum class How { CopiedOver, RenamedOver, CopiedWithItsTimeSetBack };
+
+// Another program puts another version of the document at its path, as `cp`, as a sync client
+// (written beside it and renamed over it), or as a copy that keeps the file's size and time.
+void replace(const fs::path& doc, const fs::path& other, How how) {
+  struct stat before {};
+  ASSERT_EQ(::stat(doc.c_str(), &before), 0);
+  if (how == How::RenamedOver) {
+    const fs::path beside = doc.parent_path() / ".sync-tmp";
+    fs::copy_file(other, beside);
+    fs::rename(beside, doc);
+    return;
+  }
+  test::write_file(doc, test::read_file(other));  // in place: the same inode
+  if (how == How::CopiedWithItsTimeSetBack) {
+    ASSERT_EQ(fs::file_size(doc), std::uintmax_t(before.st_size)) << "the same size";
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, doc.c_str(), times, 0), 0);
+  }
+}
+
+TEST(ChangedOnDisk, NothingIsWrittenOverAndTheWriterChooses) {
+  for (const How how : {How::CopiedOver, How::RenamedOver, How::CopiedWithItsTimeSetBack}) {
+    SCOPED_TRACE(int(how));
+    test::TempDir dir;
+    const auto doc = dir.path / "kitchen.vorlan", other = dir.path / "other.vorlan";
+    ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Ours."), nullptr));
+    auto booted = test::boot_app({doc});
+    App& app = booted->app;
+    ASSERT_EQ(app.path, doc);
+    type_at_end(app, " More.");
+    copy(app);
+    EXPECT_EQ(text_in(doc), "Ours. More.") << "copied in place while the file is ours";
+    // Another version of the same document, made from a copy of it elsewhere.
+    fs::copy_file(doc, other);
+    ASSERT_TRUE(vorlan_store::save_serial(other, script_saying("Them."), nullptr));
+
+    replace(doc, other, how);
+    type_at_end(app, " Again.");
+    copy(app);
+    EXPECT_EQ(text_in(doc), "Them.") << "never written over";
+    ASSERT_TRUE(app.recovery_path);
+    EXPECT_EQ(text_in(*app.recovery_path), "Ours. More. Again.") << "the words are kept";
+    EXPECT_NE(app.editor.saved_revision, app.editor.revision) << "not saved";
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_EQ(app.toast_shown->message,
+              "Another program changed “kitchen.vorlan” since this window opened it, so nothing "
+              "was written over it. Your words are kept in this window’s recovery copy.");
+    EXPECT_FALSE(app.toast_shown->expires) << "stays until the writer chooses";
+    EXPECT_EQ(app.toast_shown->action, ToastAction{ToastAction::OpenTheirs{}});
+    EXPECT_EQ(app.toast_shown->more,
+              (std::vector<ToastAction>{ToastAction{ToastAction::KeepMine{}},
+                                        ToastAction{ToastAction::ReplaceTheirs{}}}));
+
+    // Ctrl+S and the next copies keep off it too.
+    type_at_end(app, " Still.");
+    (void)app.update(test::ctrl("s"));
+    EXPECT_EQ(text_in(doc), "Them.");
+    EXPECT_EQ(text_in(*app.recovery_path), "Ours. More. Again. Still.");
+    EXPECT_EQ(app.toast_shown->action, ToastAction{ToastAction::OpenTheirs{}});
+
+    if (how == How::RenamedOver) {
+      // Theirs opens; the window's words are kept aside and offered back as an untitled copy.
+      (void)app.update(Message::open_theirs());
+      EXPECT_EQ(app.path, doc);
+      EXPECT_EQ(app.editor.script.blocks.back().text, "Them.");
+      ASSERT_TRUE(app.toast_shown && app.toast_shown->action);
+      EXPECT_EQ(app.toast_shown->message,
+                "Opened “kitchen.vorlan” as it is now. Your version is kept among the recovery "
+                "copies.");
+      const auto* offer =
+          std::get_if<ToastAction::RestoreRecovery>(&app.toast_shown->action->value);
+      ASSERT_NE(offer, nullptr);
+      const fs::path kept = offer->path;
+      EXPECT_EQ(text_in(kept), "Ours. More. Again. Still.");
+      type_at_end(app, " Theirs on.");
+      copy(app);
+      EXPECT_EQ(text_in(doc), "Them. Theirs on.") << "the file opened is this window's now";
+      (void)files::write_to(app, doc);
+      (void)app.update(Message::restore_recovery(kept));
+      EXPECT_FALSE(app.path) << "never restored over the file";
+      EXPECT_EQ(app.editor.script.blocks.back().text, "Ours. More. Again. Still.");
+      EXPECT_EQ(text_in(doc), "Them. Theirs on.");
+      continue;
+    }
+    // The writer chose to write over theirs: it is this window's file again.
+    (void)app.update(Message::replace_theirs());
+    EXPECT_EQ(text_in(doc), "Ours. More. Again. Still.");
+    EXPECT_EQ(app.editor.saved_revision, app.editor.revision);
+    type_at_end(app, " On.");
+    copy(app);
+    EXPECT_EQ(text_in(doc), "Ours. More. Again. Still. On.");
+  }
+}
+
+// A Fountain file copied over while open: Ctrl+S writes nothing over it; Save mine as… asks
+// where to keep the words.
+TEST(ChangedOnDisk, ATextFileCopiedOverIsNotSavedOver) {
+  test::TempDir dir;
+  const auto doc = dir.path / "porch.fountain";
+  test::write_file(doc, "EXT. PORCH - DAY\n\nRain.\n");
+  auto booted = test::boot_app({doc});
+  App& app = booted->app;
+  ASSERT_EQ(app.path, doc);
+  type_at_end(app, " Ours.");
+  test::write_file(doc, "EXT. PORCH - DAY\n\nTheir rain, longer.\n");
+  (void)app.update(test::ctrl("s"));
+  EXPECT_EQ(test::read_file(doc), "EXT. PORCH - DAY\n\nTheir rain, longer.\n");
+  ASSERT_TRUE(app.toast_shown);
+  EXPECT_EQ(app.toast_shown->action, ToastAction{ToastAction::OpenTheirs{}});
+  ASSERT_TRUE(app.recovery_path);
+  EXPECT_EQ(text_in(*app.recovery_path), "Rain. Ours.");
+  const Task asked = app.update(Message::save_as());
+  EXPECT_NE(test::find_task<Task::PickFile>(asked), nullptr) << "the save dialog";
+}
+
+}  // namespace
+}  // namespace vorlan
