@@ -52,9 +52,11 @@ Script english() {
   const char* cast[] = {kLongCharacter, "INSPECTOR JAMSHED ALI KHAN DURRANI", "ASIF", "SARA"};
   for (std::size_t i = 0; i < 190; ++i) {
     const auto n = std::to_string(i + 1);
-    s.blocks.push_back(Block::make(
-        ElementKind::SceneHeading,
-        std::string(i % 3 ? "INT. " : "EXT. ") + places[i % 4] + " - " + times[(i / 4) % 4]));
+    // The second scene's heading has an extra part after its time, as a writer adds one.
+    s.blocks.push_back(Block::make(ElementKind::SceneHeading,
+                                   i == 1 ? std::string(kExtraPartHeading)
+                                          : std::string(i % 3 ? "INT. " : "EXT. ") + places[i % 4] +
+                                                " - " + times[(i / 4) % 4]));
     s.blocks.push_back(Block::make(
         ElementKind::Action,
         "Rain hammers the tin roof. Sorting shelves sag under letters nobody collected; a fan "
