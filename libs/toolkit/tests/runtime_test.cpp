@@ -775,5 +775,39 @@ TEST(Window, OpensWithinTheScreensAvailableArea) {
   }
 }
 
+// A larger interface on a screen too small for its least window is stepped down until the least
+// window fits, never below 1: the view is laid out at its least size at the least, inside the
+// screen. One the screen holds keeps its scale.
+TEST(Window, AnEnlargedInterfaceStepsDownToFitTheScreen) {
+  testing::app();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  const Size least{std::floor(float(area.width()) * 0.8f), std::floor(float(area.height()) * 0.8f)};
+  Settings s;
+  s.size = least;
+  s.min_size = least;
+  s.show_window = true;
+  Program<Resizable, Resizable::Msg> p(s, &Resizable::boot);
+  p.runtime().pump();
+  for (const float asked : {1.5f, 1.1f, 3.0f}) {
+    SCOPED_TRACE(asked);
+    p.runtime().post(std::any(Resizable::Msg{asked}));
+    p.runtime().pump();
+    const Size laid = p.runtime().ui().layout().bounds.size();
+    EXPECT_GE(laid.width, least.width - 1);
+    EXPECT_GE(laid.height, least.height - 1);
+    // The window, in device-independent pixels, as grabbed: inside the screen.
+    const Picture shot = p.runtime().grab();
+    const float ratio = float(screen->devicePixelRatio());
+    EXPECT_LE(float(shot.pixels->width) / ratio, float(area.width()));
+    EXPECT_LE(float(shot.pixels->height) / ratio, float(area.height()));
+    if (asked == 1.1f) {
+      EXPECT_NEAR(laid.width * 1.1f, float(shot.pixels->width) / ratio, 1.0f)
+          << "the scale asked holds";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace toolkit
