@@ -102,6 +102,16 @@ Element model_row(const App& app) {
   Element choice =
       ui::segmented<std::uint8_t>(urdu, std::span(models), std::uint8_t(app.ai.model),
                                   [](std::uint8_t v) { return Message::ai_set_model(v); });
+  // A failed list's message is a sentence, which beside the control would push it off the card:
+  // it stands under the row instead, broken to the card's width.
+  if (std::holds_alternative<Failed>(app.ai.models) && !status.empty()) {
+    Element row = kit::setting(urdu, t.model, std::move(choice));
+    Element said = ui::paragraph(ui::in_direction(urdu, status), c.text_tertiary, 12, 336);
+    return toolkit::column(
+        {std::move(row), toolkit::container(ui::aligned(urdu, std::move(said)),
+                                            {.padding = Padding(0, 12, 8, 12), .width = Fill})},
+        {.width = Fill});
+  }
   std::vector<Element> parts;
   parts.push_back(std::move(shown));
   parts.push_back(std::move(choice));
@@ -109,7 +119,7 @@ Element model_row(const App& app) {
   auto& props = std::get<toolkit::RowProps>(control.props);
   props.spacing = 10;
   props.align_y = Align::Center;
-  return kit::setting(urdu, i18n::strings_for(app.ui_language).model, std::move(control));
+  return kit::setting(urdu, t.model, std::move(control));
 }
 
 Element remove_row(const App& app) {
