@@ -786,8 +786,16 @@ void apply_words(QFileDialog& d, FileDialog::Kind kind, const DialogLook& look) 
     if (!text.empty()) d.setLabelText(which, QString::fromStdString(text));
   };
   label(QFileDialog::LookIn, look.look_in);
-  label(QFileDialog::FileName, look.file_name);
+  const bool folder = kind == FileDialog::Kind::Folder;
+  label(QFileDialog::FileName,
+        folder && !look.folder_name.empty() ? look.folder_name : look.file_name);
   label(QFileDialog::FileType, look.file_type);
+  // Choosing a folder there is one kind of item only, which the toolkit would name in English
+  // ("Directories"): its filters are not shown.
+  if (folder) {
+    for (const char* name : {"fileTypeCombo", "fileTypeLabel"})
+      if (auto* w = d.findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+  }
   label(QFileDialog::Accept, kind == FileDialog::Kind::Open   ? look.open
                              : kind == FileDialog::Kind::Save ? look.save
                                                               : look.choose);
@@ -1252,7 +1260,14 @@ void Runtime::ask(Question question, std::function<std::any(std::optional<std::s
   auto* box = new QMessageBox(rt.host.get());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(QString::fromStdString(question.title));
-  box->setText(QString::fromStdString(question.text));
+  // Many window systems show a dialog's title nowhere: the question stands in the box too, its
+  // text under it.
+  if (question.title.empty()) {
+    box->setText(QString::fromStdString(question.text));
+  } else {
+    box->setText(QString::fromStdString(question.title));
+    box->setInformativeText(QString::fromStdString(question.text));
+  }
   if (rt.hooks.dialogs) apply_look(*box, rt.hooks.dialogs());
   auto buttons = std::make_shared<std::vector<QAbstractButton*>>();
   const QMessageBox::ButtonRole roles[] = {QMessageBox::AcceptRole, QMessageBox::DestructiveRole,

@@ -105,6 +105,7 @@ struct Recorder {
               .look_in = "Where:",
               .file_name = "Called:",
               .file_type = "Kind:",
+              .folder_name = "Folder called:",
               .columns = {"Called", "Bulk", "Kind", "When"}};
     if (m.text == "window") return T::resize_window({320, 240});
     if (m.text == "start") ticking = true;
@@ -368,6 +369,9 @@ TEST(Runtime, DialogsTakeTheFacesDirectionAndWordsTheyAreGiven) {
   EXPECT_EQ(box->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(box->font().families(), (QStringList{"Noto Sans Arabic", "Figtree"}));
   EXPECT_EQ(box->font().pixelSize(), 15);
+  // The question shows in the box, its text under it, whether or not the title bar shows.
+  EXPECT_EQ(box->text(), "Unsaved changes");
+  EXPECT_EQ(box->informativeText(), "Save?");
   for (auto* b : box->buttons()) EXPECT_EQ(b->font().families(), box->font().families());
   for (auto* b : box->buttons())
     if (b->text() == "Cancel") b->click();
@@ -375,10 +379,14 @@ TEST(Runtime, DialogsTakeTheFacesDirectionAndWordsTheyAreGiven) {
   EXPECT_EQ(p.app().log.back(), "answer 2");
 
   // A file dialog given words is the toolkit's own, and every label and button says them.
+  // A folder is named in a field of its own name, with no filters beside it.
   const struct {
     const char* ask;
     const char* accept;
-  } kinds[] = {{"pick", "Keep it"}, {"pick folder", "Take it"}};
+    const char* name;
+    bool filters;
+  } kinds[] = {{"pick", "Keep it", "Called:", true},
+               {"pick folder", "Take it", "Folder called:", false}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.ask);
     p.runtime().post(Recorder::Msg{k.ask});
@@ -391,8 +399,13 @@ TEST(Runtime, DialogsTakeTheFacesDirectionAndWordsTheyAreGiven) {
     EXPECT_EQ(files->labelText(QFileDialog::Accept), k.accept);
     EXPECT_EQ(files->labelText(QFileDialog::Reject), "Leave it");
     EXPECT_EQ(files->labelText(QFileDialog::LookIn), "Where:");
-    EXPECT_EQ(files->labelText(QFileDialog::FileName), "Called:");
+    EXPECT_EQ(files->labelText(QFileDialog::FileName), k.name);
     EXPECT_EQ(files->labelText(QFileDialog::FileType), "Kind:");
+    for (const char* name : {"fileTypeCombo", "fileTypeLabel"}) {
+      const auto* w = files->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_TRUE(w) << name;
+      EXPECT_EQ(w->isHidden(), !k.filters) << name;
+    }
     ASSERT_TRUE(files->proxyModel());
     for (int c = 0; c < 4; ++c)
       EXPECT_EQ(files->proxyModel()->headerData(c, Qt::Horizontal).toString(),

@@ -100,8 +100,9 @@ TEST(Formatters, CountedNounsAtZeroOneAndTwo) {
       {EN.words_count(En, 1), "1 word"},
       {UR.words_count(Ur, 1), "۱ لفظ"},
       {EN.words_count(En, 0), "0 words"},
-      // No singular form for this one.
-      {EN.episodes_count(En, 1), "1 episodes"},
+      {EN.episodes_count(En, 1), "1 episode"},
+      {UR.episodes_count(Ur, 1), "۱ قسط"},
+      {EN.episodes_count(En, 3), "3 episodes"},
       {UR.words_count(Ur, 5000000000ull), "۵٬۰۰۰٬۰۰۰٬۰۰۰ الفاظ"},
   });
 }

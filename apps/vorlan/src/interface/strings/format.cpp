@@ -98,6 +98,7 @@ std::string Strings::words_count(UiLang lang, std::uint64_t n) const {
   return around(words_prefix, number(lang, n), words_suffix);
 }
 std::string Strings::episodes_count(UiLang lang, std::uint64_t n) const {
+  if (n == 1) return around(episode_one_prefix, number(lang, n), episode_one_suffix);
   return around(episodes_count_prefix, number(lang, n), episodes_count_suffix);
 }
 std::string Strings::open_comments(UiLang lang, std::uint64_t n) const {

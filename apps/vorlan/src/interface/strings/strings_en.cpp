@@ -780,6 +780,8 @@ const Strings EN{
     .episode_unreadable_suffix = " can’t be read. Its stored copy is kept in the file as it was.",
     .word_prefix = "",
     .word_suffix = " word",
+    .episode_one_prefix = "",
+    .episode_one_suffix = " episode",
 };
 // clang-format on
 

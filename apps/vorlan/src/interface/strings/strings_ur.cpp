@@ -780,6 +780,8 @@ const Strings UR{
     .episode_unreadable_suffix = " پڑھی نہیں جا سکتی۔ اس کا محفوظ نسخہ فائل میں جوں کا توں رکھا گیا ہے۔",
     .word_prefix = "",
     .word_suffix = " لفظ",
+    .episode_one_prefix = "",
+    .episode_one_suffix = " قسط",
 };
 // clang-format on
 
