@@ -70,13 +70,14 @@ bool faded_out(const DrawReport& report, const TextReport& t, float slack) {
   });
 }
 
-// Whether a "…" ends what shows of a cut text: its own ink shows, at least in
-// part, and every other glyph lies inside the clip. A label's own "…" cut off
-// with the words before it says nothing of the cut.
+// Whether a "…" ends what shows of a cut text: its own ink shows, all but the
+// tolerance twice over (a "…" cut in half reads as a stop or two), and every other
+// glyph lies inside the clip. A label's own "…" cut off with the words before it says
+// nothing of the cut.
 bool ellipsis_shows(const TextReport& t, float slack) {
   if (!t.ellipsis || t.ellipsis_ink.width <= 0) return false;
   const Rect dots = t.ellipsis_ink.intersection(t.clip);
-  if (dots.width < t.ellipsis_ink.width / 2 || dots.height <= 0) return false;
+  if (dots.width < t.ellipsis_ink.width - 2 * slack || dots.height <= 0) return false;
   return std::all_of(t.glyphs.begin(), t.glyphs.end(), [&](const Rect& g) {
     return inside(g, t.clip, slack) || meets(g, t.ellipsis_ink, 0);
   });
@@ -163,6 +164,22 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
     for (std::size_t j = i + 1; j < texts.size(); ++j)
       if (auto where = overlap(report, texts[i], texts[j], slack))
         faults.push_back({LayoutFaultKind::Overlap, texts[i].text, texts[j].text, *where});
+  for (const TextReport& t : texts) {
+    const Rect shown = shown_ink(t);
+    const bool whole = !(t.cut && !inside(t.ink, t.clip, slack)) && inside(shown, t.box, slack);
+    if (!whole || shown.width <= 0 || shown.height <= 0) continue;
+    for (const CoverReport& c : report.covers) {
+      // A fade in a layer begun after the text (a sheet over the screen) is not the text's.
+      if (!c.fade || c.order < t.order || (c.layer && t.order < *c.layer) ||
+          (t.view != 0 && t.view != c.view))
+        continue;
+      const Rect under = shown.intersection(c.bounds);
+      if (under.width <= slack || under.height <= slack) continue;
+      faults.push_back(
+          {LayoutFaultKind::FadedWhole, t.text, {}, under, "fade " + rect_text(c.bounds)});
+      break;
+    }
+  }
   for (const TextReport& t : texts)
     for (const CoverReport& c : report.covers)
       if (auto where = hidden_by(report, t, c, slack)) {
@@ -195,6 +212,9 @@ std::string describe(const LayoutFault& fault) {
     case LayoutFaultKind::Covered:
       kind = "covered by an opaque box drawn over it" +
              (fault.other.empty() ? std::string() : " (holding " + quoted(fault.other) + ")");
+      break;
+    case LayoutFaultKind::FadedWhole:
+      kind = "faded out though it is whole";
       break;
   }
   return quoted(fault.text) + " " + kind + " at " + rect_text(fault.where) +

@@ -114,6 +114,9 @@ TEST(LayoutCheck, AnEllipsisMarksACutOnlyWhereItShows) {
   const float width = whole.ellipsis_ink.right() - whole.box.x - 2;
   const auto fitted = faults_of(clipped("Open scr…", width));
   EXPECT_FALSE(has(fitted, LayoutFaultKind::CutWithoutEllipsis)) << all(fitted);
+  // Cut in half, the dots read as a stop or two: no "…" shows.
+  const float half = whole.ellipsis_ink.x + whole.ellipsis_ink.width / 2 - whole.box.x;
+  EXPECT_TRUE(has(faults_of(clipped("Open scr…", half)), LayoutFaultKind::CutWithoutEllipsis));
   // Cut into the letters before it, the dots are gone with them.
   EXPECT_TRUE(has(faults_of(clipped("Open scr…", whole.ellipsis_ink.x - whole.box.x - 3)),
                   LayoutFaultKind::CutWithoutEllipsis));
@@ -228,6 +231,16 @@ TEST(LayoutCheck, AFadeOverTheCutEndMarksTheCut) {
   EXPECT_TRUE(at_end.empty()) << all(at_end);
   // A fade at the other end marks nothing.
   EXPECT_TRUE(has(faults_of(line(Align::Start)), LayoutFaultKind::CutWithoutEllipsis));
+  // Over a text that fits, a fade hides letters that are there.
+  const auto whole = faults_of(
+      stack({container(text("Fits", {.wrapping = Wrapping::None}), {.width = Fixed(60)}),
+             container(container(space(Fixed(16), Fixed(16)),
+                                 {.style =
+                                      [fade](const Theme&) {
+                                        return ContainerStyle{{}, Background{fade}, {}, {}};
+                                      }}),
+                       {.width = Fixed(20), .align_x = Align::End})}));
+  EXPECT_TRUE(has(whole, LayoutFaultKind::FadedWhole)) << all(whole);
 }
 
 // Letters whose ink reaches past their advance (the hook of "J", a final heh)

@@ -3,8 +3,8 @@
 // ink its glyphs cover, the clip it was drawn under and the faces that shaped
 // it; the opaque boxes drawn between texts. A check over that finds texts that
 // leave their box, texts cut by a clip with no ellipsis to say so, texts that
-// overlap, texts an opaque box drawn later covers, and right-to-left letters
-// set in a face that lacks them.
+// overlap, texts an opaque box drawn later covers, whole texts a fade is drawn
+// over, and right-to-left letters set in a face that lacks them.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -77,6 +77,9 @@ enum class LayoutFaultKind : unsigned char {
   // text: not a layer over the screen, not the text's own background drawn
   // again under it, and the text not scrolled in a view the box is outside.
   Covered,
+  // A fade (the mark of a cut end) drawn over a text that is not cut: it hides letters that
+  // fit. Not a fade at the edge of a scrolled view the text passes under.
+  FadedWhole,
 };
 
 struct LayoutFault {
