@@ -27,7 +27,8 @@ Rect shown_ink(const TextReport& t) {
 bool covered_between(const DrawReport& report, std::size_t after, std::size_t before, Rect r,
                      float slack) {
   return std::any_of(report.covers.begin(), report.covers.end(), [&](const CoverReport& c) {
-    return !c.fade && c.order > after && c.order < before && inside(r, c.bounds, slack);
+    return !c.fade && !c.bar_of && c.order > after && c.order < before &&
+           inside(r, c.bounds, slack);
   });
 }
 
@@ -63,7 +64,8 @@ bool faded_out(const DrawReport& report, const TextReport& t, float slack) {
   if (t.ink.y < limit.y - slack || t.ink.bottom() > limit.bottom() + slack || left == right)
     return false;
   return std::any_of(report.covers.begin(), report.covers.end(), [&](const CoverReport& c) {
-    if (!c.fade || c.order < t.order || !meets(c.bounds, t.ink.intersection(t.visible), 0))
+    if (!c.fade || c.bar_of || c.order < t.order ||
+        !meets(c.bounds, t.ink.intersection(t.visible), 0))
       return false;
     return right ? std::abs(c.bounds.right() - limit.right()) <= 2
                  : std::abs(c.bounds.x - limit.x) <= 2;
@@ -89,7 +91,8 @@ bool ellipsis_shows(const TextReport& t, float slack) {
 // over the box (the box is its own background: a row redrawn as hovered).
 std::optional<Rect> hidden_by(const DrawReport& report, const TextReport& t, const CoverReport& c,
                               float slack) {
-  if (c.fade || c.order < t.order || (c.layer && t.order < *c.layer)) return std::nullopt;
+  if (c.fade || c.bar_of || c.order < t.order || (c.layer && t.order < *c.layer))
+    return std::nullopt;
   if (t.view != 0 && t.view != c.view) return std::nullopt;
   if (!meets(shown_ink(t), c.bounds, slack)) return std::nullopt;
   std::optional<Rect> hidden;
@@ -180,6 +183,17 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
       break;
     }
   }
+  for (const TextReport& t : texts) {
+    const Rect shown = shown_ink(t);
+    for (const CoverReport& c : report.covers) {
+      if (!c.bar_of || *c.bar_of != t.view || c.order < t.order) continue;
+      const Rect under = shown.intersection(c.bounds);
+      if (under.width <= slack || under.height <= slack) continue;
+      faults.push_back(
+          {LayoutFaultKind::UnderScrollBar, t.text, {}, under, "bar " + rect_text(c.bounds)});
+      break;
+    }
+  }
   for (const TextReport& t : texts)
     for (const CoverReport& c : report.covers)
       if (auto where = hidden_by(report, t, c, slack)) {
@@ -215,6 +229,9 @@ std::string describe(const LayoutFault& fault) {
       break;
     case LayoutFaultKind::FadedWhole:
       kind = "faded out though it is whole";
+      break;
+    case LayoutFaultKind::UnderScrollBar:
+      kind = "under its view's scroll bar";
       break;
   }
   return quoted(fault.text) + " " + kind + " at " + rect_text(fault.where) +

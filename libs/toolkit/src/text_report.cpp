@@ -175,4 +175,11 @@ void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Backgr
   if (opaque || seen) report.covers.push_back({order, bounds, !opaque, cx.layer, cx.view});
 }
 
+void report_scroll_bar(const DrawContext& cx, Rect strip, std::size_t view) {
+  if (!cx.report || strip.width <= 0 || strip.height <= 0) return;
+  DrawReport& report = *cx.report;
+  const std::size_t order = report.texts.size() + report.covers.size();
+  report.covers.push_back({order, strip, false, cx.layer, cx.view, view});
+}
+
 }  // namespace toolkit::detail

@@ -311,6 +311,23 @@ TEST(LayoutCheck, OverlapsUnlessSomethingOpaqueLiesBetween) {
                   LayoutFaultKind::Overlap));
 }
 
+// A scrolled list's bar that keeps no strip of its own runs over the ends of its rows; one that
+// keeps its strip beside them (`beside`) runs over nothing.
+TEST(LayoutCheck, AScrollBarOverTheRowsHidesThem) {
+  const auto list = [](bool beside) {
+    std::vector<Element> rows;
+    for (int i = 0; i < 12; ++i)
+      rows.push_back(container(text("A row that reaches the edge of its list",
+                                    {.wrapping = Wrapping::None, .width = Fill}),
+                               {.width = Fill, .clip = true}));
+    return scrollable(column(std::move(rows), {.width = Fill}),
+                      {.scrollbar = {10, 0, 10, beside}, .width = Fixed(120), .height = Fixed(80)});
+  };
+  const auto over = faults_of(list(false));
+  EXPECT_TRUE(has(over, LayoutFaultKind::UnderScrollBar)) << all(over);
+  EXPECT_FALSE(has(faults_of(list(true)), LayoutFaultKind::UnderScrollBar));
+}
+
 TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {
   const Element urdu = text("یہاں عائشہ", {.font = {"Noto Sans Arabic"}});
   testing::app();

@@ -32,16 +32,24 @@ float middle_of(const toolkit::LayoutNode& root, std::string_view text) {
   return found.empty() ? 0 : found.front();
 }
 
+// An app over the feature-length script in the language, in a window of `size`, Export open.
+std::unique_ptr<test::Booted> export_open(bool urdu, toolkit::Size size) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  app.update(Message::set_ui_language(urdu ? 1 : 0));
+  test::open_feature_length(app, urdu);
+  app.window_size = size;
+  app.update(Message::toggle_export());
+  return b;
+}
+
 TEST(ExportPopoverReal, TheFormatRowsAreOneHeightInBothLanguages) {
   test::qt_app();
   for (const bool urdu : {false, true}) {
     SCOPED_TRACE(urdu ? "ur" : "en");
-    auto b = test::boot_app();
+    auto b = export_open(urdu, {1366, 768});
     App& app = b->app;
-    app.new_script_open = false;
-    app.update(Message::set_ui_language(urdu ? 1 : 0));
-    test::open_feature_length(app, urdu);
-    app.update(Message::toggle_export());
     toolkit::UserInterface ui(test::text_defaults());
     ui.resize({1366, 768});
     ui.rebuild(app.view());
@@ -67,14 +75,9 @@ TEST(ExportPopoverReal, TheScrollBarStandsBesideTheRows) {
   test::qt_app();
   for (const bool urdu : {false, true}) {
     SCOPED_TRACE(urdu ? "ur" : "en");
-    auto b = test::boot_app();
-    App& app = b->app;
-    app.new_script_open = false;
-    app.update(Message::set_ui_language(urdu ? 1 : 0));
-    test::open_feature_length(app, urdu);
     const toolkit::Size size{880, 560};
-    app.window_size = size;
-    app.update(Message::toggle_export());
+    auto b = export_open(urdu, size);
+    App& app = b->app;
     toolkit::UserInterface ui(test::text_defaults());
     ui.resize(size);
     for (int pass = 0; pass < 2; ++pass) ui.rebuild(app.view());

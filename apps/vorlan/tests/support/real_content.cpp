@@ -196,7 +196,7 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
         return true;
       // Under an opaque layer drawn after it (a screen over the pages), a text does not show.
       return std::ranges::any_of(report.covers, [&](const toolkit::CoverReport& c) {
-        return !c.fade && c.order > t.order && c.bounds.intersection(shown) == shown &&
+        return !c.fade && !c.bar_of && c.order > t.order && c.bounds.intersection(shown) == shown &&
                shown.width > 0;
       });
     });

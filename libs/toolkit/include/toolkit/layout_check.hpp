@@ -57,6 +57,10 @@ struct CoverReport {
   // not what the layer itself drew.
   std::optional<std::size_t> layer{};
   std::size_t view = 0;  // the scrolled view it was drawn in, as for texts
+  // The strip a scrolled view's bar runs in, drawn over the view's own content (`bar_of`, the
+  // view's number) and keeping no room of its own: what lies under it is hidden whenever the
+  // bar passes. Not itself opaque for the other checks.
+  std::optional<std::size_t> bar_of{};
 };
 
 struct DrawReport {
@@ -80,6 +84,9 @@ enum class LayoutFaultKind : unsigned char {
   // A fade (the mark of a cut end) drawn over a text that is not cut: it hides letters that
   // fit. Not a fade at the edge of a scrolled view the text passes under.
   FadedWhole,
+  // A scrolled view's bar runs over a text of the view (the start of an Urdu row, the end of an
+  // English one): the view keeps no strip of its own for it.
+  UnderScrollBar,
 };
 
 struct LayoutFault {
