@@ -292,9 +292,21 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
               draw_owned_text(painter, *cx.recording, node.paragraph, at, d.props.align_x, color);
             else
               painter.draw_text(*node.paragraph, at, d.props.align_x, color);
-            if (cx.report && color.a > 0.05f)
+            if (cx.report && color.a > 0.05f) {
+              // The one colour its letters are drawn in: the element's, unless its spans have
+              // their own, which they then share.
+              std::optional<Color> letters = color;
+              bool first = true;
+              for (const Span& span : d.spans) {
+                const Color own = span.color.value_or(color);
+                if (first) letters = own;
+                if (!first && letters != own) letters.reset();
+                first = false;
+                if (!letters) break;
+              }
               report_text(*cx.report, *node.paragraph, b, at, d.props.align_x, cx.cut_clip,
-                          cx.visible, cx.view);
+                          cx.visible, cx.view, letters);
+            }
           },
           [&](const ButtonProps& p) {
             const auto& state = std::any_cast<const ButtonState&>(tree.state);

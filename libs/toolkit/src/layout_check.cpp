@@ -49,6 +49,27 @@ std::optional<Rect> overlap(const DrawReport& report, const TextReport& a, const
   return std::nullopt;
 }
 
+// The contrast of two opaque colours, from 1 (the same) to 21 (black on white).
+float contrast(Color a, Color b) {
+  const auto linear = [](float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  const auto luminance = [&](Color c) {
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+  };
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Below this the letters cannot be told from their box.
+constexpr float kLeastContrast = 1.3f;
+
+std::string color_text(Color c) {
+  char out[48];
+  std::snprintf(out, sizeof out, "rgb(%.2f, %.2f, %.2f)", double(c.r), double(c.g), double(c.b));
+  return out;
+}
+
 std::string rect_text(Rect r) {
   char out[96];
   std::snprintf(out, sizeof out, "(%.1f, %.1f, %.1f x %.1f)", double(r.x), double(r.y),
@@ -183,6 +204,24 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
       break;
     }
   }
+  // The box a text stands on: the last filled box drawn before it under all its ink.
+  for (const TextReport& t : texts) {
+    const Rect shown = shown_ink(t);
+    if (!t.color || shown.width <= 0 || shown.height <= 0) continue;
+    const CoverReport* under = nullptr;
+    for (const CoverReport& c : report.covers)
+      if (c.order < t.order && c.fill && !c.fade && !c.bar_of && inside(shown, c.bounds, slack))
+        under = &c;
+    if (!under) continue;
+    const Color letters = mix(*under->fill, t.color->with_alpha(1), t.color->a);
+    if (contrast(letters, *under->fill) < kLeastContrast)
+      faults.push_back({LayoutFaultKind::TextLikeItsBox,
+                        t.text,
+                        {},
+                        shown,
+                        "letters " + color_text(letters) + " on " + color_text(*under->fill) +
+                            ", box " + rect_text(under->bounds)});
+  }
   for (const TextReport& t : texts) {
     const Rect shown = shown_ink(t);
     for (const CoverReport& c : report.covers) {
@@ -232,6 +271,9 @@ std::string describe(const LayoutFault& fault) {
       break;
     case LayoutFaultKind::UnderScrollBar:
       kind = "under its view's scroll bar";
+      break;
+    case LayoutFaultKind::TextLikeItsBox:
+      kind = "drawn in all but the colour of its box";
       break;
   }
   return quoted(fault.text) + " " + kind + " at " + rect_text(fault.where) +

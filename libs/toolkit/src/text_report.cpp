@@ -49,8 +49,9 @@ std::optional<std::size_t> ending_ellipsis(const std::u16string& s) {
 }  // namespace
 
 void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
-                 Rect clip, Rect visible, std::size_t view) {
+                 Rect clip, Rect visible, std::size_t view, std::optional<Color> color) {
   TextReport r;
+  r.color = color;
   r.order = report.texts.size() + report.covers.size();
   r.text = paragraph.text();
   r.box = box;
@@ -164,7 +165,8 @@ void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Backgr
   DrawReport& report = *cx.report;
   const std::size_t order = report.texts.size() + report.covers.size();
   if (const auto* c = std::get_if<Color>(&*background)) {
-    if (c->a >= 0.95f) report.covers.push_back({order, bounds, false, cx.layer, cx.view});
+    if (c->a >= 0.95f)
+      report.covers.push_back({order, bounds, false, cx.layer, cx.view, std::nullopt, *c});
     return;
   }
   const auto& stops = std::get<Gradient>(*background).stops;

@@ -130,7 +130,8 @@ struct DrawContext {
 
 // Notes a paragraph drawn at `at` (aligned inside it) for a text given `box`.
 void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
-                 Rect clip, Rect visible, std::size_t view);
+                 Rect clip, Rect visible, std::size_t view,
+                 std::optional<Color> color = std::nullopt);
 // Notes a box drawn with this background, if it hides what lies below it.
 void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Background>& background);
 // The strip of a bar drawn over the content of scrolled view `view`.

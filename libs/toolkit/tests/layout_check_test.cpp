@@ -328,6 +328,21 @@ TEST(LayoutCheck, AScrollBarOverTheRowsHidesThem) {
   EXPECT_FALSE(has(faults_of(list(true)), LayoutFaultKind::UnderScrollBar));
 }
 
+// Letters in all but the colour of the box they stand on cannot be read; those of the text's
+// own colour, or faint but still apart, can.
+TEST(LayoutCheck, TextTheColourOfItsBoxIsNamed) {
+  const auto on_white = [](Color letters) {
+    return container(text("Readable?", {.color = letters}), {.style = filled(Color::kWhite)});
+  };
+  const auto pale = faults_of(on_white(Color{0.96f, 0.96f, 0.96f, 1}));
+  EXPECT_TRUE(has(pale, LayoutFaultKind::TextLikeItsBox)) << all(pale);
+  EXPECT_TRUE(
+      has(faults_of(on_white(Color::kBlack.with_alpha(0.08f))), LayoutFaultKind::TextLikeItsBox))
+      << "all but transparent";
+  EXPECT_TRUE(faults_of(on_white(Color::kBlack)).empty());
+  EXPECT_TRUE(faults_of(on_white(Color{0.6f, 0.6f, 0.6f, 1})).empty());
+}
+
 TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {
   const Element urdu = text("یہاں عائشہ", {.font = {"Noto Sans Arabic"}});
   testing::app();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <toolkit/geometry.hpp>
+#include <toolkit/style.hpp>
 
 namespace toolkit {
 
@@ -43,6 +44,7 @@ struct TextReport {
   std::size_t missing_glyphs = 0;  // glyphs drawn as a missing-glyph box, any script
   std::vector<ScriptRun> right_to_left{};
   std::vector<ScriptRun> latin{};  // words of Latin letters, as for right-to-left ones
+  std::optional<Color> color{};    // the colour its letters are drawn in, when they share one
 };
 
 // A box drawn over whatever came before it: opaque, or a fade (a gradient that
@@ -61,6 +63,7 @@ struct CoverReport {
   // view's number) and keeping no room of its own: what lies under it is hidden whenever the
   // bar passes. Not itself opaque for the other checks.
   std::optional<std::size_t> bar_of{};
+  std::optional<Color> fill{};  // the one colour it is filled with, when it has one
 };
 
 struct DrawReport {
@@ -87,6 +90,8 @@ enum class LayoutFaultKind : unsigned char {
   // A scrolled view's bar runs over a text of the view (the start of an Urdu row, the end of an
   // English one): the view keeps no strip of its own for it.
   UnderScrollBar,
+  // Letters drawn in all but the colour of the box they stand on.
+  TextLikeItsBox,
 };
 
 struct LayoutFault {
