@@ -390,6 +390,7 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
           [&](const SvgData& d) {
             const SvgStyle s = d.props.style ? d.props.style(*cx.theme) : SvgStyle{};
             painter.draw_svg(d.source, b, s.color);
+            if (!s.color || s.color->a > 0.05f) report_icon(cx, b.intersection(cx.visible));
           },
           [&](const ImageData& d) { painter.draw_picture(d.picture, b); },
           [&](const CanvasData& d) {

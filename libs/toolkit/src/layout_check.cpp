@@ -27,7 +27,7 @@ Rect shown_ink(const TextReport& t) {
 bool covered_between(const DrawReport& report, std::size_t after, std::size_t before, Rect r,
                      float slack) {
   return std::any_of(report.covers.begin(), report.covers.end(), [&](const CoverReport& c) {
-    return !c.fade && !c.bar_of && c.order > after && c.order < before &&
+    return !c.fade && !c.bar_of && !c.icon && c.order > after && c.order < before &&
            inside(r, c.bounds, slack);
   });
 }
@@ -85,7 +85,7 @@ bool faded_out(const DrawReport& report, const TextReport& t, float slack) {
   if (t.ink.y < limit.y - slack || t.ink.bottom() > limit.bottom() + slack || left == right)
     return false;
   return std::any_of(report.covers.begin(), report.covers.end(), [&](const CoverReport& c) {
-    if (!c.fade || c.bar_of || c.order < t.order ||
+    if (!c.fade || c.bar_of || c.icon || c.order < t.order ||
         !meets(c.bounds, t.ink.intersection(t.visible), 0))
       return false;
     return right ? std::abs(c.bounds.right() - limit.right()) <= 2
@@ -112,7 +112,7 @@ bool ellipsis_shows(const TextReport& t, float slack) {
 // over the box (the box is its own background: a row redrawn as hovered).
 std::optional<Rect> hidden_by(const DrawReport& report, const TextReport& t, const CoverReport& c,
                               float slack) {
-  if (c.fade || c.bar_of || c.order < t.order || (c.layer && t.order < *c.layer))
+  if (c.fade || c.bar_of || c.icon || c.order < t.order || (c.layer && t.order < *c.layer))
     return std::nullopt;
   if (t.view != 0 && t.view != c.view) return std::nullopt;
   if (!meets(shown_ink(t), c.bounds, slack)) return std::nullopt;
@@ -204,6 +204,28 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
       break;
     }
   }
+  // An icon and a text's letters in one place, with nothing opaque drawn between them (a layer
+  // over the one, a tooltip's or a card's, hides it rightly).
+  for (const TextReport& t : texts) {
+    std::optional<Rect> where;
+    for (const CoverReport& c : report.covers) {
+      if (!c.icon) continue;
+      const auto [first, second] = std::minmax(c.order, t.order);
+      for (const Rect& g : t.glyphs) {
+        const Rect both = g.intersection(t.visible).intersection(c.bounds);
+        if (both.width > slack && both.height > slack &&
+            !covered_between(report, first, second, both, 0.5f)) {
+          where = both;
+          break;
+        }
+      }
+      if (where) {
+        faults.push_back(
+            {LayoutFaultKind::IconOverText, t.text, {}, *where, "icon " + rect_text(c.bounds)});
+        break;
+      }
+    }
+  }
   // The box a text stands on: the last filled box drawn before it under all its ink.
   for (const TextReport& t : texts) {
     const Rect shown = shown_ink(t);
@@ -274,6 +296,9 @@ std::string describe(const LayoutFault& fault) {
       break;
     case LayoutFaultKind::TextLikeItsBox:
       kind = "drawn in all but the colour of its box";
+      break;
+    case LayoutFaultKind::IconOverText:
+      kind = "meets an icon";
       break;
   }
   return quoted(fault.text) + " " + kind + " at " + rect_text(fault.where) +

@@ -177,6 +177,14 @@ void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Backgr
   if (opaque || seen) report.covers.push_back({order, bounds, !opaque, cx.layer, cx.view});
 }
 
+void report_icon(const DrawContext& cx, Rect bounds) {
+  if (!cx.report || bounds.width <= 0 || bounds.height <= 0) return;
+  DrawReport& report = *cx.report;
+  const std::size_t order = report.texts.size() + report.covers.size();
+  report.covers.push_back(
+      {order, bounds, false, cx.layer, cx.view, std::nullopt, std::nullopt, true});
+}
+
 void report_scroll_bar(const DrawContext& cx, Rect strip, std::size_t view) {
   if (!cx.report || strip.width <= 0 || strip.height <= 0) return;
   DrawReport& report = *cx.report;

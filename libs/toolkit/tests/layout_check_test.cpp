@@ -343,6 +343,22 @@ TEST(LayoutCheck, TextTheColourOfItsBoxIsNamed) {
   EXPECT_TRUE(faults_of(on_white(Color{0.6f, 0.6f, 0.6f, 1})).empty());
 }
 
+// An icon drawn where a text's letters are hides them; beside them, or over them in a layer of
+// its own above an opaque box, it does not.
+TEST(LayoutCheck, AnIconOverATextIsNamed) {
+  const SvgSource dot = SvgSource::from_memory(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><circle cx="5" cy="5" )"
+      R"(r="5"/></svg>)");
+  const auto icon = [&] { return svg(dot, {.width = Fixed(14), .height = Fixed(14)}); };
+  const auto over = faults_of(stack({text("Letters under it"), icon()}));
+  EXPECT_TRUE(has(over, LayoutFaultKind::IconOverText)) << all(over);
+  const auto beside = faults_of(row({icon(), text("Letters beside it")}, {.spacing = 4}));
+  EXPECT_FALSE(has(beside, LayoutFaultKind::IconOverText)) << all(beside);
+  const auto layered = faults_of(stack(
+      {text("Letters under a card"), opaque(container(icon(), {.style = filled(Color::kWhite)}))}));
+  EXPECT_FALSE(has(layered, LayoutFaultKind::IconOverText)) << all(layered);
+}
+
 TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {
   const Element urdu = text("یہاں عائشہ", {.font = {"Noto Sans Arabic"}});
   testing::app();

@@ -64,6 +64,8 @@ struct CoverReport {
   // bar passes. Not itself opaque for the other checks.
   std::optional<std::size_t> bar_of{};
   std::optional<Color> fill{};  // the one colour it is filled with, when it has one
+  // An icon's box: not opaque, but no text's letters may lie under it (nor it under them).
+  bool icon = false;
 };
 
 struct DrawReport {
@@ -92,6 +94,8 @@ enum class LayoutFaultKind : unsigned char {
   UnderScrollBar,
   // Letters drawn in all but the colour of the box they stand on.
   TextLikeItsBox,
+  // An icon drawn where a text's letters are, over them or under them.
+  IconOverText,
 };
 
 struct LayoutFault {
