@@ -359,6 +359,23 @@ TEST(LayoutCheck, AnIconOverATextIsNamed) {
   EXPECT_FALSE(has(layered, LayoutFaultKind::IconOverText)) << all(layered);
 }
 
+// In a strip scrolled sideways, what the strip's edge hides is out of sight, not cut; a chip that
+// clips its own label inside the strip cuts it.
+TEST(LayoutCheck, ACutInsideASidewaysStripIsACut) {
+  const auto strip = [](float chip) {
+    std::vector<Element> chips;
+    for (int i = 0; i < 6; ++i)
+      chips.push_back(container(text("A chip's long label", {.wrapping = Wrapping::None}),
+                                {.width = Fixed(chip), .clip = true}));
+    return scrollable(row(std::move(chips), {.spacing = 6}),
+                      {.direction = ScrollDirection::Horizontal, .width = Fixed(180)});
+  };
+  const auto whole = faults_of(strip(160));
+  EXPECT_FALSE(has(whole, LayoutFaultKind::CutWithoutEllipsis)) << all(whole);
+  const auto cut = faults_of(strip(50));
+  EXPECT_TRUE(has(cut, LayoutFaultKind::CutWithoutEllipsis)) << all(cut);
+}
+
 TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {
   const Element urdu = text("یہاں عائشہ", {.font = {"Noto Sans Arabic"}});
   testing::app();

@@ -1,10 +1,12 @@
 #pragma once
 // What a draw put on screen, as far as text goes: each text element's box, the
-// ink its glyphs cover, the clip it was drawn under and the faces that shaped
-// it; the opaque boxes drawn between texts. A check over that finds texts that
-// leave their box, texts cut by a clip with no ellipsis to say so, texts that
-// overlap, texts an opaque box drawn later covers, whole texts a fade is drawn
-// over, and right-to-left letters set in a face that lacks them.
+// ink its glyphs cover, its colour, the clip it was drawn under and the faces that
+// shaped it; the opaque boxes drawn between texts, with their colour, the icons and
+// the scroll bars. A check over that finds texts that leave their box, texts cut by
+// a clip with no ellipsis to say so, texts that overlap, texts an opaque box drawn
+// later covers, whole texts a fade is drawn over, icons over letters, texts under a
+// scroll bar that keeps no strip of its own, letters in all but the colour of their
+// box, and right-to-left letters set in a face that lacks them.
 #include <cstddef>
 #include <optional>
 #include <string>
