@@ -147,14 +147,18 @@ Element key_error(const App& app, const std::string& error) {
 
 }  // namespace
 
+std::string_view about_text(const App& app, bool urdu) {
+  return app.ai.key_for_run && app.ai.key() ? i18n::view_strings_for(urdu).keys.ai_about_for_run
+                                            : said::kAbout.in(urdu);
+}
+
 Element gemini_about(const App& app, bool urdu, bool link) {
-  (void)app;
   // At most 360 wide; inside the popover's card (420 less its padding, the group's and this
   // container's) the room is 336.
   constexpr float kWidth = 336;
   std::vector<Element> parts;
   parts.push_back(ui::aligned(
-      urdu, ui::paragraph(said::kAbout.in(urdu), theme::p().text_secondary, 12, kWidth)));
+      urdu, ui::paragraph(about_text(app, urdu), theme::p().text_secondary, 12, kWidth)));
   if (link) {
     kit::Btn get = kit::btn(urdu, kit::BtnKind::Link, (urdu ? i18n::UR : i18n::EN).get_a_key)
                        .with_press(Message::ai_open_key_page());
