@@ -292,9 +292,21 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
               draw_owned_text(painter, *cx.recording, node.paragraph, at, d.props.align_x, color);
             else
               painter.draw_text(*node.paragraph, at, d.props.align_x, color);
-            if (cx.report && color.a > 0.05f)
+            if (cx.report && color.a > 0.05f) {
+              // The one colour its letters are drawn in: the element's, unless its spans have
+              // their own, which they then share.
+              std::optional<Color> letters = color;
+              bool first = true;
+              for (const Span& span : d.spans) {
+                const Color own = span.color.value_or(color);
+                if (first) letters = own;
+                if (!first && letters != own) letters.reset();
+                first = false;
+                if (!letters) break;
+              }
               report_text(*cx.report, *node.paragraph, b, at, d.props.align_x, cx.cut_clip,
-                          cx.visible, cx.view);
+                          cx.visible, cx.view, letters);
+            }
           },
           [&](const ButtonProps& p) {
             const auto& state = std::any_cast<const ButtonState&>(tree.state);
@@ -355,10 +367,12 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
               painter.fill_quad(b, s.container.background, s.container.border, s.container.shadow);
             const Vector off = scroll_offset(p, state, b.size(), content);
             report_cover(cx, b.intersection(cx.visible), s.container.background);
+            std::size_t inner_view = 0;
             clipped(cx, b, true, [&] {
               // What scrolls out of the view is out of sight, not cut.
               const Rect saved_cut = cx.cut_clip;
               const std::size_t saved_view = std::exchange(cx.view, ++cx.views);
+              inner_view = cx.view;
               cx.cut_clip = {-1e9f, -1e9f, 2e9f, 2e9f};
               const Cursor inner = cursor.is_over(b) ? cursor : Cursor{};
               draw_children(e, tree, node, {at.x - off.x, at.y - off.y}, inner,
@@ -369,10 +383,14 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
             const Thumbs t = thumbs(p, b, content, off);
             draw_rail(s.vertical, t.vertical_rail, t.vertical, cx);
             draw_rail(s.horizontal, t.horizontal_rail, t.horizontal, cx);
+            // A vertical bar that keeps no strip of its own runs over the rows' ends.
+            if (t.vertical_rail && !p.scrollbar.beside)
+              report_scroll_bar(cx, t.vertical_rail->intersection(cx.visible), inner_view);
           },
           [&](const SvgData& d) {
             const SvgStyle s = d.props.style ? d.props.style(*cx.theme) : SvgStyle{};
             painter.draw_svg(d.source, b, s.color);
+            if (!s.color || s.color->a > 0.05f) report_icon(cx, b.intersection(cx.visible));
           },
           [&](const ImageData& d) { painter.draw_picture(d.picture, b); },
           [&](const CanvasData& d) {

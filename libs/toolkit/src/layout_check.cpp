@@ -27,7 +27,8 @@ Rect shown_ink(const TextReport& t) {
 bool covered_between(const DrawReport& report, std::size_t after, std::size_t before, Rect r,
                      float slack) {
   return std::any_of(report.covers.begin(), report.covers.end(), [&](const CoverReport& c) {
-    return !c.fade && c.order > after && c.order < before && inside(r, c.bounds, slack);
+    return !c.fade && !c.bar_of && !c.icon && c.order > after && c.order < before &&
+           inside(r, c.bounds, slack);
   });
 }
 
@@ -48,6 +49,27 @@ std::optional<Rect> overlap(const DrawReport& report, const TextReport& a, const
   return std::nullopt;
 }
 
+// The contrast of two opaque colours, from 1 (the same) to 21 (black on white).
+float contrast(Color a, Color b) {
+  const auto linear = [](float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+  };
+  const auto luminance = [&](Color c) {
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+  };
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+// Below this the letters cannot be told from their box.
+constexpr float kLeastContrast = 1.3f;
+
+std::string color_text(Color c) {
+  char out[48];
+  std::snprintf(out, sizeof out, "rgb(%.2f, %.2f, %.2f)", double(c.r), double(c.g), double(c.b));
+  return out;
+}
+
 std::string rect_text(Rect r) {
   char out[96];
   std::snprintf(out, sizeof out, "(%.1f, %.1f, %.1f x %.1f)", double(r.x), double(r.y),
@@ -63,20 +85,22 @@ bool faded_out(const DrawReport& report, const TextReport& t, float slack) {
   if (t.ink.y < limit.y - slack || t.ink.bottom() > limit.bottom() + slack || left == right)
     return false;
   return std::any_of(report.covers.begin(), report.covers.end(), [&](const CoverReport& c) {
-    if (!c.fade || c.order < t.order || !meets(c.bounds, t.ink.intersection(t.visible), 0))
+    if (!c.fade || c.bar_of || c.icon || c.order < t.order ||
+        !meets(c.bounds, t.ink.intersection(t.visible), 0))
       return false;
     return right ? std::abs(c.bounds.right() - limit.right()) <= 2
                  : std::abs(c.bounds.x - limit.x) <= 2;
   });
 }
 
-// Whether a "…" ends what shows of a cut text: its own ink shows, at least in
-// part, and every other glyph lies inside the clip. A label's own "…" cut off
-// with the words before it says nothing of the cut.
+// Whether a "…" ends what shows of a cut text: its own ink shows, all but the
+// tolerance twice over (a "…" cut in half reads as a stop or two), and every other
+// glyph lies inside the clip. A label's own "…" cut off with the words before it says
+// nothing of the cut.
 bool ellipsis_shows(const TextReport& t, float slack) {
   if (!t.ellipsis || t.ellipsis_ink.width <= 0) return false;
   const Rect dots = t.ellipsis_ink.intersection(t.clip);
-  if (dots.width < t.ellipsis_ink.width / 2 || dots.height <= 0) return false;
+  if (dots.width < t.ellipsis_ink.width - 2 * slack || dots.height <= 0) return false;
   return std::all_of(t.glyphs.begin(), t.glyphs.end(), [&](const Rect& g) {
     return inside(g, t.clip, slack) || meets(g, t.ellipsis_ink, 0);
   });
@@ -88,7 +112,8 @@ bool ellipsis_shows(const TextReport& t, float slack) {
 // over the box (the box is its own background: a row redrawn as hovered).
 std::optional<Rect> hidden_by(const DrawReport& report, const TextReport& t, const CoverReport& c,
                               float slack) {
-  if (c.fade || c.order < t.order || (c.layer && t.order < *c.layer)) return std::nullopt;
+  if (c.fade || c.bar_of || c.icon || c.order < t.order || (c.layer && t.order < *c.layer))
+    return std::nullopt;
   if (t.view != 0 && t.view != c.view) return std::nullopt;
   if (!meets(shown_ink(t), c.bounds, slack)) return std::nullopt;
   std::optional<Rect> hidden;
@@ -163,6 +188,73 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
     for (std::size_t j = i + 1; j < texts.size(); ++j)
       if (auto where = overlap(report, texts[i], texts[j], slack))
         faults.push_back({LayoutFaultKind::Overlap, texts[i].text, texts[j].text, *where});
+  for (const TextReport& t : texts) {
+    const Rect shown = shown_ink(t);
+    const bool whole = !(t.cut && !inside(t.ink, t.clip, slack)) && inside(shown, t.box, slack);
+    if (!whole || shown.width <= 0 || shown.height <= 0) continue;
+    for (const CoverReport& c : report.covers) {
+      // A fade in a layer begun after the text (a sheet over the screen) is not the text's.
+      if (!c.fade || c.order < t.order || (c.layer && t.order < *c.layer) ||
+          (t.view != 0 && t.view != c.view))
+        continue;
+      const Rect under = shown.intersection(c.bounds);
+      if (under.width <= slack || under.height <= slack) continue;
+      faults.push_back(
+          {LayoutFaultKind::FadedWhole, t.text, {}, under, "fade " + rect_text(c.bounds)});
+      break;
+    }
+  }
+  // An icon and a text's letters in one place, with nothing opaque drawn between them (a layer
+  // over the one, a tooltip's or a card's, hides it rightly).
+  for (const TextReport& t : texts) {
+    std::optional<Rect> where;
+    for (const CoverReport& c : report.covers) {
+      if (!c.icon) continue;
+      const auto [first, second] = std::minmax(c.order, t.order);
+      for (const Rect& g : t.glyphs) {
+        const Rect both = g.intersection(t.visible).intersection(c.bounds);
+        if (both.width > slack && both.height > slack &&
+            !covered_between(report, first, second, both, 0.5f)) {
+          where = both;
+          break;
+        }
+      }
+      if (where) {
+        faults.push_back(
+            {LayoutFaultKind::IconOverText, t.text, {}, *where, "icon " + rect_text(c.bounds)});
+        break;
+      }
+    }
+  }
+  // The box a text stands on: the last filled box drawn before it under all its ink.
+  for (const TextReport& t : texts) {
+    const Rect shown = shown_ink(t);
+    if (!t.color || shown.width <= 0 || shown.height <= 0) continue;
+    const CoverReport* under = nullptr;
+    for (const CoverReport& c : report.covers)
+      if (c.order < t.order && c.fill && !c.fade && !c.bar_of && inside(shown, c.bounds, slack))
+        under = &c;
+    if (!under) continue;
+    const Color letters = mix(*under->fill, t.color->with_alpha(1), t.color->a);
+    if (contrast(letters, *under->fill) < kLeastContrast)
+      faults.push_back({LayoutFaultKind::TextLikeItsBox,
+                        t.text,
+                        {},
+                        shown,
+                        "letters " + color_text(letters) + " on " + color_text(*under->fill) +
+                            ", box " + rect_text(under->bounds)});
+  }
+  for (const TextReport& t : texts) {
+    const Rect shown = shown_ink(t);
+    for (const CoverReport& c : report.covers) {
+      if (!c.bar_of || *c.bar_of != t.view || c.order < t.order) continue;
+      const Rect under = shown.intersection(c.bounds);
+      if (under.width <= slack || under.height <= slack) continue;
+      faults.push_back(
+          {LayoutFaultKind::UnderScrollBar, t.text, {}, under, "bar " + rect_text(c.bounds)});
+      break;
+    }
+  }
   for (const TextReport& t : texts)
     for (const CoverReport& c : report.covers)
       if (auto where = hidden_by(report, t, c, slack)) {
@@ -195,6 +287,18 @@ std::string describe(const LayoutFault& fault) {
     case LayoutFaultKind::Covered:
       kind = "covered by an opaque box drawn over it" +
              (fault.other.empty() ? std::string() : " (holding " + quoted(fault.other) + ")");
+      break;
+    case LayoutFaultKind::FadedWhole:
+      kind = "faded out though it is whole";
+      break;
+    case LayoutFaultKind::UnderScrollBar:
+      kind = "under its view's scroll bar";
+      break;
+    case LayoutFaultKind::TextLikeItsBox:
+      kind = "drawn in all but the colour of its box";
+      break;
+    case LayoutFaultKind::IconOverText:
+      kind = "meets an icon";
       break;
   }
   return quoted(fault.text) + " " + kind + " at " + rect_text(fault.where) +

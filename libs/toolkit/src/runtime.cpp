@@ -200,6 +200,10 @@ struct Runtime::Impl {
   void after_update();
   // The window's least size at the present interface scale, growing a smaller window to it.
   void apply_min_size();
+  // The interface scale the window is drawn at for the one asked: an enlarged interface whose
+  // least window the screen cannot hold is stepped down until it can (never below 1), so that
+  // every screen is laid out at least at its least size.
+  float fitted_scale(float asked) const;
   void sync_subscriptions();
   void ensure_view();
   void handle(const Event& e);
@@ -782,8 +786,16 @@ void apply_words(QFileDialog& d, FileDialog::Kind kind, const DialogLook& look) 
     if (!text.empty()) d.setLabelText(which, QString::fromStdString(text));
   };
   label(QFileDialog::LookIn, look.look_in);
-  label(QFileDialog::FileName, look.file_name);
+  const bool folder = kind == FileDialog::Kind::Folder;
+  label(QFileDialog::FileName,
+        folder && !look.folder_name.empty() ? look.folder_name : look.file_name);
   label(QFileDialog::FileType, look.file_type);
+  // Choosing a folder there is one kind of item only, which the toolkit would name in English
+  // ("Directories"): its filters are not shown.
+  if (folder) {
+    for (const char* name : {"fileTypeCombo", "fileTypeLabel"})
+      if (auto* w = d.findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+  }
   label(QFileDialog::Accept, kind == FileDialog::Kind::Open   ? look.open
                              : kind == FileDialog::Kind::Save ? look.save
                                                               : look.choose);
@@ -816,6 +828,22 @@ void Runtime::Impl::drain() {
   if (handled) after_update();
 }
 
+float Runtime::Impl::fitted_scale(float asked) const {
+  asked = std::clamp(asked, 0.25f, 8.0f);
+  if (asked <= 1 || !settings.min_size || !settings.show_window || !settings.fit_screen)
+    return asked;
+  const QScreen* screen = host ? host->screen() : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return asked;
+  const QRect area = screen->availableGeometry();
+  if (area.isEmpty() || settings.min_size->width <= 0 || settings.min_size->height <= 0)
+    return asked;
+  // Whole device-independent pixels: the least size times the scale, rounded up, must fit.
+  const float room = std::min(float(area.width()) / settings.min_size->width,
+                              float(area.height()) / settings.min_size->height);
+  return std::max(1.0f, std::min(asked, std::floor(room * 100) / 100));
+}
+
 void Runtime::Impl::apply_min_size() {
   if (!settings.min_size) return;
   const QSize least(int(std::ceil(settings.min_size->width * scale)),
@@ -841,7 +869,7 @@ void Runtime::Impl::after_update() {
   }
   if (hooks.theme) theme = hooks.theme();
   if (hooks.scale) {
-    const float s = std::clamp(hooks.scale(), 0.25f, 8.0f);
+    const float s = fitted_scale(hooks.scale());
     if (s != scale) {
       scale = s;
       apply_min_size();
@@ -1029,7 +1057,7 @@ Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& re
   // While the application is made elsewhere, the window is made at the size it is expected to
   // open at, and the memory its first frame is painted into is mapped on a thread meanwhile.
   if (ready && rt.settings.show_window) {
-    const float expected = std::clamp(rt.settings.expected_scale, 0.25f, 8.0f);
+    const float expected = rt.fitted_scale(rt.settings.expected_scale);
     rt.host->resize(int(rt.settings.size.width * expected),
                     int(rt.settings.size.height * expected));
     if (rt.settings.fit_screen) fit_to_screen(*rt.host, QSize(0, 0));
@@ -1066,7 +1094,7 @@ Runtime::Runtime(Settings settings, Hooks hooks, const std::function<void()>& re
   QObject::connect(&rt.redraw_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
   rt.frame_timer.setSingleShot(true);
   QObject::connect(&rt.frame_timer, &QTimer::timeout, [&rt] { rt.request_frame(); });
-  if (rt.hooks.scale) rt.scale = std::clamp(rt.hooks.scale(), 0.25f, 8.0f);
+  if (rt.hooks.scale) rt.scale = rt.fitted_scale(rt.hooks.scale());
   rt.apply_min_size();
   rt.host->resize(int(rt.settings.size.width * rt.scale), int(rt.settings.size.height * rt.scale));
   if (rt.settings.show_window && rt.settings.fit_screen) fit_to_screen(*rt.host, QSize(0, 0));
@@ -1232,7 +1260,14 @@ void Runtime::ask(Question question, std::function<std::any(std::optional<std::s
   auto* box = new QMessageBox(rt.host.get());
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(QString::fromStdString(question.title));
-  box->setText(QString::fromStdString(question.text));
+  // Many window systems show a dialog's title nowhere: the question stands in the box too, its
+  // text under it.
+  if (question.title.empty()) {
+    box->setText(QString::fromStdString(question.text));
+  } else {
+    box->setText(QString::fromStdString(question.title));
+    box->setInformativeText(QString::fromStdString(question.text));
+  }
   if (rt.hooks.dialogs) apply_look(*box, rt.hooks.dialogs());
   auto buttons = std::make_shared<std::vector<QAbstractButton*>>();
   const QMessageBox::ButtonRole roles[] = {QMessageBox::AcceptRole, QMessageBox::DestructiveRole,

@@ -49,8 +49,9 @@ std::optional<std::size_t> ending_ellipsis(const std::u16string& s) {
 }  // namespace
 
 void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
-                 Rect clip, Rect visible, std::size_t view) {
+                 Rect clip, Rect visible, std::size_t view, std::optional<Color> color) {
   TextReport r;
+  r.color = color;
   r.order = report.texts.size() + report.covers.size();
   r.text = paragraph.text();
   r.box = box;
@@ -164,7 +165,8 @@ void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Backgr
   DrawReport& report = *cx.report;
   const std::size_t order = report.texts.size() + report.covers.size();
   if (const auto* c = std::get_if<Color>(&*background)) {
-    if (c->a >= 0.95f) report.covers.push_back({order, bounds, false, cx.layer, cx.view});
+    if (c->a >= 0.95f)
+      report.covers.push_back({order, bounds, false, cx.layer, cx.view, std::nullopt, *c});
     return;
   }
   const auto& stops = std::get<Gradient>(*background).stops;
@@ -173,6 +175,21 @@ void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Backgr
   const bool seen = std::any_of(stops.begin(), stops.end(),
                                 [](const GradientStop& s) { return s.color.a >= 0.5f; });
   if (opaque || seen) report.covers.push_back({order, bounds, !opaque, cx.layer, cx.view});
+}
+
+void report_icon(const DrawContext& cx, Rect bounds) {
+  if (!cx.report || bounds.width <= 0 || bounds.height <= 0) return;
+  DrawReport& report = *cx.report;
+  const std::size_t order = report.texts.size() + report.covers.size();
+  report.covers.push_back(
+      {order, bounds, false, cx.layer, cx.view, std::nullopt, std::nullopt, true});
+}
+
+void report_scroll_bar(const DrawContext& cx, Rect strip, std::size_t view) {
+  if (!cx.report || strip.width <= 0 || strip.height <= 0) return;
+  DrawReport& report = *cx.report;
+  const std::size_t order = report.texts.size() + report.covers.size();
+  report.covers.push_back({order, strip, false, cx.layer, cx.view, view});
 }
 
 }  // namespace toolkit::detail

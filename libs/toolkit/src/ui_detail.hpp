@@ -130,9 +130,14 @@ struct DrawContext {
 
 // Notes a paragraph drawn at `at` (aligned inside it) for a text given `box`.
 void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
-                 Rect clip, Rect visible, std::size_t view);
+                 Rect clip, Rect visible, std::size_t view,
+                 std::optional<Color> color = std::nullopt);
 // Notes a box drawn with this background, if it hides what lies below it.
 void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Background>& background);
+// An icon's box.
+void report_icon(const DrawContext& cx, Rect bounds);
+// The strip of a bar drawn over the content of scrolled view `view`.
+void report_scroll_bar(const DrawContext& cx, Rect strip, std::size_t view);
 // Where the next text or cover drawn stands in the report's order; 0 when none is kept.
 std::size_t report_order(const DrawContext& cx);
 

@@ -114,6 +114,9 @@ TEST(LayoutCheck, AnEllipsisMarksACutOnlyWhereItShows) {
   const float width = whole.ellipsis_ink.right() - whole.box.x - 2;
   const auto fitted = faults_of(clipped("Open scr…", width));
   EXPECT_FALSE(has(fitted, LayoutFaultKind::CutWithoutEllipsis)) << all(fitted);
+  // Cut in half, the dots read as a stop or two: no "…" shows.
+  const float half = whole.ellipsis_ink.x + whole.ellipsis_ink.width / 2 - whole.box.x;
+  EXPECT_TRUE(has(faults_of(clipped("Open scr…", half)), LayoutFaultKind::CutWithoutEllipsis));
   // Cut into the letters before it, the dots are gone with them.
   EXPECT_TRUE(has(faults_of(clipped("Open scr…", whole.ellipsis_ink.x - whole.box.x - 3)),
                   LayoutFaultKind::CutWithoutEllipsis));
@@ -228,6 +231,16 @@ TEST(LayoutCheck, AFadeOverTheCutEndMarksTheCut) {
   EXPECT_TRUE(at_end.empty()) << all(at_end);
   // A fade at the other end marks nothing.
   EXPECT_TRUE(has(faults_of(line(Align::Start)), LayoutFaultKind::CutWithoutEllipsis));
+  // Over a text that fits, a fade hides letters that are there.
+  const auto whole = faults_of(
+      stack({container(text("Fits", {.wrapping = Wrapping::None}), {.width = Fixed(60)}),
+             container(container(space(Fixed(16), Fixed(16)),
+                                 {.style =
+                                      [fade](const Theme&) {
+                                        return ContainerStyle{{}, Background{fade}, {}, {}};
+                                      }}),
+                       {.width = Fixed(20), .align_x = Align::End})}));
+  EXPECT_TRUE(has(whole, LayoutFaultKind::FadedWhole)) << all(whole);
 }
 
 // Letters whose ink reaches past their advance (the hook of "J", a final heh)
@@ -296,6 +309,71 @@ TEST(LayoutCheck, OverlapsUnlessSomethingOpaqueLiesBetween) {
                                    container(text("World wide"),
                                              {.width = Fill, .style = filled({1, 1, 1, 0.5f})})})),
                   LayoutFaultKind::Overlap));
+}
+
+// A scrolled list's bar that keeps no strip of its own runs over the ends of its rows; one that
+// keeps its strip beside them (`beside`) runs over nothing.
+TEST(LayoutCheck, AScrollBarOverTheRowsHidesThem) {
+  const auto list = [](bool beside) {
+    std::vector<Element> rows;
+    for (int i = 0; i < 12; ++i)
+      rows.push_back(container(text("A row that reaches the edge of its list",
+                                    {.wrapping = Wrapping::None, .width = Fill}),
+                               {.width = Fill, .clip = true}));
+    return scrollable(column(std::move(rows), {.width = Fill}),
+                      {.scrollbar = {10, 0, 10, beside}, .width = Fixed(120), .height = Fixed(80)});
+  };
+  const auto over = faults_of(list(false));
+  EXPECT_TRUE(has(over, LayoutFaultKind::UnderScrollBar)) << all(over);
+  EXPECT_FALSE(has(faults_of(list(true)), LayoutFaultKind::UnderScrollBar));
+}
+
+// Letters in all but the colour of the box they stand on cannot be read; those of the text's
+// own colour, or faint but still apart, can.
+TEST(LayoutCheck, TextTheColourOfItsBoxIsNamed) {
+  const auto on_white = [](Color letters) {
+    return container(text("Readable?", {.color = letters}), {.style = filled(Color::kWhite)});
+  };
+  const auto pale = faults_of(on_white(Color{0.96f, 0.96f, 0.96f, 1}));
+  EXPECT_TRUE(has(pale, LayoutFaultKind::TextLikeItsBox)) << all(pale);
+  EXPECT_TRUE(
+      has(faults_of(on_white(Color::kBlack.with_alpha(0.08f))), LayoutFaultKind::TextLikeItsBox))
+      << "all but transparent";
+  EXPECT_TRUE(faults_of(on_white(Color::kBlack)).empty());
+  EXPECT_TRUE(faults_of(on_white(Color{0.6f, 0.6f, 0.6f, 1})).empty());
+}
+
+// An icon drawn where a text's letters are hides them; beside them, or over them in a layer of
+// its own above an opaque box, it does not.
+TEST(LayoutCheck, AnIconOverATextIsNamed) {
+  const SvgSource dot = SvgSource::from_memory(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><circle cx="5" cy="5" )"
+      R"(r="5"/></svg>)");
+  const auto icon = [&] { return svg(dot, {.width = Fixed(14), .height = Fixed(14)}); };
+  const auto over = faults_of(stack({text("Letters under it"), icon()}));
+  EXPECT_TRUE(has(over, LayoutFaultKind::IconOverText)) << all(over);
+  const auto beside = faults_of(row({icon(), text("Letters beside it")}, {.spacing = 4}));
+  EXPECT_FALSE(has(beside, LayoutFaultKind::IconOverText)) << all(beside);
+  const auto layered = faults_of(stack(
+      {text("Letters under a card"), opaque(container(icon(), {.style = filled(Color::kWhite)}))}));
+  EXPECT_FALSE(has(layered, LayoutFaultKind::IconOverText)) << all(layered);
+}
+
+// In a strip scrolled sideways, what the strip's edge hides is out of sight, not cut; a chip that
+// clips its own label inside the strip cuts it.
+TEST(LayoutCheck, ACutInsideASidewaysStripIsACut) {
+  const auto strip = [](float chip) {
+    std::vector<Element> chips;
+    for (int i = 0; i < 6; ++i)
+      chips.push_back(container(text("A chip's long label", {.wrapping = Wrapping::None}),
+                                {.width = Fixed(chip), .clip = true}));
+    return scrollable(row(std::move(chips), {.spacing = 6}),
+                      {.direction = ScrollDirection::Horizontal, .width = Fixed(180)});
+  };
+  const auto whole = faults_of(strip(160));
+  EXPECT_FALSE(has(whole, LayoutFaultKind::CutWithoutEllipsis)) << all(whole);
+  const auto cut = faults_of(strip(50));
+  EXPECT_TRUE(has(cut, LayoutFaultKind::CutWithoutEllipsis)) << all(cut);
 }
 
 TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {

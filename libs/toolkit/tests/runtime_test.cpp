@@ -105,6 +105,7 @@ struct Recorder {
               .look_in = "Where:",
               .file_name = "Called:",
               .file_type = "Kind:",
+              .folder_name = "Folder called:",
               .columns = {"Called", "Bulk", "Kind", "When"}};
     if (m.text == "window") return T::resize_window({320, 240});
     if (m.text == "start") ticking = true;
@@ -368,6 +369,9 @@ TEST(Runtime, DialogsTakeTheFacesDirectionAndWordsTheyAreGiven) {
   EXPECT_EQ(box->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(box->font().families(), (QStringList{"Noto Sans Arabic", "Figtree"}));
   EXPECT_EQ(box->font().pixelSize(), 15);
+  // The question shows in the box, its text under it, whether or not the title bar shows.
+  EXPECT_EQ(box->text(), "Unsaved changes");
+  EXPECT_EQ(box->informativeText(), "Save?");
   for (auto* b : box->buttons()) EXPECT_EQ(b->font().families(), box->font().families());
   for (auto* b : box->buttons())
     if (b->text() == "Cancel") b->click();
@@ -375,10 +379,14 @@ TEST(Runtime, DialogsTakeTheFacesDirectionAndWordsTheyAreGiven) {
   EXPECT_EQ(p.app().log.back(), "answer 2");
 
   // A file dialog given words is the toolkit's own, and every label and button says them.
+  // A folder is named in a field of its own name, with no filters beside it.
   const struct {
     const char* ask;
     const char* accept;
-  } kinds[] = {{"pick", "Keep it"}, {"pick folder", "Take it"}};
+    const char* name;
+    bool filters;
+  } kinds[] = {{"pick", "Keep it", "Called:", true},
+               {"pick folder", "Take it", "Folder called:", false}};
   for (const auto& k : kinds) {
     SCOPED_TRACE(k.ask);
     p.runtime().post(Recorder::Msg{k.ask});
@@ -391,8 +399,13 @@ TEST(Runtime, DialogsTakeTheFacesDirectionAndWordsTheyAreGiven) {
     EXPECT_EQ(files->labelText(QFileDialog::Accept), k.accept);
     EXPECT_EQ(files->labelText(QFileDialog::Reject), "Leave it");
     EXPECT_EQ(files->labelText(QFileDialog::LookIn), "Where:");
-    EXPECT_EQ(files->labelText(QFileDialog::FileName), "Called:");
+    EXPECT_EQ(files->labelText(QFileDialog::FileName), k.name);
     EXPECT_EQ(files->labelText(QFileDialog::FileType), "Kind:");
+    for (const char* name : {"fileTypeCombo", "fileTypeLabel"}) {
+      const auto* w = files->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_TRUE(w) << name;
+      EXPECT_EQ(w->isHidden(), !k.filters) << name;
+    }
     ASSERT_TRUE(files->proxyModel());
     for (int c = 0; c < 4; ++c)
       EXPECT_EQ(files->proxyModel()->headerData(c, Qt::Horizontal).toString(),
@@ -772,6 +785,40 @@ TEST(Window, OpensWithinTheScreensAvailableArea) {
     EXPECT_EQ(window->geometry().center(), area.center());
     const Size laid = p.runtime().ui().layout().bounds.size();
     EXPECT_EQ(laid, (Size{float(c.opened.width()), float(c.opened.height())}));
+  }
+}
+
+// A larger interface on a screen too small for its least window is stepped down until the least
+// window fits, never below 1: the view is laid out at its least size at the least, inside the
+// screen. One the screen holds keeps its scale.
+TEST(Window, AnEnlargedInterfaceStepsDownToFitTheScreen) {
+  testing::app();
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  const Size least{std::floor(float(area.width()) * 0.8f), std::floor(float(area.height()) * 0.8f)};
+  Settings s;
+  s.size = least;
+  s.min_size = least;
+  s.show_window = true;
+  Program<Resizable, Resizable::Msg> p(s, &Resizable::boot);
+  p.runtime().pump();
+  for (const float asked : {1.5f, 1.1f, 3.0f}) {
+    SCOPED_TRACE(asked);
+    p.runtime().post(std::any(Resizable::Msg{asked}));
+    p.runtime().pump();
+    const Size laid = p.runtime().ui().layout().bounds.size();
+    EXPECT_GE(laid.width, least.width - 1);
+    EXPECT_GE(laid.height, least.height - 1);
+    // The window, in device-independent pixels, as grabbed: inside the screen.
+    const Picture shot = p.runtime().grab();
+    const float ratio = float(screen->devicePixelRatio());
+    EXPECT_LE(float(shot.pixels->width) / ratio, float(area.width()));
+    EXPECT_LE(float(shot.pixels->height) / ratio, float(area.height()));
+    if (asked == 1.1f) {
+      EXPECT_NEAR(laid.width * 1.1f, float(shot.pixels->width) / ratio, 1.0f)
+          << "the scale asked holds";
+    }
   }
 }
 

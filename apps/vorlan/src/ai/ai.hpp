@@ -69,6 +69,7 @@ struct Ai {
   std::uint64_t requests = 0;  // requests made so far
   // Outer none: not read from the keyring yet; inner none: there is no key.
   std::optional<std::optional<std::string>> stored;
+  bool key_for_run = false;  // the key typed this run is in memory only: no keyring took it
   gemini::ModelChoice model = gemini::ModelChoice::Fast;
   // The run that waits for the model list; sent again once the list has arrived.
   std::optional<Task> after_models;

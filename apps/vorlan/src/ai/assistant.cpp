@@ -188,7 +188,8 @@ vorlan::Task save_key(App& app) {
     ai.key_error = std::string(said::kNotAKey.in(urdu));
     return vorlan::Task::none();
   }
-  if (const auto kept = store::save_key(candidate); !kept) {
+  const auto kept = store::save_key(candidate);
+  if (!kept) {
     if (!service_key::kept_for_run(kept.error())) {
       ai.key_error = std::string(said::kNotKept.in(urdu)) + ": " + kept.error();
       return vorlan::Task::none();
@@ -196,6 +197,7 @@ vorlan::Task save_key(App& app) {
     // Without a keyring the key serves this run from memory, never written anywhere.
     notice(app, i18n::key_kept_for_run(urdu, kept.error() == service_key::kNoKeyring), false);
   }
+  ai.key_for_run = !kept;
   ai.stored = candidate;
   ai.key_draft.clear();
   ai.key_error.reset();
@@ -263,6 +265,7 @@ vorlan::Task ai_run(App& app, Message m) {
     case Tag::AiRemoveKey:
       store::remove_key();
       ai.stored = std::optional<std::string>();
+      ai.key_for_run = false;
       ai.models = NotYet{};
       ai.pending.reset();
       ai.after_models.reset();

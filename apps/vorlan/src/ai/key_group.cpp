@@ -102,6 +102,16 @@ Element model_row(const App& app) {
   Element choice =
       ui::segmented<std::uint8_t>(urdu, std::span(models), std::uint8_t(app.ai.model),
                                   [](std::uint8_t v) { return Message::ai_set_model(v); });
+  // A failed list's message is a sentence, which beside the control would push it off the card:
+  // it stands under the row instead, broken to the card's width.
+  if (std::holds_alternative<Failed>(app.ai.models) && !status.empty()) {
+    Element row = kit::setting(urdu, t.model, std::move(choice));
+    Element said = ui::paragraph(ui::in_direction(urdu, status), c.text_tertiary, 12, 336);
+    return toolkit::column(
+        {std::move(row), toolkit::container(ui::aligned(urdu, std::move(said)),
+                                            {.padding = Padding(0, 12, 8, 12), .width = Fill})},
+        {.width = Fill});
+  }
   std::vector<Element> parts;
   parts.push_back(std::move(shown));
   parts.push_back(std::move(choice));
@@ -109,7 +119,7 @@ Element model_row(const App& app) {
   auto& props = std::get<toolkit::RowProps>(control.props);
   props.spacing = 10;
   props.align_y = Align::Center;
-  return kit::setting(urdu, i18n::strings_for(app.ui_language).model, std::move(control));
+  return kit::setting(urdu, t.model, std::move(control));
 }
 
 Element remove_row(const App& app) {
@@ -137,14 +147,18 @@ Element key_error(const App& app, const std::string& error) {
 
 }  // namespace
 
+std::string_view about_text(const App& app, bool urdu) {
+  return app.ai.key_for_run && app.ai.key() ? i18n::view_strings_for(urdu).keys.ai_about_for_run
+                                            : said::kAbout.in(urdu);
+}
+
 Element gemini_about(const App& app, bool urdu, bool link) {
-  (void)app;
   // At most 360 wide; inside the popover's card (420 less its padding, the group's and this
   // container's) the room is 336.
   constexpr float kWidth = 336;
   std::vector<Element> parts;
   parts.push_back(ui::aligned(
-      urdu, ui::paragraph(said::kAbout.in(urdu), theme::p().text_secondary, 12, kWidth)));
+      urdu, ui::paragraph(about_text(app, urdu), theme::p().text_secondary, 12, kWidth)));
   if (link) {
     kit::Btn get = kit::btn(urdu, kit::BtnKind::Link, (urdu ? i18n::UR : i18n::EN).get_a_key)
                        .with_press(Message::ai_open_key_page());

@@ -60,11 +60,11 @@ Element comment_card(const App& app, const comments::Located& at) {
       urdu,
       ui::any_script(fit_line(annotation::place_of(app.editor.script, at.block), true, 11, 300),
                      p.text_tertiary, true, 11)));
-  if (!c.quote.empty()) {
-    const std::string quoted = "“" + c.quote + "”";
+  // The marks close on the words: spaces the selection took at its ends stay outside them.
+  if (const std::string_view said = vorlan_core::text::trim(c.quote); !said.empty()) {
+    const std::string quoted = "“" + std::string(said) + "”";
     lines.push_back(annotation::by_direction(
-        urdu, c.quote,
-        ui::any_script(fit_line(quoted, false, 12, 300), p.text_tertiary, false, 12)));
+        urdu, said, ui::any_script(fit_line(quoted, false, 12, 300), p.text_tertiary, false, 12)));
   }
   // The comment wraps within the card, about 300 px wide; the quote above stays one line. A word
   // longer than the card (a link, say) is broken where the line ends rather than cut off.

@@ -95,10 +95,14 @@ std::optional<std::filesystem::path> save_path(const App& app) {
 toolkit::Question unsaved_question(const App& app) {
   const auto& s = i18n::strings_for(app.ui_language);
   // The table holds the warning without its full stop; the question ends it.
-  return {
-      std::string(s.save_changes_prefix) + app.document_name() + std::string(s.save_changes_suffix),
-      std::string(s.unsaved_warning) + (app.is_urdu() ? "\u06D4" : "."),
-      {std::string(s.save), std::string(s.dont_save), std::string(s.cancel)}};
+  // In Urdu the question reads from the right whatever script the name is in: the name is
+  // isolated and the line marked right to left, so that a Latin name keeps its marks around it.
+  const std::string name =
+      app.is_urdu() ? "\u2068" + app.document_name() + "\u2069" : app.document_name();
+  return {std::string(app.is_urdu() ? "\u200F" : "") + std::string(s.save_changes_prefix) + name +
+              std::string(s.save_changes_suffix),
+          std::string(s.unsaved_warning) + (app.is_urdu() ? "\u06D4" : "."),
+          {std::string(s.save), std::string(s.dont_save), std::string(s.cancel)}};
 }
 
 Task guard_unsaved(App& app, Pending pending) {

@@ -138,10 +138,22 @@ Element App::new_script_view() const {
     rows.push_back(
         view::reading_row(urdu, std::move(cards), {.spacing = 12, .width = toolkit::Fill}));
   }
-  Element grid = toolkit::scrollable(
-      toolkit::container(toolkit::column(std::move(rows), {.spacing = 12, .width = toolkit::Fill}),
-                         {.padding = {0, 14, 0, 0}, .width = toolkit::Fill}),
-      {.width = toolkit::Fill, .height = toolkit::Shrink, .style = &theme::scrollbar});
+  // The column lays its children out in order, each taking what it asks of the room left: the
+  // cards scroll within what the head and the footer leave of the sheet, so that a short window
+  // squeezes the cards and never the footer. The head and the footer are one line of a heading
+  // over one of a subtitle, and a rule over a button, a little taller in Urdu.
+  const float sheet_height = std::max(240.0f, viewport_height - 80);
+  constexpr float kPaddings = 2 * 24, kSpacings = 2 * 24;
+  const float head_height = urdu ? 66 : 46, footer_height = urdu ? 56 : 52;
+  const float grid_height =
+      std::max(60.0f, sheet_height - kPaddings - kSpacings - head_height - footer_height);
+  Element grid = toolkit::container(
+      toolkit::scrollable(
+          toolkit::container(
+              toolkit::column(std::move(rows), {.spacing = 12, .width = toolkit::Fill}),
+              {.padding = {0, 14, 0, 0}, .width = toolkit::Fill}),
+          {.width = toolkit::Fill, .height = toolkit::Shrink, .style = &theme::scrollbar}),
+      {.width = toolkit::Fill, .max_height = grid_height});
   Element head =
       toolkit::container(kit::sheet_head(urdu, (urdu ? i18n::UR : i18n::EN).new_script,
                                          i18n::view_strings_for(urdu).files.choose_a_start,
@@ -150,8 +162,7 @@ Element App::new_script_view() const {
   Element content =
       toolkit::column({std::move(head), std::move(grid), view::footer(*this)},
                       {.spacing = 24, .padding = {24, 10, 24, 24}, .width = toolkit::Fixed(640)});
-  return kit::sheet(std::move(content), 72, std::max(240.0f, viewport_height - 80),
-                    std::any(Message::close_overlays()));
+  return kit::sheet(std::move(content), 72, sheet_height, std::any(Message::close_overlays()));
 }
 
 }  // namespace vorlan

@@ -34,6 +34,8 @@ toolkit::DialogLook dialog_look(i18n::UiLang lang) {
   look.look_in = std::string(d.look_in);
   look.file_name = std::string(d.file_name);
   look.file_type = std::string(d.file_type);
+  // A folder chosen is named in the field the folder shown is: "Folder:".
+  look.folder_name = std::string(d.look_in);
   // The table's word for names heads the names.
   look.columns = {std::string(s.filter_names), std::string(d.size_column),
                   std::string(d.kind_column), std::string(d.changed_column)};

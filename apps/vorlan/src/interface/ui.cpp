@@ -21,6 +21,11 @@ bool is_rtl(std::string_view text) {
   return lang::detect_direction(text) == Direction::RightToLeft;
 }
 
+// Latin letters and no Arabic script, whatever direction marks it holds.
+bool latin_only(std::string_view text) {
+  return has_latin_letter(text) && !has_arabic_script(text);
+}
+
 // The toolkit's text layout breaks lines only at U+2028, so line feeds become that.
 std::string with_line_separators(std::string text) {
   for (std::size_t at; (at = text.find('\n')) != std::string::npos;)
@@ -118,7 +123,9 @@ Element label_plain(std::string_view text, float size) {
   std::string shown(text);
   // An English text holding Urdu under an Urdu interface reads from the right.
   if (UI_RTL && !rtl && has_arabic_script(text)) shown.insert(0, kRlm);
-  if (rtl)
+  // A text marked right to left that holds Latin letters and no Arabic script (a Latin heading's
+  // pieces isolated in an Urdu line) keeps Figtree at its own size, as line_width measures it.
+  if (rtl && !latin_only(text))
     return text_element(std::string(kThinSpace) + shown, arabic_font(), urdu_size(size), 1.75f);
 
   bool any_digit = false, only_digits = true;
@@ -141,7 +148,7 @@ Element label(std::string_view text, Color colour, float size) {
 
 Element strong(std::string_view text, Color colour, float size) {
   Element e = label(text, colour, size);
-  if (!is_rtl(text)) text_data(e).props.font = figtree(Weight::Semibold);
+  if (!is_rtl(text) || latin_only(text)) text_data(e).props.font = figtree(Weight::Semibold);
   return e;
 }
 

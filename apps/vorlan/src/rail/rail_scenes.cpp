@@ -70,11 +70,7 @@ SceneRowText scene_row_text(const App& app, const RailFrame& f, std::size_t i, f
   // isolated, so that its own letters and stops keep their order.
   t.meta = f.strings->meta_line(lang, meta, !t.heading_rtl);
   t.eighths = f.strings->eighths(lang, length);
-  if (t.heading_rtl) {
-    std::string spaced;
-    for (const char c : t.eighths) spaced += c == ' ' ? std::string("\u2002") : std::string(1, c);
-    t.eighths = "\u2066" + spaced + "\u2069";
-  }
+  if (t.heading_rtl) t.eighths = "\u2066" + t.eighths + "\u2069";
   t.separator = meta.empty() ? (t.heading_rtl || f.rtl ? i18n::UR : i18n::EN).separator
                              : f.strings->meta_separator(!t.heading_rtl);
   return t;

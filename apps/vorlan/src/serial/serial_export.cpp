@@ -7,8 +7,8 @@
 #include <vorlan_formats/fountain.hpp>
 #include <vorlan_formats/text.hpp>
 #include <vorlan_layout/fonts.hpp>
-#include <vorlan_layout/script_fonts.hpp>
 #include <vorlan_layout/print.hpp>
+#include <vorlan_layout/script_fonts.hpp>
 #include <vorlan_pdf/export.hpp>
 
 #include "app/document_bound.hpp"
@@ -111,7 +111,12 @@ std::optional<Task> start_export(App& app) {
       return bound_to(document, Message::export_serial_to(std::move(chosen)));
     });
   }
-  toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Folder};
+  // The chooser names what it is for; it opens where the serial's file is.
+  toolkit::FileDialog dialog{toolkit::FileDialog::Kind::Folder,
+                             std::string(i18n::strings_for(app.ui_language).choose_folder),
+                             {},
+                             {},
+                             app.path ? std::optional(app.path->parent_path()) : std::nullopt};
   return Task::pick_file(std::move(dialog), [document = app.document_count](
                                                 std::optional<std::filesystem::path> chosen) {
     return bound_to(document, Message::export_episodes_to(std::move(chosen)));

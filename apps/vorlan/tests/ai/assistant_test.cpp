@@ -11,8 +11,10 @@
 
 #include "../support/app_support.hpp"
 #include "../support/https_server.hpp"
+#include "ai/key_group.hpp"
 #include "ai/texts.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 
 namespace vorlan::ai {
 namespace {
@@ -546,6 +548,8 @@ TEST(AssistantKey, SavingAndRemoving) {
     ASSERT_TRUE(app.toast_shown);
     EXPECT_EQ(app.toast_shown->message, i18n::key_kept_for_run(urdu, true));
     EXPECT_FALSE(app.toast_shown->ok);
+    // The keys popover says where the key is: in memory, not in a keychain.
+    EXPECT_EQ(ai::view::about_text(app, urdu), i18n::view_strings_for(urdu).keys.ai_about_for_run);
   }
   app.ui_language = i18n::UiLang::English;
   EXPECT_EQ(i18n::key_kept_for_run(false, true),
@@ -565,6 +569,7 @@ TEST(AssistantKey, SavingAndRemoving) {
   app.ai.pending = Pending{"x", 1, 0, 1, Task::Improve};
   app.update(Message::ai_remove_key());
   EXPECT_EQ(app.ai.key(), std::nullopt);
+  EXPECT_EQ(ai::view::about_text(app, false), said_en(said::kAbout)) << "no key: the usual words";
   EXPECT_EQ(app.ai.models, Models{NotYet{}});
   EXPECT_FALSE(app.ai.pending);
 

@@ -7,10 +7,26 @@
 #include "../interface/ui_support.hpp"
 #include "../support/app_support.hpp"
 #include "../support/real_content.hpp"
+#include "ai/ai.hpp"
 #include "interface/field/field.hpp"
 
 namespace vorlan {
 namespace {
+
+// With a key but no connection, the model list has failed: its message stands under the Fast/Best
+// choice, which keeps its whole width on the card.
+TEST(KeysPopoverReal, AFailedModelListKeepsTheChoiceOnTheCard) {
+  test::each_scaled_look([](App& app, const test::RealLook& look) {
+    app.ai.stored = std::optional<std::string>("AIzaSyTest0123456789abcdefghijklmnopq");
+    app.update(Message::toggle_ai_settings());
+    ASSERT_TRUE(app.ai_settings_open);
+    app.ai.models = ai::Failed{ai::gemini::Network{}};  // as the list's request comes back
+    const toolkit::Size size = test::logical_size(look);
+    const toolkit::Rect card{look.urdu ? 12.0f : size.width - 432, 52, 420, size.height - 64};
+    const QImage image = test::scaled_shot_within(app, look, card);
+    test::save_screen(image, "keys-no-connection-" + look.name());
+  });
+}
 
 TEST(KeysPopoverReal, EveryLook) {
   test::each_scaled_look([](App& app, const test::RealLook& look) {

@@ -1,23 +1,25 @@
 // The scene note, comments, character profile, alternates, title options and keywords popovers
-// drawn in the whole window: empty and filled, in English and Urdu, dark and light. Screenshots
-// go to screens/.
+// drawn in the whole window: empty and filled, in English and Urdu, dark and light, each card
+// drawn whole with the script's words it was opened for, its layout checked. Screenshots go to
+// screens/.
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <algorithm>
+
+#include <toolkit/layout_check.hpp>
+
 #include "../interface/ui_support.hpp"
 #include "../support/window_shot.hpp"
 #include "annotation_support.hpp"
+#include "interface/face_check.hpp"
 #include "interface/theme/theme.hpp"
 
 namespace vorlan {
 namespace {
 
 constexpr int kWidth = 1360, kHeight = 880;
-
-QImage render(const App& app) {
-  return test::window_shot(app, kWidth, kHeight);
-}
 
 void fill_script(App& app) {
   auto s = test::two_scenes();
@@ -48,11 +50,15 @@ struct Shot {
   float width;       // of the card
   bool beside_rail;  // the card stands on the rail's side
   void (*open)(App&);
+  // Words of the script the card must draw as a label (a note's own text is in a text area,
+  // which draws it itself).
+  const char* shows = nullptr;
 };
 
 const Shot kShots[] = {
     {"note", false, 380, false, [](App& a) { (void)a.update(Message::open_scene_note(4)); }},
-    {"note", true, 380, false, [](App& a) { (void)a.update(Message::open_scene_note(0)); }},
+    {"note", true, 380, false, [](App& a) { (void)a.update(Message::open_scene_note(0)); },
+     "INT. KITCHEN - DAY"},
     {"comments", false, 380, false, [](App& a) { (void)a.update(Message::open_comments(1)); }},
     {"comments", true, 380, false,
      [](App& a) {
@@ -60,10 +66,14 @@ const Shot kShots[] = {
        (void)a.update(Message::add_comment());
        (void)a.update(Message::show_resolved(true));
        (void)a.update(Message::comment_edit(test::paste("Slower, maybe.")));
-     }},
-    {"profile", false, 380, true, [](App& a) { (void)a.update(Message::open_profile("AHMED")); }},
-    {"profile", true, 380, true, [](App& a) { (void)a.update(Message::open_profile("SARA")); }},
-    {"alternates", true, 380, false, [](App& a) { (void)a.update(Message::open_alternates(3)); }},
+     },
+     "Too wet for the opening?"},
+    {"profile", false, 380, true, [](App& a) { (void)a.update(Message::open_profile("AHMED")); },
+     "AHMED"},
+    {"profile", true, 380, true, [](App& a) { (void)a.update(Message::open_profile("SARA")); },
+     "سارہ"},
+    {"alternates", true, 380, false, [](App& a) { (void)a.update(Message::open_alternates(3)); },
+     "Still raining."},
     {"title-options", false, 420, false, [](App& a) { a.title_options_open = true; }},
     {"title-options", true, 420, false,
      [](App& a) {
@@ -71,7 +81,8 @@ const Shot kShots[] = {
        (void)a.update(Message::set_title_style({18, 1}));
      }},
     {"keywords", false, 420, false, [](App& a) { (void)a.update(Message::open_keywords()); }},
-    {"keywords", true, 420, false, [](App& a) { (void)a.update(Message::open_keywords()); }},
+    {"keywords", true, 420, false, [](App& a) { (void)a.update(Message::open_keywords()); },
+     "MORNING"},
 };
 
 void draw_shots(std::string_view prefix) {
@@ -97,8 +108,21 @@ void draw_shots(std::string_view prefix) {
       const std::string name = std::string(shot.name) + (shot.filled ? "-filled" : "-empty") +
                                (urdu ? "-ur-" : "-en-") + looks[appearance];
       SCOPED_TRACE(name);
-      const QImage image = render(app);
+      toolkit::UserInterface ui(test::text_defaults());
+      ui.resize({float(kWidth), float(kHeight)});
+      ui.rebuild(app.view());
+      ui.report_draws(true);
+      const QImage image = test::to_qimage(ui.render(app.theme()));
       test::save_screen(image, name);
+      const auto& report = ui.draw_report();
+      for (const auto& fault : toolkit::check_layout(report, ui::face_check()))
+        ADD_FAILURE() << "layout: " << toolkit::describe(fault);
+      if (shot.shows) {
+        const bool drawn = std::ranges::any_of(report.texts, [&](const toolkit::TextReport& t) {
+          return t.text.find(shot.shows) != std::string::npos && t.ink.width > 0;
+        });
+        EXPECT_TRUE(drawn) << "the card shows \"" << shot.shows << "\"";
+      }
 
       const QColor surface = test::qcolor(theme::p().surface);
       const int w = int(shot.width);

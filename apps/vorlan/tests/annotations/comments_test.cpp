@@ -2,6 +2,9 @@
 // resolving, deleting, the markers on the page and the quote shortener.
 #include <gtest/gtest.h>
 
+#include <toolkit/layout_check.hpp>
+
+#include "../interface/ui_support.hpp"
 #include "annotation_support.hpp"
 #include "annotations/comments.hpp"
 #include "page/canvas.hpp"
@@ -61,6 +64,31 @@ TEST_F(Comments, SelectionInsideALineBecomesTheTrimmedQuote) {
   (void)app().update(Message::add_comment());
   EXPECT_EQ(app().comments->line, 3u);
   EXPECT_EQ(app().comments->quote, "");
+}
+
+// A quote kept with spaces at its ends (from an older file) shows its words between the marks.
+TEST_F(Comments, AStoredQuoteShowsItsWordsBetweenTheMarks) {
+  test::qt_app();
+  vorlan_core::script::Comment kept;
+  kept.quote = "  Rain against  ";
+  kept.text = "Too wet for the scene.";
+  kept.author = "Noor";
+  kept.day = "2026-11-02";
+  app().editor.script.blocks[1].comments.push_back(kept);
+  app().window_size = toolkit::Size{1360, 880};
+  (void)app().update(Message::open_comments(std::size_t(1)));
+  ASSERT_TRUE(app().comments);
+  toolkit::UserInterface ui(test::text_defaults());
+  ui.resize({1360, 880});
+  for (int pass = 0; pass < 2; ++pass) ui.rebuild(app().view());
+  ui.report_draws(true);
+  (void)ui.render(app().theme());
+  std::vector<std::string> quotes;
+  for (const auto& t : ui.draw_report().texts)
+    if (t.text.find("Rain against") != std::string::npos && t.text.find("“") != std::string::npos)
+      quotes.push_back(t.text);
+  EXPECT_EQ(quotes, std::vector<std::string>{"“Rain against”"});
+  EXPECT_EQ(comments_of(1).back().quote, "  Rain against  ") << "the stored quote is kept";
 }
 
 TEST_F(Comments, PostReplyEditResolveAndDelete) {

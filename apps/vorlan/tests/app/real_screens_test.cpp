@@ -137,6 +137,15 @@ TEST_F(RealScreens, Settings) {
   sweep("settings", [](App& app, std::int64_t, bool) { app.update(Message::toggle_settings()); });
 }
 
+// A new writer's first screen: on a short window the cards scroll and the footer, with its way
+// into the tutorial, stands whole inside the sheet.
+TEST_F(RealScreens, NewScriptSheet) {
+  sweep("new-script", [](App& app, std::int64_t, bool) {
+    app.update(Message::show_new_script());
+    ASSERT_TRUE(app.new_script_open);
+  });
+}
+
 TEST_F(RealScreens, ExportPopover) {
   sweep("export", [](App& app, std::int64_t, bool) { app.update(Message::toggle_export()); });
 }

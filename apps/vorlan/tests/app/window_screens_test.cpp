@@ -5,11 +5,12 @@
 #include <QImage>
 
 #include "../interface/ui_support.hpp"
+#include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "../support/window_shot.hpp"
 #include "app/window/window.hpp"
-#include "interface/theme/theme.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
 
@@ -80,10 +81,18 @@ TEST(WindowScreens, UrduNoticesThatBeginWithALatinName) {
   auto b = test::boot_app();
   App& app = b->app;
   app.new_script_open = false;
-  app.page_slots.clear();
   app.appearance = 1;
   app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
+  app.viewport_height = kHeight - 44;
   app.update(Message::set_ui_language(1));
+  // An Urdu script's page under the notice, as a writer sees it.
+  vorlan_core::script::Script script;
+  script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
+  script.blocks = {vorlan_core::script::Block::make(vorlan_core::element::ElementKind::SceneHeading,
+                                                    "اندرونی۔ باورچی خانہ - رات"),
+                   vorlan_core::script::Block::make(vorlan_core::element::ElementKind::Action,
+                                                    "کھڑکی پر بارش۔")};
+  test::install(app, std::move(script));
   const auto& ur = i18n::UR;
   const std::string_view notices[] = {ur.ai_busy, ur.speech_bad_key, ur.ai_key_rejected};
   int n = 0;

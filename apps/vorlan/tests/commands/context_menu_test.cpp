@@ -207,7 +207,7 @@ TEST_F(ContextTest, UrduLabelsKeepTheirIsolatesAndUrduDigits) {
   EXPECT_EQ(labels(rows)[0], "کاٹیں");
   EXPECT_TRUE(has(rows, "\u2068MAYA\u2069 کا خاکہ"));
   EXPECT_TRUE(has(rows, "اس سطر کے نسخے (۲)"));
-  EXPECT_TRUE(has(rows, "مکالمہ: عنصر بدلیں…"));
+  EXPECT_TRUE(has(rows, "مکالمہ: سطر کی قسم بدلیں…"));
   EXPECT_TRUE(has(rows, "یہاں سے پڑھ کر سنائیں"));
 }
 

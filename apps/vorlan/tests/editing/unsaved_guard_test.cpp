@@ -154,7 +154,8 @@ TEST(UnsavedGuard, TheUrduQuestion) {
   test::install(app, fixture_script());
   app.ui_language = i18n::UiLang::Urdu;
   const auto q = editing::unsaved_question(app);
-  EXPECT_EQ(q.title, "«" + app.document_name() + "» میں تبدیلیاں محفوظ کریں؟");
+  // Marked right to left, the name isolated: a Latin name keeps the marks on its sides.
+  EXPECT_EQ(q.title, "\u200F«\u2068" + app.document_name() + "\u2069» میں تبدیلیاں محفوظ کریں؟");
   EXPECT_EQ(q.text, "محفوظ نہ کرنے پر آپ کی تبدیلیاں ضائع ہو جائیں گی۔");
   EXPECT_EQ(q.buttons, (std::vector<std::string>{"محفوظ کریں", "محفوظ نہ کریں", "منسوخ"}));
 }

@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <toolkit/layout_check.hpp>
 #include <toolkit/ui.hpp>
 
 #include "../interface/ui_support.hpp"
@@ -31,16 +32,24 @@ float middle_of(const toolkit::LayoutNode& root, std::string_view text) {
   return found.empty() ? 0 : found.front();
 }
 
+// An app over the feature-length script in the language, in a window of `size`, Export open.
+std::unique_ptr<test::Booted> export_open(bool urdu, toolkit::Size size) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  app.new_script_open = false;
+  app.update(Message::set_ui_language(urdu ? 1 : 0));
+  test::open_feature_length(app, urdu);
+  app.window_size = size;
+  app.update(Message::toggle_export());
+  return b;
+}
+
 TEST(ExportPopoverReal, TheFormatRowsAreOneHeightInBothLanguages) {
   test::qt_app();
   for (const bool urdu : {false, true}) {
     SCOPED_TRACE(urdu ? "ur" : "en");
-    auto b = test::boot_app();
+    auto b = export_open(urdu, {1366, 768});
     App& app = b->app;
-    app.new_script_open = false;
-    app.update(Message::set_ui_language(urdu ? 1 : 0));
-    test::open_feature_length(app, urdu);
-    app.update(Message::toggle_export());
     toolkit::UserInterface ui(test::text_defaults());
     ui.resize({1366, 768});
     ui.rebuild(app.view());
@@ -57,6 +66,37 @@ TEST(ExportPopoverReal, TheFormatRowsAreOneHeightInBothLanguages) {
     EXPECT_NEAR(final_draft - word, pitch, 0.5f);
     EXPECT_NEAR(fountain - final_draft, pitch, 0.5f);
     EXPECT_NEAR(plain - fountain, pitch, 0.5f) << s.format_plain_text;
+  }
+}
+
+// In the smallest window the card's body scrolls; its bar keeps a strip of its own at the card's
+// right, so that no row's text (an Urdu row starts there) lies under it.
+TEST(ExportPopoverReal, TheScrollBarStandsBesideTheRows) {
+  test::qt_app();
+  for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu ? "ur" : "en");
+    const toolkit::Size size{880, 560};
+    auto b = export_open(urdu, size);
+    App& app = b->app;
+    toolkit::UserInterface ui(test::text_defaults());
+    ui.resize(size);
+    for (int pass = 0; pass < 2; ++pass) ui.rebuild(app.view());
+    ui.report_draws(true);
+    test::save_screen(test::to_qimage(ui.render(app.theme())),
+                      std::string("export-scrolled-") + (urdu ? "ur" : "en"));
+    // The card, 380 wide and 12 from the reading-end edge, padded 18; the bar 10 wide at the
+    // right of its body.
+    const float card = urdu ? 12 : size.width - 392;
+    const float bar = card + 380 - 18 - 10;
+    std::size_t scrolled = 0;
+    for (const auto& t : ui.draw_report().texts) {
+      if (t.view == 0 || t.box.x < card || t.box.right() > card + 380) continue;
+      const toolkit::Rect shown = t.ink.intersection(t.visible);
+      if (shown.width <= 0 || shown.height <= 0) continue;
+      ++scrolled;
+      EXPECT_LE(shown.right(), bar + 0.5f) << t.text;
+    }
+    EXPECT_GT(scrolled, 5u) << "the body scrolls";
   }
 }
 

@@ -116,6 +116,9 @@ TEST_F(UrduWindow, TheUnsavedChangesQuestionIsInTheUrduFaceRightToLeft) {
   EXPECT_EQ(box->layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(box->font().families().front(), q(ui::kArabicFamily));
   EXPECT_EQ(texts_of(box->buttons()).size(), 3);
+  // The question itself stands in the box, over its warning.
+  EXPECT_TRUE(box->text().contains(q(s.save_changes_suffix))) << box->text().toStdString();
+  EXPECT_TRUE(box->informativeText().startsWith(q(s.unsaved_warning)));
   for (const auto& word : {s.save, s.dont_save, s.cancel})
     EXPECT_TRUE(texts_of(box->buttons()).contains(q(word))) << word;
   // The question's text is drawn in the face it was given, not the platform's.
@@ -178,4 +181,31 @@ TEST_F(UrduWindow, TheOpenAndSaveDialogsSpeakUrduRightToLeft) {
 }
 
 }  // namespace
+// The folder chooser that every episode is exported to: its title says what it is for, its name
+// field is labelled as a folder, and no filter of the toolkit's English kinds shows.
+TEST_F(UrduWindow, TheFolderChooserSpeaksUrdu) {
+  const auto look = ui::dialog_look(i18n::UiLang::Urdu);
+  program_->runtime().pick_file(
+      {toolkit::FileDialog::Kind::Folder, std::string(i18n::UR.choose_folder)},
+      [](std::optional<std::filesystem::path>) { return std::any(Message::close_overlays()); });
+  program_->runtime().pump();
+  auto* files = open_dialog<QFileDialog>();
+  ASSERT_TRUE(files) << "no folder chooser";
+  files->resize(820, 520);
+  QCoreApplication::processEvents();
+  test::save_screen(files->grab().toImage(), "dialog-folder-urdu");
+  EXPECT_EQ(files->windowTitle(), q(i18n::UR.choose_folder));
+  EXPECT_EQ(files->labelText(QFileDialog::FileName), q(look.folder_name));
+  for (const auto* label : files->findChildren<QLabel*>()) {
+    if (!label->isVisible()) continue;
+    EXPECT_FALSE(label->text().contains(QRegularExpression("[A-Za-z]")))
+        << label->text().toStdString();
+  }
+  const QStringList buttons = texts_of(files->findChildren<QPushButton*>());
+  for (const auto& b : buttons)
+    EXPECT_FALSE(b.contains(QRegularExpression("[A-Za-z]"))) << b.toStdString();
+  files->reject();
+  program_->runtime().pump();
+}
+
 }  // namespace vorlan

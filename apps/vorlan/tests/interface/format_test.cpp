@@ -96,10 +96,13 @@ TEST(Formatters, CountedNounsAtZeroOneAndTwo) {
       {UR.days_count(Ur, 1), "۱ دن"},
       {UR.days_count(Ur, 5), "۵ دن"},
       {EN.versions_count(En, 2), "2 alternates"},
-      {UR.versions_count(Ur, 1), "۱ روپ"},
-      // No singular form for these two.
-      {EN.words_count(En, 1), "1 words"},
-      {EN.episodes_count(En, 1), "1 episodes"},
+      {UR.versions_count(Ur, 1), "۱ متبادل"},
+      {EN.words_count(En, 1), "1 word"},
+      {UR.words_count(Ur, 1), "۱ لفظ"},
+      {EN.words_count(En, 0), "0 words"},
+      {EN.episodes_count(En, 1), "1 episode"},
+      {UR.episodes_count(Ur, 1), "۱ قسط"},
+      {EN.episodes_count(En, 3), "3 episodes"},
       {UR.words_count(Ur, 5000000000ull), "۵٬۰۰۰٬۰۰۰٬۰۰۰ الفاظ"},
   });
 }
@@ -124,7 +127,7 @@ TEST(Formatters, PrefixAndSuffixMessages) {
       {EN.goal_of(En, 1000), "of 1,000 words"},
       {UR.goal_of(Ur, 500), "ہدف ۵۰۰ الفاظ"},
       {EN.streak_tip(En, 4), "Written 4 days in a row"},
-      {UR.streak_tip(Ur, 4), "۴ دن سے لگاتار لکھائی"},
+      {UR.streak_tip(Ur, 4), "۴ دن سے لگاتار تحریر"},
       {EN.longest_streak(En, 1), "Longest 1 day"},
       {UR.longest_streak(Ur, 9), "سب سے لمبا سلسلہ ۹ دن"},
       {EN.day_n(En, 3), "Day 3"},
@@ -158,7 +161,7 @@ TEST(Formatters, TwoValuesInEachWordOrder) {
       {UR.replaced_in_episodes(Ur, 9, 3),
        "۹ جگہ بدل دیا گیا، ۳ اقساط میں۔ \u2066Ctrl Z\u2069 اسے پورے ڈرامے میں واپس کرتا ہے۔"},
       {EN.alternate_added(En, 3), "Kept as alternate 2 of 3. Write the new one over it."},
-      {UR.alternate_added(Ur, 3), "روپ ۲ از ۳ کے طور پر محفوظ۔ اس کی جگہ نیا لکھیں۔"},
+      {UR.alternate_added(Ur, 3), "متبادل ۲ از ۳ کے طور پر محفوظ۔ اس کی جگہ نیا لکھیں۔"},
       {EN.renamed(En, "ALI", "AHMED", 12), "Renamed ALI to AHMED in 12 places"},
       {UR.renamed(Ur, "علی", "احمد", 12), "علی کو احمد کر دیا گیا، ۱۲ جگہوں پر"},
       {EN.draft_n(En, 2, "7 Mar"), "Draft 2 · 7 Mar"},
@@ -234,8 +237,8 @@ TEST(Formatters, ComputedMessages) {
       {EN.eighths(En, 0.0f), "1/8"},
       {EN.eighths(En, std::nanf("")), "1/8"},
       {EN.eighths(En, 1.0f), "1"},
-      {EN.eighths(En, 1.0625f), "1 1/8"},
-      {EN.eighths(En, 2.375f), "2 3/8"},
+      {EN.eighths(En, 1.0625f), "1\u20021/8"},
+      {EN.eighths(En, 2.375f), "2\u20023/8"},
       {EN.eighths(En, 0.05f), "1/8"},
       {EN.eighths(En, 3.0f), "3"},
       {UR.eighths(Ur, 2.375f), "۲\u2002۳/۸"},
@@ -251,6 +254,7 @@ TEST(Formatters, ComputedMessages) {
       {UR.words_since(Ur, -1200), "اس کے بعد ۱٬۲۰۰ الفاظ کم"},
       {EN.sprint_running(En, "12:40", 250), "12:40 left  ·  +250 words"},
       {EN.sprint_running(En, "3:05", -4), "3:05 left  ·  0 words"},
+      {EN.sprint_running(En, "3:05", 1), "3:05 left  ·  +1 word"},
       {UR.sprint_running(Ur, "12:40", 250), "۱۲:۴۰ باقی، \u2066+۲۵۰\u2069 الفاظ"},
   });
 }
@@ -290,14 +294,17 @@ TEST(Formatters, ChangesElsewhereAndComparisons) {
 TEST(Formatters, CheckTexts) {
   namespace c = vorlan_core::checks;
   const std::string ali = "\u2068ALI\u2069";
+  // An Urdu finding that opens with a Latin name is marked right to left in front.
+  const std::string rlm = "\u200F";
   check({
       {EN.check_text(En, c::NoTimeOfDay{}), "No time of day in the heading"},
       {UR.check_text(Ur, c::EmptyScene{}), "اس منظر میں ابھی کچھ نہیں"},
       {EN.check_text(En, c::CueWithoutLines{0, "ALI"}), ali + "’s cue has no lines under it"},
-      {UR.check_text(Ur, c::CueWithoutLines{0, "ALI"}), ali + " کے نام کے نیچے کوئی مکالمہ نہیں"},
+      {UR.check_text(Ur, c::CueWithoutLines{0, "ALI"}),
+       rlm + ali + " کے نام کے نیچے کوئی مکالمہ نہیں"},
       {EN.check_text(En, c::LoneParenthetical{}), "A parenthetical with no line after it"},
       {EN.check_text(En, c::LongSpeech{0, "ALI", 1200}), ali + " speaks 1,200 words at once"},
-      {UR.check_text(Ur, c::LongSpeech{0, "ALI", 120}), ali + ": ایک مکالمے میں ۱۲۰ الفاظ"},
+      {UR.check_text(Ur, c::LongSpeech{0, "ALI", 120}), rlm + ali + ": ایک مکالمے میں ۱۲۰ الفاظ"},
       {EN.check_text(En, c::LongScene{0, 4.5f}), "This scene runs 5 pages"},
       {UR.check_text(Ur, c::LongScene{0, 3.2f}), "یہ منظر ۳ صفحوں کا ہے"},
       {EN.check_text(En, c::TimeGoesBack{0, 2}),
@@ -305,6 +312,9 @@ TEST(Formatters, CheckTexts) {
       {UR.check_text(Ur, c::TimeGoesBack{0, 2}), "پچھلے منظر سے پہلے کا وقت، جبکہ دن ۲ ہی ہے"},
       {EN.check_text(En, c::NameVariants{0, "ALI", "ALEE"}),
        ali + " and \u2068ALEE\u2069: one character spelled two ways?"},
+      {UR.check_text(Ur, c::NameVariants{0, "VOICE", "A VOICE"}),
+       rlm + "\u2068VOICE\u2069" + std::string(UR.check_names_middle) + "\u2068A VOICE\u2069" +
+           std::string(UR.check_names_suffix)},
   });
 }
 
@@ -335,7 +345,7 @@ TEST(MixedRows, OneRuleForEachMarkAndSeparator) {
       mixed_cast{"آصف", "Sara", "Bilal"};
   const std::vector<std::string> latin_meta{"دن ۲", "INT.", "NIGHT", "۳/۸"};
   const std::vector<std::string> urdu_meta{"اندر", "رات", "۳/۸"};
-  const std::vector<std::string> english_meta{"Day 3", "INT.", "DAY", "1 3/8"};
+  const std::vector<std::string> english_meta{"Day 3", "INT.", "DAY", "1\u20023/8"};
   const std::vector<std::string> latin_first{"INT.", "DAWN", "۲/۸"};
   check({
       {EN.share(En, 17), "17%"},
@@ -351,7 +361,7 @@ TEST(MixedRows, OneRuleForEachMarkAndSeparator) {
       {EN.names_list(En, latin_cast), "Asif, Sara"},
       {EN.names_list(En, mixed_cast), "آصف، Sara, Bilal"},
       {EN.names_list(En, {}), ""},
-      {EN.meta_line(En, english_meta, true), "Day 3  ·  INT.  ·  DAY  ·  1 3/8"},
+      {EN.meta_line(En, english_meta, true), "Day 3  ·  INT.  ·  DAY  ·  1\u20023/8"},
       {UR.meta_line(Ur, urdu_meta, false), "اندر، رات، ۳/۸"},
       {UR.meta_line(Ur, latin_meta, true),
        "دن ۲  ·  \u2068INT.\u2069  ·  \u2068NIGHT\u2069  ·  ۳/۸"},

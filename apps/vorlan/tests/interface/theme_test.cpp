@@ -145,7 +145,9 @@ Color bg(const std::optional<toolkit::Background>& b) {
 TEST_F(Theme, ButtonStylesByStatus) {
   const Palette& c = p();
   EXPECT_EQ(bg(primary(kAny, S::Disabled).background), c.hover);
-  EXPECT_EQ(primary(kAny, S::Disabled).text_color, c.on_accent);
+  // On the quiet fill the disabled label takes the quiet text colour: the one on the accent is
+  // all but that fill's own in the light theme.
+  EXPECT_EQ(primary(kAny, S::Disabled).text_color, c.text_tertiary);
   EXPECT_EQ(bg(round_accent(kAny, S::Disabled).background), c.accent);
   EXPECT_EQ(round_accent(kAny, S::Active).border.radius, toolkit::Radius(999));
   EXPECT_FALSE(segment(false)(kAny, S::Pressed).background);

@@ -132,7 +132,7 @@ const toolkit::TextReport* drawn_text(const toolkit::DrawReport& r, std::string_
 bool covered(const toolkit::DrawReport& r, const toolkit::TextReport& t) {
   return std::ranges::any_of(r.covers, [&](const toolkit::CoverReport& c) {
     const toolkit::Rect over = c.bounds.intersection(t.ink);
-    return c.order > t.order && !c.fade && over.width > 0 && over.height > 0;
+    return c.order > t.order && !c.fade && !c.bar_of && over.width > 0 && over.height > 0;
   });
 }
 

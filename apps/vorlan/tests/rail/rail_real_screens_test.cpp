@@ -7,6 +7,7 @@
 #include "../interface/ui_support.hpp"
 #include "../support/app_support.hpp"
 #include "../support/real_content.hpp"
+#include "rail/rail_parts.hpp"
 
 namespace vorlan {
 namespace {
@@ -79,6 +80,37 @@ TEST(RailRealScreens, HoveredRowsFromTheNarrowestRailToTheWidest) {
         if (row == 1)
           test::save_screen(image, "rail-hover-" + std::to_string(int(width)) + "-" + look.name());
       }
+    }
+  }
+}
+
+// An English script under the Urdu interface: the second scene's heading has an extra part, so
+// that its meta line ("EXT." and "NIGHT [CONTINUOUS]") is cut beside its length on the hovered
+// row and on narrow windows. The meta stays in Figtree, inside its box, clear of the length.
+TEST(RailRealScreens, AnEnglishHeadingWithAnExtraPartUnderTheUrduInterface) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  const test::RealLook looks[] = {
+      {.width = 1024, .height = 700, .urdu = true},
+      {.width = 1280, .height = 720, .urdu = true},
+      {.width = 1366, .height = 768, .urdu = true},
+      {.width = 1144, .height = 728, .ui_scale = 130, .urdu = true},
+      {.width = 1280, .height = 720, .urdu = true, .ratio = 2},  // a 2560 x 1440 screen at 2x
+  };
+  for (const auto& look : looks) {
+    for (const std::optional<std::size_t> hover :
+         {std::optional<std::size_t>(), std::optional<std::size_t>(1)}) {
+      SCOPED_TRACE(look.name() + (hover ? " hovered" : ""));
+      test::use_look(app, look);
+      test::open_feature_length(app, false);
+      app.rail_shown = true;
+      app.rail_tab = 0;
+      app.rail_hover = hover;
+      const QImage image = test::drawn_as_runtime(app, look, rail_column(app));
+      if (hover) test::save_screen(image, "rail-extra-part-" + look.name());
+      const auto t = view::scene_row_text(app, view::rail_frame(app), 1, 0.25f);
+      EXPECT_NE(t.meta.find("NIGHT [CONTINUOUS]"), std::string::npos) << t.meta;
     }
   }
 }

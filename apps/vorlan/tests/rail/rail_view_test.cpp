@@ -86,7 +86,7 @@ TEST(RailRows, TitleMetaAndLength) {
   EXPECT_EQ(t.title, "HOUSE");
   EXPECT_FALSE(t.borrowed);
   EXPECT_EQ(t.meta, "Day 3  ·  INT.  ·  DAY");
-  EXPECT_EQ(t.eighths, "1 3/8");
+  EXPECT_EQ(t.eighths, "1\u20023/8");
 
   const auto borrowed = view::scene_row_text(app, frame, 1, lengths[1]);
   EXPECT_EQ(borrowed.title, "EPISODE ONE");

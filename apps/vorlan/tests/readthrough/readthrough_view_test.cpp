@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <toolkit/layout_check.hpp>
+
 #include "../interface/ui_support.hpp"
 #include "../support/window_shot.hpp"
 #include "app/window/window.hpp"
@@ -104,6 +106,38 @@ QRect panel_area(const App& app, int height) {
   const int inset = int(view::rail_inset(app));
   const int centre = inset + (kWidth - inset) / 2;
   return QRect(centre - 230, kHeight - 72 - height, 460, height);
+}
+
+// The focus notice, chosen while the player stands at the foot of the pages, stands clear of it:
+// "Read to the end" shows.
+TEST_F(ReadScreens, ANoticeStandsClearOfThePlayer) {
+  prepare(1);
+  for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu ? "Urdu" : "English");
+    app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
+    app.focus_mode = false;
+    app.update(Message::toggle_focus());
+    ASSERT_TRUE(app.read_through.session);
+    ASSERT_TRUE(app.toast_shown);
+    toolkit::UserInterface ui(test::text_defaults());
+    ui.resize({float(kWidth), float(kHeight)});
+    ui.rebuild(app.view());
+    ui.report_draws(true);
+    test::save_screen(test::to_qimage(ui.render(app.theme())),
+                      std::string("read-with-notice-") + (urdu ? "ur" : "en"));
+    const auto& s = i18n::strings_for(app.ui_language);
+    const std::string notice = app.toast_shown->message.substr(0, 12);
+    std::optional<toolkit::Rect> read_to_end, shown;
+    for (const auto& t : ui.draw_report().texts) {
+      if (t.text.find(s.read_to_end) != std::string::npos) read_to_end = t.box;
+      if (t.text.find(notice) != std::string::npos) shown = t.box;
+    }
+    ASSERT_TRUE(read_to_end && shown);
+    const toolkit::Rect both = shown->intersection(*read_to_end);
+    EXPECT_TRUE(both.width <= 0 || both.height <= 0) << "the notice covers the player";
+    EXPECT_LT(shown->bottom(), float(kHeight) / 2) << "the notice stands at the head of the pages";
+    app.update(Message::toggle_focus());
+  }
 }
 
 TEST_F(ReadScreens, ThePanelInEachState) {

@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include "../interface/ui_support.hpp"
+#include "../support/pool_work.hpp"
 #include "../support/window_shot.hpp"
 #include "interface/theme/theme.hpp"
 #include "serial/episodes_popover.hpp"
@@ -48,13 +49,15 @@ TEST(EpisodesPopover, TheCardHangsFromTheReadingStartWithARowPerEpisode) {
     auto b = test::boot_app();
     App& app = b->app;
     test::open_serial(app, b->dir.path);
-    app.update(Message::set_ui_language(urdu ? 1 : 0));
-    app.update(Message::go_to_episode(1));
-    app.update(Message::new_episode());  // episode 3, not written yet
-    app.toast_shown.reset();
-    app.page_slots.clear();
     app.window_size = toolkit::Size{float(kWidth), float(kHeight)};
     app.viewport_height = kHeight - 44;
+    app.update(Message::set_ui_language(urdu ? 1 : 0));
+    // The episodes' pages laid out as the window lays them out, so that the card hangs over
+    // them.
+    test::settle(app, app.update(Message::go_to_episode(1)));
+    test::settle(app, app.update(Message::new_episode()));  // episode 3, not written yet
+    app.toast_shown.reset();
+    ASSERT_FALSE(app.page_slots.empty()) << "the new episode's page";
     app.appearance = urdu ? 3 : 1;
     app.update(Message::toggle_episodes());
     ASSERT_TRUE(app.episodes_open);

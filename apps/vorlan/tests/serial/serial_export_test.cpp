@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "files/write_gate.hpp"
+#include "interface/strings/strings.hpp"
 #include "platform/process.hpp"
 #include "serial/serial_export.hpp"
 #include "serial_support.hpp"
@@ -71,6 +72,8 @@ TEST_F(SerialExport, ThePressOpensTheDialogTheChoicesAsk) {
   const Task word = app.update(Message::export_now());
   ASSERT_NE(word.get<Task::PickFile>(), nullptr);
   EXPECT_EQ(word.get<Task::PickFile>()->dialog.kind, toolkit::FileDialog::Kind::Folder);
+  EXPECT_EQ(word.get<Task::PickFile>()->dialog.title, i18n::EN.choose_folder);
+  EXPECT_EQ(word.get<Task::PickFile>()->dialog.folder, file.parent_path()) << "beside the serial";
 
   // Without the switch the open script is exported alone.
   app.export_every_episode = false;

@@ -52,9 +52,11 @@ Script english() {
   const char* cast[] = {kLongCharacter, "INSPECTOR JAMSHED ALI KHAN DURRANI", "ASIF", "SARA"};
   for (std::size_t i = 0; i < 190; ++i) {
     const auto n = std::to_string(i + 1);
-    s.blocks.push_back(Block::make(
-        ElementKind::SceneHeading,
-        std::string(i % 3 ? "INT. " : "EXT. ") + places[i % 4] + " - " + times[(i / 4) % 4]));
+    // The second scene's heading has an extra part after its time, as a writer adds one.
+    s.blocks.push_back(Block::make(ElementKind::SceneHeading,
+                                   i == 1 ? std::string(kExtraPartHeading)
+                                          : std::string(i % 3 ? "INT. " : "EXT. ") + places[i % 4] +
+                                                " - " + times[(i / 4) % 4]));
     s.blocks.push_back(Block::make(
         ElementKind::Action,
         "Rain hammers the tin roof. Sorting shelves sag under letters nobody collected; a fan "
@@ -194,7 +196,7 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
         return true;
       // Under an opaque layer drawn after it (a screen over the pages), a text does not show.
       return std::ranges::any_of(report.covers, [&](const toolkit::CoverReport& c) {
-        return !c.fade && c.order > t.order && c.bounds.intersection(shown) == shown &&
+        return !c.fade && !c.bar_of && c.order > t.order && c.bounds.intersection(shown) == shown &&
                shown.width > 0;
       });
     });

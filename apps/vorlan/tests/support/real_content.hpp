@@ -25,11 +25,14 @@ inline constexpr const char* kLongCharacter = "MRS. FATIMA BEGUM-SIDDIQUI";
 inline constexpr const char* kLongPlace = "BLOOM HOUSE MASTER BEDROOM";
 inline constexpr const char* kLongLink =
     "https://archive.example.org/research/monsoon-letters/karachi-general-post-office/1947";
+// The second scene's heading, with an extra part after its time.
+inline constexpr const char* kExtraPartHeading = "EXT. BLOOM BACK YARD - NIGHT [CONTINUOUS]";
 inline constexpr const char* kUrduLongTitle =
     "ایک بہت لمبے نام والا ڈرامہ جس کی بارش کبھی ختم نہ ہوئی";
 inline constexpr const char* kUrduLongCharacter = "بیگم فاطمہ صدیقی صاحبہ";
 
-// 190 scenes in English (a screenplay) or in Urdu (the drama form), a comment every few scenes.
+// 190 scenes in English (a screenplay) or in Urdu (the drama form), a comment every few scenes;
+// the English second scene's heading is kExtraPartHeading.
 vorlan_core::script::Script feature_length_script(bool urdu = false);
 
 // A window the way a writer sees it: its size, the interface size, the language and the screen's

@@ -29,8 +29,9 @@ const Texts kTexts[] = {
      "element, Tab changes the one you are in: action, character, dialogue. The page lays itself "
      "out as you type.",
      "اینٹر اور ٹیب ترتیب خود کرتے ہیں",
-     "منظر کو «اندرونی» یا «بیرونی» سے شروع کریں تو ورلن اسے عنوان سمجھ لیتا ہے۔ اینٹر اگلے عنصر "
-     "پر لے جاتا ہے، ٹیب موجودہ عنصر بدلتا ہے: ایکشن، کردار، مکالمہ۔ صفحہ لکھتے لکھتے خود ترتیب "
+     "منظر کو «اندرونی» یا «بیرونی» سے شروع کریں تو ورلن اسے عنوان سمجھ لیتا ہے۔ اینٹر اگلی سطر "
+     "پر لے جاتا ہے، ٹیب موجودہ سطر کی قسم بدلتا ہے: ایکشن، کردار، مکالمہ۔ صفحہ لکھتے لکھتے خود "
+     "ترتیب "
      "پاتا ہے۔"},
     {"urdu", "Urdu and English, line by line",
      "Each line takes its own direction, so Urdu and English sit side by side, even in one line. "
@@ -72,7 +73,7 @@ const Texts kTexts[] = {
      "دایاں کلک، جو چاہیے وہی",
      "کسی سطر پر دایاں کلک کریں تو وہی ملتا ہے جو اس کے کام کا ہو: کاٹنا، نقل، چسپاں اور منتخب متن "
      "کے انداز؛ سطر پر تبصرہ یا اس کا متبادل؛ منظر کے عنوان پر اس کا نوٹ، نشانی، رنگ، کہانی کا دن "
-     "اور ترتیب؛ کردار کے نام یا مکالمے پر اس کا خاکہ؛ اور غلط عنصر میں لکھی سطر کا درست عنصر۔"},
+     "اور ترتیب؛ کردار کے نام یا مکالمے پر اس کا خاکہ؛ اور غلط قسم میں لکھی سطر کی درست قسم۔"},
     {"style", "Bold, italic, underline and dual dialogue",
      "Style a word or the whole line, and put two speakers side by side with dual dialogue.",
      "جلی، ترچھا، خط کشیدہ اور دوہرا مکالمہ",
@@ -188,7 +189,7 @@ const Texts kTexts[] = {
      "only "
      "the words you ask about go to Google.",
      "اے آئی کے ساتھ لکھیں",
-     "اے آئی کے پینل (ترتیبات کے ساتھ ستارے کا بٹن) میں اپنی گوگل اے آئی کلید شامل کریں (گوگل AI "
+     "اے آئی کے پینل (ترتیبات کے ساتھ ستارے کا بٹن) میں اپنی گوگل اے آئی کلید شامل کریں (گوگل اے آئی "
      "اسٹوڈیو سے مفت ملتی ہے)۔ پھر الفاظ منتخب کریں، یا کرسر کسی سطر میں رکھیں، اور \u2066Ctrl "
      "K\u2069 یا دائیں "
      "کلک سے چنیں: رومن اردو سے اردو «chai peeni hai» کو اردو میں لکھ دیتا ہے؛ بہتر، مختصر، املا "
@@ -230,8 +231,8 @@ const Texts kTexts[] = {
      "ہے۔"},
     {"look", "Light, dark, size and contrast",
      "Choose light, dark or sepia, a larger interface, or stronger contrast, all in Preferences.",
-     "روشن، گہرا، سائز اور واضح رنگ",
-     "روشن، گہرا یا کاغذی انداز، بڑا انٹرفیس، یا زیادہ واضح رنگ، سب ترجیحات میں۔"},
+     "روشن، تاریک، سائز اور واضح رنگ",
+     "روشن، تاریک یا کاغذی انداز، بڑا انٹرفیس، یا زیادہ واضح رنگ، سب ترجیحات میں۔"},
     {"shortcuts", "Every shortcut",
      "Vorlan is made to be written without the mouse. The shortcut sheet lists every key.",
      "تمام شارٹ کٹ",

@@ -1,16 +1,19 @@
 #pragma once
 // What a draw put on screen, as far as text goes: each text element's box, the
-// ink its glyphs cover, the clip it was drawn under and the faces that shaped
-// it; the opaque boxes drawn between texts. A check over that finds texts that
-// leave their box, texts cut by a clip with no ellipsis to say so, texts that
-// overlap, texts an opaque box drawn later covers, and right-to-left letters
-// set in a face that lacks them.
+// ink its glyphs cover, its colour, the clip it was drawn under and the faces that
+// shaped it; the opaque boxes drawn between texts, with their colour, the icons and
+// the scroll bars. A check over that finds texts that leave their box, texts cut by
+// a clip with no ellipsis to say so, texts that overlap, texts an opaque box drawn
+// later covers, whole texts a fade is drawn over, icons over letters, texts under a
+// scroll bar that keeps no strip of its own, letters in all but the colour of their
+// box, and right-to-left letters set in a face that lacks them.
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <toolkit/geometry.hpp>
+#include <toolkit/style.hpp>
 
 namespace toolkit {
 
@@ -43,6 +46,7 @@ struct TextReport {
   std::size_t missing_glyphs = 0;  // glyphs drawn as a missing-glyph box, any script
   std::vector<ScriptRun> right_to_left{};
   std::vector<ScriptRun> latin{};  // words of Latin letters, as for right-to-left ones
+  std::optional<Color> color{};    // the colour its letters are drawn in, when they share one
 };
 
 // A box drawn over whatever came before it: opaque, or a fade (a gradient that
@@ -57,6 +61,13 @@ struct CoverReport {
   // not what the layer itself drew.
   std::optional<std::size_t> layer{};
   std::size_t view = 0;  // the scrolled view it was drawn in, as for texts
+  // The strip a scrolled view's bar runs in, drawn over the view's own content (`bar_of`, the
+  // view's number) and keeping no room of its own: what lies under it is hidden whenever the
+  // bar passes. Not itself opaque for the other checks.
+  std::optional<std::size_t> bar_of{};
+  std::optional<Color> fill{};  // the one colour it is filled with, when it has one
+  // An icon's box: not opaque, but no text's letters may lie under it (nor it under them).
+  bool icon = false;
 };
 
 struct DrawReport {
@@ -77,6 +88,16 @@ enum class LayoutFaultKind : unsigned char {
   // text: not a layer over the screen, not the text's own background drawn
   // again under it, and the text not scrolled in a view the box is outside.
   Covered,
+  // A fade (the mark of a cut end) drawn over a text that is not cut: it hides letters that
+  // fit. Not a fade at the edge of a scrolled view the text passes under.
+  FadedWhole,
+  // A scrolled view's bar runs over a text of the view (the start of an Urdu row, the end of an
+  // English one): the view keeps no strip of its own for it.
+  UnderScrollBar,
+  // Letters drawn in all but the colour of the box they stand on.
+  TextLikeItsBox,
+  // An icon drawn where a text's letters are, over them or under them.
+  IconOverText,
 };
 
 struct LayoutFault {

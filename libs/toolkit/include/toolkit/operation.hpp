@@ -72,8 +72,8 @@ struct FileDialog {
 // A question with up to three buttons; the answer is the index of the button
 // pressed, or none when the dialog was dismissed.
 struct Question {
-  std::string title{};
-  std::string text{};
+  std::string title{};  // the question itself, in the box as well as its title bar
+  std::string text{};   // under it
   std::vector<std::string> buttons{};
 };
 
@@ -92,6 +92,8 @@ struct DialogLook {
   std::string look_in{};    // the label of the folder shown
   std::string file_name{};  // the label of the name field
   std::string file_type{};  // the label of the filters
+  // The label of the name field when a folder is chosen (the filters are not shown then).
+  std::string folder_name{};
   // The headings of the file list's columns: name, size, type, date modified.
   std::vector<std::string> columns{};
   // The file dialogs' other words (the kind of a file, the buttons' tips, the side list's

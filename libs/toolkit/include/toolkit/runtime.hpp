@@ -36,7 +36,10 @@ enum class Renderer : std::uint8_t { Automatic, Raster };
 struct Settings {
   std::string id;  // the application id, given to the window system
   Size size{1024, 768};
-  std::optional<Size> min_size;  // logical pixels at the interface scale, as `size`
+  // Logical pixels at the interface scale, as `size`. A shown window fitted to its screen
+  // (`fit_screen`) is drawn at a smaller interface scale, down to 1, where the screen cannot
+  // hold this least size at the scale asked.
+  std::optional<Size> min_size;
   std::optional<Picture> icon;
   std::string default_font;  // family; empty: Qt's default
   float default_text_size = 16;

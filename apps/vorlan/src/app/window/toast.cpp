@@ -1,4 +1,5 @@
-// The notice at the bottom of the window: a status icon, the text, its actions and, for a
+// The notice at the bottom of the window (at the head of the pages while the read-through's
+// player stands at their foot): a status icon, the text, its actions and, for a
 // notice that stays, a close button; centred in what the rail and an end-side popover leave.
 #include <algorithm>
 
@@ -15,6 +16,7 @@
 #include "interface/theme/theme.hpp"
 #include "interface/theme/theme_styles.hpp"
 #include "interface/ui.hpp"
+#include "readthrough/run.hpp"
 
 namespace vorlan {
 namespace {
@@ -186,11 +188,16 @@ Element App::toast_view() const {
          style.border.radius = 20;
          return style;
        }}));
-  Element placed = toolkit::container(std::move(pill), {.padding = {0, 0, 84, 0},
-                                                        .width = Fill,
-                                                        .height = Fill,
-                                                        .align_x = toolkit::Align::Center,
-                                                        .align_y = toolkit::Align::End});
+  // The read-through's player stands at the foot of the pages, where the notice would cover it:
+  // while it is open the notice stands at their head, under the top bar.
+  const bool player = read_through.session && !readthrough::is_voice_test(*this);
+  Element placed = toolkit::container(
+      std::move(pill),
+      {.padding = player ? toolkit::Padding{44 + 16, 0, 0, 0} : toolkit::Padding{0, 0, 84, 0},
+       .width = Fill,
+       .height = Fill,
+       .align_x = toolkit::Align::Center,
+       .align_y = player ? toolkit::Align::Start : toolkit::Align::End});
   const float start = strip.from, end = std::max(window - strip.to, 0.0f);
   return toolkit::container(
       std::move(placed),

@@ -119,8 +119,11 @@ Element Panel::card() && {
   for (Element& e : fixed) body.push_back(std::move(e));
   if (max_height) {
     body.push_back(toolkit::container(
-        toolkit::scrollable(toolkit::column(std::move(items), {.spacing = spacing, .width = Fill}),
-                            {.width = Fill, .style = theme::scrollbar}),
+        // The bar keeps a strip of its own once the body scrolls, so that it lies over neither
+        // the start of an Urdu row nor the end of an English field.
+        toolkit::scrollable(
+            toolkit::column(std::move(items), {.spacing = spacing, .width = Fill}),
+            {.scrollbar = {10, 0, 10, true}, .width = Fill, .style = theme::scrollbar}),
         {.width = Fill, .max_height = limit}));
   } else {
     for (Element& e : items) body.push_back(std::move(e));

@@ -94,9 +94,11 @@ std::string Strings::versions_count(UiLang lang, std::uint64_t n) const {
 }
 
 std::string Strings::words_count(UiLang lang, std::uint64_t n) const {
+  if (n == 1) return around(word_prefix, number(lang, n), word_suffix);
   return around(words_prefix, number(lang, n), words_suffix);
 }
 std::string Strings::episodes_count(UiLang lang, std::uint64_t n) const {
+  if (n == 1) return around(episode_one_prefix, number(lang, n), episode_one_suffix);
   return around(episodes_count_prefix, number(lang, n), episodes_count_suffix);
 }
 std::string Strings::open_comments(UiLang lang, std::uint64_t n) const {
@@ -295,7 +297,8 @@ std::string Strings::eighths(UiLang lang, float pages) const {
   if (f == 0) return number(lang, whole);
   const std::string fraction = join(number(lang, f), "/", digits(lang, 8));
   if (whole == 0) return fraction;
-  return join(number(lang, whole), is_urdu(lang) ? "\u2002" : " ", fraction);
+  // An en space: a word space, at 11 px on a Larger interface, all but joins "1 2/8" into "12/8".
+  return join(number(lang, whole), "\u2002", fraction);
 }
 
 std::string Strings::best_hours(UiLang lang, std::uint64_t from, std::uint64_t to) const {
@@ -359,8 +362,9 @@ std::string Strings::compare_counts(UiLang lang, const std::array<std::uint64_t,
 
 std::string Strings::sprint_running(UiLang lang, std::string_view remaining,
                                     std::int64_t words) const {
-  const std::string w = words > 0 ? join(words_prefix, signed_count(lang, words), words_suffix)
-                                  : words_count(lang, 0);
+  const std::string w = words == 1  ? join(word_prefix, signed_count(lang, words), word_suffix)
+                        : words > 0 ? join(words_prefix, signed_count(lang, words), words_suffix)
+                                    : words_count(lang, 0);
   return join(label(lang, remaining), left_suffix, separator, w);
 }
 
@@ -441,7 +445,7 @@ std::string Strings::quotation(UiLang lang, std::string_view prefix, std::string
 std::string Strings::check_text(UiLang lang, const vorlan_core::checks::Finding& finding) const {
   namespace checks = vorlan_core::checks;
   const auto name = [](std::string_view n) { return isolate(kFirstStrongIsolate, n); };
-  return std::visit(
+  std::string text = std::visit(
       [&](const auto& f) -> std::string {
         using F = std::decay_t<decltype(f)>;
         if constexpr (std::is_same_v<F, checks::NoTimeOfDay>) {
@@ -465,6 +469,11 @@ std::string Strings::check_text(UiLang lang, const vorlan_core::checks::Finding&
         }
       },
       finding);
+  // A finding that opens with an isolated name reads from the right all the same in Urdu: the
+  // layout takes a line's direction from its first strong letter, isolated or not, so that a
+  // Latin name in front would set the whole line left to right.
+  if (lang == UiLang::Urdu && text.starts_with(kFirstStrongIsolate)) text.insert(0, kRtlMark);
+  return text;
 }
 
 std::string Strings::read_error(SpeechError error, std::string_view message) const {

@@ -1,5 +1,5 @@
 #pragma once
-// The interface texts: one record of 772 fixed texts with an English and an
+// The interface texts: one record of 776 fixed texts with an English and an
 // Urdu instance, and the formatters that build the messages carrying values.
 // A message around one value is a prefix and a suffix field; a counted noun is
 // four (singular prefix and suffix, plural prefix and suffix); messages around
@@ -814,6 +814,10 @@ struct Strings {
   std::string_view scene_deleted_suffix;         // 769
   std::string_view episode_unreadable_prefix;    // 770
   std::string_view episode_unreadable_suffix;    // 771
+  std::string_view word_prefix;                  // 772, one word
+  std::string_view word_suffix;                  // 773
+  std::string_view episode_one_prefix;           // 774, one episode
+  std::string_view episode_one_suffix;           // 775
 
   // --- Formatters: every count in the language's digits, grouped from 1000. ---------------------
   // Counted nouns: the singular pair for exactly 1, the plural pair otherwise.
@@ -920,7 +924,7 @@ struct Strings {
   std::string ai_error(AiError error, std::string_view message) const;
 };
 
-inline constexpr std::size_t kStringCount = 772;
+inline constexpr std::size_t kStringCount = 776;
 
 extern const Strings EN;
 extern const Strings UR;

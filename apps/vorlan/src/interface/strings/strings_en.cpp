@@ -778,6 +778,10 @@ const Strings EN{
     .scene_deleted_suffix = " deleted. Ctrl Z brings it back.",
     .episode_unreadable_prefix = "Episode ",
     .episode_unreadable_suffix = " can’t be read. Its stored copy is kept in the file as it was.",
+    .word_prefix = "",
+    .word_suffix = " word",
+    .episode_one_prefix = "",
+    .episode_one_suffix = " episode",
 };
 // clang-format on
 

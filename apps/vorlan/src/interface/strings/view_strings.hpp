@@ -244,6 +244,9 @@ struct ViewStrings {
   struct Keys {
     std::string_view refused;  // before kept_for_run, as Strings' no_keyring stands there
     std::string_view kept_for_run;
+    // The assistant's description while its key is kept for this run only: it says where the
+    // key is, as the usual one says it stays in the keychain.
+    std::string_view ai_about_for_run;
   } keys;
   // The page's own controls.
   struct Page {

@@ -253,6 +253,7 @@ constinit const ViewStrings VIEW_EN{
         {
             .refused = "The keychain didn’t take the key; it may be locked.",
             .kept_for_run = "The key is kept for this run only, in memory, and is asked for again next time.",
+            .ai_about_for_run = "Turn Roman Urdu into Urdu, and improve, shorten, correct, translate or continue your writing with Google’s Gemini, on your own key (free from Google AI Studio). Only the words you ask about are sent to Google, when you ask; this computer has no keychain that took the key, so it is kept in memory until Vorlan closes.",
         },
     .page =
         {

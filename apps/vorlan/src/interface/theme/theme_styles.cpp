@@ -78,7 +78,9 @@ ButtonStyle primary(const Theme&, ButtonStatus s) {
                    : s == ButtonStatus::Pressed  ? c.accent_pressed
                    : s == ButtonStatus::Disabled ? c.hover
                                                  : c.accent;
-  return flat(bg, s == ButtonStatus::Disabled ? c.on_accent : on_accent_text(c),
+  // Disabled, it stands on the quiet fill: its label takes the quiet text colour, which reads
+  // there, where the text on the accent would be all but the fill's own colour.
+  return flat(bg, s == ButtonStatus::Disabled ? c.text_tertiary : on_accent_text(c),
               Border{Color::kTransparent, 0, 8});
 }
 
