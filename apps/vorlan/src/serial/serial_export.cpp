@@ -64,11 +64,12 @@ std::string_view extension(Format format) {
 }
 
 // The whole file beside the target, synced, then renamed over it: the target is either as it
-// was or complete. The error is the system's own text.
+// was or complete. The error names the file and says why in the writer's words.
 std::optional<std::string> write_whole(const std::filesystem::path& path,
-                                       std::span<const std::uint8_t> bytes) {
+                                       std::span<const std::uint8_t> bytes, bool urdu) {
   if (auto saved = vorlan_formats::docx::save(path, bytes); !saved)
-    return vorlan_formats::docx::message(saved.error());
+    return "“" + vorlan_core::utf8::lossy(path.filename().string()) + "” — " +
+           files::failure_text(files::from_errno(saved.error().code, true), urdu);
   return std::nullopt;
 }
 
@@ -176,7 +177,8 @@ std::vector<ExportJob> episode_jobs(const App& app, const std::filesystem::path&
 }
 
 std::optional<std::string> write_serial_pdf(const SerialPdf& pdf, const std::filesystem::path& path,
-                                            const std::optional<std::filesystem::path>& fonts) {
+                                            const std::optional<std::filesystem::path>& fonts,
+                                            bool urdu) {
   std::vector<const Script*> scripts;
   for (const auto& script : pdf.scripts) scripts.push_back(&script);
   auto typesetter = own_typesetter(fonts, scripts);
@@ -195,11 +197,12 @@ std::optional<std::string> write_serial_pdf(const SerialPdf& pdf, const std::fil
       options.empty() ? vorlan_pdf::ExportOptions{} : options[0];
   auto bytes = vorlan_pdf::export_parts(parts, whole, pdf.watermark.get());
   if (!bytes) return vorlan_pdf::message(bytes.error());
-  return write_whole(path, *bytes);
+  return write_whole(path, *bytes, urdu);
 }
 
 std::expected<std::size_t, std::string> write_episode_files(
-    const std::vector<ExportJob>& jobs, const std::optional<std::filesystem::path>& fonts) {
+    const std::vector<ExportJob>& jobs, const std::optional<std::filesystem::path>& fonts,
+    bool urdu) {
   std::optional<vorlan_layout::typeset::Typesetter> typesetter;
   std::optional<std::vector<vorlan_formats::docx::Font>> word_fonts;
   const auto typeset = [&](const Script& script) {
@@ -233,7 +236,8 @@ std::expected<std::size_t, std::string> write_episode_files(
     } else {
       bytes = std::get<std::vector<std::uint8_t>>(job.made);
     }
-    if (auto failed = write_whole(job.path, bytes)) return std::unexpected(std::move(*failed));
+    if (auto failed = write_whole(job.path, bytes, urdu))
+      return std::unexpected(std::move(*failed));
     ++written;
   }
   return written;
@@ -251,8 +255,9 @@ Task export_serial_to(App& app, std::optional<std::filesystem::path> typed) {
   auto pdf = serial_pdf(app, unreadable);
   SerialExport fallback{*path, "the export stopped", unreadable};
   return Task::thread(
-      [pdf = std::move(pdf), path = *path, unreadable, fonts = fonts_dir()]() mutable {
-        auto error = write_serial_pdf(pdf, path, fonts);
+      [pdf = std::move(pdf), path = *path, unreadable, fonts = fonts_dir(),
+       urdu = app.is_urdu()]() mutable {
+        auto error = write_serial_pdf(pdf, path, fonts, urdu);
         return Message::serial_exported(SerialExport{path, std::move(error), unreadable});
       },
       Message::serial_exported(std::move(fallback)));
@@ -286,8 +291,9 @@ Task export_episodes_to(App& app, std::optional<std::filesystem::path> folder) {
     }
   EpisodesExport fallback{*folder, std::unexpected(std::string("the export stopped")), unreadable};
   return Task::thread(
-      [jobs = std::move(jobs), folder = *folder, unreadable, fonts = fonts_dir()]() mutable {
-        auto files = write_episode_files(jobs, fonts);
+      [jobs = std::move(jobs), folder = *folder, unreadable, fonts = fonts_dir(),
+       urdu = app.is_urdu()]() mutable {
+        auto files = write_episode_files(jobs, fonts, urdu);
         return Message::episodes_exported(EpisodesExport{folder, std::move(files), unreadable});
       },
       Message::episodes_exported(std::move(fallback)));

@@ -57,12 +57,15 @@ std::vector<ExportJob> episode_jobs(const App& app, const std::filesystem::path&
                                     std::vector<std::size_t>& unreadable);
 
 // ---- The work of the tasks (any thread) ----
-// The error text, or none when the file is written.
+// The error text (a file not written is named, with why in the interface language), or none
+// when the file is written.
 std::optional<std::string> write_serial_pdf(const SerialPdf& pdf, const std::filesystem::path& path,
-                                            const std::optional<std::filesystem::path>& fonts);
+                                            const std::optional<std::filesystem::path>& fonts,
+                                            bool urdu = false);
 // The number of files written, or the first failing job's error text (earlier files stay).
 std::expected<std::size_t, std::string> write_episode_files(
-    const std::vector<ExportJob>& jobs, const std::optional<std::filesystem::path>& fonts);
+    const std::vector<ExportJob>& jobs, const std::optional<std::filesystem::path>& fonts,
+    bool urdu = false);
 
 // ---- Arms ----
 Task export_serial_to(App& app, std::optional<std::filesystem::path> path);

@@ -172,9 +172,12 @@ TEST_F(SerialExport, AFolderThatCannotBeWrittenFailsAtTheFirstFile) {
   const auto missing = b->dir.path / "missing";
   (void)app.update(run(app.update(Message::export_episodes_to(missing))));
   ASSERT_TRUE(app.toast_shown);
-  EXPECT_EQ(app.toast_shown->message,
-            "Couldn’t export: No such file or directory. Check that the folder is writable and "
-            "try again.");
+  const std::string& told = app.toast_shown->message;
+  EXPECT_TRUE(told.starts_with("Couldn’t export: “")) << told;
+  EXPECT_TRUE(
+      told.ends_with("” — the folder to keep it in is not there; nothing was written. "
+                     "Check that the folder is writable and try again."))
+      << told;
   EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
