@@ -82,7 +82,7 @@ Element read_through_group(const App& app) {
        detail::small_btn(rtl, kit::BtnKind::Ghost, t.remove_key, Message::read_remove_key())},
       0, Fill);
   rows.push_back(toolkit::container(std::move(actions), {.padding = Padding(8, 0), .width = Fill}));
-  rows.push_back(rt_view::about(rtl, false));
+  rows.push_back(rt_view::about(rtl, false, rt.key_state.for_run));
   return kit::group(rtl, t.read_through, std::move(rows));
 }
 

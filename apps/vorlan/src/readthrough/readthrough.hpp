@@ -97,6 +97,7 @@ struct Session {
 struct Key {
   bool loaded = false;              // read from the keyring yet
   std::optional<std::string> text;  // none: there is no key
+  bool for_run = false;             // in memory for this run only: no keyring took it
   friend bool operator==(const Key&, const Key&) = default;
 };
 std::ostream& operator<<(std::ostream& out, const Key& key);

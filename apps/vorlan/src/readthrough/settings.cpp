@@ -83,7 +83,8 @@ Task save_key(App& app) {
     rt.key_error = i18n::view_strings_for(app.is_urdu()).readthrough.not_a_key;
     return Task::none();
   }
-  if (auto kept = store::save_key(key); !kept) {
+  const auto kept = store::save_key(key);
+  if (!kept) {
     if (!service_key::kept_for_run(kept.error())) {
       rt.key_error =
           std::string(i18n::strings_for(app.ui_language).key_not_kept) + ": " + kept.error();
@@ -93,7 +94,7 @@ Task save_key(App& app) {
     app.toast(i18n::key_kept_for_run(app.is_urdu(), kept.error() == service_key::kNoKeyring),
               std::nullopt, false);
   }
-  rt.key_state = Key{true, key};
+  rt.key_state = Key{true, key, !kept};
   rt.key_draft.clear();
   rt.key_error.reset();
   return refresh(app);

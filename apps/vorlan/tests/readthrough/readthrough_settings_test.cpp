@@ -8,6 +8,7 @@
 #include "../support/speech_server.hpp"
 #include "../support/window_shot.hpp"
 #include "interface/strings/strings.hpp"
+#include "interface/strings/view_strings.hpp"
 #include "readthrough/player.hpp"
 #include "readthrough_support.hpp"
 
@@ -63,6 +64,27 @@ TEST(SpeechKey, TheTypedKeyIsTrimmedCheckedAndKeptOnlyInTheKeyring) {
     EXPECT_EQ(rt.key_error, c.error);
     EXPECT_EQ(rt.key_state.text, std::nullopt);
     EXPECT_EQ(rt.key_draft, c.typed);
+  }
+}
+
+// With no keychain the key serves this run from memory, and the popover says so where it would
+// say the key stays in the keychain.
+TEST(SpeechKey, AKeyNoKeychainTookIsSaidToBeInMemory) {
+  auto b = test::boot_app();
+  App& app = b->app;
+  auto& rt = app.read_through;
+  for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu);
+    app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
+    rt.key_state = Key{true, std::nullopt};
+    app.update(Message::read_key_input("sk_0123456789abcdef"));
+    (void)app.update(Message::read_save_key());
+    ASSERT_EQ(rt.key_state.text, "sk_0123456789abcdef");
+    EXPECT_TRUE(rt.key_state.for_run);
+    app.ai_settings_open = true;
+    const auto& words = i18n::view_strings_for(urdu);
+    EXPECT_TRUE(test::shows(app.ai_settings_view(), words.keys.speech_about_for_run));
+    EXPECT_FALSE(test::shows(app.ai_settings_view(), words.readthrough.about));
   }
 }
 

@@ -247,6 +247,8 @@ struct ViewStrings {
     // The assistant's description while its key is kept for this run only: it says where the
     // key is, as the usual one says it stays in the keychain.
     std::string_view ai_about_for_run;
+    // The same for the read-through's speech key.
+    std::string_view speech_about_for_run;
   } keys;
   // The page's own controls.
   struct Page {

@@ -254,6 +254,7 @@ constinit const ViewStrings VIEW_EN{
             .refused = "The keychain didn’t take the key; it may be locked.",
             .kept_for_run = "The key is kept for this run only, in memory, and is asked for again next time.",
             .ai_about_for_run = "Turn Roman Urdu into Urdu, and improve, shorten, correct, translate or continue your writing with Google’s Gemini, on your own key (free from Google AI Studio). Only the words you ask about are sent to Google, when you ask; this computer has no keychain that took the key, so it is kept in memory until Vorlan closes.",
+            .speech_about_for_run = "Hear the script read aloud in ElevenLabs voices, on your own account, free or paid. The lines are sent to ElevenLabs to be read; this computer has no keychain that took the key, so it is kept in memory until Vorlan closes.",
         },
     .page =
         {

@@ -38,7 +38,7 @@ Element voice_button(const App& app, const std::optional<std::string>& name,
 VoiceChoice choice_of(const Choosing& choosing);
 
 // What read-through does and sends, with a link to get a key when `link`.
-Element about(bool rtl, bool link);
+Element about(bool rtl, bool link, bool for_run = false);
 
 // "Female  ·  young  ·  British  ·  warm", or its Urdu form.
 std::string describe(i18n::UiLang lang, const eleven::Voice& voice);

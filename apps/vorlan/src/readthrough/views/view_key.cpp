@@ -20,11 +20,13 @@ VoiceChoice choice_of(const Choosing& choosing) {
 // At most 360 wide, but the popover's card leaves 336 (as the assistant's group does).
 constexpr float kAboutWidth = 336;
 
-Element about(bool rtl, bool link) {
+Element about(bool rtl, bool link, bool for_run) {
   const auto& p = theme::p();
+  const auto& words = i18n::view_strings_for(rtl);
   std::vector<Element> parts;
-  parts.push_back(ui::aligned(rtl, ui::paragraph(i18n::view_strings_for(rtl).readthrough.about,
-                                                 p.text_tertiary, 12, kAboutWidth)));
+  parts.push_back(ui::aligned(
+      rtl, ui::paragraph(for_run ? words.keys.speech_about_for_run : words.readthrough.about,
+                         p.text_tertiary, 12, kAboutWidth)));
   if (link) {
     const auto& strings = i18n::strings_for(rtl ? i18n::UiLang::Urdu : i18n::UiLang::English);
     parts.push_back(
