@@ -353,8 +353,7 @@ void App::fresh_script() {
   path.reset();
   read_only = false;
   auto_copy.in_place_failed = false;
-  document_lock.release();
-  document_hold.release();
+  files::release_document(*this);
   files::see_own_file(*this);
   text_utf16.reset();
   scroll_y = 0;

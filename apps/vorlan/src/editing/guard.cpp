@@ -27,8 +27,7 @@ void remove_recovery(App& app) {
   if (app.recovery_path) files::remove_recovery(*app.recovery_path);
   app.recovery_lock.release();
   files::drop_rescued(app, true);
-  app.document_lock.release();
-  app.document_hold.release();
+  files::release_document(app);
 }
 
 struct Proceed {

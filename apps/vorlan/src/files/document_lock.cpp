@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "files/files.hpp"
+#include "files/recovery.hpp"
 #include "files/recovery_lock.hpp"
 #include "interface/strings/view_strings.hpp"
 
@@ -187,10 +188,18 @@ bool open_in_another_window(const App& app, const fs::path& path) {
   return file_held(file) || (beside && (held_elsewhere(*beside) || held_on_another_host(*beside)));
 }
 
+void release_document(App& app) {
+  app.document_lock.release();
+  // Closing a descriptor of the file drops every lock this process holds on it, the store's
+  // among them: an automatic copy writing it now finishes first.
+  const auto gate = save_gate(app);
+  const std::lock_guard held(gate->mutex);
+  app.document_hold.release();
+}
+
 void keep_claim(App& app, Claim claim) {
   if (claim.ours) return;
-  app.document_lock.release();
-  app.document_hold.release();
+  release_document(app);
   app.document_lock = std::move(claim.lock);
   app.document_hold = std::move(claim.inode);
 }
@@ -206,8 +215,7 @@ void hold_file_again(App& app) {
 
 bool hold_document(App& app, const std::optional<fs::path>& path) {
   if (!path) {
-    app.document_lock.release();
-    app.document_hold.release();
+    release_document(app);
     return true;
   }
   Claim c = claim(app, *path);

@@ -46,6 +46,8 @@ void let_go(Claim& claim);
 bool open_in_another_window(const App& app, const std::filesystem::path& path);
 // Makes the claim the open document's locks (releasing the old ones unless the claim is ours).
 void keep_claim(App& app, Claim claim);
+// Lets go of the open document's locks.
+void release_document(App& app);
 // After a write that made the document's file anew (a new device and inode): its lock by the
 // file is taken again for the new file, and the old one let go.
 void hold_file_again(App& app);
