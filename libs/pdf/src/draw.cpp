@@ -472,23 +472,84 @@ Result<void> draw_piece(cairo_t* cr, FontCache& cache, std::string_view text, co
 
 }  // namespace
 
-Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text,
-                            const std::vector<typeset::Run>& runs, const LineText& line) {
-  if (line.end <= line.start || line.end > text.size() || !text::is_boundary(text, line.start) ||
-      !text::is_boundary(text, line.end))
-    return {};
-  const auto chunks = detail::text_chunks(cache, text, runs, line.start, line.end);
-  float total = 0;
-  std::size_t carrier = 0;  // the chunk with the most glyphs carries the line's text
-  for (std::size_t i = 0; i < chunks.size(); ++i) {
-    for (const auto& g : chunks[i].glyphs) total += g.advance;
-    if (chunks[i].glyphs.size() > chunks[carrier].glyphs.size()) carrier = i;
-  }
-  const float width = line.right - line.left;
-  if (chunks.empty() || !(width > 0) || !(total > 0)) return {};
-  const float size = width / total;
-  if (!std::isfinite(size)) return {};
+namespace {
 
+// A reader that builds words from glyphs takes the smallest gap between one-glyph words as a
+// space when every gap is wider than none: the glyphs of a right-to-left line, each a word of its
+// own, overlap by this much (in points) so that no gap is.
+constexpr double kGlyphOverlap = 0.01;
+
+// The invisible text of a line read from the right, or of any line on a page read from the
+// right. Its glyphs go in the order typed, each drawn mirrored so that it runs leftwards from
+// where the one before it ends: a reader that follows the glyphs, one that orders them by
+// position and one that measures the gaps between them all meet the characters as typed, with a
+// space only where the line has one. A reader that turns each piece of right-to-left text about
+// itself gets one glyph at a time, every letter and the character after it being written in a
+// second embedding of the font in turn; a run of left-to-right characters is one piece, with its
+// text given as the text of all its glyphs.
+Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
+                                     const std::vector<detail::TextChunk>& chunks, float width,
+                                     float total, const LineText& line) {
+  std::size_t count = 0;
+  for (const auto& chunk : chunks) count += chunk.glyphs.size();
+  const double size = (width + kGlyphOverlap * static_cast<double>(count - 1)) / total;
+  if (!std::isfinite(size) || !(size > 0)) return {};
+  cairo_save(cr);
+  // Cairo drops what is drawn at alpha 0 and has no invisible text, so the
+  // layer is drawn at the faintest alpha there is: kept, and never seen.
+  cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / 255.0);
+  cairo_matrix_t mirrored;
+  cairo_matrix_init(&mirrored, -size, 0, 0, size, 0, 0);
+  std::vector<cairo_glyph_t> glyphs;
+  std::string typed, utf8;  // the piece's characters as typed, and its text
+  const PdfFont* current = nullptr;
+  auto show = [&] {
+    if (glyphs.empty()) return;
+    utf8.clear();
+    // The piece laid out from the left, as readers that take this text lay it out.
+    detail::append_for_cairo(utf8, detail::reading_order(typed, line.rtl_page), 0,
+                             std::string::npos);
+    cairo_set_font_face(cr, current->face.get());
+    cairo_set_font_matrix(cr, &mirrored);
+    cairo_set_font_options(cr, current->options.get());
+    const cairo_text_cluster_t cluster{static_cast<int>(utf8.size()),
+                                       static_cast<int>(glyphs.size())};
+    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                           static_cast<int>(glyphs.size()), &cluster, 1,
+                           cairo_text_cluster_flags_t(0));
+    glyphs.clear();
+    typed.clear();
+  };
+  bool second = false, after_letter = false;
+  double pen = line.right;
+  for (const auto& chunk : chunks) {
+    for (std::size_t g = 0; g < chunk.glyphs.size(); ++g) {
+      const char32_t c = chunk.characters[g];
+      const auto type = fribidi_get_bidi_type(static_cast<FriBidiChar>(c));
+      const bool letter =
+          type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL || type == FRIBIDI_TYPE_AN;
+      if (letter || after_letter) second = !second;
+      after_letter = letter;
+      std::shared_ptr<const PdfFont> twin = second ? cache.twin(*chunk.font) : nullptr;
+      const PdfFont* font = twin ? twin.get() : chunk.font.get();
+      if (font != current) {
+        show();
+        current = font;
+      }
+      glyphs.push_back({chunk.glyphs[g].glyph, pen, line.baseline});
+      text::append_utf8(typed, c);
+      pen -= static_cast<double>(chunk.glyphs[g].advance) * size - kGlyphOverlap;
+    }
+  }
+  show();
+  cairo_restore(cr);
+  return {};
+}
+
+// The invisible text of a line read from the left on a page read from the left.
+Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::TextChunk>& chunks,
+                                     std::size_t carrier, float size, std::string_view text,
+                                     const LineText& line) {
   // Every chunk's glyphs follow one another in reading order, so that a reader which follows the
   // glyphs gets the characters as typed. The line's text, laid out for readers that order by
   // position, goes with the carrier as the text its glyphs stand for; the other chunks stand for
@@ -497,9 +558,11 @@ Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text
   detail::append_for_cairo(
       utf8, detail::reading_order(text.substr(line.start, line.end - line.start), line.rtl_page), 0,
       std::string::npos);
-  // Where each glyph goes: on from the line's start in the paragraph's direction, but a stretch
-  // of the other direction's letters (with what lies between them) laid out in its own, in the
-  // room it takes, as a reader that follows the glyphs expects of those letters.
+  // Where each glyph goes: on rightwards from the line's start, but a stretch of right-to-left
+  // letters (with what lies between them) laid out leftwards in the room it takes, as a reader
+  // that follows the glyphs expects of those letters. What follows the stretch up to the next
+  // space goes with it: a reader that orders by position then meets the jump back rightwards
+  // at a space, and adds none where the line has none.
   std::vector<const CharEntry*> entries;
   std::vector<char32_t> characters;
   for (const auto& chunk : chunks) {
@@ -508,34 +571,30 @@ Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text
       characters.push_back(chunk.characters[g]);
     }
   }
-  const detail::ReadClass other = line.rtl ? detail::ReadClass::Left : detail::ReadClass::Right;
-  const detail::ReadClass own = line.rtl ? detail::ReadClass::Right : detail::ReadClass::Left;
+  using detail::ReadClass;
   std::vector<double> xs(entries.size());
-  double pen = line.rtl ? line.right : line.left;
-  const double dir = line.rtl ? -1 : 1;
+  double pen = line.left;
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t j = i + 1;
-    if (detail::read_class(characters[i]) == other) {
+    if (detail::read_class(characters[i]) == ReadClass::Right) {
       for (std::size_t k = i + 1; k < entries.size(); ++k) {
-        const detail::ReadClass c = detail::read_class(characters[k]);
-        if (c == own) break;
-        if (c == other) j = k + 1;
+        const ReadClass c = detail::read_class(characters[k]);
+        if (c == ReadClass::Left) break;
+        if (c == ReadClass::Right) j = k + 1;
       }
+      while (j < entries.size() && !text::is_white_space(characters[j]) &&
+             detail::read_class(characters[j]) != ReadClass::Left)
+        ++j;
     }
     double room = 0;
     for (std::size_t k = i; k < j; ++k) room += static_cast<double>(entries[k]->advance) * size;
     // Within the stretch the glyphs run the other way: from its far end back.
-    double at = j - i > 1 ? pen + dir * room : pen;
+    double at = pen + room;
     for (std::size_t k = i; k < j; ++k) {
-      const double advance = static_cast<double>(entries[k]->advance) * size;
-      if (j - i > 1) {
-        at -= dir * advance;
-        xs[k] = line.rtl ? at : at - advance;
-      } else {
-        xs[k] = line.rtl ? pen - advance : pen;
-      }
+      at -= static_cast<double>(entries[k]->advance) * size;
+      xs[k] = at;
     }
-    pen += dir * room;
+    pen += room;
     i = j;
   }
 
@@ -560,6 +619,30 @@ Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text
   }
   cairo_restore(cr);
   return {};
+}
+
+}  // namespace
+
+Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text,
+                            const std::vector<typeset::Run>& runs, const LineText& line) {
+  if (line.end <= line.start || line.end > text.size() || !text::is_boundary(text, line.start) ||
+      !text::is_boundary(text, line.end))
+    return {};
+  const auto chunks = detail::text_chunks(cache, text, runs, line.start, line.end);
+  float total = 0;
+  std::size_t carrier = 0;  // the chunk with the most glyphs carries the line's text
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    for (const auto& g : chunks[i].glyphs) total += g.advance;
+    if (chunks[i].glyphs.size() > chunks[carrier].glyphs.size()) carrier = i;
+  }
+  const float width = line.right - line.left;
+  if (chunks.empty() || !(width > 0) || !(total > 0)) return {};
+  const float size = width / total;
+  if (!std::isfinite(size)) return {};
+
+  if (!line.rtl && !line.rtl_page)
+    return draw_left_to_right_text(cr, chunks, carrier, size, text, line);
+  return draw_right_to_left_text(cr, cache, chunks, width, total, line);
 }
 
 namespace detail {
