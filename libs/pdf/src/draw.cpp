@@ -229,6 +229,36 @@ std::vector<TextChunk> text_chunks(FontCache& cache, std::string_view text,
       break;
     }
   }
+  // A word of left-to-right text ("50%", "PK.302") goes in one font when one of its fonts has
+  // all of it: a reader that orders pieces by position reads a word in two fonts, on a line read
+  // from the right, with its pieces the other way round.
+  for (std::size_t i = 0; i < chars.size();) {
+    // Arabic-script signs (the Urdu comma, full stop, digits) belong with the letters around them.
+    auto in_word = [&](const Char& ch) {
+      return ch.entry && !text::is_white_space(ch.c) && read_class(ch.c) != ReadClass::Right &&
+             !(ch.c >= 0x0600 && ch.c <= 0x06FF);
+    };
+    std::size_t j = i + 1;
+    if (in_word(chars[i]))
+      while (j < chars.size() && in_word(chars[j])) ++j;
+    for (std::size_t k = i; k < j && j - i > 1; ++k) {
+      const std::shared_ptr<const PdfFont> font = chars[k].font;
+      if (font == chars[i].font && k != i) continue;
+      std::vector<std::optional<CharEntry>> entries;
+      for (std::size_t m = i; m < j; ++m) {
+        entries.push_back(chars[m].font == font ? chars[m].entry
+                                                : cache.char_glyph(font->key, chars[m].c));
+        if (!entries.back()) break;
+      }
+      if (entries.size() < j - i || !entries.back()) continue;
+      for (std::size_t m = i; m < j; ++m) {
+        chars[m].font = font;
+        chars[m].entry = entries[m - i];
+      }
+      break;
+    }
+    i = j;
+  }
   std::vector<TextChunk> out;
   for (const Char& ch : chars) {
     if (!ch.entry) continue;
@@ -479,47 +509,38 @@ namespace {
 // own, overlap by this much (in points) so that no gap is.
 constexpr double kGlyphOverlap = 0.01;
 
+// One piece of a line's invisible text: glyphs of one font, written as one text.
+struct TextPiece {
+  const PdfFont* font = nullptr;
+  std::vector<cairo_glyph_t> glyphs;
+  std::string typed;  // its characters as typed
+  std::string text;   // the same laid out for readers that take the replacement text
+};
+
 // The invisible text of a line read from the right, or of any line on a page read from the
 // right. Its glyphs go in the order typed, each drawn mirrored so that it runs leftwards from
 // where the one before it ends: a reader that follows the glyphs, one that orders them by
 // position and one that measures the gaps between them all meet the characters as typed, with a
 // space only where the line has one. A reader that turns each piece of right-to-left text about
-// itself gets one glyph at a time, every letter and the character after it being written in a
-// second embedding of the font in turn; a run of left-to-right characters is one piece, with its
-// text given as the text of all its glyphs.
+// itself gets one letter at a time, every letter and the character after it being written in a
+// second embedding of the font in turn. A mark stays in its letter's piece, just inside the
+// letter: a reader that builds words from glyphs reads a mark in a piece of its own at the end
+// of the line (one that turns pieces about then reads the mark before its letter).
 Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
                                      const std::vector<detail::TextChunk>& chunks, float width,
                                      float total, const LineText& line) {
-  std::size_t count = 0;
-  for (const auto& chunk : chunks) count += chunk.glyphs.size();
-  const double size = (width + kGlyphOverlap * static_cast<double>(count - 1)) / total;
-  if (!std::isfinite(size) || !(size > 0)) return {};
-  cairo_save(cr);
-  // Cairo drops what is drawn at alpha 0 and has no invisible text, so the
-  // layer is drawn at the faintest alpha there is: kept, and never seen.
-  cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / 255.0);
-  cairo_matrix_t mirrored;
-  cairo_matrix_init(&mirrored, -size, 0, 0, size, 0, 0);
-  std::vector<cairo_glyph_t> glyphs;
-  std::string typed, utf8;  // the piece's characters as typed, and its text
-  const PdfFont* current = nullptr;
-  auto show = [&] {
-    if (glyphs.empty()) return;
-    utf8.clear();
-    // The piece laid out from the left, as readers that take this text lay it out.
-    detail::append_for_cairo(utf8, detail::reading_order(typed, line.rtl_page), 0,
-                             std::string::npos);
-    cairo_set_font_face(cr, current->face.get());
-    cairo_set_font_matrix(cr, &mirrored);
-    cairo_set_font_options(cr, current->options.get());
-    const cairo_text_cluster_t cluster{static_cast<int>(utf8.size()),
-                                       static_cast<int>(glyphs.size())};
-    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                           static_cast<int>(glyphs.size()), &cluster, 1,
-                           cairo_text_cluster_flags_t(0));
-    glyphs.clear();
-    typed.clear();
+  auto is_mark = [](char32_t c) {
+    return fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM;
   };
+  std::size_t spaced = 0;  // glyphs that move the pen
+  for (const auto& chunk : chunks)
+    spaced += static_cast<std::size_t>(std::count_if(
+        chunk.characters.begin(), chunk.characters.end(), [&](char32_t c) { return !is_mark(c); }));
+  const double size =
+      (width + kGlyphOverlap * static_cast<double>(std::max<std::size_t>(spaced, 1) - 1)) / total;
+  if (!std::isfinite(size) || !(size > 0)) return {};
+
+  std::vector<TextPiece> pieces;
   bool second = false, after_letter = false;
   double pen = line.right;
   for (const auto& chunk : chunks) {
@@ -528,20 +549,46 @@ Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
       const auto type = fribidi_get_bidi_type(static_cast<FriBidiChar>(c));
       const bool letter =
           type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL || type == FRIBIDI_TYPE_AN;
-      if (letter || after_letter) second = !second;
-      after_letter = letter;
+      const bool mark = is_mark(c);
+      if (!mark && (letter || after_letter)) second = !second;
+      if (!mark) after_letter = letter;
       std::shared_ptr<const PdfFont> twin = second ? cache.twin(*chunk.font) : nullptr;
       const PdfFont* font = twin ? twin.get() : chunk.font.get();
-      if (font != current) {
-        show();
-        current = font;
+      if (pieces.empty() || pieces.back().font != font) pieces.push_back({font, {}, {}, {}});
+      TextPiece& piece = pieces.back();
+      const double advance = static_cast<double>(chunk.glyphs[g].advance) * size;
+      if (!mark) {
+        piece.glyphs.push_back({chunk.glyphs[g].glyph, pen, line.baseline});
+        pen -= advance - kGlyphOverlap;
+      } else {
+        // Inside the glyph before it, and right of where the next one starts.
+        piece.glyphs.push_back({chunk.glyphs[g].glyph, pen + kGlyphOverlap, line.baseline});
       }
-      glyphs.push_back({chunk.glyphs[g].glyph, pen, line.baseline});
-      text::append_utf8(typed, c);
-      pen -= static_cast<double>(chunk.glyphs[g].advance) * size - kGlyphOverlap;
+      text::append_utf8(piece.typed, c);
     }
   }
-  show();
+  for (TextPiece& piece : pieces) {
+    // Laid out from the left, as readers that take this text lay it out.
+    detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, line.rtl_page), 0,
+                             std::string::npos);
+  }
+
+  cairo_save(cr);
+  // Cairo drops what is drawn at alpha 0 and has no invisible text, so the
+  // layer is drawn at the faintest alpha there is: kept, and never seen.
+  cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / 255.0);
+  cairo_matrix_t mirrored;
+  cairo_matrix_init(&mirrored, -size, 0, 0, size, 0, 0);
+  for (const TextPiece& piece : pieces) {
+    cairo_set_font_face(cr, piece.font->face.get());
+    cairo_set_font_matrix(cr, &mirrored);
+    cairo_set_font_options(cr, piece.font->options.get());
+    const cairo_text_cluster_t cluster{static_cast<int>(piece.text.size()),
+                                       static_cast<int>(piece.glyphs.size())};
+    cairo_show_text_glyphs(cr, piece.text.data(), static_cast<int>(piece.text.size()),
+                           piece.glyphs.data(), static_cast<int>(piece.glyphs.size()), &cluster, 1,
+                           cairo_text_cluster_flags_t(0));
+  }
   cairo_restore(cr);
   return {};
 }

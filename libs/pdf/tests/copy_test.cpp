@@ -182,6 +182,7 @@ TEST(CopiedText, EveryLineReadsAsShownWithEachReader) {
       {ElementKind::Dialogue, "کیا تم نے دیکھا؟ Maya نے کہا تھا کہ وہ ۳ بجے آئے گی۔"},
       {ElementKind::Character, "مایا"},
       {ElementKind::Dialogue, "Maya کیا کرتی؟ یہ ہے، پھر سب ٹھیک ہو جائے گا!"},
+      {ElementKind::Action, "ٹکٹ 50% سستا ہے، پرواز PK.302 ہے۔"},
   };
   const std::vector<std::pair<ElementKind, std::string>> plain = {
       {ElementKind::SceneHeading, "EXT. STATION - DAY"},
