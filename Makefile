@@ -4,7 +4,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps fonts configure build run test bench clean
+.PHONY: deps fonts pdfjs configure build run test bench clean
 
 deps:
 	scripts/install-deps
@@ -12,13 +12,17 @@ deps:
 fonts: deps
 	scripts/make-fonts
 
+# pdf.js, which the PDF tests read the exported files with.
+pdfjs: deps
+	scripts/make-pdfjs
+
 # Under CI the objects carry no debug information: with it the build takes
 # many gigabytes, more than a CI machine's disk may hold.
 ifeq ($(CI),true)
 CONFIGURE_FLAGS ?= -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 endif
 
-configure: fonts
+configure: fonts pdfjs
 	cmake --preset default -B $(BUILD) $(CONFIGURE_FLAGS)
 
 build: configure

@@ -229,6 +229,36 @@ std::vector<TextChunk> text_chunks(FontCache& cache, std::string_view text,
       break;
     }
   }
+  // A word of left-to-right text ("50%", "PK.302") goes in one font when one of its fonts has
+  // all of it: a reader that orders pieces by position reads a word in two fonts, on a line read
+  // from the right, with its pieces the other way round.
+  for (std::size_t i = 0; i < chars.size();) {
+    // Arabic-script signs (the Urdu comma, full stop, digits) belong with the letters around them.
+    auto in_word = [&](const Char& ch) {
+      return ch.entry && !text::is_white_space(ch.c) && read_class(ch.c) != ReadClass::Right &&
+             !(ch.c >= 0x0600 && ch.c <= 0x06FF);
+    };
+    std::size_t j = i + 1;
+    if (in_word(chars[i]))
+      while (j < chars.size() && in_word(chars[j])) ++j;
+    for (std::size_t k = i; k < j && j - i > 1; ++k) {
+      const std::shared_ptr<const PdfFont> font = chars[k].font;
+      if (font == chars[i].font && k != i) continue;
+      std::vector<std::optional<CharEntry>> entries;
+      for (std::size_t m = i; m < j; ++m) {
+        entries.push_back(chars[m].font == font ? chars[m].entry
+                                                : cache.char_glyph(font->key, chars[m].c));
+        if (!entries.back()) break;
+      }
+      if (entries.size() < j - i || !entries.back()) continue;
+      for (std::size_t m = i; m < j; ++m) {
+        chars[m].font = font;
+        chars[m].entry = entries[m - i];
+      }
+      break;
+    }
+    i = j;
+  }
   std::vector<TextChunk> out;
   for (const Char& ch : chars) {
     if (!ch.entry) continue;
@@ -472,23 +502,101 @@ Result<void> draw_piece(cairo_t* cr, FontCache& cache, std::string_view text, co
 
 }  // namespace
 
-Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text,
-                            const std::vector<typeset::Run>& runs, const LineText& line) {
-  if (line.end <= line.start || line.end > text.size() || !text::is_boundary(text, line.start) ||
-      !text::is_boundary(text, line.end))
-    return {};
-  const auto chunks = detail::text_chunks(cache, text, runs, line.start, line.end);
-  float total = 0;
-  std::size_t carrier = 0;  // the chunk with the most glyphs carries the line's text
-  for (std::size_t i = 0; i < chunks.size(); ++i) {
-    for (const auto& g : chunks[i].glyphs) total += g.advance;
-    if (chunks[i].glyphs.size() > chunks[carrier].glyphs.size()) carrier = i;
-  }
-  const float width = line.right - line.left;
-  if (chunks.empty() || !(width > 0) || !(total > 0)) return {};
-  const float size = width / total;
-  if (!std::isfinite(size)) return {};
+namespace {
 
+// A reader that builds words from glyphs takes the smallest gap between one-glyph words as a
+// space when every gap is wider than none: the glyphs of a right-to-left line, each a word of its
+// own, overlap by this much (in points) so that no gap is.
+constexpr double kGlyphOverlap = 0.01;
+
+// One piece of a line's invisible text: glyphs of one font, written as one text.
+struct TextPiece {
+  const PdfFont* font = nullptr;
+  std::vector<cairo_glyph_t> glyphs;
+  std::string typed;  // its characters as typed
+  std::string text;   // the same laid out for readers that take the replacement text
+};
+
+// The invisible text of a line read from the right, or of any line on a page read from the
+// right. Its glyphs go in the order typed, each drawn mirrored so that it runs leftwards from
+// where the one before it ends: a reader that follows the glyphs, one that orders them by
+// position and one that measures the gaps between them all meet the characters as typed, with a
+// space only where the line has one. A reader that turns each piece of right-to-left text about
+// itself gets one letter at a time, every letter and the character after it being written in a
+// second embedding of the font in turn. A mark stays in its letter's piece, just inside the
+// letter: a reader that builds words from glyphs reads a mark in a piece of its own at the end
+// of the line (one that turns pieces about then reads the mark before its letter).
+Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
+                                     const std::vector<detail::TextChunk>& chunks, float width,
+                                     float total, const LineText& line) {
+  auto is_mark = [](char32_t c) {
+    return fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM;
+  };
+  std::size_t spaced = 0;  // glyphs that move the pen
+  for (const auto& chunk : chunks)
+    spaced += static_cast<std::size_t>(std::count_if(
+        chunk.characters.begin(), chunk.characters.end(), [&](char32_t c) { return !is_mark(c); }));
+  const double size =
+      (width + kGlyphOverlap * static_cast<double>(std::max<std::size_t>(spaced, 1) - 1)) / total;
+  if (!std::isfinite(size) || !(size > 0)) return {};
+
+  std::vector<TextPiece> pieces;
+  bool second = false, after_letter = false;
+  double pen = line.right;
+  for (const auto& chunk : chunks) {
+    for (std::size_t g = 0; g < chunk.glyphs.size(); ++g) {
+      const char32_t c = chunk.characters[g];
+      const auto type = fribidi_get_bidi_type(static_cast<FriBidiChar>(c));
+      const bool letter =
+          type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL || type == FRIBIDI_TYPE_AN;
+      const bool mark = is_mark(c);
+      if (!mark && (letter || after_letter)) second = !second;
+      if (!mark) after_letter = letter;
+      std::shared_ptr<const PdfFont> twin = second ? cache.twin(*chunk.font) : nullptr;
+      const PdfFont* font = twin ? twin.get() : chunk.font.get();
+      if (pieces.empty() || pieces.back().font != font) pieces.push_back({font, {}, {}, {}});
+      TextPiece& piece = pieces.back();
+      const double advance = static_cast<double>(chunk.glyphs[g].advance) * size;
+      if (!mark) {
+        piece.glyphs.push_back({chunk.glyphs[g].glyph, pen, line.baseline});
+        pen -= advance - kGlyphOverlap;
+      } else {
+        // Inside the glyph before it, and right of where the next one starts.
+        piece.glyphs.push_back({chunk.glyphs[g].glyph, pen + kGlyphOverlap, line.baseline});
+      }
+      text::append_utf8(piece.typed, c);
+    }
+  }
+  for (TextPiece& piece : pieces) {
+    // Laid out from the left, as readers that take this text lay it out.
+    detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, line.rtl_page), 0,
+                             std::string::npos);
+  }
+
+  cairo_save(cr);
+  // Cairo drops what is drawn at alpha 0 and has no invisible text, so the
+  // layer is drawn at the faintest alpha there is: kept, and never seen.
+  cairo_set_source_rgba(cr, 0, 0, 0, 1.0 / 255.0);
+  cairo_matrix_t mirrored;
+  cairo_matrix_init(&mirrored, -size, 0, 0, size, 0, 0);
+  for (const TextPiece& piece : pieces) {
+    cairo_set_font_face(cr, piece.font->face.get());
+    cairo_set_font_matrix(cr, &mirrored);
+    cairo_set_font_options(cr, piece.font->options.get());
+    const cairo_text_cluster_t cluster{static_cast<int>(piece.text.size()),
+                                       static_cast<int>(piece.glyphs.size())};
+    cairo_show_text_glyphs(cr, piece.text.data(), static_cast<int>(piece.text.size()),
+                           piece.glyphs.data(), static_cast<int>(piece.glyphs.size()), &cluster, 1,
+                           cairo_text_cluster_flags_t(0));
+  }
+  cairo_restore(cr);
+  return {};
+}
+
+// The invisible text of a line read from the left on a page read from the left.
+Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::TextChunk>& chunks,
+                                     std::size_t carrier, float size, std::string_view text,
+                                     const LineText& line) {
   // Every chunk's glyphs follow one another in reading order, so that a reader which follows the
   // glyphs gets the characters as typed. The line's text, laid out for readers that order by
   // position, goes with the carrier as the text its glyphs stand for; the other chunks stand for
@@ -497,9 +605,11 @@ Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text
   detail::append_for_cairo(
       utf8, detail::reading_order(text.substr(line.start, line.end - line.start), line.rtl_page), 0,
       std::string::npos);
-  // Where each glyph goes: on from the line's start in the paragraph's direction, but a stretch
-  // of the other direction's letters (with what lies between them) laid out in its own, in the
-  // room it takes, as a reader that follows the glyphs expects of those letters.
+  // Where each glyph goes: on rightwards from the line's start, but a stretch of right-to-left
+  // letters (with what lies between them) laid out leftwards in the room it takes, as a reader
+  // that follows the glyphs expects of those letters. What follows the stretch up to the next
+  // space goes with it: a reader that orders by position then meets the jump back rightwards
+  // at a space, and adds none where the line has none.
   std::vector<const CharEntry*> entries;
   std::vector<char32_t> characters;
   for (const auto& chunk : chunks) {
@@ -508,34 +618,30 @@ Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text
       characters.push_back(chunk.characters[g]);
     }
   }
-  const detail::ReadClass other = line.rtl ? detail::ReadClass::Left : detail::ReadClass::Right;
-  const detail::ReadClass own = line.rtl ? detail::ReadClass::Right : detail::ReadClass::Left;
+  using detail::ReadClass;
   std::vector<double> xs(entries.size());
-  double pen = line.rtl ? line.right : line.left;
-  const double dir = line.rtl ? -1 : 1;
+  double pen = line.left;
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t j = i + 1;
-    if (detail::read_class(characters[i]) == other) {
+    if (detail::read_class(characters[i]) == ReadClass::Right) {
       for (std::size_t k = i + 1; k < entries.size(); ++k) {
-        const detail::ReadClass c = detail::read_class(characters[k]);
-        if (c == own) break;
-        if (c == other) j = k + 1;
+        const ReadClass c = detail::read_class(characters[k]);
+        if (c == ReadClass::Left) break;
+        if (c == ReadClass::Right) j = k + 1;
       }
+      while (j < entries.size() && !text::is_white_space(characters[j]) &&
+             detail::read_class(characters[j]) != ReadClass::Left)
+        ++j;
     }
     double room = 0;
     for (std::size_t k = i; k < j; ++k) room += static_cast<double>(entries[k]->advance) * size;
     // Within the stretch the glyphs run the other way: from its far end back.
-    double at = j - i > 1 ? pen + dir * room : pen;
+    double at = pen + room;
     for (std::size_t k = i; k < j; ++k) {
-      const double advance = static_cast<double>(entries[k]->advance) * size;
-      if (j - i > 1) {
-        at -= dir * advance;
-        xs[k] = line.rtl ? at : at - advance;
-      } else {
-        xs[k] = line.rtl ? pen - advance : pen;
-      }
+      at -= static_cast<double>(entries[k]->advance) * size;
+      xs[k] = at;
     }
-    pen += dir * room;
+    pen += room;
     i = j;
   }
 
@@ -560,6 +666,30 @@ Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text
   }
   cairo_restore(cr);
   return {};
+}
+
+}  // namespace
+
+Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text,
+                            const std::vector<typeset::Run>& runs, const LineText& line) {
+  if (line.end <= line.start || line.end > text.size() || !text::is_boundary(text, line.start) ||
+      !text::is_boundary(text, line.end))
+    return {};
+  const auto chunks = detail::text_chunks(cache, text, runs, line.start, line.end);
+  float total = 0;
+  std::size_t carrier = 0;  // the chunk with the most glyphs carries the line's text
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    for (const auto& g : chunks[i].glyphs) total += g.advance;
+    if (chunks[i].glyphs.size() > chunks[carrier].glyphs.size()) carrier = i;
+  }
+  const float width = line.right - line.left;
+  if (chunks.empty() || !(width > 0) || !(total > 0)) return {};
+  const float size = width / total;
+  if (!std::isfinite(size)) return {};
+
+  if (!line.rtl && !line.rtl_page)
+    return draw_left_to_right_text(cr, chunks, carrier, size, text, line);
+  return draw_right_to_left_text(cr, cache, chunks, width, total, line);
 }
 
 namespace detail {

@@ -54,8 +54,11 @@ std::string reading_order(std::string_view logical, bool rtl_page);
 // The characters of bytes `start` to `end` of `text` in logical order, each in
 // the font of the run that holds it, or of the first run whose font has it; a
 // character of neither direction (a space, a digit, a bracket) takes the font
-// of the letters before it, or else after it, when that font has it. Runs of
-// characters in one font make one chunk. Characters no font has are left out.
+// of the letters before it, or else after it, when that font has it. A word of
+// left-to-right text ("50%", "PK.302": no space, no right-to-left letter and no
+// Arabic-script sign) is then put in one of its fonts when that font has all of
+// it. Runs of characters in one font make one chunk. Characters no font has are
+// left out.
 struct TextChunk {
   std::shared_ptr<const PdfFont> font;
   std::vector<CharEntry> glyphs;

@@ -133,6 +133,41 @@ Result<std::shared_ptr<const PdfFont>> FontCache::get(const typeset::Run& run) {
   return font;
 }
 
+std::shared_ptr<const PdfFont> FontCache::twin(const PdfFont& font) {
+  if (auto it = twins.find(font.key); it != twins.end()) return it->second;
+  // Cairo keeps one embedded font per FreeType face, so the twin is a face of its own. It is
+  // opened on a FreeType of its own, and both are freed with Cairo's face, which may outlive
+  // this cache.
+  struct Owned {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Owned() {
+      if (face) FT_Done_Face(face);
+      if (library) FT_Done_FreeType(library);
+    }
+  };
+  auto owned = std::make_unique<Owned>();
+  std::shared_ptr<const PdfFont> made;
+  if (FT_Init_FreeType(&owned->library) == 0 &&
+      FT_New_Face(owned->library, font.key.font_data.c_str(), static_cast<FT_Long>(font.key.index),
+                  &owned->face) == 0) {
+    std::unique_ptr<cairo_font_face_t, FontFaceRelease> face(
+        cairo_ft_font_face_create_for_ft_face(owned->face, 0));
+    static const cairo_user_data_key_t kOwned{};
+    if (cairo_font_face_set_user_data(face.get(), &kOwned, owned.get(), [](void* data) {
+          delete static_cast<Owned*>(data);
+        }) == CAIRO_STATUS_SUCCESS) {
+      owned.release();
+      std::unique_ptr<cairo_font_options_t, FontOptionsRelease> options(
+          cairo_font_options_copy(font.options.get()));
+      made =
+          std::make_shared<const PdfFont>(PdfFont{font.key, std::move(face), std::move(options)});
+    }
+  }
+  twins.emplace(font.key, made);  // a miss too: the file is tried once
+  return made;
+}
+
 std::optional<CharEntry> FontCache::char_glyph(const FontKey& font, char32_t character) {
   CharKey key{font, character};
   if (auto it = char_glyphs.find(key); it != char_glyphs.end()) return it->second;

@@ -1,6 +1,8 @@
 // Text copied out of an exported PDF: every line a reader finds reads as the page shows it, in
-// Urdu, in English and in lines that mix the two, with the readers most viewers copy through
-// (poppler's pdftotext) and one that follows the glyphs instead (mupdf's mutool).
+// Urdu, in English and in lines that mix the two, with the readers most viewers copy through:
+// poppler's pdftotext, which takes a line's replacement text, mupdf's mutool, which follows the
+// glyphs, and pdf.js (under node), which orders the glyphs by where they are and finds the
+// spaces in the gaps between them.
 #include <vorlan_pdf/export.hpp>
 
 #include "../src/draw_detail.hpp"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -136,6 +139,30 @@ std::vector<std::string> missing_within(const std::vector<ShownLine>& shown,
   return missed;
 }
 
+// The text of every page as pdf.js gives it, or why it cannot be had here.
+struct PdfjsPages {
+  std::vector<std::string> pages;
+  std::string skipped;  // why pdf.js was not run
+};
+
+PdfjsPages pdfjs_pages(const std::string& file) {
+  const auto module = std::filesystem::path(VORLAN_FONTS_DIR).parent_path() / "pdfjs" / "package" /
+                      "legacy" / "build" / "pdf.mjs";
+  if (!run_tool({"node", "--version"})) return {{}, "node is not installed"};
+  if (!std::filesystem::exists(module))
+    return {{}, "pdf.js is not fetched (scripts/make-pdfjs): no " + module.string()};
+  const auto out =
+      run_tool({"node", std::string(VORLAN_TEST_DATA) + "/pdfjs_text.mjs", module.string(), file});
+  if (!out) {
+    ADD_FAILURE() << "pdf.js could not read " << file;
+    return {};
+  }
+  PdfjsPages read;
+  std::istringstream in(*out);
+  for (std::string page; std::getline(in, page, '\f');) read.pages.push_back(page);
+  return read;
+}
+
 Script script(ScriptLanguage language, UrduFormat format,
               std::vector<std::pair<ElementKind, std::string>> blocks, int repeats) {
   std::vector<std::pair<ElementKind, std::string>> all;
@@ -146,7 +173,7 @@ Script script(ScriptLanguage language, UrduFormat format,
   return s;
 }
 
-TEST(CopiedText, EveryLineReadsAsShownWithEitherReader) {
+TEST(CopiedText, EveryLineReadsAsShownWithEachReader) {
   const std::vector<std::pair<ElementKind, std::string>> urdu = {
       {ElementKind::SceneHeading, "اندرونی۔ گھر - رات"},
       {ElementKind::Action, "بارش ہو رہی ہے، پھر Maya کمرے میں آتی ہے اور 12 خط میز پر رکھتی ہے۔"},
@@ -155,6 +182,16 @@ TEST(CopiedText, EveryLineReadsAsShownWithEitherReader) {
       {ElementKind::Dialogue, "کیا تم نے دیکھا؟ Maya نے کہا تھا کہ وہ ۳ بجے آئے گی۔"},
       {ElementKind::Character, "مایا"},
       {ElementKind::Dialogue, "Maya کیا کرتی؟ یہ ہے، پھر سب ٹھیک ہو جائے گا!"},
+      {ElementKind::Action, "ٹکٹ 50% سستا ہے، پرواز PK.302 ہے۔"},
+  };
+  const std::vector<std::pair<ElementKind, std::string>> plain = {
+      {ElementKind::SceneHeading, "EXT. STATION - DAY"},
+      {ElementKind::Action,
+       "Maya checks the board: flight PK.302, delayed again. She sits, 12 bags "
+       "at her feet, and waits."},
+      {ElementKind::Character, "MAYA"},
+      {ElementKind::Parenthetical, "(to herself)"},
+      {ElementKind::Dialogue, "Not again. It is half past 12!"},
   };
   const std::vector<std::pair<ElementKind, std::string>> english = {
       {ElementKind::SceneHeading, "INT. GHAR - NIGHT"},
@@ -168,12 +205,14 @@ TEST(CopiedText, EveryLineReadsAsShownWithEitherReader) {
     Script script;
   };
   const Case cases[] = {
+      {"an English script", script(ScriptLanguage::English, UrduFormat::Screenplay, plain, 10)},
       {"an Urdu screenplay", script(ScriptLanguage::Urdu, UrduFormat::Screenplay, urdu, 8)},
       {"an Urdu drama", script(ScriptLanguage::Urdu, UrduFormat::Drama, urdu, 8)},
       {"an English script with Urdu names",
        script(ScriptLanguage::English, UrduFormat::Screenplay, english, 10)},
   };
   std::optional<bool> have_mutool;  // found out on the first page read
+  std::string pdfjs_skipped;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Document doc = typesetter().typeset(c.script);
@@ -181,6 +220,11 @@ TEST(CopiedText, EveryLineReadsAsShownWithEitherReader) {
     const auto pdf = export_with_watermark(doc, {}, nullptr);
     ASSERT_TRUE(pdf);
     const std::string file = write_temp(*pdf, "copy.pdf").string();
+    const PdfjsPages pdfjs = pdfjs_pages(file);
+    pdfjs_skipped = pdfjs.skipped;
+    if (pdfjs.skipped.empty()) {
+      EXPECT_EQ(pdfjs.pages.size(), doc.pages.size());
+    }
     std::size_t lines = 0;
     for (std::size_t page = 0; page < doc.pages.size(); ++page) {
       SCOPED_TRACE(page + 1);
@@ -192,6 +236,12 @@ TEST(CopiedText, EveryLineReadsAsShownWithEitherReader) {
       EXPECT_EQ(missing(shown, read_lines(*poppler)), std::vector<std::string>{})
           << "pdftotext read:\n"
           << *poppler;
+      // pdf.js keeps a space only where the glyphs leave a gap a space wide.
+      if (page < pdfjs.pages.size()) {
+        EXPECT_EQ(missing(shown, read_lines(pdfjs.pages[page])), std::vector<std::string>{})
+            << "pdf.js read:\n"
+            << pdfjs.pages[page];
+      }
       if (have_mutool == false) continue;
       const auto mupdf = run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", file, number});
       if (!have_mutool) have_mutool = mupdf.has_value();
@@ -203,8 +253,10 @@ TEST(CopiedText, EveryLineReadsAsShownWithEitherReader) {
     }
     EXPECT_GT(lines, 40u);
   }
-  if (have_mutool == false)
-    GTEST_SKIP() << "mutool (mupdf-tools) is not installed: read with pdftotext only";
+  if (have_mutool == false || !pdfjs_skipped.empty())
+    GTEST_SKIP() << (have_mutool == false ? "mutool (mupdf-tools) is not installed; " : "")
+                 << (pdfjs_skipped.empty() ? "" : pdfjs_skipped + "; ")
+                 << "read with the other readers only";
 }
 
 }  // namespace

@@ -7,10 +7,14 @@
 // line is drawn as shapes without text (right-to-left glyphs from one-glyph
 // graphics recorded once per export, the rest as outlines), and over it lies
 // one invisible line of text: the line's characters in their logical order,
-// in the fonts' plain glyphs, stretched over the line's width. Its glyphs
-// follow one another in reading order, and the whole line also carries a
-// replacement text ordered for readers that put text back in reading order by
-// position, so that the line copies out as typed from either kind of reader.
+// in the fonts' plain glyphs, stretched over the line's width, so that the
+// line copies out as typed, with its spaces, whether a reader follows the
+// glyphs, orders them by position and finds spaces in the gaps, or takes a
+// replacement text. On a line read from the left, right-to-left stretches lie
+// leftwards in their room and the whole line carries one replacement text; a
+// line read from the right, and every line of a page read from the right,
+// runs leftwards glyph after glyph in mirrored glyphs, in pieces that
+// alternate between two embeddings of each font.
 //
 // Coordinates are page points, origin at the top left, y downwards, under
 // whatever transform the context already has. Draws only from the plain copy

@@ -103,6 +103,7 @@ struct FontCache {
   std::unordered_map<GlyphGraphicKey, GlyphGraphic, GlyphGraphicKeyHash> glyph_graphics;
   // Misses are kept too: a font is searched once per character per export.
   std::unordered_map<CharKey, std::optional<CharEntry>, CharKeyHash> char_glyphs;
+  std::unordered_map<FontKey, std::shared_ptr<const PdfFont>, FontKeyHash> twins;
 
   // The embedded font of a glyph run: from `fonts`, or made and stored. A run
   // without a font, or whose font file Cairo cannot load, gives
@@ -113,6 +114,11 @@ struct FontCache {
   // character map that has one: (0, any), (3, 1), or (3, 10) in format 12 or
   // 13. None for glyph 0, or when the font file cannot be read.
   std::optional<CharEntry> char_glyph(const FontKey& font, char32_t character);
+
+  // A second face of `font`'s file, which the PDF embeds as a font of its own name: text that
+  // changes between the two is, to a reader, text that changes font. Made once per font and
+  // kept in `twins`; none when FreeType cannot open the file.
+  std::shared_ptr<const PdfFont> twin(const PdfFont& font);
 
   FontCache();
   FontCache(FontCache&&) noexcept;
