@@ -21,14 +21,8 @@ using test::script_saying;
 using test::text_in;
 using test::type_at_end;
 
-// The automatic copy as the timer makes it, its work run here.
 void copy(App& app) {
-  Task task = app.update(Message::autosave_tick());
-  const auto* work = task.get<Task::Perform>();
-  ASSERT_NE(work, nullptr);
-  auto result = work->work();
-  ASSERT_TRUE(result);
-  app.update(std::move(*result));
+  test::copy_now(app);
 }
 
 enum class How { CopiedOver, RenamedOver, CopiedWithItsTimeSetBack };

@@ -47,19 +47,8 @@ struct Instance {
     fs::create_directories(s.recovery_path->parent_path());
     app = App::boot(std::move(s)).first;
   }
-  void type_at_end(std::string_view text) {
-    const auto last = app.editor.script.blocks.size() - 1;
-    app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
-    test::type(app, text);
-  }
-  void copy() {
-    Task task = app.update(Message::autosave_tick());
-    const auto* work = task.get<Task::Perform>();
-    ASSERT_NE(work, nullptr);
-    auto result = work->work();
-    ASSERT_TRUE(result);
-    app.update(std::move(*result));
-  }
+  void type_at_end(std::string_view text) { test::type_at_end(app, text); }
+  void copy() { test::copy_now(app); }
 };
 
 // "USER on HOST, process PID" of this process, as a notice names the holder of a document.

@@ -1,10 +1,11 @@
 #pragma once
 // A two-block script, the last words a .vorlan file holds, and typing at the script's end: what
-// the tests of files written over, locked and linked share.
+// the tests of files written over, locked and linked share, with the automatic copy run at once.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
+#include <gtest/gtest.h>
 #include <vorlan_store/serial.hpp>
 
 #include "../page/page_input_support.hpp"
@@ -30,6 +31,16 @@ inline void type_at_end(App& app, std::string_view text) {
   const auto last = app.editor.script.blocks.size() - 1;
   app.editor.set_focus(last, app.editor.script.blocks[last].text.size(), false);
   type(app, text);
+}
+
+// The automatic copy as the timer makes it, its work run here and its answer handed back.
+inline void copy_now(App& app) {
+  Task task = app.update(Message::autosave_tick());
+  const auto* work = task.get<Task::Perform>();
+  ASSERT_NE(work, nullptr);
+  auto result = work->work();
+  ASSERT_TRUE(result);
+  app.update(std::move(*result));
 }
 
 }  // namespace vorlan::test
