@@ -456,21 +456,47 @@ void conditional_entries(const App& app, Builder& b, const Facts& facts) {
     b.add_text(std::string(s.open_recent) + ": " + file_name(app.recents[i]),
                Code::value(69, std::int64_t(i)), "recent open file history");
   }
-  std::int64_t ordinal = 0;
-  for (const auto& block : script.blocks)
-    if (block.kind == ElementKind::SceneHeading)
-      b.add_text(shown_heading(block.text), Code::value(70, ordinal++), "");
+}
+
+bool scenes_fresh(const commands::SceneEntries& scenes, const App& app) {
+  return scenes.document == app.document_count && scenes.revision == app.editor.revision &&
+         scenes.blocks == app.editor.script.blocks.size() &&
+         scenes.at == app.editor.script.blocks.data();
 }
 
 }  // namespace
 
-std::vector<commands::Entry> App::command_entries_in(i18n::UiLang lang) const {
+std::vector<commands::Entry> App::commands_in(i18n::UiLang lang) const {
   const Facts facts = facts_of(*this);
   Builder b{lang == Lang::Urdu, {}};
-  b.out.reserve(kFixed + 40 + recents.size() + editor.script.blocks.size() / 8);
+  b.out.reserve(kFixed + 40 + recents.size());
   fixed_entries(*this, b, facts);
   conditional_entries(*this, b, facts);
   return std::move(b.out);
+}
+
+std::shared_ptr<const commands::SceneEntries> App::scene_entries() const {
+  if (command_scenes && scenes_fresh(*command_scenes, *this)) return command_scenes;
+  auto made = std::make_shared<commands::SceneEntries>();
+  const auto& blocks = editor.script.blocks;
+  made->document = document_count;
+  made->revision = editor.revision;
+  made->blocks = blocks.size();
+  made->at = blocks.data();
+  made->entries.reserve(blocks.size() / 8);
+  std::int64_t ordinal = 0;
+  for (const auto& block : blocks)
+    if (block.kind == ElementKind::SceneHeading)
+      made->entries.push_back({shown_heading(block.text), Code::value(70, ordinal++), "", {}});
+  command_scenes = std::move(made);
+  return command_scenes;
+}
+
+std::vector<commands::Entry> App::command_entries_in(i18n::UiLang lang) const {
+  std::vector<commands::Entry> out = commands_in(lang);
+  const auto scenes = scene_entries();
+  out.insert(out.end(), scenes->entries.begin(), scenes->entries.end());
+  return out;
 }
 
 }  // namespace vorlan
