@@ -82,6 +82,13 @@ struct SceneEntries {
   std::size_t blocks = 0;
   const void* at = nullptr;
   std::vector<Entry> entries;
+  // What the commands' rows read of the whole script, found in the same walk over its blocks.
+  std::vector<std::size_t> headings;  // the blocks of the scene headings, in order
+  std::size_t open_comments = 0;
+  bool revised = false;     // a block carries a revision mark
+  bool bookmarked = false;  // a block is bookmarked
+  bool numbers_locked = false;
+  bool pages_locked = false;
 };
 
 // The rows of the bar and the indices of those shown, best first. The rows are numbered the
