@@ -1,6 +1,6 @@
-// The command bar's list: every command, recent file and scene, built afresh from the state for
-// one interface language. A toggle's title names the state that choosing it produces; entries
-// whose condition does not hold are left out.
+// The command bar's list: every command and recent file, built afresh from the state for one
+// interface language, and the scenes, made once a revision of the script. A toggle's title names
+// the state that choosing it produces; entries whose condition does not hold are left out.
 #include <vorlan_core/revision.hpp>
 #include <vorlan_core/text.hpp>
 
