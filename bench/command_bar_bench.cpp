@@ -49,7 +49,7 @@ void BM_FilterPerKeystroke(benchmark::State& state) {
   for (auto _ : state) {
     app.command_bar->query = typed.substr(0, n);
     const auto f = app.filtered_commands();
-    rows = f.entries.size();
+    rows = f.size();
     benchmark::DoNotOptimize(f.order.data());
     n = n == typed.size() ? 1 : n + 1;
   }

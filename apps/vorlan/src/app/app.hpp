@@ -223,6 +223,8 @@ struct App {
   std::uint64_t layout_pass = 0;   // raised whenever the pages follow a new layout
   // What the rail derives from the script and its layout, kept from frame to frame (rail_data.cpp).
   mutable std::shared_ptr<const RailData> rail_data;
+  // The command bar's rows for the script's scenes, kept while the script is unchanged.
+  mutable std::shared_ptr<const commands::SceneEntries> command_scenes;
   std::uint64_t render_counter = 0;
   std::optional<float> view_position;  // restored at the next scroll report
   std::optional<vorlan_editor::Position> writing_place;
@@ -484,7 +486,11 @@ struct App {
   bool is_urdu() const { return ui_language == i18n::UiLang::Urdu; }
 
   // ---- The command bar (command_list.cpp, command_codes.cpp, command_bar.cpp) ----
+  // Every row of the bar in the language: the commands, then the scenes.
   std::vector<commands::Entry> command_entries_in(i18n::UiLang lang) const;
+  // The commands alone; and the scenes, made once a revision of the script (`command_scenes`).
+  std::vector<commands::Entry> commands_in(i18n::UiLang lang) const;
+  std::shared_ptr<const commands::SceneEntries> scene_entries() const;
   // The rows for the present query, with a go-to-page row first when the query names a page.
   commands::Filtered filtered_commands() const;
   // None when the code needs state that is missing (no scene at the caret, no such recent file).

@@ -8,21 +8,22 @@
 namespace vorlan {
 
 commands::Filtered App::filtered_commands() const {
-  commands::Filtered f{command_entries_in(ui_language), {}};
+  commands::Filtered f{commands_in(ui_language), scene_entries(), std::nullopt, {}};
   const std::string_view query = command_bar ? std::string_view(command_bar->query) : "";
   if (vorlan_core::text::trim(query).empty()) {
-    f.order = commands::filter(f.entries, query);
+    f.order = commands::filter_with_scenes(f.entries, nullptr, f.scenes->entries, query);
   } else {
     const auto other = is_urdu() ? i18n::UiLang::English : i18n::UiLang::Urdu;
-    f.order = commands::filter_with(f.entries, command_entries_in(other), query);
+    const std::vector<commands::Entry> others = commands_in(other);
+    f.order = commands::filter_with_scenes(f.entries, &others, f.scenes->entries, query);
   }
   if (const auto n = commands::page_number(query)) {
     const bool printed = std::ranges::any_of(
         document.pages, [n](const auto& page) { return page.numbered && page.number == *n; });
     if (printed) {
-      f.entries.push_back({i18n::strings_for(ui_language).go_to_page(ui_language, *n),
-                           commands::Code::page(*n), "", std::nullopt});
-      f.order.insert(f.order.begin(), f.entries.size() - 1);
+      f.page = commands::Entry{i18n::strings_for(ui_language).go_to_page(ui_language, *n),
+                               commands::Code::page(*n), "", std::nullopt};
+      f.order.insert(f.order.begin(), f.size() - 1);
     }
   }
   return f;
@@ -72,7 +73,7 @@ std::vector<Heading> headings(const Filtered& f, std::string_view query, std::si
   out.reserve(end > first ? end - first : 0);
   bool scenes = false, actions = false;
   for (std::size_t p = first; p < end; ++p) {
-    const bool scene = f.entries[f.order[p]].code.op == 70;
+    const bool scene = f.entry(f.order[p]).code.op == 70;
     Heading h = Heading::None;
     if (blank && scene && !scenes) {
       h = Heading::Scenes;
@@ -133,7 +134,7 @@ Task run(App& app, std::optional<std::size_t> row) {
     app.command_bar.reset();
     return Task::widget(toolkit::op::Unfocus{});
   }
-  const Code code = f.entries[f.order[chosen]].code;
+  const Code code = f.entry(f.order[chosen]).code;
   app.command_bar.reset();
   Task back = Task::widget(toolkit::op::Unfocus{});
   const std::optional<Message> message = app.command_message(code);

@@ -66,15 +66,10 @@ Element input_row(const App& app) {
 }
 
 // The printed label of the page on which the scene of that ordinal starts; "1" when unknown.
-std::string scene_page(const App& app, std::int64_t ordinal) {
-  std::int64_t seen = 0;
-  const auto& blocks = app.editor.script.blocks;
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    if (blocks[i].kind != vorlan_core::element::ElementKind::SceneHeading) continue;
-    if (seen++ != ordinal) continue;
-    if (auto label = app.document.printed_page_of_block(i)) return *label;
-    break;
-  }
+std::string scene_page(const App& app, const RailData& data, std::int64_t ordinal) {
+  const auto at = std::size_t(std::max<std::int64_t>(ordinal, 0));
+  if (at < data.scenes.size())
+    if (auto label = app.document.printed_page_of_block(data.scenes[at].index)) return *label;
   return "1";
 }
 
@@ -86,7 +81,8 @@ Element heading(bool urdu, std::string_view text) {
 }
 
 Element command_row(const App& app, const commands::Entry& entry, std::string_view query,
-                    const std::vector<std::string>& labels, std::size_t position, bool selected) {
+                    const RailData& data, std::size_t position, bool selected) {
+  const std::vector<std::string>& labels = data.labels;
   const bool urdu = app.is_urdu();
   const i18n::Strings& s = i18n::strings_for(app.ui_language);
   const auto& c = theme::p();
@@ -104,7 +100,7 @@ Element command_row(const App& app, const commands::Entry& entry, std::string_vi
       ui::aligned(urdu, command_title(entry.title, query, selected ? c.text : c.text_secondary));
   Element trailing = [&] {
     if (scene)
-      return ui::label(s.page_label(app.ui_language, scene_page(app, entry.code.int_value())),
+      return ui::label(s.page_label(app.ui_language, scene_page(app, data, entry.code.int_value())),
                        c.text_tertiary, 11);
     if (entry.shortcut) return ui::keycap(shortcuts::keys("⌘" + std::string(*entry.shortcut)));
     return toolkit::space(Fixed(0), Fixed(0));
@@ -137,7 +133,6 @@ Element rows(const App& app) {
   }
   // The scene labels as the rail keeps them while no block changes.
   const auto data = kept_rail_data(app);
-  const std::vector<std::string>& labels = data->labels;
   const auto& s = i18n::strings_for(app.ui_language);
   // The rows drawn begin at the bar's first: the highlighted row is among them.
   const std::size_t first =
@@ -175,8 +170,8 @@ Element rows(const App& app) {
       parts.push_back(heading(urdu, above[k] == commands::Heading::Scenes ? s.scenes : s.actions));
       parts.push_back(toolkit::space(Fill, Fixed(commands::kRowGap)));
     }
-    Element row = command_row(app, f.entries[f.order[position]], query, labels, position,
-                              position == selected);
+    Element row =
+        command_row(app, f.entry(f.order[position]), query, *data, position, position == selected);
     row.id = "command-row-" + std::to_string(position);
     parts.push_back(std::move(row));
     if (k + 1 < above.size()) parts.push_back(toolkit::space(Fill, Fixed(commands::kRowGap)));

@@ -1,6 +1,6 @@
-// The command bar's list: every command, recent file and scene, built afresh from the state for
-// one interface language. A toggle's title names the state that choosing it produces; entries
-// whose condition does not hold are left out.
+// The command bar's list: every command and recent file, built afresh from the state for one
+// interface language, and the scenes, made once a revision of the script. A toggle's title names
+// the state that choosing it produces; entries whose condition does not hold are left out.
 #include <vorlan_core/revision.hpp>
 #include <vorlan_core/text.hpp>
 
@@ -26,11 +26,11 @@ using Common = i18n::ViewStrings::Common;
 
 constexpr std::size_t kFixed = 62;
 
-// What the entries read of the whole script, found in one pass over its blocks.
+// What the entries read of the whole script (kept with its scenes' rows) and of the caret.
 struct Facts {
   std::size_t open_comments = 0;
-  bool revised = false;     // a block carries a revision mark
-  bool bookmarked = false;  // a block is bookmarked
+  bool revised = false;
+  bool bookmarked = false;
   bool numbers_locked = false;
   bool pages_locked = false;
   std::optional<std::size_t> heading;  // at or before the caret's block
@@ -38,22 +38,13 @@ struct Facts {
 };
 
 Facts facts_of(const App& app) {
-  Facts f;
-  f.heading = commands::current_heading(app);
-  std::size_t headings = 0;
-  const auto& blocks = app.editor.script.blocks;
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    const auto& block = blocks[i];
-    for (const auto& c : block.comments)
-      if (!c.resolved) ++f.open_comments;
-    f.revised = f.revised || block.revision.has_value();
-    f.bookmarked = f.bookmarked || block.bookmark;
-    if (block.page_lock) f.pages_locked = true;
-    if (block.kind != ElementKind::SceneHeading) continue;
-    if (block.scene_number) f.numbers_locked = true;
-    if (f.heading && i < *f.heading) ++headings;
-  }
-  if (f.heading) f.scene = headings;
+  const auto kept = app.scene_entries();
+  Facts f{kept->open_comments,  kept->revised,      kept->bookmarked,
+          kept->numbers_locked, kept->pages_locked, commands::current_heading(app),
+          std::nullopt};
+  if (f.heading)
+    f.scene =
+        std::size_t(std::ranges::lower_bound(kept->headings, *f.heading) - kept->headings.begin());
   return f;
 }
 
@@ -456,21 +447,57 @@ void conditional_entries(const App& app, Builder& b, const Facts& facts) {
     b.add_text(std::string(s.open_recent) + ": " + file_name(app.recents[i]),
                Code::value(69, std::int64_t(i)), "recent open file history");
   }
-  std::int64_t ordinal = 0;
-  for (const auto& block : script.blocks)
-    if (block.kind == ElementKind::SceneHeading)
-      b.add_text(shown_heading(block.text), Code::value(70, ordinal++), "");
+}
+
+bool scenes_fresh(const commands::SceneEntries& scenes, const App& app) {
+  return scenes.document == app.document_count && scenes.revision == app.editor.revision &&
+         scenes.blocks == app.editor.script.blocks.size() &&
+         scenes.at == app.editor.script.blocks.data();
 }
 
 }  // namespace
 
-std::vector<commands::Entry> App::command_entries_in(i18n::UiLang lang) const {
+std::vector<commands::Entry> App::commands_in(i18n::UiLang lang) const {
   const Facts facts = facts_of(*this);
   Builder b{lang == Lang::Urdu, {}};
-  b.out.reserve(kFixed + 40 + recents.size() + editor.script.blocks.size() / 8);
+  b.out.reserve(kFixed + 40 + recents.size());
   fixed_entries(*this, b, facts);
   conditional_entries(*this, b, facts);
   return std::move(b.out);
+}
+
+std::shared_ptr<const commands::SceneEntries> App::scene_entries() const {
+  if (command_scenes && scenes_fresh(*command_scenes, *this)) return command_scenes;
+  auto made = std::make_shared<commands::SceneEntries>();
+  const auto& blocks = editor.script.blocks;
+  made->document = document_count;
+  made->revision = editor.revision;
+  made->blocks = blocks.size();
+  made->at = blocks.data();
+  made->entries.reserve(blocks.size() / 8);
+  made->headings.reserve(blocks.size() / 8);
+  std::int64_t ordinal = 0;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    const auto& block = blocks[i];
+    for (const auto& c : block.comments)
+      if (!c.resolved) ++made->open_comments;
+    made->revised = made->revised || block.revision.has_value();
+    made->bookmarked = made->bookmarked || block.bookmark;
+    if (block.page_lock) made->pages_locked = true;
+    if (block.kind != ElementKind::SceneHeading) continue;
+    if (block.scene_number) made->numbers_locked = true;
+    made->headings.push_back(i);
+    made->entries.push_back({shown_heading(block.text), Code::value(70, ordinal++), "", {}});
+  }
+  command_scenes = std::move(made);
+  return command_scenes;
+}
+
+std::vector<commands::Entry> App::command_entries_in(i18n::UiLang lang) const {
+  std::vector<commands::Entry> out = commands_in(lang);
+  const auto scenes = scene_entries();
+  out.insert(out.end(), scenes->entries.begin(), scenes->entries.end());
+  return out;
 }
 
 }  // namespace vorlan

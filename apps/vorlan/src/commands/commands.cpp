@@ -68,20 +68,24 @@ void keep_best(std::optional<std::int32_t>& best, std::optional<std::int32_t> ca
   if (!best || v > *best) best = v;
 }
 
+// The commands `entries` (with their titles in the other language, `others`), then `scenes`,
+// ranked for the query; all of them in list order for a blank one.
 std::vector<std::size_t> ranked(const std::vector<Entry>& entries, const std::vector<Entry>* others,
-                                std::string_view query) {
+                                std::span<const Entry> scenes, std::string_view query) {
   const std::u32string q = prepared(query);
   std::vector<std::size_t> order;
+  const std::size_t n = entries.size() + scenes.size();
   if (q.empty()) {
-    order.resize(entries.size());
+    order.resize(n);
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     return order;
   }
   std::vector<std::pair<std::int32_t, std::size_t>> scored;
   std::u32string t;
   t.reserve(128);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool scene = i >= entries.size();
+    const Entry& e = scene ? scenes[i - entries.size()] : entries[i];
     std::optional<std::int32_t> best;
     lowered_into(t, e.title);
     keep_best(best, score_chars(t, q), 0);
@@ -89,7 +93,7 @@ std::vector<std::size_t> ranked(const std::vector<Entry>& entries, const std::ve
       chars_into(t, e.keywords);
       keep_best(best, score_chars(t, q), 5);
     }
-    if (others && i < others->size() && same_command((*others)[i].code, e.code)) {
+    if (!scene && others && i < others->size() && same_command((*others)[i].code, e.code)) {
       lowered_into(t, (*others)[i].title);
       keep_best(best, score_chars(t, q), 3);
     }
@@ -139,12 +143,29 @@ std::optional<std::int32_t> score(std::string_view t, std::string_view query) {
 }
 
 std::vector<std::size_t> filter(const std::vector<Entry>& entries, std::string_view query) {
-  return ranked(entries, nullptr, query);
+  return ranked(entries, nullptr, {}, query);
 }
 
 std::vector<std::size_t> filter_with(const std::vector<Entry>& entries,
                                      const std::vector<Entry>& others, std::string_view query) {
-  return ranked(entries, &others, query);
+  return ranked(entries, &others, {}, query);
+}
+
+std::vector<std::size_t> filter_with_scenes(const std::vector<Entry>& entries,
+                                            const std::vector<Entry>* others,
+                                            std::span<const Entry> scenes, std::string_view query) {
+  return ranked(entries, others, scenes, query);
+}
+
+std::size_t Filtered::size() const {
+  return entries.size() + (scenes ? scenes->entries.size() : 0) + (page ? 1 : 0);
+}
+
+const Entry& Filtered::entry(std::size_t i) const {
+  if (i < entries.size()) return entries[i];
+  i -= entries.size();
+  if (scenes && i < scenes->entries.size()) return scenes->entries[i];
+  return *page;
 }
 
 std::optional<std::vector<std::size_t>> matched_chars(std::string_view title,

@@ -4,7 +4,9 @@
 // matching that filters and ranks rows for a typed query.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -72,10 +74,33 @@ struct Entry {
   std::optional<std::string_view> shortcut;  // glyph label without the Ctrl glyph: "⇧Z", "S"
 };
 
-// The rows of the bar and the indices of those shown, best first.
-struct Filtered {
+// A script's scenes as rows of the bar, their titles the same in both languages: made once for a
+// revision of the script and shared by every letter typed until the next change.
+struct SceneEntries {
+  // The document, the revision and the blocks they were made from.
+  std::uint64_t document = 0, revision = 0;
+  std::size_t blocks = 0;
+  const void* at = nullptr;
   std::vector<Entry> entries;
+  // What the commands' rows read of the whole script, found in the same walk over its blocks.
+  std::vector<std::size_t> headings;  // the blocks of the scene headings, in order
+  std::size_t open_comments = 0;
+  bool revised = false;     // a block carries a revision mark
+  bool bookmarked = false;  // a block is bookmarked
+  bool numbers_locked = false;
+  bool pages_locked = false;
+};
+
+// The rows of the bar and the indices of those shown, best first. The rows are numbered the
+// commands first, then the scenes, then the go-to-page row when there is one.
+struct Filtered {
+  std::vector<Entry> entries;  // the commands
+  std::shared_ptr<const SceneEntries> scenes;
+  std::optional<Entry> page;
   std::vector<std::size_t> order;
+
+  std::size_t size() const;
+  const Entry& entry(std::size_t i) const;
 };
 
 // The in-order match of the query's characters (white space skipped) in the text's, exactly
@@ -89,6 +114,11 @@ std::vector<std::size_t> filter(const std::vector<Entry>& entries, std::string_v
 // 3 below a match on the shown title.
 std::vector<std::size_t> filter_with(const std::vector<Entry>& entries,
                                      const std::vector<Entry>& others, std::string_view query);
+// As filter_with over the commands, followed by `scenes`, whose titles read the same in both
+// languages (so only their own counts); the scenes' indices follow the commands'.
+std::vector<std::size_t> filter_with_scenes(const std::vector<Entry>& entries,
+                                            const std::vector<Entry>* others,
+                                            std::span<const Entry> scenes, std::string_view query);
 // Character positions in the title (not bytes) that the lower-cased query matches, ascending;
 // none when a character is missing or the query is blank.
 std::optional<std::vector<std::size_t>> matched_chars(std::string_view title,

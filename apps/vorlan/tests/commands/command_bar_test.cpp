@@ -164,7 +164,7 @@ TEST(CommandBar, ARowWhoseCodeNeedsMissingStateClosesTheBarAndDoesNothing) {
   app.update(Message::command_input("delete scene"));
   const auto f = app.filtered_commands();
   ASSERT_FALSE(f.order.empty());
-  ASSERT_EQ(f.entries[f.order[0]].code, Code::of(68));
+  ASSERT_EQ(f.entry(f.order[0]).code, Code::of(68));
   const Task t = app.update(Message::command_run(std::nullopt));
   EXPECT_FALSE(app.command_bar);
   EXPECT_EQ(app.editor.script.blocks.size(), 1u);
@@ -207,7 +207,7 @@ TEST_F(LongScript, SceneThreeHundredIsFoundAndReached) {
   app().update(Message::command_input("room 300"));
   const auto f = app().filtered_commands();
   ASSERT_FALSE(f.order.empty());
-  const auto& top = f.entries[f.order[0]];
+  const auto& top = f.entry(f.order[0]);
   EXPECT_EQ(top.title, "INT. ROOM 300 - DAY");
   EXPECT_EQ(top.code, Code::value(70, 299));
   const auto m = app().command_message(top.code);
@@ -218,12 +218,53 @@ TEST_F(LongScript, SceneThreeHundredIsFoundAndReached) {
   EXPECT_FALSE(app().command_bar);
 }
 
+// The scenes' rows are made once for a revision of the script: the letters typed share them, and
+// the rows shown are those of the whole list filtered as one, in either language. An edit makes
+// them again, with the heading as it now reads.
+TEST_F(LongScript, SceneRowsAreMadeOnceARevisionAndFilterAsTheWholeList) {
+  const auto whole = [&] {
+    const auto other = app().is_urdu() ? i18n::UiLang::English : i18n::UiLang::Urdu;
+    const auto own = app().command_entries_in(app().ui_language);
+    const auto order =
+        commands::filter_with(own, app().command_entries_in(other), app().command_bar->query);
+    std::vector<std::pair<std::string, Code>> rows;
+    for (const auto i : order) rows.emplace_back(own[i].title, own[i].code);
+    return rows;
+  };
+  const auto shown = [&] {
+    const auto f = app().filtered_commands();
+    std::vector<std::pair<std::string, Code>> rows;
+    for (const auto i : f.order) rows.emplace_back(f.entry(i).title, f.entry(i).code);
+    return rows;
+  };
+  const auto made = app().scene_entries();
+  ASSERT_EQ(made->entries.size(), 320u);
+  for (const char* query : {"", "r", "ro", "room 3", "zoom", "d"}) {
+    SCOPED_TRACE(query);
+    app().update(Message::command_input(query));
+    EXPECT_EQ(shown(), whole());
+    EXPECT_EQ(app().scene_entries(), made);
+  }
+  app().update(Message::set_ui_language(1));
+  if (!app().command_bar) app().update(Message::open_command_bar());
+  app().update(Message::command_input("ro"));
+  EXPECT_EQ(shown(), whole());
+  EXPECT_EQ(app().scene_entries(), made);
+
+  app().editor.set_focus(0, 0, false);
+  app().editor.insert_text("x");
+  const auto again = app().scene_entries();
+  EXPECT_NE(again, made);
+  EXPECT_EQ(again->entries[0].title, "XINT. ROOM 1 - DAY");
+  EXPECT_EQ(shown(), whole());
+}
+
 TEST_F(LongScript, PageNumbersAboveAByteGetTheirRowFirst) {
   ASSERT_GE(app().document.pages.size(), 300u);
   app().update(Message::command_input("p. 300"));
   const auto f = app().filtered_commands();
   ASSERT_FALSE(f.order.empty());
-  const auto& top = f.entries[f.order[0]];
+  const auto& top = f.entry(f.order[0]);
   EXPECT_EQ(top.title, "Go to page 300");
   EXPECT_EQ(top.code, Code::page(300));
   EXPECT_EQ(app().command_message(top.code)->get<Tag::GoToPage>(), 300u);
@@ -232,13 +273,13 @@ TEST_F(LongScript, PageNumbersAboveAByteGetTheirRowFirst) {
   app().update(Message::command_input("300"));
   const auto g = app().filtered_commands();
   ASSERT_GE(g.order.size(), 2u);
-  EXPECT_EQ(g.entries[g.order[0]].code, Code::page(300));
-  EXPECT_EQ(g.entries[g.order[1]].code.op, 70);
+  EXPECT_EQ(g.entry(g.order[0]).code, Code::page(300));
+  EXPECT_EQ(g.entry(g.order[1]).code.op, 70);
 
   // No page of that number: no page row, and the query is scored like any other text.
   app().update(Message::command_input("9999"));
   for (const auto i : app().filtered_commands().order)
-    EXPECT_NE(app().filtered_commands().entries[i].code.op, 62);
+    EXPECT_NE(app().filtered_commands().entry(i).code.op, 62);
 
   // Urdu digits, in the Urdu interface.
   app().update(Message::set_ui_language(1));
@@ -246,7 +287,7 @@ TEST_F(LongScript, PageNumbersAboveAByteGetTheirRowFirst) {
   app().update(Message::command_input("ص ۳۰۰"));
   const auto u = app().filtered_commands();
   ASSERT_FALSE(u.order.empty());
-  EXPECT_EQ(u.entries[u.order[0]].title, "صفحہ ۳۰۰ پر جائیں");
+  EXPECT_EQ(u.entry(u.order[0]).title, "صفحہ ۳۰۰ پر جائیں");
 }
 
 // The absolute bounds, as laid out before any scrolling, of the element with an id.
@@ -331,7 +372,7 @@ TEST(CommandBarWindow, TheHighlightedRowIsAlwaysDrawnInSight) {
   // Enter runs the row in sight.
   const std::size_t chosen = app.command_bar->row;
   const auto f = app.filtered_commands();
-  const auto code = f.entries[f.order[chosen]].code;
+  const auto code = f.entry(f.order[chosen]).code;
   ASSERT_EQ(code.op, 70);
   key(toolkit::NamedKey::Enter);
   EXPECT_FALSE(app.command_bar);
@@ -390,6 +431,9 @@ TEST(CommandBarWindow, ALetterBuildsTheViewOnce) {
       {{toolkit::Key::of("o"), {}, "o", std::nullopt, false}, "ro"},
       {{toolkit::Key::named_key(toolkit::NamedKey::Backspace), {}, "", std::nullopt, false}, "r"},
   };
+  // The scenes' rows were made for the list just opened; no letter makes them again.
+  const auto scenes = app.command_scenes;
+  ASSERT_TRUE(scenes);
   for (const auto& k : keys) {
     SCOPED_TRACE(k.query);
     const std::size_t before = views;
@@ -398,6 +442,7 @@ TEST(CommandBarWindow, ALetterBuildsTheViewOnce) {
     ASSERT_TRUE(app.command_bar);
     EXPECT_EQ(app.command_bar->query, k.query);
     EXPECT_EQ(views - before, 1u);
+    EXPECT_EQ(app.command_scenes, scenes);
     list_matches(k.query);
   }
 }

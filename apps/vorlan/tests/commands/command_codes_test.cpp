@@ -232,7 +232,7 @@ TEST(CommandCodes, RunFromTheBarDoesWhatTheButtonDoes) {
     bar.update(Message::open_command_bar());
     const commands::Filtered f = bar.filtered_commands();
     const auto at =
-        std::ranges::find_if(f.order, [&](std::size_t i) { return f.entries[i].code == row.code; });
+        std::ranges::find_if(f.order, [&](std::size_t i) { return f.entry(i).code == row.code; });
     ASSERT_NE(at, f.order.end()) << "the bar offers the command";
     bar.update(Message::command_run(std::size_t(at - f.order.begin())));
     button.update(row.expected);
