@@ -22,7 +22,7 @@ ifeq ($(CI),true)
 CONFIGURE_FLAGS ?= -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 endif
 
-configure: fonts pdfjs
+configure: fonts
 	cmake --preset default -B $(BUILD) $(CONFIGURE_FLAGS)
 
 build: configure
@@ -31,7 +31,7 @@ build: configure
 run: build
 	$(BUILD)/apps/vorlan/vorlan $(ARGS)
 
-test: build
+test: build pdfjs
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The page surface bench needs OpenGL: without a display it runs on a virtual one. The crash
