@@ -79,11 +79,8 @@ std::optional<std::uint64_t> shortened(Pager& pager, std::string_view value, flo
     ends.push_back(at);
   }
   auto cut = [&](std::size_t chars) {
-    std::string_view start = value.substr(0, chars == 0 ? 0 : ends[chars - 1]);
-    for (std::size_t at = start.size(); at > 0;) {
-      if (!text::is_white_space(text::previous(start, at))) break;
-      start = start.substr(0, at);
-    }
+    const std::string_view start =
+        text::trim_end(value.substr(0, chars == 0 ? 0 : ends[chars - 1]));
     return shape(std::string(start) + "…");
   };
   auto fits = [&](std::uint64_t piece) { return pager.shaped[piece]->natural_width() <= room; };

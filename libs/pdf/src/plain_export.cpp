@@ -585,11 +585,7 @@ struct PageWriter {
       if (j - i == 1 && font->unicode[placed[i].id].empty()) {
         // Readers that take no replacement text read the glyph's own: its letters, without the
         // white space after them that a line's last cluster holds.
-        std::string_view letters = cluster_text;
-        for (std::size_t at = letters.size(); at > 0;) {
-          if (!text::is_white_space(text::previous(letters, at))) break;
-          letters = letters.substr(0, at);
-        }
+        const std::string_view letters = text::trim_end(cluster_text);
         use.add_text(font->index, static_cast<std::uint16_t>(placed[i].id), letters);
       }
       if (!own) content.begin_actual_text(cluster_text);

@@ -81,6 +81,13 @@ std::optional<Task> context_menu_key(App& app, const Press& p) {
   return std::nullopt;
 }
 
+// The letters of the window-wide Ctrl shortcuts that go on to the program from a panel or a
+// popover that holds the keys.
+bool always_reaches(const Press& p) {
+  static constexpr std::string_view kAlways[] = {"e", "k", "n", "o", "p", "s", ","};
+  return std::ranges::find(kAlways, p.character()) != std::end(kAlways);
+}
+
 // The toggles and view keys: they change how the window shows the script or how keys type, never
 // the script, so they reach the program from every field and popover. Keys that edit the script
 // (Ctrl+B alone is bold) stay out.
@@ -123,10 +130,7 @@ std::optional<Task> overlay_key(App& app, const Press& p) {
     }
     return Task::none();
   }
-  static constexpr std::string_view kAlways[] = {"e", "k", "n", "o", "p", "s", ","};
-  const auto c = p.character();
-  if (std::ranges::find(kAlways, c) != std::end(kAlways) || view_key(p) || !typing_panel(app))
-    return std::nullopt;
+  if (always_reaches(p) || view_key(p) || !typing_panel(app)) return std::nullopt;
   return Task::none();
 }
 
@@ -443,10 +447,7 @@ Task on_key(App& app, const toolkit::event::KeyPressed& event) {
   // on.
   if (title_options_hold_keys(app) && !taken_by_others(app)) {
     if (p.is(NamedKey::Escape)) return app.update(Message::close_overlays());
-    static constexpr std::string_view kAlways[] = {"e", "k", "n", "o", "p", "s", ","};
-    if (!p.ctrl() ||
-        (std::ranges::find(kAlways, p.character()) == std::end(kAlways) && !view_key(p)))
-      return Task::none();
+    if (!p.ctrl() || (!always_reaches(p) && !view_key(p))) return Task::none();
   }
   if (p.is(NamedKey::Escape) && app.tag_tray) {
     app.tag_tray.reset();

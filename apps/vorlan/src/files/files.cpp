@@ -27,11 +27,11 @@
 #include "serial/serial_switch.hpp"
 
 namespace vorlan::files {
-namespace {
-
 std::string display_name(const std::filesystem::path& path) {
   return vorlan_core::utf8::lossy(path.filename().string());
 }
+
+namespace {
 
 const i18n::Strings& texts(const App& app) {
   return i18n::strings_for(app.ui_language);
@@ -176,21 +176,17 @@ Task install_read(App& app, const std::filesystem::path& path, const std::filesy
     app.toast(texts(app).inpage_opened(app.ui_language, unknown), std::nullopt, unknown == 0);
   // Letters read from another code page are said, so that a save does not make a wrong guess
   // for good without the writer having looked.
-  if (windows_1252) {
-    app.toast(i18n::fill(i18n::view_strings_for(app.is_urdu()).files.read_as_windows_1252, "{name}",
-                         display_name(path)),
-              std::nullopt, true);
+  const auto until_read = [&app](std::string text) {
+    app.toast(std::move(text), std::nullopt, true);
     app.toast_shown->info = true;
     app.toast_shown->expires.reset();  // it stays until the writer has read it
-  }
+  };
+  const auto& said = i18n::view_strings_for(app.is_urdu()).files;
+  if (windows_1252) until_read(i18n::fill(said.read_as_windows_1252, "{name}", display_name(path)));
   if (utf16) {
     const bool big = *utf16 == vorlan_formats::utf16::Order::BigEndian;
-    app.toast(i18n::fill(i18n::fill(i18n::view_strings_for(app.is_urdu()).files.read_as_utf16,
-                                    "{name}", display_name(path)),
-                         "{encoding}", big ? "UTF-16 BE" : "UTF-16 LE"),
-              std::nullopt, true);
-    app.toast_shown->info = true;
-    app.toast_shown->expires.reset();
+    until_read(i18n::fill(i18n::fill(said.read_as_utf16, "{name}", display_name(path)),
+                          "{encoding}", big ? "UTF-16 BE" : "UTF-16 LE"));
   }
   Task shown = show_opened(app, path);
   if (dropped.is_none()) return shown;

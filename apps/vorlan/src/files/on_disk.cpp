@@ -34,10 +34,6 @@ std::optional<std::uint32_t> change_counter(const fs::path& file) {
          std::uint32_t(head[26]) << 8 | std::uint32_t(head[27]);
 }
 
-std::string display_name(const fs::path& path) {
-  return vorlan_core::utf8::lossy(path.filename().string());
-}
-
 }  // namespace
 
 std::optional<DiskMark> mark_of(const fs::path& file) {

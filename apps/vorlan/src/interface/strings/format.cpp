@@ -94,12 +94,11 @@ std::string Strings::versions_count(UiLang lang, std::uint64_t n) const {
 }
 
 std::string Strings::words_count(UiLang lang, std::uint64_t n) const {
-  if (n == 1) return around(word_prefix, number(lang, n), word_suffix);
-  return around(words_prefix, number(lang, n), words_suffix);
+  return counted(lang, n, word_prefix, word_suffix, words_prefix, words_suffix);
 }
 std::string Strings::episodes_count(UiLang lang, std::uint64_t n) const {
-  if (n == 1) return around(episode_one_prefix, number(lang, n), episode_one_suffix);
-  return around(episodes_count_prefix, number(lang, n), episodes_count_suffix);
+  return counted(lang, n, episode_one_prefix, episode_one_suffix, episodes_count_prefix,
+                 episodes_count_suffix);
 }
 std::string Strings::open_comments(UiLang lang, std::uint64_t n) const {
   return around(open_comments_prefix, number(lang, n), open_comments_suffix);
