@@ -683,6 +683,21 @@ TEST(FieldKeys, TheSceneAndAlternateBindingsShownAreTheOnesTaken) {
       w.keys({key});
       w.pump();
       EXPECT_EQ(w.app().editor.script.blocks[0].text, "INT. OFFICE - NIGHT");
+      // The same key moves the scene on the board, and back again the other way.
+      w.send(Message::toggle_board());
+      ASSERT_EQ(w.app().main_view, 0);
+      const std::size_t moved = named_key == NamedKey::ArrowUp ? 0 : 4;
+      w.app().editor.set_selection(moved, 0, moved, 0);
+      ev::KeyPressed back = key;
+      back.key.named = named_key == NamedKey::ArrowUp ? NamedKey::ArrowDown : NamedKey::ArrowUp;
+      w.keys({back});
+      w.pump();
+      const auto texts = [](const Script& script) {
+        std::vector<std::string> out;
+        for (const auto& b : script.blocks) out.push_back(b.text);
+        return out;
+      };
+      EXPECT_EQ(texts(w.app().editor.script), texts(tea_script())) << "on the board";
       continue;
     }
     w.app().editor.set_selection(3, 0, 3, 0);
