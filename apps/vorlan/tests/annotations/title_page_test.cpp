@@ -160,6 +160,17 @@ TEST_F(TitlePage, HidingTheEditedFieldEndsEditing) {
   EXPECT_EQ(app().editor.script.blocks.size(), 1u);
   EXPECT_EQ(app().editor.revision, revision);
   EXPECT_EQ(app().scroll_y, 0);
+  // The view keys still reach the window; a key that edits the script does not.
+  const float zoom = app().zoom;
+  (void)app().update(test::ctrl("="));
+  EXPECT_NE(app().zoom, zoom);
+  const bool rail = app().rail_shown;
+  (void)app().update(test::ctrl("\\"));
+  EXPECT_NE(app().rail_shown, rail);
+  (void)app().update(test::ctrl("b"));
+  (void)app().update(test::ctrl("x"));
+  EXPECT_EQ(app().editor.revision, revision);
+  EXPECT_TRUE(app().title_options_open);
   key(NamedKey::Escape);
   EXPECT_FALSE(app().title_options_open);
   test::type(app(), "q");
