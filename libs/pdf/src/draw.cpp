@@ -517,6 +517,60 @@ struct TextPiece {
   std::string text;   // the same laid out for readers that take the replacement text
 };
 
+bool is_direction_mark(char32_t c) {
+  return c == U'\u200E' || c == U'\u200F';
+}
+
+// The characters of a text but for direction marks.
+std::size_t characters_of(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; at < s.size();) n += is_direction_mark(text::next(s, at)) ? 0 : 1;
+  return n;
+}
+
+// A reader that takes the replacement text spreads each piece's text over the piece and then
+// orders the line by position, while the others read each glyph's own character. The line laid
+// out from the left is dealt out to the pieces from the leftmost (the last typed) on, each taking
+// as many characters as it has, so that a stretch of left-to-right text in pieces of several
+// fonts ("۱۲۱A", "50%، 3:45") reads from the left too; the direction marks the layout adds go
+// with the characters before them. A piece of one glyph states that glyph's character for every
+// reader, so it keeps its own or takes none, its share going to the piece on its right. False,
+// with the pieces' texts left unset, where that cannot be done.
+bool deal_line_text(std::vector<TextPiece>& pieces, bool rtl_page) {
+  if (!rtl_page) return false;
+  std::string typed;
+  for (const TextPiece& piece : pieces) typed += piece.typed;
+  const std::string laid = detail::reading_order(typed, true);
+  std::size_t at = 0, carried = 0;
+  // The pieces run leftwards in the order typed: the last is the leftmost.
+  for (std::size_t k = pieces.size(); k-- > 0;) {
+    TextPiece& piece = pieces[k];
+    std::size_t quota = characters_of(piece.typed) + carried;
+    const std::size_t from = at;
+    std::size_t end = at;
+    while (end < laid.size()) {
+      std::size_t next = end;
+      const bool mark = is_direction_mark(text::next(laid, next));
+      if (!mark && quota == 0) break;
+      if (!mark) --quota;
+      end = next;
+    }
+    if (k == 0) end = laid.size();
+    const std::string_view share = std::string_view(laid).substr(from, end - from);
+    if (piece.glyphs.size() == 1 && share != piece.typed) {
+      if (k == 0) return false;
+      carried += characters_of(piece.typed);
+      piece.text.clear();
+      continue;
+    }
+    carried = 0;
+    at = end;
+    piece.text.clear();
+    detail::append_for_cairo(piece.text, share, 0, share.size());
+  }
+  return true;
+}
+
 // The invisible text of a line read from the right, or of any line on a page read from the
 // right. Its glyphs go in the order typed, each drawn mirrored so that it runs leftwards from
 // where the one before it ends: a reader that follows the glyphs, one that orders them by
@@ -567,10 +621,13 @@ Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
       text::append_utf8(piece.typed, c);
     }
   }
-  for (TextPiece& piece : pieces) {
-    // Laid out from the left, as readers that take this text lay it out.
-    detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, line.rtl_page), 0,
-                             std::string::npos);
+  if (!deal_line_text(pieces, line.rtl_page)) {
+    for (TextPiece& piece : pieces) {
+      piece.text.clear();
+      // Laid out from the left, as readers that take this text lay it out.
+      detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, line.rtl_page), 0,
+                               std::string::npos);
+    }
   }
 
   cairo_save(cr);
