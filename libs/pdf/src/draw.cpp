@@ -122,29 +122,35 @@ long direction_balance(std::string_view text) {
 std::string reading_order(std::string_view logical, bool rtl_page) {
   std::u32string chars;
   for (std::size_t at = 0; at < logical.size();) chars.push_back(text::next(logical, at));
+  // A mark goes with the letter it is on.
+  std::vector<ReadClass> classes;
+  for (const char32_t c : chars) {
+    const bool mark = fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM;
+    classes.push_back(mark && !classes.empty() ? classes.back() : read_class(c));
+  }
   // On a page read from the right, "own" is right to left and the "other" side is what goes with
   // left-to-right text; from the left, the roles swap.
-  auto other = [&](char32_t c) {
-    const ReadClass k = read_class(c);
+  auto other = [&](std::size_t i) {
+    const ReadClass k = classes[i];
     return rtl_page ? k == ReadClass::Left || k == ReadClass::Number : k == ReadClass::Right;
   };
-  auto own = [&](char32_t c) {
-    const ReadClass k = read_class(c);
+  auto own = [&](std::size_t i) {
+    const ReadClass k = classes[i];
     return rtl_page ? k == ReadClass::Right : k == ReadClass::Left || k == ReadClass::Number;
   };
   const char32_t mark = rtl_page ? U'\u200F' : U'\u200E';
   // Stretches in reading order: the page's own direction first, then the other, in turn.
   std::vector<std::u32string> stretches(1);
   for (std::size_t i = 0; i < chars.size();) {
-    if (!other(chars[i])) {
+    if (!other(i)) {
       stretches.back() += chars[i++];
       continue;
     }
     // The other side's stretch runs to the next letter of the page's own direction, but ends on
     // one of its own characters: what lies between goes to the next stretch, behind a mark.
     std::size_t j = i, last = i;
-    for (; j < chars.size() && !own(chars[j]); ++j)
-      if (other(chars[j])) last = j;
+    for (; j < chars.size() && !own(j); ++j)
+      if (other(j)) last = j;
     stretches.push_back(chars.substr(i, last + 1 - i));
     stretches.emplace_back();
     if (last + 1 < j) stretches.back() = mark + chars.substr(last + 1, j - last - 1);
@@ -517,58 +523,29 @@ struct TextPiece {
   std::string text;   // the same laid out for readers that take the replacement text
 };
 
-bool is_direction_mark(char32_t c) {
-  return c == U'\u200E' || c == U'\u200F';
-}
-
-// The characters of a text but for direction marks.
-std::size_t characters_of(std::string_view s) {
-  std::size_t n = 0;
-  for (std::size_t at = 0; at < s.size();) n += is_direction_mark(text::next(s, at)) ? 0 : 1;
-  return n;
-}
-
-// A reader that takes the replacement text spreads each piece's text over the piece and then
-// orders the line by position, while the others read each glyph's own character. The line laid
-// out from the left is dealt out to the pieces from the leftmost (the last typed) on, each taking
-// as many characters as it has, so that a stretch of left-to-right text in pieces of several
-// fonts ("۱۲۱A", "50%، 3:45") reads from the left too; the direction marks the layout adds go
-// with the characters before them. A piece of one glyph states that glyph's character for every
-// reader, so it keeps its own or takes none, its share going to the piece on its right. False,
-// with the pieces' texts left unset, where that cannot be done.
-bool deal_line_text(std::vector<TextPiece>& pieces, bool rtl_page) {
-  if (!rtl_page) return false;
-  std::string typed;
-  for (const TextPiece& piece : pieces) typed += piece.typed;
-  const std::string laid = detail::reading_order(typed, true);
-  std::size_t at = 0, carried = 0;
-  // The pieces run leftwards in the order typed: the last is the leftmost.
-  for (std::size_t k = pieces.size(); k-- > 0;) {
-    TextPiece& piece = pieces[k];
-    std::size_t quota = characters_of(piece.typed) + carried;
-    const std::size_t from = at;
-    std::size_t end = at;
-    while (end < laid.size()) {
-      std::size_t next = end;
-      const bool mark = is_direction_mark(text::next(laid, next));
-      if (!mark && quota == 0) break;
-      if (!mark) --quota;
-      end = next;
-    }
-    if (k == 0) end = laid.size();
-    const std::string_view share = std::string_view(laid).substr(from, end - from);
-    if (piece.glyphs.size() == 1 && share != piece.typed) {
-      if (k == 0) return false;
-      carried += characters_of(piece.typed);
-      piece.text.clear();
+// A reader that takes the replacement text spreads each piece's text over the piece, orders the
+// line by position and reads it from the right, taking a stretch with no right-to-left letter
+// forwards: two neighbouring pieces whose facing ends are not right-to-left letters would make one
+// such stretch, read from its left (the last typed) first. A right-to-left mark between them
+// keeps each piece a stretch of its own, read after the piece on its right. It goes in a piece of
+// several glyphs where either is: the text of a single glyph is the one every reader takes for
+// that glyph.
+void keep_pieces_apart(std::vector<TextPiece>& pieces) {
+  auto right_to_left = [](char32_t c) {
+    return c == U'\u200F' || detail::read_class(c) == detail::ReadClass::Right;
+  };
+  for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+    TextPiece& right = pieces[k];     // typed first, so drawn to the right
+    TextPiece& left = pieces[k + 1];  // typed next, drawn to its left
+    if (right.text.empty() || left.text.empty()) continue;
+    std::size_t at = 0, end = left.text.size();
+    if (right_to_left(text::next(right.text, at)) || right_to_left(text::previous(left.text, end)))
       continue;
-    }
-    carried = 0;
-    at = end;
-    piece.text.clear();
-    detail::append_for_cairo(piece.text, share, 0, share.size());
+    if (right.glyphs.size() == 1 && left.glyphs.size() > 1)
+      left.text += "\u200F";
+    else
+      right.text.insert(0, "\u200F");
   }
-  return true;
 }
 
 // The invisible text of a line read from the right, or of any line on a page read from the
@@ -621,13 +598,19 @@ Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
       text::append_utf8(piece.typed, c);
     }
   }
-  if (!deal_line_text(pieces, line.rtl_page)) {
-    for (TextPiece& piece : pieces) {
-      piece.text.clear();
-      // Laid out from the left, as readers that take this text lay it out.
-      detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, line.rtl_page), 0,
-                               std::string::npos);
-    }
+  for (TextPiece& piece : pieces) {
+    // Laid out from the left, as readers that take this text lay it out.
+    detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, line.rtl_page), 0,
+                             std::string::npos);
+  }
+  if (line.rtl_page) {
+    keep_pieces_apart(pieces);
+  } else if (!pieces.empty() && !pieces.back().text.empty()) {
+    // Read from the left, a sign that ends a right-to-left line ("احمد!") is drawn at its left
+    // end: a mark before it keeps it with the letters, read after them.
+    std::size_t at = 0;
+    if (detail::read_class(text::next(pieces.back().text, at)) == detail::ReadClass::Other)
+      pieces.back().text.insert(0, "\u200F");
   }
 
   cairo_save(cr);

@@ -314,14 +314,15 @@ TEST(CopiedText, MixedLinesReadInTheOrderTyped) {
       "یہ “X” ہے۔",
   };
   const std::string_view in_urdu[] = {
-      "12",         "۱۲",       "۱۲۱A",  "121A", "50%",  "3:45",    "50%، 3:45", "PK.302", "Maya",
-      "John Smith", "Dr. Khan", "Maya!", "A-12", "12.5", "Rs. 500", "10:30 PM",  "Maya's", "۵۰٪",
+      "12",      "۱۲",       "۱۲۱A",       "121A",     "50%",   "3:45", "50%، 3:45",
+      "PK.302",  "Maya",     "John Smith", "Dr. Khan", "Maya!", "A-12", "12.5",
+      "Rs. 500", "10:30 PM", "Maya's",     "۵۰٪",      "خُدا",   "بَچّہ",
   };
   const std::string_view english_frames[] = {
       "Then X arrives.", "X", "Scene X begins.", "She calls X, twice.", "He says (X) and goes.",
   };
   const std::string_view in_english[] = {
-      "احمد", "مایا خان", "۱۲", "۱۲۱A", "احمد،", "احمد!", "گھر 12",
+      "احمد", "مایا خان", "۱۲", "۱۲۱A", "احمد،", "احمد!", "گھر 12", "خُدا حافِظ",
   };
   auto lines_of = [](std::span<const std::string_view> frames,
                      std::span<const std::string_view> inserts) {
