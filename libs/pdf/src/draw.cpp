@@ -661,17 +661,26 @@ Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::Text
   using detail::ReadClass;
   std::vector<double> xs(entries.size());
   double pen = line.left;
+  auto is_right = [&](std::size_t k) {
+    return detail::read_class(characters[k]) == ReadClass::Right;
+  };
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t j = i + 1;
-    if (detail::read_class(characters[i]) == ReadClass::Right) {
-      for (std::size_t k = i + 1; k < entries.size(); ++k) {
-        const ReadClass c = detail::read_class(characters[k]);
-        if (c == ReadClass::Left) break;
-        if (c == ReadClass::Right) j = k + 1;
+    if (!text::is_white_space(characters[i]) &&
+        detail::read_class(characters[i]) != ReadClass::Left) {
+      // A stretch keeps to its word, from the sign before its first right-to-left letter ("(")
+      // to the signs after its last ("،)"): a reader that measures the gaps between glyphs
+      // finds the jumps back and on at the word's spaces, and so a space only where one is.
+      std::size_t k = i;
+      while (k < entries.size() && !text::is_white_space(characters[k]) &&
+             detail::read_class(characters[k]) != ReadClass::Left && !is_right(k))
+        ++k;
+      if (k < entries.size() && is_right(k)) {
+        for (j = k + 1; j < entries.size() && !text::is_white_space(characters[j]) &&
+                        detail::read_class(characters[j]) != ReadClass::Left;
+             ++j) {
+        }
       }
-      while (j < entries.size() && !text::is_white_space(characters[j]) &&
-             detail::read_class(characters[j]) != ReadClass::Left)
-        ++j;
     }
     double room = 0;
     for (std::size_t k = i; k < j; ++k) room += static_cast<double>(entries[k]->advance) * size;
