@@ -646,10 +646,10 @@ Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::Text
       utf8, detail::reading_order(text.substr(line.start, line.end - line.start), line.rtl_page), 0,
       std::string::npos);
   // Where each glyph goes: on rightwards from the line's start, but a stretch of right-to-left
-  // letters (with what lies between them) laid out leftwards in the room it takes, as a reader
-  // that follows the glyphs expects of those letters. What follows the stretch up to the next
-  // space goes with it: a reader that orders by position then meets the jump back rightwards
-  // at a space, and adds none where the line has none.
+  // letters laid out leftwards in the room it takes, as a reader that follows the glyphs expects
+  // of those letters. A stretch keeps to one word, and takes the signs of the word before and
+  // after its letters ("(احمد،)"): a reader that orders by position then meets the jumps back and
+  // on at spaces, and adds none where the line has none, nor loses one between two Urdu words.
   std::vector<const CharEntry*> entries;
   std::vector<char32_t> characters;
   for (const auto& chunk : chunks) {
@@ -668,9 +668,6 @@ Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::Text
     std::size_t j = i + 1;
     if (!text::is_white_space(characters[i]) &&
         detail::read_class(characters[i]) != ReadClass::Left) {
-      // A stretch keeps to its word, from the sign before its first right-to-left letter ("(")
-      // to the signs after its last ("،)"): a reader that measures the gaps between glyphs
-      // finds the jumps back and on at the word's spaces, and so a space only where one is.
       std::size_t k = i;
       while (k < entries.size() && !text::is_white_space(characters[k]) &&
              detail::read_class(characters[k]) != ReadClass::Left && !is_right(k))
