@@ -548,15 +548,15 @@ void keep_pieces_apart(std::vector<TextPiece>& pieces) {
   }
 }
 
-// The invisible text of a line read from the right, or of any line on a page read from the
-// right. Its glyphs go in the order typed, each drawn mirrored so that it runs leftwards from
-// where the one before it ends: a reader that follows the glyphs, one that orders them by
-// position and one that measures the gaps between them all meet the characters as typed, with a
-// space only where the line has one. A reader that turns each piece of right-to-left text about
-// itself gets one letter at a time, every letter and the character after it being written in a
-// second embedding of the font in turn. A mark stays in its letter's piece, just inside the
-// letter: a reader that builds words from glyphs reads a mark in a piece of its own at the end
-// of the line (one that turns pieces about then reads the mark before its letter).
+// The invisible text of a line on a page read from the right. Its glyphs go in the order typed,
+// each drawn mirrored so that it runs leftwards from where the one before it ends: a reader that
+// follows the glyphs, one that orders them by position and one that measures the gaps between them
+// all meet the characters as typed, with a space only where the line has one. A reader that turns
+// each piece of right-to-left text about itself gets one letter at a time, every letter and the
+// character after it being written in a second embedding of the font in turn. A mark stays in its
+// letter's piece, just inside the letter: a reader that builds words from glyphs reads a mark in a
+// piece of its own at the end of the line (one that turns pieces about then reads the mark before
+// its letter).
 Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
                                      const std::vector<detail::TextChunk>& chunks, float width,
                                      float total, const LineText& line) {
@@ -600,18 +600,10 @@ Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
   }
   for (TextPiece& piece : pieces) {
     // Laid out from the left, as readers that take this text lay it out.
-    detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, line.rtl_page), 0,
+    detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, true), 0,
                              std::string::npos);
   }
-  if (line.rtl_page) {
-    keep_pieces_apart(pieces);
-  } else if (!pieces.empty() && !pieces.back().text.empty()) {
-    // Read from the left, a sign that ends a right-to-left line ("احمد!") is drawn at its left
-    // end: a mark before it keeps it with the letters, read after them.
-    std::size_t at = 0;
-    if (detail::read_class(text::next(pieces.back().text, at)) == detail::ReadClass::Other)
-      pieces.back().text.insert(0, "\u200F");
-  }
+  keep_pieces_apart(pieces);
 
   cairo_save(cr);
   // Cairo drops what is drawn at alpha 0 and has no invisible text, so the
@@ -633,7 +625,10 @@ Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
   return {};
 }
 
-// The invisible text of a line read from the left on a page read from the left.
+// The invisible text of a line on a page read from the left, whichever way the line runs: an Urdu
+// line there is laid out from the left too, its stretches in the order typed, since a reader that
+// orders by position reads such a page from the left ("گھر 12" drawn with "12" on the left would
+// read "12 گھر").
 Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::TextChunk>& chunks,
                                      std::size_t carrier, float size, std::string_view text,
                                      const LineText& line) {
@@ -733,8 +728,7 @@ Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text
   const float size = width / total;
   if (!std::isfinite(size)) return {};
 
-  if (!line.rtl && !line.rtl_page)
-    return draw_left_to_right_text(cr, chunks, carrier, size, text, line);
+  if (!line.rtl_page) return draw_left_to_right_text(cr, chunks, carrier, size, text, line);
   return draw_right_to_left_text(cr, cache, chunks, width, total, line);
 }
 

@@ -15,7 +15,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <span>
 #include <sstream>
 
@@ -345,12 +344,9 @@ TEST(CopiedText, MixedLinesReadInTheOrderTyped) {
   const auto pdf = export_parts(parts, {}, nullptr);
   ASSERT_TRUE(pdf);
   const Readings readings = read_pdf(*pdf);
-  // What a reader cannot be given whatever the PDF holds. pdftotext reads a line of a page read
-  // from the left from its left end, so a right-to-left line there that ends in an Urdu comma or
-  // in left-to-right text comes out with its end first. pdf.js puts a mark (a zer, a pesh) in the
-  // same piece of text as its letter, and turns that piece about, mark first; kept apart, the
-  // mark is moved off its letter by pdftotext.
-  const std::set<std::string> poppler_cannot = {"احمد،", "گھر 12"};
+  // pdf.js puts a mark (a zer, a pesh) in the same piece of text as its letter and turns that
+  // piece about, mark first; a mark kept apart from its letter is moved off it by pdftotext. So
+  // pdf.js is not asked for the lines with marks.
   auto with_mark = [](const std::string& line) {
     for (std::size_t at = 0; at < line.size();)
       if (fribidi_get_bidi_type(static_cast<FriBidiChar>(text::next(line, at))) == FRIBIDI_TYPE_NSM)
@@ -367,11 +363,7 @@ TEST(CopiedText, MixedLinesReadInTheOrderTyped) {
       SCOPED_TRACE(pdf_page + 1);
       lines += shown_lines(*doc, page, rtl).size();
       const Missed m = missed_on(readings, *doc, page, rtl, pdf_page);
-      EXPECT_EQ(
-          leave_out(m.poppler, [&](const std::string& l) { return poppler_cannot.contains(l); }),
-          std::vector<std::string>{})
-          << "pdftotext read:\n"
-          << m.poppler_read;
+      EXPECT_EQ(m.poppler, std::vector<std::string>{}) << "pdftotext read:\n" << m.poppler_read;
       EXPECT_EQ(leave_out(m.pdfjs, with_mark), std::vector<std::string>{}) << "pdf.js read:\n"
                                                                            << m.pdfjs_read;
       EXPECT_EQ(m.mupdf, std::vector<std::string>{}) << "mutool read:\n" << m.mupdf_read;
