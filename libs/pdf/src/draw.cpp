@@ -521,6 +521,7 @@ struct TextPiece {
   std::vector<cairo_glyph_t> glyphs;
   std::string typed;  // its characters as typed
   std::string text;   // the same laid out for readers that take the replacement text
+  bool twin = false;  // in the second embedding of its font, which only this text uses
 };
 
 // A reader that takes the replacement text spreads each piece's text over the piece, orders the
@@ -528,8 +529,9 @@ struct TextPiece {
 // forwards: two neighbouring pieces whose facing ends are not right-to-left letters would make one
 // such stretch, read from its left (the last typed) first. A right-to-left mark between them
 // keeps each piece a stretch of its own, read after the piece on its right. It goes in a piece of
-// several glyphs where either is: the text of a single glyph is the one every reader takes for
-// that glyph.
+// several glyphs where either is, else in one of the font's second embedding: the text of a
+// single glyph is the one every reader takes for that glyph wherever the embedding shows it, and
+// the first embedding also shows the page's English.
 void keep_pieces_apart(std::vector<TextPiece>& pieces) {
   auto right_to_left = [](char32_t c) {
     return c == U'\u200F' || detail::read_class(c) == detail::ReadClass::Right;
@@ -541,7 +543,9 @@ void keep_pieces_apart(std::vector<TextPiece>& pieces) {
     std::size_t at = 0, end = left.text.size();
     if (right_to_left(text::next(right.text, at)) || right_to_left(text::previous(left.text, end)))
       continue;
-    if (right.glyphs.size() == 1 && left.glyphs.size() > 1)
+    const bool in_left =
+        right.glyphs.size() == 1 && (left.glyphs.size() > 1 || (left.twin && !right.twin));
+    if (in_left)
       left.text += "\u200F";
     else
       right.text.insert(0, "\u200F");
@@ -585,7 +589,8 @@ Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
       if (!mark) after_letter = letter;
       std::shared_ptr<const PdfFont> twin = second ? cache.twin(*chunk.font) : nullptr;
       const PdfFont* font = twin ? twin.get() : chunk.font.get();
-      if (pieces.empty() || pieces.back().font != font) pieces.push_back({font, {}, {}, {}});
+      if (pieces.empty() || pieces.back().font != font)
+        pieces.push_back({font, {}, {}, {}, twin != nullptr});
       TextPiece& piece = pieces.back();
       const double advance = static_cast<double>(chunk.glyphs[g].advance) * size;
       if (!mark) {
