@@ -311,6 +311,7 @@ TEST(CopiedText, MixedLinesReadInTheOrderTyped) {
       "قیمت X ہے، پھر بھی۔",
       "X، پھر خاموشی۔",
       "یہ “X” ہے۔",
+      "X: ہاں، ابھی۔",
   };
   const std::string_view in_urdu[] = {
       "12",      "۱۲",       "۱۲۱A",       "121A",     "50%",   "3:45", "50%، 3:45",
@@ -318,7 +319,10 @@ TEST(CopiedText, MixedLinesReadInTheOrderTyped) {
       "Rs. 500", "10:30 PM", "Maya's",     "۵۰٪",      "خُدا",   "بَچّہ",
   };
   const std::string_view english_frames[] = {
-      "Then X arrives.", "X", "Scene X begins.", "She calls X, twice.", "He says (X) and goes.",
+      "Then X arrives.",       "X",
+      "Scene X begins.",       "She calls X, twice.",
+      "He says (X) and goes.", "“X,” she says.",
+      "X: not now.",
   };
   const std::string_view in_english[] = {
       "احمد", "مایا خان", "۱۲", "۱۲۱A", "احمد،", "احمد!", "گھر 12", "خُدا حافِظ",
