@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <memory>
 
 namespace vorlan_layout::typeset::detail {
 
@@ -69,10 +71,10 @@ const PageRow* first_line_row(const Page& page) {
 }
 
 // The longest start of `value` that, followed by "…", is at most `room` points wide, shaped as
-// `shape` shapes it; none when not even "…" fits.
+// `shape` shapes it; none when not even "…" fits. The trials stay outside the layout's
+// paragraphs: only the one that wins is ever added.
 template <class Shape>
-std::optional<std::uint64_t> shortened(Pager& pager, std::string_view value, float room,
-                                       const Shape& shape) {
+std::shared_ptr<const Shaped> shortened(std::string_view value, float room, const Shape& shape) {
   std::vector<std::size_t> ends;  // the end of each character
   for (std::size_t at = 0; at < value.size();) {
     text::next(value, at);
@@ -83,15 +85,14 @@ std::optional<std::uint64_t> shortened(Pager& pager, std::string_view value, flo
         text::trim_end(value.substr(0, chars == 0 ? 0 : ends[chars - 1]));
     return shape(std::string(start) + "…");
   };
-  auto fits = [&](std::uint64_t piece) { return pager.shaped[piece]->natural_width() <= room; };
   // The most characters that fit, found by halving: a shorter start is never wider.
   std::size_t lo = 0, hi = ends.empty() ? 0 : ends.size() - 1;
-  std::optional<std::uint64_t> best;
+  std::shared_ptr<const Shaped> best;
   while (lo <= hi) {
     const std::size_t mid = (lo + hi) / 2;
-    const std::uint64_t piece = cut(mid);
-    if (fits(piece)) {
-      best = piece;
+    auto piece = cut(mid);
+    if (piece->natural_width() <= room) {
+      best = std::move(piece);
       lo = mid + 1;
     } else {
       if (mid == 0) break;
@@ -100,6 +101,15 @@ std::optional<std::uint64_t> shortened(Pager& pager, std::string_view value, flo
   }
   return best;
 }
+
+// The title or the episode of the header, shaped whole once and shortened once for each room
+// (points) a page leaves it: every headed page of a layout shares the same few paragraphs.
+struct HeaderPiece {
+  std::string text;
+  std::shared_ptr<const Shaped> whole;  // shaped, but not added until shown whole
+  std::optional<std::uint64_t> added;   // the whole piece among the layout's paragraphs
+  std::map<float, std::optional<std::uint64_t>> by_room;  // shortened ones; none when none fits
+};
 
 }  // namespace
 
@@ -147,29 +157,36 @@ void episode_header(Pager& pager) {
   const float w = pager.page_width;
   const float gap = 2 * pager.line_h;
   auto shape = [&](std::string_view value) {
-    return pager.add(pager.typesetter.shape_sized(value, {}, urdu,
-                                                  std::numeric_limits<float>::infinity(),
-                                                  pager.typesetter.fonts.size, Alignment::Start));
+    return pager.typesetter.shape_sized(value, {}, urdu, std::numeric_limits<float>::infinity(),
+                                        pager.typesetter.fonts.size, Alignment::Start);
   };
-  std::optional<std::uint64_t> left, centre;
-  std::string left_text, centre_text;
-  if (const auto title = title_page.get("title")) {
-    left_text = collapse_white_space(*title);
-    if (!left_text.empty()) left = shape(left_text);
-  }
+  auto width_of = [](const HeaderPiece& piece) {
+    return piece.whole ? piece.whole->natural_width() : 0.0f;
+  };
+  HeaderPiece left, centre;
+  if (const auto title = title_page.get("title")) left.text = collapse_white_space(*title);
   const auto line = title_page.episode_line();
   const auto episode = title_page.episode_title();
   if (line && episode) {
-    centre_text = std::string(*line) + ": " + std::string(*episode);
+    centre.text = std::string(*line) + ": " + std::string(*episode);
   } else if (line || episode) {
-    centre_text = line ? *line : *episode;
+    centre.text = line ? *line : *episode;
   }
-  if (!centre_text.empty()) centre = shape(centre_text);
-  // A piece as wide as `room` allows: itself, or its start and "…".
-  auto fitted = [&](std::optional<std::uint64_t> piece, const std::string& value,
-                    float room) -> std::optional<std::uint64_t> {
-    if (!piece || pager.shaped[*piece]->natural_width() <= room) return piece;
-    return shortened(pager, value, room, shape);
+  for (HeaderPiece* piece : {&left, &centre})
+    if (!piece->text.empty()) piece->whole = shape(piece->text);
+  // A piece as wide as `room` allows, among the layout's paragraphs: itself, or its start and
+  // "…"; none when it has no text or not even "…" fits.
+  auto fitted = [&](HeaderPiece& piece, float room) -> std::optional<std::uint64_t> {
+    if (!piece.whole) return std::nullopt;
+    if (piece.whole->natural_width() <= room) {
+      if (!piece.added) piece.added = pager.add(piece.whole);
+      return piece.added;
+    }
+    if (const auto it = piece.by_room.find(room); it != piece.by_room.end()) return it->second;
+    std::optional<std::uint64_t> index;
+    if (auto cut = shortened(piece.text, room, shape)) index = pager.add(std::move(cut));
+    piece.by_room.emplace(room, index);
+    return index;
   };
   auto width = [&](std::optional<std::uint64_t> piece) {
     return piece ? pager.shaped[*piece]->natural_width() : 0.0f;
@@ -203,11 +220,12 @@ void episode_header(Pager& pager) {
           scene = lang::format_label(lang::NumeralStyle::Urdu, scene);
         right_text = std::string(scene_word) + " " + scene + "  ·  " + right_text;
       }
-      right = fitted(shape(right_text), right_text, w - 144);
+      auto whole = shape(right_text);
+      if (whole->natural_width() > w - 144) whole = shortened(right_text, w - 144, shape);
+      if (whole) right = pager.add(std::move(whole));
     }
-    std::optional<std::uint64_t> page_left = headed ? left : std::nullopt;
-    std::optional<std::uint64_t> page_centre = headed ? centre : std::nullopt;
-    float wl = width(page_left), wc = width(page_centre);
+    const bool with_left = headed && left.whole, with_centre = headed && centre.whole;
+    float wl = with_left ? width_of(left) : 0, wc = with_centre ? width_of(centre) : 0;
     const float wr = width(right);
     // The header's line: the right piece's top at the header line, or the label's without it.
     const std::optional<std::uint64_t> level_with =
@@ -219,9 +237,8 @@ void episode_header(Pager& pager) {
       if (urdu) x = w - x - piece_width;
       pager.put_on(i, piece, kind, kNoOwner, 0, 1, x, y);
     };
-    auto level_y = [&](std::uint64_t piece) {
-      return baseline - first_baseline(*pager.shaped[piece]);
-    };
+    auto level_y_of = [&](const Shaped& piece) { return baseline - first_baseline(piece); };
+    auto level_y = [&](std::uint64_t piece) { return level_y_of(*pager.shaped[piece]); };
     auto first_line = [&](std::uint64_t piece) -> const Line& {
       return pager.shaped[piece]->layout.lines.front();
     };
@@ -235,8 +252,10 @@ void episode_header(Pager& pager) {
       const std::uint64_t piece = revision_label(pager, label);
       const Line& line = first_line(piece);
       float bottom = pager.header_y + pager.line_h;
-      for (const auto& p : {page_left, page_centre, right})
-        if (p) bottom = std::max(bottom, level_y(*p) + first_line(*p).bottom);
+      for (const Shaped* p :
+           {with_left ? left.whole.get() : nullptr, with_centre ? centre.whole.get() : nullptr,
+            right ? pager.shaped[*right].get() : nullptr})
+        if (p) bottom = std::max(bottom, level_y_of(*p) + p->layout.lines.front().bottom);
       const float below = bottom + pager.line_h / 2;
       if (below + (line.bottom - line.top) <= pager.margin_top + 0.01f) {
         pager.put_on(i, piece, RowKind::RevisionLabel, kNoOwner, 0, 1, revision_label_x(pager),
@@ -250,21 +269,24 @@ void episode_header(Pager& pager) {
     // height apart: where they do not fit, the longer of the title and the episode is shortened
     // first, each keeping at least half the room when both must be.
     const float end = right ? w - 72 - wr - gap : w - 72;
-    const int parts = (page_left ? 1 : 0) + (label_ink ? 1 : 0) + (page_centre ? 1 : 0);
+    const int parts = (with_left ? 1 : 0) + (label_ink ? 1 : 0) + (with_centre ? 1 : 0);
     const float room =
         end - 72 - label_ink.value_or(0) - gap * static_cast<float>(std::max(parts - 1, 0));
+    float room_left = std::numeric_limits<float>::infinity(), room_centre = room_left;
     if (wl + wc > room) {
-      float room_left = std::max(room, 0.0f), room_centre = room_left;
-      if (page_left && page_centre) {
+      room_left = room_centre = std::max(room, 0.0f);
+      if (with_left && with_centre) {
         const float half = room_left / 2;
         room_left = wc <= half ? room_left - wc : wl <= half ? wl : half;
         room_centre = room - room_left;
       }
-      page_left = fitted(page_left, left_text, room_left);
-      page_centre = fitted(page_centre, centre_text, room_centre);
-      wl = width(page_left);
-      wc = width(page_centre);
     }
+    const std::optional<std::uint64_t> page_left =
+        with_left ? fitted(left, room_left) : std::nullopt;
+    const std::optional<std::uint64_t> page_centre =
+        with_centre ? fitted(centre, room_centre) : std::nullopt;
+    wl = width(page_left);
+    wc = width(page_centre);
     float lo = page_left ? 72 + wl + gap : 72;
     if (label_ink) {
       const std::uint64_t piece = revision_label(pager, label);

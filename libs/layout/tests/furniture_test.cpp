@@ -292,6 +292,11 @@ TEST_F(EpisodeHeader, PiecesFitBesideEachOther) {
             script.settings.revision = revision;
             const Document doc = shared_typesetter().typeset(script);
             const std::string full[] = {t.title, t.episode_line + ": " + t.episode_title};
+            // The trials of shortening are never kept: every paragraph is drawn somewhere.
+            std::vector<bool> drawn(doc.shaped.size());
+            for (const Page& page : doc.pages)
+              for (const PageRow& row : page.rows) drawn.at(row.shaped) = true;
+            EXPECT_EQ(std::count(drawn.begin(), drawn.end(), false), 0);
             for (std::size_t p = 2; p < doc.pages.size(); ++p) {
               std::vector<Box> boxes;
               for (const PageRow& row : doc.pages[p].rows) {

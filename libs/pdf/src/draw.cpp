@@ -122,29 +122,35 @@ long direction_balance(std::string_view text) {
 std::string reading_order(std::string_view logical, bool rtl_page) {
   std::u32string chars;
   for (std::size_t at = 0; at < logical.size();) chars.push_back(text::next(logical, at));
+  // A mark goes with the letter it is on.
+  std::vector<ReadClass> classes;
+  for (const char32_t c : chars) {
+    const bool mark = fribidi_get_bidi_type(static_cast<FriBidiChar>(c)) == FRIBIDI_TYPE_NSM;
+    classes.push_back(mark && !classes.empty() ? classes.back() : read_class(c));
+  }
   // On a page read from the right, "own" is right to left and the "other" side is what goes with
   // left-to-right text; from the left, the roles swap.
-  auto other = [&](char32_t c) {
-    const ReadClass k = read_class(c);
+  auto other = [&](std::size_t i) {
+    const ReadClass k = classes[i];
     return rtl_page ? k == ReadClass::Left || k == ReadClass::Number : k == ReadClass::Right;
   };
-  auto own = [&](char32_t c) {
-    const ReadClass k = read_class(c);
+  auto own = [&](std::size_t i) {
+    const ReadClass k = classes[i];
     return rtl_page ? k == ReadClass::Right : k == ReadClass::Left || k == ReadClass::Number;
   };
   const char32_t mark = rtl_page ? U'\u200F' : U'\u200E';
   // Stretches in reading order: the page's own direction first, then the other, in turn.
   std::vector<std::u32string> stretches(1);
   for (std::size_t i = 0; i < chars.size();) {
-    if (!other(chars[i])) {
+    if (!other(i)) {
       stretches.back() += chars[i++];
       continue;
     }
     // The other side's stretch runs to the next letter of the page's own direction, but ends on
     // one of its own characters: what lies between goes to the next stretch, behind a mark.
     std::size_t j = i, last = i;
-    for (; j < chars.size() && !own(chars[j]); ++j)
-      if (other(chars[j])) last = j;
+    for (; j < chars.size() && !own(j); ++j)
+      if (other(j)) last = j;
     stretches.push_back(chars.substr(i, last + 1 - i));
     stretches.emplace_back();
     if (last + 1 < j) stretches.back() = mark + chars.substr(last + 1, j - last - 1);
@@ -515,17 +521,46 @@ struct TextPiece {
   std::vector<cairo_glyph_t> glyphs;
   std::string typed;  // its characters as typed
   std::string text;   // the same laid out for readers that take the replacement text
+  bool twin = false;  // in the second embedding of its font, which only this text uses
 };
 
-// The invisible text of a line read from the right, or of any line on a page read from the
-// right. Its glyphs go in the order typed, each drawn mirrored so that it runs leftwards from
-// where the one before it ends: a reader that follows the glyphs, one that orders them by
-// position and one that measures the gaps between them all meet the characters as typed, with a
-// space only where the line has one. A reader that turns each piece of right-to-left text about
-// itself gets one letter at a time, every letter and the character after it being written in a
-// second embedding of the font in turn. A mark stays in its letter's piece, just inside the
-// letter: a reader that builds words from glyphs reads a mark in a piece of its own at the end
-// of the line (one that turns pieces about then reads the mark before its letter).
+// A reader that takes the replacement text spreads each piece's text over the piece, orders the
+// line by position and reads it from the right, taking a stretch with no right-to-left letter
+// forwards: two neighbouring pieces whose facing ends are not right-to-left letters would make one
+// such stretch, read from its left (the last typed) first. A right-to-left mark between them
+// keeps each piece a stretch of its own, read after the piece on its right. It goes in a piece of
+// several glyphs where either is, else in one of the font's second embedding: the text of a
+// single glyph is the one every reader takes for that glyph wherever the embedding shows it, and
+// the first embedding also shows the page's English.
+void keep_pieces_apart(std::vector<TextPiece>& pieces) {
+  auto right_to_left = [](char32_t c) {
+    return c == U'\u200F' || detail::read_class(c) == detail::ReadClass::Right;
+  };
+  for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+    TextPiece& right = pieces[k];     // typed first, so drawn to the right
+    TextPiece& left = pieces[k + 1];  // typed next, drawn to its left
+    if (right.text.empty() || left.text.empty()) continue;
+    std::size_t at = 0, end = left.text.size();
+    if (right_to_left(text::next(right.text, at)) || right_to_left(text::previous(left.text, end)))
+      continue;
+    const bool in_left =
+        right.glyphs.size() == 1 && (left.glyphs.size() > 1 || (left.twin && !right.twin));
+    if (in_left)
+      left.text += "\u200F";
+    else
+      right.text.insert(0, "\u200F");
+  }
+}
+
+// The invisible text of a line on a page read from the right. Its glyphs go in the order typed,
+// each drawn mirrored so that it runs leftwards from where the one before it ends: a reader that
+// follows the glyphs, one that orders them by position and one that measures the gaps between them
+// all meet the characters as typed, with a space only where the line has one. A reader that turns
+// each piece of right-to-left text about itself gets one letter at a time, every letter and the
+// character after it being written in a second embedding of the font in turn. A mark stays in its
+// letter's piece, just inside the letter: a reader that builds words from glyphs reads a mark in a
+// piece of its own at the end of the line (one that turns pieces about then reads the mark before
+// its letter).
 Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
                                      const std::vector<detail::TextChunk>& chunks, float width,
                                      float total, const LineText& line) {
@@ -554,7 +589,8 @@ Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
       if (!mark) after_letter = letter;
       std::shared_ptr<const PdfFont> twin = second ? cache.twin(*chunk.font) : nullptr;
       const PdfFont* font = twin ? twin.get() : chunk.font.get();
-      if (pieces.empty() || pieces.back().font != font) pieces.push_back({font, {}, {}, {}});
+      if (pieces.empty() || pieces.back().font != font)
+        pieces.push_back({font, {}, {}, {}, twin != nullptr});
       TextPiece& piece = pieces.back();
       const double advance = static_cast<double>(chunk.glyphs[g].advance) * size;
       if (!mark) {
@@ -569,9 +605,10 @@ Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
   }
   for (TextPiece& piece : pieces) {
     // Laid out from the left, as readers that take this text lay it out.
-    detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, line.rtl_page), 0,
+    detail::append_for_cairo(piece.text, detail::reading_order(piece.typed, true), 0,
                              std::string::npos);
   }
+  keep_pieces_apart(pieces);
 
   cairo_save(cr);
   // Cairo drops what is drawn at alpha 0 and has no invisible text, so the
@@ -593,7 +630,10 @@ Result<void> draw_right_to_left_text(cairo_t* cr, FontCache& cache,
   return {};
 }
 
-// The invisible text of a line read from the left on a page read from the left.
+// The invisible text of a line on a page read from the left, whichever way the line runs: an Urdu
+// line there is laid out from the left too, its stretches in the order typed, since a reader that
+// orders by position reads such a page from the left ("گھر 12" drawn with "12" on the left would
+// read "12 گھر").
 Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::TextChunk>& chunks,
                                      std::size_t carrier, float size, std::string_view text,
                                      const LineText& line) {
@@ -606,10 +646,10 @@ Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::Text
       utf8, detail::reading_order(text.substr(line.start, line.end - line.start), line.rtl_page), 0,
       std::string::npos);
   // Where each glyph goes: on rightwards from the line's start, but a stretch of right-to-left
-  // letters (with what lies between them) laid out leftwards in the room it takes, as a reader
-  // that follows the glyphs expects of those letters. What follows the stretch up to the next
-  // space goes with it: a reader that orders by position then meets the jump back rightwards
-  // at a space, and adds none where the line has none.
+  // letters laid out leftwards in the room it takes, as a reader that follows the glyphs expects
+  // of those letters. A stretch keeps to one word, and takes the signs of the word before and
+  // after its letters ("(احمد،)"): a reader that orders by position then meets the jumps back and
+  // on at spaces, and adds none where the line has none, nor loses one between two Urdu words.
   std::vector<const CharEntry*> entries;
   std::vector<char32_t> characters;
   for (const auto& chunk : chunks) {
@@ -621,17 +661,23 @@ Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::Text
   using detail::ReadClass;
   std::vector<double> xs(entries.size());
   double pen = line.left;
+  auto is_right = [&](std::size_t k) {
+    return detail::read_class(characters[k]) == ReadClass::Right;
+  };
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t j = i + 1;
-    if (detail::read_class(characters[i]) == ReadClass::Right) {
-      for (std::size_t k = i + 1; k < entries.size(); ++k) {
-        const ReadClass c = detail::read_class(characters[k]);
-        if (c == ReadClass::Left) break;
-        if (c == ReadClass::Right) j = k + 1;
+    if (!text::is_white_space(characters[i]) &&
+        detail::read_class(characters[i]) != ReadClass::Left) {
+      std::size_t k = i;
+      while (k < entries.size() && !text::is_white_space(characters[k]) &&
+             detail::read_class(characters[k]) != ReadClass::Left && !is_right(k))
+        ++k;
+      if (k < entries.size() && is_right(k)) {
+        for (j = k + 1; j < entries.size() && !text::is_white_space(characters[j]) &&
+                        detail::read_class(characters[j]) != ReadClass::Left;
+             ++j) {
+        }
       }
-      while (j < entries.size() && !text::is_white_space(characters[j]) &&
-             detail::read_class(characters[j]) != ReadClass::Left)
-        ++j;
     }
     double room = 0;
     for (std::size_t k = i; k < j; ++k) room += static_cast<double>(entries[k]->advance) * size;
@@ -687,8 +733,7 @@ Result<void> draw_line_text(cairo_t* cr, FontCache& cache, std::string_view text
   const float size = width / total;
   if (!std::isfinite(size)) return {};
 
-  if (!line.rtl && !line.rtl_page)
-    return draw_left_to_right_text(cr, chunks, carrier, size, text, line);
+  if (!line.rtl_page) return draw_left_to_right_text(cr, chunks, carrier, size, text, line);
   return draw_right_to_left_text(cr, cache, chunks, width, total, line);
 }
 

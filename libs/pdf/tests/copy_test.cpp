@@ -8,12 +8,14 @@
 #include "../src/draw_detail.hpp"
 #include "pdf_tools.hpp"
 
+#include <fribidi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <span>
 #include <sstream>
 
 namespace vorlan_pdf {
@@ -173,6 +175,63 @@ Script script(ScriptLanguage language, UrduFormat format,
   return s;
 }
 
+// One PDF as the three readers copy it.
+struct Readings {
+  std::string file;
+  PdfjsPages pdfjs;
+  bool mutool = false;
+};
+
+Readings read_pdf(const Bytes& pdf) {
+  Readings r;
+  r.file = write_temp(pdf, "copy.pdf").string();
+  r.pdfjs = pdfjs_pages(r.file);
+  r.mutool =
+      run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "/dev/null", r.file, "1"}).has_value();
+  return r;
+}
+
+// The shown lines of one page that each reader misses.
+struct Missed {
+  std::vector<std::string> poppler, mupdf, pdfjs;
+  std::string poppler_read, mupdf_read, pdfjs_read;
+};
+
+Missed missed_on(const Readings& r, const Document& doc, std::size_t page, bool rtl,
+                 std::size_t pdf_page) {
+  Missed m;
+  const std::string number = std::to_string(pdf_page + 1);
+  const auto shown = shown_lines(doc, page, rtl);
+  if (const auto poppler = run_tool({"pdftotext", "-f", number, "-l", number, r.file, "-"})) {
+    m.poppler = missing(shown, read_lines(*poppler));
+    m.poppler_read = *poppler;
+  } else {
+    ADD_FAILURE() << "pdftotext could not read page " << number;
+  }
+  // pdf.js keeps a space only where the glyphs leave a gap a space wide.
+  if (pdf_page < r.pdfjs.pages.size()) {
+    m.pdfjs = missing(shown, read_lines(r.pdfjs.pages[pdf_page]));
+    m.pdfjs_read = r.pdfjs.pages[pdf_page];
+  }
+  if (r.mutool) {
+    // mupdf puts an English name inside an Urdu line (and Urdu inside an English one) on a
+    // line of its own, in its place in the text.
+    if (const auto mupdf =
+            run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", r.file, number})) {
+      m.mupdf = missing_within(shown, *mupdf);
+      m.mupdf_read = *mupdf;
+    }
+  }
+  return m;
+}
+
+void skip_unless_every_reader(const Readings& r) {
+  if (!r.mutool || !r.pdfjs.skipped.empty())
+    GTEST_SKIP() << (r.mutool ? "" : "mutool (mupdf-tools) is not installed; ")
+                 << (r.pdfjs.skipped.empty() ? "" : r.pdfjs.skipped + "; ")
+                 << "read with the other readers only";
+}
+
 TEST(CopiedText, EveryLineReadsAsShownWithEachReader) {
   const std::vector<std::pair<ElementKind, std::string>> urdu = {
       {ElementKind::SceneHeading, "اندرونی۔ گھر - رات"},
@@ -211,52 +270,111 @@ TEST(CopiedText, EveryLineReadsAsShownWithEachReader) {
       {"an English script with Urdu names",
        script(ScriptLanguage::English, UrduFormat::Screenplay, english, 10)},
   };
-  std::optional<bool> have_mutool;  // found out on the first page read
-  std::string pdfjs_skipped;
+  Readings readings;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Document doc = typesetter().typeset(c.script);
     ASSERT_GE(doc.pages.size(), 2u);
     const auto pdf = export_with_watermark(doc, {}, nullptr);
     ASSERT_TRUE(pdf);
-    const std::string file = write_temp(*pdf, "copy.pdf").string();
-    const PdfjsPages pdfjs = pdfjs_pages(file);
-    pdfjs_skipped = pdfjs.skipped;
-    if (pdfjs.skipped.empty()) {
-      EXPECT_EQ(pdfjs.pages.size(), doc.pages.size());
+    readings = read_pdf(*pdf);
+    if (readings.pdfjs.skipped.empty()) {
+      EXPECT_EQ(readings.pdfjs.pages.size(), doc.pages.size());
     }
     std::size_t lines = 0;
+    const bool rtl = c.script.settings.language == ScriptLanguage::Urdu;
     for (std::size_t page = 0; page < doc.pages.size(); ++page) {
       SCOPED_TRACE(page + 1);
-      const std::string number = std::to_string(page + 1);
-      const auto shown = shown_lines(doc, page, c.script.settings.language == ScriptLanguage::Urdu);
-      lines += shown.size();
-      const auto poppler = run_tool({"pdftotext", "-f", number, "-l", number, file, "-"});
-      ASSERT_TRUE(poppler);
-      EXPECT_EQ(missing(shown, read_lines(*poppler)), std::vector<std::string>{})
-          << "pdftotext read:\n"
-          << *poppler;
-      // pdf.js keeps a space only where the glyphs leave a gap a space wide.
-      if (page < pdfjs.pages.size()) {
-        EXPECT_EQ(missing(shown, read_lines(pdfjs.pages[page])), std::vector<std::string>{})
-            << "pdf.js read:\n"
-            << pdfjs.pages[page];
-      }
-      if (have_mutool == false) continue;
-      const auto mupdf = run_tool({"mutool", "draw", "-q", "-F", "txt", "-o", "-", file, number});
-      if (!have_mutool) have_mutool = mupdf.has_value();
-      if (!mupdf) continue;
-      // mupdf puts an English name inside an Urdu line (and Urdu inside an English one) on a
-      // line of its own, in its place in the text.
-      EXPECT_EQ(missing_within(shown, *mupdf), std::vector<std::string>{}) << "mutool read:\n"
-                                                                           << *mupdf;
+      lines += shown_lines(doc, page, rtl).size();
+      const Missed m = missed_on(readings, doc, page, rtl, page);
+      EXPECT_EQ(m.poppler, std::vector<std::string>{}) << "pdftotext read:\n" << m.poppler_read;
+      EXPECT_EQ(m.pdfjs, std::vector<std::string>{}) << "pdf.js read:\n" << m.pdfjs_read;
+      EXPECT_EQ(m.mupdf, std::vector<std::string>{}) << "mutool read:\n" << m.mupdf_read;
     }
     EXPECT_GT(lines, 40u);
   }
-  if (have_mutool == false || !pdfjs_skipped.empty())
-    GTEST_SKIP() << (have_mutool == false ? "mutool (mupdf-tools) is not installed; " : "")
-                 << (pdfjs_skipped.empty() ? "" : pdfjs_skipped + "; ")
-                 << "read with the other readers only";
+  skip_unless_every_reader(readings);
+}
+
+// Lines that change direction inside themselves, each one a block of its own: numbers, times,
+// percentages and scene numbers in Urdu, names of either script inside the other, and
+// punctuation where the direction changes. All of them go into one PDF, an Urdu screenplay and
+// an English script one after the other.
+TEST(CopiedText, MixedLinesReadInTheOrderTyped) {
+  const std::string_view urdu_frames[] = {
+      "X",
+      "سین X",
+      "سین X شروع ہوتا ہے۔",
+      "وہ X بجے آئی۔",
+      "کل X اور احمد آئے۔",
+      "وہ (X) بولی۔",
+      "قیمت X ہے، پھر بھی۔",
+      "X، پھر خاموشی۔",
+      "یہ “X” ہے۔",
+      "X: ہاں، ابھی۔",
+  };
+  const std::string_view in_urdu[] = {
+      "12",      "۱۲",       "۱۲۱A",       "121A",     "50%",   "3:45", "50%، 3:45",
+      "PK.302",  "Maya",     "John Smith", "Dr. Khan", "Maya!", "A-12", "12.5",
+      "Rs. 500", "10:30 PM", "Maya's",     "۵۰٪",      "خُدا",   "بَچّہ",
+  };
+  const std::string_view english_frames[] = {
+      "Then X arrives.",       "X",
+      "Scene X begins.",       "She calls X, twice.",
+      "He says (X) and goes.", "“X,” she says.",
+      "X: not now.",
+  };
+  const std::string_view in_english[] = {
+      "احمد", "مایا خان", "۱۲", "۱۲۱A", "احمد،", "احمد!", "گھر 12", "خُدا حافِظ",
+  };
+  auto lines_of = [](std::span<const std::string_view> frames,
+                     std::span<const std::string_view> inserts) {
+    std::vector<std::pair<ElementKind, std::string>> out;
+    // Each insert in every frame in turn, so that every page holds mostly the frames' script.
+    for (const auto insert : inserts) {
+      for (const auto frame : frames) {
+        std::string line(frame);
+        line.replace(line.find('X'), 1, insert);
+        out.emplace_back(ElementKind::Action, std::move(line));
+      }
+    }
+    return out;
+  };
+  const Document urdu = typesetter().typeset(
+      script(ScriptLanguage::Urdu, UrduFormat::Screenplay, lines_of(urdu_frames, in_urdu), 1));
+  const Document english = typesetter().typeset(script(
+      ScriptLanguage::English, UrduFormat::Screenplay, lines_of(english_frames, in_english), 1));
+  const Part parts[] = {{std::nullopt, &urdu, {}}, {std::nullopt, &english, {}}};
+  const auto pdf = export_parts(parts, {}, nullptr);
+  ASSERT_TRUE(pdf);
+  const Readings readings = read_pdf(*pdf);
+  // pdf.js puts a mark (a zer, a pesh) in the same piece of text as its letter and turns that
+  // piece about, mark first; a mark kept apart from its letter is moved off it by pdftotext. So
+  // pdf.js is not asked for the lines with marks.
+  auto with_mark = [](const std::string& line) {
+    for (std::size_t at = 0; at < line.size();)
+      if (fribidi_get_bidi_type(static_cast<FriBidiChar>(text::next(line, at))) == FRIBIDI_TYPE_NSM)
+        return true;
+    return false;
+  };
+  auto leave_out = [](std::vector<std::string> lines, const auto& known) {
+    std::erase_if(lines, known);
+    return lines;
+  };
+  std::size_t pdf_page = 0, lines = 0;
+  for (const auto& [doc, rtl] : {std::pair{&urdu, true}, std::pair{&english, false}}) {
+    for (std::size_t page = 0; page < doc->pages.size(); ++page, ++pdf_page) {
+      SCOPED_TRACE(pdf_page + 1);
+      lines += shown_lines(*doc, page, rtl).size();
+      const Missed m = missed_on(readings, *doc, page, rtl, pdf_page);
+      EXPECT_EQ(m.poppler, std::vector<std::string>{}) << "pdftotext read:\n" << m.poppler_read;
+      EXPECT_EQ(leave_out(m.pdfjs, with_mark), std::vector<std::string>{}) << "pdf.js read:\n"
+                                                                           << m.pdfjs_read;
+      EXPECT_EQ(m.mupdf, std::vector<std::string>{}) << "mutool read:\n" << m.mupdf_read;
+    }
+  }
+  EXPECT_GT(lines, 220u);
+  skip_unless_every_reader(readings);
 }
 
 }  // namespace

@@ -60,8 +60,10 @@ struct LineText {
   float left = 0;  // page points
   float right = 0;
   float baseline = 0;
-  bool rtl = false;       // the paragraph runs right to left: the glyphs go leftwards
-  bool rtl_page = false;  // the page as a whole reads right to left
+  bool rtl = false;  // the paragraph runs right to left
+  // The page as a whole reads right to left: the text's glyphs go leftwards. On a page read from
+  // the left they go rightwards, a right-to-left line's too, as such a page is read.
+  bool rtl_page = false;
   friend bool operator==(const LineText&, const LineText&) = default;
 };
 
