@@ -4,6 +4,8 @@
 
 #include <vorlan_formats/utf16.hpp>
 
+#include "interface/strings/view_strings.hpp"
+
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
 #include "script_file_support.hpp"
@@ -52,6 +54,69 @@ TEST(TextEncoding, Utf16IsReadSaidAndSavedBack) {
     ASSERT_EQ(again->app.path, file) << "its own save opens again";
     EXPECT_EQ(again->app.editor.script.blocks.back().text, "Rain. \u0628\u0627\u0631\u0634 Sun.");
   }
+}
+
+// A file long enough to be read on a thread of its own keeps what it was read as: UTF-16 is said
+// and saved back as UTF-16, Windows-1252 is said as a small file's is.
+TEST(TextEncoding, ALongFileReadElsewhereKeepsItsEncoding) {
+  // Some 2.1 MiB of text, and some 1.1 MiB for a file of 2 MiB and more in UTF-16.
+  const std::string scene =
+      "INT. KITCHEN - NIGHT\r\n\r\nRain on the roof, Caf\u00e9 Noor shut.\r\n\r\n";
+  std::string text = "Title: Barish\r\n\r\n", half;
+  while (text.size() < (std::size_t(17) << 17)) {
+    text += scene;
+    if (text.size() < (std::size_t(11) << 17)) half = text;
+  }
+  // In Windows-1252, where "é" is one byte.
+  std::string western;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const bool e_acute = text.compare(at, 2, "\u00e9") == 0;
+    western += e_acute ? '\xe9' : text[at];
+    at += e_acute;
+  }
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::optional<Order> order;
+  };
+  const Case cases[] = {
+      {"utf16.fountain", vorlan_formats::utf16::from_utf8(half, Order::LittleEndian),
+       Order::LittleEndian},
+      {"western.fountain", western, std::nullopt},
+  };
+  test::TempDir dir;
+  // Opened, and named at the start.
+  for (const bool at_start : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name + (at_start ? " at the start" : " opened"));
+      const auto file = dir.path / c.name;
+      test::write_file(file, c.bytes);
+      auto booted = at_start ? test::boot_app({file}) : test::boot_app();
+      App& app = booted->app;
+      ASSERT_GE(fs::file_size(file), app.import_elsewhere_from);
+      const Task task = at_start ? std::move(booted->first) : app.update(Message::opened(file));
+      const auto* thread = test::find_task<Task::Thread>(task);
+      ASSERT_TRUE(thread) << "read on a thread of its own";
+      (void)app.update((*thread->work)());
+      ASSERT_EQ(app.path, file);
+      ASSERT_TRUE(app.toast_shown);
+      const auto& said = i18n::view_strings_for(app.is_urdu()).files;
+      EXPECT_EQ(app.toast_shown->message,
+                c.order ? i18n::fill(i18n::fill(said.read_as_utf16, "{name}", c.name), "{encoding}",
+                                     "UTF-16 LE")
+                        : i18n::fill(said.read_as_windows_1252, "{name}", c.name));
+      ASSERT_GT(app.editor.script.blocks.size(), 1u);
+      EXPECT_EQ(app.editor.script.blocks[1].text, "Rain on the roof, Caf\u00e9 Noor shut.");
+
+      type_at_end(app, " Sun.");
+      (void)app.update(test::ctrl("s"));
+      EXPECT_EQ(app.editor.saved_revision, app.editor.revision);
+      const std::string saved = test::read_file(file);
+      EXPECT_EQ(vorlan_formats::utf16::marked_order(saved), c.order);
+      const std::string back = c.order ? vorlan_formats::utf16::to_utf8(saved, *c.order) : saved;
+      EXPECT_NE(back.find("Noor shut. Sun.", back.size() - 100), std::string::npos)
+          << back.substr(back.size() - 100);
+    }
 }
 
 TEST(TextEncoding, CrLineEndsReadLineByLine) {
