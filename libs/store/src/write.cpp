@@ -322,7 +322,7 @@ Result<void> digest_rows(const Connection& db, const std::string& sql, int colum
       if (type == SQLITE_INTEGER) {
         digest.add_number(static_cast<std::uint64_t>(sqlite3_column_int64(raw, c)));
       } else if (type != SQLITE_NULL) {
-        // A real number as its text, as SQLite writes it.
+        // Text as its bytes, a real number as its text, a blob as its bytes.
         const void* bytes = type == SQLITE_BLOB
                                 ? sqlite3_column_blob(raw, c)
                                 : static_cast<const void*>(sqlite3_column_text(raw, c));

@@ -50,9 +50,8 @@ std::uint64_t text_bytes(const vorlan_core::script::Script& script);
 inline constexpr std::string_view kRowsDigestKey = "script_rows";
 inline constexpr std::string_view kRowsCommitKey = "script_rows_commit";
 // A digest of every row of the script tables and of `meta` but the two keys above and the time of
-// the save, each table in
-// the order of its key: two states of the file with the same rows have the same digest, whatever
-// pages hold them. Never 0.
+// the save, each table in the order of its key: two states of the file with the same rows have the
+// same digest, whatever pages hold them. Never 0.
 [[nodiscard]] Result<std::int64_t> rows_digest(const Connection& db);
 // The header's tag of a digest: never 0, which a file of another writer has.
 std::int32_t digest_tag(std::int64_t digest);

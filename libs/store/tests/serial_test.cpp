@@ -541,6 +541,11 @@ TEST(Serial, AnOpenEpisodeSplicedFromTwoSavesIsRefused) {
   }
   const std::string bytes_a = testing::read_file(path_a), bytes_b = testing::read_file(path_b);
   ASSERT_EQ(bytes_a.size(), bytes_b.size());
+  // The record holds the header's change counter as the last write (the version) left it.
+  std::uint32_t counter = 0;
+  for (std::size_t i = 24; i < 28; ++i) counter = counter << 8 | std::uint8_t(bytes_a[i]);
+  EXPECT_EQ(Raw(path_a).text("SELECT value FROM meta WHERE key = 'script_rows_commit'"),
+            std::to_string(counter));
   const std::size_t page =
       static_cast<std::size_t>(std::stoll(Raw(path_a).text("PRAGMA page_size").value_or("0")));
   // The pages that hold the open episode's blocks in a: from its first block to its last.
