@@ -97,7 +97,15 @@ TEST(TextEncoding, ALongFileReadElsewhereKeepsItsEncoding) {
       const Task task = at_start ? std::move(booted->first) : app.update(Message::opened(file));
       const auto* thread = test::find_task<Task::Thread>(task);
       ASSERT_TRUE(thread) << "read on a thread of its own";
+      // Its first pages are made from its opening, read as the whole file is, before the rest.
+      ASSERT_TRUE(app.import);
+      const auto job = app.import->job;
+      std::optional<bool> first_before_read;
+      job->on_preview = [&] {
+        if (!first_before_read) first_before_read = !job->read.has_value();
+      };
       (void)app.update((*thread->work)());
+      EXPECT_EQ(first_before_read, true);
       ASSERT_EQ(app.path, file);
       ASSERT_TRUE(app.toast_shown);
       const auto& said = i18n::view_strings_for(app.is_urdu()).files;
