@@ -160,9 +160,12 @@ void preview_fountain_opening(ImportJob& job, typeset::Typesetter& typesetter) {
   const auto order = vorlan_formats::utf16::marked_order(text);
   if (order) text = vorlan_formats::utf16::to_utf8(text, *order);
   if (!whole) {
-    std::size_t blank = text.rfind("\n\n");
-    const std::size_t crlf = text.rfind("\n\r\n");
-    if (crlf != std::string::npos && (blank == std::string::npos || crlf > blank)) blank = crlf;
+    // The last blank line, its lines ended by LF, CR LF or a lone CR.
+    std::size_t blank = std::string::npos;
+    for (const std::string_view end : {"\n\n", "\n\r\n", "\r\r"}) {
+      const std::size_t at = text.rfind(end);
+      if (at != std::string::npos && (blank == std::string::npos || at > blank)) blank = at;
+    }
     if (blank == std::string::npos) return;
     text.resize(blank + 1);
     if (!marks_closed(text)) return;

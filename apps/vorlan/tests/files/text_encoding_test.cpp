@@ -57,7 +57,7 @@ TEST(TextEncoding, Utf16IsReadSaidAndSavedBack) {
 }
 
 // A file long enough to be read on a thread of its own keeps what it was read as: UTF-16 is said
-// and saved back as UTF-16, Windows-1252 is said as a small file's is.
+// and saved back as UTF-16, Windows-1252 is said as a small file's is, lone CRs end lines.
 TEST(TextEncoding, ALongFileReadElsewhereKeepsItsEncoding) {
   // Some 2.1 MiB of text, and some 1.1 MiB for a file of 2 MiB and more in UTF-16.
   const std::string scene =
@@ -74,15 +74,26 @@ TEST(TextEncoding, ALongFileReadElsewhereKeepsItsEncoding) {
     western += e_acute ? '\xe9' : text[at];
     at += e_acute;
   }
+  // And in UTF-8 with the lone CR line ends of old Mac files.
+  std::string old_mac = "Title: Barish\r\r", old_mac_scene;
+  for (const char c : scene)
+    if (c != '\n') old_mac_scene += c;
+  while (old_mac.size() < (std::size_t(17) << 17)) old_mac += old_mac_scene;
+  const auto& said = i18n::view_strings_for(false).files;
   struct Case {
     std::string name;
     std::string bytes;
     std::optional<Order> order;
+    std::string notice;  // none when the text is UTF-8
   };
   const Case cases[] = {
       {"utf16.fountain", vorlan_formats::utf16::from_utf8(half, Order::LittleEndian),
-       Order::LittleEndian},
-      {"western.fountain", western, std::nullopt},
+       Order::LittleEndian,
+       i18n::fill(i18n::fill(said.read_as_utf16, "{name}", "utf16.fountain"), "{encoding}",
+                  "UTF-16 LE")},
+      {"western.fountain", western, std::nullopt,
+       i18n::fill(said.read_as_windows_1252, "{name}", "western.fountain")},
+      {"old-mac.fountain", old_mac, std::nullopt, ""},
   };
   test::TempDir dir;
   // Opened, and named at the start.
@@ -107,12 +118,7 @@ TEST(TextEncoding, ALongFileReadElsewhereKeepsItsEncoding) {
       (void)app.update((*thread->work)());
       EXPECT_EQ(first_before_read, true);
       ASSERT_EQ(app.path, file);
-      ASSERT_TRUE(app.toast_shown);
-      const auto& said = i18n::view_strings_for(app.is_urdu()).files;
-      EXPECT_EQ(app.toast_shown->message,
-                c.order ? i18n::fill(i18n::fill(said.read_as_utf16, "{name}", c.name), "{encoding}",
-                                     "UTF-16 LE")
-                        : i18n::fill(said.read_as_windows_1252, "{name}", c.name));
+      EXPECT_EQ(app.toast_shown ? app.toast_shown->message : "", c.notice);
       ASSERT_GT(app.editor.script.blocks.size(), 1u);
       EXPECT_EQ(app.editor.script.blocks[1].text, "Rain on the roof, Caf\u00e9 Noor shut.");
 
