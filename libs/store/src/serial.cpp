@@ -339,7 +339,13 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
       if (auto ok = budget.run(*set_meta); !ok) return ok;
     }
   }
-  return {};
+  // Last: what the open episode's rows and `meta` are, as this save leaves them, and its tag in
+  // the header (the counter beside it is the commit's, Write::commit).
+  auto digest = detail::rows_digest(db);
+  if (!digest) return std::unexpected(digest.error());
+  set_meta->bind(1, detail::kRowsDigestKey).bind(2, std::to_string(*digest));
+  if (auto ok = budget.run(*set_meta); !ok) return ok;
+  return db.exec("PRAGMA user_version = " + std::to_string(detail::digest_tag(*digest)));
 }
 
 }  // namespace
@@ -368,6 +374,33 @@ bool same_stamp(const std::optional<Stamp>& a, const std::optional<Stamp>& b) {
   };
   return a && b && a->device == b->device && a->inode == b->inode && a->size == b->size &&
          same_time(a->modified, b->modified) && same_time(a->changed, b->changed);
+}
+
+// Whether the open episode's rows and `meta` are those a save wrote, as its record tells. Rows
+// that differ are another program's change, made through SQLite since (the header's counter moved
+// on from the record's, the header and `meta` of the same save), or pages of two saves: refused.
+// A file without the record (from before it, or saved by an older version, which writes `meta`
+// whole) is taken as it reads.
+Result<void> rows_as_saved(const Connection& db, Statement& meta,
+                           const std::filesystem::path& path) {
+  auto recorded = meta_number(meta, detail::kRowsDigestKey);
+  if (!recorded) return std::unexpected(recorded.error());
+  if (!*recorded) return {};
+  auto digest = detail::rows_digest(db);
+  // Tables without the columns a save writes were changed by another program: taken as they read.
+  if (!digest || *digest == **recorded) return {};
+  auto commit = meta_number(meta, detail::kRowsCommitKey);
+  if (!commit) return std::unexpected(commit.error());
+  auto tag = db.prepare("PRAGMA user_version");
+  if (!tag) return std::unexpected(tag.error());
+  if (auto row = tag->step(); !row) return std::unexpected(row.error());
+  const auto header_tag = tag->integer_if_any(0);
+  const auto counter = detail::change_counter(path);
+  const bool same_save = header_tag && *header_tag == detail::digest_tag(**recorded);
+  const bool written_since = !*commit || !counter || std::int64_t(*counter) != **commit;
+  if (same_save && written_since) return {};
+  return std::unexpected(StoreError::Sqlite{
+      SQLITE_CORRUPT, "the file holds parts of two different saves of the document"});
 }
 
 // What the read of a document gives: the document, and its images still to be read in the same
@@ -429,6 +462,8 @@ Result<Read> read_document(const std::filesystem::path& path, bool later) {
     if (!script) return std::unexpected(script.error());
     auto meta = db->prepare("SELECT value FROM meta WHERE key = ?1");
     if (!meta) return std::unexpected(meta.error());
+    // Rows of two saves would read as a script of neither.
+    if (auto whole = rows_as_saved(*db, *meta, path); !whole) return std::unexpected(whole.error());
     auto flag = meta_text(*meta, "serial");
     if (!flag) return std::unexpected(flag.error());
     read.document.script = std::move(*script);

@@ -7,8 +7,11 @@
 #include <vorlan_store/document.hpp>
 #include <vorlan_store/marks.hpp>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <memory>
 #include <string>
 
 namespace vorlan_store {
@@ -273,6 +276,103 @@ Result<void> write_script(const Connection& db, const Script& script, std::int64
     if (auto ok = rows.finish(db, budget); !ok) return ok;
   }
   return {};
+}
+
+namespace {
+
+// FNV-1a, 64 bits, fed a value at a time.
+struct Digest {
+  std::uint64_t hash = 14695981039346656037ull;
+  void add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash ^= bytes[i];
+      hash *= 1099511628211ull;
+    }
+  }
+  void add_number(std::uint64_t n) {
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(n >> (8 * i));
+    add(bytes, sizeof bytes);
+  }
+};
+
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+// Every value of every row of `sql`, with its kind and length, so that no two rows run together.
+Result<void> digest_rows(const Connection& db, const std::string& sql, int columns,
+                         Digest& digest) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db.handle(), sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(raw);
+    return std::unexpected(db.error());
+  }
+  const std::unique_ptr<sqlite3_stmt, FinalizeStatement> statement(raw);
+  while (true) {
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_DONE) return {};
+    if (rc != SQLITE_ROW) return std::unexpected(db.error());
+    digest.add("r", 1);
+    for (int c = 0; c < columns; ++c) {
+      const int type = sqlite3_column_type(raw, c);
+      const auto kind = static_cast<unsigned char>(type);
+      digest.add(&kind, 1);
+      if (type == SQLITE_INTEGER) {
+        digest.add_number(static_cast<std::uint64_t>(sqlite3_column_int64(raw, c)));
+      } else if (type != SQLITE_NULL) {
+        // Text as its bytes, a real number as its text, a blob as its bytes.
+        const void* bytes = type == SQLITE_BLOB
+                                ? sqlite3_column_blob(raw, c)
+                                : static_cast<const void*>(sqlite3_column_text(raw, c));
+        const int size = sqlite3_column_bytes(raw, c);
+        digest.add_number(static_cast<std::uint64_t>(size));
+        if (size > 0) digest.add(bytes, static_cast<std::size_t>(size));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+Result<std::int64_t> rows_digest(const Connection& db) {
+  Digest digest;
+  for (const TableSpec& spec : kSpecs) {
+    const std::string_view columns = spec.columns;
+    std::size_t key_end = 0;
+    for (int k = 0; k < spec.keys && key_end != std::string_view::npos; ++k)
+      key_end = columns.find(',', key_end == 0 ? 0 : key_end + 1);
+    const std::string_view keys = columns.substr(0, key_end);
+    const std::string sql = "SELECT " + std::string(columns) + " FROM " + std::string(spec.name) +
+                            " ORDER BY " + std::string(keys);
+    digest.add(spec.name.data(), spec.name.size());
+    if (auto ok = digest_rows(db, sql, spec.width, digest); !ok) return std::unexpected(ok.error());
+  }
+  digest.add("meta", 4);
+  const std::string meta = "SELECT key, value FROM meta WHERE key NOT IN ('saved_at', '" +
+                           std::string(kRowsDigestKey) + "', '" + std::string(kRowsCommitKey) +
+                           "') ORDER BY key";
+  if (auto ok = digest_rows(db, meta, 2, digest); !ok) return std::unexpected(ok.error());
+  return digest.hash == 0 ? 1 : static_cast<std::int64_t>(digest.hash);
+}
+
+std::int32_t digest_tag(std::int64_t digest) {
+  const auto tag = static_cast<std::int32_t>(static_cast<std::uint64_t>(digest) & 0x7fffffff);
+  return tag == 0 ? 1 : tag;
+}
+
+std::optional<std::uint32_t> change_counter(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  unsigned char head[28] = {};
+  const ssize_t got = ::pread(fd, head, sizeof head, 0);
+  ::close(fd);
+  // A file still empty has no header: its first commit writes the counter 1.
+  if (got == 0) return 0;
+  if (got != ssize_t(sizeof head)) return std::nullopt;
+  return std::uint32_t(head[24]) << 24 | std::uint32_t(head[25]) << 16 |
+         std::uint32_t(head[26]) << 8 | std::uint32_t(head[27]);
 }
 
 }  // namespace detail

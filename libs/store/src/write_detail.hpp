@@ -3,6 +3,8 @@
 // that lets tests fail a write halfway, and the counted writer.
 #include <vorlan_store/write.hpp>
 
+#include <filesystem>
+
 namespace vorlan_store::detail {
 
 // Counts statements down to an injected failure; unlimited without one.
@@ -37,5 +39,24 @@ std::uint64_t text_bytes(const vorlan_core::script::Script& script);
                                         const vorlan_core::script::Script& script,
                                         std::int64_t saved_at, Budget& budget,
                                         RowWrites how = RowWrites::Whole);
+
+// What a save of a file records of what it wrote, so that a read can tell a file whose pages come
+// from two saves (written over in place by another program that stopped part-way: tables that
+// each read, whose rows no save wrote together) from one another program changed through SQLite
+// since. In `meta`, last of all and in the same transaction: `rows_digest` of what the save
+// left, and the header's change counter as the write's commit leaves it (every write of ours
+// renews it, a version kept included). In the header, beside that counter, the tag of the
+// digest (the database's user version), so that a header and a `meta` of two saves disagree.
+inline constexpr std::string_view kRowsDigestKey = "script_rows";
+inline constexpr std::string_view kRowsCommitKey = "script_rows_commit";
+// A digest of every row of the script tables and of `meta` but the two keys above and the time of
+// the save, each table in the order of its key: two states of the file with the same rows have the
+// same digest, whatever pages hold them. Never 0.
+[[nodiscard]] Result<std::int64_t> rows_digest(const Connection& db);
+// The header's tag of a digest: never 0, which a file of another writer has.
+std::int32_t digest_tag(std::int64_t digest);
+// The change counter in the header of `file` (bytes 24 to 27, big-endian), as the file holds it:
+// 0 for an empty one, none when it cannot be read.
+std::optional<std::uint32_t> change_counter(const std::filesystem::path& file);
 
 }  // namespace vorlan_store::detail

@@ -47,8 +47,11 @@ std::string dump(const std::filesystem::path& path) {
         raw.rows(std::string("SELECT group_concat('quote(' || name || ')', ' || ''|'' || ') "
                              "FROM pragma_table_info('") +
                  table + "')");
+    // The header's change counter that a save notes differs with the file's history.
+    const std::string which =
+        std::string_view(table) == "meta" ? " WHERE key <> 'script_rows_commit'" : "";
     out += std::string(table) + ": " +
-           raw.rows("SELECT " + columns + " FROM " + table + " ORDER BY " + key) + "\n";
+           raw.rows("SELECT " + columns + " FROM " + table + which + " ORDER BY " + key) + "\n";
   }
   return out;
 }

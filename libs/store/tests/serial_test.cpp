@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace vorlan_store {
 namespace {
@@ -507,6 +508,66 @@ TEST(Serial, ASerialSplicedFromTwoSavesIsNeverOpenedAsGood) {
     marked += damaged > 0;
   }
   EXPECT_GT(marked, 0) << "some splice falls among the episodes";
+}
+
+// The same with the open episodes of the two saves different, and a version kept after each
+// save (the file's last write then is not the save): a splice among the open episode's pages
+// leaves tables that each read, with rows of both. It is refused, never opened as a script of
+// neither; one that falls elsewhere opens the open episode of one of them.
+TEST(Serial, AnOpenEpisodeSplicedFromTwoSavesIsRefused) {
+  TempDir dir;
+  const auto open_script = [](std::uint32_t salt) {
+    Script script = testing::rich_script("Eight");
+    std::uint32_t state = salt;
+    for (int b = 0; b < 600; ++b) {
+      std::string text = salt == 0 ? "A" : "B";
+      for (int c = 0; c < 120; ++c) {
+        state = state * 1664525u + 1013904223u;
+        text += static_cast<char>('a' + (state >> 24) % 26);
+      }
+      script.blocks.push_back(
+          testing::block(vorlan_core::script::ElementKind::Action, std::move(text)));
+    }
+    return script;
+  };
+  const Script open_a = open_script(0), open_b = open_script(77);
+  Serial a = twenty_episodes(0), b = twenty_episodes(77);
+  const auto path_a = dir.file("a.vorlan"), path_b = dir.file("b.vorlan");
+  for (const auto& [path, open, serial] :
+       {std::tuple{path_a, &open_a, &a}, std::tuple{path_b, &open_b, &b}}) {
+    ASSERT_TRUE(save_serial(path, *open, serial).has_value());
+    ASSERT_TRUE(
+        snapshot_as(path, testing::rich_script("Kept"), "", 8, SnapshotKind::Export).has_value());
+  }
+  const std::string bytes_a = testing::read_file(path_a), bytes_b = testing::read_file(path_b);
+  ASSERT_EQ(bytes_a.size(), bytes_b.size());
+  // The record holds the header's change counter as the last write (the version) left it.
+  std::uint32_t counter = 0;
+  for (std::size_t i = 24; i < 28; ++i) counter = counter << 8 | std::uint8_t(bytes_a[i]);
+  EXPECT_EQ(Raw(path_a).text("SELECT value FROM meta WHERE key = 'script_rows_commit'"),
+            std::to_string(counter));
+  const std::size_t page =
+      static_cast<std::size_t>(std::stoll(Raw(path_a).text("PRAGMA page_size").value_or("0")));
+  // The pages that hold the open episode's blocks in a: from its first block to its last.
+  const std::size_t first = bytes_a.find(open_a.blocks[10].text) / page;
+  const std::size_t last = bytes_a.rfind(open_a.blocks.back().text) / page;
+  ASSERT_LT(first, last);
+  const auto spliced = dir.file("spliced.vorlan");
+  int refused = 0;
+  for (std::size_t step = 1; step < 6; ++step) {
+    const std::size_t at = (first + (last - first) * step / 6) * page;
+    SCOPED_TRACE(at);
+    testing::write_file(spliced, bytes_b.substr(0, at) + bytes_a.substr(at));
+    auto loaded = load_serial(spliced, {Images::Now});
+    if (!loaded) {
+      EXPECT_FALSE(message(loaded.error()).empty());
+      ++refused;
+      continue;
+    }
+    EXPECT_TRUE(loaded->script.blocks == open_a.blocks || loaded->script.blocks == open_b.blocks)
+        << "the open episode is of neither save";
+  }
+  EXPECT_GT(refused, 0);
 }
 
 // A file another program left in WAL mode, its log beside it: the read's own close writes the

@@ -45,7 +45,7 @@ TEST(Write, RowsOfTheRichScript) {
   s.writing.push_back({"2024-03-03", {}, 1, 2});
   ASSERT_TRUE(save_serial(path, s, nullptr, {.at = 1700000000}).has_value());
   Raw raw(path);
-  EXPECT_EQ(raw.rows("SELECT key, value FROM meta"),
+  EXPECT_EQ(raw.rows("SELECT key, value FROM meta WHERE key NOT LIKE 'script_rows%'"),
             "language|bilingual;numerals|urdu;paper|a4;scene_numbers|1;"
             "auto_continued|0;revision|4;mark_revisions|1;episode_header|1;scene_per_page|1;"
             "urdu_face|noto_nastaliq;urdu_spacing|looser;urdu_format|drama;saved_at|1700000000;"
@@ -128,9 +128,10 @@ TEST(Write, ASingleScriptOverASerialKeepsVersionsAndDropsSerialKeys) {
   EXPECT_EQ(raw.count("snapshots"), 1);
   EXPECT_EQ(raw.count("episodes"), 0);  // a single script keeps no stored episodes
 
-  // Two saves of one script differ only in the save time.
+  // Two saves of one script differ only in the save time (and the header's counter noted).
   const auto dump = [&] {
-    return raw.rows("SELECT key, value FROM meta WHERE key != 'saved_at'") +
+    return raw.rows(
+               "SELECT key, value FROM meta WHERE key NOT IN ('saved_at', 'script_rows_commit')") +
            raw.rows("SELECT * FROM blocks") + raw.rows("SELECT * FROM title");
   };
   const std::string before = dump();

@@ -83,10 +83,17 @@ std::string export_failure_text(const vorlan_pdf::PdfError& error, bool urdu) {
   return failure_text(from_errno(write->code, true), urdu);
 }
 
+std::string quoted_name(const std::filesystem::path& file) {
+  return "“" + vorlan_core::utf8::lossy(file.filename().string()) + "”";
+}
+
+std::string named_failure(const std::filesystem::path& file, std::string_view reason) {
+  return quoted_name(file) + " — " + std::string(reason);
+}
+
 std::string named_export_failure(const std::filesystem::path& file,
                                  const vorlan_pdf::PdfError& error, bool urdu) {
-  return "“" + vorlan_core::utf8::lossy(file.filename().string()) + "” — " +
-         export_failure_text(error, urdu);
+  return named_failure(file, export_failure_text(error, urdu));
 }
 
 std::string failure_text(FileFailure failure, bool urdu) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include <vorlan_formats/utf16.hpp>
 #include <vorlan_pdf/error.hpp>
@@ -65,7 +66,11 @@ FileFailure from_store(const vorlan_store::StoreError& error, bool writing,
 // Why a finished export's bytes were not written, in the writer's words: the system's reason
 // when it gave one, else the writer's own text.
 std::string export_failure_text(const vorlan_pdf::PdfError& error, bool urdu);
-// "“NAME” — " and that reason, for a notice that names the file it could not write.
+// "“NAME”": a file's name as a notice quotes it, in either language.
+std::string quoted_name(const std::filesystem::path& file);
+// "“NAME” — " and the reason, for a notice that names the file it could not write.
+std::string named_failure(const std::filesystem::path& file, std::string_view reason);
+// The same with the reason a finished export's bytes were not written.
 std::string named_export_failure(const std::filesystem::path& file,
                                  const vorlan_pdf::PdfError& error, bool urdu);
 

@@ -221,14 +221,14 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   // the new file keeps no other document's versions.
   const bool own_file = app.path && prefs::same_path(*app.path, path);
   const bool save_as = chosen_in_dialog && !own_file;
-  const bool keep_copy = copy_ahead_of_save(app);
+  const AheadOfSave ahead = copy_ahead_of_save(app);
   const auto serial = store_serial(app);
   auto held_gate = hold_for_save(app);
   const auto gate = save_gate(app);
   // The document's own file is written over only while it is the one this window last saw.
   if (own_file && (app.auto_copy.changed_on_disk || !as_seen(gate->seen, path))) {
     held_gate.unlock();
-    (void)keep_in_recovery(app);
+    if (!ahead.written) (void)keep_in_recovery(app);
     tell_changed_on_disk(app);
     return false;
   }
@@ -256,7 +256,7 @@ bool write_to(App& app, const std::filesystem::path& path, bool chosen_in_dialog
   note_read_only(app);
   prefs::remember(app.recents, path);
   prefs::note_opened(app.opened, app.recents, path, std::uint64_t(app.clock.unix_seconds()));
-  if (app.recovery_path && !keep_copy) remove_recovery(*app.recovery_path);
+  if (app.recovery_path && !ahead.keep_file) remove_recovery(*app.recovery_path);
   drop_rescued(app);
   const auto& s = texts(app);
   app.toast(std::string(s.saved_prefix) + name + std::string(s.saved_suffix), std::nullopt, true);
@@ -317,7 +317,10 @@ void export_as_to(App& app, Format chosen, const std::filesystem::path& typed) {
               std::nullopt, false);
     return;
   }
-  versions::keep_exported_version(app, export_label(format));
+  if (!versions::keep_exported_version(app, export_label(format))) {
+    tell_changed_on_disk(app, s.exported(name));
+    return;
+  }
   app.toast(s.exported(name), ToastAction{ToastAction::Reveal{path}}, true);
 }
 

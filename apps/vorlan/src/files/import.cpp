@@ -2,6 +2,7 @@
 
 #include <vorlan_core/utf8.hpp>
 #include <vorlan_formats/fountain.hpp>
+#include <vorlan_formats/utf16.hpp>
 #include <vorlan_layout/fonts.hpp>
 #include <vorlan_layout/typeset.hpp>
 
@@ -154,15 +155,22 @@ void preview_fountain_opening(ImportJob& job, typeset::Typesetter& typesetter) {
   std::string text = std::move(*read);
   const bool whole = text.size() <= 2 * job.preview_bytes;
   if (!whole) text.resize(2 * job.preview_bytes);
+  // A UTF-16 file's bytes hold no line end that a search in them would find: its opening is
+  // read as the whole file is first (a unit cut in two falls after the blank line kept).
+  const auto order = vorlan_formats::utf16::marked_order(text);
+  if (order) text = vorlan_formats::utf16::to_utf8(text, *order);
   if (!whole) {
-    std::size_t blank = text.rfind("\n\n");
-    const std::size_t crlf = text.rfind("\n\r\n");
-    if (crlf != std::string::npos && (blank == std::string::npos || crlf > blank)) blank = crlf;
+    // The last blank line, its lines ended by LF, CR LF or a lone CR.
+    std::size_t blank = std::string::npos;
+    for (const std::string_view end : {"\n\n", "\n\r\n", "\r\r"}) {
+      const std::size_t at = text.rfind(end);
+      if (at != std::string::npos && (blank == std::string::npos || at > blank)) blank = at;
+    }
     if (blank == std::string::npos) return;
     text.resize(blank + 1);
     if (!marks_closed(text)) return;
   }
-  auto script = vorlan_formats::fountain::parse(script_text(text).text);
+  auto script = vorlan_formats::fountain::parse(order ? text : script_text(text).text);
   take_open_settings(script, job.settings, job.path);
   const std::size_t blocks = script.blocks.size();
   make_preview(job, typesetter, script, whole ? blocks : std::numeric_limits<std::size_t>::max());

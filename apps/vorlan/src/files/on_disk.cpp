@@ -92,12 +92,15 @@ void after_own_write(App& app, const fs::path& target) {
   if (prefs::same_path(gate->seen.file, target)) see_written(gate->seen, target);
 }
 
-void tell_changed_on_disk(App& app) {
+void tell_changed_on_disk(App& app, std::string_view said_first) {
   app.auto_copy.changed_on_disk = true;
   const auto& t = i18n::view_strings_for(app.is_urdu()).files;
   const std::string name = app.path ? display_name(*app.path) : std::string();
+  std::string message = i18n::fill(t.changed_on_disk, "{name}", name);
+  if (!said_first.empty())
+    message = std::string(said_first) + (app.is_urdu() ? "۔ " : ". ") + message;
   app.toast_shown =
-      Toast{i18n::fill(t.changed_on_disk, "{name}", name),
+      Toast{std::move(message),
             ToastAction{ToastAction::OpenTheirs{}},
             std::nullopt,
             false,

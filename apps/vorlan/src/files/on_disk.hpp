@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "app/app.hpp"
 
@@ -53,8 +54,9 @@ bool before_own_write(App& app, const std::filesystem::path& target);
 void after_own_write(App& app, const std::filesystem::path& target);
 
 // Another program changed the document's file: nothing more is written over it, the copies go
-// to this run's recovery file, and the writer is told, with the three ways on.
-void tell_changed_on_disk(App& app);
+// to this run's recovery file, and the writer is told, with the three ways on; after
+// `said_first` (what was done meanwhile, an export), when given.
+void tell_changed_on_disk(App& app, std::string_view said_first = {});
 // The writer's choices: write this window's words over the file all the same; or open the file
 // as it is now, this window's words kept aside and offered back.
 bool replace_on_disk(App& app);

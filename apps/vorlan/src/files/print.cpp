@@ -15,6 +15,7 @@
 
 #include "app/document_bound.hpp"
 #include "files/files.hpp"
+#include "files/on_disk.hpp"
 #include "files/versions_panel.hpp"
 #include "interface/strings/strings.hpp"
 #include "platform/process.hpp"
@@ -274,8 +275,12 @@ Task export_to(App& app, std::optional<std::filesystem::path> typed) {
     app.toast(s.export_failed(done.error()), std::nullopt, false);
     return Task::none();
   }
-  versions::keep_exported_version(app, "PDF");
-  app.toast(s.exported(path->filename().string()), ToastAction{ToastAction::Reveal{*path}}, true);
+  const std::string done = s.exported(path->filename().string());
+  if (!versions::keep_exported_version(app, "PDF")) {
+    files::tell_changed_on_disk(app, done);
+    return Task::none();
+  }
+  app.toast(done, ToastAction{ToastAction::Reveal{*path}}, true);
   return Task::none();
 }
 

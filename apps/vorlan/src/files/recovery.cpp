@@ -613,8 +613,8 @@ Task autosave(App& app) {
   });
 }
 
-bool copy_ahead_of_save(App& app) {
-  if (!app.recovery_path) return false;
+AheadOfSave copy_ahead_of_save(App& app) {
+  if (!app.recovery_path) return {};
   auto& copy = app.auto_copy;
   const auto& own = *app.recovery_path;
   const bool rescued = copy.rescued && copy.rescued_document == app.document_count;
@@ -625,10 +625,10 @@ bool copy_ahead_of_save(App& app) {
   const bool behind =
       !copied_in_place(app) && (copy.running || (std::filesystem::exists(own, error) &&
                                                  copy.revision != app.editor.revision));
-  if (!rescued && !behind) return false;
-  if (!keep_in_recovery(app)) return false;
+  if (!rescued && !behind) return {};
+  if (!keep_in_recovery(app)) return {};
   drop_rescued(app);
-  return copy.running && !copied_in_place(app);
+  return {.written = true, .keep_file = copy.running && !copied_in_place(app)};
 }
 
 bool keep_in_recovery(App& app) {

@@ -72,10 +72,15 @@ void autosaved(App& app, const AutosaveResult& result);
 // Called by an explicit save just before it writes the document: a recovery file that a crash
 // could offer (this run's copy of the document, or a restored file) must never hold less than
 // the saved document, so this run's file takes what is about to be saved first, and the restored
-// file goes once it has. Whether the save is to leave this run's file in place afterwards: a
-// copy into it is under way, which would otherwise make it anew with fewer words than the saved
-// document; that copy's result removes the file.
-bool copy_ahead_of_save(App& app);
+// file goes once it has.
+struct AheadOfSave {
+  bool written = false;  // this run's file holds what is about to be saved
+  // The save is to leave this run's file in place afterwards: a copy into it is under way, which
+  // would otherwise make it anew with fewer words than the saved document; that copy's result
+  // removes the file.
+  bool keep_file = false;
+};
+AheadOfSave copy_ahead_of_save(App& app);
 // Writes the open document into this run's recovery file now, with its side files; whether it
 // was written.
 bool keep_in_recovery(App& app);

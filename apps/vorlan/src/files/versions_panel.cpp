@@ -11,6 +11,7 @@
 
 #include "files/files.hpp"
 #include "files/on_disk.hpp"
+#include "files/recovery.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
@@ -294,20 +295,25 @@ std::optional<DailyVersion> daily_version_due(App& app, const std::filesystem::p
                       key.episode, since};
 }
 
-void keep_exported_version(App& app, std::string_view format) {
+bool keep_exported_version(App& app, std::string_view format) {
   const auto file = versions_file(app);
-  if (!file) return;
+  if (!file) return true;
   const std::string date = today_date(app);
   const auto& s = texts(app);
   const std::string label = std::string(s.exported_version_prefix) + std::string(format) +
                             std::string(s.exported_version_middle) + date;
-  // An export is never held up by a file another program changed: its version is left out.
-  if (!files::own_file_as_seen(app, *file)) return;
+  // An export is never held up by a file another program changed: its version is left out of
+  // that file, and the words it would have kept go to this run's recovery file.
+  if (!files::own_file_as_seen(app, *file)) {
+    (void)files::keep_in_recovery(app);
+    return false;
+  }
   (void)vorlan_store::snapshot_as(*file, app.editor.script, label, episode_id(app),
                                   vorlan_store::SnapshotKind::Export,
                                   {.at = app.clock.unix_seconds()});
   files::after_own_write(app, *file);
   refresh_versions(app, *file);
+  return true;
 }
 
 std::string ago(i18n::UiLang lang, std::int64_t then, std::int64_t now) {

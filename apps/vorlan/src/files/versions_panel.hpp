@@ -32,8 +32,10 @@ Task mark_since_version(App& app, std::int64_t id);
 // For a save over the document's own .vorlan file: the daily version when none was asked for
 // this file, episode and local day yet (and notes it).
 std::optional<DailyVersion> daily_version_due(App& app, const std::filesystem::path& path);
-// Keeps the open script as an export version of the format; a failure is silent.
-void keep_exported_version(App& app, std::string_view format);
+// Keeps the open script as an export version of the format; a failure to write it is silent.
+// False when the document's file changed on disk since this window saw it: nothing is written
+// over it, and the words go to this run's recovery file instead, for the caller to tell.
+[[nodiscard]] bool keep_exported_version(App& app, std::string_view format);
 
 // "just now", "5 min ago", "2 hours ago" … in the interface language.
 std::string ago(i18n::UiLang lang, std::int64_t then, std::int64_t now);

@@ -68,8 +68,8 @@ std::string_view extension(Format format) {
 std::optional<std::string> write_whole(const std::filesystem::path& path,
                                        std::span<const std::uint8_t> bytes, bool urdu) {
   if (auto saved = vorlan_formats::docx::save(path, bytes); !saved)
-    return "“" + vorlan_core::utf8::lossy(path.filename().string()) + "” — " +
-           files::failure_text(files::from_errno(saved.error().code, true), urdu);
+    return files::named_failure(
+        path, files::failure_text(files::from_errno(saved.error().code, true), urdu));
   return std::nullopt;
 }
 
@@ -282,11 +282,8 @@ Task export_episodes_to(App& app, std::optional<std::filesystem::path> folder) {
   // Nothing is written when any one file may not be: the writer hears which, and why.
   for (const auto& job : jobs)
     if (auto allowed = files::may_write(app, job.path, files::Writer::Other); !allowed) {
-      const std::string name = vorlan_core::utf8::lossy(job.path.filename().string());
-      app.toast(
-          files::export_refused(
-              app, (app.is_urdu() ? "«" + name + "»: " : "“" + name + "”: ") + allowed.error()),
-          std::nullopt, false);
+      app.toast(files::export_refused(app, files::quoted_name(job.path) + ": " + allowed.error()),
+                std::nullopt, false);
       return Task::none();
     }
   EpisodesExport fallback{*folder, std::unexpected(std::string("the export stopped")), unreadable};

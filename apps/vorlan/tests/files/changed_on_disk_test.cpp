@@ -46,21 +46,45 @@ void replace(const fs::path& doc, const fs::path& other, How how) {
   }
 }
 
+// "kitchen.vorlan", saying "Ours.", open in a window; `other` is where another version goes.
+std::unique_ptr<test::Booted> open_saying_ours(const fs::path& doc) {
+  EXPECT_TRUE(vorlan_store::save_serial(doc, script_saying("Ours."), nullptr));
+  return test::boot_app({doc});
+}
+struct Kitchen {
+  test::TempDir dir;
+  fs::path doc = dir.path / "kitchen.vorlan", other = dir.path / "other.vorlan";
+  std::unique_ptr<test::Booted> booted = open_saying_ours(doc);
+};
+
+// "porch.fountain", a scene of one line, open in a window.
+std::unique_ptr<test::Booted> open_porch(const fs::path& doc) {
+  test::write_file(doc, "EXT. PORCH - DAY\n\nRain.\n");
+  return test::boot_app({doc});
+}
+struct Porch {
+  test::TempDir dir;
+  fs::path doc = dir.path / "porch.fountain";
+  std::unique_ptr<test::Booted> booted = open_porch(doc);
+};
+
+// Another version of the same document at `other`, made from a copy of it elsewhere.
+void make_theirs(const fs::path& doc, const fs::path& other) {
+  fs::copy_file(doc, other);
+  ASSERT_TRUE(vorlan_store::save_serial(other, script_saying("Them."), nullptr));
+}
+
 TEST(ChangedOnDisk, NothingIsWrittenOverAndTheWriterChooses) {
   for (const How how : {How::CopiedOver, How::RenamedOver, How::CopiedWithItsTimeSetBack}) {
     SCOPED_TRACE(int(how));
-    test::TempDir dir;
-    const auto doc = dir.path / "kitchen.vorlan", other = dir.path / "other.vorlan";
-    ASSERT_TRUE(vorlan_store::save_serial(doc, script_saying("Ours."), nullptr));
-    auto booted = test::boot_app({doc});
-    App& app = booted->app;
+    Kitchen k;
+    const auto &doc = k.doc, &other = k.other;
+    App& app = k.booted->app;
     ASSERT_EQ(app.path, doc);
     type_at_end(app, " More.");
     copy(app);
     EXPECT_EQ(text_in(doc), "Ours. More.") << "copied in place while the file is ours";
-    // Another version of the same document, made from a copy of it elsewhere.
-    fs::copy_file(doc, other);
-    ASSERT_TRUE(vorlan_store::save_serial(other, script_saying("Them."), nullptr));
+    make_theirs(doc, other);
 
     replace(doc, other, how);
     type_at_end(app, " Again.");
@@ -123,11 +147,9 @@ TEST(ChangedOnDisk, NothingIsWrittenOverAndTheWriterChooses) {
 // A Fountain file copied over while open: Ctrl+S writes nothing over it; Save mine as… asks
 // where to keep the words.
 TEST(ChangedOnDisk, ATextFileCopiedOverIsNotSavedOver) {
-  test::TempDir dir;
-  const auto doc = dir.path / "porch.fountain";
-  test::write_file(doc, "EXT. PORCH - DAY\n\nRain.\n");
-  auto booted = test::boot_app({doc});
-  App& app = booted->app;
+  Porch p;
+  const auto& doc = p.doc;
+  App& app = p.booted->app;
   ASSERT_EQ(app.path, doc);
   type_at_end(app, " Ours.");
   test::write_file(doc, "EXT. PORCH - DAY\n\nTheir rain, longer.\n");
@@ -139,6 +161,73 @@ TEST(ChangedOnDisk, ATextFileCopiedOverIsNotSavedOver) {
   EXPECT_EQ(text_in(*app.recovery_path), "Rain. Ours.");
   const Task asked = app.update(Message::save_as());
   EXPECT_NE(test::find_task<Task::PickFile>(asked), nullptr) << "the save dialog";
+}
+
+// An export while the document's file is another program's: the export is written, the version
+// it would keep in the document is not (the file is left byte for byte), and the writer is told
+// of both, the words kept in this run's recovery file.
+TEST(ChangedOnDisk, AnExportKeepsNoVersionInAFileChangedOnDiskAndSaysSo) {
+  Kitchen k;
+  const auto &doc = k.doc, &other = k.other;
+  const auto& dir = k.dir;
+  App& app = k.booted->app;
+  ASSERT_EQ(app.path, doc);
+  make_theirs(doc, other);
+  replace(doc, other, How::CopiedOver);
+  const std::string theirs = test::read_file(doc);
+  type_at_end(app, " More.");
+  struct Case {
+    std::string name;
+    Message message;
+  };
+  Case cases[] = {
+      {"kitchen.pdf", Message::export_to(dir.path / "kitchen.pdf")},
+      {"kitchen.fountain", Message::export_as_to(ExportTarget{std::uint8_t(files::Format::Fountain),
+                                                              dir.path / "kitchen.fountain"})},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.toast_shown.reset();
+    (void)app.update(std::move(c.message));
+    EXPECT_TRUE(fs::exists(dir.path / c.name)) << "the export is written";
+    EXPECT_EQ(test::read_file(doc), theirs) << "no version kept in their file";
+    ASSERT_TRUE(app.recovery_path);
+    EXPECT_EQ(text_in(*app.recovery_path), "Ours. More.");
+    ASSERT_TRUE(app.toast_shown);
+    EXPECT_EQ(app.toast_shown->message,
+              "Exported " + c.name +
+                  ". Another program changed “kitchen.vorlan” since this window opened it, so "
+                  "nothing was written over it. Your words are kept in this window’s recovery "
+                  "copy.");
+    EXPECT_EQ(app.toast_shown->action, ToastAction{ToastAction::OpenTheirs{}});
+  }
+}
+
+// The change counter in a database file's header: how many times it was committed to.
+std::uint32_t commits_to(const fs::path& file) {
+  const std::string head = test::read_file(file).substr(0, 28);
+  if (head.size() < 28) return 0;
+  std::uint32_t n = 0;
+  for (int i = 24; i < 28; ++i) n = n << 8 | std::uint8_t(head[std::size_t(i)]);
+  return n;
+}
+
+// A Ctrl+S refused because the file changed on disk writes this run's recovery file once.
+TEST(ChangedOnDisk, ARefusedSaveWritesTheRecoveryFileOnce) {
+  Porch p;
+  const auto& doc = p.doc;
+  App& app = p.booted->app;
+  type_at_end(app, " Ours.");
+  copy(app);
+  ASSERT_TRUE(app.recovery_path);
+  const std::uint32_t before = commits_to(*app.recovery_path);
+  ASSERT_GT(before, 0u) << "copied to the recovery file";
+  test::write_file(doc, "EXT. PORCH - DAY\n\nTheir rain, longer.\n");
+  type_at_end(app, " Again.");
+  (void)app.update(test::ctrl("s"));
+  EXPECT_EQ(test::read_file(doc), "EXT. PORCH - DAY\n\nTheir rain, longer.\n");
+  EXPECT_EQ(text_in(*app.recovery_path), "Rain. Ours. Again.");
+  EXPECT_EQ(commits_to(*app.recovery_path), before + 1);
 }
 
 }  // namespace

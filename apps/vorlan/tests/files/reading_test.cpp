@@ -45,10 +45,10 @@ void expect_exit_zero(int status, std::string_view what) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// An episode whose image spans many pages of the file: text that does not repeat.
-vorlan_store::StoredEpisode long_episode(std::int64_t id) {
+// A script that spans many pages of a file: text that does not repeat, another for each `seed`.
+vorlan_core::script::Script long_script(std::uint32_t seed) {
   vorlan_core::script::Script script;
-  std::uint32_t state = static_cast<std::uint32_t>(id) * 2654435761u;
+  std::uint32_t state = seed * 2654435761u;
   script.blocks.push_back(Block::make(K::SceneHeading, "INT. ROOM - DAY"));
   for (int b = 0; b < 600; ++b) {
     std::string text;
@@ -58,7 +58,13 @@ vorlan_store::StoredEpisode long_episode(std::int64_t id) {
     }
     script.blocks.push_back(Block::make(K::Action, std::move(text)));
   }
-  return vorlan_store::StoredEpisode::make(id, *vorlan_store::episode_bytes(script));
+  return script;
+}
+
+// An episode whose image spans many pages of the file.
+vorlan_store::StoredEpisode long_episode(std::int64_t id) {
+  return vorlan_store::StoredEpisode::make(
+      id, *vorlan_store::episode_bytes(long_script(static_cast<std::uint32_t>(id))));
 }
 
 // Rewrites the file in place, over and over, as a copy over it does: cut to nothing, then
@@ -167,6 +173,43 @@ TEST(Reading, ASerialRewrittenInPlaceWhileReadGivesAnErrorNeverASignal) {
     const App app = App::boot(std::move(s)).first;
     EXPECT_TRUE(app.toast_shown && app.toast_shown->action) << "offered once whole";
   }
+}
+
+// A serial written over in place by another program that stopped part-way, its open episode's
+// pages from two saves: Open refuses it in the writer's words, the script open before stays, and
+// the file is left as it is.
+TEST(Reading, ASerialOfTwoSavesIsRefusedAtOpen) {
+  test::TempDir dir;
+  std::string bytes[2];
+  std::string first_text;
+  for (const int k : {0, 1}) {
+    vorlan_store::Serial serial;
+    for (std::int64_t id = 2; id <= 6; ++id) serial.after.push_back(long_episode(id + 10 * k));
+    serial.open_id = 1;
+    serial.next_id = 7;
+    const auto open = long_script(100 + std::uint32_t(k));
+    if (k == 0) first_text = open.blocks[1].text;
+    const auto file = dir.path / ("save-" + std::to_string(k) + ".vorlan");
+    ASSERT_TRUE(vorlan_store::save_serial(file, open, &serial));
+    bytes[k] = test::read_file(file);
+  }
+  ASSERT_EQ(bytes[0].size(), bytes[1].size());
+  // Pages of the second save up to the middle of the first one's open episode, then the first's.
+  const std::size_t page = 4096, at = (bytes[0].find(first_text) / page + 4) * page;
+  const auto spliced = dir.path / "spliced.vorlan";
+  const std::string mixed = bytes[1].substr(0, at) + bytes[0].substr(at);
+  test::write_file(spliced, mixed);
+  auto b = test::boot_app();
+  App& app = b->app;
+  const auto before = app.editor.script.blocks;
+  (void)app.update(Message::opened(spliced));
+  EXPECT_NE(app.path, spliced);
+  EXPECT_EQ(app.editor.script.blocks, before);
+  ASSERT_TRUE(app.toast_shown);
+  EXPECT_EQ(app.toast_shown->message,
+            "Couldn’t open “spliced.vorlan”: the script in this file is damaged; the file was left "
+            "as it was");
+  EXPECT_EQ(test::read_file(spliced), mixed);
 }
 
 // Open takes only a regular file, and one of a sane size: a pipe, a device and a huge file each

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "../page/page_input_support.hpp"
 #include "files/write_gate.hpp"
 #include "interface/strings/strings.hpp"
 #include "platform/process.hpp"
@@ -179,6 +180,21 @@ TEST_F(SerialExport, AFolderThatCannotBeWrittenFailsAtTheFirstFile) {
                      "Check that the folder is writable and try again."))
       << told;
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+// An episode's file the gate refuses is named before anything is written, quoted as every notice
+// of the Urdu interface quotes a file's name.
+TEST_F(SerialExport, ARefusedEpisodeFileIsNamedInTheInterfaceLanguage) {
+  app.export_format = 3;
+  app.ui_language = i18n::UiLang::Urdu;
+  std::filesystem::create_directories(out / "Pilot - Episode 01.fountain");
+  const Task task = app.update(Message::export_episodes_to(out));
+  EXPECT_FALSE(test::find_task<Task::Thread>(task)) << "nothing is begun";
+  ASSERT_TRUE(app.toast_shown);
+  const std::string& told = app.toast_shown->message;
+  EXPECT_NE(told.find("“Pilot - Episode 01.fountain”: "), std::string::npos) << told;
+  EXPECT_EQ(told.find("«"), std::string::npos) << told;
+  EXPECT_FALSE(std::filesystem::exists(out / "Pilot - Episode 02.fountain"));
 }
 
 }  // namespace
