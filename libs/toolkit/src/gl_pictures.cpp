@@ -77,12 +77,14 @@ struct Texture {
 
 // A driver that keeps textures in the process's memory (Mesa's software one) gives a deleted
 // texture's bytes back to the C library's heap, which keeps them among what it holds: after
-// pages seen at four times the zoom and paged back at one, some twenty megabytes the window no
-// longer draws, which only a trim gives back. Once textures of this many bytes have been deleted
-// since the last trim, the heap is trimmed on a pool thread: at once after a new zoom or a page
-// turned at a high one, every twenty pages or so scrolled at the usual zoom. A trim of the heap a
-// 20 MB script makes takes some 3 ms, in which the window's own allocations may wait.
+// pages seen at four times the zoom and paged back at one, some thirty megabytes the window no
+// longer draws, which only a trim gives back. The heap is trimmed on a pool thread once textures
+// of `kTrimAfterBytes` have been deleted since the last trim (at once after a new zoom or a page
+// turned at a high one, every twenty pages or so scrolled at the usual zoom), and at the first
+// frame that deletes none once `kTrimAtRestBytes` have (the scrolling has stopped). A trim of the
+// heap a 20 MB script makes takes some 3 ms, in which the window's own allocations may wait.
 constexpr std::uint64_t kTrimAfterBytes = std::uint64_t(64) << 20;
+constexpr std::uint64_t kTrimAtRestBytes = std::uint64_t(8) << 20;
 
 void trim_elsewhere() {
   QThreadPool::globalInstance()->start([] { ::malloc_trim(0); });
@@ -102,7 +104,8 @@ struct GlPictureRenderer::Impl {
   std::unordered_set<std::uint64_t> used;
   std::unordered_map<std::uint64_t, std::uint64_t> refused;
   PictureStats stats;
-  std::uint64_t deleted_bytes = 0;  // of textures deleted since the heap was last trimmed
+  std::uint64_t deleted_bytes = 0;         // of textures deleted since the heap was last trimmed
+  std::uint64_t deleted_before_frame = 0;  // deleted_bytes as the frame began
 
   QPainter* painter = nullptr;
   int target_width = 0;
@@ -281,10 +284,12 @@ void GlPictureRenderer::end_frame() {
     d.drop(it->second);
     it = d.textures.erase(it);
   }
-  if (d.deleted_bytes >= kTrimAfterBytes) {
+  const bool at_rest = d.deleted_bytes == d.deleted_before_frame;
+  if (d.deleted_bytes >= kTrimAfterBytes || (at_rest && d.deleted_bytes >= kTrimAtRestBytes)) {
     d.deleted_bytes = 0;
     trim_elsewhere();
   }
+  d.deleted_before_frame = d.deleted_bytes;
   d.painter = nullptr;
 }
 
