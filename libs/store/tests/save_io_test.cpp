@@ -22,9 +22,18 @@ std::atomic<int> syncs{0};
 
 }  // namespace
 
+// SQLite reads with one or the other, as it was built.
 extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
   using Real = ssize_t (*)(int, void*, size_t, off64_t);
   static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pread64"));
+  const ssize_t got = real(fd, buffer, count, offset);
+  if (got > 0) bytes_read.fetch_add(static_cast<std::uint64_t>(got));
+  return got;
+}
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  using Real = ssize_t (*)(int, void*, size_t, off_t);
+  static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pread"));
   const ssize_t got = real(fd, buffer, count, offset);
   if (got > 0) bytes_read.fetch_add(static_cast<std::uint64_t>(got));
   return got;
@@ -100,6 +109,7 @@ TEST(SaveIo, AResaveReadsNoImageAndSyncsOnlyWhatItsJournalNeeds) {
   const auto resave = [&](const char* what) {
     SCOPED_TRACE(what);
     const Io again = counted([&] { ASSERT_TRUE(save_serial(path, script, &serial)); });
+    EXPECT_GT(again.read, 0u) << "the reads are counted";
     EXPECT_LT(again.read, images / 3);
     EXPECT_LE(again.synced, 5);
   };
