@@ -20,23 +20,24 @@ namespace {
 std::atomic<std::uint64_t> bytes_read{0};
 std::atomic<int> syncs{0};
 
-}  // namespace
-
 // SQLite reads with one or the other, as it was built.
-extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
-  using Real = ssize_t (*)(int, void*, size_t, off64_t);
-  static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pread64"));
+template <class Offset>
+ssize_t counted_read(const char* name, int fd, void* buffer, size_t count, Offset offset) {
+  using Real = ssize_t (*)(int, void*, size_t, Offset);
+  const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, name));
   const ssize_t got = real(fd, buffer, count, offset);
   if (got > 0) bytes_read.fetch_add(static_cast<std::uint64_t>(got));
   return got;
 }
 
+}  // namespace
+
+extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
+  return counted_read("pread64", fd, buffer, count, offset);
+}
+
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
-  using Real = ssize_t (*)(int, void*, size_t, off_t);
-  static const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "pread"));
-  const ssize_t got = real(fd, buffer, count, offset);
-  if (got > 0) bytes_read.fetch_add(static_cast<std::uint64_t>(got));
-  return got;
+  return counted_read("pread", fd, buffer, count, offset);
 }
 
 extern "C" int fsync(int fd) {
