@@ -34,14 +34,15 @@ run: build
 test: build pdfjs
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The page surface bench needs OpenGL: without a display it runs on a virtual one. The crash
+# The page surface and zoom memory benches need OpenGL: without a display they run on a virtual one. The crash
 # test then kills the built program many more times than `make test` does.
 KILL_RUNS ?= 150
 # Every benchmark runs even when one fails; a benchmark that fails or crashes fails the target.
 bench: build
 	failed=""; \
 	for b in $(BUILD)/bench/*_bench; do \
-	  if [ "$${b##*/}" = page_surface_bench ] && [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
+	  case "$${b##*/}" in page_surface_bench|zoom_memory_bench) gl=1;; *) gl=;; esac; \
+	  if [ -n "$$gl" ] && [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null; then \
 	    xvfb-run -a -s "-screen 0 1600x1200x24" $$b || failed="$$failed $${b##*/}"; \
 	  else $$b || failed="$$failed $${b##*/}"; fi; \
 	done; \

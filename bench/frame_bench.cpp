@@ -16,6 +16,11 @@
 // The first key after a long script opens as the program starts is timed on the path the program
 // takes: the window shows the script's first pages and lays the rest out while idle.
 //
+// BM_WritersScript runs on a script the writer names in VORLAN_BENCH_SCRIPT (any file the program
+// opens, copied first into a folder of the bench's own, so the named file is never written),
+// opened as the program opens it from its command line: the first key typed into its middle,
+// counted on its own, then typed characters; without it the case is skipped with a note.
+//
 // The steps of one keystroke on their own follow: the editor's insert, the retypeset that keeps
 // the previous layout, the band lists of every page and the table of scene positions, and those
 // two followed after a typed character from the pages placed again.
@@ -27,6 +32,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -532,5 +538,61 @@ BENCHMARK(BM_StepFollow)
     ->Args({0, 0})
     ->Args({0, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// The writer's own script, opened from the command line in a window of its own (never destroyed,
+// as the others): the first key typed into a long line in its middle, to its frame, then typed
+// characters each taken back by an untimed Backspace.
+void BM_WritersScript(benchmark::State& state, std::filesystem::path named) {
+  const auto folder = vorlan_bench::scratch_folder("vorlan-writers-script");
+  const auto file = folder / named.filename();
+  std::error_code copied;
+  std::filesystem::copy_file(named, file, copied);
+  if (copied) return state.SkipWithError(("could not copy " + named.string()).c_str());
+  auto* window = std::make_unique<vorlan_bench::AppWindow>(
+                     [&](App& app) { vorlan_bench::write_in(app, folder); }, std::vector{file})
+                     .release();
+  App& app = window->app();
+  const auto& blocks = app.editor.script.blocks;
+  if (blocks.size() < 2) return state.SkipWithError("the script did not open");
+  std::size_t block = blocks.size() / 2;
+  while (block + 1 < blocks.size() && blocks[block].text.size() < 64) ++block;
+  app.editor.set_focus(block, blocks[block].text.size() / 2, false);
+  window->key(vorlan_bench::named(toolkit::NamedKey::ArrowRight));
+  const auto a = vorlan_bench::typed("a");
+  const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
+  const auto revision = app.editor.revision;
+  auto start = Clock::now();
+  window->key(a);
+  const double first = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  if (app.editor.revision == revision) return state.SkipWithError("the key did not reach it");
+  window->key(back);
+  std::vector<double> times;
+  for (auto _ : state) {
+    start = Clock::now();
+    window->key(a);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    times.push_back(took);
+    window->key(back);
+  }
+  state.counters["first_key_ms"] = first;
+  state.counters["blocks"] = double(blocks.size());
+  state.counters["pages"] = double(app.document.pages.size());
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
+  spread(state, std::move(times));
+}
+
+[[maybe_unused]] const bool writers_script_registered = [] {
+  const char* named = std::getenv("VORLAN_BENCH_SCRIPT");
+  auto* b = benchmark::RegisterBenchmark(
+      "BM_WritersScript",
+      [path = std::filesystem::path(named ? named : "")](benchmark::State& state) {
+        if (path.empty()) return state.SkipWithError("VORLAN_BENCH_SCRIPT names no script");
+        BM_WritersScript(state, path);
+      });
+  b->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
+  return true;
+}();
 
 }  // namespace

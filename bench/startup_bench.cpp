@@ -11,7 +11,10 @@
 // BM_FramesAfterFirst times the frames after it, up to the first drawn through GL. When
 // VORLAN_PEER_VIEWER names a PDF viewer (mupdf-gl), that viewer opening the feature's PDF is timed
 // the same way, the figure start-up is held to; its counter window_ms gives the time to its
-// window's map.
+// window's map. BM_PairedStarts starts, turn by turn in one run and so under the same load, the
+// shipped program on the feature, that viewer on its PDF (when named) and a bare Qt window, each
+// timed from outside to its first drawing, with each one's median, slowest, processor time and
+// peak resident memory.
 #include <vorlan_core/lang.hpp>
 #include <vorlan_formats/fountain.hpp>
 
@@ -19,6 +22,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #include <unistd.h>
@@ -53,6 +57,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kChild = "--first-frame";
+// This program as a bare Qt window and nothing more: the least a Qt program's start costs.
+constexpr std::string_view kBareWindow = "--bare-window";
 // Set for a child that paints through OpenGL on the display rather than in software.
 constexpr const char* kOpenGl = "VORLAN_BENCH_OPENGL";
 // How a start paints: in software offscreen, through OpenGL on the display, in software there.
@@ -300,21 +306,38 @@ BENCHMARK(BM_FramesAfterFirst)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// An empty top-level widget, shown; the bench ends it once it is drawn.
+int bare_window(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  QWidget window;
+  window.resize(1360, 880);
+  window.show();
+  QTimer::singleShot(60000, [] { ::_exit(3); });
+  return qt.exec();
+}
+
 #if VORLAN_BENCH_X11
-void BM_PdfViewerFirstFrame(benchmark::State& state, std::string viewer) {
+// The feature's PDF, for a viewer to open.
+fs::path feature_pdf() {
   const fs::path fountain = english_script(3000);
   std::ifstream in(fountain, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const auto document = vorlan_bench::typesetter().typeset(vorlan_formats::fountain::parse(text));
   const vorlan_pdf::Part part{std::nullopt, &document, {}};
   const auto pdf = vorlan_pdf::export_parts({&part, 1}, {}, nullptr);
-  if (!pdf) {
-    state.SkipWithError("the script's PDF was not made");
-    return;
-  }
+  if (!pdf) return {};
   const fs::path file = scratch() / "script.pdf";
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(pdf->data()), static_cast<std::streamsize>(pdf->size()));
+  return file;
+}
+
+void BM_PdfViewerFirstFrame(benchmark::State& state, std::string viewer) {
+  const fs::path file = feature_pdf();
+  if (file.empty()) {
+    state.SkipWithError("the script's PDF was not made");
+    return;
+  }
   std::vector<double> walls;
   double window = 0;
   for (auto _ : state) {
@@ -330,11 +353,54 @@ void BM_PdfViewerFirstFrame(benchmark::State& state, std::string viewer) {
   state.counters["window_ms"] = window / static_cast<double>(state.iterations());
   add_spread(state, walls);
 }
+
+#ifdef VORLAN_BENCH_PROGRAM
+// One start after the other, in turn: the shipped program with the feature named on its command
+// line (a configuration folder of its own each time, painting as it chooses), the viewer on the
+// feature's PDF when `viewer` names one, and a bare Qt window. The time column is the program's
+// mean; the counters give each one's median, slowest, processor time and peak memory.
+void BM_PairedStarts(benchmark::State& state, std::string viewer) {
+  const fs::path script = english_script(3000);
+  const fs::path pdf = viewer.empty() ? fs::path() : feature_pdf();
+  struct Starts {
+    std::string name;
+    std::vector<std::string> argv;
+    std::vector<double> walls;
+    double cpu = 0, peak = 0;
+  };
+  std::vector<Starts> starts{{"program", {VORLAN_BENCH_PROGRAM, script.string()}, {}}};
+  if (!pdf.empty()) starts.push_back({"viewer", {viewer, pdf.string()}, {}});
+  starts.push_back({"bare_qt", {"/proc/self/exe", std::string(kBareWindow)}, {}});
+  for (auto _ : state) {
+    for (auto& one : starts) {
+      prepare_start(state.iterations(), kSoftwareOnDisplay);
+      const auto shown = vorlan_bench::first_shown(one.argv, 30000);
+      if (!shown) {
+        state.SkipWithError((one.name + " showed no frame").c_str());
+        return;
+      }
+      if (one.name == "program") state.SetIterationTime(shown->frame_ms / 1000);
+      one.walls.push_back(shown->frame_ms);
+      one.cpu += shown->cpu_ms;
+      one.peak = std::max(one.peak, shown->peak_mb);
+    }
+  }
+  const auto runs = static_cast<double>(state.iterations());
+  for (auto& one : starts) {
+    std::ranges::sort(one.walls);
+    state.counters[one.name + "_median_ms"] = one.walls[one.walls.size() / 2];
+    state.counters[one.name + "_slowest_ms"] = one.walls.back();
+    state.counters[one.name + "_cpu_ms"] = one.cpu / runs;
+    state.counters[one.name + "_peak_MB"] = one.peak;
+  }
+}
+#endif
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && argv[1] == kBareWindow) return bare_window(1, argv);
   if (argc >= 2 && argv[1] == kChild) {
     // The child sees the arguments the program would: its name, then the script.
     argv[1] = argv[0];
@@ -358,6 +424,13 @@ int main(int argc, char** argv) {
         ->Iterations(5)
         ->Unit(benchmark::kMillisecond);
 #if VORLAN_BENCH_X11
+#ifdef VORLAN_BENCH_PROGRAM
+    const char* peer = std::getenv("VORLAN_PEER_VIEWER");
+    benchmark::RegisterBenchmark("BM_PairedStarts", BM_PairedStarts, std::string(peer ? peer : ""))
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+#endif
     if (const char* viewer = std::getenv("VORLAN_PEER_VIEWER"))
       benchmark::RegisterBenchmark("BM_PdfViewerFirstFrame", BM_PdfViewerFirstFrame,
                                    std::string(viewer))

@@ -3,6 +3,7 @@
 // temporary folder (a real disk, with the file synced at every commit) and,
 // for the cost without the disk, to /dev/shm where there is one.
 #include <support/feature_script.hpp>
+#include <support/resident.hpp>
 
 #include <vorlan_store/document.hpp>
 #include <vorlan_store/image.hpp>
@@ -138,6 +139,8 @@ void BM_SaveSerial20(benchmark::State& state) {
     if (!saved) state.SkipWithError(store::message(saved.error()).c_str());
   }
   state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
 }
 BENCHMARK(BM_SaveSerial20)
     ->ArgName("resave")
@@ -164,6 +167,8 @@ void BM_OpenSerial20(benchmark::State& state) {
     document.value() = {};
     state.ResumeTiming();
   }
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
 }
 BENCHMARK(BM_OpenSerial20)->ArgName("images")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

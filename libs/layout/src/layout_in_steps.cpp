@@ -17,7 +17,7 @@ struct LayoutInSteps::State {
   enum class Phase : std::uint8_t { Facts, Laying, Finishing, Done, Taken };
 
   Typesetter& typesetter;
-  const vorlan_core::script::Script script;
+  const std::shared_ptr<const vorlan_core::script::Script> script;  // never null
   std::optional<detail::WholePass> pass;  // reads `script`, made at the first step
   // The paragraphs shaped so far that the typesetter's cache does not hold, while the blocks are
   // shaped: blocks of one request share one paragraph, as in a whole pass (a long script repeats
@@ -28,16 +28,22 @@ struct LayoutInSteps::State {
   Phase phase = Phase::Facts;
   std::optional<Made> made;
 
-  State(Typesetter& t, vorlan_core::script::Script s) : typesetter(t), script(std::move(s)) {}
+  State(Typesetter& t, std::shared_ptr<const vorlan_core::script::Script> s)
+      : typesetter(t), script(std::move(s)) {}
 };
 
 LayoutInSteps::LayoutInSteps(Typesetter& typesetter, vorlan_core::script::Script script)
+    : LayoutInSteps(typesetter,
+                    std::make_shared<const vorlan_core::script::Script>(std::move(script))) {}
+
+LayoutInSteps::LayoutInSteps(Typesetter& typesetter,
+                             std::shared_ptr<const vorlan_core::script::Script> script)
     : state_(std::make_unique<State>(typesetter, std::move(script))) {}
 
 LayoutInSteps::~LayoutInSteps() = default;
 
 bool LayoutInSteps::fits(const Typesetter& typesetter) const {
-  const auto& settings = state_->script.settings;
+  const auto& settings = state_->script->settings;
   return &typesetter == &state_->typesetter && typesetter.urdu_face == settings.urdu_face &&
          typesetter.urdu_spacing == settings.urdu_spacing;
 }
@@ -47,7 +53,7 @@ bool LayoutInSteps::done() const {
 }
 
 const vorlan_core::script::Script& LayoutInSteps::script() const {
-  return state_->script;
+  return *state_->script;
 }
 
 float LayoutInSteps::progress() const {
@@ -87,7 +93,7 @@ bool LayoutInSteps::step(std::size_t blocks) {
   blocks = std::max<std::size_t>(blocks, 1);
   switch (s.phase) {
     case Phase::Facts:
-      s.pass.emplace(s.typesetter, s.script);
+      s.pass.emplace(s.typesetter, *s.script);
       s.shaped.emplace();
       s.pass->make_slots();
       s.pass->open_pages();

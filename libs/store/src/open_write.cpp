@@ -73,9 +73,9 @@ Result<std::vector<std::string>> columns_of(const Connection& db, std::string_vi
   return first_column(*statement);
 }
 
-// The names of the database's tables, in one query.
-Result<std::vector<std::string>> table_names(const Connection& db) {
-  auto statement = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+// The names of the database's tables and indexes, in one query.
+Result<std::vector<std::string>> schema_names(const Connection& db) {
+  auto statement = db.prepare("SELECT name FROM sqlite_master WHERE type IN ('table', 'index')");
   if (!statement) return std::unexpected(statement.error());
   return first_column(*statement);
 }
@@ -130,7 +130,7 @@ Result<Transaction> begin(const Connection& db, const std::filesystem::path& pat
   if (existing) {
     if (auto ok = check_document(db, path, true); !ok) return std::unexpected(ok.error());
   }
-  auto present = table_names(db);
+  auto present = schema_names(db);
   if (!present) return std::unexpected(present.error());
   // A step of the write even when every table is there.
   if (auto ok = budget.spend(); !ok) return std::unexpected(ok.error());
@@ -138,6 +138,9 @@ Result<Transaction> begin(const Connection& db, const std::filesystem::path& pat
     if (auto ok = db.exec(missing); !ok) return std::unexpected(ok.error());
   }
   if (auto ok = migrate(db, budget); !ok) return std::unexpected(ok.error());
+  if (!holds(*present, kEpisodeRowsIndex)) {
+    if (auto ok = budget.exec(db, kEpisodeRowsIndexSql); !ok) return std::unexpected(ok.error());
+  }
   return std::move(*transaction);
 }
 

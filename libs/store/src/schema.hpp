@@ -55,6 +55,14 @@ inline constexpr Table kTables[] = {
 };
 inline constexpr std::size_t kScriptTableCount = 16;
 
+// The episodes' rows without their images. A row's hash is stored after its image, so the table
+// gives it only once SQLite has followed the image's whole chain of pages (a read a page, the
+// whole file for a serial); the index gives every row's position, id and hash from a page or two.
+// Every write to a file makes it where it is missing, after the migrations.
+inline constexpr std::string_view kEpisodeRowsIndex = "episode_rows";
+inline constexpr std::string_view kEpisodeRowsIndexSql =
+    "CREATE INDEX IF NOT EXISTS episode_rows ON episodes (pos, id, hash)";
+
 // The durability of every connection that writes a file; run outside any
 // transaction. A commit in the delete journal mode ends when the journal is
 // unlinked; at the EXTRA level SQLite syncs the folder after that unlink, so a

@@ -4,6 +4,7 @@
 #include "numbers.hpp"
 #include "open_write.hpp"
 #include "replace.hpp"
+#include "schema.hpp"
 #include "write_detail.hpp"
 
 #include <vorlan_store/document.hpp>
@@ -44,11 +45,38 @@ Result<std::optional<std::int64_t>> meta_number(Statement& query, std::string_vi
   return detail::parse_signed(**text);
 }
 
+StoreError::Sqlite not_a_blob() {
+  return {SQLITE_MISMATCH, "column \"script\" of episodes holds a value that is not a blob"};
+}
+
+Result<bool> flag_of(const Connection& db, std::string_view query, std::string_view name) {
+  auto statement = db.prepare(query);
+  if (!statement) return std::unexpected(statement.error());
+  statement->bind(1, name);
+  if (auto row = statement->step_to_row(); !row) return std::unexpected(row.error());
+  return statement->flag(0);
+}
+
 // The rows of `episodes` in order, each with whether its image is a blob,
 // its stored hash and its row id; the image itself is read on its own.
+// A file saved by this version has the index of the rows, which gives the hashes without
+// reading the images they follow; whether each image is a blob is then asked of the rows' own
+// headers, which say it without the image either.
 Result<Statement> list_episodes(const Connection& db) {
   auto hashed = has_column(db, "episodes", "hash");
   if (!hashed) return std::unexpected(hashed.error());
+  auto indexed = flag_of(db,
+                         "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'index' AND "
+                         "name = ?1 AND tbl_name = 'episodes')",
+                         detail::kEpisodeRowsIndex);
+  if (!indexed) return std::unexpected(indexed.error());
+  if (*hashed && *indexed) {
+    auto others =
+        flag_of(db, "SELECT EXISTS(SELECT 1 FROM episodes WHERE typeof(script) != ?1)", "blob");
+    if (!others) return std::unexpected(others.error());
+    if (*others) return std::unexpected(not_a_blob());
+    return db.prepare("SELECT pos, id, 1, hash, rowid FROM episodes ORDER BY pos");
+  }
   return db.prepare(*hashed ? "SELECT pos, id, typeof(script) = 'blob', hash, rowid FROM episodes "
                               "ORDER BY pos"
                             : "SELECT pos, id, typeof(script) = 'blob', NULL, rowid FROM episodes "
@@ -138,10 +166,7 @@ Result<Serial> read_serial(const Connection& db, Statement& meta,
       if (!id) return std::unexpected(id.error());
       auto is_blob = rows->flag(2);
       if (!is_blob) return std::unexpected(is_blob.error());
-      if (!*is_blob) {
-        return std::unexpected(StoreError::Sqlite{
-            SQLITE_MISMATCH, "column \"script\" of episodes holds a value that is not a blob"});
-      }
+      if (!*is_blob) return std::unexpected(not_a_blob());
       auto rowid = rows->integer(4);
       if (!rowid) return std::unexpected(rowid.error());
       const auto stored = rows->integer_if_any(3);

@@ -5,11 +5,14 @@
 // the scissor to the clip) -> end_frame drops the textures of undrawn keys.
 #include <toolkit/gl_pictures.hpp>
 
+#include <malloc.h>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 #include <QOpenGLVertexArrayObject>
 #include <QPainter>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -72,6 +75,21 @@ struct Texture {
   std::uint64_t uploaded = 0;  // picture version last written; 0: nothing yet
 };
 
+// A driver that keeps textures in the process's memory (Mesa's software one) gives a deleted
+// texture's bytes back to the C library's heap, which keeps them among what it holds: after
+// pages seen at four times the zoom and paged back at one, some thirty megabytes the window no
+// longer draws, which only a trim gives back. The heap is trimmed on a pool thread once textures
+// of `kTrimAfterBytes` have been deleted since the last trim (at once after a new zoom or a page
+// turned at a high one, every twenty pages or so scrolled at the usual zoom), and at the first
+// frame that deletes none once `kTrimAtRestBytes` have (the scrolling has stopped). A trim of the
+// heap a 20 MB script makes takes some 3 ms, in which the window's own allocations may wait.
+constexpr std::uint64_t kTrimAfterBytes = std::uint64_t(64) << 20;
+constexpr std::uint64_t kTrimAtRestBytes = std::uint64_t(8) << 20;
+
+void trim_elsewhere() {
+  QThreadPool::globalInstance()->start([] { ::malloc_trim(0); });
+}
+
 }  // namespace
 
 struct GlPictureRenderer::Impl {
@@ -86,6 +104,8 @@ struct GlPictureRenderer::Impl {
   std::unordered_set<std::uint64_t> used;
   std::unordered_map<std::uint64_t, std::uint64_t> refused;
   PictureStats stats;
+  std::uint64_t deleted_bytes = 0;         // of textures deleted since the heap was last trimmed
+  std::uint64_t deleted_before_frame = 0;  // deleted_bytes as the frame began
 
   QPainter* painter = nullptr;
   int target_width = 0;
@@ -96,7 +116,10 @@ struct GlPictureRenderer::Impl {
   Texture* texture_for(const Picture& picture, bool& fresh);
   void upload(Texture& t, const Pixels& px, bool fresh);
   void drop(Texture& t) {
-    if (t.id) gl.glDeleteTextures(1, &t.id);
+    if (t.id) {
+      gl.glDeleteTextures(1, &t.id);
+      deleted_bytes += std::uint64_t(t.width) * t.height * 4;
+    }
     t.id = 0;
   }
 };
@@ -261,6 +284,12 @@ void GlPictureRenderer::end_frame() {
     d.drop(it->second);
     it = d.textures.erase(it);
   }
+  const bool at_rest = d.deleted_bytes == d.deleted_before_frame;
+  if (d.deleted_bytes >= kTrimAfterBytes || (at_rest && d.deleted_bytes >= kTrimAtRestBytes)) {
+    d.deleted_bytes = 0;
+    trim_elsewhere();
+  }
+  d.deleted_before_frame = d.deleted_bytes;
   d.painter = nullptr;
 }
 

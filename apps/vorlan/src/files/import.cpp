@@ -321,23 +321,31 @@ void run_import(ImportJob& job) {
   Growing growing;
   if (const auto opening = job.preview.load(std::memory_order_relaxed))
     growing.pages = opening->pages;
-  // Made beside the layout, which only reads the script too.
+  // The layout reads the script where it lies, and so does the copy made beside it for the
+  // automatic copies; once both are done the script is taken back whole. A long script so never
+  // stands three times in memory, and the 20 MB one is some hundred and forty megabytes.
+  const auto script = std::make_shared<vorlan_core::script::Script>(std::move(read.script));
   std::shared_ptr<vorlan_core::script::Script> copy;
-  std::jthread copying([&copy, &script = std::as_const(read.script)] {
-    copy = std::make_shared<vorlan_core::script::Script>(script);
+  std::jthread copying([&copy, script] {
+    copy = std::make_shared<vorlan_core::script::Script>(std::as_const(*script));
   });
-  typeset::LayoutInSteps steps(typesetter, read.script);
-  while (!steps.step(kBlocksPerStep)) {
+  std::optional<typeset::LayoutInSteps> steps;
+  steps.emplace(typesetter, std::shared_ptr<const vorlan_core::script::Script>(script));
+  const bool urdu = is_urdu(*script);
+  while (!steps->step(kBlocksPerStep)) {
     if (job.dropped) return;
-    const float share = std::clamp(steps.progress(), 0.0f, 1.0f) * float(1000 - kReadShare - 1);
+    const float share = std::clamp(steps->progress(), 0.0f, 1.0f) * float(1000 - kReadShare - 1);
     progress_of(job) = kReadShare + std::uint32_t(share);
-    growing.follow(job, steps, is_urdu(read.script));
+    growing.follow(job, *steps, urdu);
   }
-  auto made = steps.take();
+  auto made = steps->take();
+  steps.reset();
   auto lines = page_line_spans(made.document);
-  auto tally = vorlan_core::stats::tally(read.script);
-  auto scenes = scene_places(made.document, read.script.blocks);
+  auto tally = vorlan_core::stats::tally(*script);
+  auto scenes = scene_places(made.document, script->blocks);
   copying.join();
+  // Nothing else holds it now: the layout is gone and the copy is made.
+  read.script = std::move(*script);
   job.made = Imported{std::move(made), std::move(lines), std::move(tally), std::move(copy),
                       std::move(scenes)};
   progress_of(job) = 1000;

@@ -25,6 +25,9 @@ struct Typesetter;
 class LayoutInSteps {
  public:
   LayoutInSteps(Typesetter& typesetter, vorlan_core::script::Script script);
+  // The same over a script held elsewhere, read where it lies and left unchanged while the layout
+  // holds it: a long script's layout then costs no copy of it.
+  LayoutInSteps(Typesetter& typesetter, std::shared_ptr<const vorlan_core::script::Script> script);
   ~LayoutInSteps();
   LayoutInSteps(const LayoutInSteps&) = delete;
   LayoutInSteps& operator=(const LayoutInSteps&) = delete;
