@@ -376,6 +376,34 @@ TEST(LayoutCheck, ACutInsideASidewaysStripIsACut) {
   EXPECT_TRUE(has(cut, LayoutFaultKind::CutWithoutEllipsis)) << all(cut);
 }
 
+// A notice stands over the screen, but must leave a card standing over it in sight; a menu
+// opened over a card may cover it.
+TEST(LayoutCheck, ANoticeOverACardIsNamed) {
+  const auto card = [] {
+    return opaque(container(text("Read to the end"),
+                            {.padding = Padding(8), .style = filled(Color::kWhite)}));
+  };
+  const auto notice = [](OpaqueProps props) {
+    return container(opaque(container(text("Focus mode"), {.padding = Padding(4, 8),
+                                                           .style = filled({0.9f, 0.9f, 0.8f, 1})}),
+                            props),
+                     {.padding = Padding(6, 0, 0, 12)});
+  };
+  const auto over = faults_of(stack({card(), notice({.keeps_clear = true})}), {300, 100});
+  EXPECT_TRUE(has(over, LayoutFaultKind::NoticeOverLayer)) << all(over);
+  EXPECT_NE(all(over).find("\"Read to the end\" hidden by a notice (\"Focus mode\")"),
+            std::string::npos)
+      << all(over);
+  const auto menu = faults_of(stack({card(), notice({})}), {300, 100});
+  EXPECT_TRUE(menu.empty()) << all(menu);
+  // Over the screen itself, or beside the card, it hides nothing of the card's.
+  const auto screen =
+      faults_of(stack({text("Read to the end"), notice({.keeps_clear = true})}), {300, 100});
+  EXPECT_FALSE(has(screen, LayoutFaultKind::NoticeOverLayer)) << all(screen);
+  const auto beside = faults_of(column({card(), notice({.keeps_clear = true})}), {300, 100});
+  EXPECT_TRUE(beside.empty()) << all(beside);
+}
+
 TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {
   const Element urdu = text("یہاں عائشہ", {.font = {"Noto Sans Arabic"}});
   testing::app();

@@ -214,5 +214,27 @@ TEST_F(RealScreens, Versions) {
   });
 }
 
+// The popovers opened from the pages, the top bar and the command bar, each alone.
+TEST_F(RealScreens, Popovers) {
+  struct Popover {
+    const char* name;
+    Message open;
+  };
+  const Popover popovers[] = {
+      {"scene-note", Message::open_scene_note(std::size_t(1))},
+      {"alternates", Message::open_alternates(std::size_t(1))},
+      {"keywords", Message::open_keywords()},
+      {"checks", Message::toggle_checks()},
+      {"episodes", Message::toggle_episodes()},
+      {"about", Message::toggle_about()},
+      {"assistant-keys", Message::toggle_ai_settings()},
+      {"script-settings", Message::open_script_settings()},
+  };
+  for (const Popover& p : popovers) {
+    SCOPED_TRACE(p.name);
+    sweep(p.name, [&](App& app, std::int64_t, bool) { app.update(Message(p.open)); });
+  }
+}
+
 }  // namespace
 }  // namespace vorlan

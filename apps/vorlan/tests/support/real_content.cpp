@@ -125,15 +125,32 @@ std::string RealLook::name() const {
 }
 
 std::vector<RealLook> real_looks() {
+  // The interface size a 720-pixel screen holds at Larger: 720 over the least 560.
+  constexpr std::uint16_t kLargerOn720 = 128;
   std::vector<RealLook> looks;
   for (const bool urdu : {false, true})
-    for (const std::uint16_t scale : {std::uint16_t(100), std::uint16_t(130)})
+    for (const std::uint16_t scale : {std::uint16_t(100), std::uint16_t(130)}) {
       // The smallest window of each: 1024 x 700, and the least a Larger interface allows (880 x
       // 560 of its pixels).
       for (const auto& [w, h] : {scale == 100 ? std::pair{1024, 700} : std::pair{1144, 728},
-                                 std::pair{1366, 768}, std::pair{1440, 900}})
-        looks.push_back({.width = w, .height = h, .ui_scale = scale, .urdu = urdu});
+                                 std::pair{1280, 720}, std::pair{1366, 768}, std::pair{1440, 900}})
+        looks.push_back(
+            {.width = w,
+             .height = h,
+             .ui_scale = scale,
+             .urdu = urdu,
+             .fitted_scale = h == 720 && scale == 130 ? kLargerOn720 : std::uint16_t(0)});
+    }
+  // The screens at ratio 2: 1440 x 900, and a 2560 x 1440 screen in both languages and sizes.
   looks.push_back({.width = 1440, .height = 900, .ui_scale = 100, .urdu = false, .ratio = 2});
+  for (const bool urdu : {true, false})
+    for (const std::uint16_t scale : {std::uint16_t(100), std::uint16_t(130)})
+      looks.push_back({.width = 1280,
+                       .height = 720,
+                       .ui_scale = scale,
+                       .urdu = urdu,
+                       .ratio = 2,
+                       .fitted_scale = scale == 130 ? kLargerOn720 : std::uint16_t(0)});
   return looks;
 }
 
@@ -146,7 +163,7 @@ void use_look(App& app, const RealLook& look) {
   app.update(Message::set_ui_scale(look.ui_scale));
   // The runtime gives the view the window in the interface's pixels: a Larger interface sees a
   // smaller window, drawn at a greater ratio.
-  const float scale = float(look.ui_scale) / 100.0f;
+  const float scale = look.scale();
   app.window_size = toolkit::Size{float(look.width) / scale, float(look.height) / scale};
   app.device_ratio = look.ratio;
   open_feature_length(app, look.urdu);
@@ -157,7 +174,7 @@ void use_look(App& app, const RealLook& look) {
 
 QImage real_shot(const App& app, const RealLook& look, int passes) {
   const toolkit::Theme theme = app.theme();
-  const float scale = float(look.ui_scale) / 100.0f;
+  const float scale = look.scale();
   toolkit::UserInterface ui(text_defaults());
   ui.resize({float(look.width) / scale, float(look.height) / scale});
   for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
@@ -172,7 +189,7 @@ QImage real_shot(const App& app, const RealLook& look, int passes) {
 
 QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::Rect> only,
                         int rounds) {
-  const float scale = float(look.ui_scale) / 100.0f;
+  const float scale = look.scale();
   const toolkit::Size size{float(look.width) / scale, float(look.height) / scale};
   app.window_size = size;
   toolkit::UserInterface ui(text_defaults());
@@ -191,6 +208,8 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
     return std::ranges::any_of(report.texts, [&](const toolkit::TextReport& t) {
       if (t.text != fault.text) return false;
       const toolkit::Rect shown = t.ink.intersection(t.visible);
+      // A notice over a card hides the card's letters: that is the fault, not a reason to pass.
+      if (fault.kind == toolkit::LayoutFaultKind::NoticeOverLayer) return false;
       if (fault.kind == toolkit::LayoutFaultKind::CutWithoutEllipsis && t.ink == fault.where &&
           (shown.width <= 0 || shown.height <= 0))
         return true;
@@ -211,7 +230,7 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
 }
 
 toolkit::Size logical_size(const RealLook& look) {
-  const float scale = float(look.ui_scale) / 100.0f;
+  const float scale = look.scale();
   return {float(look.width) / scale, float(look.height) / scale};
 }
 
@@ -241,7 +260,7 @@ QImage scaled_shot_within(const App& app, const RealLook& look, toolkit::Rect re
   ui.resize(logical_size(look));
   for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
   ui.report_draws(true);
-  QImage image = to_qimage(ui.render(theme, look.ratio * float(look.ui_scale) / 100.0f));
+  QImage image = to_qimage(ui.render(theme, look.ratio * look.scale()));
   const toolkit::LayoutCheckOptions options = ui::face_check();
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options)) {
     if (region.contains(fault.where.center()))
