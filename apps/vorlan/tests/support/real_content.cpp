@@ -125,21 +125,25 @@ std::string RealLook::name() const {
 }
 
 std::vector<RealLook> real_looks() {
-  // The interface size a 720-pixel screen holds at Larger: 720 over the least 560.
-  constexpr std::uint16_t kLargerOn720 = 128;
+  // The interface size a screen too small for Larger holds, by the runtime's rule: the least
+  // window (880 x 560) times it, in whole hundredths, must fit; 1024 x 700 holds 116 %, 1280 x 720
+  // holds 128 %.
+  const auto fitted = [](int w, int h, std::uint16_t scale) {
+    const int room = std::min(w * 100 / 880, h * 100 / 560);
+    return room < scale ? std::uint16_t(room) : std::uint16_t(0);
+  };
   std::vector<RealLook> looks;
   for (const bool urdu : {false, true})
     for (const std::uint16_t scale : {std::uint16_t(100), std::uint16_t(130)}) {
-      // The smallest window of each: 1024 x 700, and the least a Larger interface allows (880 x
-      // 560 of its pixels).
-      for (const auto& [w, h] : {scale == 100 ? std::pair{1024, 700} : std::pair{1144, 728},
-                                 std::pair{1280, 720}, std::pair{1366, 768}, std::pair{1440, 900}})
-        looks.push_back(
-            {.width = w,
-             .height = h,
-             .ui_scale = scale,
-             .urdu = urdu,
-             .fitted_scale = h == 720 && scale == 130 ? kLargerOn720 : std::uint16_t(0)});
+      std::vector<std::pair<int, int>> sizes{{1024, 700}, {1280, 720}, {1366, 768}, {1440, 900}};
+      // The least window a Larger interface allows at its own size (880 x 560 of its pixels).
+      if (scale == 130) sizes.insert(sizes.begin() + 1, {1144, 728});
+      for (const auto& [w, h] : sizes)
+        looks.push_back({.width = w,
+                         .height = h,
+                         .ui_scale = scale,
+                         .urdu = urdu,
+                         .fitted_scale = fitted(w, h, scale)});
     }
   // The screens at ratio 2: 1440 x 900, and a 2560 x 1440 screen in both languages and sizes.
   looks.push_back({.width = 1440, .height = 900, .ui_scale = 100, .urdu = false, .ratio = 2});
@@ -150,7 +154,7 @@ std::vector<RealLook> real_looks() {
                        .ui_scale = scale,
                        .urdu = urdu,
                        .ratio = 2,
-                       .fitted_scale = scale == 130 ? kLargerOn720 : std::uint16_t(0)});
+                       .fitted_scale = fitted(1280, 720, scale)});
   return looks;
 }
 
