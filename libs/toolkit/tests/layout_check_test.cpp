@@ -1,6 +1,7 @@
 // The draw report of texts and the check over it.
 #include <toolkit/element.hpp>
 #include <toolkit/layout_check.hpp>
+#include <toolkit/operation.hpp>
 #include <toolkit/ui.hpp>
 
 #include <gtest/gtest.h>
@@ -374,6 +375,34 @@ TEST(LayoutCheck, ACutInsideASidewaysStripIsACut) {
   EXPECT_FALSE(has(whole, LayoutFaultKind::CutWithoutEllipsis)) << all(whole);
   const auto cut = faults_of(strip(50));
   EXPECT_TRUE(has(cut, LayoutFaultKind::CutWithoutEllipsis)) << all(cut);
+
+  // Scrolled on, a chip half past the strip's start edge is out of sight there, not cut; one
+  // that cuts its own label is cut wherever the strip stands.
+  const auto scrolled = [](float chip, float by) {
+    testing::app();
+    UserInterface ui({"Figtree", 14});
+    ui.resize({200, 100});
+    ui.report_draws(true);
+    const auto build = [chip] {
+      std::vector<Element> chips;
+      for (int i = 0; i < 6; ++i)
+        chips.push_back(
+            container(text(i == 5 ? "A chip's long label" : "Chip", {.wrapping = Wrapping::None}),
+                      {.width = Fixed(chip), .clip = true}));
+      return scrollable(
+          row(std::move(chips), {.spacing = 6}),
+          {.id = "strip", .direction = ScrollDirection::Horizontal, .width = Fixed(180)});
+    };
+    ui.rebuild(build());
+    ui.operate(op::ScrollTo{.id = "strip", .x = by});
+    ui.rebuild(build());
+    ui.render(Theme::light());
+    return check_layout(ui.draw_report());
+  };
+  const auto past_edge = scrolled(60, 15);
+  EXPECT_FALSE(has(past_edge, LayoutFaultKind::CutWithoutEllipsis)) << all(past_edge);
+  const auto own_cut = scrolled(60, 1000);
+  EXPECT_TRUE(has(own_cut, LayoutFaultKind::CutWithoutEllipsis)) << all(own_cut);
 }
 
 // A notice stands over the screen, but must leave a card standing over it in sight; a menu
