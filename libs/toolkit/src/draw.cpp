@@ -305,7 +305,7 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
                 if (!letters) break;
               }
               report_text(*cx.report, *node.paragraph, b, at, d.props.align_x, cx.cut_clip,
-                          cx.visible, cx.view, letters);
+                          cx.visible, cx.view, cx.layer, letters);
             }
           },
           [&](const ButtonProps& p) {
@@ -324,10 +324,12 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
                     [&] { draw_children(e, tree, node, at, cursor, s.text_color, cx); });
           },
           [&](const MouseAreaProps&) { draw_children(e, tree, node, at, cursor, tc, cx); },
-          [&](const OpaqueProps&) {
+          [&](const OpaqueProps& p) {
             const auto saved = std::exchange(cx.layer, report_order(cx));
+            const bool saved_clear = std::exchange(cx.keeps_clear, p.keeps_clear);
             draw_children(e, tree, node, at, cursor, tc, cx);
             cx.layer = saved;
+            cx.keeps_clear = saved_clear;
           },
           [&](const HoverProps&) {
             if (e.children.empty()) return;
@@ -412,8 +414,8 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
                 const std::size_t view = scrolls ? ++cx.views : cx.view;
                 const Rect clip =
                     scrolls ? Rect{-1e9f, -1e9f, 2e9f, 2e9f} : cx.cut_clip.intersection(box);
-                report_text(*cx.report, p, box, at, align, clip, cx.visible.intersection(box),
-                            view);
+                report_text(*cx.report, p, box, at, align, clip, cx.visible.intersection(box), view,
+                            cx.layer);
               };
             d.widget->draw(args);
             if (auto overlay = d.widget->overlay(tree, b)) {

@@ -134,8 +134,8 @@ Element button(Element content, ButtonProps props) {
 Element mouse_area(Element content, MouseAreaProps props) {
   return make(std::move(props), one(std::move(content)));
 }
-Element opaque(Element content) {
-  return make(OpaqueProps{}, one(std::move(content)));
+Element opaque(Element content, OpaqueProps props) {
+  return make(props, one(std::move(content)));
 }
 Element hover(Element base, Element overlay) {
   auto c = one(std::move(base));

@@ -49,18 +49,6 @@ std::optional<Rect> overlap(const DrawReport& report, const TextReport& a, const
   return std::nullopt;
 }
 
-// The contrast of two opaque colours, from 1 (the same) to 21 (black on white).
-float contrast(Color a, Color b) {
-  const auto linear = [](float c) {
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-  };
-  const auto luminance = [&](Color c) {
-    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
-  };
-  const float la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
 // Below this the letters cannot be told from their box.
 constexpr float kLeastContrast = 1.3f;
 
@@ -85,8 +73,7 @@ bool faded_out(const DrawReport& report, const TextReport& t, float slack) {
   if (t.ink.y < limit.y - slack || t.ink.bottom() > limit.bottom() + slack || left == right)
     return false;
   return std::any_of(report.covers.begin(), report.covers.end(), [&](const CoverReport& c) {
-    if (!c.fade || c.bar_of || c.icon || c.order < t.order ||
-        !meets(c.bounds, t.ink.intersection(t.visible), 0))
+    if (!c.fade || c.order < t.order || !meets(c.bounds, t.ink.intersection(t.visible), 0))
       return false;
     return right ? std::abs(c.bounds.right() - limit.right()) <= 2
                  : std::abs(c.bounds.x - limit.x) <= 2;
@@ -106,6 +93,22 @@ bool ellipsis_shows(const TextReport& t, float slack) {
   });
 }
 
+// The part of a text's shown letters that lies under a box, as one rectangle.
+std::optional<Rect> letters_under(const TextReport& t, Rect bounds, float slack) {
+  if (!meets(shown_ink(t), bounds, slack)) return std::nullopt;
+  std::optional<Rect> hidden;
+  for (const Rect& g : t.glyphs) {
+    const Rect h = g.intersection(t.visible).intersection(bounds);
+    if (h.width <= slack || h.height <= slack) continue;
+    const float l = hidden ? std::min(hidden->x, h.x) : h.x;
+    const float top = hidden ? std::min(hidden->y, h.y) : h.y;
+    const float r = hidden ? std::max(hidden->right(), h.right()) : h.right();
+    const float bottom = hidden ? std::max(hidden->bottom(), h.bottom()) : h.bottom();
+    hidden = Rect{l, top, r - l, bottom - top};
+  }
+  return hidden;
+}
+
 // The part of a text that an opaque box drawn after it hides, unless the box
 // stands in a layer over the screen begun after the text, the text scrolls in a view the box is
 // outside (it passes under a bar that stays), or the same text is drawn again
@@ -115,17 +118,7 @@ std::optional<Rect> hidden_by(const DrawReport& report, const TextReport& t, con
   if (c.fade || c.bar_of || c.icon || c.order < t.order || (c.layer && t.order < *c.layer))
     return std::nullopt;
   if (t.view != 0 && t.view != c.view) return std::nullopt;
-  if (!meets(shown_ink(t), c.bounds, slack)) return std::nullopt;
-  std::optional<Rect> hidden;
-  for (const Rect& g : t.glyphs) {
-    const Rect h = g.intersection(t.visible).intersection(c.bounds);
-    if (h.width <= slack || h.height <= slack) continue;
-    const float l = hidden ? std::min(hidden->x, h.x) : h.x;
-    const float top = hidden ? std::min(hidden->y, h.y) : h.y;
-    const float r = hidden ? std::max(hidden->right(), h.right()) : h.right();
-    const float bottom = hidden ? std::max(hidden->bottom(), h.bottom()) : h.bottom();
-    hidden = Rect{l, top, r - l, bottom - top};
-  }
+  const std::optional<Rect> hidden = letters_under(t, c.bounds, slack);
   if (!hidden) return std::nullopt;
   const bool redrawn =
       std::any_of(report.texts.begin(), report.texts.end(), [&](const TextReport& u) {
@@ -232,8 +225,7 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
     if (!t.color || shown.width <= 0 || shown.height <= 0) continue;
     const CoverReport* under = nullptr;
     for (const CoverReport& c : report.covers)
-      if (c.order < t.order && c.fill && !c.fade && !c.bar_of && inside(shown, c.bounds, slack))
-        under = &c;
+      if (c.order < t.order && c.fill && inside(shown, c.bounds, slack)) under = &c;
     if (!under) continue;
     const Color letters = mix(*under->fill, t.color->with_alpha(1), t.color->a);
     if (contrast(letters, *under->fill) < kLeastContrast)
@@ -253,6 +245,20 @@ std::vector<LayoutFault> check_layout(const DrawReport& report, const LayoutChec
       faults.push_back(
           {LayoutFaultKind::UnderScrollBar, t.text, {}, under, "bar " + rect_text(c.bounds)});
       break;
+    }
+  }
+  // A notice may stand over the screen, not over a card or a panel already standing over it:
+  // its letters are what the writer came to read.
+  for (const TextReport& t : texts) {
+    if (!t.layer) continue;
+    for (const CoverReport& c : report.covers) {
+      if (!c.keeps_clear || !c.layer || t.order >= *c.layer || c.fade || c.bar_of || c.icon)
+        continue;
+      if (auto where = letters_under(t, c.bounds, slack)) {
+        faults.push_back({LayoutFaultKind::NoticeOverLayer, t.text, text_in(report, c), *where,
+                          "notice " + rect_text(c.bounds)});
+        break;
+      }
     }
   }
   for (const TextReport& t : texts)
@@ -299,6 +305,10 @@ std::string describe(const LayoutFault& fault) {
       break;
     case LayoutFaultKind::IconOverText:
       kind = "meets an icon";
+      break;
+    case LayoutFaultKind::NoticeOverLayer:
+      kind = "hidden by a notice" +
+             (fault.other.empty() ? std::string() : " (" + quoted(fault.other) + ")");
       break;
   }
   return quoted(fault.text) + " " + kind + " at " + rect_text(fault.where) +

@@ -2,6 +2,9 @@
 #include <toolkit/style.hpp>
 #include <toolkit/theme.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace toolkit {
 
 Color mix(Color a, Color b, float t) {
@@ -11,6 +14,18 @@ Color mix(Color a, Color b, float t) {
 
 bool is_dark(Color c) {
   return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b < 0.5f;
+}
+
+float luminance(Color c) {
+  const auto channel = [](float v) {
+    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
+}
+
+float contrast(Color a, Color b) {
+  const float la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 Extended extend(const Palette& p) {

@@ -49,8 +49,10 @@ std::optional<std::size_t> ending_ellipsis(const std::u16string& s) {
 }  // namespace
 
 void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
-                 Rect clip, Rect visible, std::size_t view, std::optional<Color> color) {
+                 Rect clip, Rect visible, std::size_t view, std::optional<std::size_t> layer,
+                 std::optional<Color> color) {
   TextReport r;
+  r.layer = layer;
   r.color = color;
   r.order = report.texts.size() + report.covers.size();
   r.text = paragraph.text();
@@ -160,13 +162,28 @@ std::size_t report_order(const DrawContext& cx) {
   return cx.report ? cx.report->texts.size() + cx.report->covers.size() : 0;
 }
 
+namespace {
+
+// A cover drawn now, in the layer being drawn.
+CoverReport cover_at(const DrawContext& cx, Rect bounds) {
+  CoverReport c;
+  c.order = report_order(cx);
+  c.bounds = bounds;
+  c.layer = cx.layer;
+  c.keeps_clear = cx.keeps_clear;
+  c.view = cx.view;
+  return c;
+}
+
+}  // namespace
+
 void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Background>& background) {
   if (!cx.report || !background || bounds.width <= 0 || bounds.height <= 0) return;
-  DrawReport& report = *cx.report;
-  const std::size_t order = report.texts.size() + report.covers.size();
+  CoverReport cover = cover_at(cx, bounds);
   if (const auto* c = std::get_if<Color>(&*background)) {
-    if (c->a >= 0.95f)
-      report.covers.push_back({order, bounds, false, cx.layer, cx.view, std::nullopt, *c});
+    if (c->a < 0.95f) return;
+    cover.fill = *c;
+    cx.report->covers.push_back(cover);
     return;
   }
   const auto& stops = std::get<Gradient>(*background).stops;
@@ -174,22 +191,23 @@ void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Backgr
                                   [](const GradientStop& s) { return s.color.a >= 0.95f; });
   const bool seen = std::any_of(stops.begin(), stops.end(),
                                 [](const GradientStop& s) { return s.color.a >= 0.5f; });
-  if (opaque || seen) report.covers.push_back({order, bounds, !opaque, cx.layer, cx.view});
+  if (!opaque && !seen) return;
+  cover.fade = !opaque;
+  cx.report->covers.push_back(cover);
 }
 
 void report_icon(const DrawContext& cx, Rect bounds) {
   if (!cx.report || bounds.width <= 0 || bounds.height <= 0) return;
-  DrawReport& report = *cx.report;
-  const std::size_t order = report.texts.size() + report.covers.size();
-  report.covers.push_back(
-      {order, bounds, false, cx.layer, cx.view, std::nullopt, std::nullopt, true});
+  CoverReport cover = cover_at(cx, bounds);
+  cover.icon = true;
+  cx.report->covers.push_back(cover);
 }
 
 void report_scroll_bar(const DrawContext& cx, Rect strip, std::size_t view) {
   if (!cx.report || strip.width <= 0 || strip.height <= 0) return;
-  DrawReport& report = *cx.report;
-  const std::size_t order = report.texts.size() + report.covers.size();
-  report.covers.push_back({order, strip, false, cx.layer, cx.view, view});
+  CoverReport cover = cover_at(cx, strip);
+  cover.bar_of = view;
+  cx.report->covers.push_back(cover);
 }
 
 }  // namespace toolkit::detail

@@ -277,6 +277,7 @@ void UserInterface::draw_reaching(Painter& painter, const Theme& theme, detail::
   // Overlays may add overlays of their own while drawing; each stands over the screen.
   for (std::size_t i = 0; i < cx.overlays.size(); ++i) {
     cx.layer = detail::report_order(cx);
+    cx.keeps_clear = false;
     auto d = std::move(cx.overlays[i].draw);
     d();
   }

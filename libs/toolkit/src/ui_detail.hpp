@@ -117,6 +117,7 @@ struct DrawContext {
   std::size_t view = 0;              // the scrolled view being drawn, for the report; 0 outside any
   std::size_t views = 0;             // the scrolled views drawn so far
   std::optional<std::size_t> layer;  // where the layer being drawn began (CoverReport::layer)
+  bool keeps_clear = false;          // that layer is a notice (OpaqueProps::keeps_clear)
   DrawCaches* recording = nullptr;   // the painter's caches, when it notes its calls (repaint.hpp)
   // While recording a whole frame, where each element's calls reached is noted here; when
   // painting that same frame again, elements whose calls did not reach `region` are skipped.
@@ -130,7 +131,7 @@ struct DrawContext {
 
 // Notes a paragraph drawn at `at` (aligned inside it) for a text given `box`.
 void report_text(DrawReport& report, const Paragraph& paragraph, Rect box, Rect at, TextAlign align,
-                 Rect clip, Rect visible, std::size_t view,
+                 Rect clip, Rect visible, std::size_t view, std::optional<std::size_t> layer,
                  std::optional<Color> color = std::nullopt);
 // Notes a box drawn with this background, if it hides what lies below it.
 void report_cover(const DrawContext& cx, Rect bounds, const std::optional<Background>& background);

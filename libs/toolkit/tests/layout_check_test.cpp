@@ -1,6 +1,7 @@
 // The draw report of texts and the check over it.
 #include <toolkit/element.hpp>
 #include <toolkit/layout_check.hpp>
+#include <toolkit/operation.hpp>
 #include <toolkit/ui.hpp>
 
 #include <gtest/gtest.h>
@@ -374,6 +375,62 @@ TEST(LayoutCheck, ACutInsideASidewaysStripIsACut) {
   EXPECT_FALSE(has(whole, LayoutFaultKind::CutWithoutEllipsis)) << all(whole);
   const auto cut = faults_of(strip(50));
   EXPECT_TRUE(has(cut, LayoutFaultKind::CutWithoutEllipsis)) << all(cut);
+
+  // Scrolled on, a chip half past the strip's start edge is out of sight there, not cut; one
+  // that cuts its own label is cut wherever the strip stands.
+  const auto scrolled = [](float chip, float by) {
+    testing::app();
+    UserInterface ui({"Figtree", 14});
+    ui.resize({200, 100});
+    ui.report_draws(true);
+    const auto build = [chip] {
+      std::vector<Element> chips;
+      for (int i = 0; i < 6; ++i)
+        chips.push_back(
+            container(text(i == 5 ? "A chip's long label" : "Chip", {.wrapping = Wrapping::None}),
+                      {.width = Fixed(chip), .clip = true}));
+      return scrollable(
+          row(std::move(chips), {.spacing = 6}),
+          {.id = "strip", .direction = ScrollDirection::Horizontal, .width = Fixed(180)});
+    };
+    ui.rebuild(build());
+    ui.operate(op::ScrollTo{.id = "strip", .x = by});
+    ui.rebuild(build());
+    ui.render(Theme::light());
+    return check_layout(ui.draw_report());
+  };
+  const auto past_edge = scrolled(60, 15);
+  EXPECT_FALSE(has(past_edge, LayoutFaultKind::CutWithoutEllipsis)) << all(past_edge);
+  const auto own_cut = scrolled(60, 1000);
+  EXPECT_TRUE(has(own_cut, LayoutFaultKind::CutWithoutEllipsis)) << all(own_cut);
+}
+
+// A notice stands over the screen, but must leave a card standing over it in sight; a menu
+// opened over a card may cover it.
+TEST(LayoutCheck, ANoticeOverACardIsNamed) {
+  const auto card = [] {
+    return opaque(container(text("Read to the end"),
+                            {.padding = Padding(8), .style = filled(Color::kWhite)}));
+  };
+  const auto notice = [](OpaqueProps props) {
+    return container(opaque(container(text("Focus mode"), {.padding = Padding(4, 8),
+                                                           .style = filled({0.9f, 0.9f, 0.8f, 1})}),
+                            props),
+                     {.padding = Padding(6, 0, 0, 12)});
+  };
+  const auto over = faults_of(stack({card(), notice({.keeps_clear = true})}), {300, 100});
+  EXPECT_TRUE(has(over, LayoutFaultKind::NoticeOverLayer)) << all(over);
+  EXPECT_NE(all(over).find("\"Read to the end\" hidden by a notice (\"Focus mode\")"),
+            std::string::npos)
+      << all(over);
+  const auto menu = faults_of(stack({card(), notice({})}), {300, 100});
+  EXPECT_TRUE(menu.empty()) << all(menu);
+  // Over the screen itself, or beside the card, it hides nothing of the card's.
+  const auto screen =
+      faults_of(stack({text("Read to the end"), notice({.keeps_clear = true})}), {300, 100});
+  EXPECT_FALSE(has(screen, LayoutFaultKind::NoticeOverLayer)) << all(screen);
+  const auto beside = faults_of(column({card(), notice({.keeps_clear = true})}), {300, 100});
+  EXPECT_TRUE(beside.empty()) << all(beside);
 }
 
 TEST(LayoutCheck, RightToLeftLettersMustComeFromTheAllowedFaces) {

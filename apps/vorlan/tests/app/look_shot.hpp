@@ -25,7 +25,7 @@
 namespace vorlan::test {
 
 inline float interface_scale(const RealLook& look) {
-  return float(look.ui_scale) / 100.0f;
+  return look.scale();
 }
 
 // The pages' viewport as their scrollable reports it once drawn: the canvas beside the rail,

@@ -214,5 +214,37 @@ TEST_F(RealScreens, Versions) {
   });
 }
 
+// The popovers opened from the pages, the top bar and the command bar, each alone.
+TEST_F(RealScreens, Popovers) {
+  struct Popover {
+    const char* name;
+    void (*open)(App&);
+  };
+  const Popover popovers[] = {
+      {"scene-note", [](App& app) { app.update(Message::open_scene_note(std::size_t(1))); }},
+      // The first action line given an alternate of its own, with the caret in it.
+      {"alternates",
+       [](App& app) {
+         app.editor.set_focus(1, 0, false);
+         if (app.editor.script.blocks[1].alternates.empty()) app.update(Message::add_alternate());
+         app.update(Message::close_overlays());
+         app.update(Message::open_alternates(std::size_t(1)));
+         ASSERT_TRUE(app.alternates_line);
+       }},
+      {"keywords", [](App& app) { app.update(Message::open_keywords()); }},
+      {"checks", [](App& app) { app.update(Message::toggle_checks()); }},
+      {"about", [](App& app) { app.update(Message::toggle_about()); }},
+      {"assistant-keys", [](App& app) { app.update(Message::toggle_ai_settings()); }},
+      {"script-settings", [](App& app) { app.update(Message::open_script_settings()); }},
+  };
+  for (const Popover& p : popovers) {
+    SCOPED_TRACE(p.name);
+    sweep(p.name, [&](App& app, std::int64_t, bool) {
+      app.toast_shown.reset();
+      p.open(app);
+    });
+  }
+}
+
 }  // namespace
 }  // namespace vorlan

@@ -91,7 +91,7 @@ TEST(TopBar, TheLongTitleShowsInEveryLook) {
   test::each_scaled_look([](App& app, const test::RealLook& look) {
     const toolkit::Rect strip = test::beside_rail(app, look);
     const QImage image = test::scaled_shot_within(app, look, {strip.x, 0, strip.width, 44});
-    test::save_screen(image.copy(0, 0, image.width(), int(60 * look.ratio * look.ui_scale / 100)),
+    test::save_screen(image.copy(0, 0, image.width(), int(60 * look.ratio * look.scale())),
                       "top-bar-real-" + look.name());
 
     toolkit::UserInterface ui(test::text_defaults());

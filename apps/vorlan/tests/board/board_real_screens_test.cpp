@@ -38,7 +38,7 @@ TEST(BoardRealScreens, InEveryLook) {
     app.appearance = std::uint8_t(theme + 1);
     if (app.main_view != 0) (void)app.update(Message::toggle_board());
     app.board_hover = 1;
-    const float scale = float(look.ui_scale) / 100.0f;
+    const float scale = look.scale();
     app.window_size = toolkit::Size{float(look.width) / scale, float(look.height) / scale};
     test::save_screen(test::drawn_as_runtime(app, look, board_area(app)),
                       "board-real-" + look.name() + "-" + kThemes[theme]);

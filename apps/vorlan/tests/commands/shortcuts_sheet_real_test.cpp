@@ -80,7 +80,8 @@ TEST(ShortcutsSheetReal, EveryRowIsReachableOnOneLine) {
       // Drawn scrolled to its end, the list shows its last row whole.
       ui.report_draws(true);
       (void)ui.render(app.theme());
-      EXPECT_TRUE(toolkit::check_layout(ui.draw_report()).empty());
+      for (const auto& fault : toolkit::check_layout(ui.draw_report()))
+        ADD_FAILURE() << toolkit::describe(fault);
       const std::string last = urdu ? "یہ فہرست" : "This sheet";
       const auto& drawn = ui.draw_report().texts;
       const auto row = std::ranges::find_if(

@@ -741,8 +741,9 @@ std::set<std::string> member_names() {
   return out;
 }
 
-// Fields that no screen shows yet. Each keeps its place, since the table's numbering is fixed;
-// the list only shrinks: a field read by code must leave it.
+// Fields that no screen shows yet, nor has a place for. Each keeps its place, since the table's
+// 770 texts and their numbering are fixed; the list only shrinks: a field read by code must leave
+// it.
 const std::set<std::string> kNotShownYet = {"interface_language",
                                             "layout_phonetic",
                                             "urdu_typing_note",

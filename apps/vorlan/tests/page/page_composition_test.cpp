@@ -35,7 +35,7 @@ const char* const kThemes[] = {"light", "dark", "sepia"};
 
 // The look's window in logical pixels: its pixels at the interface size.
 toolkit::Size logical(const test::RealLook& look) {
-  const float scale = float(look.ui_scale) / 100.0f;
+  const float scale = look.scale();
   return {float(look.width) / scale, float(look.height) / scale};
 }
 

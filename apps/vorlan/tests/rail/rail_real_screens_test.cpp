@@ -40,7 +40,7 @@ void in_every_look(App& app, const std::string& screen, Draw draw,
     const std::size_t theme = (i + i / 3) % 3;
     app.appearance = std::uint8_t(theme + 1);
     draw();
-    const float scale = float(look.ui_scale) / 100.0f;
+    const float scale = look.scale();
     app.window_size = toolkit::Size{float(look.width) / scale, float(look.height) / scale};
     test::save_screen(test::drawn_as_runtime(app, look, area(app)),
                       screen + "-" + look.name() + "-" + kThemes[theme]);

@@ -124,5 +124,32 @@ TEST(ReadRealScreens, AnOfflinePanelSaysWhyOnce) {
   }
 }
 
+// Focus mode chosen while the panel is open: its notice stands clear of the panel, whose "Read to
+// the end" and the rest stay in sight, in every look and state.
+TEST(ReadRealScreens, TheFocusNoticeLeavesThePanelInSight) {
+  test::qt_app();
+  auto b = test::boot_app();
+  App& app = b->app;
+  const auto looks = test::real_looks();
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    const auto& look = looks[i];
+    const State& state = kStates[i % std::size(kStates)];
+    SCOPED_TRACE(look.name() + " " + state.name);
+    app.new_script_open = false;
+    test::use_scaled_look(app, look);
+    app.appearance = test::theme_of(i);
+    prepare(app);
+    state.set(app);
+    app.focus_mode = false;
+    (void)app.update(Message::toggle_focus());
+    ASSERT_TRUE(app.toast_shown && app.toast_shown->info);
+    ASSERT_TRUE(app.read_through.session) << "the panel stays open";
+    (void)test::look_shot(app, look, {.keep = [](const toolkit::LayoutFault& f) {
+                            return f.kind == toolkit::LayoutFaultKind::NoticeOverLayer;
+                          }});
+    (void)app.update(Message::toggle_focus());
+  }
+}
+
 }  // namespace
 }  // namespace vorlan

@@ -125,15 +125,36 @@ std::string RealLook::name() const {
 }
 
 std::vector<RealLook> real_looks() {
+  // The interface size a screen too small for Larger holds, by the runtime's rule: the least
+  // window (880 x 560) times it, in whole hundredths, must fit; 1024 x 700 holds 116 %, 1280 x 720
+  // holds 128 %.
+  const auto fitted = [](int w, int h, std::uint16_t scale) {
+    const int room = std::min(w * 100 / 880, h * 100 / 560);
+    return room < scale ? std::uint16_t(room) : std::uint16_t(0);
+  };
   std::vector<RealLook> looks;
   for (const bool urdu : {false, true})
-    for (const std::uint16_t scale : {std::uint16_t(100), std::uint16_t(130)})
-      // The smallest window of each: 1024 x 700, and the least a Larger interface allows (880 x
-      // 560 of its pixels).
-      for (const auto& [w, h] : {scale == 100 ? std::pair{1024, 700} : std::pair{1144, 728},
-                                 std::pair{1366, 768}, std::pair{1440, 900}})
-        looks.push_back({.width = w, .height = h, .ui_scale = scale, .urdu = urdu});
+    for (const std::uint16_t scale : {std::uint16_t(100), std::uint16_t(130)}) {
+      std::vector<std::pair<int, int>> sizes{{1024, 700}, {1280, 720}, {1366, 768}, {1440, 900}};
+      // The least window a Larger interface allows at its own size (880 x 560 of its pixels).
+      if (scale == 130) sizes.insert(sizes.begin() + 1, {1144, 728});
+      for (const auto& [w, h] : sizes)
+        looks.push_back({.width = w,
+                         .height = h,
+                         .ui_scale = scale,
+                         .urdu = urdu,
+                         .fitted_scale = fitted(w, h, scale)});
+    }
+  // The screens at ratio 2: 1440 x 900, and a 2560 x 1440 screen in both languages and sizes.
   looks.push_back({.width = 1440, .height = 900, .ui_scale = 100, .urdu = false, .ratio = 2});
+  for (const bool urdu : {true, false})
+    for (const std::uint16_t scale : {std::uint16_t(100), std::uint16_t(130)})
+      looks.push_back({.width = 1280,
+                       .height = 720,
+                       .ui_scale = scale,
+                       .urdu = urdu,
+                       .ratio = 2,
+                       .fitted_scale = fitted(1280, 720, scale)});
   return looks;
 }
 
@@ -146,7 +167,7 @@ void use_look(App& app, const RealLook& look) {
   app.update(Message::set_ui_scale(look.ui_scale));
   // The runtime gives the view the window in the interface's pixels: a Larger interface sees a
   // smaller window, drawn at a greater ratio.
-  const float scale = float(look.ui_scale) / 100.0f;
+  const float scale = look.scale();
   app.window_size = toolkit::Size{float(look.width) / scale, float(look.height) / scale};
   app.device_ratio = look.ratio;
   open_feature_length(app, look.urdu);
@@ -157,7 +178,7 @@ void use_look(App& app, const RealLook& look) {
 
 QImage real_shot(const App& app, const RealLook& look, int passes) {
   const toolkit::Theme theme = app.theme();
-  const float scale = float(look.ui_scale) / 100.0f;
+  const float scale = look.scale();
   toolkit::UserInterface ui(text_defaults());
   ui.resize({float(look.width) / scale, float(look.height) / scale});
   for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
@@ -172,7 +193,7 @@ QImage real_shot(const App& app, const RealLook& look, int passes) {
 
 QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::Rect> only,
                         int rounds) {
-  const float scale = float(look.ui_scale) / 100.0f;
+  const float scale = look.scale();
   const toolkit::Size size{float(look.width) / scale, float(look.height) / scale};
   app.window_size = size;
   toolkit::UserInterface ui(text_defaults());
@@ -191,6 +212,8 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
     return std::ranges::any_of(report.texts, [&](const toolkit::TextReport& t) {
       if (t.text != fault.text) return false;
       const toolkit::Rect shown = t.ink.intersection(t.visible);
+      // A notice over a card hides the card's letters: that is the fault, not a reason to pass.
+      if (fault.kind == toolkit::LayoutFaultKind::NoticeOverLayer) return false;
       if (fault.kind == toolkit::LayoutFaultKind::CutWithoutEllipsis && t.ink == fault.where &&
           (shown.width <= 0 || shown.height <= 0))
         return true;
@@ -211,7 +234,7 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
 }
 
 toolkit::Size logical_size(const RealLook& look) {
-  const float scale = float(look.ui_scale) / 100.0f;
+  const float scale = look.scale();
   return {float(look.width) / scale, float(look.height) / scale};
 }
 
@@ -241,7 +264,7 @@ QImage scaled_shot_within(const App& app, const RealLook& look, toolkit::Rect re
   ui.resize(logical_size(look));
   for (int i = 0; i < passes; ++i) ui.rebuild(app.view());
   ui.report_draws(true);
-  QImage image = to_qimage(ui.render(theme, look.ratio * float(look.ui_scale) / 100.0f));
+  QImage image = to_qimage(ui.render(theme, look.ratio * look.scale()));
   const toolkit::LayoutCheckOptions options = ui::face_check();
   for (const auto& fault : toolkit::check_layout(ui.draw_report(), options)) {
     if (region.contains(fault.where.center()))

@@ -43,12 +43,17 @@ struct RealLook {
   std::uint16_t ui_scale = 100;  // 100 Normal, 130 Larger
   bool urdu = false;
   float ratio = 1;
+  // The interface size the runtime draws at, in percent, when it steps an enlarged interface
+  // down so that the window's least size fits the screen (0: `ui_scale` itself).
+  std::uint16_t fitted_scale = 0;
   std::string name() const;  // "1024x700-130-ur", for screenshots and traces
+  float scale() const { return float(fitted_scale ? fitted_scale : ui_scale) / 100.0f; }
 };
 
-// 1366×768 and 1440×900, Normal and Larger, in both languages, and one at ratio 2; the smallest
-// window of each too: 1024×700 Normal, and 1144×728 Larger (the least it allows, 880×560 of its
-// pixels).
+// 1024×700, 1280×720, 1366×768 and 1440×900, Normal and Larger, in both languages; 1440×900 at
+// ratio 2, and a 2560×1440 screen (1280×720 at ratio 2) at Normal and Larger in both languages;
+// and the least window a Larger interface allows, 1144×728 (880×560 of its pixels). Larger on a
+// screen too small for it (1024×700, 1280×720) is drawn at the size the runtime steps it down to.
 std::vector<RealLook> real_looks();
 
 // Puts the look's language and interface size and window size on the app, and installs the

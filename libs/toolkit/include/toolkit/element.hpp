@@ -101,7 +101,11 @@ struct MouseAreaProps {
   Interaction interaction = Interaction::None;
 };
 
-struct OpaqueProps {};
+struct OpaqueProps {
+  // A notice: it stands over the screen, yet clear of every other layer (a card, a panel), whose
+  // texts it must leave in sight. The layout check names a text of another layer it hides.
+  bool keeps_clear = false;
+};
 struct HoverProps {};
 
 enum class TooltipPosition : std::uint8_t { Top, Bottom, Left, Right, FollowCursor };
@@ -218,7 +222,7 @@ Element rich_text(std::vector<Span> spans, TextProps props = {});
 Element button(Element content, ButtonProps props = {});
 Element mouse_area(Element content, MouseAreaProps props);
 // Swallows pointer events over its bounds, hover included, so layers below see none.
-Element opaque(Element content);
+Element opaque(Element content, OpaqueProps props = {});
 // Shows overlay over base, at base's size, while the pointer is over base.
 Element hover(Element base, Element overlay);
 // The tip is drawn in the top layer next to the content while it is hovered.

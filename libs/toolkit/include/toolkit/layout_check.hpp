@@ -6,7 +6,7 @@
 // a clip with no ellipsis to say so, texts that overlap, texts an opaque box drawn
 // later covers, whole texts a fade is drawn over, icons over letters, texts under a
 // scroll bar that keeps no strip of its own, letters in all but the colour of their
-// box, and right-to-left letters set in a face that lacks them.
+// box, a notice over a card's letters, and right-to-left letters set in a face that lacks them.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -47,6 +47,9 @@ struct TextReport {
   std::vector<ScriptRun> right_to_left{};
   std::vector<ScriptRun> latin{};  // words of Latin letters, as for right-to-left ones
   std::optional<Color> color{};    // the colour its letters are drawn in, when they share one
+  // The order at which the innermost layer over the screen it was drawn in began (see
+  // `CoverReport::layer`); none for a text of the screen itself.
+  std::optional<std::size_t> layer{};
 };
 
 // A box drawn over whatever came before it: opaque, or a fade (a gradient that
@@ -65,9 +68,14 @@ struct CoverReport {
   // view's number) and keeping no room of its own: what lies under it is hidden whenever the
   // bar passes. Not itself opaque for the other checks.
   std::optional<std::size_t> bar_of{};
-  std::optional<Color> fill{};  // the one colour it is filled with, when it has one
+  // The one colour it is filled with, when it has one: only an opaque box, never a fade, a bar
+  // or an icon.
+  std::optional<Color> fill{};
   // An icon's box: not opaque, but no text's letters may lie under it (nor it under them).
   bool icon = false;
+  // Drawn in a notice: a layer that stands over the screen but must keep clear of the other
+  // layers (a card, a panel), hiding none of their texts.
+  bool keeps_clear = false;
 };
 
 struct DrawReport {
@@ -98,6 +106,8 @@ enum class LayoutFaultKind : unsigned char {
   TextLikeItsBox,
   // An icon drawn where a text's letters are, over them or under them.
   IconOverText,
+  // A notice drawn over the letters of a card or a panel standing over the screen before it.
+  NoticeOverLayer,
 };
 
 struct LayoutFault {

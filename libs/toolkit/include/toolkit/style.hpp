@@ -34,6 +34,11 @@ inline constexpr Color Color::kWhite{1, 1, 1, 1};
 Color mix(Color a, Color b, float t);
 // Relative luminance below one half.
 bool is_dark(Color c);
+// The relative luminance of a colour's sRGB channels, 0 (black) to 1 (white); alpha ignored.
+float luminance(Color c);
+// The contrast ratio of two colours by their relative luminance, from 1 (the same) to 21 (black
+// on white); alpha ignored.
+float contrast(Color a, Color b);
 
 struct GradientStop {
   float offset = 0;  // 0..1 along the gradient

@@ -179,15 +179,20 @@ Element App::toast_view() const {
   row.push_back(toolkit::space(Fixed(0), Fixed(32)));
   if (rtl) std::ranges::reverse(row);
 
-  Element pill = toolkit::opaque(toolkit::container(
-      toolkit::row(std::move(row), {.spacing = 10, .align_y = toolkit::Align::Center}),
-      // Round at the ends like a pill, which a one-line notice (40 high) is; a notice of several
-      // lines stays a rounded box instead of growing into an oval that its text stands out of.
-      {.padding = {4, 16, 4, 16}, .style = [](const toolkit::Theme& t) {
-         toolkit::ContainerStyle style = theme::pill(t);
-         style.border.radius = 20;
-         return style;
-       }}));
+  Element pill = toolkit::opaque(
+      toolkit::container(
+          toolkit::row(std::move(row), {.spacing = 10, .align_y = toolkit::Align::Center}),
+          // Round at the ends like a pill, which a one-line notice (40 high) is; a notice of
+          // several lines stays a rounded box instead of growing into an oval that its text stands
+          // out of.
+          {.padding = {4, 16, 4, 16},
+           .style =
+               [](const toolkit::Theme& t) {
+                 toolkit::ContainerStyle style = theme::pill(t);
+                 style.border.radius = 20;
+                 return style;
+               }}),
+      {.keeps_clear = true});
   // The read-through's player stands at the foot of the pages, where the notice would cover it:
   // while it is open the notice stands at their head, under the top bar.
   const bool player = read_through.session && !readthrough::is_voice_test(*this);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cmath>
 
 namespace vorlan::theme {
 namespace {
@@ -170,13 +169,6 @@ const Palette& p() {
 
 namespace {
 
-float luminance(Color c) {
-  const auto channel = [](float v) {
-    return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
-  };
-  return 0.2126f * channel(c.r) + 0.7152f * channel(c.g) + 0.0722f * channel(c.b);
-}
-
 bool reads_on_accent(const Palette& palette, Color text) {
   return contrast(text, palette.accent) >= kTextContrast &&
          contrast(text, palette.accent_hover) >= kTextContrast;
@@ -186,7 +178,7 @@ Color text_on_accent_of(const Palette& palette) {
   if (reads_on_accent(palette, palette.on_accent)) return palette.on_accent;
   Color darkest = palette.text;
   for (const Color c : {palette.background, palette.sunken, palette.surface})
-    if (luminance(c) < luminance(darkest)) darkest = c;
+    if (toolkit::luminance(c) < toolkit::luminance(darkest)) darkest = c;
   // Towards black, a 64th of the way at a time.
   Color tone = darkest;
   for (int step = 1; step <= 64 && !reads_on_accent(palette, tone); ++step) {
@@ -197,11 +189,6 @@ Color text_on_accent_of(const Palette& palette) {
 }
 
 }  // namespace
-
-float contrast(Color a, Color b) {
-  const float la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
 
 Color on_accent_text(const Palette& palette) {
   // Worked out once for each of the six records.

@@ -77,7 +77,7 @@ const Palette& sepia_palette(bool contrast = false);
 const Palette& p();
 
 // The contrast ratio of two colours by their relative luminance, from 1 to 21 (alpha ignored).
-float contrast(Color a, Color b);
+using toolkit::contrast;
 // The smallest contrast text on the accent must reach.
 inline constexpr float kTextContrast = 4.5f;
 // The colour of text (and of the icons beside it) on the accent, resting or hovered: the
