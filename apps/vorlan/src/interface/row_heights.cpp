@@ -17,6 +17,7 @@ struct Measurer {
   // Laid out as the window lays it out: the interface's face and size by default.
   toolkit::UserInterface ui{toolkit::TextDefaults{std::string(kFigtree), 16}};
   std::unordered_map<std::string, float> heights;
+  std::size_t laid_out = 0;
 };
 
 Measurer& measurer() {
@@ -38,6 +39,7 @@ float row_height(std::string key, float width, const std::function<toolkit::Elem
   Measurer& m = measurer();
   if (auto it = m.heights.find(key); it != m.heights.end()) return it->second;
   const float height = measure(m, build(), width);
+  ++m.laid_out;
   if (m.heights.size() >= kLimit) m.heights.clear();
   m.heights.emplace(std::move(key), height);
   return height;
@@ -49,6 +51,10 @@ float laid_out_height(toolkit::Element e, float width) {
 
 std::size_t row_height_cache_size() {
   return measurer().heights.size();
+}
+
+std::size_t rows_laid_out() {
+  return measurer().laid_out;
 }
 
 }  // namespace vorlan::ui

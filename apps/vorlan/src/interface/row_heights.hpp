@@ -14,6 +14,8 @@ namespace vorlan::ui {
 // measured.
 float row_height(std::string key, float width, const std::function<toolkit::Element()>& build);
 std::size_t row_height_cache_size();
+// The rows `row_height` has laid out on this thread so far: what a frame's measuring cost.
+std::size_t rows_laid_out();
 // The height `e` takes laid out `width` wide, measured now and not kept: for the few pieces of a
 // screen whose look has no short name, above a long list that builds only the rows in sight.
 float laid_out_height(toolkit::Element e, float width);

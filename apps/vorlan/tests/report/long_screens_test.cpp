@@ -13,8 +13,10 @@
 #include "../interface/ui_support.hpp"
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "app/window/shell.hpp"
 #include "board/board_screen.hpp"
 #include "compare/compare_screen.hpp"
+#include "interface/row_heights.hpp"
 #include "serial/serial.hpp"
 
 namespace vorlan {
@@ -126,9 +128,17 @@ TEST(LongScreens, TheReportBuildsOnlyTheRowsNearWhatShows) {
       {Message::Tag::ReportGoToScene, Message::Tag::ReportNote, Message::Tag::ReportNextCue}, 300);
 }
 
+// The idle slices run until no row of the screen shown is left to measure.
+void measure_the_rest(App& app) {
+  for (int slice = 0; shell::screen_rows_pending(app); ++slice) {
+    ASSERT_LT(slice, 100000);
+    (void)app.update(Message::measure_rows());
+  }
+}
+
 // The report keeps its rows' heights from frame to frame: in a window made narrower (where the
 // table folds its columns), then wide again, its extent is that of a report first shown there
-// with every row built.
+// with every row built, once the idle slices have measured the rows out of sight.
 TEST(LongScreens, TheReportsKeptRowHeightsFollowTheWindowWidth) {
   test::qt_app();
   const auto opened = [](App& app, float width) {
@@ -145,8 +155,183 @@ TEST(LongScreens, TheReportsKeptRowHeightsFollowTheWindowWidth) {
     auto fresh = test::boot_app();
     opened(fresh->app, width);
     // The kept report builds only its first rows; the fresh one builds them all.
+    (void)built(kept->app, "report", tags, 0, 700, 1e7f);
+    measure_the_rest(kept->app);
     EXPECT_NEAR(built(kept->app, "report", tags, 0, 700, 1e7f).height,
                 built(fresh->app, "report", tags, 0, 1e7f, 1e7f).height, 0.5f);
+  }
+}
+
+// Every paragraph's text made unlike any other test's, so that no row's height was measured
+// before on this thread.
+vorlan_core::script::Script never_measured(vorlan_core::script::Script script) {
+  static int run = 0;
+  const std::string mark = " " + std::to_string(++run) + "x";
+  for (auto& block : script.blocks) block.text += mark;
+  return script;
+}
+
+// The rows built by a view and where each stands in the scrolled column, by the message it
+// sends (its tag and what it carries); those that meet [from, to] of the column only.
+using Placed = std::vector<std::pair<std::size_t, toolkit::Rect>>;
+void placed(const toolkit::Element& e, const toolkit::LayoutNode& node, toolkit::Point at,
+            const Tags& tags, float from, float to, Placed& out) {
+  const toolkit::Rect box = node.bounds.translated({at.x, at.y});
+  const std::optional<std::any>* press = nullptr;
+  if (const auto* b = std::get_if<toolkit::ButtonProps>(&e.props)) press = &b->on_press;
+  if (const auto* m = std::get_if<toolkit::MouseAreaProps>(&e.props)) press = &m->on_press;
+  if (press && *press) {
+    const auto& message = std::any_cast<const Message&>(**press);
+    if (std::ranges::count(tags, message.tag) && box.y <= to && box.y + box.height >= from) {
+      using T = Message::Tag;
+      const std::size_t payload = message.tag == T::CompareJump ? message.get<T::CompareJump>()
+                                  : message.tag == T::ReportNote
+                                      ? message.get<T::ReportNote>()
+                                      : message.get<T::ReportGoToScene>();
+      out.emplace_back(std::size_t(message.tag) << 32 | payload, box);
+    }
+  }
+  for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i)
+    placed(e.children[i], node.children[i], {box.x, box.y}, tags, from, to, out);
+}
+
+// The column of the scrollable `id`, laid out in a window of the app's size: its element and
+// layout.
+struct Column {
+  Placed rows;
+  float height = 0;
+};
+Column column_of(App& app, std::string_view id, const Tags& tags, float offset, float visible) {
+  toolkit::Viewport viewport;
+  viewport.bounds = {0, 44, app.window_size->width, visible};
+  viewport.offset.y = offset;
+  (void)app.update(Message::screen_scrolled(viewport));
+  toolkit::UserInterface ui(test::text_defaults());
+  ui.resize(*app.window_size);
+  const Element view = app.view();
+  ui.rebuild(view);
+  Column out;
+  out.height = scrolled_height(view, ui.layout(), id).value_or(0);
+  // The scrollable's content, found as the height is: its top is the column's.
+  const std::function<void(const toolkit::Element&, const toolkit::LayoutNode&, toolkit::Point)>
+      walk = [&](const toolkit::Element& e, const toolkit::LayoutNode& node, toolkit::Point at) {
+        const toolkit::Point here{at.x + node.bounds.x, at.y + node.bounds.y};
+        if (std::holds_alternative<toolkit::ScrollableProps>(e.props) && e.id == id) {
+          const auto& content = node.children.at(0);
+          placed(e.children.at(0), content, {-content.bounds.x, -content.bounds.y}, tags, offset,
+                 offset + visible, out.rows);
+          return;
+        }
+        for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i)
+          walk(e.children[i], node.children[i], here);
+      };
+  walk(view, ui.layout(), {0, 0});
+  return out;
+}
+
+struct Screen {
+  std::string id;
+  Tags tags;
+  std::function<void(App&, vorlan_core::script::Script)> open;
+};
+
+const Screen& report_screen() {
+  static const Screen s{"report",
+                        {Message::Tag::ReportGoToScene, Message::Tag::ReportNote},
+                        [](App& app, vorlan_core::script::Script script) {
+                          test::install(app, std::move(script));
+                          (void)app.update(Message::toggle_report());
+                        }};
+  return s;
+}
+
+const Screen& compare_screen() {
+  static const Screen s{
+      "compare", {Message::Tag::CompareJump}, [](App& app, vorlan_core::script::Script script) {
+        auto old = script;
+        for (std::size_t i = 0; i < old.blocks.size(); ++i)
+          if (i % 4 == 1) old.blocks[i].text += " Or so it was, once.";
+        // Some long paragraphs, which wrap otherwise at another width.
+        std::string long_line;
+        for (int w = 0; w < 30; ++w) long_line += " and the rain goes on";
+        for (std::size_t i = 1; i < script.blocks.size(); i += 13)
+          script.blocks[i].text += long_line;
+        test::install(app, std::move(script));
+        app.compare =
+            compare::Compare::make(1, "Draft", 0, std::move(old), app.editor.script.blocks);
+      }};
+  return s;
+}
+
+// A screen's first frame lays out only the rows near what shows, as many for twice the script;
+// and what it draws stands where a full measure puts it.
+TEST(LongScreens, AScreensFirstFrameMeasuresOnlyTheRowsInSight) {
+  test::qt_app();
+  for (const Screen* screen : {&report_screen(), &compare_screen()}) {
+    SCOPED_TRACE(screen->id);
+    for (const std::size_t n : {300u, 600u}) {
+      SCOPED_TRACE(n);
+      const auto script = never_measured(scenes(n));
+      auto b = test::boot_app();
+      App& app = b->app;
+      app.window_size = toolkit::Size{1366, 768};
+      screen->open(app, script);
+      const std::size_t before = ui::rows_laid_out();
+      // The report's first tables are short: its breakdown begins some 700 px down.
+      const Column first = column_of(app, screen->id, screen->tags, 0, 1000);
+      EXPECT_LT(ui::rows_laid_out() - before, 60u) << "of " << n << " scenes' rows";
+      ASSERT_FALSE(first.rows.empty());
+      EXPECT_TRUE(shell::screen_rows_pending(app));
+      auto full = test::boot_app();
+      full->app.window_size = app.window_size;
+      screen->open(full->app, script);
+      const Column all = column_of(full->app, screen->id, screen->tags, 0, 1e7f);
+      EXPECT_EQ(first.rows, column_of(full->app, screen->id, screen->tags, 0, 1000).rows);
+      // The slices measure the rest, and the extent is the whole one.
+      measure_the_rest(app);
+      EXPECT_NEAR(column_of(app, screen->id, screen->tags, 0, 700).height, all.height, 0.5f);
+    }
+  }
+}
+
+// A frame of a drag of the window's edge lays out only the rows in sight at the new width; the
+// rows above the view, measured later, move the view by what they grew, so that the row at its
+// top stays where it shows; and then every row stands where a full measure at that width puts
+// it.
+TEST(LongScreens, AResizeMeasuresOnlyTheRowsInSightAndKeepsTheTopRowInPlace) {
+  test::qt_app();
+  for (const Screen* screen : {&report_screen(), &compare_screen()}) {
+    SCOPED_TRACE(screen->id);
+    const auto script = never_measured(scenes(400));
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.window_size = toolkit::Size{1366, 768};
+    screen->open(app, script);
+    (void)column_of(app, screen->id, screen->tags, 0, 700);
+    measure_the_rest(app);
+    const float offset = column_of(app, screen->id, screen->tags, 0, 700).height / 2;
+    (void)column_of(app, screen->id, screen->tags, offset, 700);
+    app.window_size = toolkit::Size{1100, 768};
+    const std::size_t before = ui::rows_laid_out();
+    const Column resized = column_of(app, screen->id, screen->tags, offset, 700);
+    EXPECT_LT(ui::rows_laid_out() - before, 60u);
+    ASSERT_FALSE(resized.rows.empty());
+    const auto [top_row, top_box] = resized.rows.front();
+    measure_the_rest(app);
+    const float moved = app.screen_list.offset.y - offset;
+    const Column after = column_of(app, screen->id, screen->tags, app.screen_list.offset.y, 700);
+    ASSERT_FALSE(after.rows.empty());
+    EXPECT_EQ(after.rows.front().first, top_row);
+    EXPECT_NEAR(after.rows.front().second.y - moved, top_box.y, 0.01f) << "stays in view";
+    if (screen == &compare_screen()) {
+      EXPECT_GT(moved, 0) << "long paragraphs wrap to more lines";
+    }
+    auto full = test::boot_app();
+    full->app.window_size = app.window_size;
+    screen->open(full->app, script);
+    (void)column_of(full->app, screen->id, screen->tags, 0, 1e7f);
+    EXPECT_EQ(after.rows,
+              column_of(full->app, screen->id, screen->tags, app.screen_list.offset.y, 700).rows);
   }
 }
 
