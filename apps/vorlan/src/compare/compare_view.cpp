@@ -322,8 +322,8 @@ ui::MeasureRow measure(const App& app, float room, const Build& build) {
   const bool rtl = app.is_urdu();
   return [&app, &c, rtl, room, &build](std::size_t i) {
     const float height =
-        ui::row_height(row_key(rtl, c.items[i], c.old.blocks, app.editor.script.blocks), room,
-                       [&] { return build(i); });
+        ui::fitted_row_height(row_key(rtl, c.items[i], c.old.blocks, app.editor.script.blocks),
+                              room, [&] { return build(i); });
     return i + 1 < c.items.size() ? height + kRowGap : height;
   };
 }

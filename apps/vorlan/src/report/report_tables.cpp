@@ -154,15 +154,15 @@ Table long_table(i18n::UiLang lang, std::string_view title, std::string head_key
                  const Key& key, const Build& build, KeptRows* rows, ui::RowPitches* kept) {
   std::string chrome_key = "report section\x1f";
   ((chrome_key += title) += '\x1f') += char(lang);
-  const float chrome = ui::row_height(std::move(chrome_key), width, [&] {
+  const float chrome = ui::fitted_row_height(std::move(chrome_key), width, [&] {
     return section(lang, title, toolkit::space(Fill, Fixed(0)));
   });
   // The section's sides of 6.
   const float inner = std::max(width - 2 * 6, 0.0f);
   (head_key += '\x1f') += char(lang);
-  const float head_height = ui::row_height(std::move(head_key), inner, head);
+  const float head_height = ui::fitted_row_height(std::move(head_key), inner, head);
   const ui::MeasureRow measure = [&](std::size_t i) {
-    return ui::row_height(key(i), inner, [&] { return build(i); });
+    return ui::fitted_row_height(key(i), inner, [&] { return build(i); });
   };
   ui::RowPitches measured;
   ui::RowPitches& pitches = kept ? *kept : measured;

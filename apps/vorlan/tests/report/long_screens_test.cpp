@@ -282,6 +282,7 @@ TEST(LongScreens, AScreensFirstFrameMeasuresOnlyTheRowsInSight) {
       EXPECT_LT(ui::rows_laid_out() - before, 60u) << "of " << n << " scenes' rows";
       ASSERT_FALSE(first.rows.empty());
       EXPECT_TRUE(shell::screen_rows_pending(app));
+      ui::forget_row_heights();
       auto full = test::boot_app();
       full->app.window_size = app.window_size;
       screen->open(full->app, script);
@@ -291,6 +292,49 @@ TEST(LongScreens, AScreensFirstFrameMeasuresOnlyTheRowsInSight) {
       measure_the_rest(app);
       EXPECT_NEAR(column_of(app, screen->id, screen->tags, 0, 700).height, all.height, 0.5f);
     }
+  }
+}
+
+// A resize that breaks no text otherwise (a few pixels: its tightest cells have some 8 to
+// spare) measures no row of the report again, in sight or not: its rows hold on one line and
+// keep their height, and only the pieces above its tables, laid out at each width, are. In the
+// comparison only the rows whose paragraphs wrap are measured again.
+TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
+  test::qt_app();
+  for (const Screen* screen : {&report_screen(), &compare_screen()}) {
+    SCOPED_TRACE(screen->id);
+    const auto script = never_measured(scenes(400));
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.window_size = toolkit::Size{1366, 768};
+    screen->open(app, script);
+    const std::size_t start = ui::rows_laid_out();
+    (void)column_of(app, screen->id, screen->tags, 0, 700);
+    measure_the_rest(app);
+    const std::size_t all = ui::rows_laid_out() - start;
+    for (const float width : {1364.0f, 1362.0f, 1372.0f}) {
+      SCOPED_TRACE(width);
+      app.window_size = toolkit::Size{width, 768};
+      const std::size_t before = ui::rows_laid_out();
+      (void)column_of(app, screen->id, screen->tags, 0, 700);
+      measure_the_rest(app);
+      const std::size_t again = ui::rows_laid_out() - before;
+      if (screen == &report_screen()) {
+        EXPECT_LE(again, 3u) << "the figures, the writing card and the split";
+      } else {
+        EXPECT_GT(again, 0u) << "the long paragraphs";
+        EXPECT_LT(again, all / 4);
+      }
+    }
+    // The heights kept from the other widths are those of a full measure at this one.
+    const Column kept = column_of(app, screen->id, screen->tags, 1000, 700);
+    ui::forget_row_heights();
+    auto full = test::boot_app();
+    full->app.window_size = app.window_size;
+    screen->open(full->app, script);
+    const Column all_rows = column_of(full->app, screen->id, screen->tags, 0, 1e7f);
+    EXPECT_NEAR(kept.height, all_rows.height, 0.01f);
+    EXPECT_EQ(kept.rows, column_of(full->app, screen->id, screen->tags, 1000, 700).rows);
   }
 }
 
@@ -326,6 +370,7 @@ TEST(LongScreens, AResizeMeasuresOnlyTheRowsInSightAndKeepsTheTopRowInPlace) {
     if (screen == &compare_screen()) {
       EXPECT_GT(moved, 0) << "long paragraphs wrap to more lines";
     }
+    ui::forget_row_heights();
     auto full = test::boot_app();
     full->app.window_size = app.window_size;
     screen->open(full->app, script);
