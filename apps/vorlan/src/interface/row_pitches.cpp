@@ -36,21 +36,20 @@ void follow(RowPitches& rows, std::uint64_t stamp, std::size_t n, float width,
   rows.width = width;
   rows.measured.assign(n, false);
   rows.left = n;
-  float estimate = 0;
+  const auto mean = [&](std::size_t count) {
+    return count == 0 ? 0.0f
+                      : std::accumulate(rows.pitches.begin(),
+                                        rows.pitches.begin() + std::ptrdiff_t(count), 0.0f) /
+                            float(count);
+  };
   if (kept > 0) {
-    estimate =
-        std::accumulate(rows.pitches.begin(), rows.pitches.begin() + kept, 0.0f) / float(kept);
-  } else {
-    const std::size_t sampled = std::min(n, kSampled);
-    rows.pitches.assign(n, 0);
-    for (std::size_t i = 0; i < sampled; ++i) measure_row(rows, i, measure);
-    if (sampled > 0)
-      estimate = std::accumulate(rows.pitches.begin(), rows.pitches.begin() + sampled, 0.0f) /
-                 float(sampled);
+    rows.pitches.resize(n, mean(kept));
+    return;
   }
-  rows.pitches.resize(n, estimate);
-  for (std::size_t i = kept > 0 ? kept : std::min(n, kSampled); i < n; ++i)
-    rows.pitches[i] = estimate;
+  const std::size_t sampled = std::min(n, kSampled);
+  rows.pitches.assign(n, 0);
+  for (std::size_t i = 0; i < sampled; ++i) measure_row(rows, i, measure);
+  std::fill(rows.pitches.begin() + std::ptrdiff_t(sampled), rows.pitches.end(), mean(sampled));
 }
 
 bool pending(const RowPitches& rows, std::uint64_t stamp, float width) {
