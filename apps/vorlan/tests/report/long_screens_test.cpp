@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <toolkit/run.hpp>
 #include <vorlan_store/image.hpp>
 
@@ -460,6 +464,17 @@ class Window {
     program_->runtime().pump();
     (void)program_->runtime().grab();
   }
+  // The event loop run for `ms` milliseconds, its timers firing when due, then drawn.
+  void idle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(2);
+    }
+    program_->runtime().pump();
+    (void)program_->runtime().grab();
+  }
   // A turn of the wheel over the screen, `pixels` down.
   void wheel(float pixels) {
     send(toolkit::event::WheelScrolled{
@@ -544,6 +559,33 @@ TEST(LongScreens, ThroughTheWindowTheReportAndTheComparisonBuildNoMoreRowsWhenLo
             compare::Compare::make(1, "Draft", 0, std::move(old), app.editor.script.blocks);
       },
       [](App& app) { return presses(app.view(), {Message::Tag::CompareJump}); }, 300);
+}
+
+// In the window's runtime, a resize of the comparison scrolled down: the idle slices come on
+// their own timer and measure every row, and the view is scrolled by what the rows above it grew,
+// so that the row at its top stays where it showed.
+TEST(LongScreens, ThroughTheWindowTheSlicesMeasureTheRestAndTheTopRowStays) {
+  const auto script = never_measured(scenes(300));
+  Window window([&](App& app) { compare_screen().open(app, script); });
+  window.idle(100);
+  window.wheel(6000);
+  window.send(toolkit::event::WindowResized{{1100, 768}, 1});
+  const App& app = window.app();
+  ASSERT_TRUE(shell::screen_rows_pending(app));
+  const auto top_of = [&](std::size_t row) {
+    float top = 0;
+    for (std::size_t i = 0; i < row; ++i) top += app.compare_rows.pitches[i];
+    return top;
+  };
+  std::size_t first = 0;
+  while (top_of(first + 1) <= app.compare_rows.top) ++first;
+  const float shown = top_of(first) - app.compare_rows.top;
+  const float offset = app.screen_list.offset.y;
+  for (int i = 0; i < 200 && shell::screen_rows_pending(app); ++i) window.idle(20);
+  EXPECT_FALSE(shell::screen_rows_pending(app));
+  // As the window's scrollable reports it: the scroll reached it.
+  EXPECT_GT(app.screen_list.offset.y, offset) << "the rows above grew at 1100 px";
+  EXPECT_NEAR(top_of(first) - app.compare_rows.top, shown, 0.01f);
 }
 
 }  // namespace
