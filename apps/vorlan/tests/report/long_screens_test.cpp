@@ -267,6 +267,37 @@ const Screen& compare_screen() {
   return s;
 }
 
+// The application in a window `width` wide with `screen` open on `script`.
+std::unique_ptr<test::Booted> shown(const Screen& screen, const vorlan_core::script::Script& script,
+                                    float width) {
+  auto b = test::boot_app();
+  b->app.window_size = toolkit::Size{width, 768};
+  screen.open(b->app, script);
+  return b;
+}
+
+// The same with every row measured, in sight and by the idle slices.
+std::unique_ptr<test::Booted> measured_whole(const Screen& screen,
+                                             const vorlan_core::script::Script& script,
+                                             float width) {
+  auto b = shown(screen, script, width);
+  (void)column_of(b->app, screen.id, screen.tags, 0, 700);
+  measure_the_rest(b->app);
+  return b;
+}
+
+// What a full measure at `width`, with no row's height kept from before, builds at `offset`,
+// with the whole extent.
+Column measured_anew(const Screen& screen, const vorlan_core::script::Script& script, float width,
+                     float offset, float visible) {
+  ui::forget_row_heights();
+  auto full = shown(screen, script, width);
+  const float height = column_of(full->app, screen.id, screen.tags, 0, 1e7f).height;
+  Column out = column_of(full->app, screen.id, screen.tags, offset, visible);
+  out.height = height;
+  return out;
+}
+
 // A screen's first frame lays out only the rows near what shows, as many for twice the script;
 // and what it draws stands where a full measure puts it.
 TEST(LongScreens, AScreensFirstFrameMeasuresOnlyTheRowsInSight) {
@@ -276,22 +307,16 @@ TEST(LongScreens, AScreensFirstFrameMeasuresOnlyTheRowsInSight) {
     for (const std::size_t n : {300u, 600u}) {
       SCOPED_TRACE(n);
       const auto script = never_measured(scenes(n));
-      auto b = test::boot_app();
+      auto b = shown(*screen, script, 1366);
       App& app = b->app;
-      app.window_size = toolkit::Size{1366, 768};
-      screen->open(app, script);
       const std::size_t before = ui::rows_laid_out();
       // The report's first tables are short: its breakdown begins some 700 px down.
       const Column first = column_of(app, screen->id, screen->tags, 0, 1000);
       EXPECT_LT(ui::rows_laid_out() - before, 60u) << "of " << n << " scenes' rows";
       ASSERT_FALSE(first.rows.empty());
       EXPECT_TRUE(shell::screen_rows_pending(app));
-      ui::forget_row_heights();
-      auto full = test::boot_app();
-      full->app.window_size = app.window_size;
-      screen->open(full->app, script);
-      const Column all = column_of(full->app, screen->id, screen->tags, 0, 1e7f);
-      EXPECT_EQ(first.rows, column_of(full->app, screen->id, screen->tags, 0, 1000).rows);
+      const Column all = measured_anew(*screen, script, 1366, 0, 1000);
+      EXPECT_EQ(first.rows, all.rows);
       // The slices measure the rest, and the extent is the whole one.
       measure_the_rest(app);
       EXPECT_NEAR(column_of(app, screen->id, screen->tags, 0, 700).height, all.height, 0.5f);
@@ -308,13 +333,9 @@ TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
   for (const Screen* screen : {&report_screen(), &compare_screen()}) {
     SCOPED_TRACE(screen->id);
     const auto script = never_measured(scenes(400));
-    auto b = test::boot_app();
-    App& app = b->app;
-    app.window_size = toolkit::Size{1366, 768};
-    screen->open(app, script);
     const std::size_t start = ui::rows_laid_out();
-    (void)column_of(app, screen->id, screen->tags, 0, 700);
-    measure_the_rest(app);
+    auto b = measured_whole(*screen, script, 1366);
+    App& app = b->app;
     const std::size_t all = ui::rows_laid_out() - start;
     for (const float width : {1364.0f, 1362.0f, 1372.0f}) {
       SCOPED_TRACE(width);
@@ -332,13 +353,9 @@ TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
     }
     // The heights kept from the other widths are those of a full measure at this one.
     const Column kept = column_of(app, screen->id, screen->tags, 1000, 700);
-    ui::forget_row_heights();
-    auto full = test::boot_app();
-    full->app.window_size = app.window_size;
-    screen->open(full->app, script);
-    const Column all_rows = column_of(full->app, screen->id, screen->tags, 0, 1e7f);
+    const Column all_rows = measured_anew(*screen, script, 1372, 1000, 700);
     EXPECT_NEAR(kept.height, all_rows.height, 0.01f);
-    EXPECT_EQ(kept.rows, column_of(full->app, screen->id, screen->tags, 1000, 700).rows);
+    EXPECT_EQ(kept.rows, all_rows.rows);
   }
 }
 
@@ -351,12 +368,8 @@ TEST(LongScreens, AResizeMeasuresOnlyTheRowsInSightAndKeepsTheTopRowInPlace) {
   for (const Screen* screen : {&report_screen(), &compare_screen()}) {
     SCOPED_TRACE(screen->id);
     const auto script = never_measured(scenes(400));
-    auto b = test::boot_app();
+    auto b = measured_whole(*screen, script, 1366);
     App& app = b->app;
-    app.window_size = toolkit::Size{1366, 768};
-    screen->open(app, script);
-    (void)column_of(app, screen->id, screen->tags, 0, 700);
-    measure_the_rest(app);
     const float offset = column_of(app, screen->id, screen->tags, 0, 700).height / 2;
     (void)column_of(app, screen->id, screen->tags, offset, 700);
     app.window_size = toolkit::Size{1100, 768};
@@ -374,13 +387,7 @@ TEST(LongScreens, AResizeMeasuresOnlyTheRowsInSightAndKeepsTheTopRowInPlace) {
     if (screen == &compare_screen()) {
       EXPECT_GT(moved, 0) << "long paragraphs wrap to more lines";
     }
-    ui::forget_row_heights();
-    auto full = test::boot_app();
-    full->app.window_size = app.window_size;
-    screen->open(full->app, script);
-    (void)column_of(full->app, screen->id, screen->tags, 0, 1e7f);
-    EXPECT_EQ(after.rows,
-              column_of(full->app, screen->id, screen->tags, app.screen_list.offset.y, 700).rows);
+    EXPECT_EQ(after.rows, measured_anew(*screen, script, 1100, app.screen_list.offset.y, 700).rows);
   }
 }
 
