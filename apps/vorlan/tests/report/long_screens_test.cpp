@@ -75,19 +75,28 @@ struct Built {
   float height = 0;
 };
 
-// The window's view laid out after a scroll report of a view `visible` high at `offset`.
-Built built(App& app, std::string_view id, const Tags& tags, float offset, float visible,
-            float height) {
+// The window's view laid out after a scroll report of a view `visible` high at `offset`, of a
+// column `height` high.
+struct LaidOut {
+  std::unique_ptr<toolkit::UserInterface> ui;
+  Element view;
+};
+LaidOut laid_out(App& app, float offset, float visible, float height = 0) {
   toolkit::Viewport viewport;
   viewport.bounds = {0, 44, app.window_size->width, visible};
   viewport.content = {app.window_size->width, height};
   viewport.offset.y = offset;
   (void)app.update(Message::screen_scrolled(viewport));
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize(*app.window_size);
-  const Element view = app.view();
-  ui.rebuild(view);
-  const auto extent = scrolled_height(view, ui.layout(), id);
+  LaidOut out{std::make_unique<toolkit::UserInterface>(test::text_defaults()), app.view()};
+  out.ui->resize(*app.window_size);
+  out.ui->rebuild(out.view);
+  return out;
+}
+
+Built built(App& app, std::string_view id, const Tags& tags, float offset, float visible,
+            float height) {
+  const auto [ui, view] = laid_out(app, offset, visible, height);
+  const auto extent = scrolled_height(view, ui->layout(), id);
   EXPECT_TRUE(extent.has_value());
   return {presses(view, tags), extent.value_or(0)};
 }
@@ -206,16 +215,9 @@ struct Column {
   float height = 0;
 };
 Column column_of(App& app, std::string_view id, const Tags& tags, float offset, float visible) {
-  toolkit::Viewport viewport;
-  viewport.bounds = {0, 44, app.window_size->width, visible};
-  viewport.offset.y = offset;
-  (void)app.update(Message::screen_scrolled(viewport));
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize(*app.window_size);
-  const Element view = app.view();
-  ui.rebuild(view);
+  const auto [ui, view] = laid_out(app, offset, visible);
   Column out;
-  out.height = scrolled_height(view, ui.layout(), id).value_or(0);
+  out.height = scrolled_height(view, ui->layout(), id).value_or(0);
   // The scrollable's content, found as the height is: its top is the column's.
   const std::function<void(const toolkit::Element&, const toolkit::LayoutNode&, toolkit::Point)>
       walk = [&](const toolkit::Element& e, const toolkit::LayoutNode& node, toolkit::Point at) {
@@ -229,7 +231,7 @@ Column column_of(App& app, std::string_view id, const Tags& tags, float offset, 
         for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i)
           walk(e.children[i], node.children[i], here);
       };
-  walk(view, ui.layout(), {0, 0});
+  walk(view, ui->layout(), {0, 0});
   return out;
 }
 
