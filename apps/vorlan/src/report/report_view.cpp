@@ -324,6 +324,14 @@ std::vector<Element> pieces(const App& app,
     top += ui::row_height(std::move(key), width, [&] { return piece; }) + 14;
     body.push_back(std::move(piece));
   };
+  // The same for a piece whose width chooses only how its cards stand (in one row or more,
+  // side by side or one under the other): its shape goes with its name, and its height holds
+  // across the widths at which it keeps that shape and its texts their lines.
+  const auto place_fitted = [&](std::string key, Element piece) {
+    ((key += '\x1f') += std::to_string(piece.children.size())) += char(piece.props.index());
+    top += ui::fitted_row_height(std::move(key), width, [&] { return piece; }) + 14;
+    body.push_back(std::move(piece));
+  };
   const auto place_table = [&](Table table) {
     top += table.height + 14;
     body.push_back(std::move(table.element));
@@ -336,7 +344,7 @@ std::vector<Element> pieces(const App& app,
        {shown.pages, shown.scenes, shown.minutes, shown.words, shown.speaking, shown.places})
     (figures_key += '\x1f') += std::to_string(n);
   (figures_key += '\x1f') += char(lang);
-  place_named(std::move(figures_key), figures_row(app, data, width));
+  place_fitted(std::move(figures_key), figures_row(app, data, width));
   place_named(writing_card_key(app), writing_card(app, width));
   if (app.serial && app.serial->count() > 1) {
     const auto rows = serial::episode_rows(app);
@@ -366,7 +374,7 @@ std::vector<Element> pieces(const App& app,
   for (const float share : set_totals(data)) split_key += std::to_string(share) + '\x1f';
   for (const float share : light_totals(data)) split_key += std::to_string(share) + '\x1f';
   split_key += char(lang);
-  place_named(std::move(split_key), split_row(app, data, width));
+  place_fitted(std::move(split_key), split_row(app, data, width));
   if (!data.cast.empty())
     place_table(cast_table(lang, script, data.cast, width, here(), &k));
   else

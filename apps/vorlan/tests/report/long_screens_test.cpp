@@ -328,7 +328,7 @@ TEST(LongScreens, AScreensFirstFrameMeasuresOnlyTheRowsInSight) {
 
 // A resize that breaks no text otherwise (a few pixels: its tightest cells have some 8 to
 // spare) measures no row of the report again, in sight or not: its rows hold on one line and
-// keep their height, and only the pieces above its tables, laid out at each width, are. In the
+// keep their height, and only the writing card above its tables, laid out at each width, is. In the
 // comparison only the rows whose paragraphs wrap are measured again.
 TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
   test::qt_app();
@@ -347,7 +347,7 @@ TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
       measure_the_rest(app);
       const std::size_t again = ui::rows_laid_out() - before;
       if (screen == &report_screen()) {
-        EXPECT_LE(again, 3u) << "the figures, the writing card and the split";
+        EXPECT_LE(again, 1u) << "the writing card";
       } else {
         EXPECT_GT(again, 0u) << "the long paragraphs";
         EXPECT_LT(again, all / 4);
