@@ -239,8 +239,9 @@ Task window_resized(App& app, const WindowSize& size) {
   return Task::none();
 }
 
-// A slice's share of the 16 ms between ticks: the rest is the frames'.
-constexpr auto kRowsSlice = std::chrono::milliseconds(4);
+// A slice's share of the 16 ms between ticks: the rest is the frames', a drag of the
+// window's edge among them.
+constexpr auto kRowsSlice = std::chrono::milliseconds(2);
 
 Task measure_screen_rows(App& app) {
   const auto until = std::chrono::steady_clock::now() + kRowsSlice;
