@@ -316,6 +316,14 @@ std::uint64_t rows_stamp(const App& app) {
          1;
 }
 
+// Row i of the comparison shown, `room` wide: a scene's heading or a change.
+Element item_row(const App& app, std::size_t i, float room) {
+  const Compare& c = *app.compare;
+  const bool rtl = app.is_urdu();
+  if (const auto* h = std::get_if<Heading>(&c.items[i])) return heading_item(rtl, h->text, room);
+  return change_row(rtl, std::get<Change>(c.items[i]), c.old.blocks, app.editor.script.blocks);
+}
+
 template <class Build>
 ui::MeasureRow measure(const App& app, float room, const Build& build) {
   const Compare& c = *app.compare;
@@ -345,14 +353,8 @@ bool rows_pending(const App& app) {
 
 float measure_rows(const App& app, std::chrono::steady_clock::time_point until) {
   if (!app.compare || app.compare->items.empty()) return 0;
-  const Compare& c = *app.compare;
-  const bool rtl = app.is_urdu();
   const float room = head_room(app, 1120);
-  const auto& blocks = app.editor.script.blocks;
-  const auto build = [&](std::size_t i) {
-    if (const auto* h = std::get_if<Heading>(&c.items[i])) return heading_item(rtl, h->text, room);
-    return change_row(rtl, std::get<Change>(c.items[i]), c.old.blocks, blocks);
-  };
+  const auto build = [&](std::size_t i) { return item_row(app, i, room); };
   ui::RowPitches& pitches = follow_rows(app, room, build);
   return ui::measure_more(pitches, until, measure(app, room, build));
 }
@@ -390,11 +392,7 @@ Element screen(const App& app) {
   if (rtl) std::ranges::reverse(titles);
   // Only the rows near the part in sight are built, within a margin of it; the others stand as
   // spaces of their height (or of an estimate until they are measured), 6 px apart.
-  const auto& blocks = app.editor.script.blocks;
-  const auto build = [&](std::size_t i) {
-    if (const auto* h = std::get_if<Heading>(&c.items[i])) return heading_item(rtl, h->text, room);
-    return change_row(rtl, std::get<Change>(c.items[i]), c.old.blocks, blocks);
-  };
+  const auto build = [&](std::size_t i) { return item_row(app, i, room); };
   ui::RowPitches& pitches = follow_rows(app, room, build);
   const auto& seen = app.screen_list;
   const float visible = seen.bounds.height > 0 ? seen.bounds.height
