@@ -152,6 +152,13 @@ void BM_ScreenOpening(benchmark::State& state) {
     }
     seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     state.SetIterationTime(seconds.back());
+    // The window is kept (see feature_window), its screen closed so that the rows it had left
+    // to measure take no slice of the next run's time.
+    state.PauseTiming();
+    window->send(screen == 0   ? vorlan::Message::close_report()
+                 : screen == 1 ? vorlan::Message::close_compare()
+                               : vorlan::Message::toggle_board());
+    state.ResumeTiming();
   }
   spread(state, std::move(seconds));
   state.counters["goal_ms"] = 16;

@@ -272,6 +272,7 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
   layout.endLayout();
   p->size_ = {widest, y};
   p->rtl_ = qs.isRightToLeft();
+  p->wrap_width_ = wraps ? spec.max_width : kInfinity;
   return p;
 }
 

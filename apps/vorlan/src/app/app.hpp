@@ -24,6 +24,7 @@
 #include <toolkit/task.hpp>
 #include <toolkit/theme.hpp>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -49,6 +50,7 @@
 #include "files/versions.hpp"
 #include "find/find.hpp"
 #include "home/home.hpp"
+#include "interface/row_pitches.hpp"
 #include "interface/strings/ui_lang.hpp"
 #include "interface/text_area/content.hpp"
 #include "page/card_tops.hpp"
@@ -351,6 +353,10 @@ struct App {
   toolkit::Viewport popover_list{};
   // Where the report's or the comparison's column is scrolled to, as last reported.
   toolkit::Viewport screen_list{};
+  // The heights of the rows of the report's long tables (cast, notes, scenes) and of the
+  // comparison, as the view and the idle slices have measured them (interface/row_pitches.hpp).
+  mutable std::array<ui::RowPitches, 3> report_rows;
+  mutable ui::RowPitches compare_rows;
   bool focus_mode = false;
   bool settings_open = false;
   std::uint8_t settings_tab = 0;  // 0 this script, 1 preferences

@@ -304,7 +304,8 @@
   X(282, OpenAsOwn, open_as_own, Path) \
   X(283, ScreenScrolled, screen_scrolled, toolkit::Viewport) \
   X(284, OpenTheirs, open_theirs, Unit) \
-  X(285, ReplaceTheirs, replace_theirs, Unit)
+  X(285, ReplaceTheirs, replace_theirs, Unit) \
+  X(286, MeasureRows, measure_rows, Unit)
 // clang-format on
 
 namespace vorlan {
@@ -423,7 +424,7 @@ struct Message {
 #undef VORLAN_MAKE
 };
 
-static_assert(Message::kCount == 286);
+static_assert(Message::kCount == 287);
 static_assert(message_detail::numbered_in_order(), "the table lists tags 0, 1, 2, ... in order");
 static_assert(std::uint16_t(Message::Tag::Open) == 0);
 static_assert(std::uint16_t(Message::Tag::AiKeyInput) == 185);

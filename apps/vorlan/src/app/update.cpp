@@ -623,6 +623,8 @@ Task App::handle(Message m) {
     case Tag::ScreenScrolled:
       screen_list = take<Tag::ScreenScrolled>(m);
       return Task::none();
+    case Tag::MeasureRows:
+      return shell::measure_screen_rows(*this);
     case Tag::RailPress:
       rail::press(*this, take<Tag::RailPress>(m));
       return Task::none();

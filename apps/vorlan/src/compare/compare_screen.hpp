@@ -1,5 +1,6 @@
 #pragma once
 // Opening, closing and leaving the comparison screen, and the pieces that draw its rows.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -39,5 +40,11 @@ Element missing(bool rtl, std::string_view text);
 Element column_title(bool rtl, std::string_view title, std::optional<std::string_view> detail);
 // The whole screen over the canvas.
 Element screen(const App& app);
+// The rows not yet measured at the window's width, measured until `until` (one at least).
+// Returns by how much the rows above the part in sight grew: the list is to be scrolled down by
+// as much for what shows to stay.
+float measure_rows(const App& app, std::chrono::steady_clock::time_point until);
+// Whether the comparison shown has rows not measured at the window's width.
+bool rows_pending(const App& app);
 
 }  // namespace vorlan::compare

@@ -3,9 +3,12 @@
 #include <vorlan_core/lang.hpp>
 #include <vorlan_core/text.hpp>
 
+#include <toolkit/memo.hpp>
 #include <toolkit/virtual_list.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -18,6 +21,7 @@
 #include "interface/kit/panel.hpp"
 #include "interface/kit/view_head_fit.hpp"
 #include "interface/row_heights.hpp"
+#include "interface/row_pitches.hpp"
 #include "interface/screen_scroll.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/theme/theme.hpp"
@@ -295,6 +299,66 @@ Element change_row(bool rtl, const Change& change, std::span<const Block> old_bl
   return toolkit::row(std::move(cells), {.spacing = 12, .width = Fill});
 }
 
+namespace {
+
+// What the rows show, the width apart: this comparison of the script as it is, in the
+// interface's direction.
+std::uint64_t rows_stamp(const App& app) {
+  const Compare& c = *app.compare;
+  return toolkit::MemoKey()
+             .add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&c)))
+             .add(std::uint64_t(c.id))
+             .add(std::uint64_t(c.items.size()))
+             .add(std::uint64_t(app.editor.script.blocks.size()))
+             .add(app.editor.revision)
+             .add(app.is_urdu())
+             .value |
+         1;
+}
+
+// Row i of the comparison shown, `room` wide: a scene's heading or a change.
+Element item_row(const App& app, std::size_t i, float room) {
+  const Compare& c = *app.compare;
+  const bool rtl = app.is_urdu();
+  if (const auto* h = std::get_if<Heading>(&c.items[i])) return heading_item(rtl, h->text, room);
+  return change_row(rtl, std::get<Change>(c.items[i]), c.old.blocks, app.editor.script.blocks);
+}
+
+template <class Build>
+ui::MeasureRow measure(const App& app, float room, const Build& build) {
+  const Compare& c = *app.compare;
+  const bool rtl = app.is_urdu();
+  return [&app, &c, rtl, room, &build](std::size_t i) {
+    const float height =
+        ui::fitted_row_height(row_key(rtl, c.items[i], c.old.blocks, app.editor.script.blocks),
+                              room, [&] { return build(i); });
+    return i + 1 < c.items.size() ? height + kRowGap : height;
+  };
+}
+
+// The rows' pitches kept for the comparison shown at `room`.
+template <class Build>
+ui::RowPitches& follow_rows(const App& app, float room, const Build& build) {
+  ui::follow(app.compare_rows, rows_stamp(app), app.compare->items.size(), room,
+             measure(app, room, build));
+  return app.compare_rows;
+}
+
+}  // namespace
+
+bool rows_pending(const App& app) {
+  if (!app.compare || app.compare->items.empty()) return false;
+  return ui::pending(app.compare_rows, rows_stamp(app), head_room(app, 1120));
+}
+
+float measure_rows(const App& app, std::chrono::steady_clock::time_point until) {
+  if (!app.compare || app.compare->items.empty()) return 0;
+  const float room = head_room(app, 1120);
+  const auto build = [&](std::size_t i) { return item_row(app, i, room); };
+  ui::RowPitches& pitches = follow_rows(app, room, build);
+  return ui::measure_more(pitches, until, measure(app, room, build));
+}
+
 Element screen(const App& app) {
   const Compare& c = *app.compare;
   const bool rtl = app.is_urdu();
@@ -327,36 +391,9 @@ Element screen(const App& app) {
                               column_title(rtl, s.now, std::nullopt)};
   if (rtl) std::ranges::reverse(titles);
   // Only the rows near the part in sight are built, within a margin of it; the others stand as
-  // spaces of their height, measured once for what each row shows, 6 px apart.
-  const auto& blocks = app.editor.script.blocks;
-  const auto build = [&](std::size_t i) {
-    if (const auto* h = std::get_if<Heading>(&c.items[i])) return heading_item(rtl, h->text, room);
-    return change_row(rtl, std::get<Change>(c.items[i]), c.old.blocks, blocks);
-  };
-  // Looking up every row's height by its texts costs more than the rows in sight: the pitches
-  // are kept while the same comparison of the same script is shown at the same width.
-  struct Kept {
-    const Compare* compare = nullptr;
-    std::int64_t id = 0;
-    std::size_t items = 0, blocks = 0;
-    std::uint64_t revision = 0;
-    float room = 0;
-    bool rtl = false;
-    std::vector<float> pitches;
-  };
-  thread_local Kept kept;
-  if (kept.compare != &c || kept.id != c.id || kept.items != c.items.size() ||
-      kept.blocks != blocks.size() || kept.revision != app.editor.revision || kept.room != room ||
-      kept.rtl != rtl) {
-    kept = {&c, c.id, c.items.size(), blocks.size(), app.editor.revision, room, rtl, {}};
-    kept.pitches.resize(c.items.size());
-    for (std::size_t i = 0; i < c.items.size(); ++i) {
-      kept.pitches[i] = ui::row_height(row_key(rtl, c.items[i], c.old.blocks, blocks), room,
-                                       [&] { return build(i); });
-      if (i + 1 < c.items.size()) kept.pitches[i] += kRowGap;
-    }
-  }
-  const std::vector<float>& pitches = kept.pitches;
+  // spaces of their height (or of an estimate until they are measured), 6 px apart.
+  const auto build = [&](std::size_t i) { return item_row(app, i, room); };
+  ui::RowPitches& pitches = follow_rows(app, room, build);
   const auto& seen = app.screen_list;
   const float visible = seen.bounds.height > 0 ? seen.bounds.height
                         : app.window_size      ? app.window_size->height
@@ -364,7 +401,8 @@ Element screen(const App& app) {
   // The rows begin below the list's top padding of 8.
   const float at = seen.offset.y - 8;
   std::vector<Element> rows =
-      toolkit::virtual_rows(toolkit::rows_within(pitches, at - kMargin, at + visible + kMargin),
+      toolkit::virtual_rows(ui::rows_in_view(pitches, at - kMargin, at, at + visible + kMargin,
+                                             measure(app, room, build)),
                             [&](std::size_t i, std::vector<Element>& out) {
                               out.push_back(build(i));
                               if (i + 1 < c.items.size())

@@ -5,6 +5,7 @@
 // rail's data, the tables' rows' heights by what each row shows, and with the breakdown what the
 // tables found for the script, the language and the width of the last frame.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -18,19 +19,25 @@
 #include <vorlan_core/report.hpp>
 
 #include "app/app.hpp"
+#include "interface/row_pitches.hpp"
 #include "serial/serial.hpp"
 
 namespace vorlan::report {
 
-// What the long tables found for one state of the script, one interface language and one width
-// (`stamp` names them), so that a frame that scrolls them reads no row out of sight: the scenes'
-// labels, the headings carrying a note with their scenes' ordinals, and each table's rows'
-// heights. What is absent or empty is found again.
+// What the long tables found for one state of the script and one interface language (`stamp`
+// names them), so that a frame that scrolls them reads no row out of sight: the scenes' labels
+// and the headings carrying a note with their scenes' ordinals. What is absent is found again.
+// The tables' rows' heights are the application's (`App::report_rows`), kept across widths.
 struct KeptRows {
   std::uint64_t stamp = 0;
   std::optional<std::vector<std::string>> labels;
   std::optional<std::vector<std::pair<std::size_t, std::size_t>>> noted;
-  std::vector<float> cast, notes, scenes;
+  // Each table's rows' heights; none: every row measured as the table is built.
+  ui::RowPitches *cast = nullptr, *notes = nullptr, *scenes = nullptr;
+  // When set, the tables measure rows until then instead of building any, and add here by how
+  // much the rows above the part in sight grew.
+  std::optional<std::chrono::steady_clock::time_point> slice;
+  float shift = 0;
 };
 
 struct Breakdown {
@@ -106,6 +113,7 @@ std::uint64_t share_percent(float share, float total);
 struct InView {
   float from = -toolkit::kInfinity;
   float to = toolkit::kInfinity;
+  float top = -toolkit::kInfinity;  // where the part in sight itself begins, from <= top <= to
 };
 // A long table's section and the height it takes with every row counted.
 struct Table {
@@ -158,5 +166,11 @@ Element writing_card(const App& app, float width = 1040);
 std::string writing_card_key(const App& app);
 // The whole screen over the canvas.
 Element screen(const App& app);
+// The tables' rows not yet measured at the window's width, measured until `until` (one at
+// least). Returns by how much the rows above the part in sight grew: the column is to be
+// scrolled down by as much for what shows to stay.
+float measure_rows(const App& app, std::chrono::steady_clock::time_point until);
+// Whether a table has rows not measured at the window's width, for the script as it is.
+bool rows_pending(const App& app);
 
 }  // namespace vorlan::report

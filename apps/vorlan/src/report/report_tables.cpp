@@ -143,39 +143,46 @@ bool latin_heading(const vorlan_core::report::SceneRow& row) {
 }
 
 // A long table's section of which only the rows meeting `view` are built: each row's height is
-// measured once for what it shows (`key(i)`, which names the table too), and the rows out of
-// sight stand as spaces of theirs. The head is always built. With `kept`, the heights are taken
-// from there while it has one for each row, else looked up and put there.
+// measured for what it shows (`key(i)`, which names the table too) when it first comes into
+// sight, and the rows out of sight stand as spaces of theirs, or of an estimate until then. The
+// head is always built. With `kept`, the heights are kept there between frames (`stamp` names
+// what the rows show), else every row is measured now. With a slice, rows are measured until
+// its end and none is built.
 template <class Key, class Build>
 Table long_table(i18n::UiLang lang, std::string_view title, std::string head_key,
                  const std::function<Element()>& head, std::size_t n, float width, InView view,
-                 const Key& key, const Build& build, std::vector<float>* kept) {
+                 const Key& key, const Build& build, KeptRows* rows, ui::RowPitches* kept) {
   std::string chrome_key = "report section\x1f";
   ((chrome_key += title) += '\x1f') += char(lang);
-  const float chrome = ui::row_height(std::move(chrome_key), width, [&] {
+  const float chrome = ui::fitted_row_height(std::move(chrome_key), width, [&] {
     return section(lang, title, toolkit::space(Fill, Fixed(0)));
   });
   // The section's sides of 6.
   const float inner = std::max(width - 2 * 6, 0.0f);
   (head_key += '\x1f') += char(lang);
-  const float head_height = ui::row_height(std::move(head_key), inner, head);
-  std::vector<float> measured;
-  std::vector<float>& pitches = kept ? *kept : measured;
-  if (pitches.size() != n) {
-    pitches.resize(n);
-    for (std::size_t i = 0; i < n; ++i)
-      pitches[i] = ui::row_height(key(i), inner, [&] { return build(i); });
-  }
-  float rows_height = 0;
-  for (const float pitch : pitches) rows_height += pitch;
+  const float head_height = ui::fitted_row_height(std::move(head_key), inner, head);
+  const ui::MeasureRow measure = [&](std::size_t i) {
+    return ui::fitted_row_height(key(i), inner, [&] { return build(i); });
+  };
+  ui::RowPitches measured;
+  ui::RowPitches& pitches = kept ? *kept : measured;
+  const bool whole = !kept || !rows;
+  ui::follow(pitches, whole ? 1 : rows->stamp, n, width, measure);
   const float rows_top = chrome - kSectionPadding + head_height;
+  if (rows && rows->slice) {
+    rows->shift += ui::measure_more(pitches, *rows->slice, measure);
+    return {toolkit::space(Fill, Fixed(0)), chrome + head_height + ui::extent(pitches)};
+  }
+  const auto w = whole ? ui::rows_in_view(pitches, -toolkit::kInfinity, -toolkit::kInfinity,
+                                          toolkit::kInfinity, measure)
+                       : ui::rows_in_view(pitches, view.from - rows_top, view.top - rows_top,
+                                          view.to - rows_top, measure);
   std::vector<Element> lines{head()};
   for (Element& line : toolkit::virtual_rows(
-           toolkit::rows_within(pitches, view.from - rows_top, view.to - rows_top),
-           [&](std::size_t i, std::vector<Element>&out) { out.push_back(build(i)); }))
+           w, [&](std::size_t i, std::vector<Element>&out) { out.push_back(build(i)); }))
     lines.push_back(std::move(line));
   return {section(lang, title, toolkit::column(std::move(lines), {.width = Fill})),
-          chrome + head_height + rows_height};
+          chrome + head_height + ui::extent(pitches)};
 }
 
 const std::vector<std::string>& kept_labels(KeptRows& kept,
@@ -275,7 +282,7 @@ Table cast_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
   return long_table(
       lang, s.cast, "report cast head\x1f" + joined(captions),
       [&] { return table_head(lang, widths, captions); }, rows.size(), width, view, key, build,
-      kept ? &kept->cast : nullptr);
+      kept, kept ? kept->cast : nullptr);
 }
 
 std::optional<Table> notes_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
@@ -325,8 +332,8 @@ std::optional<Table> notes_table(i18n::UiLang lang, const vorlan_core::script::S
   };
   return long_table(
       lang, i18n::strings_for(lang).scene_notes, "report notes head",
-      [] { return toolkit::space(Fill, Fixed(0)); }, noted.size(), width, view, key, build,
-      &k.notes);
+      [] { return toolkit::space(Fill, Fixed(0)); }, noted.size(), width, view, key, build, kept,
+      kept ? kept->notes : nullptr);
 }
 
 Table breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& script,
@@ -418,7 +425,7 @@ Table breakdown_table(i18n::UiLang lang, const vorlan_core::script::Script& scri
   return long_table(
       lang, s.scene_breakdown, "report scenes head\x1f" + joined(heads),
       [&] { return table_head(lang, widths, heads); }, data.scenes.size(), width, view, key, build,
-      &k.scenes);
+      kept, kept ? kept->scenes : nullptr);
 }
 
 Element episodes_table(i18n::UiLang lang, std::span<const serial::EpisodeRow> rows, float width) {

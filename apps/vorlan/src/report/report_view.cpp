@@ -3,6 +3,7 @@
 #include <vorlan_core/report.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -280,7 +281,25 @@ Element split_card(i18n::UiLang lang, std::string_view title, std::span<const Se
                             {.padding = {14, 16}, .width = Fill, .style = theme::tile});
 }
 
-Element screen(const App& app) {
+namespace {
+
+// What the tables' rows show, the width apart: the script, its layout and the language.
+std::uint64_t rows_stamp(const App& app) {
+  return toolkit::MemoKey()
+             .add(app.editor.revision)
+             .add(app.document_count)
+             .add(app.layout_pass)
+             .add(std::uint64_t(app.ui_language))
+             .value |
+         1;
+}
+
+// The screen's column: its pieces one below the other, 14 px apart. With `slice`, the long
+// tables measure rows until its end instead of building any, and `shift` gets by how much the
+// rows above the part in sight grew.
+std::vector<Element> pieces(const App& app,
+                            std::optional<std::chrono::steady_clock::time_point> slice,
+                            float* shift) {
   const auto& script = app.editor.script;
   const auto kept = kept_breakdown(app);
   const Breakdown& data = *kept;
@@ -305,11 +324,19 @@ Element screen(const App& app) {
     top += ui::row_height(std::move(key), width, [&] { return piece; }) + 14;
     body.push_back(std::move(piece));
   };
+  // The same for a piece whose width chooses only how its cards stand (in one row or more,
+  // side by side or one under the other): its shape goes with its name, and its height holds
+  // across the widths at which it keeps that shape and its texts their lines.
+  const auto place_fitted = [&](std::string key, Element piece) {
+    ((key += '\x1f') += std::to_string(piece.children.size())) += char(piece.props.index());
+    top += ui::fitted_row_height(std::move(key), width, [&] { return piece; }) + 14;
+    body.push_back(std::move(piece));
+  };
   const auto place_table = [&](Table table) {
     top += table.height + 14;
     body.push_back(std::move(table.element));
   };
-  const auto here = [&] { return InView{from - top, to - top}; };
+  const auto here = [&] { return InView{from - top, to - top, seen.offset.y - top}; };
   const auto lang = app.ui_language;
   const Figures shown = figures(app, data);
   std::string figures_key = "report figures";
@@ -317,37 +344,71 @@ Element screen(const App& app) {
        {shown.pages, shown.scenes, shown.minutes, shown.words, shown.speaking, shown.places})
     (figures_key += '\x1f') += std::to_string(n);
   (figures_key += '\x1f') += char(lang);
-  place_named(std::move(figures_key), figures_row(app, data, width));
+  place_fitted(std::move(figures_key), figures_row(app, data, width));
   place_named(writing_card_key(app), writing_card(app, width));
   if (app.serial && app.serial->count() > 1) {
     const auto rows = serial::episode_rows(app);
     place(episodes_table(app.ui_language, rows, width));
     place(serial_cast_table(app.ui_language, script, rows, width));
   }
-  if (tables) {
-    // What the tables found is kept with the breakdown for this script, language and width.
-    const std::uint64_t stamp = toolkit::MemoKey()
-                                    .add(app.editor.revision)
-                                    .add(app.document_count)
-                                    .add(app.layout_pass)
-                                    .add(std::uint64_t(lang))
-                                    .add(width)
-                                    .value;
-    KeptRows& kept = data.kept;
-    if (kept.stamp != stamp) {
-      kept = KeptRows();
-      kept.stamp = stamp;
-    }
-    std::string split_key = "report split";
-    for (const float share : set_totals(data)) split_key += std::to_string(share) + '\x1f';
-    for (const float share : light_totals(data)) split_key += std::to_string(share) + '\x1f';
-    split_key += char(lang);
-    place_named(std::move(split_key), split_row(app, data, width));
-    if (!data.cast.empty()) place_table(cast_table(lang, script, data.cast, width, here(), &kept));
-    if (auto notes = notes_table(lang, script, width, here(), &kept))
-      place_table(std::move(*notes));
-    place_table(breakdown_table(lang, script, data, width, here(), &kept));
+  // What the tables found is kept with the breakdown for this script and language, their rows'
+  // heights by the application across widths; a table not shown keeps none.
+  const std::uint64_t stamp = rows_stamp(app);
+  auto& [cast_rows, notes_rows, scene_rows] = app.report_rows;
+  const auto none = [&](ui::RowPitches& rows) { ui::follow(rows, stamp, 0, width, {}); };
+  if (!tables) {
+    for (auto& rows : app.report_rows) none(rows);
+    return body;
   }
+  KeptRows& k = data.kept;
+  if (k.stamp != stamp) {
+    k = KeptRows();
+    k.stamp = stamp;
+  }
+  k.cast = &cast_rows;
+  k.notes = &notes_rows;
+  k.scenes = &scene_rows;
+  k.slice = slice;
+  k.shift = 0;
+  std::string split_key = "report split";
+  for (const float share : set_totals(data)) split_key += std::to_string(share) + '\x1f';
+  for (const float share : light_totals(data)) split_key += std::to_string(share) + '\x1f';
+  split_key += char(lang);
+  place_fitted(std::move(split_key), split_row(app, data, width));
+  if (!data.cast.empty())
+    place_table(cast_table(lang, script, data.cast, width, here(), &k));
+  else
+    none(cast_rows);
+  if (auto notes = notes_table(lang, script, width, here(), &k))
+    place_table(std::move(*notes));
+  else
+    none(notes_rows);
+  place_table(breakdown_table(lang, script, data, width, here(), &k));
+  if (shift) *shift = k.shift;
+  k.slice.reset();
+  return body;
+}
+
+}  // namespace
+
+bool rows_pending(const App& app) {
+  if (!app.report_open || app.compare) return false;
+  const std::uint64_t stamp = rows_stamp(app);
+  const float width = body_width(app);
+  return std::ranges::any_of(
+      app.report_rows, [&](const ui::RowPitches& rows) { return ui::pending(rows, stamp, width); });
+}
+
+float measure_rows(const App& app, std::chrono::steady_clock::time_point until) {
+  float shift = 0;
+  if (app.report_open && !app.compare) pieces(app, until, &shift);
+  return shift;
+}
+
+Element screen(const App& app) {
+  const bool tables = has_content(app.editor.script) && !kept_breakdown(app)->scenes.empty();
+  const float width = body_width(app);
+  std::vector<Element> body = pieces(app, std::nullopt, nullptr);
   Element column = toolkit::container(
       toolkit::container(toolkit::column(std::move(body), {.spacing = 14, .width = Fill}),
                          {.width = Fill, .max_width = 1040}),

@@ -218,6 +218,7 @@ void finish_rest_before(App& app, const Message& message) {
     case Tag::NewScript:
     case Tag::NewFromTemplate:
     case Tag::CaretBlink:
+    case Tag::MeasureRows:
     case Tag::ToastTick:
     case Tag::UpdateTick:
     case Tag::QaTick:

@@ -7,14 +7,20 @@
 #include <filesystem>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <toolkit/run.hpp>
 #include <vorlan_store/image.hpp>
 
 #include "../interface/ui_support.hpp"
 #include "../page/page_input_support.hpp"
 #include "../support/app_support.hpp"
+#include "app/window/shell.hpp"
 #include "board/board_screen.hpp"
 #include "compare/compare_screen.hpp"
+#include "interface/row_heights.hpp"
 #include "serial/serial.hpp"
 
 namespace vorlan {
@@ -69,19 +75,28 @@ struct Built {
   float height = 0;
 };
 
-// The window's view laid out after a scroll report of a view `visible` high at `offset`.
-Built built(App& app, std::string_view id, const Tags& tags, float offset, float visible,
-            float height) {
+// The window's view laid out after a scroll report of a view `visible` high at `offset`, of a
+// column `height` high.
+struct LaidOut {
+  std::unique_ptr<toolkit::UserInterface> ui;
+  Element view;
+};
+LaidOut laid_out(App& app, float offset, float visible, float height = 0) {
   toolkit::Viewport viewport;
   viewport.bounds = {0, 44, app.window_size->width, visible};
   viewport.content = {app.window_size->width, height};
   viewport.offset.y = offset;
   (void)app.update(Message::screen_scrolled(viewport));
-  toolkit::UserInterface ui(test::text_defaults());
-  ui.resize(*app.window_size);
-  const Element view = app.view();
-  ui.rebuild(view);
-  const auto extent = scrolled_height(view, ui.layout(), id);
+  LaidOut out{std::make_unique<toolkit::UserInterface>(test::text_defaults()), app.view()};
+  out.ui->resize(*app.window_size);
+  out.ui->rebuild(out.view);
+  return out;
+}
+
+Built built(App& app, std::string_view id, const Tags& tags, float offset, float visible,
+            float height) {
+  const auto [ui, view] = laid_out(app, offset, visible, height);
+  const auto extent = scrolled_height(view, ui->layout(), id);
   EXPECT_TRUE(extent.has_value());
   return {presses(view, tags), extent.value_or(0)};
 }
@@ -126,9 +141,17 @@ TEST(LongScreens, TheReportBuildsOnlyTheRowsNearWhatShows) {
       {Message::Tag::ReportGoToScene, Message::Tag::ReportNote, Message::Tag::ReportNextCue}, 300);
 }
 
+// The idle slices run until no row of the screen shown is left to measure.
+void measure_the_rest(App& app) {
+  for (int slice = 0; shell::screen_rows_pending(app); ++slice) {
+    ASSERT_LT(slice, 100000);
+    (void)app.update(Message::measure_rows());
+  }
+}
+
 // The report keeps its rows' heights from frame to frame: in a window made narrower (where the
 // table folds its columns), then wide again, its extent is that of a report first shown there
-// with every row built.
+// with every row built, once the idle slices have measured the rows out of sight.
 TEST(LongScreens, TheReportsKeptRowHeightsFollowTheWindowWidth) {
   test::qt_app();
   const auto opened = [](App& app, float width) {
@@ -145,8 +168,228 @@ TEST(LongScreens, TheReportsKeptRowHeightsFollowTheWindowWidth) {
     auto fresh = test::boot_app();
     opened(fresh->app, width);
     // The kept report builds only its first rows; the fresh one builds them all.
+    (void)built(kept->app, "report", tags, 0, 700, 1e7f);
+    measure_the_rest(kept->app);
     EXPECT_NEAR(built(kept->app, "report", tags, 0, 700, 1e7f).height,
                 built(fresh->app, "report", tags, 0, 1e7f, 1e7f).height, 0.5f);
+  }
+}
+
+// Every paragraph's text made unlike any other test's, so that no row's height was measured
+// before on this thread.
+vorlan_core::script::Script never_measured(vorlan_core::script::Script script) {
+  static int run = 0;
+  const std::string mark = " " + std::to_string(++run) + "x";
+  for (auto& block : script.blocks) block.text += mark;
+  return script;
+}
+
+// The rows built by a view and where each stands in the scrolled column, by the message it
+// sends (its tag and what it carries); those that meet [from, to] of the column only.
+using Placed = std::vector<std::pair<std::size_t, toolkit::Rect>>;
+void placed(const toolkit::Element& e, const toolkit::LayoutNode& node, toolkit::Point at,
+            const Tags& tags, float from, float to, Placed& out) {
+  const toolkit::Rect box = node.bounds.translated({at.x, at.y});
+  const std::optional<std::any>* press = nullptr;
+  if (const auto* b = std::get_if<toolkit::ButtonProps>(&e.props)) press = &b->on_press;
+  if (const auto* m = std::get_if<toolkit::MouseAreaProps>(&e.props)) press = &m->on_press;
+  if (press && *press) {
+    const auto& message = std::any_cast<const Message&>(**press);
+    if (std::ranges::count(tags, message.tag) && box.y <= to && box.y + box.height >= from) {
+      using T = Message::Tag;
+      const std::size_t payload = message.tag == T::CompareJump ? message.get<T::CompareJump>()
+                                  : message.tag == T::ReportNote
+                                      ? message.get<T::ReportNote>()
+                                      : message.get<T::ReportGoToScene>();
+      out.emplace_back(std::size_t(message.tag) << 32 | payload, box);
+    }
+  }
+  for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i)
+    placed(e.children[i], node.children[i], {box.x, box.y}, tags, from, to, out);
+}
+
+// The column of the scrollable `id`, laid out in a window of the app's size: its element and
+// layout.
+struct Column {
+  Placed rows;
+  float height = 0;
+};
+Column column_of(App& app, std::string_view id, const Tags& tags, float offset, float visible) {
+  const auto [ui, view] = laid_out(app, offset, visible);
+  Column out;
+  out.height = scrolled_height(view, ui->layout(), id).value_or(0);
+  // The scrollable's content, found as the height is: its top is the column's.
+  const std::function<void(const toolkit::Element&, const toolkit::LayoutNode&, toolkit::Point)>
+      walk = [&](const toolkit::Element& e, const toolkit::LayoutNode& node, toolkit::Point at) {
+        const toolkit::Point here{at.x + node.bounds.x, at.y + node.bounds.y};
+        if (std::holds_alternative<toolkit::ScrollableProps>(e.props) && e.id == id) {
+          const auto& content = node.children.at(0);
+          placed(e.children.at(0), content, {-content.bounds.x, -content.bounds.y}, tags, offset,
+                 offset + visible, out.rows);
+          return;
+        }
+        for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i)
+          walk(e.children[i], node.children[i], here);
+      };
+  walk(view, ui->layout(), {0, 0});
+  return out;
+}
+
+struct Screen {
+  std::string id;
+  Tags tags;
+  std::function<void(App&, vorlan_core::script::Script)> open;
+};
+
+const Screen& report_screen() {
+  static const Screen s{"report",
+                        {Message::Tag::ReportGoToScene, Message::Tag::ReportNote},
+                        [](App& app, vorlan_core::script::Script script) {
+                          test::install(app, std::move(script));
+                          (void)app.update(Message::toggle_report());
+                        }};
+  return s;
+}
+
+const Screen& compare_screen() {
+  static const Screen s{
+      "compare", {Message::Tag::CompareJump}, [](App& app, vorlan_core::script::Script script) {
+        auto old = script;
+        for (std::size_t i = 0; i < old.blocks.size(); ++i)
+          if (i % 4 == 1) old.blocks[i].text += " Or so it was, once.";
+        // Some long paragraphs, which wrap otherwise at another width.
+        std::string long_line;
+        for (int w = 0; w < 30; ++w) long_line += " and the rain goes on";
+        for (std::size_t i = 1; i < script.blocks.size(); i += 13)
+          script.blocks[i].text += long_line;
+        test::install(app, std::move(script));
+        app.compare =
+            compare::Compare::make(1, "Draft", 0, std::move(old), app.editor.script.blocks);
+      }};
+  return s;
+}
+
+// The application in a window `width` wide with `screen` open on `script`.
+std::unique_ptr<test::Booted> shown(const Screen& screen, const vorlan_core::script::Script& script,
+                                    float width) {
+  auto b = test::boot_app();
+  b->app.window_size = toolkit::Size{width, 768};
+  screen.open(b->app, script);
+  return b;
+}
+
+// The same with every row measured, in sight and by the idle slices.
+std::unique_ptr<test::Booted> measured_whole(const Screen& screen,
+                                             const vorlan_core::script::Script& script,
+                                             float width) {
+  auto b = shown(screen, script, width);
+  (void)column_of(b->app, screen.id, screen.tags, 0, 700);
+  measure_the_rest(b->app);
+  return b;
+}
+
+// What a full measure at `width`, with no row's height kept from before, builds at `offset`,
+// with the whole extent.
+Column measured_anew(const Screen& screen, const vorlan_core::script::Script& script, float width,
+                     float offset, float visible) {
+  ui::forget_row_heights();
+  auto full = shown(screen, script, width);
+  const float height = column_of(full->app, screen.id, screen.tags, 0, 1e7f).height;
+  Column out = column_of(full->app, screen.id, screen.tags, offset, visible);
+  out.height = height;
+  return out;
+}
+
+// A screen's first frame lays out only the rows near what shows, as many for twice the script;
+// and what it draws stands where a full measure puts it.
+TEST(LongScreens, AScreensFirstFrameMeasuresOnlyTheRowsInSight) {
+  test::qt_app();
+  for (const Screen* screen : {&report_screen(), &compare_screen()}) {
+    SCOPED_TRACE(screen->id);
+    for (const std::size_t n : {300u, 600u}) {
+      SCOPED_TRACE(n);
+      const auto script = never_measured(scenes(n));
+      auto b = shown(*screen, script, 1366);
+      App& app = b->app;
+      const std::size_t before = ui::rows_laid_out();
+      // The report's first tables are short: its breakdown begins some 700 px down.
+      const Column first = column_of(app, screen->id, screen->tags, 0, 1000);
+      EXPECT_LT(ui::rows_laid_out() - before, 60u) << "of " << n << " scenes' rows";
+      ASSERT_FALSE(first.rows.empty());
+      EXPECT_TRUE(shell::screen_rows_pending(app));
+      const Column all = measured_anew(*screen, script, 1366, 0, 1000);
+      EXPECT_EQ(first.rows, all.rows);
+      // The slices measure the rest, and the extent is the whole one.
+      measure_the_rest(app);
+      EXPECT_NEAR(column_of(app, screen->id, screen->tags, 0, 700).height, all.height, 0.5f);
+    }
+  }
+}
+
+// A resize that breaks no text otherwise (a few pixels: its tightest cells have some 8 to
+// spare) measures no row of the report again, in sight or not: its rows hold on one line and
+// keep their height, and only the writing card above its tables, laid out at each width, is. In the
+// comparison only the rows whose paragraphs wrap are measured again.
+TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
+  test::qt_app();
+  for (const Screen* screen : {&report_screen(), &compare_screen()}) {
+    SCOPED_TRACE(screen->id);
+    const auto script = never_measured(scenes(400));
+    const std::size_t start = ui::rows_laid_out();
+    auto b = measured_whole(*screen, script, 1366);
+    App& app = b->app;
+    const std::size_t all = ui::rows_laid_out() - start;
+    for (const float width : {1364.0f, 1362.0f, 1372.0f}) {
+      SCOPED_TRACE(width);
+      app.window_size = toolkit::Size{width, 768};
+      const std::size_t before = ui::rows_laid_out();
+      (void)column_of(app, screen->id, screen->tags, 0, 700);
+      measure_the_rest(app);
+      const std::size_t again = ui::rows_laid_out() - before;
+      if (screen == &report_screen()) {
+        EXPECT_LE(again, 1u) << "the writing card";
+      } else {
+        EXPECT_GT(again, 0u) << "the long paragraphs";
+        EXPECT_LT(again, all / 4);
+      }
+    }
+    // The heights kept from the other widths are those of a full measure at this one.
+    const Column kept = column_of(app, screen->id, screen->tags, 1000, 700);
+    const Column all_rows = measured_anew(*screen, script, 1372, 1000, 700);
+    EXPECT_NEAR(kept.height, all_rows.height, 0.01f);
+    EXPECT_EQ(kept.rows, all_rows.rows);
+  }
+}
+
+// A frame of a drag of the window's edge lays out only the rows in sight at the new width; the
+// rows above the view, measured later, move the view by what they grew, so that the row at its
+// top stays where it shows; and then every row stands where a full measure at that width puts
+// it.
+TEST(LongScreens, AResizeMeasuresOnlyTheRowsInSightAndKeepsTheTopRowInPlace) {
+  test::qt_app();
+  for (const Screen* screen : {&report_screen(), &compare_screen()}) {
+    SCOPED_TRACE(screen->id);
+    const auto script = never_measured(scenes(400));
+    auto b = measured_whole(*screen, script, 1366);
+    App& app = b->app;
+    const float offset = column_of(app, screen->id, screen->tags, 0, 700).height / 2;
+    (void)column_of(app, screen->id, screen->tags, offset, 700);
+    app.window_size = toolkit::Size{1100, 768};
+    const std::size_t before = ui::rows_laid_out();
+    const Column resized = column_of(app, screen->id, screen->tags, offset, 700);
+    EXPECT_LT(ui::rows_laid_out() - before, 60u);
+    ASSERT_FALSE(resized.rows.empty());
+    const auto [top_row, top_box] = resized.rows.front();
+    measure_the_rest(app);
+    const float moved = app.screen_list.offset.y - offset;
+    const Column after = column_of(app, screen->id, screen->tags, app.screen_list.offset.y, 700);
+    ASSERT_FALSE(after.rows.empty());
+    EXPECT_EQ(after.rows.front().first, top_row);
+    EXPECT_NEAR(after.rows.front().second.y - moved, top_box.y, 0.01f) << "stays in view";
+    if (screen == &compare_screen()) {
+      EXPECT_GT(moved, 0) << "long paragraphs wrap to more lines";
+    }
+    EXPECT_EQ(after.rows, measured_anew(*screen, script, 1100, app.screen_list.offset.y, 700).rows);
   }
 }
 
@@ -227,6 +470,17 @@ class Window {
   App& app() { return program_->app(); }
   void send(const toolkit::Event& e) {
     program_->runtime().inject(e);
+    program_->runtime().pump();
+    (void)program_->runtime().grab();
+  }
+  // The event loop run for `ms` milliseconds, its timers firing when due, then drawn.
+  void idle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      QThread::msleep(2);
+    }
     program_->runtime().pump();
     (void)program_->runtime().grab();
   }
@@ -314,6 +568,33 @@ TEST(LongScreens, ThroughTheWindowTheReportAndTheComparisonBuildNoMoreRowsWhenLo
             compare::Compare::make(1, "Draft", 0, std::move(old), app.editor.script.blocks);
       },
       [](App& app) { return presses(app.view(), {Message::Tag::CompareJump}); }, 300);
+}
+
+// In the window's runtime, a resize of the comparison scrolled down: the idle slices come on
+// their own timer and measure every row, and the view is scrolled by what the rows above it grew,
+// so that the row at its top stays where it showed.
+TEST(LongScreens, ThroughTheWindowTheSlicesMeasureTheRestAndTheTopRowStays) {
+  const auto script = never_measured(scenes(300));
+  Window window([&](App& app) { compare_screen().open(app, script); });
+  window.idle(100);
+  window.wheel(6000);
+  window.send(toolkit::event::WindowResized{{1100, 768}, 1});
+  const App& app = window.app();
+  ASSERT_TRUE(shell::screen_rows_pending(app));
+  const auto top_of = [&](std::size_t row) {
+    float top = 0;
+    for (std::size_t i = 0; i < row; ++i) top += app.compare_rows.pitches[i];
+    return top;
+  };
+  std::size_t first = 0;
+  while (top_of(first + 1) <= app.compare_rows.top) ++first;
+  const float shown = top_of(first) - app.compare_rows.top;
+  const float offset = app.screen_list.offset.y;
+  for (int i = 0; i < 200 && shell::screen_rows_pending(app); ++i) window.idle(20);
+  EXPECT_FALSE(shell::screen_rows_pending(app));
+  // As the window's scrollable reports it: the scroll reached it.
+  EXPECT_GT(app.screen_list.offset.y, offset) << "the rows above grew at 1100 px";
+  EXPECT_NEAR(top_of(first) - app.compare_rows.top, shown, 0.01f);
 }
 
 }  // namespace

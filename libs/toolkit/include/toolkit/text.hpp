@@ -150,6 +150,8 @@ class Paragraph {
   // Width of the widest line and height of all lines.
   Size size() const { return size_; }
   bool is_rtl() const { return rtl_; }
+  // The width its lines were broken to fit, in pixels; infinite when it is not wrapped.
+  float wrap_width() const { return wrap_width_; }
   const std::vector<TextLine>& lines() const { return lines_; }
   // The x of each line's left edge inside a box of the given width.
   float line_offset(std::size_t line, float box_width, TextAlign align) const;
@@ -178,6 +180,7 @@ class Paragraph {
   Utf16Map map_{""};
   Size size_{};
   bool rtl_ = false;
+  float wrap_width_ = kInfinity;
   std::vector<TextLine> lines_{};
   std::unique_ptr<Impl> impl_{};
 };

@@ -3,16 +3,19 @@
 #include <vorlan_core/stats.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "annotations/notes.hpp"
 #include "board/board_screen.hpp"
+#include "compare/compare_screen.hpp"
 #include "editing/guard.hpp"
 #include "files/files.hpp"
 #include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
 #include "page/aftermath.hpp"
 #include "rail/rail.hpp"
+#include "report/report.hpp"
 
 namespace vorlan {
 
@@ -234,6 +237,25 @@ Task window_resized(App& app, const WindowSize& size) {
     app.render_visible();
   }
   return Task::none();
+}
+
+// A slice's share of the 16 ms between ticks: the rest is the frames', a drag of the
+// window's edge among them.
+constexpr auto kRowsSlice = std::chrono::milliseconds(2);
+
+Task measure_screen_rows(App& app) {
+  const auto until = std::chrono::steady_clock::now() + kRowsSlice;
+  const bool compare = app.compare.has_value();
+  if (!compare && !app.report_open) return Task::none();
+  const float shift =
+      compare ? compare::measure_rows(app, until) : report::measure_rows(app, until);
+  if (shift == 0) return Task::none();
+  app.screen_list.offset.y += shift;
+  return Task::scroll_by(compare ? "compare" : "report", {0, shift});
+}
+
+bool screen_rows_pending(const App& app) {
+  return compare::rows_pending(app) || report::rows_pending(app);
 }
 
 Task caret_blink(App& app) {

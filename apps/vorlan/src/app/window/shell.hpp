@@ -36,6 +36,12 @@ Task window_focus(App& app, bool focused);
 // Keeps the window's size; a new device pixel ratio draws the pages in view at it.
 Task window_resized(App& app, const WindowSize& size);
 Task caret_blink(App& app);
+// A slice of idle time for the rows of the report's or the comparison's long lists not yet
+// measured at the window's width; the list is scrolled by what the rows above its part in sight
+// grew, so that what shows stays.
+Task measure_screen_rows(App& app);
+// Whether the screen shown has such rows.
+bool screen_rows_pending(const App& app);
 Task toast_tick(App& app);
 Task toggle_focus(App& app);
 Task toggle_typewriter(App& app);
