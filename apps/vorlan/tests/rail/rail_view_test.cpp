@@ -192,5 +192,48 @@ TEST(RailProgress, ALongScriptKeepsItsRunningTimeAtTheDefaultWidth) {
   }
 }
 
+// The footer of a feature-length script at every rail width in either language: once the
+// running time shows it shows at every wider rail (the Urdu footer dropped it at 284 px with
+// room to spare); it is never cut, and a cut line never ends in a separator.
+TEST(RailProgress, TheRunningTimeShowsWheneverItFits) {
+  test::qt_app();
+  for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu ? "Urdu" : "English");
+    auto b = test::boot_app();
+    App& app = b->app;
+    app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
+    test::install(app, test::feature_length_script(urdu));
+    app.editor.set_focus(0, 0, false);
+    std::optional<float> shown_from;
+    for (float width = 232; width <= 440; width += 2) {
+      SCOPED_TRACE(width);
+      app.rail_width = width;
+      toolkit::UserInterface ui(test::text_defaults());
+      ui.resize({width, 120});
+      ui.rebuild(view::progress_block(app));
+      ui.report_draws(true);
+      (void)ui.render(app.theme());
+      std::string footer;
+      for (const auto& t : ui.draw_report().texts)
+        if (t.text.find(urdu ? "\u0635\u0641\u062D\u06C1" : "Page") != std::string::npos)
+          footer = t.text;
+      ASSERT_FALSE(footer.empty());
+      const bool timed = footer.find("\u2248") != std::string::npos;
+      if (timed) {
+        EXPECT_EQ(footer.find("\u2026"), std::string::npos) << footer;
+        if (!shown_from) shown_from = width;
+      } else {
+        EXPECT_FALSE(shown_from) << "dropped again on a wider rail: " << footer;
+      }
+      for (const char* dangling : {"\u00B7\u2026", "|\u2026", "\u00B7 \u2026", "| \u2026"})
+        EXPECT_EQ(footer.find(dangling), std::string::npos) << footer;
+    }
+    ASSERT_TRUE(shown_from);
+    if (urdu) {
+      EXPECT_LE(*shown_from, 284.0f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlan
