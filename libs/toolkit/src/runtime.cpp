@@ -267,7 +267,8 @@ class HostOf : public Base {
     return Base::event(e);
   }
   void resized() {
-    rt_.handle(event::WindowResized{rt_.logical_size(), float(this->devicePixelRatioF())});
+    rt_.handle(
+        event::WindowResized{rt_.logical_size(), float(this->devicePixelRatioF()), rt_.scale});
   }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::ActivationChange)
@@ -874,6 +875,15 @@ void Runtime::Impl::after_update() {
       scale = s;
       apply_min_size();
       ui.resize(logical_size());
+      // The application hears of the scale the window draws at, as of a resize, once this
+      // update is over.
+      QMetaObject::invokeMethod(
+          receiver.get(),
+          [this] {
+            if (!closed)
+              handle(event::WindowResized{logical_size(), float(host->devicePixelRatioF()), scale});
+          },
+          Qt::QueuedConnection);
     }
   }
   request_frame();
@@ -1299,7 +1309,7 @@ void Runtime::resize_window(Size size) {
               std::max(1, int(std::lround(size.height * rt.scale))));
   // A hidden widget gets no resize event.
   if (!host.isVisible())
-    rt.handle(event::WindowResized{rt.logical_size(), float(host.devicePixelRatioF())});
+    rt.handle(event::WindowResized{rt.logical_size(), float(host.devicePixelRatioF()), rt.scale});
 }
 
 void Runtime::query_color_scheme(std::function<std::any(ColorScheme)> then) {
@@ -1342,7 +1352,10 @@ void Runtime::pump() {
 void Runtime::inject(const Event& event) {
   if (auto* r = std::get_if<event::WindowResized>(&event)) {
     impl_->host->resize(int(r->size.width * impl_->scale), int(r->size.height * impl_->scale));
-    if (!impl_->host->isVisible()) impl_->handle(event);  // a hidden widget gets no resize event
+    // A hidden widget gets no resize event; the scale is the window's own.
+    event::WindowResized resized = *r;
+    resized.scale = impl_->scale;
+    if (!impl_->host->isVisible()) impl_->handle(resized);
     return;
   }
   impl_->handle(event);
