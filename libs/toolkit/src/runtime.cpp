@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
@@ -46,6 +47,7 @@
 
 #include <toolkit/gl_pictures.hpp>
 
+#include "dialog_style.hpp"
 #include "picture_detail.hpp"
 #include "portal.hpp"
 #include "qt_input.hpp"
@@ -720,13 +722,15 @@ void apply_look(QWidget& dialog, const DialogLook& look) {
     dialog.setFont(font);
   }
   dialog.setLayoutDirection(look.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
+  if (!look.locale.empty()) dialog.setLocale(QLocale(QString::fromStdString(look.locale)));
+  if (look.colours) dialog.setStyleSheet(detail::dialog_style_sheet(*look.colours));
 }
 
 // The file list with the application's own column headings.
 class Headings final : public QIdentityProxyModel {
  public:
-  Headings(QStringList headings, QObject* parent)
-      : QIdentityProxyModel(parent), headings_(std::move(headings)) {}
+  Headings(QStringList headings, std::optional<detail::ListWords> words, QObject* parent)
+      : QIdentityProxyModel(parent), headings_(std::move(headings)), words_(std::move(words)) {}
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < headings_.size())
@@ -735,15 +739,24 @@ class Headings final : public QIdentityProxyModel {
   }
   // A size, a kind or a date keeps its own order in a right-to-left list ("17 Dec 2026", not
   // "Dec 2026 17"): each is isolated by its first strong letter. Names are left as they are.
+  // With words of a language of its own, the list gives sizes and dates in it.
   QVariant data(const QModelIndex& index, int role) const override {
     QVariant value = QIdentityProxyModel::data(index, role);
     if (role != Qt::DisplayRole || index.column() == 0 || value.typeId() != QMetaType::QString)
       return value;
-    return QString(QChar(0x2068)) + value.toString() + QChar(0x2069);
+    QString text = value.toString();
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (words_ && files && !text.isEmpty()) {
+      const QModelIndex at = mapToSource(index);
+      if (index.column() == 1 && !files->isDir(at)) text = words_->size(files->size(at));
+      if (index.column() == 3) text = words_->date(files->lastModified(at));
+    }
+    return QString(QChar(0x2068)) + text + QChar(0x2069);
   }
 
  private:
   QStringList headings_;
+  std::optional<detail::ListWords> words_;
 };
 
 // The dialog's own words in the interface language, for as long as the dialog is open.
@@ -801,10 +814,14 @@ void apply_words(QFileDialog& d, FileDialog::Kind kind, const DialogLook& look) 
                              : kind == FileDialog::Kind::Save ? look.save
                                                               : look.choose);
   label(QFileDialog::Reject, look.cancel);
-  if (!look.columns.empty()) {
+  std::optional<detail::ListWords> words;
+  if (!look.locale.empty())
+    words = detail::ListWords{QLocale(QString::fromStdString(look.locale)),
+                              QString::fromStdString(look.digits)};
+  if (!look.columns.empty() || words) {
     QStringList headings;
     for (const auto& c : look.columns) headings << QString::fromStdString(c);
-    d.setProxyModel(new Headings(std::move(headings), &d));
+    d.setProxyModel(new Headings(std::move(headings), std::move(words), &d));
   }
 }
 
