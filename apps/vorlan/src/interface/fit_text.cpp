@@ -38,8 +38,6 @@ std::vector<std::string> separator_steps(std::string_view wide, std::size_t spac
   return steps;
 }
 
-namespace {
-
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
   std::string line;
   for (const auto& part : parts) {
@@ -48,6 +46,8 @@ std::string joined(const std::vector<std::string>& parts, std::string_view separ
   }
   return line;
 }
+
+namespace {
 
 // A cut line that stops in a separator or just after it ends before it instead.
 std::string without_dangling_separator(std::string cut, std::string_view separator) {

@@ -16,6 +16,9 @@ std::string fit_line(std::string_view text, bool strong, float size, float width
 // one, then thin spaces. Every line of parts in either language takes its mark from there.
 std::vector<std::string> separator_steps(std::string_view wide, std::size_t spaces);
 
+// The parts one after another, `separator` between each two.
+std::string joined(const std::vector<std::string>& parts, std::string_view separator);
+
 // The parts on one line of `width` pixels: joined by the first of `separators` with which they
 // all fit; else the parts after the first `keep` dropped from the end, one at a time, until the
 // rest fit joined by one of the separators from `after_drop` on; as the last resort that line

@@ -98,15 +98,6 @@ std::string narrow_separator(const App& app) {
   return "  " + std::string(vorlan_core::text::trim(s.wide_separator)) + "  ";
 }
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string line;
-  for (const auto& text : texts) {
-    if (!line.empty()) line += separator;
-    line += text;
-  }
-  return line;
-}
-
 // The info line of `texts` (joined by the wide separator when `wide`) on one line of `room`
 // pixels: with narrow separators when the wide ones do not fit, then ever tighter ones, then
 // without the running time, and cut with "…" as the last resort.
