@@ -892,15 +892,12 @@ void Runtime::Impl::after_update() {
       scale = s;
       apply_min_size();
       ui.resize(logical_size());
-      // The application hears of the scale the window draws at, as of a resize, once this
-      // update is over.
-      QMetaObject::invokeMethod(
-          receiver.get(),
-          [this] {
-            if (!closed)
-              handle(event::WindowResized{logical_size(), float(host->devicePixelRatioF()), scale});
-          },
-          Qt::QueuedConnection);
+      // The application's listeners hear of the scale the window draws at as of a resize (the
+      // view was resized above); their messages come after this update.
+      const event::WindowResized resized{logical_size(), float(host->devicePixelRatioF()), scale};
+      for (auto& [id, r] : sources)
+        if (auto* l = std::get_if<Source::Listener>(&r.source.kind))
+          if (auto m = l->fn(resized, Status::Ignored)) post(std::move(*m));
     }
   }
   request_frame();
