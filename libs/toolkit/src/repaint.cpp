@@ -259,6 +259,23 @@ Rect text_bounds(const Paragraph& paragraph, Rect box, TextAlign align) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+QRegion whole_device_pixels(const QRegion& region, float ratio) {
+  if (!(ratio > 0) || ratio == std::floor(ratio)) return region;
+  // A thousandth of a pixel of rounding noise does not count as touching a pixel.
+  constexpr double kNoise = 1e-3;
+  const double r = ratio;
+  QRegion out;
+  for (const QRect& w : region) {
+    const double dx0 = std::floor(w.left() * r + kNoise), dy0 = std::floor(w.top() * r + kNoise);
+    const double dx1 = std::ceil((w.right() + 1) * r - kNoise);
+    const double dy1 = std::ceil((w.bottom() + 1) * r - kNoise);
+    const int x0 = int(std::floor(dx0 / r + kNoise)), y0 = int(std::floor(dy0 / r + kNoise));
+    const int x1 = int(std::ceil(dx1 / r - kNoise)), y1 = int(std::ceil(dy1 / r - kNoise));
+    out += QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+  }
+  return out;
+}
+
 QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float ratio) {
   std::vector<QRect> rects;
   auto add = [&](QRect r) {
@@ -410,8 +427,9 @@ QRegion Repainter::damage_from_shown(const Frame& next) const {
   const QRect whole(QPoint(0, 0), next.size);
   if (!shown_ || shown_->background != next.background || shown_->scale != next.scale ||
       shown_->ratio != next.ratio || shown_->size != next.size)
-    return QRegion(whole);
-  return detail::damage(shown_->list, next.list, whole, next.ratio);
+    return detail::whole_device_pixels(QRegion(whole), next.ratio);
+  return detail::whole_device_pixels(detail::damage(shown_->list, next.list, whole, next.ratio),
+                                     next.ratio);
 }
 
 QRegion Repainter::prepare(UserInterface& ui, const Theme& theme, float scale, float ratio,
@@ -434,8 +452,14 @@ QRegion Repainter::prepare(UserInterface& ui, const Theme& theme, float scale, f
 }
 
 QRegion Repainter::paint(QPainter& painter, UserInterface& ui, const Theme& theme, float scale,
-                         float ratio, QSize size, const QRegion& region,
-                         PictureRenderer* pictures) {
+                         float ratio, QSize size, const QRegion& asked, PictureRenderer* pictures) {
+  return paint_whole_pixels(painter, ui, theme, scale, ratio, size,
+                            detail::whole_device_pixels(asked, ratio), pictures);
+}
+
+QRegion Repainter::paint_whole_pixels(QPainter& painter, UserInterface& ui, const Theme& theme,
+                                      float scale, float ratio, QSize size, const QRegion& region,
+                                      PictureRenderer* pictures) {
   Frame next = frame(theme, scale, ratio, size);
   // The frame prepared is the one drawn now when nothing changed since; any other painted in
   // part is recorded now. Over a recording only the elements that reach the region are drawn,

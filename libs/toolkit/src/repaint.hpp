@@ -119,6 +119,12 @@ struct KeptDrawing {
   std::vector<std::uint32_t> sizes;  // and Reach::sizes
 };
 
+// The region grown to every window pixel that shares a device pixel with it: at a fractional
+// `ratio` (device pixels per window pixel) a device pixel straddles two window pixels, and
+// painting only the window pixels of a change would leave the device pixel half of the frame
+// before (the window's last row and column among them).
+QRegion whole_device_pixels(const QRegion& region, float ratio);
+
 // The window pixels where two recordings may differ; `whole` when they cannot be compared.
 // `ratio` is device pixels per window pixel.
 QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float ratio = 1);
@@ -147,13 +153,13 @@ class Repainter {
 
   // Records what the interface draws now, at `scale` in a window of `size` window pixels
   // that has `ratio` device pixels to each. Returns the region that differs from the frame
-  // last painted: all of the window when none was, after `invalidate`, or when the
-  // background, scale, ratio or size changed.
+  // last painted, in whole device pixels: all of the window when none was, after `invalidate`, or
+  // when the background, scale, ratio or size changed.
   QRegion prepare(UserInterface& ui, const Theme& theme, float scale, float ratio, QSize size);
   // Paints what the interface draws now into `painter`, clipped to `region` (in window
-  // coordinates), drawing only the calls that reach the region, and keeps it as the
-  // frame painted. The target must hold the last frame painted outside the region. Returns
-  // what differs from that frame outside the region, still to be painted.
+  // coordinates, grown to whole device pixels), drawing only the calls that reach the region, and
+  // keeps it as the frame painted. The target must hold the last frame painted outside the region.
+  // Returns what differs from that frame outside the region, still to be painted.
   QRegion paint(QPainter& painter, UserInterface& ui, const Theme& theme, float scale, float ratio,
                 QSize size, const QRegion& region, PictureRenderer* pictures);
   // The next frame is compared with nothing: it is damaged whole.
@@ -172,6 +178,9 @@ class Repainter {
     Theme theme;
   };
   static Frame frame(const Theme& theme, float scale, float ratio, QSize size);
+  QRegion paint_whole_pixels(QPainter& painter, UserInterface& ui, const Theme& theme, float scale,
+                             float ratio, QSize size, const QRegion& region,
+                             PictureRenderer* pictures);
   QRegion damage_from_shown(const Frame& next) const;
   std::optional<Frame> shown_;
   std::optional<Prepared> prepared_;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIcon>
 #include <QIdentityProxyModel>
@@ -46,6 +47,7 @@
 
 #include <toolkit/gl_pictures.hpp>
 
+#include "dialog_style.hpp"
 #include "picture_detail.hpp"
 #include "portal.hpp"
 #include "qt_input.hpp"
@@ -267,7 +269,8 @@ class HostOf : public Base {
     return Base::event(e);
   }
   void resized() {
-    rt_.handle(event::WindowResized{rt_.logical_size(), float(this->devicePixelRatioF())});
+    rt_.handle(
+        event::WindowResized{rt_.logical_size(), float(this->devicePixelRatioF()), rt_.scale});
   }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::ActivationChange)
@@ -719,13 +722,15 @@ void apply_look(QWidget& dialog, const DialogLook& look) {
     dialog.setFont(font);
   }
   dialog.setLayoutDirection(look.right_to_left ? Qt::RightToLeft : Qt::LeftToRight);
+  if (!look.locale.empty()) dialog.setLocale(QLocale(QString::fromStdString(look.locale)));
+  if (look.colours) dialog.setStyleSheet(detail::dialog_style_sheet(*look.colours));
 }
 
 // The file list with the application's own column headings.
 class Headings final : public QIdentityProxyModel {
  public:
-  Headings(QStringList headings, QObject* parent)
-      : QIdentityProxyModel(parent), headings_(std::move(headings)) {}
+  Headings(QStringList headings, std::optional<detail::ListWords> words, QObject* parent)
+      : QIdentityProxyModel(parent), headings_(std::move(headings)), words_(std::move(words)) {}
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
         section < headings_.size())
@@ -734,15 +739,24 @@ class Headings final : public QIdentityProxyModel {
   }
   // A size, a kind or a date keeps its own order in a right-to-left list ("17 Dec 2026", not
   // "Dec 2026 17"): each is isolated by its first strong letter. Names are left as they are.
+  // With words of a language of its own, the list gives sizes and dates in it.
   QVariant data(const QModelIndex& index, int role) const override {
     QVariant value = QIdentityProxyModel::data(index, role);
     if (role != Qt::DisplayRole || index.column() == 0 || value.typeId() != QMetaType::QString)
       return value;
-    return QString(QChar(0x2068)) + value.toString() + QChar(0x2069);
+    QString text = value.toString();
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (words_ && files && !text.isEmpty()) {
+      const QModelIndex at = mapToSource(index);
+      if (index.column() == 1 && !files->isDir(at)) text = words_->size(files->size(at));
+      if (index.column() == 3) text = words_->date(files->lastModified(at));
+    }
+    return QString(QChar(0x2068)) + text + QChar(0x2069);
   }
 
  private:
   QStringList headings_;
+  std::optional<detail::ListWords> words_;
 };
 
 // The dialog's own words in the interface language, for as long as the dialog is open.
@@ -800,10 +814,14 @@ void apply_words(QFileDialog& d, FileDialog::Kind kind, const DialogLook& look) 
                              : kind == FileDialog::Kind::Save ? look.save
                                                               : look.choose);
   label(QFileDialog::Reject, look.cancel);
-  if (!look.columns.empty()) {
+  std::optional<detail::ListWords> words;
+  if (!look.locale.empty())
+    words = detail::ListWords{QLocale(QString::fromStdString(look.locale)),
+                              QString::fromStdString(look.digits)};
+  if (!look.columns.empty() || words) {
     QStringList headings;
     for (const auto& c : look.columns) headings << QString::fromStdString(c);
-    d.setProxyModel(new Headings(std::move(headings), &d));
+    d.setProxyModel(new Headings(std::move(headings), std::move(words), &d));
   }
 }
 
@@ -874,6 +892,12 @@ void Runtime::Impl::after_update() {
       scale = s;
       apply_min_size();
       ui.resize(logical_size());
+      // The application's listeners hear of the scale the window draws at as of a resize (the
+      // view was resized above); their messages come after this update.
+      const event::WindowResized resized{logical_size(), float(host->devicePixelRatioF()), scale};
+      for (auto& [id, r] : sources)
+        if (auto* l = std::get_if<Source::Listener>(&r.source.kind))
+          if (auto m = l->fn(resized, Status::Ignored)) post(std::move(*m));
     }
   }
   request_frame();
@@ -1299,7 +1323,7 @@ void Runtime::resize_window(Size size) {
               std::max(1, int(std::lround(size.height * rt.scale))));
   // A hidden widget gets no resize event.
   if (!host.isVisible())
-    rt.handle(event::WindowResized{rt.logical_size(), float(host.devicePixelRatioF())});
+    rt.handle(event::WindowResized{rt.logical_size(), float(host.devicePixelRatioF()), rt.scale});
 }
 
 void Runtime::query_color_scheme(std::function<std::any(ColorScheme)> then) {
@@ -1342,7 +1366,10 @@ void Runtime::pump() {
 void Runtime::inject(const Event& event) {
   if (auto* r = std::get_if<event::WindowResized>(&event)) {
     impl_->host->resize(int(r->size.width * impl_->scale), int(r->size.height * impl_->scale));
-    if (!impl_->host->isVisible()) impl_->handle(event);  // a hidden widget gets no resize event
+    // A hidden widget gets no resize event; the scale is the window's own.
+    event::WindowResized resized = *r;
+    resized.scale = impl_->scale;
+    if (!impl_->host->isVisible()) impl_->handle(resized);
     return;
   }
   impl_->handle(event);

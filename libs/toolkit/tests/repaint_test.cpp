@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "support.hpp"
@@ -560,6 +562,109 @@ TEST(Repaint, AKeptSubtreeIsLaidOutAndRecordedOnlyWhenItMayHaveChanged) {
             1);
   EXPECT_TRUE(shown == whole(ui, theme));
   EXPECT_TRUE(shown == whole(ui, theme));
+}
+
+}  // namespace
+}  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+// A list that fills a window whose height is no whole number of logical pixels at the interface
+// size (240 window pixels at 1.25 are 192 logical ones, 241 at 1.5 are 160.67), scrolled by
+// steps that end between window pixels: each partial frame matches the whole one to the last
+// device row, and leaves none unpainted, on screens of 1, 1.25, 1.5 and 2 device pixels a window
+// pixel (at 1.25, the 302nd device row of 241 window rows is a quarter in the window).
+TEST(Repaint, AScrollAtAFractionalSizeRepaintsEveryRowItChanged) {
+  testing::app();
+  const Theme theme = Theme::light();
+  for (const float scale : {1.25f, 1.5f}) {
+    for (const float ratio : {1.0f, 1.25f, 1.5f, 2.0f}) {
+      for (const QSize window : {QSize{320, 240}, QSize{321, 241}}) {
+        SCOPED_TRACE(::testing::Message() << scale << "x at " << ratio << ", " << window.width()
+                                          << "x" << window.height());
+        // The backing store holds every device pixel the window touches.
+        const QSize device(int(std::ceil(float(window.width()) * ratio)),
+                           int(std::ceil(float(window.height()) * ratio)));
+        UserInterface ui;
+        ui.resize({float(window.width()) / scale, float(window.height()) / scale});
+        // Pages among the rows, rastered at the screen's pixels as the page view's are.
+        const auto side = std::uint32_t(std::ceil(100 * scale * ratio));
+        Band page{.side = side};
+        page.paint_rows(0, side / 3, 120);
+        std::vector<Element> rows;
+        for (int r = 0; r < 40; ++r)
+          if (r % 7 == 3)
+            rows.push_back(
+                container(image(page.picture(), {.width = Fixed(100), .height = Fixed(100)}),
+                          {.padding = Padding(3.3f, 0, 0, 20)}));
+          else
+            rows.push_back(container(
+                text("row " + std::to_string(r)),
+                {.width = Fill,
+                 .style = filled(r % 2 ? Color{0.2f, 0.3f, 0.9f, 1} : Color{1, 1, 1, 1})}));
+        const auto list = std::make_shared<const Element>(
+            scrollable(column(std::move(rows)), {.id = "rows", .width = Fill, .height = Fill}));
+        auto paint_whole = [&] {
+          Repainter fresh;
+          QImage img(device, QImage::Format_ARGB32_Premultiplied);
+          img.setDevicePixelRatio(ratio);
+          img.fill(Qt::magenta);
+          QPainter p(&img);
+          fresh.paint(p, ui, theme, scale, ratio, window, QRegion(QRect(QPoint(0, 0), window)),
+                      nullptr);
+          return img;
+        };
+        Repainter repainter;
+        QImage shown(device, QImage::Format_ARGB32_Premultiplied);
+        shown.setDevicePixelRatio(ratio);
+        shown.fill(Qt::magenta);
+        for (int i = 0; i < 5; ++i) {
+          SCOPED_TRACE(i);
+          if (i > 0) ui.operate(op::ScrollBy{"rows", {0, 7.3f}});
+          ui.rebuild(shared(list));
+          const QRegion damage = repainter.prepare(ui, theme, scale, ratio, window);
+          {
+            QPainter p(&shown);
+            EXPECT_TRUE(
+                repainter.paint(p, ui, theme, scale, ratio, window, damage, nullptr).isEmpty());
+          }
+          const QImage expected = paint_whole();
+          int rows_off = 0, last = -1;
+          for (int y = 0; y < device.height(); ++y)
+            if (std::memcmp(shown.constScanLine(y), expected.constScanLine(y),
+                            std::size_t(shown.bytesPerLine())) != 0)
+              ++rows_off, last = y;
+          EXPECT_EQ(rows_off, 0) << "device rows left as they were, the last " << last;
+          // Nothing of the window is left unpainted, its last row and column included.
+          int unpainted = 0;
+          for (int y = 0; y < device.height(); ++y)
+            for (int x = 0; x < device.width(); ++x)
+              unpainted += shown.pixel(x, y) == QColor(Qt::magenta).rgba();
+          EXPECT_EQ(unpainted, 0);
+        }
+      }
+    }
+  }
+}
+
+// Damage grows to every window pixel that shares a device pixel with it, and no further.
+TEST(Repaint, DamageCoversWholeDevicePixels) {
+  struct Case {
+    float ratio;
+    QRect damage, expected;
+  };
+  const Case cases[] = {
+      {1, QRect(3, 5, 10, 1), QRect(3, 5, 10, 1)},
+      {2, QRect(3, 5, 10, 1), QRect(3, 5, 10, 1)},
+      {1.25f, QRect(0, 0, 321, 241), QRect(0, 0, 322, 242)},  // 401.25 x 301.25 device pixels
+      {1.25f, QRect(0, 4, 8, 4), QRect(0, 4, 8, 4)},          // device 5 to 10: whole already
+      {1.5f, QRect(0, 1, 3, 1), QRect(0, 0, 4, 2)},           // device 1.5 to 3: rows 1 and 2
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.ratio << " " << c.damage.y());
+    EXPECT_EQ(detail::whole_device_pixels(QRegion(c.damage), c.ratio), QRegion(c.expected));
+  }
 }
 
 }  // namespace

@@ -11,12 +11,12 @@
 #include <vorlan_core/script.hpp>
 #include <vorlan_editor/complete.hpp>
 #include <vorlan_editor/editor.hpp>
+#include <vorlan_formats/utf16.hpp>
 #include <vorlan_layout/document.hpp>
 #include <vorlan_layout/layout_in_steps.hpp>
 #include <vorlan_layout/placed_again.hpp>
 #include <vorlan_layout/typeset.hpp>
 #include <vorlan_render/page_renderer.hpp>
-#include <vorlan_formats/utf16.hpp>
 #include <vorlan_store/serial.hpp>
 
 #include <toolkit/element.hpp>
@@ -272,9 +272,9 @@ struct App {
   Clock clock;
   std::optional<Toast> toast_shown;
   std::optional<std::filesystem::path> recovery_path;
-  files::FileLock recovery_lock;        // held on this run's recovery file while it runs
-  files::FileLock document_lock;        // held on the open document's file while it is open here
-  files::FileHold document_hold;       // and on the file itself, which every name of it shares
+  files::FileLock recovery_lock;  // held on this run's recovery file while it runs
+  files::FileLock document_lock;  // held on the open document's file while it is open here
+  files::FileHold document_hold;  // and on the file itself, which every name of it shares
   // The open document's file cannot be written here (a read-only file, folder or mount): its
   // copies go to this run's recovery file, and Save asks where to keep it.
   bool read_only = false;
@@ -311,11 +311,18 @@ struct App {
   float rail_width = 288.0f;
   std::uint32_t daily_goal = 0;
   float scroll_y = 0;
+  // A zoom change scales `scroll_y` and asks the pages to scroll there: the offset before it and
+  // the one asked for, until the pages' next report (which may still carry the one before, when
+  // the view was laid out at the new zoom before it scrolled).
+  std::optional<std::pair<float, float>> rezoom_scroll;
   // Builds a card for every page instead of only those near the viewport (for comparisons).
   bool every_page_card = false;
   float viewport_height = 800;
   float viewport_width = 1000;
   std::uint16_t ui_scale = 100;
+  // The interface size the window draws at, in percent, when it said (a small screen steps a
+  // Larger interface down); 0 until then. Pages are rastered for it.
+  std::uint16_t drawn_ui_scale = 0;
   float device_ratio = 1;  // device pixels per logical pixel of the window's screen
   i18n::UiLang ui_language = i18n::UiLang::English;
   bool rail_shown = true;
@@ -439,6 +446,7 @@ struct App {
   // The question and file dialogs in the interface language (interface/dialog_look.hpp).
   toolkit::DialogLook dialog_look() const;
   float scale_factor() const { return float(ui_scale) / 100.0f; }
+  std::uint16_t raster_ui_scale() const { return drawn_ui_scale ? drawn_ui_scale : ui_scale; }
   Subscription subscription() const;
 
   // ---- Installing documents ----

@@ -185,6 +185,7 @@ struct UnsavedChoice {
 struct WindowSize {
   toolkit::Size size;
   float device_ratio = 1;
+  float ui_scale = 0;  // the interface scale the window draws at; 0 when it did not say
 };
 struct PagePoint {
   toolkit::Point point;  // points on the page

@@ -26,7 +26,7 @@ std::optional<Message> listen(const toolkit::Event& event, toolkit::Status statu
     return up->button == toolkit::MouseButton::Left ? std::optional(Message::drag_release())
                                                     : std::nullopt;
   if (const auto* resized = std::get_if<WindowResized>(&event))
-    return Message::window_resized({resized->size, resized->device_ratio});
+    return Message::window_resized({resized->size, resized->device_ratio, resized->scale});
   if (std::holds_alternative<WindowFocused>(event)) return Message::window_focus(true);
   if (std::holds_alternative<WindowUnfocused>(event)) return Message::window_focus(false);
   return std::nullopt;

@@ -2,6 +2,7 @@
 // and the preferences file up to date. handle() has one arm per message tag; each arm calls the
 // feature that owns the message.
 #include <chrono>
+#include <tuple>
 
 #include "ai/assistant.hpp"
 #include "annotations/alternates.hpp"
@@ -22,9 +23,9 @@
 #include "editing/keys.hpp"
 #include "editing/pointer.hpp"
 #include "files/document_lock.hpp"
-#include "files/on_disk.hpp"
 #include "files/files.hpp"
 #include "files/import.hpp"
+#include "files/on_disk.hpp"
 #include "files/print.hpp"
 #include "files/recovery.hpp"
 #include "files/released_layouts.hpp"
@@ -75,10 +76,14 @@ Task App::update(Message message) {
   serial::finish_rest_before(*this, message);
   const bool outer = pins::listen(*this);
   const pins::Pinned pinned = pins::pin(*this);
+  const auto sizes = [this] {
+    return std::tuple{window_size, viewport_width, viewport_height, rail_scroll_height};
+  };
+  const auto sized = sizes();
   Task task = handle(std::move(message));
   // Whatever the message changed, a panel names the block it showed or is closed.
   pins::follow_blocks(*this, pinned);
-  if (Task follow = rail::keep_marked_in_view(*this); !follow.is_none())
+  if (Task follow = rail::keep_marked_in_view(*this, sizes() != sized); !follow.is_none())
     task = Task::batch({std::move(task), std::move(follow)});
   pins::stop_listening(*this, outer);
   if (left_behind) {
@@ -301,6 +306,9 @@ Task App::handle(Message m) {
       sync_paper();
       return Task::none();
     case Tag::SetUiScale:
+      // A window that drew at the size asked will again; one stepped down by its screen says
+      // what it draws at next.
+      if (drawn_ui_scale == ui_scale) drawn_ui_scale = 0;
       ui_scale = take<Tag::SetUiScale>(m);
       render_visible();
       return Task::none();

@@ -131,6 +131,14 @@ void set_preedit(App& app, std::string text) {
     app.preedit = std::move(text);
 }
 
+namespace {
+// The left edge of the pages on the canvas, in pixels.
+float pages_left(const App& app, const PageGeometry& g) {
+  const float page_px = app.document.page_width * g.scale;
+  return std::max((app.viewport_width - (page_px + 64)) * 0.5f, 0.0f) + 32;
+}
+}  // namespace
+
 std::optional<toolkit::Rect> ime_caret_rect(const App& app) {
   if (text_taken_elsewhere(app)) return std::nullopt;
   std::optional<vorlan_layout::locate::Caret> caret;
@@ -146,10 +154,31 @@ std::optional<toolkit::Rect> ime_caret_rect(const App& app) {
   }
   if (!caret) return std::nullopt;
   const auto g = page_geometry(app);
-  const float page_px = app.document.page_width * g.scale;
-  const float left = std::max((app.viewport_width - (page_px + 64)) * 0.5f, 0.0f) + 32;
+  const float left = pages_left(app, g);
   return toolkit::Rect{left + caret->x * g.scale, g.y_of(caret->page, caret->top) - app.scroll_y, 1,
                        (caret->bottom - caret->top) * g.scale};
+}
+
+std::vector<toolkit::Rect> text_near_caret(const App& app) {
+  std::vector<toolkit::Rect> out;
+  if (text_taken_elsewhere(app) || app.title_edit) return out;
+  // Three blocks either side reach further than the composition does (a block is a line at
+  // least).
+  constexpr std::uint64_t kReach = 3;
+  const std::uint64_t block = app.editor.selection.focus.block;
+  const std::uint64_t count = app.editor.script.blocks.size();
+  std::vector<std::uint64_t> blocks;
+  for (std::uint64_t b = block > kReach ? block - kReach : 0; b < count && b <= block + kReach; ++b)
+    blocks.push_back(b);
+  const auto g = page_geometry(app);
+  const float left = pages_left(app, g);
+  // The highlight's boxes, without the padding it stands out by.
+  constexpr float pad = vorlan_layout::locate::kHighlightPad;
+  for (const auto& r : app.document.block_rects(blocks))
+    out.push_back({left + (r.rect.x0 + pad) * g.scale, g.y_of(r.page, r.rect.y0) - app.scroll_y,
+                   std::max(r.rect.x1 - r.rect.x0 - 2 * pad, 0.0f) * g.scale,
+                   (r.rect.y1 - r.rect.y0) * g.scale});
+  return out;
 }
 
 }  // namespace vorlan::editing

@@ -2,6 +2,7 @@
 // Presses, multiple clicks and drags on the pages, in points on a page: caret placement and
 // selection in the script, or field editing on the title page.
 #include <optional>
+#include <vector>
 
 #include <toolkit/geometry.hpp>
 
@@ -24,5 +25,9 @@ void set_preedit(App& app, std::string text);
 // the current zoom and scroll, one pixel wide and as tall as the caret. None without a caret or
 // while a field elsewhere takes composed text.
 std::optional<toolkit::Rect> ime_caret_rect(const App& app);
+// The boxes of the script's drawn lines around the caret's block (a few blocks either side),
+// on the page canvas as ime_caret_rect places the caret: what the composition must leave in
+// sight. Empty without a caret in the script.
+std::vector<toolkit::Rect> text_near_caret(const App& app);
 
 }  // namespace vorlan::editing

@@ -11,6 +11,7 @@
 #include "interface/kit/panel.hpp"
 #include "interface/mirror.hpp"
 #include "interface/pieces.hpp"
+#include "interface/row_heights.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
 #include "interface/theme/theme.hpp"
@@ -140,11 +141,19 @@ Element App::new_script_view() const {
   }
   // The column lays its children out in order, each taking what it asks of the room left: the
   // cards scroll within what the head and the footer leave of the sheet, so that a short window
-  // squeezes the cards and never the footer. The head and the footer are one line of a heading
-  // over one of a subtitle, and a rule over a button, a little taller in Urdu.
+  // squeezes the cards and never the footer. The head and the footer are measured as they are
+  // laid out, at the column's width: a larger interface font or Urdu's taller lines take the
+  // room they need.
   const float sheet_height = std::max(240.0f, viewport_height - 80);
-  constexpr float kPaddings = 2 * 24, kSpacings = 2 * 24;
-  const float head_height = urdu ? 66 : 46, footer_height = urdu ? 56 : 52;
+  constexpr float kWidth = 640, kSides = 10 + 24, kPaddings = 2 * 24, kSpacings = 2 * 24;
+  Element head =
+      toolkit::container(kit::sheet_head(urdu, (urdu ? i18n::UR : i18n::EN).new_script,
+                                         i18n::view_strings_for(urdu).files.choose_a_start,
+                                         std::any(Message::close_overlays())),
+                         {.padding = {0, 14, 0, 0}, .width = toolkit::Fill});
+  Element footer = view::footer(*this);
+  const float head_height = ui::laid_out_height(head, kWidth - kSides);
+  const float footer_height = ui::laid_out_height(footer, kWidth - kSides);
   const float grid_height =
       std::max(60.0f, sheet_height - kPaddings - kSpacings - head_height - footer_height);
   Element grid = toolkit::container(
@@ -154,14 +163,9 @@ Element App::new_script_view() const {
               {.padding = {0, 14, 0, 0}, .width = toolkit::Fill}),
           {.width = toolkit::Fill, .height = toolkit::Shrink, .style = &theme::scrollbar}),
       {.width = toolkit::Fill, .max_height = grid_height});
-  Element head =
-      toolkit::container(kit::sheet_head(urdu, (urdu ? i18n::UR : i18n::EN).new_script,
-                                         i18n::view_strings_for(urdu).files.choose_a_start,
-                                         std::any(Message::close_overlays())),
-                         {.padding = {0, 14, 0, 0}, .width = toolkit::Fill});
-  Element content =
-      toolkit::column({std::move(head), std::move(grid), view::footer(*this)},
-                      {.spacing = 24, .padding = {24, 10, 24, 24}, .width = toolkit::Fixed(640)});
+  Element content = toolkit::column(
+      {std::move(head), std::move(grid), std::move(footer)},
+      {.spacing = 24, .padding = {24, 10, 24, 24}, .width = toolkit::Fixed(kWidth)});
   return kit::sheet(std::move(content), 72, sheet_height, std::any(Message::close_overlays()));
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "files/files.hpp"
 #include "home/home_screen.hpp"
@@ -186,8 +187,7 @@ std::string fit(std::string_view text, std::size_t lines, float width) {
   return std::string(head) + "…";
 }
 
-std::string facts(const App& app, const Card& card, std::uint64_t now) {
-  const bool urdu = app.is_urdu();
+std::vector<std::string> fact_parts(const App& app, const Card& card, std::uint64_t now) {
   const auto& s = i18n::strings_for(app.ui_language);
   std::vector<std::string> parts;
   if (app.path && prefs::same_path(*app.path, card.path))
@@ -218,12 +218,17 @@ std::string facts(const App& app, const Card& card, std::uint64_t now) {
         break;
     }
   }
-  std::string out;
-  for (const auto& part : parts) {
-    if (!out.empty()) out += urdu ? " | " : " · ";
-    out += part;
-  }
-  return out;
+  return parts;
+}
+
+std::vector<std::string> fact_separators(const App& app) {
+  return view::separator_steps(i18n::strings_for(app.ui_language).wide_separator, 1);
+}
+
+std::string facts(const App& app, const Card& card, std::uint64_t now) {
+  const auto parts = fact_parts(app, card, now);
+  return view::fit_parts(parts, fact_separators(app), false, 11,
+                         std::numeric_limits<float>::infinity());
 }
 
 // About the height a miniature's paragraph takes as page_text sets it: its lines
@@ -373,9 +378,10 @@ Element home_card(const App& app, const Card& card, std::uint64_t now) {
                           .width = Fill,
                           .align_x = rtl ? toolkit::Align::Start : toolkit::Align::End})));
   // The name and the facts are the writer's own and as long as they like: each keeps to one
-  // line of the card's width, ended with "…" where it is cut.
-  Element text_area = toolkit::responsive([rtl, name = card.name, fact = facts(app, card, now),
-                                           text = p.text,
+  // line of the card's width, ended with "…" where it is cut; the facts that do not fit are left
+  // out whole, from the last.
+  Element text_area = toolkit::responsive([rtl, name = card.name, fact = fact_parts(app, card, now),
+                                           separators = fact_separators(app), text = p.text,
                                            tertiary = p.text_tertiary](toolkit::Size size) {
     const float width = std::max(size.width - 8, 0.0f);
     return toolkit::column(
@@ -383,7 +389,8 @@ Element home_card(const App& app, const Card& card, std::uint64_t now) {
              ui::aligned(rtl,
                          ui::any_script(view::fit_line(name, true, 13, width), text, true, 13)),
              {.width = Fill, .height = Fixed(28), .align_y = toolkit::Align::Center, .clip = true}),
-         ui::aligned(rtl, ui::label(view::fit_line(fact, false, 11, width), tertiary, 11))},
+         ui::aligned(rtl,
+                     ui::label(view::fit_parts(fact, separators, false, 11, width), tertiary, 11))},
         {.spacing = 3, .padding = {0, 4}, .width = Fill});
   });
   Element body = toolkit::column(

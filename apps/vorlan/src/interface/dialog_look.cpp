@@ -6,6 +6,7 @@
 
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
+#include "interface/theme/theme.hpp"
 #include "interface/ui.hpp"
 
 namespace vorlan::ui {
@@ -64,6 +65,20 @@ toolkit::DialogLook dialog_look(i18n::UiLang lang) {
   };
   for (const auto& [english, word] : kWords)
     look.words.emplace_back(std::string(english), std::string(d.*word));
+  // Dates and sizes in Urdu, with the interface's digits.
+  look.locale = "ur_PK";
+  look.digits = "\u06F0\u06F1\u06F2\u06F3\u06F4\u06F5\u06F6\u06F7\u06F8\u06F9";
+  // Flat buttons and fields in the theme's colours, as the interface's own sheets have.
+  const theme::Palette& p = theme::p();
+  look.colours = toolkit::DialogColours{.window = p.surface,
+                                        .text = p.text,
+                                        .muted = p.text_secondary,
+                                        .field = p.background,
+                                        .border = p.border,
+                                        .hover = p.hover,
+                                        .accent = p.accent,
+                                        .on_accent = p.on_accent,
+                                        .radius = 6};
   return look;
 }
 

@@ -15,6 +15,7 @@
 #include "files/import.hpp"
 #include "interface/picture_keys.hpp"
 #include "interface/pieces.hpp"
+#include "interface/row_heights.hpp"
 #include "interface/strings/i18n.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/text_cut.hpp"
@@ -103,10 +104,6 @@ std::optional<std::string> title_hint(const App& app) {
 // How far the bottom bar reaches up from the canvas's foot while it is shown: its 44 px bar over
 // an 18 px padding.
 constexpr float kBottomBarRoom = 18 + 44;
-// A generous height of the composition bubble (a line of size 15, of Nastaliq too, and its
-// padding), to decide whether it fits below the caret.
-constexpr float kBubbleRoom = 36;
-
 // A pill by the caret in a canvas of `area`: its top at `y` (its bottom, when `above`), and from
 // 8 px before the caret's `x` on into the line: rightwards on a left-to-right line, leftwards on a
 // right-to-left one.
@@ -140,6 +137,7 @@ struct CaretBubble {
   bool rtl = false;                       // the caret's line runs right to left
   float foot_room = 0;                    // kept free at the canvas's foot (the bottom bar)
   std::optional<toolkit::Point> hint_at;  // the hint's top-left corner
+  std::vector<toolkit::Rect> text;        // the script's lines around the caret, on the canvas
 };
 
 // About the hint pill's size, letters counted 6.5 px wide, for the title page to place it.
@@ -148,19 +146,80 @@ toolkit::Size hint_size(const std::string& hint) {
   return {float(text_cut::char_count(hint)) * 6.5f + 18, arabic ? 27.0f : 19.0f};
 }
 
-// The composition just under the caret's line, or over it (and over the bottom bar) when the room
-// under it is too small; else the title field's hint above the caret.
+// The composition's pill at a text size, and its size as laid out.
+struct Pill {
+  float size = 15;
+  toolkit::Padding inner{2, 8, 2, 8};
+  toolkit::Size box{};
+};
+
+Pill measured_pill(const std::string& text, float size, toolkit::Padding inner) {
+  Pill pill{size, inner, {}};
+  const auto& p = theme::p();
+  pill.box.width = ui::line_width(text, false, size) + inner.left + inner.right;
+  pill.box.height = ui::laid_out_height(
+      toolkit::container(ui::any_script(text, p.text, false, size), {.padding = inner}),
+      pill.box.width + 1);
+  return pill;
+}
+
+// Whether a box of the canvas leaves every line of the script in sight (a pixel of touching
+// allowed).
+bool covers_no_text(const toolkit::Rect& box, const std::vector<toolkit::Rect>& text) {
+  return std::ranges::none_of(text, [&](const toolkit::Rect& t) {
+    const toolkit::Rect over = box.intersection(t);
+    return over.width > 1 && over.height > 1;
+  });
+}
+
+// The composition where it hides none of the script: in the caret's line itself, from the caret
+// on, set to the line's height (where the line has nothing after the caret); else just under the
+// caret's line; else just over it; and where each of those would hide words, in the line after
+// all, over no more than the words after the caret on its own line; over the line when the line
+// itself is under the bottom bar. Else the title field's hint above the caret.
 std::optional<Element> ime_bubble(const CaretBubble& b, const toolkit::Rect& caret,
                                   toolkit::Size area) {
   const auto& p = theme::p();
   if (b.preedit) {
-    const float below = caret.y + caret.height + 4;
-    const bool above = std::isfinite(area.height) &&
-                       below + kBubbleRoom > area.height - b.foot_room &&
-                       caret.y - 4 - kBubbleRoom >= 0;
-    const float over = std::min(caret.y, area.height - b.foot_room) - 4;
-    return bubble(ui::any_script(*b.preedit, p.text, false, 15), {2, 8, 2, 8}, area, caret.x,
-                  above ? over : below, above, b.rtl);
+    const std::string& text = *b.preedit;
+    const float floor_y =
+        std::isfinite(area.height) ? area.height - b.foot_room : std::numeric_limits<float>::max();
+    // A box `w` wide from `lead` px before the caret on into the line.
+    auto span = [&](float w, float lead, float top, float h) {
+      const float x = b.rtl ? caret.x + lead - w : caret.x - lead;
+      return toolkit::Rect{x, top, w, h};
+    };
+    auto free = [&](const toolkit::Rect& box) {
+      return box.y >= 0 && box.bottom() <= floor_y && covers_no_text(box, b.text);
+    };
+    // In the line: the text shrunk until the pill is no taller than the line.
+    Pill in_line = measured_pill(text, 15, {0, 4, 0, 4});
+    if (in_line.box.height > caret.height && in_line.box.height > 0) {
+      const float size = std::max(std::floor(15 * caret.height / in_line.box.height), 9.0f);
+      in_line = measured_pill(text, size, {0, 4, 0, 4});
+    }
+    const float line_top = caret.y + (caret.height - in_line.box.height) * 0.5f;
+    const toolkit::Rect inline_box = span(in_line.box.width, 0, line_top, in_line.box.height);
+    auto draw = [&](const Pill& pill, const toolkit::Rect& box, float lead) {
+      // `bubble` stands the pill 8 px before the x it is given.
+      const float x = b.rtl ? caret.x + lead - 8 : caret.x - lead + 8;
+      return bubble(ui::any_script(text, p.text, false, pill.size), pill.inner, area, x, box.y,
+                    false, b.rtl);
+    };
+    if (free(inline_box)) return draw(in_line, inline_box, 0);
+    const Pill floating = measured_pill(text, 15, {2, 8, 2, 8});
+    const toolkit::Rect below =
+        span(floating.box.width, 8, caret.bottom() + 4, floating.box.height);
+    if (free(below)) return draw(floating, below, 8);
+    const toolkit::Rect above =
+        span(floating.box.width, 8, caret.y - 4 - floating.box.height, floating.box.height);
+    if (free(above)) return draw(floating, above, 8);
+    if (inline_box.bottom() <= floor_y) return draw(in_line, inline_box, 0);
+    const toolkit::Rect over_bar =
+        span(floating.box.width, 8, std::min(caret.y, floor_y) - 4 - floating.box.height,
+             floating.box.height);
+    if (over_bar.y < 0) return draw(in_line, inline_box, 0);
+    return draw(floating, over_bar, 8);
   }
   // The hint's corner is the title page's to choose (it keeps the hint off the other lines);
   // the bubble stands 8 px before the x it is given.
@@ -550,6 +609,7 @@ Element App::canvas() const {
       shown.hint_at = title_page::hint_place(*this, *caret, view::hint_size(*shown.hint));
     shown.rtl = view::caret_line_rtl(*this);
     shown.foot_room = view::bottom_bar_shown(*this) ? view::kBottomBarRoom : 0;
+    if (shown.preedit) shown.text = editing::text_near_caret(*this);
   }
   // The canvas is as large as the pages' viewport.
   const auto bubble =

@@ -125,7 +125,7 @@ void render_preview(App& app, files::Import& import) {
   const float z = geo::shown_zoom(app.zoom, app.viewport_width, doc.page_width);
   const float pitch = geo::pitch(z, doc.page_height);
   const auto visible = reached_pages(app.scroll_y, app.viewport_height, pitch);
-  const float scale = geo::render_scale(z, app.ui_scale, app.device_ratio);
+  const float scale = geo::render_scale(z, app.raster_ui_scale(), app.device_ratio);
   auto [width, height] = geo::raster_size(doc.page_width, doc.page_height, scale);
   width = std::min(width, vorlan_render::kMaxBandSide);
   height = std::min(height, vorlan_render::kMaxBandSide);
@@ -222,7 +222,7 @@ void App::render_visible() {
       first_frame ? reached_pages(scroll_y, viewport_height, geo::pitch(z, document.page_height))
                   : visible;
   if (!page_renderer || page_slots.empty()) return;
-  const float scale = geo::render_scale(z, ui_scale, device_ratio);
+  const float scale = geo::render_scale(z, raster_ui_scale(), device_ratio);
   auto [width, height] = geo::raster_size(document.page_width, document.page_height, scale);
   width = std::min(width, vorlan_render::kMaxBandSide);
   height = std::min(height, vorlan_render::kMaxBandSide);
@@ -282,7 +282,9 @@ Task App::set_zoom(float z) {
 Task App::rezoomed(float before) {
   const float after = shown_zoom();
   if (std::abs(after - before) < kZoomEpsilon) return Task::none();
+  const float was = scroll_y;
   scroll_y = after * (scroll_y / before);
+  rezoom_scroll = std::pair{was, std::max(scroll_y, 0.0f)};
   invalidate_pages();
   return Task::scroll_to("pages", std::nullopt, std::max(scroll_y, 0.0f));
 }
@@ -322,7 +324,7 @@ void draw_changed_rows(App& app, const std::vector<ChangedRows>& changed) {
   const float z = app.shown_zoom();
   const auto visible = geo::visible_pages(app.scroll_y, app.viewport_height,
                                           geo::pitch(z, app.document.page_height));
-  const float scale = geo::render_scale(z, app.ui_scale, app.device_ratio);
+  const float scale = geo::render_scale(z, app.raster_ui_scale(), app.device_ratio);
   auto [width, height] = geo::raster_size(app.document.page_width, app.document.page_height, scale);
   width = std::min(width, vorlan_render::kMaxBandSide);
   height = std::min(height, vorlan_render::kMaxBandSide);
@@ -352,7 +354,12 @@ std::size_t raster_budget_for(std::size_t budget, std::size_t pages) {
 Task pages_scrolled(App& app, const toolkit::Viewport& vp) {
   const float before = app.shown_zoom();
   const bool caret_was_shown = editing::caret_away(app) == editing::CaretAway::InView;
-  const float offset = std::min(vp.offset.y, std::max(vp.content.height - vp.bounds.height, 0.0f));
+  float offset = std::min(vp.offset.y, std::max(vp.content.height - vp.bounds.height, 0.0f));
+  // A report of the offset from before a zoom change, laid out at the new zoom before the scroll
+  // asked for reached the view: the pages stand where they were asked to.
+  if (const auto asked = std::exchange(app.rezoom_scroll, std::nullopt);
+      asked && std::abs(vp.offset.y - asked->first) < 0.5f)
+    offset = std::min(asked->second, std::max(vp.content.height - vp.bounds.height, 0.0f));
   if (std::abs(offset - app.scroll_y) > 0.5f) app.context_menu.reset();
   app.scroll_y = offset;
   app.viewport_height = vp.bounds.height;

@@ -239,10 +239,14 @@ void contents_scrolled(App& app, const toolkit::Viewport& viewport) {
   app.rail_scroll_height = viewport.bounds.height;
 }
 
-Task keep_marked_in_view(App& app) {
+Task keep_marked_in_view(App& app, bool resized) {
   if (!app.rail_shown || app.rail_tab != 0 || app.rail_hover) return Task::none();
   const auto marked = app.active_scene();
   if (!marked || marked == app.rail_followed) return Task::none();
+  if (resized) {
+    app.rail_followed = marked;
+    return Task::none();
+  }
   const auto data = kept_rail_data(app);
   const RailRows& rows = rail_rows(*data, app.is_urdu(), app.tag_tray);
   if (*marked >= rows.tops.size() || *marked >= rows.heights.size()) return Task::none();

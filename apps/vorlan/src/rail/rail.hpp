@@ -53,8 +53,10 @@ void contents_scrolled(App& app, const toolkit::Viewport& viewport);
 // The scene list's scrollable.
 inline constexpr std::string_view kSceneList = "rail-scenes";
 // When the marked scene changes, its row is scrolled into the rail's view; not while the pointer
-// is over the list, where the writer may be scrolling it.
-Task keep_marked_in_view(App& app);
+// is over the list, where the writer may be scrolling it, nor when the change came of a resize
+// (`resized`: the window, the pages' view or the list took another size), which moves the line
+// the marked scene is read at, not the writer: the list keeps its rows where they stand.
+Task keep_marked_in_view(App& app, bool resized);
 // The scene strip unfolds or folds; an unfolded list starts at its top.
 void contents_hover(App& app, bool hover);
 

@@ -98,34 +98,18 @@ std::string narrow_separator(const App& app) {
   return "  " + std::string(vorlan_core::text::trim(s.wide_separator)) + "  ";
 }
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string line;
-  for (const auto& text : texts) {
-    if (!line.empty()) line += separator;
-    line += text;
-  }
-  return line;
-}
-
 // The info line of `texts` (joined by the wide separator when `wide`) on one line of `room`
-// pixels: with narrow separators when the wide ones do not fit, then with tight ones, then without
-// the running time, and cut with "…" as the last resort.
+// pixels: with narrow separators when the wide ones do not fit, then ever tighter ones, then
+// without the running time, and cut with "…" as the last resort.
 std::string progress_line_in(const App& app, std::vector<std::string> texts, bool wide,
                              float room) {
   const auto& s = i18n::strings_for(app.ui_language);
-  const std::string narrow = narrow_separator(app);
-  std::string line = joined(texts, wide ? std::string(s.wide_separator) : narrow);
-  if (ui::line_width(line, false, 12) <= room) return line;
-  line = joined(texts, narrow);
-  if (ui::line_width(line, false, 12) <= room) return line;
-  // The running time of a long script stays, the pieces closer together, before it goes.
-  const std::string tight = " " + std::string(vorlan_core::text::trim(narrow)) + " ";
-  line = joined(texts, tight);
-  if (texts.size() > 2 && ui::line_width(line, false, 12) > room) {
-    texts.pop_back();
-    line = joined(texts, narrow);
-  }
-  return fit_line(line, false, 12, room);
+  std::vector<std::string> steps = separator_steps(s.wide_separator, 2);
+  if (wide && steps.front() != s.wide_separator)
+    steps.insert(steps.begin(), std::string(s.wide_separator));
+  const std::size_t narrow = steps.size() - 3;  // two spaces a side
+  if (!wide) steps.erase(steps.begin(), steps.begin() + std::ptrdiff_t(narrow));
+  return fit_parts(std::move(texts), steps, false, 12, room, 2, wide ? narrow : 0);
 }
 
 }  // namespace

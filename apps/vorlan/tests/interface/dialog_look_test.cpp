@@ -14,7 +14,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTreeView>
+#include <fstream>
 #include <memory>
 
 #include <toolkit/run.hpp>
@@ -24,6 +26,7 @@
 #include "../support/app_support.hpp"
 #include "interface/strings/strings.hpp"
 #include "interface/strings/view_strings.hpp"
+#include "interface/theme/theme.hpp"
 #include "interface/ui.hpp"
 #include "ui_support.hpp"
 
@@ -71,6 +74,9 @@ TEST(DialogLook, EnglishKeepsThePlatformsDialogsAndUrduGivesItsOwn) {
     EXPECT_EQ(word.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos);
   }
   EXPECT_EQ(look.columns.size(), 4u);
+  EXPECT_EQ(look.locale, "ur_PK");
+  ASSERT_TRUE(look.colours);
+  EXPECT_EQ(look.colours->accent, theme::p().accent) << "the theme's own buttons";
 }
 
 class UrduWindow : public ::testing::Test {
@@ -163,6 +169,9 @@ TEST_F(UrduWindow, TheOpenAndSaveDialogsSpeakUrduRightToLeft) {
     test::save_screen(files->grab().toImage(), d.shot);
     EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
     EXPECT_EQ(files->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(files->locale().language(), QLocale::Urdu);
+    // Flat buttons in the theme's colours, the answering one in the accent.
+    EXPECT_TRUE(files->styleSheet().contains("QPushButton:default")) << "styled as the interface";
     EXPECT_EQ(files->font().families().front(), q(ui::kArabicFamily));
     EXPECT_EQ(files->labelText(QFileDialog::Accept), q(d.accept));
     EXPECT_EQ(files->labelText(QFileDialog::Reject), q(look.cancel));
@@ -208,4 +217,41 @@ TEST_F(UrduWindow, TheFolderChooserSpeaksUrdu) {
   program_->runtime().pump();
 }
 
+namespace {
+// A file's date in the Urdu open dialog reads in Urdu, and its date and size take the
+// interface's digits.
+TEST_F(UrduWindow, TheFileListGivesDatesAndSizesInUrdu) {
+  test::TempDir dir;
+  {
+    std::ofstream out(dir.path / "script.fountain");
+    out << std::string(2048, 'x');
+  }
+  program_->runtime().pick_file(
+      {toolkit::FileDialog::Kind::Open, "", {}, "", dir.path},
+      [](std::optional<std::filesystem::path>) { return std::any(Message::close_overlays()); });
+  program_->runtime().pump();
+  auto* files = open_dialog<QFileDialog>();
+  ASSERT_TRUE(files) << "no file dialog";
+  auto* tree = files->findChild<QTreeView*>();
+  ASSERT_TRUE(tree && tree->model());
+  QAbstractItemModel* list = tree->model();
+  for (int i = 0; i < 200 && list->rowCount(tree->rootIndex()) == 0; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(10);
+  }
+  ASSERT_EQ(list->rowCount(tree->rootIndex()), 1);
+  const QString size = list->index(0, 1, tree->rootIndex()).data().toString();
+  const QString date = list->index(0, 3, tree->rootIndex()).data().toString();
+  for (const QString& text : {size, date}) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("[\\x{06F0}-\\x{06F9}]"))));
+    EXPECT_FALSE(text.contains(QRegularExpression("[0-9]")));
+  }
+  // The date's month and hour are Urdu's too; the size keeps the toolkit's unit.
+  EXPECT_FALSE(date.contains(QRegularExpression("[A-Za-z]")));
+  test::save_screen(files->grab().toImage(), "dialog-open-dates-urdu");
+  files->reject();
+  program_->runtime().pump();
+}
+}  // namespace
 }  // namespace vorlan

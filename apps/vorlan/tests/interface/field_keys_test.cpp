@@ -457,8 +457,9 @@ TEST(FieldKeys, TheCompositionShowsBesideThePageCaret) {
   w.pump();
   ASSERT_EQ(w.app().preedit, "\u06A9\u062A\u0627\u0628");
   const QImage composing = test::to_qimage(w.runtime().grab());
-  // Every changed pixel lies in the bubble just under the caret (Nastaliq stands tall, the pill
-  // casts a shadow), and there are some.
+  // Every changed pixel lies in the bubble by the caret's line, over it here where under it the
+  // next line would be hidden (Nastaliq stands tall, the pill casts a shadow), and there are
+  // some.
   const float scale = float(plain.width()) / w.runtime().ui().viewport().width;
   int changed = 0, outside = 0;
   for (int y = 0; y < plain.height(); ++y)
@@ -466,7 +467,7 @@ TEST(FieldKeys, TheCompositionShowsBesideThePageCaret) {
       if (plain.pixel(x, y) == composing.pixel(x, y)) continue;
       ++changed;
       const float wx = x / scale - canvas.x, wy = y / scale - canvas.y;
-      const bool near = wx >= caret->x - 16 && wx <= caret->x + 200 && wy >= caret->y &&
+      const bool near = wx >= caret->x - 16 && wx <= caret->x + 200 && wy >= caret->y - 80 &&
                         wy <= caret->y + caret->height + 80;
       if (!near) ++outside;
     }

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -144,11 +145,13 @@ std::size_t dialogue_after(const App& app, std::size_t from) {
   return from;
 }
 
-// A word being composed, in each language's dialogue line, at the line's start: by the caret
-// it stands under the line, or over it at the foot of the canvas where the bars are; it reaches
-// from the caret into the line, leftwards in Urdu; it is drawn over the bars and nothing covers
-// it.
-TEST(PageComposition, TheCompositionStandsByTheCaretInEveryLook) {
+// A word being composed, in each language's dialogue line, at the line's end, at its start and
+// at the foot of the canvas where the bars are: it hides no word of the script but those after
+// the caret on its own line (where there are some), standing in the line itself at its end, and
+// over the line when the line is under the bottom bar; it
+// reaches from the caret into the line, leftwards in Urdu; it is drawn over the bars, clear of
+// the bottom bar, and nothing covers it.
+TEST(PageComposition, TheCompositionHidesNoLineOfTheScriptInEveryLook) {
   const auto looks = test::real_looks();
   for (std::size_t i = 0; i < looks.size(); ++i) {
     const auto& look = looks[i];
@@ -158,26 +161,50 @@ TEST(PageComposition, TheCompositionStandsByTheCaretInEveryLook) {
     const std::string word = look.urdu ? "کراچی" : "Karachi";
     const std::size_t block = dialogue_after(w.app(), 40);
     const float height = w.app().viewport_height;
-    for (const bool foot : {false, true}) {
-      const toolkit::Rect caret = w.caret_at(block, 0, foot ? height - 56 : height * 0.4f);
+    struct Place {
+      const char* name;
+      bool at_end;
+      bool foot;
+    };
+    for (const Place place :
+         {Place{"end", true, false}, Place{"middle", false, false}, Place{"foot", false, true}}) {
+      const std::size_t offset = place.at_end ? w.app().editor.script.blocks[block].text.size() : 0;
+      const toolkit::Rect caret =
+          w.caret_at(block, offset, place.foot ? height - 56 : height * 0.4f);
       w.send(ev::ImeOpened{});
       w.send(ev::ImePreedit{word, std::nullopt});
       ASSERT_EQ(w.app().preedit, word) << "the composition reached the application";
       const std::string name =
-          "composition-" + look.name() + "-" + kThemes[theme] + (foot ? "-foot" : "-middle");
+          "composition-" + look.name() + "-" + kThemes[theme] + "-" + place.name;
       const Drawn d = w.shot(name);
       const auto* bubble = drawn_text(d.report, word);
       ASSERT_TRUE(bubble) << name;
       const toolkit::Point at = w.canvas_origin();
       const float x = at.x + caret.x, top = at.y + caret.y, bottom = top + caret.height;
-      if (foot) {
+      const auto lines = editing::text_near_caret(w.app());
+      ASSERT_GT(lines.size(), 2u) << name;
+      if (place.foot) {
         EXPECT_LE(bubble->ink.bottom(), top) << name << ": over the caret's line";
-        // Clear of the bottom bar (its pill's padding below the text).
-        EXPECT_LE(bubble->box.bottom() + 2, at.y + height - 62) << name;
-      } else {
-        EXPECT_GE(bubble->box.y, bottom) << name << ": under the caret's line";
-        EXPECT_LE(bubble->box.y, bottom + 12) << name;
       }
+      for (const auto& line : lines) {
+        if (place.foot) break;  // the caret's line is under the bottom bar: the bubble goes over
+        const toolkit::Rect over = line.translated({at.x, at.y}).intersection(bubble->ink);
+        if (over.width <= 1 || over.height <= 1) continue;
+        const bool own_line = std::abs(line.y + at.y - top) < 1;
+        EXPECT_TRUE(own_line) << name << ": hides a line at y " << line.y + at.y;
+        if (!own_line) continue;
+        EXPECT_FALSE(place.at_end) << name << ": hides its own line before the caret";
+        if (look.urdu)
+          EXPECT_LE(over.right(), x + 1) << name << ": hides words before the caret";
+        else
+          EXPECT_GE(over.x, x - 1) << name << ": hides words before the caret";
+      }
+      if (place.at_end) {
+        EXPECT_GE(bubble->box.y, top - 1) << name << ": in the caret's line";
+        EXPECT_LE(bubble->box.bottom(), bottom + 1) << name << ": in the caret's line";
+      }
+      // Clear of the bottom bar (its pill's padding below the text).
+      EXPECT_LE(bubble->box.bottom() + 2, at.y + height - 62) << name;
       if (look.urdu) {
         EXPECT_LE(bubble->ink.right(), x + 8) << name << ": from the caret into the line";
         EXPECT_GE(bubble->ink.right(), x - 16) << name;
@@ -193,11 +220,12 @@ TEST(PageComposition, TheCompositionStandsByTheCaretInEveryLook) {
       w.send(ev::ImeCommit{word});
       w.send(ev::ImeClosed{});
       EXPECT_FALSE(w.app().preedit);
-      EXPECT_TRUE(w.app().editor.script.blocks[block].text.starts_with(word));
+      const std::string& typed = w.app().editor.script.blocks[block].text;
+      EXPECT_TRUE(place.at_end ? typed.ends_with(word) : typed.starts_with(word)) << name;
       EXPECT_EQ(test::text_in(w.app().view()).find(word), std::string::npos) << "no bubble";
       w.runtime().post(Message::undo());
       w.pump();
-      EXPECT_FALSE(w.app().editor.script.blocks[block].text.starts_with(word));
+      EXPECT_EQ(w.app().editor.script.blocks[block].text.find(word), std::string::npos) << name;
     }
   }
 }

@@ -4,7 +4,10 @@
 // pixel ratio; an episode come back to is laid out from the layout it was left with and shows
 // what a cold open of it shows.
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QScreen>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +209,54 @@ TEST(PageRasters, PagesAreDrawnAtTheScreensDevicePixelRatio) {
   expect_cold_rasters(app, "at 2x");
   w.resize(std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(app.device_ratio, 1.0f) << "a ratio that is no number counts as 1";
+}
+
+// Larger on a screen too small for the window's least size at it: the window steps the interface
+// down, and the pages are rastered at the size they are drawn at, a pixel of the picture to a
+// pixel of the screen, not at the size asked and shrunk. Back at Normal they follow again.
+TEST(PageRasters, AtAnInterfaceSizeTheScreenSteppedDownPagesAreDrawnPixelForPixel) {
+  test::qt_app();
+  auto booted = test::boot_app();
+  toolkit::Settings settings;
+  settings.size = {880, 560};
+  settings.min_size = toolkit::Size{880, 560};
+  settings.show_window = true;
+  settings.fit_screen = true;
+  const auto before = QApplication::topLevelWidgets();
+  toolkit::Program<App, Message> program(settings, [&] {
+    App app = std::move(booted->app);
+    app.new_script_open = false;
+    test::install(app, test::feature_script(6));
+    return std::pair{std::move(app), Task::none()};
+  });
+  QWidget* host = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!before.contains(w)) host = w;
+  ASSERT_TRUE(host);
+  auto& rt = program.runtime();
+  const App& app = program.app();
+  const QSize screen = host->screen()->availableGeometry().size();
+  for (const std::uint16_t size : {std::uint16_t(130), std::uint16_t(100)}) {
+    SCOPED_TRACE(size);
+    rt.post(Message::set_ui_scale(size));
+    rt.pump();
+    rt.pump();
+    (void)rt.grab();
+    // The scale the window draws at: its pixels over the view's.
+    const float drawn = float(host->width()) / rt.ui().layout().bounds.width;
+    if (size == 130) {
+      ASSERT_LT(float(screen.width()) / 880, 1.3f) << "a screen too small for Larger";
+      EXPECT_LT(drawn, 1.29f) << "the window stepped Larger down";
+    }
+    EXPECT_EQ(app.raster_ui_scale(), std::uint16_t(std::lround(drawn * 100)));
+    ASSERT_TRUE(app.page_slots.at(0).raster);
+    const float page_px = app.document.page_width * app.shown_zoom() * geo::kPxPerPt * drawn *
+                          float(host->devicePixelRatioF());
+    // Its bounds rounded up, as the window draws a picture one pixel to one.
+    const float width = float(app.page_slots[0].raster->width);
+    EXPECT_GT(width, page_px - 0.01f);
+    EXPECT_LT(width, page_px + 1.01f);
+  }
 }
 
 // A band of rows starting at any row, cutting through any glyph, draws those rows as the whole

@@ -166,29 +166,76 @@ TEST(RailProgress, InfoLineOfPagesWordsAndRunningTime) {
   EXPECT_NE(goal.find("500"), std::string::npos) << goal;
 }
 
+// A feature-length script open in an interface of its language, the caret at its start.
+std::unique_ptr<test::Booted> feature_in(bool urdu) {
+  auto b = test::boot_app();
+  b->app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
+  test::install(b->app, test::feature_length_script(urdu));
+  b->app.editor.set_focus(0, 0, false);
+  return b;
+}
+
+// The progress block drawn at the rail's width.
+toolkit::DrawReport drawn_progress(const App& app) {
+  toolkit::UserInterface ui(test::text_defaults());
+  ui.resize({app.rail_width, 120});
+  ui.rebuild(view::progress_block(app));
+  ui.report_draws(true);
+  (void)ui.render(app.theme());
+  return ui.draw_report();
+}
+
 // A feature-length script's footer at the rail's default width, in either language: the
 // running time shows, nothing is cut.
 TEST(RailProgress, ALongScriptKeepsItsRunningTimeAtTheDefaultWidth) {
   test::qt_app();
   for (const bool urdu : {false, true}) {
     SCOPED_TRACE(urdu ? "Urdu" : "English");
-    auto b = test::boot_app();
+    auto b = feature_in(urdu);
     App& app = b->app;
-    app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
-    test::install(app, test::feature_length_script(urdu));
-    app.editor.set_focus(0, 0, false);
-    toolkit::UserInterface ui(test::text_defaults());
-    ui.resize({app.rail_width, 120});
-    ui.rebuild(view::progress_block(app));
-    ui.report_draws(true);
-    (void)ui.render(app.theme());
+    const toolkit::DrawReport drawn = drawn_progress(app);
     std::string footer;
-    for (const auto& t : ui.draw_report().texts)
+    for (const auto& t : drawn.texts)
       if (t.text.find("\u2248") != std::string::npos) footer = t.text;
     EXPECT_FALSE(footer.empty()) << view::progress_line(app);
     EXPECT_EQ(footer.find("\u2026"), std::string::npos) << footer;
-    for (const auto& fault : toolkit::check_layout(ui.draw_report(), ui::face_check()))
+    for (const auto& fault : toolkit::check_layout(drawn, ui::face_check()))
       ADD_FAILURE() << toolkit::describe(fault);
+  }
+}
+
+// The footer of a feature-length script at every rail width in either language: once the
+// running time shows it shows at every wider rail (the Urdu footer dropped it at 284 px with
+// room to spare); it is never cut, and a cut line never ends in a separator.
+TEST(RailProgress, TheRunningTimeShowsWheneverItFits) {
+  test::qt_app();
+  for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu ? "Urdu" : "English");
+    auto b = feature_in(urdu);
+    App& app = b->app;
+    std::optional<float> shown_from;
+    for (float width = 232; width <= 440; width += 2) {
+      SCOPED_TRACE(width);
+      app.rail_width = width;
+      std::string footer;
+      for (const auto& t : drawn_progress(app).texts)
+        if (t.text.find(urdu ? "\u0635\u0641\u062D\u06C1" : "Page") != std::string::npos)
+          footer = t.text;
+      ASSERT_FALSE(footer.empty());
+      const bool timed = footer.find("\u2248") != std::string::npos;
+      if (timed) {
+        EXPECT_EQ(footer.find("\u2026"), std::string::npos) << footer;
+        if (!shown_from) shown_from = width;
+      } else {
+        EXPECT_FALSE(shown_from) << "dropped again on a wider rail: " << footer;
+      }
+      for (const char* dangling : {"\u00B7\u2026", "|\u2026", "\u00B7 \u2026", "| \u2026"})
+        EXPECT_EQ(footer.find(dangling), std::string::npos) << footer;
+    }
+    ASSERT_TRUE(shown_from);
+    if (urdu) {
+      EXPECT_LE(*shown_from, 284.0f);
+    }
   }
 }
 

@@ -121,6 +121,10 @@ struct WheelScrolled {
 struct WindowResized {
   Size size;
   float device_ratio = 1;  // device pixels per logical pixel of the window's screen
+  // The interface scale the window draws at (window pixels per logical pixel): the one asked
+  // for, or less where a shown window fitted to its screen could not hold its least size; 0 in
+  // an event the window did not send.
+  float scale = 0;
 };
 struct WindowFocused {};
 struct WindowUnfocused {};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <toolkit/geometry.hpp>
+#include <toolkit/style.hpp>
 
 namespace toolkit {
 
@@ -81,6 +82,21 @@ struct Question {
 // direction, and the words of a file dialog's own labels and buttons. What is left empty stays
 // the platform's own. A file dialog given any of it is the toolkit's own dialog: a desktop's
 // native one takes neither a face, nor a direction, nor words.
+// The colours of a dialog the toolkit draws itself: flat buttons and fields on the window's
+// ground, as the interface draws its own.
+struct DialogColours {
+  Color window{};  // the dialog's ground
+  Color text{};
+  Color muted{};  // headings of the file list's columns
+  Color field{};  // fields, lists and buttons
+  Color border{};
+  Color hover{};   // a button under the pointer
+  Color accent{};  // the button that answers yes and the selection
+  Color on_accent{};
+  float radius = 6;  // logical pixels
+  friend bool operator==(const DialogColours&, const DialogColours&) = default;
+};
+
 struct DialogLook {
   std::vector<std::string> families{};  // in order: each letter is set in the first that has it
   float text_size = 0;                  // logical pixels; 0: the platform's
@@ -99,6 +115,11 @@ struct DialogLook {
   // The file dialogs' other words (the kind of a file, the buttons' tips, the side list's
   // places), each by the toolkit's English text: "Folder", "Computer", "Back", …
   std::vector<std::pair<std::string, std::string>> words{};
+  // The language the file list gives dates and sizes in ("ur_PK"), and the ten digits, 0 to 9,
+  // it writes their numbers with; empty: the platform's.
+  std::string locale{};
+  std::string digits{};
+  std::optional<DialogColours> colours{};  // none: the platform's style
 
   bool is_plain() const { return *this == DialogLook{}; }
   friend bool operator==(const DialogLook&, const DialogLook&) = default;

@@ -232,7 +232,14 @@ Task window_resized(App& app, const WindowSize& size) {
   const float ratio = std::isfinite(size.device_ratio) && size.device_ratio > 0
                           ? std::min(size.device_ratio, 8.0f)
                           : 1.0f;
-  if (ratio != app.device_ratio) {
+  // In whole percent, as the window's fitted scale is.
+  const std::uint16_t drawn =
+      std::isfinite(size.ui_scale) && size.ui_scale > 0
+          ? std::uint16_t(std::clamp(std::lround(size.ui_scale * 100), 25l, 800l))
+          : app.drawn_ui_scale;
+  const std::uint16_t was = app.raster_ui_scale();
+  app.drawn_ui_scale = drawn;
+  if (ratio != app.device_ratio || app.raster_ui_scale() != was) {
     app.device_ratio = ratio;
     app.render_visible();
   }
