@@ -664,21 +664,17 @@ Result<void> draw_left_to_right_text(cairo_t* cr, const std::vector<detail::Text
   auto is_right = [&](std::size_t k) {
     return detail::read_class(characters[k]) == ReadClass::Right;
   };
+  auto in_word = [&](std::size_t k) {
+    return !text::is_white_space(characters[k]) &&
+           detail::read_class(characters[k]) != ReadClass::Left;
+  };
   for (std::size_t i = 0; i < entries.size();) {
     std::size_t j = i + 1;
-    if (!text::is_white_space(characters[i]) &&
-        detail::read_class(characters[i]) != ReadClass::Left) {
-      std::size_t k = i;
-      while (k < entries.size() && !text::is_white_space(characters[k]) &&
-             detail::read_class(characters[k]) != ReadClass::Left && !is_right(k))
-        ++k;
-      if (k < entries.size() && is_right(k)) {
-        for (j = k + 1; j < entries.size() && !text::is_white_space(characters[j]) &&
-                        detail::read_class(characters[j]) != ReadClass::Left;
-             ++j) {
-        }
-      }
-    }
+    std::size_t end = i;
+    while (end < entries.size() && in_word(end)) ++end;
+    bool right = false;
+    for (std::size_t k = i; k < end && !right; ++k) right = is_right(k);
+    if (right) j = end;
     double room = 0;
     for (std::size_t k = i; k < j; ++k) room += static_cast<double>(entries[k]->advance) * size;
     // Within the stretch the glyphs run the other way: from its far end back.

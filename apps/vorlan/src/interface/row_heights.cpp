@@ -89,15 +89,15 @@ float fitted_row_height(std::string key, float width,
   if (it != m.fitted.end())
     for (const WidthSpan& s : it->second)
       if (s.narrowest <= width && width <= s.widest) return s.height;
-  const toolkit::Element e = build();
-  const float height = measure(m, e, width);
+  const float height = measure(m, build(), width);
   ++m.laid_out;
   Room room;
   const auto& root = m.ui.layout();
-  if (root.children.empty())
+  const auto& tree = m.ui.root();
+  if (root.children.empty() || tree.children.empty())
     room.fixed = true;
   else
-    room_of(e, root.children[0], room);
+    room_of(tree.children[0], root.children[0], room);
   // A pixel short of what the texts spare: a text's width is measured apart from its line.
   const WidthSpan span =
       room.fixed ? WidthSpan{width, width, height}

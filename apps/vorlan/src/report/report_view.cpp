@@ -338,18 +338,22 @@ std::vector<Element> pieces(const App& app,
   };
   const auto here = [&] { return InView{from - top, to - top, seen.offset.y - top}; };
   const auto lang = app.ui_language;
-  const Figures shown = figures(app, data);
-  std::string figures_key = "report figures";
-  for (const std::uint64_t n :
-       {shown.pages, shown.scenes, shown.minutes, shown.words, shown.speaking, shown.places})
-    (figures_key += '\x1f') += std::to_string(n);
-  (figures_key += '\x1f') += char(lang);
-  place_fitted(std::move(figures_key), figures_row(app, data, width));
-  place_named(writing_card_key(app), writing_card(app, width));
-  if (app.serial && app.serial->count() > 1) {
-    const auto rows = serial::episode_rows(app);
-    place(episodes_table(app.ui_language, rows, width));
-    place(serial_cast_table(app.ui_language, script, rows, width));
+  // A slice only measures the long tables' rows, which keep their own places: the pieces above
+  // them are neither built nor measured for it.
+  if (!slice) {
+    const Figures shown = figures(app, data);
+    std::string figures_key = "report figures";
+    for (const std::uint64_t n :
+         {shown.pages, shown.scenes, shown.minutes, shown.words, shown.speaking, shown.places})
+      (figures_key += '\x1f') += std::to_string(n);
+    (figures_key += '\x1f') += char(lang);
+    place_fitted(std::move(figures_key), figures_row(app, data, width));
+    place_named(writing_card_key(app), writing_card(app, width));
+    if (app.serial && app.serial->count() > 1) {
+      const auto rows = serial::episode_rows(app);
+      place(episodes_table(app.ui_language, rows, width));
+      place(serial_cast_table(app.ui_language, script, rows, width));
+    }
   }
   // What the tables found is kept with the breakdown for this script and language, their rows'
   // heights by the application across widths; a table not shown keeps none.
@@ -370,11 +374,13 @@ std::vector<Element> pieces(const App& app,
   k.scenes = &scene_rows;
   k.slice = slice;
   k.shift = 0;
-  std::string split_key = "report split";
-  for (const float share : set_totals(data)) split_key += std::to_string(share) + '\x1f';
-  for (const float share : light_totals(data)) split_key += std::to_string(share) + '\x1f';
-  split_key += char(lang);
-  place_fitted(std::move(split_key), split_row(app, data, width));
+  if (!slice) {
+    std::string split_key = "report split";
+    for (const float share : set_totals(data)) split_key += std::to_string(share) + '\x1f';
+    for (const float share : light_totals(data)) split_key += std::to_string(share) + '\x1f';
+    split_key += char(lang);
+    place_fitted(std::move(split_key), split_row(app, data, width));
+  }
   if (!data.cast.empty())
     place_table(cast_table(lang, script, data.cast, width, here(), &k));
   else

@@ -209,11 +209,11 @@ QImage drawn_as_runtime(App& app, const RealLook& look, std::optional<toolkit::R
   const toolkit::LayoutCheckOptions options = ui::face_check();
   const auto& report = ui.draw_report();
   const auto unseen = [&](const toolkit::LayoutFault& fault) {
+    // A notice over a card hides the card's letters: that is the fault, not a reason to pass.
+    if (fault.kind == toolkit::LayoutFaultKind::NoticeOverLayer) return false;
     return std::ranges::any_of(report.texts, [&](const toolkit::TextReport& t) {
       if (t.text != fault.text) return false;
       const toolkit::Rect shown = t.ink.intersection(t.visible);
-      // A notice over a card hides the card's letters: that is the fault, not a reason to pass.
-      if (fault.kind == toolkit::LayoutFaultKind::NoticeOverLayer) return false;
       if (fault.kind == toolkit::LayoutFaultKind::CutWithoutEllipsis && t.ink == fault.where &&
           (shown.width <= 0 || shown.height <= 0))
         return true;
