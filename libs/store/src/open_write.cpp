@@ -297,12 +297,12 @@ Result<void> Write::commit(Budget& budget) {
     if (!recorded) return std::unexpected(recorded.error());
     recorded->bind(1, kRowsDigestKey);
     if (auto row = recorded->step(); !row) return std::unexpected(row.error());
-    const auto counter = change_counter(in_place.path().empty() ? fresh : in_place.path());
+    const auto counter = change_counter(db);
     if (recorded->integer_if_any(0).value_or(0) != 0 && counter) {
       auto set = db.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
       if (!set) return std::unexpected(set.error());
       set->bind(1, kRowsCommitKey).bind(2, std::to_string(std::uint64_t(*counter) + 1));
-      if (auto ok = set->run(); !ok) return ok;
+      if (auto ok = budget.run(*set); !ok) return ok;
     }
   }
   if (auto ok = budget.commit(transaction); !ok) return ok;

@@ -370,7 +370,7 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
   if (!digest) return std::unexpected(digest.error());
   set_meta->bind(1, detail::kRowsDigestKey).bind(2, std::to_string(*digest));
   if (auto ok = budget.run(*set_meta); !ok) return ok;
-  return db.exec("PRAGMA user_version = " + std::to_string(detail::digest_tag(*digest)));
+  return budget.exec(db, "PRAGMA user_version = " + std::to_string(detail::digest_tag(*digest)));
 }
 
 }  // namespace
@@ -406,8 +406,7 @@ bool same_stamp(const std::optional<Stamp>& a, const std::optional<Stamp>& b) {
 // on from the record's, the header and `meta` of the same save), or pages of two saves: refused.
 // A file without the record (from before it, or saved by an older version, which writes `meta`
 // whole) is taken as it reads.
-Result<void> rows_as_saved(const Connection& db, Statement& meta,
-                           const std::filesystem::path& path) {
+Result<void> rows_as_saved(const Connection& db, Statement& meta) {
   auto recorded = meta_number(meta, detail::kRowsDigestKey);
   if (!recorded) return std::unexpected(recorded.error());
   if (!*recorded) return {};
@@ -420,7 +419,7 @@ Result<void> rows_as_saved(const Connection& db, Statement& meta,
   if (!tag) return std::unexpected(tag.error());
   if (auto row = tag->step(); !row) return std::unexpected(row.error());
   const auto header_tag = tag->integer_if_any(0);
-  const auto counter = detail::change_counter(path);
+  const auto counter = detail::change_counter(db);
   const bool same_save = header_tag && *header_tag == detail::digest_tag(**recorded);
   const bool written_since = !*commit || !counter || std::int64_t(*counter) != **commit;
   if (same_save && written_since) return {};
@@ -488,7 +487,7 @@ Result<Read> read_document(const std::filesystem::path& path, bool later) {
     auto meta = db->prepare("SELECT value FROM meta WHERE key = ?1");
     if (!meta) return std::unexpected(meta.error());
     // Rows of two saves would read as a script of neither.
-    if (auto whole = rows_as_saved(*db, *meta, path); !whole) return std::unexpected(whole.error());
+    if (auto whole = rows_as_saved(*db, *meta); !whole) return std::unexpected(whole.error());
     auto flag = meta_text(*meta, "serial");
     if (!flag) return std::unexpected(flag.error());
     read.document.script = std::move(*script);

@@ -42,6 +42,7 @@ struct Library {
   decltype(&::sqlite3_errstr) errstr = nullptr;
   decltype(&::sqlite3_exec) exec = nullptr;
   decltype(&::sqlite3_extended_errcode) extended_errcode = nullptr;
+  decltype(&::sqlite3_file_control) file_control = nullptr;
   decltype(&::sqlite3_finalize) finalize = nullptr;
   decltype(&::sqlite3_free) free = nullptr;
   decltype(&::sqlite3_get_autocommit) get_autocommit = nullptr;
@@ -95,6 +96,7 @@ Library opened() {
   find(lib.errstr, "sqlite3_errstr");
   find(lib.exec, "sqlite3_exec");
   find(lib.extended_errcode, "sqlite3_extended_errcode");
+  find(lib.file_control, "sqlite3_file_control");
   find(lib.finalize, "sqlite3_finalize");
   find(lib.free, "sqlite3_free");
   find(lib.get_autocommit, "sqlite3_get_autocommit");
@@ -184,6 +186,11 @@ extern "C" {
 
 [[gnu::visibility("hidden")]] int sqlite3_extended_errcode(sqlite3* db) {
   return call<&Library::extended_errcode>(SQLITE_MISUSE, db);
+}
+
+[[gnu::visibility("hidden")]] int sqlite3_file_control(sqlite3* db, const char* schema, int op,
+                                                       void* argument) {
+  return call<&Library::file_control>(SQLITE_MISUSE, db, schema, op, argument);
 }
 
 [[gnu::visibility("hidden")]] int sqlite3_get_autocommit(sqlite3* db) {

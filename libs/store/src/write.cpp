@@ -7,9 +7,7 @@
 #include <vorlan_store/document.hpp>
 #include <vorlan_store/marks.hpp>
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -362,17 +360,24 @@ std::int32_t digest_tag(std::int64_t digest) {
   return tag == 0 ? 1 : tag;
 }
 
-std::optional<std::uint32_t> change_counter(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  unsigned char head[28] = {};
-  const ssize_t got = ::pread(fd, head, sizeof head, 0);
-  ::close(fd);
-  // A file still empty has no header: its first commit writes the counter 1.
-  if (got == 0) return 0;
-  if (got != ssize_t(sizeof head)) return std::nullopt;
-  return std::uint32_t(head[24]) << 24 | std::uint32_t(head[25]) << 16 |
-         std::uint32_t(head[26]) << 8 | std::uint32_t(head[27]);
+std::optional<std::uint32_t> change_counter(const Connection& db) {
+  // Read through the connection's own handle of the file: a second descriptor of it, once
+  // closed, would drop every lock this process holds on the file, SQLite's among them.
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      !file || !file->pMethods)
+    return std::nullopt;
+  unsigned char counter[4] = {};
+  const int rc = file->pMethods->xRead(file, counter, sizeof counter, 24);
+  if (rc == SQLITE_IOERR_SHORT_READ) {
+    // A file still empty has no header: its first commit writes the counter 1.
+    sqlite3_int64 size = -1;
+    if (file->pMethods->xFileSize(file, &size) == SQLITE_OK && size == 0) return 0;
+    return std::nullopt;
+  }
+  if (rc != SQLITE_OK) return std::nullopt;
+  return std::uint32_t(counter[0]) << 24 | std::uint32_t(counter[1]) << 16 |
+         std::uint32_t(counter[2]) << 8 | std::uint32_t(counter[3]);
 }
 
 }  // namespace detail

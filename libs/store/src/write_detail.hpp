@@ -3,8 +3,6 @@
 // that lets tests fail a write halfway, and the counted writer.
 #include <vorlan_store/write.hpp>
 
-#include <filesystem>
-
 namespace vorlan_store::detail {
 
 // Counts statements down to an injected failure; unlimited without one.
@@ -55,8 +53,9 @@ inline constexpr std::string_view kRowsCommitKey = "script_rows_commit";
 [[nodiscard]] Result<std::int64_t> rows_digest(const Connection& db);
 // The header's tag of a digest: never 0, which a file of another writer has.
 std::int32_t digest_tag(std::int64_t digest);
-// The change counter in the header of `file` (bytes 24 to 27, big-endian), as the file holds it:
-// 0 for an empty one, none when it cannot be read.
-std::optional<std::uint32_t> change_counter(const std::filesystem::path& file);
+// The change counter in the header of the main file of `db` (bytes 24 to 27, big-endian), as the
+// file holds it, read without a descriptor of its own: 0 for an empty file, none when it cannot be
+// read.
+std::optional<std::uint32_t> change_counter(const Connection& db);
 
 }  // namespace vorlan_store::detail
