@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <unordered_map>
 
 #include <toolkit/ui.hpp>
@@ -185,8 +186,11 @@ QRegion opaque_cover(const DrawOp& op, const QRegion& region, float ratio) {
 // The rows of a list that all changed keep the gaps between their columns out of the damage.
 std::vector<QRect> merged(std::vector<QRect> rects, std::size_t most) {
   std::ranges::sort(rects, [](const QRect& a, const QRect& b) {
-    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    return std::tuple(a.top(), a.left(), a.bottom(), a.right()) <
+           std::tuple(b.top(), b.left(), b.bottom(), b.right());
   });
+  // A call kept in place but changed is damage twice, as the old call and the new.
+  rects.erase(std::unique(rects.begin(), rects.end()), rects.end());
   const auto area = [](const QRect& r) { return std::int64_t(r.width()) * r.height(); };
   constexpr std::size_t kAhead = 8;
   while (rects.size() > most) {
