@@ -464,17 +464,24 @@ class Recorder final : public QPaintDevice {
   mutable Engine engine_{*this};
 };
 
+// A window of a page's picture painted frame after frame: its interface, the repainter and the
+// image it paints into. The application must exist.
+struct PageWindow {
+  const Theme theme = Theme::light();
+  Band page{.side = 100};
+  UserInterface ui;
+  Repainter repainter;
+  QImage shown{kWindow, QImage::Format_ARGB32_Premultiplied};
+  PageWindow() { ui.resize({float(kWindow.width()), float(kWindow.height())}); }
+};
+
 // A frame where an opaque picture drawn pixel for pixel changed issues no fill that the picture
 // covers: the window's background, the ground and the card under it, the shadow are all left to
 // it. What is drawn over the picture (the caret) is still drawn.
 TEST(Repaint, OpaquePictureLeavesNoFillUnderIt) {
   testing::app();
-  const Theme theme = Theme::light();
-  Band page{.side = 100};
-  UserInterface ui;
-  ui.resize({float(kWindow.width()), float(kWindow.height())});
-  Repainter repainter;
-  QImage shown(kWindow, QImage::Format_ARGB32_Premultiplied);
+  PageWindow w;
+  auto& [theme, page, ui, repainter, shown] = w;
   const QRect picture(30, 20, 101, 101);  // the card at (30.5, 20.25), its edge repeated
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -513,12 +520,8 @@ TEST(Repaint, OpaquePictureLeavesNoFillUnderIt) {
 // the sheet's rounded corners, if at all.
 TEST(Repaint, RowsOnAnOpaqueSheetPaintNeitherTheirGapsNorWhatIsUnderIt) {
   testing::app();
-  const Theme theme = Theme::light();
-  Band page{.side = 100};
-  UserInterface ui;
-  ui.resize({float(kWindow.width()), float(kWindow.height())});
-  Repainter repainter;
-  QImage shown(kWindow, QImage::Format_ARGB32_Premultiplied);
+  PageWindow w;
+  auto& [theme, page, ui, repainter, shown] = w;
   const QRect sheet(40, 12, 240, 228);  // to the window's foot
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
