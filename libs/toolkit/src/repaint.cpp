@@ -451,28 +451,37 @@ Covered covered(const DrawList& list, const QRegion& region, float ratio) {
   // identity is hidden when each of its calls is: any one drawing elsewhere draws them all.
   QRegion after;
   struct Shown {
-    QRegion where;     // the pixels of the region its calls still show in
-    bool cut = false;  // some of its calls' pixels there are covered
+    QRegion where;       // the pixels of the region its covered calls still show in
+    bool whole = false;  // one of its calls is covered nowhere: all of them are drawn as they are
   };
   std::unordered_map<std::uint64_t, Shown> under;
   for (std::size_t i = list.ops.size(); i-- > 0;) {
     const DrawOp& op = list.ops[i];
     if (!region.intersects(op.window)) continue;
     if (op.identity) {
-      const QRegion reached = region.intersected(op.window);
-      const QRegion shows = after.isEmpty() ? reached : reached.subtracted(after);
       Shown& s = under[*op.identity];
-      s.cut = s.cut || shows != reached;
-      s.where += shows;
+      if (!s.whole) {
+        if (!after.intersects(op.window)) {
+          s.whole = true;
+        } else {
+          const QRegion reached = region.intersected(op.window);
+          const QRegion shows = reached.subtracted(after);
+          if (shows == reached)
+            s.whole = true;
+          else
+            s.where += shows;
+        }
+      }
     }
     if (op.kind == DrawOp::Kind::Picture) after += opaque_cover(op, region, ratio);
     for (const QRect& box : op.opaque)
       if (!box.isEmpty() && region.intersects(box)) after += region.intersected(box);
   }
   for (auto& [identity, shown] : under) {
+    if (shown.whole) continue;
     if (shown.where.isEmpty())
       out.hidden.insert(identity);
-    else if (shown.cut)
+    else
       out.narrowed.emplace(identity, std::move(shown.where));
   }
   out.pictures = std::move(after);
