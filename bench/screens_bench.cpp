@@ -11,7 +11,8 @@
 //
 // Then the keys of the fields over a feature of some 128 pages: a letter typed into the command
 // bar (and over ten features), and into the find field once 100 KB were pasted there (and the paste
-// itself), each from the key to the drawn frame and taken back by an untimed Backspace.
+// itself), each from the key to the drawn frame and taken back by an untimed Backspace, with the
+// window pixels a key's frame painted.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -214,15 +215,21 @@ void letters(benchmark::State& state, AppWindow& window) {
   const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
   for (int i = 0; i < 3; ++i) window.key(a), window.key(back);  // first-frame caches
   std::vector<double> seconds;
+  std::uint64_t painted = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const std::uint64_t before = window.runtime().pixels_painted();
     window.key(a);
     seconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     state.SetIterationTime(seconds.back());
+    painted += window.runtime().pixels_painted() - before;
     window.key(back);
   }
+  const std::size_t keys = seconds.size();
   spread(state, std::move(seconds));
   state.counters["rss_mb"] = vorlan_bench::status_mb("VmRSS");
+  // The window pixels a letter's frame painted.
+  if (keys > 0) state.counters["px_painted"] = double(painted) / double(keys);
 }
 
 // Ten features one after the other (some 1,900 scenes), made once as the one above.

@@ -334,8 +334,27 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
     }
     detail::Hasher h;
     h.add(std::uint64_t{1}), h.add(b), h.add(background), h.add(border), h.add(shadow);
-    if (!detail::note(*list, {}, reach, h.h, caches_.impl().drawn)) return;
+    detail::DrawOp op;
+    std::array<QRect, 2> inside;
+    if (const auto* c = background ? std::get_if<Color>(&*background) : nullptr; c && c->a >= 1) {
+      const float radius = std::max({border.radius.top_left, border.radius.top_right,
+                                     border.radius.bottom_right, border.radius.bottom_left});
+      op.opaque = detail::opaque_box(*list, b, radius);
+      const float w = std::max(0.0f, border.width);
+      inside =
+          detail::opaque_box(*list, {b.x + w, b.y + w, b.width - 2 * w, b.height - 2 * w}, radius);
+    }
+    if (!detail::note(*list, std::move(op), reach, h.h, caches_.impl().drawn)) return;
+    // Painting only within its edge and its border (a list's rows on an opaque sheet), the box
+    // shows its colour alone: neither its shadow nor its rounded outline need be drawn.
+    if (detail::drawn_within(*list, *caches_.impl().drawn, inside)) {
+      const detail::NarrowedClip narrowed(painter_, list);
+      painter_.fillRect(QRectF(b.x, b.y, b.width, b.height),
+                        to_qcolor(std::get<Color>(*background)));
+      return;
+    }
   }
+  const detail::NarrowedClip narrowed(painter_, caches_.impl().recording);
   const QRectF r(b.x, b.y, b.width, b.height);
   if (shadow.color.a > 0 && (background || border.width > 0)) {
     // A rounded rectangle blurred once per size, radius, blur and ratio; drawn tinted.
@@ -411,8 +430,11 @@ void Painter::fill_rect(Rect b, Color c) {
   if (auto* list = caches_.impl().recording) {
     detail::Hasher h;
     h.add(std::uint64_t{2}), h.add(b), h.add(c);
-    if (!detail::note(*list, {}, b, h.h, caches_.impl().drawn)) return;
+    detail::DrawOp op;
+    if (c.a >= 1) op.opaque = detail::opaque_box(*list, b, 0);
+    if (!detail::note(*list, std::move(op), b, h.h, caches_.impl().drawn)) return;
   }
+  const detail::NarrowedClip narrowed(painter_, caches_.impl().recording);
   painter_.fillRect(QRectF(b.x, b.y, b.width, b.height), to_qcolor(c));
 }
 
@@ -448,6 +470,7 @@ void Painter::fill(const Path& path, Color color) {
     h.add(std::uint64_t{3}), h.add(path), h.add(color);
     if (!detail::note(*list, {}, detail::path_bounds(path, 1), h.h, caches_.impl().drawn)) return;
   }
+  const detail::NarrowedClip narrowed(painter_, caches_.impl().recording);
   painter_.fillPath(to_qpath(path), to_qcolor(color));
 }
 
@@ -460,6 +483,7 @@ void Painter::stroke(const Path& path, const Stroke& s) {
     const Rect reach = detail::path_bounds(path, 2 * s.width + 1);
     if (!detail::note(*list, {}, reach, h.h, caches_.impl().drawn)) return;
   }
+  const detail::NarrowedClip narrowed(painter_, caches_.impl().recording);
   QPen pen(to_qcolor(s.color), s.width);
   pen.setCapStyle(s.cap == LineCap::Round    ? Qt::RoundCap
                   : s.cap == LineCap::Square ? Qt::SquareCap
@@ -551,6 +575,7 @@ void Painter::draw_picture(const Picture& picture, Rect b) {
     op.rect = b;
     if (!detail::note(*list, std::move(op), b, h.h, caches_.impl().drawn)) return;
   }
+  const detail::NarrowedClip narrowed(painter_, caches_.impl().recording);
   if (pictures_ && picture.pixels) {
     auto rect = [](QRectF r) {
       return Rect{float(r.x()), float(r.y()), float(r.width()), float(r.height())};
@@ -606,6 +631,7 @@ void Painter::draw_svg(const SvgSource& svg, Rect b, std::optional<Color> tint) 
     op.alive = svg.data;
     if (!detail::note(*list, std::move(op), b, h.h, caches_.impl().drawn)) return;
   }
+  const detail::NarrowedClip narrowed(painter_, caches_.impl().recording);
   if (!svg.data || b.width <= 0 || b.height <= 0) return;
   auto& impl = caches_.impl();
   const int w = int(std::ceil(b.width * pixel_ratio_)), h = int(std::ceil(b.height * pixel_ratio_));
@@ -688,6 +714,7 @@ void draw_owned_text(Painter& painter, DrawCaches& caches,
   op.alive = paragraph;
   if (!note(*impl.recording, std::move(op), text_bounds(*paragraph, box, align), h.h, impl.drawn))
     return;
+  const NarrowedClip narrowed(painter.qpainter(), impl.recording);
   // Drawn without noting it again.
   DrawList* list = std::exchange(impl.recording, nullptr);
   painter.draw_text(*paragraph, box, align, color);

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <tuple>
 #include <unordered_map>
 
 #include <toolkit/ui.hpp>
@@ -179,6 +181,33 @@ QRegion opaque_cover(const DrawOp& op, const QRegion& region, float ratio) {
   return out;
 }
 
+// At most `most` rectangles covering all of `rects`: from the top down, of each rectangle and the
+// few after it, the pair whose union adds the least area is merged, until few enough are left.
+// The rows of a list that all changed keep the gaps between their columns out of the damage.
+std::vector<QRect> merged(std::vector<QRect> rects, std::size_t most) {
+  std::ranges::sort(rects, [](const QRect& a, const QRect& b) {
+    return std::tuple(a.top(), a.left(), a.bottom(), a.right()) <
+           std::tuple(b.top(), b.left(), b.bottom(), b.right());
+  });
+  // A call kept in place but changed is damage twice, as the old call and the new.
+  rects.erase(std::unique(rects.begin(), rects.end()), rects.end());
+  const auto area = [](const QRect& r) { return std::int64_t(r.width()) * r.height(); };
+  constexpr std::size_t kAhead = 8;
+  while (rects.size() > most) {
+    std::size_t best = 0, with = 1;
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i + 1 < rects.size(); ++i)
+      for (std::size_t j = i + 1; j < std::min(rects.size(), i + 1 + kAhead); ++j) {
+        const std::int64_t added =
+            area(rects[i].united(rects[j])) - area(rects[i]) - area(rects[j]);
+        if (added < least) least = added, best = i, with = j;
+      }
+    rects[best] = rects[best].united(rects[with]);
+    rects.erase(rects.begin() + std::ptrdiff_t(with));
+  }
+  return rects;
+}
+
 }  // namespace
 
 bool note(DrawList& list, DrawOp op, Rect reach, std::optional<std::uint64_t> content,
@@ -206,8 +235,53 @@ bool note(DrawList& list, DrawOp op, Rect reach, std::optional<std::uint64_t> co
   }
   const bool drawn = region && region->intersects(op.window) &&
                      !(list.hidden && op.identity && list.hidden->contains(*op.identity));
+  list.narrow = nullptr;
+  if (drawn && list.narrowed && op.identity)
+    if (auto it = list.narrowed->find(*op.identity); it != list.narrowed->end())
+      list.narrow = &it->second;
   list.ops.push_back(std::move(op));
   return drawn;
+}
+
+std::array<QRect, 2> opaque_box(const DrawList& list, Rect b, float radius) {
+  if (list.transform.isRotating()) return {};
+  const auto inner = [&](float x, float y, float w, float h) {
+    if (!(w > 0) || !(h > 0)) return QRect();
+    QRectF r = list.transform.mapRect(QRectF(x, y, w, h));
+    if (!list.clips.empty()) r = r.intersected(list.clips.back());
+    // A pixel in on each side: the antialiased edge, a clip Qt rounds to whole pixels, a device
+    // pixel that two window pixels share.
+    const int x0 = int(std::ceil(r.left())) + 1, y0 = int(std::ceil(r.top())) + 1;
+    const int x1 = int(std::floor(r.right())) - 1, y1 = int(std::floor(r.bottom())) - 1;
+    if (x1 <= x0 || y1 <= y0) return QRect();
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+  };
+  const float r = std::max(radius, 0.0f);
+  return {inner(b.x + r, b.y, b.width - 2 * r, b.height),
+          inner(b.x, b.y + r, b.width, b.height - 2 * r)};
+}
+
+bool drawn_within(const DrawList& list, const QRegion& region, const std::array<QRect, 2>& inside) {
+  if (list.ops.empty() || (inside[0].isEmpty() && inside[1].isEmpty())) return false;
+  QRegion drawn = (list.narrow ? *list.narrow : region).intersected(list.ops.back().window);
+  for (const QRect& r : inside)
+    if (!r.isEmpty()) drawn = drawn.subtracted(r);
+  return drawn.isEmpty();
+}
+
+NarrowedClip::NarrowedClip(QPainter& painter, const DrawList* list) {
+  if (!list || !list->narrow) return;
+  painter_ = &painter;
+  painter.save();
+  // The region is in window pixels: set with the world transform undone, then the transform
+  // put back; the clip stays where it was set.
+  const QTransform world = painter.worldTransform();
+  painter.setWorldTransform(QTransform());
+  painter.setClipRegion(*list->narrow, Qt::IntersectClip);
+  painter.setWorldTransform(world);
+}
+NarrowedClip::~NarrowedClip() {
+  if (painter_) painter_->restore();
 }
 
 void note_clip(DrawList& list, Rect b) {
@@ -373,13 +447,15 @@ QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float
     for (std::size_t i = next; i < n; ++i) add(before.ops[i].window);
   }
   if (rects.empty()) return {};
-  // Many small rectangles cost more to clip to than the area they save.
-  constexpr std::size_t kMostRects = 48;
-  if (rects.size() > kMostRects) {
+  // Many small rectangles cost more to clip to than the area they save: past so many, the
+  // neighbours whose union adds the least area are merged, and past many more, all are one.
+  constexpr std::size_t kMostRects = 48, kMostMerged = 192;
+  if (rects.size() > kMostMerged) {
     QRect all;
     for (const QRect& r : rects) all = all.united(r);
     return QRegion(all);
   }
+  if (rects.size() > kMostRects) rects = merged(std::move(rects), kMostRects);
   QRegion region;
   for (const QRect& r : rects) region += r;
   return region;
@@ -388,23 +464,43 @@ QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float
 Covered covered(const DrawList& list, const QRegion& region, float ratio) {
   Covered out;
   if (region.isEmpty() || !(ratio > 0)) return out;
-  // From the last call back: `after` is what the pictures drawn after a call cover. An identity
-  // is hidden when each of its calls is: any one drawing elsewhere draws them all.
+  // From the last call back: `after` is what the pictures and boxes drawn after a call cover. An
+  // identity is hidden when each of its calls is: any one drawing elsewhere draws them all.
   QRegion after;
-  std::unordered_map<std::uint64_t, bool> under;
+  struct Shown {
+    QRegion where;       // the pixels of the region its covered calls still show in
+    bool whole = false;  // one of its calls is covered nowhere: all of them are drawn as they are
+  };
+  std::unordered_map<std::uint64_t, Shown> under;
   for (std::size_t i = list.ops.size(); i-- > 0;) {
     const DrawOp& op = list.ops[i];
     if (!region.intersects(op.window)) continue;
     if (op.identity) {
-      const bool hidden =
-          !after.isEmpty() && region.intersected(op.window).subtracted(after).isEmpty();
-      auto [it, added] = under.try_emplace(*op.identity, hidden);
-      if (!added) it->second = it->second && hidden;
+      Shown& s = under[*op.identity];
+      if (!s.whole) {
+        if (!after.intersects(op.window)) {
+          s.whole = true;
+        } else {
+          const QRegion reached = region.intersected(op.window);
+          const QRegion shows = reached.subtracted(after);
+          if (shows == reached)
+            s.whole = true;
+          else
+            s.where += shows;
+        }
+      }
     }
     if (op.kind == DrawOp::Kind::Picture) after += opaque_cover(op, region, ratio);
+    for (const QRect& box : op.opaque)
+      if (!box.isEmpty() && region.intersects(box)) after += region.intersected(box);
   }
-  for (const auto& [identity, hidden] : under)
-    if (hidden) out.hidden.insert(identity);
+  for (auto& [identity, shown] : under) {
+    if (shown.whole) continue;
+    if (shown.where.isEmpty())
+      out.hidden.insert(identity);
+    else
+      out.narrowed.emplace(identity, std::move(shown.where));
+  }
   out.pictures = std::move(after);
   return out;
 }
@@ -492,6 +588,7 @@ QRegion Repainter::paint_whole_pixels(QPainter& painter, UserInterface& ui, cons
     p.set_picture_renderer(pictures);
     // Over a recording, noted again only to tell which calls reach the region; else recorded.
     next.list.hidden = under ? &under->hidden : nullptr;
+    next.list.narrowed = under ? &under->narrowed : nullptr;
     detail::start_recording(ui.caches(), &next.list, &region);
     if (prepared)
       ui.draw_reaching(p, theme, nullptr, &prepared->reach, &region);
@@ -504,6 +601,8 @@ QRegion Repainter::paint_whole_pixels(QPainter& painter, UserInterface& ui, cons
       prepared ? prepared->damage.subtracted(region) : damage_from_shown(next).subtracted(region);
   Frame shown = prepared ? std::move(prepared->frame) : std::move(next);
   shown.list.hidden = nullptr;
+  shown.list.narrowed = nullptr;
+  shown.list.narrow = nullptr;
   shown.list.clips = {};
   shown.list.frames = {};
   shown_ = std::move(shown);

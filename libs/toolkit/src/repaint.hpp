@@ -6,9 +6,11 @@
 #include <QRect>
 #include <QRegion>
 #include <QTransform>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,6 +40,10 @@ struct DrawOp {
   Rect rect;
   QTransform transform;
   std::optional<QRectF> clip;  // a picture's clip when drawn, in window coordinates
+  // Window pixels that a box filled with an opaque colour paints whole, so that nothing drawn
+  // there before it shows: a rounded box as its width less the corners' and its height less
+  // theirs. Empty for every other call.
+  std::array<QRect, 2> opaque;
 };
 
 struct DrawList {
@@ -48,6 +54,10 @@ struct DrawList {
   // While painting: the identities of calls that would draw only where an opaque picture drawn
   // after them covers the region painted. They are noted, never drawn.
   const std::unordered_set<std::uint64_t>* hidden = nullptr;
+  // And those that would draw partly so: where each must still draw, in window pixels. `narrow`
+  // is the last call's, while it is drawn.
+  const std::unordered_map<std::uint64_t, QRegion>* narrowed = nullptr;
+  const QRegion* narrow = nullptr;
 };
 
 // A hash of what a call draws, a word at a time.
@@ -75,8 +85,25 @@ void start_recording(DrawCaches& caches, DrawList* list, const QRegion* region);
 // without `content` is damage in every frame it is in.
 bool note(DrawList& list, DrawOp op, Rect reach, std::optional<std::uint64_t> content,
           const QRegion* region);
+// The window pixels a box filled with an opaque colour covers whole, under the list's transform
+// and clip: `radius` is the greatest of its corners'.
+std::array<QRect, 2> opaque_box(const DrawList& list, Rect box, float radius);
+// Whether the pixels the call just noted draws, of `region`, all lie within `inside`.
+bool drawn_within(const DrawList& list, const QRegion& region, const std::array<QRect, 2>& inside);
 void note_clip(DrawList& list, Rect bounds);
 void note_pop_clip(DrawList& list);
+// While alive, the painter draws only where the call just noted still shows (when it is shown in
+// part).
+class NarrowedClip {
+ public:
+  NarrowedClip(QPainter& painter, const DrawList* list);
+  ~NarrowedClip();
+  NarrowedClip(const NarrowedClip&) = delete;
+  NarrowedClip& operator=(const NarrowedClip&) = delete;
+
+ private:
+  QPainter* painter_ = nullptr;
+};
 void note_translation(DrawList& list, Vector offset);
 void note_pop_translation(DrawList& list);
 // A paragraph drawn by its owner: while the list holds it, it is compared by address.
@@ -130,11 +157,16 @@ QRegion whole_device_pixels(const QRegion& region, float ratio);
 QRegion damage(const DrawList& before, const DrawList& after, QRect whole, float ratio = 1);
 
 // What painting `region` of a recorded frame can leave out, under the opaque pictures of the
-// frame (those drawn pixel for pixel, every pixel of them in the region opaque):
+// frame (those drawn pixel for pixel, every pixel of them in the region opaque) and its boxes
+// filled with an opaque colour:
 struct Covered {
-  QRegion pictures;  // the window pixels the pictures cover wholly, within the region
-  // The calls that draw in the region only where a picture drawn after them covers it.
+  QRegion pictures;  // the window pixels the pictures and boxes cover wholly, within the region
+  // The calls that draw in the region only where a picture or box drawn after them covers it.
   std::unordered_set<std::uint64_t> hidden;
+  // The calls a picture or box drawn after them covers in part: the window pixels of the region
+  // they still show in. A scrim over the window under an opaque sheet is drawn in the sheet's
+  // rounded corners alone.
+  std::unordered_map<std::uint64_t, QRegion> narrowed;
 };
 Covered covered(const DrawList& list, const QRegion& region, float ratio);
 

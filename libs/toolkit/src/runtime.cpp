@@ -173,6 +173,7 @@ struct Runtime::Impl {
   QTimer redraw_timer;
   QTimer frame_timer;
   std::size_t frames = 0;
+  std::uint64_t painted = 0;  // window pixels the software host painted, over all frames
   // The software host paints only what changed since the frame it painted last.
   Repainter repainter;
   bool frame_queued = false;
@@ -1058,6 +1059,7 @@ void Runtime::Impl::paint_damage(QPainter& painter, const QRegion& region) {
   frame_begun.reset();
   const QRegion owed = repainter.paint(painter, ui, theme, scale, float(host->devicePixelRatioF()),
                                        host->size(), region, nullptr);
+  for (const QRect& r : region) painted += std::uint64_t(r.width()) * std::uint64_t(r.height());
   // What changed since the region was asked for, outside it.
   if (!owed.isEmpty()) host->update(owed);
   end_frame(now);
@@ -1411,6 +1413,9 @@ UserInterface& Runtime::ui() {
 }
 bool Runtime::is_closed() const {
   return impl_->closed;
+}
+std::uint64_t Runtime::pixels_painted() const {
+  return impl_->painted;
 }
 std::size_t Runtime::frames_drawn() const {
   return impl_->frames;

@@ -111,6 +111,37 @@ Element page_card(const Picture& picture, float x, float y, float caret_x) {
       {.width = Fill, .height = Fill, .style = filled(Color{0.9f, 0.9f, 0.92f, 1})});
 }
 
+// A picture under a translucent scrim over the window, and over both an opaque rounded sheet
+// with a border and a shadow whose rows (a mark, a title, a label at the far edge) are all worded
+// anew in each frame, as a list filtered by a letter is.
+Element rows_on_sheet(const Picture& picture, int frame) {
+  const auto sheet = [](const Theme&) {
+    ContainerStyle s;
+    s.background = Color{1, 1, 1, 1};
+    s.border = {{0.5f, 0.5f, 0.5f, 1}, 1, 12};
+    s.shadow = {{0, 0, 0, 0.4f}, {0, 8}, 24};
+    return s;
+  };
+  std::vector<Element> rows;
+  for (int r = 0; r < 14; ++r) {
+    const int n = (r * 7 + frame * 3) % 9;
+    rows.push_back(row(elements(box(Color{0, 0, float(n) / 9, 1}, 8, 8),
+                                text(std::string(std::size_t(3 + n), char('a' + r)), {.size = 9}),
+                                space(Fixed(float(120 - 5 * n)), Fixed(1)),
+                                text(std::to_string(n * 13), {.size = 9})),
+                       {.spacing = 6, .align_y = Align::Center}));
+  }
+  const float side = float(picture.pixels->width);
+  return stack(
+      elements(space(Fill, Fill),
+               at(image(picture, {.width = Fixed(side), .height = Fixed(side)}), 60.5f, 30),
+               container(space(Fill, Fill),
+                         {.width = Fill, .height = Fill, .style = filled({0, 0, 0, 0.3f})}),
+               at(opaque(container(column(std::move(rows), {.spacing = 1}),
+                                   {.padding = Padding(16), .width = Fixed(240), .style = sheet})),
+                  40, 12)));
+}
+
 TEST(Repaint, PartialFramesMatchWholeFrames) {
   testing::app();
   const Theme theme = Theme::light();
@@ -298,6 +329,10 @@ TEST(Repaint, PartialFramesMatchWholeFrames) {
       // Kept, but seen otherwise with nothing of it changed: cut by a view that shrinks, moved
       // down a scrolled column by a line above it, and no longer under the pointer once a layer
       // comes over the pointer.
+      // The damage of many rows merged into fewer rectangles, and what the sheet covers drawn
+      // only in its rounded corners.
+      {"rows worded anew on an opaque sheet", 4,
+       [&](UserInterface& ui, int i) { ui.rebuild(rows_on_sheet(page.picture(), i)); }, 0},
       {"kept subtree in a view that shrinks", 3,
        [&](UserInterface& ui, int i) {
          ui.rebuild(at(scrollable(shared(kept),
@@ -431,17 +466,24 @@ class Recorder final : public QPaintDevice {
   mutable Engine engine_{*this};
 };
 
+// A window of a page's picture painted frame after frame: its interface, the repainter and the
+// image it paints into. The application must exist.
+struct PageWindow {
+  const Theme theme = Theme::light();
+  Band page{.side = 100};
+  UserInterface ui;
+  Repainter repainter;
+  QImage shown{kWindow, QImage::Format_ARGB32_Premultiplied};
+  PageWindow() { ui.resize({float(kWindow.width()), float(kWindow.height())}); }
+};
+
 // A frame where an opaque picture drawn pixel for pixel changed issues no fill that the picture
 // covers: the window's background, the ground and the card under it, the shadow are all left to
 // it. What is drawn over the picture (the caret) is still drawn.
 TEST(Repaint, OpaquePictureLeavesNoFillUnderIt) {
   testing::app();
-  const Theme theme = Theme::light();
-  Band page{.side = 100};
-  UserInterface ui;
-  ui.resize({float(kWindow.width()), float(kWindow.height())});
-  Repainter repainter;
-  QImage shown(kWindow, QImage::Format_ARGB32_Premultiplied);
+  PageWindow w;
+  auto& [theme, page, ui, repainter, shown] = w;
   const QRect picture(30, 20, 101, 101);  // the card at (30.5, 20.25), its edge repeated
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -472,6 +514,46 @@ TEST(Repaint, OpaquePictureLeavesNoFillUnderIt) {
     }
     EXPECT_EQ(under, 0) << "fills under the picture";
     EXPECT_GE(over, 1) << "the caret over it";
+  }
+}
+
+// Rows worded anew on an opaque sheet repaint the rows' marks, titles and labels, not the gap
+// between the titles and the labels; under the sheet, the picture and the scrim are drawn only in
+// the sheet's rounded corners, if at all.
+TEST(Repaint, RowsOnAnOpaqueSheetPaintNeitherTheirGapsNorWhatIsUnderIt) {
+  testing::app();
+  PageWindow w;
+  auto& [theme, page, ui, repainter, shown] = w;
+  const QRect sheet(40, 12, 240, 228);  // to the window's foot
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ui.rebuild(rows_on_sheet(page.picture(), i));
+    const QRegion damage = repainter.prepare(ui, theme, 1, 1, kWindow);
+    if (i == 0) {
+      QPainter p(&shown);
+      repainter.paint(p, ui, theme, 1, 1, kWindow, damage, nullptr);
+      continue;
+    }
+    const auto area = [](const QRegion& r) {
+      int a = 0;
+      for (const QRect& b : r) a += b.width() * b.height();
+      return a;
+    };
+    ASSERT_GT(area(damage), 0);
+    EXPECT_TRUE(sheet.contains(damage.boundingRect())) << "only the sheet's rows changed";
+    EXPECT_LT(area(damage), area(QRegion(damage.boundingRect())) * 3 / 4)
+        << "the gap between the titles and the labels is left out";
+    Recorder recorder;
+    {
+      QPainter p(&recorder);
+      repainter.paint(p, ui, theme, 1, 1, kWindow, damage, nullptr);
+    }
+    const QRectF whole_window(QPointF(0, 0), QSizeF(kWindow));
+    int under = 0;
+    for (const auto& c : recorder.calls)
+      if (c.image || c.at.contains(whole_window))
+        under += area(QRegion(c.at.toAlignedRect()).intersected(c.clip).intersected(damage));
+    EXPECT_LT(under, area(damage) / 20) << "the picture and the scrim drawn under the sheet";
   }
 }
 

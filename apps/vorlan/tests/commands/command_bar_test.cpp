@@ -2,6 +2,8 @@
 // ends, Enter running the highlighted row, Escape handing the keys back to the page, and scene
 // and page rows of a long script reaching past the first 255.
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QWidget>
 
 #include <toolkit/run.hpp>
 #include <toolkit/text_glyphs.hpp>
@@ -381,7 +383,8 @@ TEST(CommandBarWindow, TheHighlightedRowIsAlwaysDrawnInSight) {
 
 // Through the window's runtime, with the application's view counted as the runtime builds it: a
 // letter typed into the bar, and Backspace, each build the view once (the list's report of its
-// new extent posts nothing), and what the bar reads of the list still matches the list drawn.
+// new extent posts nothing) and paint less than the list's box, and what the bar reads of the
+// list still matches the list drawn.
 TEST(CommandBarWindow, ALetterBuildsTheViewOnce) {
   test::qt_app();
   auto booted = test::boot_app();
@@ -401,11 +404,19 @@ TEST(CommandBarWindow, ALetterBuildsTheViewOnce) {
   };
   hooks.theme = [&] { return std::as_const(app).theme(); };
   hooks.subscriptions = [&] { return toolkit::erase<Message>(std::as_const(app).subscription()); };
+  const auto windows = QApplication::topLevelWidgets();
   toolkit::Runtime runtime(toolkit::Settings{}, std::move(hooks));
   rt = &runtime;
-  runtime.pump();
+  // Shown, so that its frames are painted, each where it changed.
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (!windows.contains(w)) w->show();
+  const auto pump = [&] {
+    runtime.pump();
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  };
+  pump();
   runtime.post(Message::open_command_bar());
-  runtime.pump();
+  pump();
   ASSERT_TRUE(app.command_bar);
 
   const auto list_matches = [&](const std::string& what) {
@@ -437,11 +448,19 @@ TEST(CommandBarWindow, ALetterBuildsTheViewOnce) {
   for (const auto& k : keys) {
     SCOPED_TRACE(k.query);
     const std::size_t before = views;
+    const std::uint64_t painted = runtime.pixels_painted();
     runtime.inject(k.key);
-    runtime.pump();
+    pump();
     ASSERT_TRUE(app.command_bar);
     EXPECT_EQ(app.command_bar->query, k.query);
     EXPECT_EQ(views - before, 1u);
+    // The letter paints the field and the rows' marks, titles and pages, not the gaps between
+    // them nor the rest of the window.
+    const auto list = bounds_of(runtime.ui().tree(), runtime.ui().layout(), "command-rows");
+    ASSERT_TRUE(list);
+    const std::uint64_t letter = runtime.pixels_painted() - painted;
+    EXPECT_GT(letter, 0u);
+    EXPECT_LT(double(letter), 0.75 * double(list->width) * double(list->height));
     EXPECT_EQ(app.command_scenes, scenes);
     list_matches(k.query);
   }

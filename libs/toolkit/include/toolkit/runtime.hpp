@@ -142,6 +142,9 @@ class Runtime {
   UserInterface& ui();
   bool is_closed() const;
   std::size_t frames_drawn() const;
+  // The window pixels the software host has painted over all its frames: a frame painted only
+  // where it changed adds only those.
+  std::uint64_t pixels_painted() const;
   // True when the window paints through OpenGL, or will once its first frame is on screen; the
   // first call waits for the GL start (the driver loaded on a thread) if it has not finished.
   bool uses_gpu() const;
