@@ -139,6 +139,9 @@ class GlyphList {
   void push_back(const Glyph& glyph);
   void shift_x(float dx);  // adds dx to every x
   void shift_y(float dy);  // adds dy to every y
+  // Moves a made run's glyphs to another place in the text and onto another baseline: adds `by`
+  // to every cluster and sets every y to `y`, without unpacking a packed list.
+  void move(std::int64_t by, float y);
   // Puts the glyphs in the least room that keeps them.
   void pack();
 
@@ -200,9 +203,15 @@ struct LayoutRelease {
 // laid out in pieces cut at its line breaks (a piece's text ends before a
 // U+000A that the next one follows), since Pango's work on one layout grows
 // with its length times its number of line breaks.
+//
+// A long plain Latin paragraph (set without Pango's line breaking) is cut at
+// the starts of its lines instead, each piece ending where the next starts:
+// its layout then holds its own lines and the next two too, so that Pango
+// answers at the edge between two pieces as it would inside one. A layout may
+// be shared by the paragraphs an edit made one from the other.
 struct Piece {
-  std::unique_ptr<PangoLayout, LayoutRelease> pango;
-  std::size_t start = 0;  // bytes of Shaped::text that it holds
+  std::shared_ptr<PangoLayout> pango;  // freed through LayoutRelease
+  std::size_t start = 0;               // bytes of Shaped::text that it holds
   std::size_t end = 0;
   std::size_t first_line = 0;  // index in Layout::lines of its first line
 };

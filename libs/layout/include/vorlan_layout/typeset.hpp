@@ -118,10 +118,13 @@ struct Typesetter {
 
   Typesetter(fonts::FontContext collection, fonts::FontSet fonts);
 
-  // The cached way to shape, in opaque black.
+  // The cached way to shape, in opaque black. `edited`: the paragraph that an edit made this
+  // one of, when known; a long plain Latin paragraph is then set again only around the edit,
+  // which gives what shaping it whole gives.
   std::shared_ptr<const Shaped> shape_sized(std::string_view text,
                                             const vorlan_core::emphasis::Marks& marks, bool rtl,
-                                            float width, float size, Alignment align);
+                                            float width, float size, Alignment align,
+                                            const Shaped* edited = nullptr);
   // Shapes without the cache. `width` infinite or NaN never wraps. Any text,
   // the empty one included, gives a paragraph of at least one line.
   Shaped shape_with(std::string_view text, const vorlan_core::emphasis::Marks& marks, float width,
