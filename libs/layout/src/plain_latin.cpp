@@ -544,9 +544,16 @@ bool set_plain_latin_again(Typesetter& typesetter, Shaped& out, const Shaped& be
   const std::string_view now = s.text;
   const std::size_t n = now.size();
   const std::size_t most = std::min(old.size(), n);
+  // Compared a stretch at a time first, as memcmp compares, then byte by byte.
+  constexpr std::size_t kStretch = 256;
   std::size_t p = 0;
+  while (p + kStretch <= most && std::memcmp(old.data() + p, now.data() + p, kStretch) == 0)
+    p += kStretch;
   while (p < most && old[p] == now[p]) ++p;
   std::size_t q = 0;
+  while (q + kStretch <= most - p && std::memcmp(old.data() + old.size() - q - kStretch,
+                                                 now.data() + n - q - kStretch, kStretch) == 0)
+    q += kStretch;
   while (q < most - p && old[old.size() - 1 - q] == now[n - 1 - q]) ++q;
   const std::size_t now_end = n - q;
   const auto delta = static_cast<std::int64_t>(n) - static_cast<std::int64_t>(old.size());
