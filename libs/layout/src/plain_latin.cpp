@@ -361,8 +361,14 @@ void place(const Setting& s, Line& line, float y) {
   for (Run& run : line.runs) run.baseline = line.baseline;
 }
 
+// A new ink number of the typesetter's.
+std::uint32_t new_ink(Typesetter& typesetter) {
+  if (++typesetter.last_ink == 0) ++typesetter.last_ink;
+  return typesetter.last_ink;
+}
+
 // The line of text [start, end) at `y`.
-Line make_line(const Setting& s, std::size_t start, std::size_t end, float y) {
+Line make_line(const Setting& s, std::size_t start, std::size_t end, float y, std::uint32_t ink) {
   const std::string_view text = s.text;
   const auto width_of = [&](char c) { return s.face.advance[static_cast<unsigned char>(c)]; };
   // A wrapped line's final space takes no room.
@@ -382,6 +388,7 @@ Line make_line(const Setting& s, std::size_t start, std::size_t end, float y) {
   Line line;
   line.range = {start == 0 ? 0 : shift + start, shift + end};
   line.offset = points(x) + s.dx;
+  line.ink = ink;
   Run run;
   run.range = line.range;
   run.level = 0;
@@ -504,10 +511,11 @@ bool set_plain_latin(Typesetter& typesetter, Shaped& out, const PlainRequest& re
 
   const Setting s = setting_of(*prepared, out, request);
   out.layout.pango_dx = request.dx;
+  out.layout.ink_source = typesetter.ink_source;
   out.layout.lines.reserve(breaks.size());
   float y = 0;
   for (const auto& [start, end] : breaks) {
-    out.layout.lines.push_back(make_line(s, start, end, y));
+    out.layout.lines.push_back(make_line(s, start, end, y, new_ink(typesetter)));
     y = out.layout.lines.back().bottom;
   }
   cut_pieces(typesetter, out, attributes, s.side, request.width_units, 0, out.layout.lines.size(),
@@ -600,17 +608,23 @@ bool set_plain_latin_again(Typesetter& typesetter, Shaped& out, const Shaped& be
 
   auto& lines = out.layout.lines;
   out.layout.pango_dx = request.dx;
+  out.layout.ink_source = typesetter.ink_source;
+  // A line taken over keeps its ink number while it stays in its place, of this typesetter's.
+  const bool own_ink = before.layout.ink_source == typesetter.ink_source;
   lines.reserve(r + breaks.size() + (resume ? old_lines.size() - *resume : 0));
   lines.insert(lines.end(), old_lines.begin(), old_lines.begin() + std::ptrdiff_t(r));
+  if (!own_ink)
+    for (Line& line : lines) line.ink = new_ink(typesetter);
   float y = r > 0 ? old_lines[r - 1].bottom : 0;
   for (const auto& [start, end] : breaks) {
-    lines.push_back(make_line(s, start, end, y));
+    lines.push_back(make_line(s, start, end, y, new_ink(typesetter)));
     y = lines.back().bottom;
   }
   const std::size_t moved_from = lines.size();
   if (resume) {
     for (std::size_t k = *resume; k < old_lines.size(); ++k) {
       Line line = old_lines[k];
+      if (!own_ink || lines.size() != k) line.ink = new_ink(typesetter);
       line.range = {line.range.start + std::size_t(delta), line.range.end + std::size_t(delta)};
       place(s, line, y);
       for (Run& run : line.runs) {

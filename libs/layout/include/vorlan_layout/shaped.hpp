@@ -187,6 +187,10 @@ struct Line {
   float top = 0;
   float bottom = 0;
   float baseline = 0;
+  // Lines of one ink source (Layout::ink_source) with the same ink number, not 0, draw alike
+  // about their paragraph's origin, in whichever paragraph: a line an edit left as it was keeps
+  // its number. 0: nothing said, the line is known by its paragraph and its place in it.
+  std::uint32_t ink = 0;
   std::vector<Run> runs;  // in visual order
 };
 
@@ -225,6 +229,8 @@ struct Layout {
   // width plus a small tolerance; this takes the tolerance back out of the
   // alignment, so that an end-aligned line ends exactly at the width.
   float pango_dx = 0;
+  // What numbered the lines' ink, held so that its address names no other while they live.
+  std::shared_ptr<const void> ink_source;
 };
 
 struct Shaped {

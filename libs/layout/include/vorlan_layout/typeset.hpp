@@ -103,6 +103,9 @@ struct Typesetter {
   std::uint64_t shaped_count = 0;  // paragraphs shaped (cache misses included), ever
   RunFonts run_fonts;
   KeptLayout kept;  // of the last Document handed out
+  // The ink numbers (Line::ink) of the plain Latin lines it sets: the last one given.
+  std::shared_ptr<const void> ink_source = std::make_shared<const char>(0);
+  std::uint32_t last_ink = 0;
   // Each paragraph shaped is laid aside as soon as its copy is made
   // (<vorlan_layout/idle_lines.hpp>): for a whole layout of a long script, whose paragraphs are
   // mostly never queried.
