@@ -44,6 +44,20 @@ const Piece& piece_of_line(const Shaped& shaped, std::size_t line) {
   return it == pieces.begin() ? pieces.front() : *std::prev(it);
 }
 
+// Whether piece p is followed by one that starts where it ends, at the start of a line: its
+// layout then holds that line too (shaped.hpp).
+bool soft_end(const Shaped& shaped, const Piece* p) {
+  const auto& pieces = shaped.layout.pieces;
+  return p + 1 < pieces.data() + pieces.size() && (p + 1)->start == p->end;
+}
+
+// The end of piece p's own lines in Layout::lines.
+std::size_t own_lines_end(const Shaped& shaped, const Piece& piece) {
+  const Piece* p = &piece;
+  const auto& pieces = shaped.layout.pieces;
+  return p + 1 < pieces.data() + pieces.size() ? (p + 1)->first_line : shaped.layout.lines.size();
+}
+
 int local(const Piece& piece, std::size_t index) {
   return static_cast<int>(std::clamp(index, piece.start, piece.end) - piece.start);
 }
@@ -205,7 +219,8 @@ std::vector<std::pair<std::size_t, Box>> selection_boxes(const Shaped& shaped, C
     if (piece.end < s) continue;
     if (piece.start > e) break;
     std::size_t i = piece.first_line;
-    for (GSList* l = pango_layout_get_lines_readonly(piece.pango.get()); l && i < lines.size();
+    const std::size_t own_end = own_lines_end(shaped, piece);
+    for (GSList* l = pango_layout_get_lines_readonly(piece.pango.get()); l && i < own_end;
          l = l->next, ++i) {
       const Line& line = lines[i];
       const std::size_t a = std::max(s, line.range.start);
@@ -258,7 +273,12 @@ Cursor move_visually(const Shaped& shaped, Cursor cursor, bool right) {
   int old_index = local(*piece, index);
   int old_trailing = 0;
   if (cursor.upstream && index > 0) {
-    if (old_index == 0 && piece != &pieces.front()) {
+    if (old_index == 0 && piece != &pieces.front() && soft_end(shaped, piece - 1)) {
+      // The end of the line before, which the piece before holds with this one.
+      --piece;
+      old_index = previous_cursor_position(*piece, local(*piece, piece->end));
+      old_trailing = 1;
+    } else if (old_index == 0 && piece != &pieces.front()) {
       --piece;
       old_index = local(*piece, piece->end);
     } else if (old_index > 0) {
@@ -275,6 +295,16 @@ Cursor move_visually(const Shaped& shaped, Cursor cursor, bool right) {
     return {index, cursor.upstream};
   }
   if (new_index < 0) {
+    // Off the start of a line that the piece before holds too: there, as Pango moves inside one
+    // layout.
+    if (piece != &pieces.front() && soft_end(shaped, piece - 1)) {
+      const Piece& before = *(piece - 1);
+      pango_layout_move_cursor_visually(before.pango.get(), TRUE, local(before, before.end), 0,
+                                        right ? 1 : -1, &new_index, &new_trailing);
+      if (new_index < 0 || new_index == G_MAXINT) return {index, cursor.upstream};
+      if (new_trailing > 0) return {advance_chars(before, new_index, new_trailing), true};
+      return {before.start + static_cast<std::size_t>(new_index), false};
+    }
     if (piece != &pieces.front()) return {(piece - 1)->end, true};
     return {index, cursor.upstream};
   }

@@ -8,8 +8,11 @@
 #include <hb.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -269,168 +272,396 @@ float points(std::int64_t u) {
 
 }  // namespace
 
-bool plain_latin_text(std::string_view laid, std::size_t most_chars) {
-  if (!laid.starts_with(kLeftMark)) return false;
-  const std::string_view text = laid.substr(kLeftMark.size());
+namespace {
+
+// Whether character `i` of `text` (the text without the mark) is one the path sets, beside its
+// neighbours: what the rules below read of a character is it and the ones either side of it.
+bool plain_at(std::string_view text, std::size_t i) {
   const std::size_t n = text.size();
-  if (n == 0 || n + 1 >= most_chars) return false;
-  if (text.front() == ' ' || text.front() == '-' || text.back() == ' ') return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = text[i];
-    if (!in_set(c)) return false;
-    const char next = i + 1 < n ? text[i + 1] : ' ';
-    const char before = i > 0 ? text[i - 1] : ' ';
-    switch (c) {
-      case '-':
-        if (before != ' ' || next != ' ') return false;
-        break;
-      case '!':
-      case '?':
-      case ')':
-        if (!closes(next)) return false;
-        break;
-      case '.':
-      case ',':
-      case ';':
-      case ':':
-        if (next == '(') return false;
-        break;
-      case '(':
-        if (i > 0 && (no_break_before(before) || before == '-')) return false;
-        break;
-      default:
-        break;
-    }
+  const char c = text[i];
+  if (!in_set(c)) return false;
+  const char next = i + 1 < n ? text[i + 1] : ' ';
+  const char before = i > 0 ? text[i - 1] : ' ';
+  switch (c) {
+    case '-':
+      return before == ' ' && next == ' ';
+    case '!':
+    case '?':
+    case ')':
+      return closes(next);
+    case '.':
+    case ',':
+    case ';':
+    case ':':
+      return next != '(';
+    case '(':
+      return i == 0 || (!no_break_before(before) && before != '-');
+    default:
+      return true;
   }
-  return true;
 }
 
-bool set_plain_latin(Typesetter& typesetter, Shaped& out, const char* family, int size_units,
-                     PangoAttrList* attributes, int width_units, float factor, float dx) {
-  PangoContext* context = typesetter.layout_context.ltr.get();
-  const PlainFace& face = face_for(context, family, size_units);
-  const std::string& laid = out.text;
-  const std::string_view text = std::string_view(laid).substr(kLeftMark.size());
+// Whether the ends of `text` allow the path.
+bool plain_ends(std::string_view text) {
+  return !text.empty() && text.front() != ' ' && text.front() != '-' && text.back() != ' ';
+}
+
+// Where the line that starts at `start` of `text` ends: greedily at the width, the spaces ending
+// a line uncounted. Pango counts all of them but the last: where the others pass the width too,
+// it breaks elsewhere, and they are made to hang (hanging_space.hpp), which is left to it, as is
+// a word wider than the line, which Pango cuts: nothing then. A line reads the text from its
+// start up to the character that passes the width, never before its start: a line starts with
+// neither a space nor ". , ; : ! ? )".
+std::optional<std::size_t> line_end(const PlainFace& face, std::string_view text, std::size_t start,
+                                    int width_units) {
   const std::size_t n = text.size();
-  bool held = face.table;
-  for (std::size_t i = 0; held && i < n; ++i) held = face.held[static_cast<unsigned char>(text[i])];
-  if (!held) {
-    pango_attr_list_unref(attributes);
-    return false;
-  }
-
-  // The lines, as [start, end) of `text`: greedily at the width, the spaces ending a line
-  // uncounted. Pango counts all of them but the last: where the others pass the width too, it
-  // breaks elsewhere, and they are made to hang (hanging_space.hpp), which is left to it.
-  std::vector<std::pair<std::size_t, std::size_t>> breaks;
-  const auto width_of = [&](char c) { return face.advance[static_cast<unsigned char>(c)]; };
-  for (std::size_t start = 0; start < n;) {
-    std::int64_t filled = 0;
-    std::int64_t content = 0;  // up to the last character but a space
-    std::size_t best = 0;      // the last break that fits, 0 for none
-    std::int64_t counted = 0;  // its width as Pango counts it
-    std::size_t at = start;
-    for (; at < n; ++at) {
-      const std::int32_t advance = width_of(text[at]);
-      filled += advance;
-      if (text[at] != ' ') {
-        content = filled;
-        if (content > width_units) break;
-        if (breaks_before_digit(text, at)) {
-          best = at + 1;
-          counted = content;
-        }
-        continue;
+  std::int64_t filled = 0;
+  std::int64_t content = 0;  // up to the last character but a space
+  std::size_t best = 0;      // the last break that fits, 0 for none
+  std::int64_t counted = 0;  // its width as Pango counts it
+  std::size_t at = start;
+  for (; at < n; ++at) {
+    const std::int32_t advance = face.advance[static_cast<unsigned char>(text[at])];
+    filled += advance;
+    if (text[at] != ' ') {
+      content = filled;
+      if (content > width_units) break;
+      if (breaks_before_digit(text, at)) {
+        best = at + 1;
+        counted = content;
       }
-      if (!breaks_after_space(text, at)) continue;
-      best = at + 1;
-      counted = filled - advance;
+      continue;
     }
-    if (at == n && filled <= width_units) {
-      breaks.emplace_back(start, n);
-      break;
-    }
-    // A word wider than the line, which Pango cuts, or spaces to hang: left to Pango.
-    if (best == 0 || counted > width_units) {
-      pango_attr_list_unref(attributes);
-      return false;
-    }
-    breaks.emplace_back(start, best);
-    start = best;
+    if (!breaks_after_space(text, at)) continue;
+    best = at + 1;
+    counted = filled - advance;
   }
+  if (at == n && filled <= width_units) return n;
+  if (best == 0 || counted > width_units) return std::nullopt;
+  return best;
+}
 
-  auto [known, fresh] = typesetter.run_fonts.fonts.try_emplace(face.font, nullptr);
-  if (fresh) {
-    g_object_ref(face.font);
-    known->second = own_run_font(typesetter.run_fonts, run_font_of(face.font));
+// What every line of one paragraph is set with.
+struct Setting {
+  const PlainFace& face;
+  std::shared_ptr<const RunFont> font;
+  std::string_view text;  // without the mark
+  Edge side = Edge::Left;
+  int width_units = 0;
+  float dx = 0;
+  float tallest = 0;  // every line's height
+  Rgba colour;
+};
+
+// Places a line at `y`: its top, bottom and baseline, and its glyphs on the baseline.
+void place(const Setting& s, Line& line, float y) {
+  line.top = y;
+  line.bottom = y + s.tallest;
+  line.baseline = y + (s.tallest + s.font->ascent - s.font->descent) / 2;
+  for (Run& run : line.runs) run.baseline = line.baseline;
+}
+
+// A new ink number of the typesetter's.
+std::uint32_t new_ink(Typesetter& typesetter) {
+  if (++typesetter.last_ink == 0) ++typesetter.last_ink;
+  return typesetter.last_ink;
+}
+
+// The line of text [start, end) at `y`.
+Line make_line(const Setting& s, std::size_t start, std::size_t end, float y, std::uint32_t ink) {
+  const std::string_view text = s.text;
+  const auto width_of = [&](char c) { return s.face.advance[static_cast<unsigned char>(c)]; };
+  // A wrapped line's final space takes no room.
+  const bool wrapped = end < text.size();
+  const std::size_t shown_end = wrapped && text[end - 1] == ' ' ? end - 1 : end;
+  std::int64_t line_width = 0;
+  for (std::size_t i = start; i < shown_end; ++i) line_width += width_of(text[i]);
+  std::int64_t x = 0;
+  if (s.side == Edge::Right) {
+    x = s.width_units - line_width;
+  } else if (s.side == Edge::Center) {
+    x = (s.width_units - line_width) / 2;
+    if (((s.width_units | line_width) & (PANGO_SCALE - 1)) == 0)
+      x = (x + (PANGO_SCALE >> 1)) & ~(PANGO_SCALE - 1);
   }
-  const std::shared_ptr<const RunFont>& font = known->second;
-
-  const Edge side = edge_of(out.align);
-  out.layout.pango_dx = dx;
-  out.layout.lines.reserve(breaks.size());
-  float y = 0;
   const std::size_t shift = kLeftMark.size();
-  for (std::size_t k = 0; k < breaks.size(); ++k) {
-    const auto [start, end] = breaks[k];
-    const bool wrapped = k + 1 < breaks.size();
-    // A wrapped line's final space takes no room.
-    const std::size_t shown_end = wrapped && text[end - 1] == ' ' ? end - 1 : end;
-    std::int64_t line_width = 0;
-    for (std::size_t i = start; i < shown_end; ++i) line_width += width_of(text[i]);
-    std::int64_t x = 0;
-    if (side == Edge::Right) {
-      x = width_units - line_width;
-    } else if (side == Edge::Center) {
-      x = (width_units - line_width) / 2;
-      if (((width_units | line_width) & (PANGO_SCALE - 1)) == 0)
-        x = (x + (PANGO_SCALE >> 1)) & ~(PANGO_SCALE - 1);
-    }
-    Line line;
-    line.range = {k == 0 ? 0 : shift + start, shift + end};
-    line.offset = points(x) + dx;
-    Run run;
-    run.range = line.range;
-    run.level = 0;
-    run.colour = out.colour;
-    run.font = font;
-    run.glyphs.reserve(shown_end - start);
-    std::int64_t advance = 0;
-    for (std::size_t i = start; i < shown_end; ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      run.glyphs.push_back(Glyph{face.glyph[c], points(x + advance) + dx, points(0),
-                                 points(face.advance[c]), static_cast<std::uint32_t>(shift + i)});
-      advance += face.advance[c];
-    }
-    run.offset = points(x) + dx;
-    run.advance = points(advance);
-    line.advance = points(line_width);
-    const float tallest = factor * out.size;
-    line.top = y;
-    line.bottom = y + tallest;
-    line.baseline = y + (tallest + font->ascent - font->descent) / 2;
-    run.baseline = line.baseline;
-    run.glyphs.shift_y(line.baseline);
-    run.glyphs.pack();
-    line.runs.push_back(std::move(run));
-    y = line.bottom;
-    out.layout.lines.push_back(std::move(line));
+  Line line;
+  line.range = {start == 0 ? 0 : shift + start, shift + end};
+  line.offset = points(x) + s.dx;
+  line.ink = ink;
+  Run run;
+  run.range = line.range;
+  run.level = 0;
+  run.colour = s.colour;
+  run.font = s.font;
+  run.glyphs.reserve(shown_end - start);
+  std::int64_t advance = 0;
+  for (std::size_t i = start; i < shown_end; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    run.glyphs.push_back(Glyph{s.face.glyph[c], points(x + advance) + s.dx, points(0),
+                               points(s.face.advance[c]), static_cast<std::uint32_t>(shift + i)});
+    advance += s.face.advance[c];
   }
+  run.offset = points(x) + s.dx;
+  run.advance = points(advance);
+  line.advance = points(line_width);
+  line.runs.push_back(std::move(run));
+  place(s, line, y);
+  line.runs.front().glyphs.shift_y(line.baseline);
+  line.runs.front().glyphs.pack();
+  return line;
+}
 
-  PangoLayout* layout = pango_layout_new(context);
-  out.layout.pieces.push_back(Piece{
-      std::unique_ptr<PangoLayout, LayoutRelease>(layout, LayoutRelease{typesetter.releases.queue}),
-      0, laid.size(), 0});
+// A piece's Pango layout over `held` of the laid-out text, to be laid out only when queried.
+std::shared_ptr<PangoLayout> piece_layout(Typesetter& typesetter, std::string_view held,
+                                          PangoAttrList* attributes, Edge side, int width_units) {
+  PangoLayout* layout = pango_layout_new(typesetter.layout_context.ltr.get());
+  std::shared_ptr<PangoLayout> out(layout, LayoutRelease{typesetter.releases.queue});
   pango_layout_set_auto_dir(layout, FALSE);
-  pango_layout_set_text(layout, laid.data(), static_cast<int>(laid.size()));
+  pango_layout_set_text(layout, held.data(), static_cast<int>(held.size()));
   pango_layout_set_attributes(layout, attributes);
-  pango_attr_list_unref(attributes);
   pango_layout_set_alignment(layout, side == Edge::Left    ? PANGO_ALIGN_LEFT
                                      : side == Edge::Right ? PANGO_ALIGN_RIGHT
                                                            : PANGO_ALIGN_CENTER);
   pango_layout_set_width(layout, width_units);
   pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
   mark_plain_latin(layout);
+  return out;
+}
+
+// Pieces for lines [from, to) of `out`, each of its lines' bytes up to `piece_chars` (one line
+// at least), holding the two lines after its own too: Pango moves a cursor off the end of a line
+// as it would inside the paragraph only while a line follows that one.
+void cut_pieces(Typesetter& typesetter, Shaped& out, PangoAttrList* attributes, Edge side,
+                int width_units, std::size_t from, std::size_t to, std::size_t piece_chars) {
+  const auto& lines = out.layout.lines;
+  const std::string_view laid = out.text;
+  for (std::size_t a = from; a < to;) {
+    const std::size_t start = a == 0 ? 0 : lines[a].range.start;
+    std::size_t b = a + 1;
+    while (b < to && lines[b].range.end - start <= piece_chars) ++b;
+    const std::size_t end = lines[b - 1].range.end;
+    const std::size_t held = b + 1 < lines.size() ? lines[b + 1].range.end : laid.size();
+    out.layout.pieces.push_back(Piece{
+        piece_layout(typesetter, laid.substr(start, held - start), attributes, side, width_units),
+        start, end, a});
+    a = b;
+  }
+}
+
+struct Prepared {
+  const PlainFace* face = nullptr;
+  std::shared_ptr<const RunFont> font;
+};
+
+// The face of the request and its run font, when its shaping is a table.
+std::optional<Prepared> prepare(Typesetter& typesetter, const PlainRequest& request) {
+  PangoContext* context = typesetter.layout_context.ltr.get();
+  const PlainFace& face = face_for(context, request.family, request.size_units);
+  if (!face.table) return std::nullopt;
+  auto [known, fresh] = typesetter.run_fonts.fonts.try_emplace(face.font, nullptr);
+  if (fresh) {
+    g_object_ref(face.font);
+    known->second = own_run_font(typesetter.run_fonts, run_font_of(face.font));
+  }
+  return Prepared{&face, known->second};
+}
+
+Setting setting_of(const Prepared& prepared, const Shaped& out, const PlainRequest& request) {
+  return Setting{*prepared.face,
+                 prepared.font,
+                 std::string_view(out.text).substr(kLeftMark.size()),
+                 edge_of(out.align),
+                 request.width_units,
+                 request.dx,
+                 request.factor * out.size,
+                 out.colour};
+}
+
+}  // namespace
+
+bool plain_latin_text(std::string_view laid) {
+  if (!laid.starts_with(kLeftMark)) return false;
+  const std::string_view text = laid.substr(kLeftMark.size());
+  if (!plain_ends(text)) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!plain_at(text, i)) return false;
+  return true;
+}
+
+bool set_plain_latin(Typesetter& typesetter, Shaped& out, const PlainRequest& request,
+                     PangoAttrList* attributes) {
+  const auto prepared = prepare(typesetter, request);
+  const std::string_view text = std::string_view(out.text).substr(kLeftMark.size());
+  const std::size_t n = text.size();
+  bool held = prepared.has_value();
+  for (std::size_t i = 0; held && i < n; ++i)
+    held = prepared->face->held[static_cast<unsigned char>(text[i])];
+  std::vector<std::pair<std::size_t, std::size_t>> breaks;
+  for (std::size_t start = 0; held && start < n;) {
+    const auto end = line_end(*prepared->face, text, start, request.width_units);
+    if (!end) held = false;
+    if (held) breaks.emplace_back(start, *end);
+    start = end.value_or(n);
+  }
+  if (!held) {
+    pango_attr_list_unref(attributes);
+    return false;
+  }
+
+  const Setting s = setting_of(*prepared, out, request);
+  out.layout.pango_dx = request.dx;
+  out.layout.ink_source = typesetter.ink_source;
+  out.layout.lines.reserve(breaks.size());
+  float y = 0;
+  for (const auto& [start, end] : breaks) {
+    out.layout.lines.push_back(make_line(s, start, end, y, new_ink(typesetter)));
+    y = out.layout.lines.back().bottom;
+  }
+  cut_pieces(typesetter, out, attributes, s.side, request.width_units, 0, out.layout.lines.size(),
+             request.piece_chars);
+  pango_attr_list_unref(attributes);
+  return true;
+}
+
+bool set_plain_latin_again(Typesetter& typesetter, Shaped& out, const Shaped& before,
+                           const PlainRequest& request, PangoAttrList* attributes) {
+  const auto fail = [&] {
+    pango_attr_list_unref(attributes);
+    return false;
+  };
+  const auto& old_lines = before.layout.lines;
+  const auto same = [](float a, float b) {
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+  };
+  if (!set_as_plain_latin(before) || old_lines.empty() || out.rtl ||
+      !same(before.width, out.width) || !same(before.size, out.size) || before.align != out.align ||
+      !(before.colour == out.colour) || !same(before.layout.pango_dx, request.dx) ||
+      !out.text.starts_with(kLeftMark))
+    return fail();
+  const auto prepared = prepare(typesetter, request);
+  if (!prepared) return fail();
+  const Setting s = setting_of(*prepared, out, request);
+  // Set in this face at this size and line height.
+  if (old_lines.front().runs.size() != 1 || old_lines.front().runs.front().font != s.font ||
+      !same(old_lines.front().bottom, s.tallest))
+    return fail();
+
+  // The edit: old [p, old_end) became now [p, now_end).
+  const std::string_view old = std::string_view(before.text).substr(kLeftMark.size());
+  const std::string_view now = s.text;
+  const std::size_t n = now.size();
+  const std::size_t most = std::min(old.size(), n);
+  // Compared a stretch at a time first, as memcmp compares, then byte by byte.
+  constexpr std::size_t kStretch = 256;
+  std::size_t p = 0;
+  while (p + kStretch <= most && std::memcmp(old.data() + p, now.data() + p, kStretch) == 0)
+    p += kStretch;
+  while (p < most && old[p] == now[p]) ++p;
+  std::size_t q = 0;
+  while (q + kStretch <= most - p && std::memcmp(old.data() + old.size() - q - kStretch,
+                                                 now.data() + n - q - kStretch, kStretch) == 0)
+    q += kStretch;
+  while (q < most - p && old[old.size() - 1 - q] == now[n - 1 - q]) ++q;
+  const std::size_t now_end = n - q;
+  const auto delta = static_cast<std::int64_t>(n) - static_cast<std::int64_t>(old.size());
+  if (!plain_ends(now)) return fail();
+  // The characters whose neighbours changed, and the new ones in the face.
+  for (std::size_t i = p > 0 ? p - 1 : 0; i < std::min(now_end + 1, n); ++i)
+    if (!plain_at(now, i)) return fail();
+  for (std::size_t i = p; i < now_end; ++i)
+    if (!s.face.held[static_cast<unsigned char>(now[i])]) return fail();
+
+  const std::size_t shift = kLeftMark.size();
+  const auto start_of = [&](std::size_t k) {
+    return k == 0 ? std::size_t{0} : old_lines[k].range.start - shift;
+  };
+  // From the line before the one the edit begins in: an edit in a line's first word may take
+  // it back onto the line before. The lines before that read nothing the edit changed.
+  const auto holding =
+      std::upper_bound(old_lines.begin(), old_lines.end(), p + shift,
+                       [](std::size_t v, const Line& line) { return v < line.range.start; });
+  const auto j = static_cast<std::size_t>(holding - old_lines.begin()) - 1;
+  const std::size_t r = j > 0 ? j - 1 : 0;
+
+  // Lines set again until one starts, past the edit, where one started before: the lines from
+  // there on read only text the edit did not touch, and are the old ones moved.
+  std::vector<std::pair<std::size_t, std::size_t>> breaks;
+  std::optional<std::size_t> resume;  // the old line they are taken over from
+  for (std::size_t start = start_of(r); start < n;) {
+    const auto end = line_end(s.face, now, start, request.width_units);
+    if (!end) return fail();
+    breaks.emplace_back(start, *end);
+    if (*end == n) break;
+    if (*end >= now_end) {
+      const auto was = static_cast<std::size_t>(static_cast<std::int64_t>(*end) - delta);
+      const auto found =
+          std::lower_bound(old_lines.begin() + 1, old_lines.end(), was + shift,
+                           [](const Line& line, std::size_t v) { return line.range.start < v; });
+      if (found != old_lines.end() && found->range.start == was + shift) {
+        resume = static_cast<std::size_t>(found - old_lines.begin());
+        break;
+      }
+    }
+    start = *end;
+  }
+
+  auto& lines = out.layout.lines;
+  out.layout.pango_dx = request.dx;
+  out.layout.ink_source = typesetter.ink_source;
+  // A line taken over keeps its ink number while it stays in its place, of this typesetter's.
+  const bool own_ink = before.layout.ink_source == typesetter.ink_source;
+  lines.reserve(r + breaks.size() + (resume ? old_lines.size() - *resume : 0));
+  lines.insert(lines.end(), old_lines.begin(), old_lines.begin() + std::ptrdiff_t(r));
+  if (!own_ink)
+    for (Line& line : lines) line.ink = new_ink(typesetter);
+  float y = r > 0 ? old_lines[r - 1].bottom : 0;
+  for (const auto& [start, end] : breaks) {
+    lines.push_back(make_line(s, start, end, y, new_ink(typesetter)));
+    y = lines.back().bottom;
+  }
+  const std::size_t moved_from = lines.size();
+  if (resume) {
+    for (std::size_t k = *resume; k < old_lines.size(); ++k) {
+      Line line = old_lines[k];
+      if (!own_ink || lines.size() != k) line.ink = new_ink(typesetter);
+      line.range = {line.range.start + std::size_t(delta), line.range.end + std::size_t(delta)};
+      place(s, line, y);
+      for (Run& run : line.runs) {
+        run.range = {run.range.start + std::size_t(delta), run.range.end + std::size_t(delta)};
+        run.glyphs.move(delta, line.baseline);
+      }
+      y = line.bottom;
+      lines.push_back(std::move(line));
+    }
+  }
+
+  // The pieces: the old ones whose lines, and the two lines after, come before the lines set
+  // again;
+  // the old ones after them, moved; new ones between.
+  const auto& old_pieces = before.layout.pieces;
+  std::size_t kept = 0;
+  while (kept + 1 < old_pieces.size() && old_pieces[kept + 1].first_line + 1 < r) ++kept;
+  for (std::size_t i = 0; i < kept; ++i) out.layout.pieces.push_back(old_pieces[i]);
+  const std::size_t from = kept < old_pieces.size() ? old_pieces[kept].first_line : 0;
+  std::size_t after = old_pieces.size();
+  if (resume) {
+    after = kept;
+    while (after < old_pieces.size() && old_pieces[after].first_line < *resume) ++after;
+  }
+  const std::size_t to = after < old_pieces.size()
+                             ? old_pieces[after].first_line - *resume + moved_from
+                             : lines.size();
+  cut_pieces(typesetter, out, attributes, s.side, request.width_units, from, to,
+             request.piece_chars);
+  for (std::size_t i = after; i < old_pieces.size(); ++i) {
+    Piece piece = old_pieces[i];
+    piece.start += std::size_t(delta);
+    piece.end += std::size_t(delta);
+    piece.first_line = piece.first_line - *resume + moved_from;
+    out.layout.pieces.push_back(std::move(piece));
+  }
+  pango_attr_list_unref(attributes);
   return true;
 }
 
@@ -443,8 +674,9 @@ void mark_plain_latin(PangoLayout* layout) {
 }
 
 bool set_as_plain_latin(const Shaped& shaped) {
+  // The path marks all of a paragraph's pieces, Pango's own setting none.
   const auto& pieces = shaped.layout.pieces;
-  return pieces.size() == 1 && !shaped.rtl && pieces.front().pango &&
+  return !pieces.empty() && !shaped.rtl && pieces.front().pango &&
          plain_latin_layout(pieces.front().pango.get());
 }
 

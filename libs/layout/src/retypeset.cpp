@@ -480,7 +480,10 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
         window_shaped.push_back(previous.shaped[*j]);
         window_maps.push_back(previous.display_maps[*j]);
       } else {
-        auto [shaped, map] = shape_block(pager, i, facts.heading(i));
+        // The old block at its place, most often the one the edit changed, to set again around
+        // the edit.
+        const Shaped* edited = i < old_tail ? previous.shaped[i].get() : nullptr;
+        auto [shaped, map] = shape_block(pager, i, facts.heading(i), true, edited);
         window_shaped.push_back(std::move(shaped));
         window_maps.push_back(std::move(map));
       }
@@ -498,7 +501,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
   splice(kept.blocks, p, old_tail, std::move(window_kept));
   for (const std::size_t i : reshape) {
     discarded.push_back(previous.shaped[i]);
-    auto [shaped, map] = shape_block(pager, i, facts.heading(i));
+    auto [shaped, map] = shape_block(pager, i, facts.heading(i), true, previous.shaped[i].get());
     previous.shaped[i] = std::move(shaped);
     previous.display_maps[i] = std::move(map);
   }

@@ -16,8 +16,19 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
   return h ^ (h >> 31);
 }
 
+// Four words at a time on four lanes of their own, so that a long paragraph's text (hashed on
+// every lookup of an edited paragraph) is not one chain of multiplications; then word by word.
 std::uint64_t hash_bytes(std::uint64_t h, std::string_view s) {
   std::size_t i = 0;
+  if (s.size() >= 64) {
+    std::uint64_t lanes[4] = {h, h ^ kMul, h + kMul, h - kMul};
+    for (; i + 32 <= s.size(); i += 32) {
+      std::uint64_t words[4];
+      std::memcpy(words, s.data() + i, 32);
+      for (int k = 0; k < 4; ++k) lanes[k] = mix(lanes[k], words[k]);
+    }
+    for (const std::uint64_t lane : lanes) h = mix(h, lane);
+  }
   for (; i + 8 <= s.size(); i += 8) {
     std::uint64_t word;
     std::memcpy(&word, s.data() + i, 8);

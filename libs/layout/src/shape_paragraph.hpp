@@ -21,10 +21,12 @@ namespace vorlan_layout::typeset::detail {
 // Typesetter::shape_with without its bookkeeping: neither counted in `shaped_count` nor
 // freeing the layouts released to the typesetter meanwhile. Uses the typesetter's fonts,
 // contexts and RunFonts, and nothing else of it. A plain Latin paragraph is set without Pango's
-// line breaking (plain_latin.hpp) unless `plain` is false.
+// line breaking (plain_latin.hpp) unless `plain` is false; a long one that an edit made of
+// `before` is set again around the edit alone.
 Shaped shape_paragraph(Typesetter& typesetter, std::string_view text,
                        const vorlan_core::emphasis::Marks& marks, float width, float size, bool rtl,
-                       Alignment align, Rgba colour, bool plain = true);
+                       Alignment align, Rgba colour, bool plain = true,
+                       const Shaped* before = nullptr);
 
 // A new RunFont of a Pango font.
 std::shared_ptr<const RunFont> run_font_of(PangoFont* font);

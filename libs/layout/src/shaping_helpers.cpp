@@ -155,7 +155,7 @@ void hand_over(Shaped& shaped, const Recipes& recipes, Helper& helper, Typesette
     const Recipe& r = recipes.pieces[p];
     PangoLayout* layout = pango_layout_new(context);
     shaped.layout.pieces[p].pango =
-        std::unique_ptr<PangoLayout, LayoutRelease>(layout, LayoutRelease{caller.releases.queue});
+        std::shared_ptr<PangoLayout>(layout, LayoutRelease{caller.releases.queue});
     pango_layout_set_auto_dir(layout, r.auto_dir);
     pango_layout_set_text(layout, r.text.data(), static_cast<int>(r.text.size()));
     pango_layout_set_attributes(layout, r.attributes);

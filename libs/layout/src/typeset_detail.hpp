@@ -83,10 +83,11 @@ struct BlockRequest {
 BlockRequest block_request(const Pager& pager, std::size_t i,
                            const std::optional<vorlan_core::drama::Heading>& heading);
 // Block i's own paragraph, through the cache, with its display map. A paragraph shaped anew goes
-// into the cache unless `cache_new` is false.
+// into the cache unless `cache_new` is false. `edited`: the block's paragraph before an edit
+// (Typesetter::shape_sized).
 std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
     Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading,
-    bool cache_new = true);
+    bool cache_new = true, const Shaped* edited = nullptr);
 // The same for a layout made apart from the cache: a paragraph neither the cache nor `own` holds
 // is shaped and goes into `own`, so that blocks of one request share one paragraph as they do in
 // a whole pass.

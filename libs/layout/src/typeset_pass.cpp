@@ -79,13 +79,13 @@ BlockRequest block_request(const Pager& pager, std::size_t i,
 
 std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
     Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading,
-    bool cache_new) {
+    bool cache_new, const Shaped* edited) {
   BlockRequest request = block_request(pager, i, heading);
   Typesetter& typesetter = pager.typesetter;
   const auto& [shown, rtl, width, size, align] = request;
   std::shared_ptr<const Shaped> shaped;
   if (cache_new) {
-    shaped = typesetter.shape_sized(shown.text, shown.marks, rtl, width, size, align);
+    shaped = typesetter.shape_sized(shown.text, shown.marks, rtl, width, size, align, edited);
   } else if (!(shaped = typesetter.cache.find(request.key(), typesetter.generation))) {
     shaped = std::make_shared<const Shaped>(
         typesetter.shape_with(shown.text, shown.marks, width, size, rtl, align, kScriptInk));

@@ -349,11 +349,14 @@ void Typesetter::end_incremental_pass(const std::vector<std::shared_ptr<const Sh
 
 std::shared_ptr<const Shaped> Typesetter::shape_sized(std::string_view text,
                                                       const emphasis::Marks& marks, bool rtl,
-                                                      float width, float size, Alignment align) {
+                                                      float width, float size, Alignment align,
+                                                      const Shaped* edited) {
   const ShapeKeyView key{text, marks, width, size, rtl, align};
   if (auto hit = cache.find(key, generation)) return hit;
-  auto shaped =
-      std::make_shared<const Shaped>(shape_with(text, marks, width, size, rtl, align, kScriptInk));
+  releases.queue->claim(kFreedAtWork);
+  ++shaped_count;
+  auto shaped = std::make_shared<const Shaped>(detail::shape_paragraph(
+      *this, text, marks, width, size, rtl, align, kScriptInk, true, edited));
   cache.insert(ShapeKey{std::string(text), marks, width, size, rtl, align}, shaped, generation);
   return shaped;
 }
@@ -377,7 +380,7 @@ std::shared_ptr<const RunFont> detail::run_font_of(PangoFont* font) {
 
 Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
                                const emphasis::Marks& marks, float width, float size, bool rtl,
-                               Alignment align, Rgba colour, bool plain) {
+                               Alignment align, Rgba colour, bool plain, const Shaped* before) {
   const fonts::FontSet& fonts = typesetter.fonts;
   const LayoutContext& layout_context = typesetter.layout_context;
   RunFonts& run_fonts = typesetter.run_fonts;
@@ -397,7 +400,6 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
 
   const std::string& laid = out.text;
   const std::size_t n = laid.size();
-  const float factor = text::has_arabic_script(laid) ? fonts.urdu_line : fonts.latin_line;
   const float base_size = usable_size(size);
   const float urdu_size = usable_size(out.urdu_size);
 
@@ -412,13 +414,14 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
   const std::size_t chunk = item_chars(base_size);
 
   // The plain path is given the attribute list the paragraph's layout would have: the family,
-  // size and line height alone, every item boundary and Urdu stretch being ruled out by its text.
+  // size and line height alone, every item boundary and Urdu stretch being ruled out by its text
+  // (and a long paragraph's pieces each holding less than an item).
   const auto all_plain = [&] {
     for (const auto& run : emphasis::runs(given.size(), marks))
       if (!run.emphasis.plain()) return false;
     return true;
   };
-  if (plain && !rtl && wraps && detail::plain_latin_text(laid, chunk) && all_plain()) {
+  const auto plain_request = [&](float factor) {
     PangoAttrList* attributes = pango_attr_list_new();
     for (PangoAttribute* attr :
          {pango_attr_family_new(family.c_str()), pango_attr_size_new_absolute(units(base_size)),
@@ -427,8 +430,26 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
       attr->end_index = PANGO_ATTR_INDEX_TO_TEXT_END;
       pango_attr_list_insert(attributes, attr);
     }
-    if (detail::set_plain_latin(typesetter, out, family.c_str(), units(base_size), attributes,
-                                std::max(0, units(width)) + kBreakTolerance, factor, dx)) {
+    const detail::PlainRequest request{
+        family.c_str(), units(base_size), std::max(0, units(width)) + kBreakTolerance, factor, dx,
+        chunk};
+    return std::pair{request, attributes};
+  };
+  const bool may_be_plain = plain && !rtl && wraps;
+  // A long paragraph set again after an edit, around the edit alone; its text, being plain,
+  // holds no Arabic-script character.
+  if (may_be_plain && before && n > chunk && all_plain()) {
+    auto [request, attributes] = plain_request(fonts.latin_line);
+    if (detail::set_plain_latin_again(typesetter, out, *before, request, attributes)) {
+      if (typesetter.idle_as_shaped) idle_lines(out);
+      return out;
+    }
+  }
+
+  const float factor = text::has_arabic_script(laid) ? fonts.urdu_line : fonts.latin_line;
+  if (may_be_plain && detail::plain_latin_text(laid) && all_plain()) {
+    auto [request, attributes] = plain_request(factor);
+    if (detail::set_plain_latin(typesetter, out, request, attributes)) {
       if (typesetter.idle_as_shaped) idle_lines(out);
       return out;
     }
@@ -520,8 +541,8 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
     PangoLayout* layout =
         pango_layout_new(rtl ? layout_context.rtl.get() : layout_context.ltr.get());
     out.layout.pieces.push_back(
-        Piece{std::unique_ptr<PangoLayout, LayoutRelease>(layout, LayoutRelease{releases.queue}),
-              piece.start, piece.end, out.layout.lines.size()});
+        Piece{std::shared_ptr<PangoLayout>(layout, LayoutRelease{releases.queue}), piece.start,
+              piece.end, out.layout.lines.size()});
     pango_layout_set_auto_dir(layout, FALSE);
     pango_layout_set_text(layout, pango_text.data() + piece.start,
                           static_cast<int>(piece.end - piece.start));

@@ -132,7 +132,7 @@ TEST(PlainLatin, SetsTheLinesPangoSets) {
     std::size_t plain_ones = 0;
     const auto texts = paragraphs(400, mixed);
     for (const auto& text : texts) {
-      plain_ones += detail::plain_latin_text("\u200E" + text, 4096);
+      plain_ones += detail::plain_latin_text("\u200E" + text);
       for (const Request& r : kRequests) {
         const Shaped plain =
             detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, true);
@@ -262,7 +262,7 @@ TEST(PlainLatin, BreaksWherePangoBreaksCharacterByCharacter) {
     }
     while (!text.empty() && (text.front() == ' ' || text.front() == '-')) text.erase(0, 1);
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (!detail::plain_latin_text("\u200E" + text, 4096)) continue;
+    if (!detail::plain_latin_text("\u200E" + text)) continue;
     for (const Request& r : {Request{72, Alignment::Start}, Request{100.3f, Alignment::Center},
                              Request{252, Alignment::End}}) {
       const Shaped plain =
@@ -302,6 +302,236 @@ TEST(PlainLatin, BreaksWherePangoBreaksCharacterByCharacter) {
   EXPECT_GT(compared, 3000u);
 }
 
+// Words of `kWords` up to `bytes`, sentences of the plain path's characters.
+std::string prose(std::mt19937& random, std::size_t bytes) {
+  std::string text = "So";
+  while (text.size() < bytes) {
+    text += ' ';
+    std::string_view word = kWords[random() % std::size(kWords)];
+    if (word.size() > 20) word = "rain";  // wider than the narrow columns below
+    text += word;
+  }
+  if (text.back() == '-') text += " on";
+  return text;
+}
+
+// Pieces that follow each other, each of whole lines and less than an item, its Pango layout
+// breaking its own lines where the paragraph's lines are.
+void expect_pieces(const Shaped& shaped, const std::string& what) {
+  const auto& pieces = shaped.layout.pieces;
+  const auto& lines = shaped.layout.lines;
+  ASSERT_FALSE(pieces.empty()) << what;
+  for (std::size_t p = 0; p < pieces.size(); ++p) {
+    const Piece& piece = pieces[p];
+    const std::size_t own_end = p + 1 < pieces.size() ? pieces[p + 1].first_line : lines.size();
+    ASSERT_LT(piece.first_line, own_end) << what << " piece " << p;
+    EXPECT_EQ(piece.start, piece.first_line == 0 ? 0 : lines[piece.first_line].range.start)
+        << what << " piece " << p;
+    EXPECT_EQ(piece.end, lines[own_end - 1].range.end) << what << " piece " << p;
+    if (p + 1 < pieces.size()) {
+      EXPECT_EQ(pieces[p + 1].start, piece.end) << what;
+    }
+    EXPECT_LE(piece.end - piece.start, 4096u) << what << " piece " << p;
+    PangoLayout* layout = piece.pango.get();
+    for (std::size_t l = piece.first_line; l < own_end; ++l) {
+      const PangoLayoutLine* line =
+          pango_layout_get_line_readonly(layout, static_cast<int>(l - piece.first_line));
+      ASSERT_NE(line, nullptr) << what << " line " << l;
+      EXPECT_EQ(piece.start + static_cast<std::size_t>(line->start_index), lines[l].range.start)
+          << what << " line " << l;
+    }
+  }
+}
+
+// Where the queries that Pango answers agree on two settings of one text: points on every
+// `stride`th line (0: on the lines of `from`..`to`), and the carets and visual moves from every
+// index of `from`..`to`. The first difference, or nothing.
+std::string query_difference(const Shaped& a, const Shaped& b, std::size_t from, std::size_t to,
+                             std::size_t stride) {
+  const auto& lines = a.layout.lines;
+  for (std::size_t l = 0; l < lines.size(); l += std::max<std::size_t>(stride, 1)) {
+    if (stride == 0 && (lines[l].range.end < from || lines[l].range.start > to)) continue;
+    const float y = (lines[l].top + lines[l].bottom) / 2;
+    for (const float x : {-5.0f, lines[l].offset + 0.3f, lines[l].offset + lines[l].advance / 2,
+                          lines[l].offset + lines[l].advance - 1, a.width + 20}) {
+      if (!(cursor::from_point(a, x, y) == cursor::from_point(b, x, y)))
+        return "point on line " + std::to_string(l) + " at " + std::to_string(x);
+      if (!(cursor::word_at(a, x, y) == cursor::word_at(b, x, y)))
+        return "word on line " + std::to_string(l) + " at " + std::to_string(x);
+    }
+  }
+  to = std::min(to, a.text.size());
+  for (std::size_t i = from; i <= to; ++i) {
+    for (const bool upstream : {false, true}) {
+      for (const bool right : {false, true}) {
+        const cursor::Cursor c{i, upstream};
+        const cursor::Cursor x = cursor::move_visually(a, c, right);
+        const cursor::Cursor y = cursor::move_visually(b, c, right);
+        if (!(x == y))
+          return "move " + std::string(right ? "right" : "left") + " from " + std::to_string(i) +
+                 (upstream ? " upstream: " : ": ") + std::to_string(x.index) + " against " +
+                 std::to_string(y.index);
+      }
+      if (!(cursor::caret_box(a, {i, upstream}, 1) == cursor::caret_box(b, {i, upstream}, 1)))
+        return "caret at " + std::to_string(i);
+    }
+  }
+  return {};
+}
+
+// Lines drawn alike: the same places and the same glyphs, in whatever runs of one font.
+void expect_drawn_alike(const Shaped& a, const Shaped& b, const std::string& what) {
+  ASSERT_EQ(a.layout.lines.size(), b.layout.lines.size()) << what;
+  for (std::size_t l = 0; l < a.layout.lines.size(); ++l) {
+    const Line& x = a.layout.lines[l];
+    const Line& y = b.layout.lines[l];
+    const std::string at = what + " line " + std::to_string(l);
+    ASSERT_EQ(x.range, y.range) << at;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(x.offset), std::bit_cast<std::uint32_t>(y.offset)) << at;
+    ASSERT_EQ(x.advance, y.advance) << at;
+    ASSERT_EQ(x.top, y.top) << at;
+    ASSERT_EQ(x.bottom, y.bottom) << at;
+    ASSERT_EQ(x.baseline, y.baseline) << at;
+    std::vector<Glyph> gx, gy;
+    for (const Run& run : x.runs) gx.insert(gx.end(), run.glyphs.begin(), run.glyphs.end());
+    for (const Run& run : y.runs) {
+      ASSERT_EQ(run.font.get(), x.runs.front().font.get()) << at;
+      gy.insert(gy.end(), run.glyphs.begin(), run.glyphs.end());
+    }
+    ASSERT_EQ(gx, gy) << at;
+  }
+}
+
+// The paragraph with one Pango layout of its whole text, as the plain path gives a short one.
+Shaped in_one_layout(const Shaped& shaped) {
+  Shaped out = shaped;
+  PangoLayout* layout = pango_layout_copy(shaped.layout.pieces.front().pango.get());
+  pango_layout_set_text(layout, out.text.data(), static_cast<int>(out.text.size()));
+  detail::mark_plain_latin(layout);
+  out.layout.pieces = {
+      Piece{std::shared_ptr<PangoLayout>(layout, g_object_unref), 0, out.text.size(), 0}};
+  return out;
+}
+
+// A paragraph longer than an item holds takes the plain path too: its lines are drawn as Pango
+// draws them (which cuts them into items of its own), its layout is cut into pieces at the starts
+// of lines, and every query answers as on one layout of the whole paragraph, at the edges between
+// pieces too.
+TEST(PlainLatin, SetsALongParagraphInPieces) {
+  Typesetter& t = shared_typesetter();
+  std::mt19937 random(23);
+  const std::string text = prose(random, 9000);
+  ASSERT_TRUE(detail::plain_latin_text("\u200E" + text));
+  for (const Request& r : {Request{252, Alignment::End}, Request{237.6f, Alignment::Center}}) {
+    const std::string what = "at " + std::to_string(r.width);
+    const Shaped plain =
+        detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, true);
+    const Shaped pango =
+        detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk, false);
+    ASSERT_TRUE(detail::set_as_plain_latin(plain)) << what;
+    ASSERT_GT(plain.layout.pieces.size(), 1u) << what;
+    expect_drawn_alike(plain, pango, what);
+    expect_pieces(plain, what);
+    // Every line; the moves at the edges between pieces, where a line of one meets the next.
+    const Shaped one = in_one_layout(plain);
+    EXPECT_EQ(query_difference(plain, one, 0, 60, 1), "") << what;
+    for (std::size_t p = 1; p < plain.layout.pieces.size(); ++p) {
+      const std::size_t edge = plain.layout.pieces[p].start;
+      EXPECT_EQ(query_difference(plain, one, edge - 24, edge + 24, 1u << 20), "") << what;
+    }
+    // A selection across pieces: the same boxes.
+    for (std::size_t k = 0; k < 20; ++k) {
+      const std::size_t a = random() % plain.text.size();
+      const std::size_t b = std::min(plain.text.size(), a + random() % 5000);
+      EXPECT_EQ(cursor::selection_boxes(plain, {a, false}, {b, false}),
+                cursor::selection_boxes(one, {a, false}, {b, false}))
+          << what << " " << a << ".." << b;
+    }
+  }
+}
+
+// Edits of a long paragraph, set again from the paragraph before each: the lines are those of
+// the paragraph set whole, to the bit, and so are the answers of its queries around the edit;
+// the pieces away from the edit are taken over. An edit that takes the text off the path (a
+// character beyond ASCII, a space at an end) sets it whole, and the next one sets it whole again.
+TEST(PlainLatin, SetsAgainAroundAnEditWhatItSetsWhole) {
+  Typesetter& t = shared_typesetter();
+  std::size_t reused = 0, again = 0;
+  for (const Request& r : {Request{432, Alignment::Start}, Request{252, Alignment::End},
+                           Request{172.8f, Alignment::Center}}) {
+    std::mt19937 random(static_cast<std::uint32_t>(r.width));
+    std::string text = prose(random, 9000);
+    Shaped before =
+        detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk);
+    bool off = false;  // whether the last edit took the text off the path
+    for (int step = 0; step < 70; ++step) {
+      std::size_t at = random() % (text.size() + 1);
+      if (off) {  // back on it
+        at = text.find("\xc3\xa9");
+        text.erase(at, 2);
+        off = false;
+      } else {
+        switch (random() % 8) {
+          case 0:
+          case 1:  // a letter or a word typed
+            text.insert(at, random() % 2 ? "a" : " word ");
+            break;
+          case 2:
+          case 3:  // a letter or a stretch taken away
+            text.erase(at, random() % 2 ? 1 : random() % 300);
+            break;
+          case 4:  // a paste
+            text.insert(at, " " + prose(random, 50 + random() % 3000) + " ");
+            break;
+          case 5:  // at either end
+            at = random() % 2 ? 0 : text.size();
+            text.insert(at, at == 0 ? "Then " : " at last.");
+            break;
+          case 6:  // two words joined
+            at = std::min(text.find(' ', at), text.size());
+            text.erase(at, 1);
+            break;
+          default:  // now and then off the path
+            off = random() % 3 == 0;
+            text.insert(at, off ? "\xc3\xa9" : " ");
+            break;
+        }
+      }
+      const std::size_t edited = at;
+      // An edit that cut a dash from its spaces, say, is taken back: the text stays on the path
+      // but for the edits meant to take it off.
+      if (!off && !detail::plain_latin_text("\u200E" + text)) {
+        text = std::string(std::string_view(before.text).substr(kMarkBytes));
+        continue;
+      }
+      if (text.empty()) text = "So";
+      const std::string what = "at " + std::to_string(r.width) + " step " + std::to_string(step);
+      const Shaped now = detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align,
+                                                 kScriptInk, true, &before);
+      const Shaped whole =
+          detail::shape_paragraph(t, text, {}, r.width, r.size, false, r.align, kScriptInk);
+      ASSERT_EQ(detail::set_as_plain_latin(now), detail::set_as_plain_latin(whole)) << what;
+      expect_same(now, whole, what);
+      if (::testing::Test::HasFailure()) return;
+      if (detail::set_as_plain_latin(now)) {
+        expect_pieces(now, what);
+        // Pango's answers take their time: at every fifth edit, about the edit.
+        const std::size_t i = edited + kMarkBytes;
+        if (step % 5 == 0) {
+          ASSERT_EQ(query_difference(now, whole, i > 8 ? i - 8 : 0, i + 8, 0), "") << what;
+        }
+        for (const Piece& p : now.layout.pieces)
+          for (const Piece& q : before.layout.pieces) reused += p.pango == q.pango;
+        again += detail::set_as_plain_latin(before);
+      }
+      before = now;
+    }
+  }
+  // Most edits were set around the edit alone, taking most pieces over.
+  EXPECT_GT(again, 100u);
+  EXPECT_GT(reused, again * 2);
+}
+
 TEST(PlainLatin, LeavesToPangoWhatItMayBreakOtherwise) {
   struct Case {
     std::string_view text;
@@ -326,12 +556,12 @@ TEST(PlainLatin, LeavesToPangoWhatItMayBreakOtherwise) {
       {"", false},
   };
   for (const Case& c : kCases)
-    EXPECT_EQ(detail::plain_latin_text("\u200E" + std::string(c.text), 4096), c.plain) << c.text;
+    EXPECT_EQ(detail::plain_latin_text("\u200E" + std::string(c.text)), c.plain) << c.text;
   EXPECT_FALSE(
       detail::plain_latin_text("\u200F"
-                               "text",
-                               4096));                                              // right to left
-  EXPECT_FALSE(detail::plain_latin_text("\u200E" + std::string(5000, 'a'), 4096));  // items
+                               "text"));  // right to left
+  // However long: a long paragraph's layout is cut into pieces each less than an item.
+  EXPECT_TRUE(detail::plain_latin_text("\u200E" + std::string(5000, 'a')));
 }
 
 }  // namespace

@@ -311,6 +311,43 @@ TEST(Retypeset, EqualsAWholeTypesetThroughRandomEdits) {
   EXPECT_GT(followed, 20u);
 }
 
+// Keys typed into one long action paragraph, and a passage pasted into it and taken out: each
+// layout equals a whole typeset, and the paragraph is set again around the edit alone, its
+// pieces away from the edit taken over.
+TEST(Retypeset, EditsOfALongParagraphEqualAWholeTypeset) {
+  Typesetter& incremental = incremental_typesetter();
+  std::string long_text = "Rain";
+  for (std::size_t k = 0; long_text.size() < 12000; ++k)
+    long_text += k % 9 == 8 ? " again. The" : k % 3 ? " keeps falling" : " on the roof";
+  Script script;
+  script.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. FLAT - NIGHT"));
+  script.blocks.push_back(Block::make(ElementKind::Action, long_text));
+  script.blocks.push_back(Block::make(ElementKind::Character, "MARA"));
+  script.blocks.push_back(Block::make(ElementKind::Dialogue, "Still nothing."));
+  Document doc = incremental.retypeset(script, Document{});
+  std::size_t taken_over = 0;
+  std::string& text = script.blocks[1].text;
+  const std::string pasted = " A car stops below, its lights on the wall, and goes.";
+  for (int step = 0; step < 12; ++step) {
+    SCOPED_TRACE(step);
+    const std::size_t at = (text.size() * std::size_t(step * 5 + 1) / 61) & ~std::size_t(1);
+    if (step % 4 == 3) {
+      text.insert(at, pasted);
+    } else if (step % 4 == 2) {
+      text.erase(at, 1);
+    } else {
+      text.insert(at, "a");
+    }
+    const std::shared_ptr<const Shaped> before = doc.shaped[1];
+    doc = incremental.retypeset(script, std::move(doc));
+    expect_same(doc, shared_typesetter().typeset(script));
+    if (::testing::Test::HasFatalFailure()) return;
+    for (const Piece& p : doc.shaped[1]->layout.pieces)
+      for (const Piece& q : before->layout.pieces) taken_over += p.pango == q.pango;
+  }
+  EXPECT_GT(taken_over, 12u);
+}
+
 // Letters typed into scene headings, with some numbers locked: the labels stay those of the
 // whole typeset, also when a number is locked or unlocked, or a heading becomes action, in the
 // same pass.

@@ -37,6 +37,14 @@ void take_page(PageRecord& record, const Document& document, std::size_t page) {
                            : std::shared_ptr<const vorlan_layout::typeset::Shaped>();
 }
 
+LineRef line_ref(const vorlan_layout::typeset::Shaped& shaped, std::uint64_t k,
+                 const vorlan_layout::typeset::PageRow& row) {
+  const auto& line = shaped.layout.lines[k];
+  if (line.ink != 0 && shaped.layout.ink_source)
+    return {shaped.layout.ink_source.get(), line.ink, row.x, row.y};
+  return {&shaped, k, row.x, row.y};
+}
+
 // One line of a page as drawn: its identity and how far its ink may reach, in page points.
 struct DrawnLine {
   LineRef ref;
@@ -45,7 +53,7 @@ struct DrawnLine {
 };
 
 bool before(const LineRef& a, const LineRef& b) {
-  if (a.shaped != b.shaped) return std::less<>()(a.shaped, b.shaped);
+  if (a.source != b.source) return std::less<>()(a.source, b.source);
   if (a.line != b.line) return a.line < b.line;
   const auto ax = std::bit_cast<std::uint32_t>(a.x), bx = std::bit_cast<std::uint32_t>(b.x);
   if (ax != bx) return ax < bx;
@@ -68,7 +76,7 @@ std::vector<DrawnLine> drawn_lines(const std::vector<vorlan_layout::typeset::Pag
     const auto end = std::min<std::uint64_t>(row.line_end, lines.size());
     for (std::uint64_t k = row.line_start; k < end; ++k)
       out.push_back(
-          {{shaped, k, row.x, row.y}, lines[k].top + row.y - pad, lines[k].bottom + row.y + pad});
+          {line_ref(*shaped, k, row), lines[k].top + row.y - pad, lines[k].bottom + row.y + pad});
   }
   std::ranges::sort(out,
                     [](const DrawnLine& a, const DrawnLine& b) { return before(a.ref, b.ref); });
@@ -120,7 +128,7 @@ void page_bands(const Document& document, std::size_t page, PageBands& out) {
       for (std::size_t b = 0; b < kPageBands; ++b)
         if (float(b + 1) * eighth + kBandOverlap >= top &&
             float(b) * eighth - kBandOverlap <= bottom)
-          out[b].push_back({shaped, k, row.x, row.y});
+          out[b].push_back(line_ref(*shaped, k, row));
     }
   }
 }

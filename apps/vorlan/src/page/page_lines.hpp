@@ -14,14 +14,16 @@
 namespace vorlan {
 
 // One line of a placed row: the shaped paragraph object itself (the typesetter hands the same
-// object out again for an unchanged paragraph), the line's number in it and the row's place.
+// object out again for an unchanged paragraph) and the line's number in it, or, for a line with
+// an ink number (Line::ink), its ink source and that number, which a line an edit left alone
+// keeps in the paragraph set again; and the row's place.
 struct LineRef {
-  const vorlan_layout::typeset::Shaped* shaped = nullptr;
+  const void* source = nullptr;  // the paragraph or the ink source
   std::uint64_t line = 0;
   float x = 0;
   float y = 0;
   friend bool operator==(const LineRef& a, const LineRef& b) {
-    return a.shaped == b.shaped && a.line == b.line &&
+    return a.source == b.source && a.line == b.line &&
            std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
            std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y);
   }

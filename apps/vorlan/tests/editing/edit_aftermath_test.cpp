@@ -196,7 +196,7 @@ TEST_F(EditedLongScript, FollowedBandsEqualTheWholeLayoutsAfterRandomEdits) {
 
 TEST_F(EditedLongScript, CaretMovesDoNotTypeset) {
   const auto* first_line =
-      app().page_lines[page][0].empty() ? nullptr : app().page_lines[page][0].front().shaped;
+      app().page_lines[page][0].empty() ? nullptr : app().page_lines[page][0].front().source;
   const auto caret = *app().document.caret(block, app().editor.selection.focus.offset);
   app().scroll_y = editing::page_geometry(app()).y_of(caret.page, caret.top) - 300;
   // The rail already shows the scene being written: a move inside it asks for nothing.
@@ -205,7 +205,7 @@ TEST_F(EditedLongScript, CaretMovesDoNotTypeset) {
   EXPECT_TRUE(task.is_none());
   EXPECT_TRUE(redrawn_pages(app(), before).empty());
   if (first_line) {
-    EXPECT_EQ(app().page_lines[page][0].front().shaped, first_line);
+    EXPECT_EQ(app().page_lines[page][0].front().source, first_line);
   }
 }
 

@@ -154,43 +154,61 @@ TEST_P(BandUpdates, OverRandomEditsEqualWholePagesDrawnAfresh) {
 INSTANTIATE_TEST_SUITE_P(PageRasters, BandUpdates, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "UrduDrama" : "Screenplay"; });
 
+// One action paragraph of some 30 pages, of the characters plain Latin lines are set from.
+vorlan_core::script::Script one_long_paragraph() {
+  using vorlan_core::script::Block;
+  using vorlan_core::script::ElementKind;
+  std::string text = "Rain";
+  for (std::size_t k = 0; text.size() < 60000; ++k)
+    text += k % 9 == 8 ? " again. The" : k % 3 ? " keeps falling" : " on the roof";
+  vorlan_core::script::Script script;
+  script.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. FLAT - NIGHT"));
+  script.blocks.push_back(Block::make(ElementKind::Action, std::move(text)));
+  return script;
+}
+
 // A letter typed into a page in view, or taken back, draws again the rows of the lines it changed,
-// well within one of the page's eighths, and the page is then the page drawn afresh.
+// well within one of the page's eighths, and the page is then the page drawn afresh: in a script
+// of short paragraphs, and in one long paragraph that fills its pages.
 TEST(PageRasters, ALetterDrawsOnlyTheRowsOfTheLinesItChanged) {
-  Window w(test::feature_script(40));
-  App& app = w.app();
-  const auto& blocks = app.editor.script.blocks;
-  std::size_t block = blocks.size() / 2;
-  while (block + 1 < blocks.size() &&
-         (blocks[block].kind != vorlan_core::script::ElementKind::Action ||
-          blocks[block].text.size() < 20))
-    ++block;
-  app.editor.set_focus(block, 5, false);
-  w.press(named(NamedKey::ArrowRight));  // the caret's page in view and drawn
-  const auto caret = app.document.caret(block, 6);
-  ASSERT_TRUE(caret);
-  const std::size_t page = caret->page;
-  for (const auto& [letter, key] :
-       {std::pair{"a", typed("a")}, std::pair{"Backspace", named(NamedKey::Backspace)}}) {
-    ASSERT_LT(page, app.page_slots.size());
-    const auto raster = app.page_slots[page].raster;
-    ASSERT_TRUE(raster);
-    ASSERT_EQ(std::ranges::count(app.page_slots[page].dirty, true), 0);
-    const std::uint64_t version = raster->version;
-    w.press(key);
-    ASSERT_EQ(app.page_slots[page].raster, raster) << letter << ": drawn into the same raster";
-    ASSERT_GT(raster->version, version) << letter;
-    std::uint32_t top = raster->height, bottom = 0;
-    for (const auto& rows : raster->history)
-      if (rows.version > version)
-        top = std::min(top, rows.start), bottom = std::max(bottom, rows.end);
-    const float scale = scale_of(app);
-    const auto now = app.document.caret(block, app.editor.selection.focus.offset);
-    ASSERT_TRUE(now && now->page == page);
-    EXPECT_LE(float(top), now->top * scale) << letter << ": the caret's line is drawn again";
-    EXPECT_GE(float(bottom), now->bottom * scale) << letter;
-    EXPECT_LT(bottom - top, raster->height / kPageBands) << letter << ": less than an eighth";
-    expect_cold_rasters(app, std::string("after ") + letter);
+  for (const bool long_one : {false, true}) {
+    SCOPED_TRACE(long_one ? "one long paragraph" : "a feature");
+    Window w(long_one ? one_long_paragraph() : test::feature_script(40));
+    App& app = w.app();
+    const auto& blocks = app.editor.script.blocks;
+    std::size_t block = long_one ? 1 : blocks.size() / 2;
+    while (block + 1 < blocks.size() &&
+           (blocks[block].kind != vorlan_core::script::ElementKind::Action ||
+            blocks[block].text.size() < 20))
+      ++block;
+    const std::size_t at = long_one ? blocks[block].text.size() / 2 : 5;
+    app.editor.set_focus(block, at, false);
+    w.press(named(NamedKey::ArrowRight));  // the caret's page in view and drawn
+    const auto caret = app.document.caret(block, at + 1);
+    ASSERT_TRUE(caret);
+    const std::size_t page = caret->page;
+    for (const auto& [letter, key] :
+         {std::pair{"a", typed("a")}, std::pair{"Backspace", named(NamedKey::Backspace)}}) {
+      ASSERT_LT(page, app.page_slots.size());
+      const auto raster = app.page_slots[page].raster;
+      ASSERT_TRUE(raster);
+      ASSERT_EQ(std::ranges::count(app.page_slots[page].dirty, true), 0);
+      const std::uint64_t version = raster->version;
+      w.press(key);
+      ASSERT_EQ(app.page_slots[page].raster, raster) << letter << ": drawn into the same raster";
+      ASSERT_GT(raster->version, version) << letter;
+      std::uint32_t top = raster->height, bottom = 0;
+      for (const auto& rows : raster->history)
+        if (rows.version > version)
+          top = std::min(top, rows.start), bottom = std::max(bottom, rows.end);
+      const float scale = scale_of(app);
+      const auto now = app.document.caret(block, app.editor.selection.focus.offset);
+      ASSERT_TRUE(now && now->page == page);
+      EXPECT_LE(float(top), now->top * scale) << letter << ": the caret's line is drawn again";
+      EXPECT_GE(float(bottom), now->bottom * scale) << letter;
+      EXPECT_LT(bottom - top, raster->height / kPageBands) << letter << ": less than an eighth";
+      expect_cold_rasters(app, std::string("after ") + letter);
+    }
   }
 }
 

@@ -139,6 +139,9 @@ class GlyphList {
   void push_back(const Glyph& glyph);
   void shift_x(float dx);  // adds dx to every x
   void shift_y(float dy);  // adds dy to every y
+  // Moves a made run's glyphs to another place in the text and onto another baseline: adds `by`
+  // to every cluster and sets every y to `y`, without unpacking a packed list.
+  void move(std::int64_t by, float y);
   // Puts the glyphs in the least room that keeps them.
   void pack();
 
@@ -184,6 +187,10 @@ struct Line {
   float top = 0;
   float bottom = 0;
   float baseline = 0;
+  // Lines of one ink source (Layout::ink_source) with the same ink number, not 0, draw alike
+  // about their paragraph's origin, in whichever paragraph: a line an edit left as it was keeps
+  // its number. 0: nothing said, the line is known by its paragraph and its place in it.
+  std::uint32_t ink = 0;
   std::vector<Run> runs;  // in visual order
 };
 
@@ -200,9 +207,15 @@ struct LayoutRelease {
 // laid out in pieces cut at its line breaks (a piece's text ends before a
 // U+000A that the next one follows), since Pango's work on one layout grows
 // with its length times its number of line breaks.
+//
+// A long plain Latin paragraph (set without Pango's line breaking) is cut at
+// the starts of its lines instead, each piece ending where the next starts:
+// its layout then holds its own lines and the next two too, so that Pango
+// answers at the edge between two pieces as it would inside one. A layout may
+// be shared by the paragraphs an edit made one from the other.
 struct Piece {
-  std::unique_ptr<PangoLayout, LayoutRelease> pango;
-  std::size_t start = 0;  // bytes of Shaped::text that it holds
+  std::shared_ptr<PangoLayout> pango;  // freed through LayoutRelease
+  std::size_t start = 0;               // bytes of Shaped::text that it holds
   std::size_t end = 0;
   std::size_t first_line = 0;  // index in Layout::lines of its first line
 };
@@ -216,6 +229,8 @@ struct Layout {
   // width plus a small tolerance; this takes the tolerance back out of the
   // alignment, so that an end-aligned line ends exactly at the width.
   float pango_dx = 0;
+  // What numbered the lines' ink, held so that its address names no other while they live.
+  std::shared_ptr<const void> ink_source;
 };
 
 struct Shaped {

@@ -103,6 +103,9 @@ struct Typesetter {
   std::uint64_t shaped_count = 0;  // paragraphs shaped (cache misses included), ever
   RunFonts run_fonts;
   KeptLayout kept;  // of the last Document handed out
+  // The ink numbers (Line::ink) of the plain Latin lines it sets: the last one given.
+  std::shared_ptr<const void> ink_source = std::make_shared<const char>(0);
+  std::uint32_t last_ink = 0;
   // Each paragraph shaped is laid aside as soon as its copy is made
   // (<vorlan_layout/idle_lines.hpp>): for a whole layout of a long script, whose paragraphs are
   // mostly never queried.
@@ -118,10 +121,13 @@ struct Typesetter {
 
   Typesetter(fonts::FontContext collection, fonts::FontSet fonts);
 
-  // The cached way to shape, in opaque black.
+  // The cached way to shape, in opaque black. `edited`: the paragraph that an edit made this
+  // one of, when known; a long plain Latin paragraph is then set again only around the edit,
+  // which gives what shaping it whole gives.
   std::shared_ptr<const Shaped> shape_sized(std::string_view text,
                                             const vorlan_core::emphasis::Marks& marks, bool rtl,
-                                            float width, float size, Alignment align);
+                                            float width, float size, Alignment align,
+                                            const Shaped* edited = nullptr);
   // Shapes without the cache. `width` infinite or NaN never wraps. Any text,
   // the empty one included, gives a paragraph of at least one line.
   Shaped shape_with(std::string_view text, const vorlan_core::emphasis::Marks& marks, float width,

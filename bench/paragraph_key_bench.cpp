@@ -1,0 +1,131 @@
+// A key in one very long paragraph, as a paste or an odd file makes one: a character typed into
+// the middle of a single action paragraph of 25 KiB to 3 MB of English prose, injected into the
+// window as it would deliver it, through the runtime and App::update, until the frame is drawn;
+// every typed character taken back by an untimed Backspace. Goal: a key at most 4 ms at any
+// length. Then a script of one 3 MB paragraph opened into a window, to its first frame.
+// Resident memory is read after the runs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <vorlan_core/script.hpp>
+
+#include "app/app.hpp"
+#include "support/app_window.hpp"
+#include "support/writer_folder.hpp"
+
+namespace {
+
+using vorlan::App;
+using vorlan_core::script::Block;
+using vorlan_core::script::ElementKind;
+using Clock = std::chrono::steady_clock;
+
+// Prose of `bytes`, sentences of varied words so that lines break at varied places.
+std::string prose(std::size_t bytes) {
+  static constexpr std::string_view kWords[] = {
+      "the",    "rain",     "keeps", "falling",  "on",   "Karachi", "while", "Mara",
+      "waits,", "counting", "cars",  "that",     "pass", "below",   "her",   "window.",
+      "Nobody", "comes",    "back",  "tonight;", "a",    "dog",     "barks", "twice",
+      "and",    "then",     "stops", "(as",      "if",   "it",      "knew)", "again."};
+  std::string out;
+  out.reserve(bytes + 16);
+  std::size_t k = 0;
+  while (out.size() < bytes) {
+    if (!out.empty()) out += ' ';
+    out += kWords[(k * 7 + k / 5) % std::size(kWords)];
+    ++k;
+  }
+  return out;
+}
+
+vorlan_core::script::Script one_paragraph(std::size_t bytes) {
+  vorlan_core::script::Script script;
+  script.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. FLAT - NIGHT"));
+  script.blocks.push_back(Block::make(ElementKind::Action, prose(bytes)));
+  script.blocks.push_back(Block::make(ElementKind::Character, "MARA"));
+  script.blocks.push_back(Block::make(ElementKind::Dialogue, "Still nothing."));
+  return script;
+}
+
+void BM_KeyInLongParagraph(benchmark::State& state) {
+  const auto bytes = std::size_t(state.range(0)) << 10;
+  const auto folder = vorlan_bench::scratch_folder("vorlan-paragraph-key-bench");
+  auto* w = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
+              vorlan_bench::write_in(app, folder);
+              app.set_document(one_paragraph(bytes), std::nullopt, folder / "long.fountain");
+              app.close_overlays();
+              app.new_script_open = false;
+              app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
+            }).release();  // never destroyed: see frame_bench
+  w->key(vorlan_bench::named(toolkit::NamedKey::ArrowRight));
+  const auto a = vorlan_bench::typed("a");
+  const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
+  for (int i = 0; i < 3; ++i) w->key(a), w->key(back);
+  const std::size_t length = w->app().editor.script.blocks[1].text.size();
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    w->key(a);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    times.push_back(took);
+    w->key(back);
+  }
+  if (w->app().editor.script.blocks[1].text.size() != length)
+    state.SkipWithError("the keys did not reach the paragraph");
+  std::ranges::sort(times);
+  if (!times.empty()) {
+    state.counters["p50_ms"] = times[times.size() / 2] * 1e3;
+    state.counters["max_ms"] = times.back() * 1e3;
+  }
+  state.counters["goal_ms"] = 4;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+}
+BENCHMARK(BM_KeyInLongParagraph)
+    ->ArgName("KiB")
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(3 << 10)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// A script of one 3 MB paragraph opened into a fresh window, laid out whole and drawn, to its
+// first frame; then its first key.
+void BM_OpenOneLongLine(benchmark::State& state) {
+  const auto folder = vorlan_bench::scratch_folder("vorlan-long-line-bench");
+  const auto script = one_paragraph(std::size_t(state.range(0)) << 10);
+  double key = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto* w = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
+                vorlan_bench::write_in(app, folder);
+                app.set_document(script, std::nullopt, folder / "line.fountain");
+                app.close_overlays();
+                app.new_script_open = false;
+                app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
+              }).release();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const auto typed = Clock::now();
+    w->key(vorlan_bench::typed("a"));
+    key = std::max(key, std::chrono::duration<double>(Clock::now() - typed).count());
+  }
+  state.counters["first_key_ms"] = key * 1e3;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
+}
+BENCHMARK(BM_OpenOneLongLine)
+    ->ArgName("KiB")
+    ->Arg(3 << 10)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
