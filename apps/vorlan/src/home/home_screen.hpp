@@ -31,9 +31,8 @@ Element screen(const App& app);
 std::size_t columns(float width);
 // The text shortened to `lines` lines of the width, by estimated character widths.
 std::string fit(std::string_view text, std::size_t lines, float width);
-// The facts under a card's name, in reading order, and the line they make when nothing cuts it.
+// The facts under a card's name, in reading order.
 std::vector<std::string> fact_parts(const App& app, const Card& card, std::uint64_t now);
-std::string facts(const App& app, const Card& card, std::uint64_t now);
 Element sheet(bool rtl, const Card& card);
 Element home_card(const App& app, const Card& card, std::uint64_t now);
 Element home_grid(const App& app, const std::vector<Card>& cards, float width);

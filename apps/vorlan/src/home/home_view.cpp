@@ -225,12 +225,6 @@ std::vector<std::string> fact_separators(const App& app) {
   return view::separator_steps(i18n::strings_for(app.ui_language).wide_separator, 1);
 }
 
-std::string facts(const App& app, const Card& card, std::uint64_t now) {
-  const auto parts = fact_parts(app, card, now);
-  return view::fit_parts(parts, fact_separators(app), false, 11,
-                         std::numeric_limits<float>::infinity());
-}
-
 // About the height a miniature's paragraph takes as page_text sets it: its lines
 // (two at most) at 0.6 em a Courier letter or 0.42 em a Nastaliq one.
 float entry_height(std::string_view text, bool nastaliq, float width) {
