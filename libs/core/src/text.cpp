@@ -4,6 +4,8 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace vorlan_core::text {
@@ -219,6 +221,50 @@ std::size_t word_count(std::string_view text) {
     in_word = !space;
   }
   return count;
+}
+
+namespace {
+
+bool ascii_space(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t';
+}
+
+// Bytes that `a` and `b` share at their fronts (or, with `back`, at their ends), compared a
+// chunk at a time.
+std::size_t shared(std::string_view a, std::string_view b, bool back) {
+  const std::size_t most = std::min(a.size(), b.size());
+  constexpr std::size_t kChunk = 4096;
+  const auto at = [&](std::string_view t, std::size_t from, std::size_t n) {
+    return back ? t.data() + t.size() - from - n : t.data() + from;
+  };
+  std::size_t done = 0;
+  while (done < most) {
+    const std::size_t n = std::min(kChunk, most - done);
+    if (std::memcmp(at(a, done, n), at(b, done, n), n) == 0) {
+      done += n;
+      continue;
+    }
+    const auto byte = [&](std::string_view t, std::size_t k) {
+      return back ? t[t.size() - 1 - k] : t[k];
+    };
+    while (byte(a, done) == byte(b, done)) ++done;
+    break;
+  }
+  return done;
+}
+
+}  // namespace
+
+std::size_t word_count_after(std::string_view was, std::size_t was_words, std::string_view now) {
+  std::size_t front = shared(was, now, false);
+  std::size_t back = std::min(shared(was, now, true), std::min(was.size(), now.size()) - front);
+  // Both texts are the same outside [front, size - back): move the cuts out to white space.
+  while (front > 0 && !ascii_space(now[front - 1])) --front;
+  while (back > 0 && !ascii_space(now[now.size() - back])) --back;
+  const std::size_t gone = word_count(was.substr(front, was.size() - back - front));
+  const std::size_t come = word_count(now.substr(front, now.size() - back - front));
+  return was_words - gone + come;
 }
 
 std::uint64_t fnv1a64(std::string_view bytes) {

@@ -6,6 +6,7 @@
 #include <vorlan_core/text.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,7 +36,11 @@ void follow(Counts& counts, const Script& script, const Splice& splice) {
   }
   const auto first = counts.tally.blocks.begin() + static_cast<std::ptrdiff_t>(splice.start);
   const std::vector<BlockTally> old(first, first + static_cast<std::ptrdiff_t>(splice.removed));
-  if (stats::splice(counts.tally, script, splice.start, splice.removed, splice.added)) {
+  if (counts.reworded && splice == Splice{counts.reworded->block, 1, 1}) {
+    BlockTally& block = counts.tally.blocks[splice.start];
+    counts.tally.words = counts.tally.words - block.words + counts.reworded->words;
+    block.words = counts.reworded->words;
+  } else if (stats::splice(counts.tally, script, splice.start, splice.removed, splice.added)) {
     counts.cast_reshaped = true;
     counts.places_changed = true;
     return;
@@ -109,6 +114,7 @@ void refresh(const Editor& editor) {
   if (counts.places_changed) counts.place_moves.clear();
   counts.revision = editor.revision;
   counts.pending.reset();
+  counts.reworded.reset();
   counts.lost = false;
   counts.renamed = false;
 }
@@ -150,6 +156,7 @@ Splice merged(const Splice& first, const Splice& second) {
 }
 
 void Editor::note_splice(std::size_t start, std::size_t removed, std::size_t added, bool renamed) {
+  counts.reworded.reset();
   if (splices) splices->push_back(Splice{start, removed, added});
   if (!counts.revision) return;  // the first count reads every block anyway
   const std::uint64_t from = counts.pending ? counts.pending_to : *counts.revision;
@@ -159,6 +166,33 @@ void Editor::note_splice(std::size_t start, std::size_t removed, std::size_t add
   counts.pending = counts.pending ? merged(*counts.pending, splice) : splice;
   counts.pending_to = revision + 1;
   counts.renamed = counts.renamed || renamed;
+}
+
+std::optional<std::uint32_t> Editor::words_before_edit(std::size_t index) const {
+  if (!counts.revision || counts.lost || counts.renamed) return std::nullopt;
+  if (!counts.pending) {
+    if (*counts.revision != revision || index >= counts.tally.blocks.size()) return std::nullopt;
+    return counts.tally.blocks[index].words;
+  }
+  if (counts.pending_to != revision || !counts.reworded || *counts.pending != Splice{index, 1, 1})
+    return std::nullopt;
+  return counts.reworded->words;
+}
+
+void Editor::note_reworded(std::size_t index, std::optional<std::uint32_t> was_words,
+                           const Block& was, const Block& now) {
+  // Below this length the block is counted whole when the counts are next read.
+  constexpr std::size_t kLong = 4096;
+  if (!was_words || *was_words == std::numeric_limits<std::uint32_t>::max() ||
+      now.text.size() < kLong || was.kind != now.kind || now.kind == ElementKind::Character ||
+      now.kind == ElementKind::SceneHeading)
+    return;
+  if (!counts.pending || *counts.pending != Splice{index, 1, 1} ||
+      counts.pending_to != revision + 1)
+    return;
+  const std::size_t words = vorlan_core::text::word_count_after(was.text, *was_words, now.text);
+  counts.reworded = Counts::Reworded{index, static_cast<std::uint32_t>(std::min<std::size_t>(
+                                                words, std::numeric_limits<std::uint32_t>::max()))};
 }
 
 std::uint64_t Editor::word_count() const {

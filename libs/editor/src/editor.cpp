@@ -211,6 +211,7 @@ void Editor::replace(std::size_t start, std::size_t end, std::vector<Block> bloc
   const auto followed =
       splices ? std::optional(trimmed(start, std::span(list).subspan(start, end - start), blocks))
               : std::nullopt;
+  const auto was_words = end - start == 1 && count == 1 ? words_before_edit(start) : std::nullopt;
   touch(start, end, n);
   history::Change change;
   change.blocks.reserve(end - start);
@@ -236,6 +237,7 @@ void Editor::replace(std::size_t start, std::size_t end, std::vector<Block> bloc
   selection = Selection::caret(clamped(caret_block, caret_offset));
   goal_x.reset();
   note_splice(start, end - start, count);
+  if (was_words) note_reworded(start, was_words, change.blocks.front(), list[start]);
   if (followed) splices->back() = *followed;
   ++revision;
 

@@ -112,6 +112,52 @@ TEST(Counts, FollowEditsUndoAndRedoLikeAWholeCount) {
   }
 }
 
+// Keys in a paragraph long enough to be counted around the edit, several between two counts,
+// with undo, a change of kind and the paragraph split and joined on the way.
+TEST(Counts, KeysInALongParagraphCountLikeAWholeCount) {
+  const char* const keys[] = {"a", " ", "ab cd", "\xd8\xaa", "\xc2\xa0", "  "};
+  for (const unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    std::string paragraph;
+    while (paragraph.size() < 6000) paragraph += rng() % 3 ? "word " : "two  words\t";
+    Script s = cast_script();
+    s.blocks.insert(s.blocks.begin() + 2, block(K::Action, paragraph));
+    s.blocks.insert(s.blocks.begin() + 6, block(K::Dialogue, paragraph));
+    Editor e(std::move(s));
+    ASSERT_EQ(e.word_count(), e.script.word_count());
+    for (int step = 0; step < 300; ++step) {
+      const std::size_t b = rng() % 2 ? 2 : 6;
+      const std::size_t at = rng() % (e.script.blocks[b].text.size() + 1);
+      switch (rng() % 16) {
+        case 0:
+          (void)e.undo();
+          break;
+        case 1:
+          e.set_focus(b, at, false);
+          e.set_kind(rng() % 2 ? K::Action : K::Dialogue);
+          break;
+        case 2:
+          e.set_focus(b, at, false);
+          e.enter();
+          break;
+        case 3:
+          e.set_focus(b, e.script.blocks[b].text.size(), false);
+          e.delete_forward();
+          break;
+        default:
+          e.replace_text(b, at, at + rng() % 4, keys[rng() % std::size(keys)]);
+      }
+      if (rng() % 3 == 0) continue;
+      SCOPED_TRACE(step);
+      ASSERT_EQ(e.word_count(), e.script.word_count());
+      if (rng() % 4 == 0) {
+        ASSERT_EQ(*e.characters(), stats::characters(e.script));
+      }
+    }
+  }
+}
+
 TEST(Counts, ListsUntouchedByAnEditStayTheSameList) {
   Editor e(cast_script());
   const auto cast = e.characters();

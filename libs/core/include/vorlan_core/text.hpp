@@ -67,6 +67,10 @@ std::vector<std::string_view> split_lines(std::string_view text);
 
 // Number of maximal runs of characters that are not White_Space.
 std::size_t word_count(std::string_view text);
+// `word_count(now)`, given `was_words` = `word_count(was)`: only the stretch where the texts
+// differ is counted, widened at both ends to an ASCII white space byte (or the text's end), where
+// no word runs across.
+std::size_t word_count_after(std::string_view was, std::size_t was_words, std::string_view now);
 
 // FNV-1a, 64 bits: the stable hash of texts.
 std::uint64_t fnv1a64(std::string_view bytes);

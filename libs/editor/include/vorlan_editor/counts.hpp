@@ -40,7 +40,15 @@ struct Counts {
   std::optional<Splice> pending;  // since the tally's revision
   std::uint64_t pending_to = 0;   // the revision the pending splice leads to
   bool lost = false;              // a change came without a splice: count afresh
-  bool renamed = false;           // a profile took another name since the tally
+  // When the pending splice is the one block `block` put back as the same kind of block (neither
+  // a cue nor a heading), its words as counted around the edits: a key in a long paragraph does
+  // not count the whole paragraph again.
+  struct Reworded {
+    std::size_t block = 0;
+    std::uint32_t words = 0;
+  };
+  std::optional<Reworded> reworded;
+  bool renamed = false;  // a profile took another name since the tally
   // Since the character list was made at revision `cast_since`: whether
   // anything but the words of speech lines changed, and those lines' changes
   // (block, words gained).

@@ -117,6 +117,13 @@ struct Editor {
   // called by every change of blocks just before the revision rises.
   // `renamed`: a profile's name changed with them.
   void note_splice(std::size_t start, std::size_t removed, std::size_t added, bool renamed = false);
+  // For a change that puts block `index` back as one block: its words as the counts know them
+  // before the change, when they know them without reading it.
+  std::optional<std::uint32_t> words_before_edit(std::size_t index) const;
+  // After `note_splice` of that change: lets the counts take the block's words from
+  // `was_words` and the stretch where `was` and `now` differ.
+  void note_reworded(std::size_t index, std::optional<std::uint32_t> was_words,
+                     const vorlan_core::script::Block& was, const vorlan_core::script::Block& now);
   // The blocks changed since the last call, for the retypeset of the layout
   // made then; afterwards nothing counts as changed.
   vorlan_layout::typeset::Touched take_touched();
