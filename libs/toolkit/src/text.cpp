@@ -14,6 +14,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <unordered_set>
 
 #include "ink.hpp"
 #include "text_detail.hpp"
@@ -682,11 +683,16 @@ std::shared_ptr<const Paragraph> ParagraphCache::shape(const TextSpec& spec,
     shapings_.emplace(sh, Entry{split.shaping, shaped, true});
   }
   auto p = split.colors.empty() ? shaped : shaped->recolored(std::move(split.colors));
-  entries_.emplace(h, Entry{spec, p, true});
+  entries_.emplace(h, Entry{spec, p, true, shaped.get()});
   return p;
 }
 
 void ParagraphCache::trim() {
+  // A layout stays while a text recoloured from it does, for its next colours.
+  std::unordered_set<const Paragraph*> kept;
+  for (const auto& [h, e] : entries_)
+    if (e.used) kept.insert(e.shaping);
+  for (auto& [h, e] : shapings_) e.used = e.used || kept.contains(e.paragraph.get());
   for (auto* entries : {&entries_, &shapings_}) {
     std::erase_if(*entries, [](const auto& kv) { return !kv.second.used; });
     for (auto& [h, e] : *entries) e.used = false;

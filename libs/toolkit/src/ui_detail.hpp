@@ -40,6 +40,7 @@ class ParagraphCache {
     TextSpec spec;
     std::shared_ptr<const Paragraph> paragraph;
     bool used = true;
+    const Paragraph* shaping = nullptr;  // the layout it was recoloured from, kept as long
   };
   std::unordered_multimap<std::uint64_t, Entry> entries_;
   // The layouts the entries were recoloured from, by their specs without colours.
