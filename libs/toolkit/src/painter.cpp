@@ -2,6 +2,7 @@
 // paragraphs, pictures and tinted icons.
 #include <toolkit/painter.hpp>
 
+#include <QGlyphRun>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -506,9 +507,35 @@ void Painter::draw_text(const Paragraph& paragraph, Rect box, TextAlign align, C
     painter_.translate(box.x, box.y);
     painter_.scale(1 / k, 1 / k);
   }
+  const auto& colors = paragraph.colors();
+  const QColor pen = to_qcolor(color);
   for (std::size_t i = 0; i < paragraph.lines().size(); ++i) {
     const float dx = paragraph.line_offset(i, box.width, align);
-    layout.lineAt(int(i)).draw(&painter_, k != 1 ? QPointF(dx * k, 0) : QPointF(box.x + dx, box.y));
+    const QPointF at = k != 1 ? QPointF(dx * k, 0) : QPointF(box.x + dx, box.y);
+    const QTextLine line = layout.lineAt(int(i));
+    if (colors.empty()) {
+      line.draw(&painter_, at);
+      continue;
+    }
+    // The line's pieces each in its colour, the text between the runs in the pen's.
+    const TextLine& bytes = paragraph.lines()[i];
+    const auto piece = [&](std::size_t from, std::size_t to, const QColor& ink) {
+      from = std::max(from, bytes.start), to = std::min(to, bytes.end);
+      if (from >= to) return;
+      const auto a = paragraph.map().to_utf16(from), b = paragraph.map().to_utf16(to);
+      painter_.setPen(ink);
+      for (const QGlyphRun& run : line.glyphRuns(int(a), int(b - a)))
+        painter_.drawGlyphRun(at, run);
+    };
+    std::size_t done = bytes.start;
+    for (const ColorRun& run : colors) {
+      if (run.end <= bytes.start) continue;
+      if (run.start >= bytes.end) break;
+      piece(done, run.start, pen);
+      piece(run.start, run.end, to_qcolor(run.color));
+      done = std::max(done, run.end);
+    }
+    piece(done, bytes.end, pen);
   }
   if (k != 1) painter_.restore();
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#include <unordered_set>
 
 #include "ink.hpp"
 #include "text_detail.hpp"
@@ -55,6 +56,16 @@ char32_t decode(std::string_view s, std::size_t i, std::size_t& len) {
 }
 
 }  // namespace
+
+bool right_to_left(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFEFF);
+}
+
+bool holds_right_to_left(std::string_view utf8) {
+  for (std::size_t i = 0, len = 1; i < utf8.size(); i += len)
+    if (right_to_left(decode(utf8, i, len))) return true;
+  return false;
+}
 
 Utf16Map::Utf16Map(std::string_view utf8) {
   utf16_of_byte_.resize(utf8.size() + 1);
@@ -141,8 +152,73 @@ float layout_scale(const std::vector<float>& sizes) {
 Paragraph::Paragraph() = default;
 Paragraph::~Paragraph() = default;
 
+namespace detail {
+
+ColorSplit split_colors(const TextSpec& spec) {
+  ColorSplit out;
+  const bool plain = std::none_of(spec.spans.begin(), spec.spans.end(), [](const Span& span) {
+    return span.underline || span.strike || span.background;
+  });
+  const bool colored = std::any_of(spec.spans.begin(), spec.spans.end(),
+                                   [](const Span& span) { return span.color.has_value(); });
+  // Underlines, strokes and backgrounds are drawn by the layout with its own colours.
+  if (!plain || !colored) {
+    out.shaping = spec;
+    return out;
+  }
+  out.shaping = spec;
+  out.shaping.spans.clear();
+  bool last_rtl = false;
+  std::size_t byte = 0;
+  for (const Span& span : spec.spans) {
+    if (span.color && !span.text.empty()) {
+      if (!out.colors.empty() && out.colors.back().end == byte &&
+          out.colors.back().color == *span.color)
+        out.colors.back().end += span.text.size();
+      else
+        out.colors.push_back({byte, byte + span.text.size(), *span.color});
+    }
+    byte += span.text.size();
+    // Spans that differ in colour alone are shaped as one, so a highlight breaks no kerning
+    // or join; one with right-to-left letters keeps its own fallback faces apart.
+    const bool rtl = holds_right_to_left(span.text);
+    Span shaped = span;
+    shaped.color.reset();
+    auto& spans = out.shaping.spans;
+    if (!spans.empty() && rtl == last_rtl && spans.back().font == shaped.font &&
+        spans.back().size == shaped.size)
+      spans.back().text += shaped.text;
+    else
+      spans.push_back(std::move(shaped));
+    last_rtl = rtl;
+  }
+  return out;
+}
+
+}  // namespace detail
+
 std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
                                                   const std::string& default_family) {
+  auto split = detail::split_colors(spec);
+  if (split.colors.empty()) return shape_as_given(spec, default_family);
+  return shape_as_given(split.shaping, default_family)->recolored(std::move(split.colors));
+}
+
+std::shared_ptr<const Paragraph> Paragraph::recolored(std::vector<ColorRun> colors) const {
+  std::shared_ptr<Paragraph> p(new Paragraph());
+  p->text_ = text_;
+  p->map_ = map_;
+  p->size_ = size_;
+  p->rtl_ = rtl_;
+  p->wrap_width_ = wrap_width_;
+  p->lines_ = lines_;
+  p->colors_ = std::move(colors);
+  p->impl_ = impl_;
+  return p;
+}
+
+std::shared_ptr<const Paragraph> Paragraph::shape_as_given(const TextSpec& spec,
+                                                           const std::string& default_family) {
   std::shared_ptr<Paragraph> p(new Paragraph());
   struct Run {
     std::size_t start, end;  // UTF-16
@@ -155,16 +231,14 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
   p->map_ = Utf16Map(p->text_);
   const auto& u16 = p->map_.utf16();
   const QString qs(reinterpret_cast<const QChar*>(u16.data()), qsizetype(u16.size()));
-  p->impl_ = std::make_unique<Impl>();
+  p->impl_ = std::make_shared<Impl>();
   QTextLayout& layout = p->impl_->layout;
   layout.setText(qs);
   // Right-to-left letters take the registered faces as fallbacks (a face list
   // costs Latin text its ligatures, and sets its lines as tall as the tallest
   // face of the list, so only the spans that hold such letters).
-  const auto right_to_left = [](char16_t c) {
-    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFEFF);
-  };
-  const bool fallbacks = std::any_of(u16.begin(), u16.end(), right_to_left);
+  const bool fallbacks =
+      std::any_of(u16.begin(), u16.end(), [](char16_t c) { return right_to_left(c); });
   std::vector<float> sizes{spec.size};
   for (const auto& span : spec.spans) sizes.push_back(span.size.value_or(spec.size));
   const float k = layout_scale(sizes);
@@ -177,8 +251,9 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
     const std::size_t a = p->map_.to_utf16(byte), b = p->map_.to_utf16(byte + span.text.size());
     byte += span.text.size();
     const float size = span.size.value_or(spec.size);
-    const bool rtl_letters = std::any_of(u16.begin() + std::ptrdiff_t(a),
-                                         u16.begin() + std::ptrdiff_t(b), right_to_left);
+    const bool rtl_letters =
+        std::any_of(u16.begin() + std::ptrdiff_t(a), u16.begin() + std::ptrdiff_t(b),
+                    [](char16_t c) { return right_to_left(c); });
     runs.push_back({a, b, size, rtl_letters});
     const bool own_fallbacks = fallbacks && rtl_letters;
     if (spec.base_pitch && !rtl_letters) {
@@ -591,14 +666,37 @@ std::shared_ptr<const Paragraph> ParagraphCache::shape(const TextSpec& spec,
       return it->second.paragraph;
     }
   }
-  auto p = Paragraph::shape(spec, family);
-  entries_.emplace(h, Entry{spec, p, true});
+  // A text shaped before in other colours is only recoloured.
+  auto split = split_colors(spec);
+  const std::uint64_t sh = hash_spec(split.shaping);
+  std::shared_ptr<const Paragraph> shaped;
+  auto [from, to] = shapings_.equal_range(sh);
+  for (auto it = from; it != to && !shaped; ++it) {
+    if (it->second.spec == split.shaping) {
+      it->second.used = true;
+      shaped = it->second.paragraph;
+    }
+  }
+  if (!shaped) {
+    shaped = Paragraph::shape(split.shaping, family);
+    ++shaped_count_;
+    shapings_.emplace(sh, Entry{split.shaping, shaped, true});
+  }
+  auto p = split.colors.empty() ? shaped : shaped->recolored(std::move(split.colors));
+  entries_.emplace(h, Entry{spec, p, true, shaped.get()});
   return p;
 }
 
 void ParagraphCache::trim() {
-  std::erase_if(entries_, [](const auto& kv) { return !kv.second.used; });
-  for (auto& [h, e] : entries_) e.used = false;
+  // A layout stays while a text recoloured from it does, for its next colours.
+  std::unordered_set<const Paragraph*> kept;
+  for (const auto& [h, e] : entries_)
+    if (e.used) kept.insert(e.shaping);
+  for (auto& [h, e] : shapings_) e.used = e.used || kept.contains(e.paragraph.get());
+  for (auto* entries : {&entries_, &shapings_}) {
+    std::erase_if(*entries, [](const auto& kv) { return !kv.second.used; });
+    for (auto& [h, e] : *entries) e.used = false;
+  }
 }
 
 }  // namespace detail

@@ -4,6 +4,7 @@
 #include <QTextLayout>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,21 @@ QFont make_qfont(const Font& font, float size, const std::string& default_family
 // load_font_data for bytes handed over: they are kept for the process, where Qt's font database
 // (which is never emptied) reads them, instead of being copied for it.
 bool keep_font_data(std::vector<std::uint8_t> bytes);
+
+// A letter of a right-to-left script (Hebrew, Arabic and their presentation forms).
+bool right_to_left(char32_t c);
+bool holds_right_to_left(std::string_view utf8);
+
+namespace detail {
+// A text's shaping apart from its colours: the spans that differ in colour alone made one, and
+// the colours as runs over the text. A text with underlines, strokes or backgrounds, or with no
+// colour of its own, is left whole.
+struct ColorSplit {
+  TextSpec shaping;
+  std::vector<ColorRun> colors;
+};
+ColorSplit split_colors(const TextSpec& spec);
+}  // namespace detail
 
 struct Paragraph::Impl {
   QTextLayout layout;

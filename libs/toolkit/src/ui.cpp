@@ -346,6 +346,9 @@ DrawCaches& UserInterface::caches() {
 std::size_t UserInterface::cached_paragraphs() const {
   return s_->paragraphs.size();
 }
+std::uint64_t UserInterface::shaped_paragraphs() const {
+  return s_->paragraphs.shaped();
+}
 std::uint64_t UserInterface::changes() const {
   return s_->changes;
 }

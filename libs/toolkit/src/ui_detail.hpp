@@ -24,21 +24,28 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
-// Shaped paragraphs of the last layout, reused while their `TextSpec` is unchanged.
+// Shaped paragraphs of the last layout, reused while their `TextSpec` is unchanged, and
+// recoloured while it changes in its spans' colours alone.
 class ParagraphCache {
  public:
   std::shared_ptr<const Paragraph> shape(const TextSpec& spec, const std::string& family);
   // Drops what the last layout did not use.
   void trim();
   std::size_t size() const { return entries_.size(); }
+  // Texts laid out by the cache, ever (a text only recoloured is not counted).
+  std::uint64_t shaped() const { return shaped_count_; }
 
  private:
   struct Entry {
     TextSpec spec;
     std::shared_ptr<const Paragraph> paragraph;
     bool used = true;
+    const Paragraph* shaping = nullptr;  // the layout it was recoloured from, kept as long
   };
   std::unordered_multimap<std::uint64_t, Entry> entries_;
+  // The layouts the entries were recoloured from, by their specs without colours.
+  std::unordered_multimap<std::uint64_t, Entry> shapings_;
+  std::uint64_t shaped_count_ = 0;
 };
 
 struct LayoutContext {

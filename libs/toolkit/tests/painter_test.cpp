@@ -330,5 +330,40 @@ TEST(Painter, InterfaceScaleDrawsLarger) {
   expect_near(pixel(p, 45, 25), Color::kWhite);
 }
 
+// Spans that change in colour alone keep the text's shaping: the new colours are inked where
+// their letters stand, and nothing is laid out again.
+TEST(Painter, ARecolouredTextInksEachSpanInItsColourUnshaped) {
+  testing::app();
+  UserInterface ui;
+  ui.resize({200, 60});
+  const auto inked = [](const Picture& p, int from, int to, Color c) {
+    int n = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = from; x < to; ++x) {
+        const Color got = pixel(p, x, y);
+        n += std::abs(got.r - c.r) + std::abs(got.g - c.g) + std::abs(got.b - c.b) < 0.2f;
+      }
+    return n;
+  };
+  const auto shown = [&](Color left, Color right) {
+    ui.rebuild(
+        rich_text({{.text = "MM", .color = left}, {.text = "MM", .color = right}}, {.size = 40}));
+    return ui.render(Theme::light(), 1);
+  };
+  const Picture first = shown(kRed, kBlue);
+  const std::uint64_t shaped = ui.shaped_paragraphs();
+  // "MM" at 40 pixels is well over 40 wide: the halves' ink lies either side of x = 40.
+  EXPECT_GT(inked(first, 0, 30, kRed), 50);
+  EXPECT_EQ(inked(first, 0, 30, kBlue), 0);
+  EXPECT_GT(inked(first, 90, 200, kBlue), 50);
+  EXPECT_EQ(inked(first, 90, 200, kRed), 0);
+  const Picture swapped = shown(kBlue, kRed);
+  EXPECT_EQ(ui.shaped_paragraphs(), shaped);
+  EXPECT_GT(inked(swapped, 0, 30, kBlue), 50);
+  EXPECT_EQ(inked(swapped, 0, 30, kRed), 0);
+  EXPECT_GT(inked(swapped, 90, 200, kRed), 50);
+  EXPECT_EQ(inked(swapped, 90, 200, kBlue), 0);
+}
+
 }  // namespace
 }  // namespace toolkit

@@ -261,6 +261,48 @@ TEST_F(LongScript, SceneRowsAreMadeOnceARevisionAndFilterAsTheWholeList) {
   EXPECT_EQ(shown(), whole());
 }
 
+// A letter typed in the bar, through the window's key path, shapes no row title again: the rows
+// whose highlighted letters change are only recoloured. What stays to shape is the field's text
+// and the few rows new to the list.
+TEST(CommandBar, ALetterShapesNoTitleAgainForItsHighlight) {
+  test::qt_app();
+  auto booted = test::boot_app();
+  toolkit::Settings settings;
+  settings.size = {1360, 880};
+  settings.show_window = false;
+  settings.fit_screen = false;
+  toolkit::Program<App, Message> program(settings, [&] {
+    App app = std::move(booted->app);
+    app.new_script_open = false;
+    Script s;
+    for (int i = 1; i <= 40; ++i)
+      s.blocks.push_back(
+          Block::make(ElementKind::SceneHeading, "INT. ROOM " + std::to_string(i) + " - DAY"));
+    test::install(app, std::move(s));
+    return std::pair{std::move(app), Task::none()};
+  });
+  auto& rt = program.runtime();
+  rt.inject(toolkit::event::WindowResized{{1360, 880}, 1});
+  rt.post(Message::open_command_bar());
+  rt.pump();
+  const auto letter = [&](const std::string& c) {
+    rt.inject(toolkit::event::KeyPressed{toolkit::Key::of(c), {}, c, std::nullopt, false});
+    rt.pump();
+  };
+  letter("r");
+  letter("o");
+  ASSERT_TRUE(program.app().command_bar);
+  ASSERT_EQ(program.app().command_bar->query, "ro");
+  // The rows shown stay those of the rooms while their highlight grows to "room".
+  for (const char* c : {"o", "m"}) {
+    SCOPED_TRACE(c);
+    const std::uint64_t before = rt.ui().shaped_paragraphs();
+    letter(c);
+    EXPECT_LE(rt.ui().shaped_paragraphs() - before, 2u);
+  }
+  EXPECT_EQ(program.app().command_bar->query, "room");
+}
+
 TEST_F(LongScript, PageNumbersAboveAByteGetTheirRowFirst) {
   ASSERT_GE(app().document.pages.size(), 300u);
   app().update(Message::command_input("p. 300"));

@@ -138,11 +138,24 @@ enum class CursorStep : std::uint8_t {
 std::vector<std::pair<float, float>> merge_spans(std::vector<std::pair<float, float>> spans,
                                                  float gap);
 
+// Bytes [start, end) of a paragraph's text inked in their own colour.
+struct ColorRun {
+  std::size_t start = 0;
+  std::size_t end = 0;
+  Color color{};
+  friend bool operator==(const ColorRun&, const ColorRun&) = default;
+};
+
 class Paragraph {
  public:
   // Lays out `spec`; the default family comes from the application settings.
   static std::shared_ptr<const Paragraph> shape(const TextSpec& spec,
                                                 const std::string& default_family);
+  // This paragraph's layout inked in other colours, shaped no more: the text outside the runs
+  // takes the colour it is drawn with.
+  std::shared_ptr<const Paragraph> recolored(std::vector<ColorRun> colors) const;
+  // The spans' own colours, in order; empty when the colours are the layout's own.
+  const std::vector<ColorRun>& colors() const { return colors_; }
   ~Paragraph();
 
   const std::string& text() const { return text_; }
@@ -175,6 +188,9 @@ class Paragraph {
 
  private:
   Paragraph();
+  // Lays out `spec` with its colours in the layout's own formats.
+  static std::shared_ptr<const Paragraph> shape_as_given(const TextSpec& spec,
+                                                         const std::string& default_family);
   std::vector<Cluster> find_clusters(std::size_t line) const;
   std::string text_{};
   Utf16Map map_{""};
@@ -182,7 +198,9 @@ class Paragraph {
   bool rtl_ = false;
   float wrap_width_ = kInfinity;
   std::vector<TextLine> lines_{};
-  std::unique_ptr<Impl> impl_{};
+  std::vector<ColorRun> colors_{};
+  // Shared by the paragraphs recoloured from one shaping.
+  std::shared_ptr<Impl> impl_{};
 };
 
 // Registers a font file with the toolkit; false when Qt refuses it.

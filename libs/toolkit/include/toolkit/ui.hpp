@@ -75,6 +75,8 @@ class UserInterface {
   const DrawReport& draw_report() const;
   DrawCaches& caches();
   std::size_t cached_paragraphs() const;
+  // Texts laid out by the paragraph cache, ever: one recoloured only is not counted.
+  std::uint64_t shaped_paragraphs() const;
   // Counts the changes that may change what is drawn: rebuilds, resizes, events, operations.
   std::uint64_t changes() const;
 
