@@ -549,13 +549,7 @@ QRegion Repainter::prepare(UserInterface& ui, const Theme& theme, float scale, f
 
 QRegion Repainter::paint(QPainter& painter, UserInterface& ui, const Theme& theme, float scale,
                          float ratio, QSize size, const QRegion& asked, PictureRenderer* pictures) {
-  return paint_whole_pixels(painter, ui, theme, scale, ratio, size,
-                            detail::whole_device_pixels(asked, ratio), pictures);
-}
-
-QRegion Repainter::paint_whole_pixels(QPainter& painter, UserInterface& ui, const Theme& theme,
-                                      float scale, float ratio, QSize size, const QRegion& region,
-                                      PictureRenderer* pictures) {
+  const QRegion region = detail::whole_device_pixels(asked, ratio);
   Frame next = frame(theme, scale, ratio, size);
   // The frame prepared is the one drawn now when nothing changed since; any other painted in
   // part is recorded now. Over a recording only the elements that reach the region are drawn,

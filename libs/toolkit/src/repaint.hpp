@@ -210,9 +210,6 @@ class Repainter {
     Theme theme;
   };
   static Frame frame(const Theme& theme, float scale, float ratio, QSize size);
-  QRegion paint_whole_pixels(QPainter& painter, UserInterface& ui, const Theme& theme, float scale,
-                             float ratio, QSize size, const QRegion& region,
-                             PictureRenderer* pictures);
   QRegion damage_from_shown(const Frame& next) const;
   std::optional<Frame> shown_;
   std::optional<Prepared> prepared_;
