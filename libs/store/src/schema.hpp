@@ -113,6 +113,10 @@ inline constexpr Migration kMigrations[] = {
     {"snapshots", "words", "ALTER TABLE snapshots ADD COLUMN words INTEGER NOT NULL DEFAULT -1"},
     {"snapshots", "hash", "ALTER TABLE snapshots ADD COLUMN hash INTEGER NOT NULL DEFAULT 0"},
     {"snapshots", "episode", "ALTER TABLE snapshots ADD COLUMN episode INTEGER NOT NULL DEFAULT 0"},
+    // The image's hash (image_hash) as it was kept: a version whose bytes read otherwise holds
+    // pages of two states of the file, and is never shown. Rows kept before the column hold 0.
+    {"snapshots", "image_hash",
+     "ALTER TABLE snapshots ADD COLUMN image_hash INTEGER NOT NULL DEFAULT 0"},
     {"title", "size", "ALTER TABLE title ADD COLUMN size INTEGER"},
     {"title", "align", "ALTER TABLE title ADD COLUMN align TEXT"},
     {"title", "hidden", "ALTER TABLE title ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0"},

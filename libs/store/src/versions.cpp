@@ -10,7 +10,11 @@
 
 #include <vorlan_core/text.hpp>
 
+#include <sqlite3.h>
+
 #include <limits>
+#include <optional>
+#include <span>
 
 namespace vorlan_store {
 
@@ -24,6 +28,16 @@ Result<SnapshotKind> kind_column(const Statement& row, int column) {
   auto text = row.text(column);
   if (!text) return std::unexpected(text.error());
   return snapshot_kind(*text);
+}
+
+// Whether an image reads as it was kept: its stored hash (none or 0 for a row kept before the
+// hash was) agrees with its bytes. One that does not holds pages of two states of the file, each
+// whole on its own, and would show a script that was never saved.
+Result<void> as_kept(std::span<const std::uint8_t> image, std::optional<std::int64_t> stored) {
+  if (!stored || *stored == 0 || static_cast<std::uint64_t>(*stored) == image_hash(image))
+    return {};
+  return std::unexpected(
+      StoreError::Sqlite{SQLITE_CORRUPT, "the saved version does not read as it was kept"});
 }
 
 }  // namespace
@@ -82,11 +96,12 @@ Result<std::optional<std::int64_t>> snapshot_as(const std::filesystem::path& pat
       std::min<std::uint64_t>(script.word_count(), std::numeric_limits<std::int64_t>::max()));
 
   auto insert = db.prepare(
-      "INSERT INTO snapshots (created, label, script, episode, kind, words, hash)\n"
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+      "INSERT INTO snapshots (created, label, script, episode, kind, words, hash, image_hash)\n"
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
   if (!insert) return std::unexpected(insert.error());
   insert->bind(1, created).bind(2, label).bind(3, std::span<const std::uint8_t>(*image));
   insert->bind(4, episode).bind(5, kind_text(kind)).bind(6, words).bind(7, hash);
+  insert->bind(8, static_cast<std::int64_t>(image_hash(*image)));
   if (auto ok = budget.run(*insert); !ok) return std::unexpected(ok.error());
   const std::int64_t id = db.last_insert_rowid();
 
@@ -161,12 +176,17 @@ Result<std::vector<SnapshotInfo>> snapshots_of(const std::filesystem::path& path
 Result<Script> load_snapshot(const std::filesystem::path& path, std::int64_t id) {
   auto db = open_existing(path);
   if (!db) return std::unexpected(db.error());
-  auto row = db->prepare("SELECT script FROM snapshots WHERE id = ?1");
+  auto hashed = has_column(*db, "snapshots", "image_hash");
+  if (!hashed) return std::unexpected(hashed.error());
+  auto row = db->prepare(*hashed ? "SELECT script, image_hash FROM snapshots WHERE id = ?1"
+                                 : "SELECT script, 0 FROM snapshots WHERE id = ?1");
   if (!row) return std::unexpected(row.error());
   row->bind(1, id);
   if (auto ok = row->step_to_row(); !ok) return std::unexpected(ok.error());
   auto image = row->blob(0);
   if (!image) return std::unexpected(image.error());
+  if (auto whole = as_kept(*image, row->integer_if_any(1)); !whole)
+    return std::unexpected(whole.error());
   return from_bytes(*image);
 }
 
@@ -179,8 +199,8 @@ Result<StoredSnapshot> take_snapshot(const std::filesystem::path& path, std::int
   StoredSnapshot taken;
   {
     auto row = db.prepare(
-        "SELECT id, created, label, kind, words, episode, hash, script FROM snapshots WHERE id = "
-        "?1");
+        "SELECT id, created, label, kind, words, episode, hash, script, image_hash FROM snapshots "
+        "WHERE id = ?1");
     if (!row) return std::unexpected(row.error());
     row->bind(1, id);
     if (auto ok = row->step_to_row(); !ok) return std::unexpected(ok.error());
@@ -200,8 +220,10 @@ Result<StoredSnapshot> take_snapshot(const std::filesystem::path& path, std::int
     if (!hash) return std::unexpected(hash.error());
     auto image = row->blob(7);
     if (!image) return std::unexpected(image.error());
-    taken = {*got_id,  *created, std::move(*label), *kind, std::nullopt,
-             *episode, *hash,    std::move(*image)};
+    auto kept_hash = row->integer(8);
+    if (!kept_hash) return std::unexpected(kept_hash.error());
+    taken = {*got_id,  *created, std::move(*label), *kind,     std::nullopt,
+             *episode, *hash,    std::move(*image), *kept_hash};
     if (*words >= 0 && *words <= std::numeric_limits<std::uint32_t>::max()) {
       taken.words = static_cast<std::uint32_t>(*words);
     }
@@ -220,12 +242,14 @@ Result<void> put_back_snapshot(const std::filesystem::path& path, const StoredSn
   if (!writing) return std::unexpected(writing.error());
   const Connection& db = writing->db;
   auto insert = db.prepare(
-      "INSERT OR REPLACE INTO snapshots (id, created, label, script, episode, kind, words, hash)\n"
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+      "INSERT OR REPLACE INTO snapshots (id, created, label, script, episode, kind, words, hash, "
+      "image_hash)\n"
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
   if (!insert) return std::unexpected(insert.error());
   insert->bind(1, s.id).bind(2, s.created).bind(3, s.label).bind(4, std::span(s.script));
   insert->bind(5, s.episode).bind(6, kind_text(s.kind));
   insert->bind(7, s.words ? std::int64_t{*s.words} : std::int64_t{-1}).bind(8, s.hash);
+  insert->bind(9, s.image_hash);
   if (auto ok = insert->run(); !ok) return ok;
   return writing->commit(unlimited);
 }
@@ -291,7 +315,10 @@ Result<std::optional<Script>> saved_episode(const std::filesystem::path& path, s
   auto exists = table_exists(*db, "episodes");
   if (!exists) return std::unexpected(exists.error());
   if (!*exists) return std::nullopt;
-  auto row = db->prepare("SELECT script FROM episodes WHERE id = ?1");
+  auto hashed = has_column(*db, "episodes", "hash");
+  if (!hashed) return std::unexpected(hashed.error());
+  auto row = db->prepare(*hashed ? "SELECT script, hash FROM episodes WHERE id = ?1"
+                                 : "SELECT script, 0 FROM episodes WHERE id = ?1");
   if (!row) return std::unexpected(row.error());
   row->bind(1, episode);
   auto found = row->step();
@@ -299,6 +326,9 @@ Result<std::optional<Script>> saved_episode(const std::filesystem::path& path, s
   if (!*found) return std::nullopt;
   auto image = row->blob(0);
   if (!image) return std::unexpected(image.error());
+  // An episode's image is hashed as a version's is: one torn in the file is never kept as one.
+  if (auto whole = as_kept(*image, row->integer_if_any(1)); !whole)
+    return std::unexpected(whole.error());
   auto script = from_bytes(*image);
   if (!script) return std::unexpected(script.error());
   return std::optional<Script>(std::move(*script));

@@ -29,7 +29,8 @@ TEST(Document, OpenCreatesTheWholeSchema) {
   ASSERT_TRUE(open(path).has_value());
   ASSERT_TRUE(std::filesystem::exists(path));
   Raw raw(path);
-  EXPECT_EQ(columns(raw, "snapshots"), "id;created;label;script;kind;words;hash;episode");
+  EXPECT_EQ(columns(raw, "snapshots"),
+            "id;created;label;script;kind;words;hash;episode;image_hash");
   EXPECT_EQ(columns(raw, "title"), "pos;key;value;marks;size;align;hidden");
   EXPECT_EQ(columns(raw, "episodes"), "pos;id;script;hash");
   EXPECT_EQ(raw.count("meta"), 0);
@@ -51,9 +52,10 @@ TEST(Document, OpenMigratesAnOlderFileAndIsThenStable) {
             "NULL|NULL|0;NULL|NULL|0");
   EXPECT_EQ(columns(raw, "profiles"), "pos;name;note;also;voice");
   EXPECT_EQ(raw.rows("SELECT also, voice FROM profiles"), "|NULL");
-  EXPECT_EQ(columns(raw, "snapshots"), "id;created;label;script;kind;words;hash;episode");
-  EXPECT_EQ(raw.rows("SELECT kind, words, hash, episode FROM snapshots"),
-            "named|-1|0|0;named|-1|0|0");
+  EXPECT_EQ(columns(raw, "snapshots"),
+            "id;created;label;script;kind;words;hash;episode;image_hash");
+  EXPECT_EQ(raw.rows("SELECT kind, words, hash, episode, image_hash FROM snapshots"),
+            "named|-1|0|0|0;named|-1|0|0|0");
 
   const auto schema = raw.rows("SELECT sql FROM sqlite_master ORDER BY name");
   ASSERT_TRUE(open(path).has_value());

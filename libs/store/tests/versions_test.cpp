@@ -3,6 +3,7 @@
 #include "fixtures.hpp"
 
 #include <vorlan_store/document.hpp>
+#include <vorlan_store/image.hpp>
 #include <vorlan_store/serial.hpp>
 
 namespace vorlan_store {
@@ -148,6 +149,76 @@ TEST(Versions, TakeAndPutBackRestoreTheRowInItsPlace) {
   auto retaken = take_snapshot(path, first);
   ASSERT_TRUE(retaken.has_value());
   EXPECT_EQ(*retaken, *taken);
+  // The image's hash goes and comes back with the row: the version put back is checked as before.
+  EXPECT_EQ(retaken->image_hash, static_cast<std::int64_t>(image_hash(retaken->script)));
+}
+
+// A long script of random letters, one for each `salt`, whose image takes many pages of a file.
+Script long_random(std::uint32_t salt) {
+  Script script = testing::rich_script("Kept");
+  std::uint32_t state = salt;
+  for (int b = 0; b < 600; ++b) {
+    std::string text = salt == 0 ? "A" : "B";
+    for (int c = 0; c < 120; ++c) {
+      state = state * 1664525u + 1013904223u;
+      text += static_cast<char>('a' + (state >> 24) % 26);
+    }
+    script.blocks.push_back(Block::make(ElementKind::Action, std::move(text)));
+  }
+  return script;
+}
+
+// A file written over in place by another program that stopped part-way holds pages of two
+// states: a version there is shown as one of them whole, or refused as damaged, never as a mix.
+// The hash of an episode's image guards a daily version made from it the same way.
+TEST(Versions, AVersionSplicedFromTwoFilesIsRefused) {
+  TempDir dir;
+  const Script a = long_random(0), b = long_random(77);
+  const auto path_a = dir.file("a.vorlan"), path_b = dir.file("b.vorlan");
+  ASSERT_EQ(snapshot_episode(path_a, a, "Draft", 0, at(kMonday)).value(), 1);
+  ASSERT_EQ(snapshot_episode(path_b, b, "Draft", 0, at(kMonday)).value(), 1);
+  const std::string bytes_a = testing::read_file(path_a), bytes_b = testing::read_file(path_b);
+  ASSERT_EQ(bytes_a.size(), bytes_b.size());
+  const std::size_t page =
+      static_cast<std::size_t>(std::stoll(Raw(path_a).text("PRAGMA page_size").value_or("0")));
+  ASSERT_GT(page, 0u);
+  const std::size_t pages = bytes_a.size() / page;
+  ASSERT_GT(pages, 8u);
+  const auto spliced = dir.file("spliced.vorlan");
+  int refused = 0;
+  for (std::size_t cut = 2; cut < pages; ++cut) {
+    SCOPED_TRACE(cut);
+    testing::write_file(spliced, bytes_b.substr(0, cut * page) + bytes_a.substr(cut * page));
+    auto loaded = load_snapshot(spliced, 1);
+    if (!loaded) {
+      ++refused;
+      continue;
+    }
+    EXPECT_TRUE(loaded->blocks == a.blocks || loaded->blocks == b.blocks)
+        << "the version is of neither save";
+  }
+  EXPECT_GT(refused, 0);
+
+  // A hash that disagrees with the bytes is the same damage; a row kept before the hash was
+  // (0) loads as it reads.
+  Raw(path_a).exec("UPDATE snapshots SET image_hash = image_hash + 1");
+  auto wrong = load_snapshot(path_a, 1);
+  ASSERT_FALSE(wrong.has_value());
+  EXPECT_EQ(cause(wrong.error()), Cause::Damaged);
+  Raw(path_a).exec("UPDATE snapshots SET image_hash = 0");
+  EXPECT_EQ(load_snapshot(path_a, 1).value().blocks, a.blocks);
+
+  const auto season = dir.file("season.vorlan");
+  Serial serial;
+  serial.after = {StoredEpisode::make(8, *episode_bytes(numbered(8)))};
+  serial.open_id = 7;
+  serial.next_id = 9;
+  ASSERT_TRUE(save_serial(season, numbered(7), &serial).has_value());
+  Raw(season).exec("UPDATE episodes SET hash = hash + 1 WHERE id = 8");
+  auto daily = keep_saved_as_daily(season, 8, "Episode 8", kMonday);
+  ASSERT_FALSE(daily.has_value());
+  EXPECT_EQ(cause(daily.error()), Cause::Damaged);
+  EXPECT_TRUE(snapshots_of(season, 8).value().empty());
 }
 
 TEST(Versions, ListingAnOlderFile) {

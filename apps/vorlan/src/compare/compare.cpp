@@ -72,7 +72,7 @@ Task open_compare(App& app, std::int64_t id) {
   auto loaded = vorlan_store::load_snapshot(*file, id);
   if (!loaded) {
     app.toast(std::string(i18n::strings_for(app.ui_language).couldnt_open_prefix) +
-                  files::failure_text(files::from_store(loaded.error(), false), app.is_urdu()),
+                  files::version_failure_text(*file, loaded.error(), app.is_urdu()),
               std::nullopt, false);
     return Task::none();
   }

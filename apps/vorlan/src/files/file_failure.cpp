@@ -96,6 +96,13 @@ std::string named_export_failure(const std::filesystem::path& file,
   return named_failure(file, export_failure_text(error, urdu));
 }
 
+std::string version_failure_text(const std::filesystem::path& file,
+                                 const vorlan_store::StoreError& error, bool urdu) {
+  const FileFailure failure = from_store(error, false);
+  if (failure.problem != FileProblem::Damaged) return failure_text(failure, urdu);
+  return named_failure(file, i18n::view_strings_for(urdu).files.damaged_version);
+}
+
 std::string failure_text(FileFailure failure, bool urdu) {
   const auto& s = i18n::view_strings_for(urdu).files;
   switch (failure.problem) {

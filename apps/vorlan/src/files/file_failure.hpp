@@ -74,6 +74,12 @@ std::string named_failure(const std::filesystem::path& file, std::string_view re
 std::string named_export_failure(const std::filesystem::path& file,
                                  const vorlan_pdf::PdfError& error, bool urdu);
 
+// Why a saved version of the document at `file` could not be read for a comparison or a
+// restore, as it follows "Couldn’t open that file: ": one damaged in the file is named with the
+// file; any other reason as failure_text says it.
+std::string version_failure_text(const std::filesystem::path& file,
+                                 const vorlan_store::StoreError& error, bool urdu);
+
 // The reason, as it follows "Couldn’t open “name”: " or "Couldn’t save: " in the interface
 // language. A reason about the file's content says that the file was left as it was.
 std::string failure_text(FileFailure failure, bool urdu);

@@ -49,6 +49,14 @@ void read_failed(App& app, const vorlan_store::StoreError& error) {
             std::nullopt, false);
 }
 
+// A version that could not be read for a restore or a comparison.
+void version_read_failed(App& app, const std::filesystem::path& file,
+                         const vorlan_store::StoreError& error) {
+  app.toast(std::string(texts(app).couldnt_open_prefix) +
+                files::version_failure_text(file, error, app.is_urdu()),
+            std::nullopt, false);
+}
+
 // A notice that stays until it is dismissed or replaced.
 void lasting_toast(App& app, std::string text, ToastAction action) {
   app.toast_shown = Toast{std::move(text), std::move(action), std::nullopt, true, false};
@@ -219,7 +227,7 @@ Task restore_version(App& app, std::int64_t id) {
   const std::string label = label_of(app, id, *file);
   auto restored = vorlan_store::load_snapshot(*file, id);
   if (!restored) {
-    read_failed(app, restored.error());
+    version_read_failed(app, *file, restored.error());
     return Task::none();
   }
   const std::string kept_label = std::string(texts(app).before_restoring_prefix) + label +
@@ -263,7 +271,7 @@ Task mark_since_version(App& app, std::int64_t id) {
   const std::string label = label_of(app, id, *file);
   auto version = vorlan_store::load_snapshot(*file, id);
   if (!version) {
-    read_failed(app, version.error());
+    version_read_failed(app, *file, version.error());
     return Task::none();
   }
   Task closed = compare::close_compare(app);

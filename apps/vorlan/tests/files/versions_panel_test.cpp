@@ -2,6 +2,8 @@
 // restoring, the save-as flow of a document without a versions file, daily versions and ages.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 #include <vorlan_store/versions.hpp>
@@ -116,6 +118,47 @@ TEST(VersionsPanel, RestoreKeepsTheReplacedTextFirst) {
   // A version that no longer exists: the read notice, the document untouched.
   app.update(Message::restore_version(9999));
   EXPECT_TRUE(app.toast_shown->message.starts_with("Couldn’t open that file: "));
+}
+
+// A version whose bytes are not those kept (pages of two states of a file written over in place)
+// is neither restored nor compared: the notice names the file and the damage in the interface's
+// words, and the script and the file stay as they were.
+TEST(VersionsPanel, ADamagedVersionIsNeitherRestoredNorCompared) {
+  for (const bool urdu : {false, true}) {
+    SCOPED_TRACE(urdu ? "in Urdu" : "in English");
+    Fixture f;
+    App& app = f.app;
+    app.ui_language = urdu ? i18n::UiLang::Urdu : i18n::UiLang::English;
+    app.update(Message::save_version());
+    const auto id = f.rows()[0].id;
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(f.file.c_str(), &db), SQLITE_OK);
+      EXPECT_EQ(sqlite3_exec(db, "UPDATE snapshots SET image_hash = image_hash + 1", nullptr,
+                             nullptr, nullptr),
+                SQLITE_OK);
+      sqlite3_close(db);
+    }
+    to_end(app);
+    test::type(app, " and thunder");
+    const std::string typed = app.editor.script.blocks.back().text;
+    const std::string before = test::read_file(f.file);
+    const std::string want =
+        urdu ? "فائل نہیں کھل سکی: “d.vorlan” — یہ محفوظ نسخہ خراب ہے، اس لیے دکھایا نہیں گیا؛ "
+               "فائل جوں کی توں ہے"
+             : "Couldn’t open that file: “d.vorlan” — this saved version is damaged, so it isn’t "
+               "shown; the file was left as it was";
+    for (const Message& m : {Message::restore_version(id), Message::open_compare(id),
+                             Message::mark_since_version(id)}) {
+      app.toast_shown.reset();
+      app.update(m);
+      ASSERT_TRUE(app.toast_shown);
+      EXPECT_EQ(app.toast_shown->message, want);
+      EXPECT_FALSE(app.compare);
+      EXPECT_EQ(app.editor.script.blocks.back().text, typed);
+      EXPECT_EQ(test::read_file(f.file), before);
+    }
+  }
 }
 
 TEST(VersionsPanel, MarkChangesSince) {

@@ -43,6 +43,7 @@ struct StoredSnapshot {
   std::int64_t episode = 0;
   std::int64_t hash = 0;  // as stored
   Bytes script;
+  std::int64_t image_hash = 0;  // of `script` as stored; 0 for a row kept before it was
   friend bool operator==(const StoredSnapshot&, const StoredSnapshot&) = default;
 };
 
@@ -63,6 +64,8 @@ std::uint64_t content_hash(const vorlan_core::script::Script& script);
 // Newest first; never changes the file.
 [[nodiscard]] Result<std::vector<SnapshotInfo>> snapshots_of(const std::filesystem::path& path,
                                                              std::int64_t episode);
+// A version whose image does not read as it was kept (its stored image hash disagrees: a file
+// written over in place and stopped part-way holds pages of two states) is refused as damaged.
 [[nodiscard]] Result<vorlan_core::script::Script> load_snapshot(const std::filesystem::path& path,
                                                                 std::int64_t id);
 [[nodiscard]] Result<StoredSnapshot> take_snapshot(const std::filesystem::path& path,

@@ -289,6 +289,7 @@ struct ViewStrings {
     std::string_view not_regular;
     std::string_view too_large;
     std::string_view damaged;
+    std::string_view damaged_version;  // a saved version whose bytes are not those kept
     std::string_view not_vorlan;
     std::string_view unfinished;
     std::string_view in_use;
@@ -305,7 +306,7 @@ struct ViewStrings {
     std::string_view read_as_utf16;
     // {name}: another program changed or replaced the document's file while it was open here.
     std::string_view changed_on_disk;
-    std::string_view open_theirs;     // its actions
+    std::string_view open_theirs;  // its actions
     std::string_view keep_mine;
     std::string_view replace_theirs;
     std::string_view mine_kept;       // {name}: after the file as it is now was opened

@@ -293,6 +293,8 @@ constinit const ViewStrings VIEW_EN{
             .not_regular = "this is not a regular file",
             .too_large = "this file is larger than 200 MB, too large for a script",
             .damaged = "the script in this file is damaged; the file was left as it was",
+            .damaged_version =
+                "this saved version is damaged, so it isn’t shown; the file was left as it was",
             .not_vorlan = "this file holds no Vorlan script; it was left as it was",
             .unfinished = "this file is incomplete, perhaps still being written; it was left as it was. Try again in a moment",
             .in_use = "another program is using this file; it was left as it was",
