@@ -1,7 +1,9 @@
 // The document store: saving and opening a feature-length script, episode
 // images, and saving a serial of 20 episodes. Saves go to the system's
 // temporary folder (a real disk, with the file synced at every commit) and,
-// for the cost without the disk, to /dev/shm where there is one.
+// for the cost without the disk, to /dev/shm where there is one. The syncs a
+// save asks for are counted where the C library is called: this program's own
+// fsync and fdatasync stand in front of the C library's, SQLite's included.
 #include <support/feature_script.hpp>
 #include <support/resident.hpp>
 
@@ -11,10 +13,28 @@
 #include <vorlan_store/versions.hpp>
 
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <string>
+
+namespace {
+std::atomic<std::int64_t> syncs{0};
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+  syncs.fetch_add(1);
+  return real(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+  syncs.fetch_add(1);
+  return real(fd);
+}
 
 namespace {
 
@@ -118,26 +138,42 @@ void BM_ImageHash(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageHash)->Unit(benchmark::kMicrosecond);
 
-// The first save writes every episode's image; later saves only the open one's rows that
-// changed: none (`resave` 1), or those of a line typed into the middle before each save (2).
+// The first save writes every episode's image; later saves only what changed: nothing
+// (`resave` 1), the open episode's rows of a line typed into the middle before each save (2), or
+// one stored episode's image, as a switch away from an edited episode leaves it (3).
 void BM_SaveSerial20(benchmark::State& state) {
   const bool again = state.range(0) >= 1;
   const bool typed = state.range(0) == 2;
-  const store::Serial serial = serial_of(20);
+  const bool other = state.range(0) == 3;
+  store::Serial serial = serial_of(20);
+  // Two states of one stored episode, taken in turn.
+  store::StoredEpisode edits[2];
+  for (std::uint32_t k = 0; k < 2; ++k) {
+    Script episode = vorlan_bench::feature_script(3000, 11);
+    episode.blocks[episode.blocks.size() / 2].text += k == 0 ? " Thunder." : " Rain.";
+    edits[k] = store::StoredEpisode::make(10, *store::episode_bytes(episode));
+  }
   const Folder folder(false);
   const auto path = folder.file("serial.vorlan");
   Script script = feature();
-  if (typed && !store::save_serial(path, script, &serial)) state.SkipWithError("save failed");
+  if (again && !store::save_serial(path, script, &serial)) state.SkipWithError("save failed");
+  std::int64_t synced = 0;
+  std::size_t turn = 0;
   for (auto _ : state) {
-    if (!again || typed) {
+    if (!again || typed || other) {
       state.PauseTiming();
       if (!again) std::filesystem::remove(path);
       if (typed) script.blocks[script.blocks.size() / 2].text += 'x';
+      if (other) serial.after[9] = edits[turn++ % 2];
       state.ResumeTiming();
     }
+    const std::int64_t before = syncs.load();
     auto saved = store::save_serial(path, script, &serial);
+    synced += syncs.load() - before;
     if (!saved) state.SkipWithError(store::message(saved.error()).c_str());
   }
+  state.counters["syncs"] = static_cast<double>(synced) / static_cast<double>(state.iterations());
+  if (again) state.counters["goal_ms"] = 15;
   state.counters["file_kb"] = static_cast<double>(std::filesystem::file_size(path)) / 1024.0;
   state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
   state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
@@ -147,6 +183,7 @@ BENCHMARK(BM_SaveSerial20)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
+    ->Arg(3)
     ->Unit(benchmark::kMillisecond);
 
 // Opening the serial: the open episode and the episodes' rows, the images left to a thread of

@@ -68,6 +68,22 @@ inline constexpr std::string_view kEpisodeRowsIndexSql =
 // unlinked; at the EXTRA level SQLite syncs the folder after that unlink, so a
 // finished write is on disk and a power cut cannot bring the journal (and
 // with it the previous content) back.
+//
+// A commit in place so makes five syncs, all SQLite's own, and a save that is to be whole and to
+// last through a power cut at any moment needs each of them:
+//  1. the journal's pages (the file's pages as they were), before its header counts them: a count
+//     that reached the disk before the pages would play back whatever the disk held there;
+//  2. the journal's folder, with that first sync of a journal just opened: until then its name may
+//     not be on the disk, and a cut while the file is written would leave it part new with no
+//     journal to roll it back;
+//  3. the journal's header, before the file is written;
+//  4. the file, before the journal goes;
+//  5. the folder once the journal is unlinked.
+// The persistent and truncating journal modes make as many: SQLite syncs the folder at the first
+// sync of every journal it opens, one left from the last save included, and ends the commit with a
+// sync of the journal (zeroed or cut) in place of the folder's; they also keep a journal beside
+// every document. The WAL mode cannot open a file in a folder that may only be read, and leaves
+// the header's change counter, which tells a file written since it was read, as it was.
 inline constexpr std::string_view kFilePragmas =
     "PRAGMA journal_mode = DELETE;\nPRAGMA synchronous = EXTRA;\n";
 // The same for a file made for this one write, beside the name it takes once committed: nothing

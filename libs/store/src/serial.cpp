@@ -274,7 +274,8 @@ class ImageInsert {
 // `how`: whether the script tables are written whole or only where they differ.
 Result<void> save(const Connection& db, const Script& script, const Serial* serial,
                   std::int64_t saved_at, detail::Budget& budget, detail::RowWrites how) {
-  if (auto ok = detail::write_script(db, script, saved_at, budget, how); !ok) return ok;
+  std::optional<std::uint64_t> tables;
+  if (auto ok = detail::write_script(db, script, saved_at, budget, how, &tables); !ok) return ok;
   auto set_meta = db.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
   if (!set_meta) return std::unexpected(set_meta.error());
 
@@ -366,7 +367,7 @@ Result<void> save(const Connection& db, const Script& script, const Serial* seri
   }
   // Last: what the open episode's rows and `meta` are, as this save leaves them, and its tag in
   // the header (the counter beside it is the commit's, Write::commit).
-  auto digest = detail::rows_digest(db);
+  auto digest = detail::rows_digest(db, tables);
   if (!digest) return std::unexpected(digest.error());
   set_meta->bind(1, detail::kRowsDigestKey).bind(2, std::to_string(*digest));
   if (auto ok = budget.run(*set_meta); !ok) return ok;

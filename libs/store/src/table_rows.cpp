@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -282,6 +283,80 @@ Result<void> TableRows::finish(const Connection& db, Budget& budget) {
     if (auto ok = bind_encoded_and_run(*statement, budget, encoded(w)); !ok) return ok;
   }
   return {};
+}
+
+namespace {
+
+// One encoded value (append_value): its tag, its number or its text, and what follows it.
+struct Encoded {
+  char tag = 'n';
+  std::int64_t integer = 0;
+  std::string_view text;
+};
+Encoded take_value(std::string_view& encoded) {
+  Encoded value;
+  value.tag = encoded.front();
+  encoded.remove_prefix(1);
+  if (value.tag == 'n') return value;
+  std::uint64_t n = 0;
+  std::memcpy(&n, encoded.data(), sizeof n);
+  encoded.remove_prefix(sizeof n);
+  if (value.tag == 'i') {
+    value.integer = static_cast<std::int64_t>(n);
+    return value;
+  }
+  value.text = encoded.substr(0, n);
+  encoded.remove_prefix(n);
+  return value;
+}
+
+// SQLite's order of keys: NULL first, then integers by value, then texts byte by byte (the
+// BINARY collation every key column has).
+int compare_keys(std::string_view a, std::string_view b) {
+  const auto rank = [](char tag) { return tag == 'n' ? 0 : tag == 'i' ? 1 : 2; };
+  while (!a.empty() && !b.empty()) {
+    const Encoded x = take_value(a), y = take_value(b);
+    if (rank(x.tag) != rank(y.tag)) return rank(x.tag) < rank(y.tag) ? -1 : 1;
+    if (x.tag == 'i' && x.integer != y.integer) return x.integer < y.integer ? -1 : 1;
+    if (x.tag == 't') {
+      if (const int c = x.text.compare(y.text); c != 0) return c;
+    }
+  }
+  return a.empty() == b.empty() ? 0 : a.empty() ? -1 : 1;
+}
+
+}  // namespace
+
+bool TableRows::add_rows_to(Digest& digest) const {
+  if (how_ == RowWrites::Whole) return false;
+  std::vector<const Wanted*> rows;
+  rows.reserve(wanted_.size());
+  for (const auto& w : wanted_)
+    if (w.state != State::Dropped) rows.push_back(&w);
+  const auto before = [&](const Wanted* a, const Wanted* b) {
+    return compare_keys(key(*a), key(*b)) < 0;
+  };
+  // Put in the order of the key, most tables always are.
+  if (!std::is_sorted(rows.begin(), rows.end(), before))
+    std::sort(rows.begin(), rows.end(), before);
+  for (const Wanted* w : rows) {
+    digest.add("r", 1);
+    std::string_view encoded = this->encoded(*w);
+    while (!encoded.empty()) {
+      const Encoded value = take_value(encoded);
+      const unsigned char kind = value.tag == 'n'   ? SQLITE_NULL
+                                 : value.tag == 'i' ? SQLITE_INTEGER
+                                                    : SQLITE_TEXT;
+      digest.add(&kind, 1);
+      if (value.tag == 'i') {
+        digest.add_number(static_cast<std::uint64_t>(value.integer));
+      } else if (value.tag == 't') {
+        digest.add_number(value.text.size());
+        digest.add(value.text.data(), value.text.size());
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace vorlan_store::detail

@@ -14,6 +14,23 @@
 
 namespace vorlan_store::detail {
 
+// FNV-1a, 64 bits, fed a value at a time: the digest of the rows a save leaves (rows_digest).
+struct Digest {
+  std::uint64_t hash = 14695981039346656037ull;
+  void add(const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) {
+      hash ^= bytes[i];
+      hash *= 1099511628211ull;
+    }
+  }
+  void add_number(std::uint64_t n) {
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(n >> (8 * i));
+    add(bytes, sizeof bytes);
+  }
+};
+
 // One value of a row, as it is bound; the text must last until the row is put.
 struct Value {
   enum class Kind : std::uint8_t { Null, Integer, Text };
@@ -56,6 +73,12 @@ class TableRows {
     return put(budget, std::span<const Value>(row.begin(), row.size()));
   }
   [[nodiscard]] Result<void> finish(const Connection& db, Budget& budget);
+  // Once finished, for rows kept until `finish` (`Changes`): adds the rows the table now holds to
+  // `digest` in the order of its key, value for value as rows_digest reads them back from the
+  // table, and says so. The rows put are those the table holds, of the storage classes they were
+  // bound with, which every column's affinity keeps. False for `Whole`, which keeps no row and
+  // leaves `digest` as it was.
+  bool add_rows_to(Digest& digest) const;
 
  private:
   // A row kept for `finish`: its values encoded one after the other in `wanted_bytes_` from

@@ -169,7 +169,8 @@ std::string decimal(std::int64_t n) {
 }  // namespace
 
 Result<void> write_script(const Connection& db, const Script& script, std::int64_t saved_at,
-                          Budget& budget, RowWrites how) {
+                          Budget& budget, RowWrites how,
+                          std::optional<std::uint64_t>* tables_digest) {
   // Tables of older file versions whose content no longer has a home.
   if (auto ok = budget.exec(db,
                             "DROP TABLE IF EXISTS authors;\n"
@@ -273,27 +274,19 @@ Result<void> write_script(const Connection& db, const Script& script, std::int64
   for (auto& rows : tables->rows) {
     if (auto ok = rows.finish(db, budget); !ok) return ok;
   }
+  if (tables_digest != nullptr) {
+    // As rows_digest reads the tables back: each table's name, then its rows.
+    Digest digest;
+    for (std::size_t t = 0; t < kTableCount; ++t) {
+      digest.add(kSpecs[t].name.data(), kSpecs[t].name.size());
+      if (!tables->rows[t].add_rows_to(digest)) return {};
+    }
+    *tables_digest = digest.hash;
+  }
   return {};
 }
 
 namespace {
-
-// FNV-1a, 64 bits, fed a value at a time.
-struct Digest {
-  std::uint64_t hash = 14695981039346656037ull;
-  void add(const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-      hash ^= bytes[i];
-      hash *= 1099511628211ull;
-    }
-  }
-  void add_number(std::uint64_t n) {
-    unsigned char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(n >> (8 * i));
-    add(bytes, sizeof bytes);
-  }
-};
 
 struct FinalizeStatement {
   void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
@@ -334,9 +327,10 @@ Result<void> digest_rows(const Connection& db, const std::string& sql, int colum
 
 }  // namespace
 
-Result<std::int64_t> rows_digest(const Connection& db) {
+Result<std::int64_t> rows_digest(const Connection& db, std::optional<std::uint64_t> tables) {
   Digest digest;
-  for (const TableSpec& spec : kSpecs) {
+  if (tables) digest.hash = *tables;
+  for (const TableSpec& spec : tables ? std::span<const TableSpec>() : std::span(kSpecs)) {
     const std::string_view columns = spec.columns;
     std::size_t key_end = 0;
     for (int k = 0; k < spec.keys && key_end != std::string_view::npos; ++k)

@@ -33,10 +33,14 @@ enum class RowWrites : std::uint8_t { Whole, Changes };
 // The bytes of the script's blocks' text: about what writing it puts in a file or an image.
 std::uint64_t text_bytes(const vorlan_core::script::Script& script);
 
+// `tables_digest`, where given: set, for a write of `Changes`, to the digest of the script tables
+// as the write left them, made from the rows it put (rows_digest goes on from there), so that the
+// save need not read the tables back; left as it was for a write of the whole tables.
 [[nodiscard]] Result<void> write_script(const Connection& db,
                                         const vorlan_core::script::Script& script,
                                         std::int64_t saved_at, Budget& budget,
-                                        RowWrites how = RowWrites::Whole);
+                                        RowWrites how = RowWrites::Whole,
+                                        std::optional<std::uint64_t>* tables_digest = nullptr);
 
 // What a save of a file records of what it wrote, so that a read can tell a file whose pages come
 // from two saves (written over in place by another program that stopped part-way: tables that
@@ -49,8 +53,10 @@ inline constexpr std::string_view kRowsDigestKey = "script_rows";
 inline constexpr std::string_view kRowsCommitKey = "script_rows_commit";
 // A digest of every row of the script tables and of `meta` but the two keys above and the time of
 // the save, each table in the order of its key: two states of the file with the same rows have the
-// same digest, whatever pages hold them. Never 0.
-[[nodiscard]] Result<std::int64_t> rows_digest(const Connection& db);
+// same digest, whatever pages hold them. Never 0. `tables`: the digest of the script tables as
+// write_script made it from the rows it put; then only `meta` is read.
+[[nodiscard]] Result<std::int64_t> rows_digest(const Connection& db,
+                                               std::optional<std::uint64_t> tables = std::nullopt);
 // The header's tag of a digest: never 0, which a file of another writer has.
 std::int32_t digest_tag(std::int64_t digest);
 // The change counter in the header of the main file of `db` (bytes 24 to 27, big-endian), as the

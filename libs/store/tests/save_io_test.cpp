@@ -18,6 +18,7 @@
 namespace {
 
 std::atomic<std::uint64_t> bytes_read{0};
+std::atomic<std::uint64_t> bytes_written{0};
 std::atomic<int> syncs{0};
 
 // SQLite reads with one or the other, as it was built.
@@ -38,6 +39,23 @@ extern "C" ssize_t pread64(int fd, void* buffer, size_t count, off64_t offset) {
 
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   return counted_read("pread", fd, buffer, count, offset);
+}
+
+template <class Offset>
+ssize_t counted_write(const char* name, int fd, const void* buffer, size_t count, Offset offset) {
+  using Real = ssize_t (*)(int, const void*, size_t, Offset);
+  const auto real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, name));
+  const ssize_t put = real(fd, buffer, count, offset);
+  if (put > 0) bytes_written.fetch_add(static_cast<std::uint64_t>(put));
+  return put;
+}
+
+extern "C" ssize_t pwrite64(int fd, const void* buffer, size_t count, off64_t offset) {
+  return counted_write("pwrite64", fd, buffer, count, offset);
+}
+
+extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  return counted_write("pwrite", fd, buffer, count, offset);
 }
 
 extern "C" int fsync(int fd) {
@@ -61,29 +79,33 @@ using vorlan_core::script::Block;
 using vorlan_core::script::ElementKind;
 using vorlan_core::script::Script;
 
-// An episode whose image runs to some hundreds of kilobytes, over many pages of the file.
+// An episode whose image runs to some hundreds of kilobytes, over many pages of the file,
+// encoded as the application encodes an episode it leaves: with no time of its own.
 StoredEpisode big_episode(std::int64_t id) {
   Script script = testing::rich_script("Episode " + std::to_string(id));
   for (int i = 0; i < 3000; ++i)
     script.blocks.push_back(Block::make(
         ElementKind::Action, "Episode " + std::to_string(id) + ", line " + std::to_string(i) +
                                  ": the rain keeps on at the window while they wait."));
-  auto image = episode_bytes(script, {.at = 1700000000});
+  auto image = episode_bytes(script);
   EXPECT_TRUE(image.has_value());
   return StoredEpisode::make(id, std::move(*image));
 }
 
 struct Io {
   std::uint64_t read = 0;
+  std::uint64_t written = 0;  // to the file and its journal
   int synced = 0;
 };
 
 template <class F>
 Io counted(F&& save) {
   const std::uint64_t read_before = bytes_read.load();
+  const std::uint64_t written_before = bytes_written.load();
   const int synced_before = syncs.load();
   save();
-  return {bytes_read.load() - read_before, syncs.load() - synced_before};
+  return {bytes_read.load() - read_before, bytes_written.load() - written_before,
+          syncs.load() - synced_before};
 }
 
 TEST(SaveIo, AResaveReadsNoImageAndSyncsOnlyWhatItsJournalNeeds) {
@@ -105,18 +127,24 @@ TEST(SaveIo, AResaveReadsNoImageAndSyncsOnlyWhatItsJournalNeeds) {
   EXPECT_EQ(first.synced, 2);
 
   // In place: the journal's content, its header, its folder entry, the file, and the folder once
-  // the journal is gone. The images are not read again: what is read is a page or so of each
-  // table, whatever the serial holds.
+  // the journal is gone (kFilePragmas says why each). The images are neither read again nor
+  // written: what is read and written is a page or so of a few tables, whatever the serial holds.
   const auto resave = [&](const char* what) {
     SCOPED_TRACE(what);
     const Io again = counted([&] { ASSERT_TRUE(save_serial(path, script, &serial)); });
     EXPECT_GT(again.read, 0u) << "the reads are counted";
     EXPECT_LT(again.read, images / 3);
+    EXPECT_GT(again.written, 0u) << "the writes are counted";
+    EXPECT_LT(again.written, images / 8);
     EXPECT_LE(again.synced, 5);
   };
   resave("unchanged");
   script.blocks[1].text += " Thunder.";
   resave("a line typed into the open episode");
+  // Every episode encoded again, at another moment, from the same script: the same images.
+  for (auto* side : {&serial.before, &serial.after})
+    for (auto& e : *side) e = big_episode(e.id);
+  resave("every episode encoded again unchanged");
 
   // A file saved before the index of the rows gets it from its next save, then reads no image.
   {
