@@ -1,6 +1,7 @@
 #include <vorlan_store/document.hpp>
 
 #include "open_write.hpp"
+#include "read_detail.hpp"
 
 #include <sqlite3.h>
 
@@ -69,13 +70,21 @@ Result<bool> has_column(const Connection& db, std::string_view table, std::strin
   return statement->flag(0);
 }
 
-Result<bool> table_exists(const Connection& db, std::string_view table) {
-  auto statement =
-      db.prepare("SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)");
+namespace detail {
+
+Result<bool> query_flag(const Connection& db, std::string_view sql, std::string_view text) {
+  auto statement = db.prepare(sql);
   if (!statement) return std::unexpected(statement.error());
-  statement->bind(1, table);
+  statement->bind(1, text);
   if (auto row = statement->step_to_row(); !row) return std::unexpected(row.error());
   return statement->flag(0);
+}
+
+}  // namespace detail
+
+Result<bool> table_exists(const Connection& db, std::string_view table) {
+  return detail::query_flag(
+      db, "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1)", table);
 }
 
 std::int64_t unix_seconds(std::chrono::system_clock::time_point at) {

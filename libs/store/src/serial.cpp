@@ -3,6 +3,7 @@
 #include "arrival_detail.hpp"
 #include "numbers.hpp"
 #include "open_write.hpp"
+#include "read_detail.hpp"
 #include "replace.hpp"
 #include "schema.hpp"
 #include "write_detail.hpp"
@@ -49,14 +50,6 @@ StoreError::Sqlite not_a_blob() {
   return {SQLITE_MISMATCH, "column \"script\" of episodes holds a value that is not a blob"};
 }
 
-Result<bool> flag_of(const Connection& db, std::string_view query, std::string_view name) {
-  auto statement = db.prepare(query);
-  if (!statement) return std::unexpected(statement.error());
-  statement->bind(1, name);
-  if (auto row = statement->step_to_row(); !row) return std::unexpected(row.error());
-  return statement->flag(0);
-}
-
 // The rows of `episodes` in order, each with whether its image is a blob,
 // its stored hash and its row id; the image itself is read on its own.
 // A file saved by this version has the index of the rows, which gives the hashes without
@@ -65,14 +58,15 @@ Result<bool> flag_of(const Connection& db, std::string_view query, std::string_v
 Result<Statement> list_episodes(const Connection& db) {
   auto hashed = has_column(db, "episodes", "hash");
   if (!hashed) return std::unexpected(hashed.error());
-  auto indexed = flag_of(db,
+  auto indexed =
+      detail::query_flag(db,
                          "SELECT EXISTS(SELECT 1 FROM sqlite_master WHERE type = 'index' AND "
                          "name = ?1 AND tbl_name = 'episodes')",
                          detail::kEpisodeRowsIndex);
   if (!indexed) return std::unexpected(indexed.error());
   if (*hashed && *indexed) {
-    auto others =
-        flag_of(db, "SELECT EXISTS(SELECT 1 FROM episodes WHERE typeof(script) != ?1)", "blob");
+    auto others = detail::query_flag(
+        db, "SELECT EXISTS(SELECT 1 FROM episodes WHERE typeof(script) != ?1)", "blob");
     if (!others) return std::unexpected(others.error());
     if (*others) return std::unexpected(not_a_blob());
     return db.prepare("SELECT pos, id, 1, hash, rowid FROM episodes ORDER BY pos");

@@ -133,6 +133,22 @@ inline script::Script rich_script(std::string_view title = "The Long Night") {
   return s;
 }
 
+// rich_script with 600 action lines of 121 letters, the same for the same `salt` and of the same
+// lengths for every salt: its image takes many pages of a file, laid out alike for each salt.
+inline script::Script random_lines(std::string_view title, std::uint32_t salt) {
+  script::Script script = rich_script(title);
+  std::uint32_t state = salt;
+  for (int b = 0; b < 600; ++b) {
+    std::string text = salt == 0 ? "A" : "B";
+    for (int c = 0; c < 120; ++c) {
+      state = state * 1664525u + 1013904223u;
+      text += static_cast<char>('a' + (state >> 24) % 26);
+    }
+    script.blocks.push_back(block(script::ElementKind::Action, std::move(text)));
+  }
+  return script;
+}
+
 inline void expect_same(const script::Script& a, const script::Script& b) {
   EXPECT_EQ(a.title_page, b.title_page);
   EXPECT_EQ(a.blocks, b.blocks);

@@ -516,21 +516,8 @@ TEST(Serial, ASerialSplicedFromTwoSavesIsNeverOpenedAsGood) {
 // neither; one that falls elsewhere opens the open episode of one of them.
 TEST(Serial, AnOpenEpisodeSplicedFromTwoSavesIsRefused) {
   TempDir dir;
-  const auto open_script = [](std::uint32_t salt) {
-    Script script = testing::rich_script("Eight");
-    std::uint32_t state = salt;
-    for (int b = 0; b < 600; ++b) {
-      std::string text = salt == 0 ? "A" : "B";
-      for (int c = 0; c < 120; ++c) {
-        state = state * 1664525u + 1013904223u;
-        text += static_cast<char>('a' + (state >> 24) % 26);
-      }
-      script.blocks.push_back(
-          testing::block(vorlan_core::script::ElementKind::Action, std::move(text)));
-    }
-    return script;
-  };
-  const Script open_a = open_script(0), open_b = open_script(77);
+  const Script open_a = testing::random_lines("Eight", 0),
+               open_b = testing::random_lines("Eight", 77);
   Serial a = twenty_episodes(0), b = twenty_episodes(77);
   const auto path_a = dir.file("a.vorlan"), path_b = dir.file("b.vorlan");
   for (const auto& [path, open, serial] :

@@ -153,27 +153,11 @@ TEST(Versions, TakeAndPutBackRestoreTheRowInItsPlace) {
   EXPECT_EQ(retaken->image_hash, static_cast<std::int64_t>(image_hash(retaken->script)));
 }
 
-// A long script of random letters, one for each `salt`, whose image takes many pages of a file.
-Script long_random(std::uint32_t salt) {
-  Script script = testing::rich_script("Kept");
-  std::uint32_t state = salt;
-  for (int b = 0; b < 600; ++b) {
-    std::string text = salt == 0 ? "A" : "B";
-    for (int c = 0; c < 120; ++c) {
-      state = state * 1664525u + 1013904223u;
-      text += static_cast<char>('a' + (state >> 24) % 26);
-    }
-    script.blocks.push_back(Block::make(ElementKind::Action, std::move(text)));
-  }
-  return script;
-}
-
 // A file written over in place by another program that stopped part-way holds pages of two
 // states: a version there is shown as one of them whole, or refused as damaged, never as a mix.
-// The hash of an episode's image guards a daily version made from it the same way.
 TEST(Versions, AVersionSplicedFromTwoFilesIsRefused) {
   TempDir dir;
-  const Script a = long_random(0), b = long_random(77);
+  const Script a = testing::random_lines("Kept", 0), b = testing::random_lines("Kept", 77);
   const auto path_a = dir.file("a.vorlan"), path_b = dir.file("b.vorlan");
   ASSERT_EQ(snapshot_episode(path_a, a, "Draft", 0, at(kMonday)).value(), 1);
   ASSERT_EQ(snapshot_episode(path_b, b, "Draft", 0, at(kMonday)).value(), 1);
@@ -207,18 +191,6 @@ TEST(Versions, AVersionSplicedFromTwoFilesIsRefused) {
   EXPECT_EQ(cause(wrong.error()), Cause::Damaged);
   Raw(path_a).exec("UPDATE snapshots SET image_hash = 0");
   EXPECT_EQ(load_snapshot(path_a, 1).value().blocks, a.blocks);
-
-  const auto season = dir.file("season.vorlan");
-  Serial serial;
-  serial.after = {StoredEpisode::make(8, *episode_bytes(numbered(8)))};
-  serial.open_id = 7;
-  serial.next_id = 9;
-  ASSERT_TRUE(save_serial(season, numbered(7), &serial).has_value());
-  Raw(season).exec("UPDATE episodes SET hash = hash + 1 WHERE id = 8");
-  auto daily = keep_saved_as_daily(season, 8, "Episode 8", kMonday);
-  ASSERT_FALSE(daily.has_value());
-  EXPECT_EQ(cause(daily.error()), Cause::Damaged);
-  EXPECT_TRUE(snapshots_of(season, 8).value().empty());
 }
 
 TEST(Versions, ListingAnOlderFile) {
@@ -291,6 +263,14 @@ TEST(Versions, TheDailyVersionKeepsTheFileAsItWasBeforeTheDaysFirstSave) {
   EXPECT_TRUE(keep_saved_as_daily(single, 0, "Start", kMonday).value().has_value());
   EXPECT_EQ(keep_saved_as_daily(dir.file("missing.vorlan"), 0, "Start", kMonday).error(),
             StoreError(StoreError::NotAScript{}));
+
+  // An episode whose image disagrees with its stored hash (torn in the file) is never kept as a
+  // version.
+  Raw(path).exec("UPDATE episodes SET hash = hash + 1 WHERE id = 8");
+  auto torn = keep_saved_as_daily(path, 8, "Episode 8", kMonday + 9 * kDay);
+  ASSERT_FALSE(torn.has_value());
+  EXPECT_EQ(cause(torn.error()), Cause::Damaged);
+  EXPECT_EQ(snapshots_of(path, 8).value().size(), 1u);
 }
 
 TEST(Versions, AFailedVersionStoreChangesNothing) {

@@ -83,8 +83,12 @@ std::string export_failure_text(const vorlan_pdf::PdfError& error, bool urdu) {
   return failure_text(from_errno(write->code, true), urdu);
 }
 
+std::string display_name(const std::filesystem::path& path) {
+  return vorlan_core::utf8::lossy(path.filename().string());
+}
+
 std::string quoted_name(const std::filesystem::path& file) {
-  return "“" + vorlan_core::utf8::lossy(file.filename().string()) + "”";
+  return "“" + display_name(file) + "”";
 }
 
 std::string named_failure(const std::filesystem::path& file, std::string_view reason) {

@@ -66,6 +66,8 @@ FileFailure from_store(const vorlan_store::StoreError& error, bool writing,
 // Why a finished export's bytes were not written, in the writer's words: the system's reason
 // when it gave one, else the writer's own text.
 std::string export_failure_text(const vorlan_pdf::PdfError& error, bool urdu);
+// A file's name as the writer is shown it: its last part, any bytes not UTF-8 replaced.
+std::string display_name(const std::filesystem::path& path);
 // "“NAME”": a file's name as a notice quotes it, in either language.
 std::string quoted_name(const std::filesystem::path& file);
 // "“NAME” — " and the reason, for a notice that names the file it could not write.

@@ -2,7 +2,6 @@
 #include "files/files.hpp"
 
 #include <unistd.h>
-#include <vorlan_core/utf8.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +26,6 @@
 #include "serial/serial_switch.hpp"
 
 namespace vorlan::files {
-std::string display_name(const std::filesystem::path& path) {
-  return vorlan_core::utf8::lossy(path.filename().string());
-}
-
 namespace {
 
 const i18n::Strings& texts(const App& app) {

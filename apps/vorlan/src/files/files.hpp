@@ -43,8 +43,6 @@ Format format_code(std::uint8_t code);
 std::optional<Format> popover_format(std::uint8_t tab);
 // The name of the format's filter in file dialogs ("Final Draft").
 std::string_view filter_name(Format format);
-// A file's name as the writer is shown it: its last part, any bytes not UTF-8 replaced.
-std::string display_name(const std::filesystem::path& path);
 // The extension written, without the dot ("fdx").
 std::string_view extension(Format format);
 // The format's name in the label of an export version ("Text" for plain text).
