@@ -142,6 +142,8 @@ class GlyphList {
   // Moves a made run's glyphs to another place in the text and onto another baseline: adds `by`
   // to every cluster and sets every y to `y`, without unpacking a packed list.
   void move(std::int64_t by, float y);
+  // The same, adding `dy` to every y rather than setting it.
+  void move_by(std::int64_t by, float dy);
   // Puts the glyphs in the least room that keeps them.
   void pack();
 
