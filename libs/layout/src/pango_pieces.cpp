@@ -533,6 +533,39 @@ EditSpan edit_span(std::string_view old, std::string_view now) {
   return {p, old.size() - q, n - q};
 }
 
+std::optional<text::Range> emphasis_difference(const emphasis::Marks& old, std::size_t old_size,
+                                               const emphasis::Marks& now, std::size_t now_size,
+                                               std::ptrdiff_t delta) {
+  if (old.empty() && now.empty()) return std::nullopt;
+  const emphasis::Marks a = emphasis::runs(old_size, old);
+  const emphasis::Marks b = emphasis::runs(now_size, now);
+  // The first position at which the styles differ, from the start.
+  std::size_t front = std::min(old_size, now_size);
+  for (std::size_t i = 0, j = 0; i < a.size() && j < b.size();) {
+    if (!(a[i].emphasis == b[j].emphasis)) {
+      front = std::max(a[i].range.start, b[j].range.start);
+      break;
+    }
+    const std::size_t end = std::min(a[i].range.end, b[j].range.end);
+    if (a[i].range.end == end) ++i;
+    if (b[j].range.end == end) ++j;
+  }
+  // Where the styles after which are those of the old text `delta` bytes earlier begin.
+  const auto moved = [&](std::size_t at) { return std::ptrdiff_t(at) + delta; };
+  std::ptrdiff_t back = std::ptrdiff_t(now_size);
+  for (std::size_t i = a.size(), j = b.size(); i > 0 && j > 0;) {
+    const auto& x = a[i - 1];
+    const auto& y = b[j - 1];
+    if (!(x.emphasis == y.emphasis)) break;
+    back = std::max(moved(x.range.start), std::ptrdiff_t(y.range.start));
+    if (moved(x.range.start) == back) --i;
+    if (std::ptrdiff_t(y.range.start) == back) --j;
+  }
+  back = std::max<std::ptrdiff_t>(back, 0);
+  if (back <= std::ptrdiff_t(front)) return std::nullopt;
+  return text::Range{front, static_cast<std::size_t>(back)};
+}
+
 bool long_for_pieces(std::size_t bytes) {
   return bytes >= kLongBytes;
 }
@@ -564,10 +597,20 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
   if (!old_key || *old_key != setting_key(s)) return false;
 
   const std::size_t n = s.laid.size();
-  const EditSpan edit = edit_span(before.text, s.laid);
+  const std::ptrdiff_t delta = std::ptrdiff_t(n) - std::ptrdiff_t(before.text.size());
+  EditSpan edit = edit_span(before.text, s.laid);
+  // Emphasis changed beside the text's edit widens it.
+  const auto styled = emphasis_difference(before.marks, before.text.size() - kMarkBytes, *s.marks,
+                                          s.given.size(), delta);
+  if (styled) {
+    const std::size_t start = text::floor_boundary(s.laid, styled->start + kMarkBytes);
+    const std::size_t end = text::ceil_boundary(s.laid, styled->end + kMarkBytes);
+    const bool same_text = edit.start == n && edit.now_end == n && delta == 0;
+    edit.start = same_text ? start : std::min(edit.start, start);
+    edit.now_end = same_text ? end : std::max(edit.now_end, end);
+  }
   const std::size_t p = edit.start;
   const std::size_t now_end = edit.now_end;
-  const std::ptrdiff_t delta = std::ptrdiff_t(n) - std::ptrdiff_t(before.text.size());
   if (p < kMarkBytes) return false;
 
   // The first piece whose layout holds the edit or reaches the old text's end: the pieces before

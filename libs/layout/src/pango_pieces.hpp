@@ -17,6 +17,7 @@
 #include <vorlan_layout/shaped.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +90,16 @@ struct EditSpan {
   std::size_t now_end = 0;
 };
 EditSpan edit_span(std::string_view old, std::string_view now);
+
+// Where the styles of the text (of `old_size` bytes with `old` marks) changed once an edit made it
+// `now_size` bytes with `now`, beyond the `delta` bytes the edit added or took away: the styles
+// before the range are as they were, and those after it as they were `delta` bytes earlier.
+// Nothing when none changed.
+std::optional<vorlan_core::text::Range> emphasis_difference(const vorlan_core::emphasis::Marks& old,
+                                                            std::size_t old_size,
+                                                            const vorlan_core::emphasis::Marks& now,
+                                                            std::size_t now_size,
+                                                            std::ptrdiff_t delta);
 
 // Whether a paragraph of `bytes` is laid out in pieces of whole lines.
 bool long_for_pieces(std::size_t bytes);

@@ -350,7 +350,8 @@ std::shared_ptr<const RunFont> detail::run_font_of(PangoFont* font) {
 
 Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
                                const emphasis::Marks& marks, float width, float size, bool rtl,
-                               Alignment align, Rgba colour, bool plain, const Shaped* before) {
+                               Alignment align, Rgba colour, bool plain, const Shaped* before,
+                               detail::Laying laying) {
   const fonts::FontSet& fonts = typesetter.fonts;
   const LayoutContext& layout_context = typesetter.layout_context;
   const auto& releases = typesetter.releases;
@@ -448,13 +449,15 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
   setting.urdu_family = fonts.urdu_first_family();
   setting.chunk = chunk;
   // A long paragraph, in pieces of whole lines: after an edit, around the edit alone.
-  if ((before && detail::set_in_pieces_again(typesetter, out, *before, setting)) ||
-      detail::set_in_pieces(typesetter, out, setting)) {
+  if (laying == detail::Laying::Pieces &&
+      ((before && detail::set_in_pieces_again(typesetter, out, *before, setting)) ||
+       detail::set_in_pieces(typesetter, out, setting))) {
     if (typesetter.idle_as_shaped) idle_lines(out);
     return out;
   }
 
-  detail::Gathered gathered = detail::gather_attributes(setting, {0, n}, true);
+  detail::Gathered gathered =
+      detail::gather_attributes(setting, {0, n}, laying != detail::Laying::Uncut);
   const auto& urdu_spaces = gathered.spaces;
 
   out.layout.pango_dx = dx;
