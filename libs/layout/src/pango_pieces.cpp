@@ -46,7 +46,7 @@ bool inside(const std::vector<text::Range>& sorted, std::size_t at) {
 // A paragraph is laid out in pieces from this length on; a piece's layout is given this much of
 // the text to begin with, and at most `kMostWindow`, holding `kLinesPast` lines past its own.
 constexpr std::size_t kLongBytes = 8192;
-constexpr std::size_t kWindowBytes = 2048;
+constexpr std::size_t kWindowBytes = 1536;
 constexpr std::size_t kMostWindow = 1 << 16;
 constexpr std::size_t kLinesPast = 2;
 

@@ -210,11 +210,12 @@ struct LayoutRelease {
 // U+000A that the next one follows), since Pango's work on one layout grows
 // with its length times its number of line breaks.
 //
-// A long plain Latin paragraph (set without Pango's line breaking) is cut at
-// the starts of its lines instead, each piece ending where the next starts:
-// its layout then holds its own lines and the next two too, so that Pango
-// answers at the edge between two pieces as it would inside one. A layout may
-// be shared by the paragraphs an edit made one from the other.
+// A long paragraph without line breaks, plain Latin (set without Pango's line
+// breaking) or set by Pango, is cut at the starts of its lines instead, each
+// piece ending where the next starts: its layout then holds its own lines and
+// the next two too, so that Pango answers at the edge between two pieces as
+// it would inside one. A layout may be shared by the paragraphs an edit made
+// one from the other.
 struct Piece {
   std::shared_ptr<PangoLayout> pango;  // freed through LayoutRelease
   std::size_t start = 0;               // bytes of Shaped::text that it holds
