@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -59,9 +60,13 @@ std::string urdu_prose(std::size_t bytes, bool mixed) {
   if (!mixed) {
     std::string out;
     out.reserve(bytes + 32);
-    for (std::size_t k = 0; out.size() < bytes; ++k) {
+    // Words drawn from a fixed sequence with no period a paragraph shows, so that lines end with
+    // varied room to spare, as a writer's do.
+    std::uint32_t state = 1;
+    while (out.size() < bytes) {
       if (!out.empty()) out += ' ';
-      out += kUrduWords[(k * 7 + k / 5) % std::size(kUrduWords)];
+      state = state * 1664525u + 1013904223u;
+      out += kUrduWords[(state >> 16) % std::size(kUrduWords)];
     }
     return out;
   }

@@ -51,7 +51,7 @@ constexpr std::size_t kMostWindow = 1 << 16;
 constexpr std::size_t kLinesPast = 2;
 
 // What a piece's layout is marked with: the setting of its paragraph.
-GQuark pieces_mark() {
+GQuark pieces_quark() {
   static const GQuark quark = g_quark_from_static_string("vorlan-pango-pieces");
   return quark;
 }
@@ -62,10 +62,11 @@ std::string setting_key(const PangoSetting& s) {
   out += s.urdu_family;
   out += '\0';
   for (const std::uint32_t v :
-       {std::uint32_t(s.rtl), std::uint32_t(s.alignment), std::uint32_t(s.width_units),
-        std::uint32_t(s.size_units), std::uint32_t(s.urdu_units), std::uint32_t(s.urdu_space_units),
-        std::bit_cast<std::uint32_t>(s.dx), std::bit_cast<std::uint32_t>(s.factor),
-        std::bit_cast<std::uint32_t>(s.size), std::bit_cast<std::uint32_t>(s.urdu_size),
+       {std::uint32_t(s.arabic), std::uint32_t(s.rtl), std::uint32_t(s.alignment),
+        std::uint32_t(s.width_units), std::uint32_t(s.size_units), std::uint32_t(s.urdu_units),
+        std::uint32_t(s.urdu_space_units), std::bit_cast<std::uint32_t>(s.dx),
+        std::bit_cast<std::uint32_t>(s.factor), std::bit_cast<std::uint32_t>(s.size),
+        std::bit_cast<std::uint32_t>(s.urdu_size),
         std::uint32_t(s.colour.r) << 24 | std::uint32_t(s.colour.g) << 16 |
             std::uint32_t(s.colour.b) << 8 | s.colour.a})
     out.append(reinterpret_cast<const char*>(&v), sizeof v);
@@ -73,12 +74,12 @@ std::string setting_key(const PangoSetting& s) {
 }
 
 void mark(PangoLayout* layout, const std::string& key) {
-  g_object_set_qdata_full(G_OBJECT(layout), pieces_mark(), new std::string(key),
+  g_object_set_qdata_full(G_OBJECT(layout), pieces_quark(), new std::string(key),
                           [](gpointer data) { delete static_cast<std::string*>(data); });
 }
 
 const std::string* mark_of(PangoLayout* layout) {
-  return static_cast<const std::string*>(g_object_get_qdata(G_OBJECT(layout), pieces_mark()));
+  return static_cast<const std::string*>(g_object_get_qdata(G_OBJECT(layout), pieces_quark()));
 }
 
 // Characters that end the path: line and paragraph separators and other controls, explicit
@@ -564,6 +565,29 @@ std::optional<text::Range> emphasis_difference(const emphasis::Marks& old, std::
   back = std::max<std::ptrdiff_t>(back, 0);
   if (back <= std::ptrdiff_t(front)) return std::nullopt;
   return text::Range{front, static_cast<std::size_t>(back)};
+}
+
+std::optional<bool> arabic_after_edit(const Shaped& before, std::string_view laid) {
+  const auto& pieces = before.layout.pieces;
+  if (pieces.empty() || !pieces.front().pango) return std::nullopt;
+  const std::string* key = mark_of(pieces.front().pango.get());
+  if (!key) return std::nullopt;
+  // The first number after the two families.
+  const std::size_t at = key->find('\0', key->find('\0') + 1) + 1;
+  std::uint32_t arabic = 0;
+  std::memcpy(&arabic, key->data() + at, sizeof arabic);
+  if (arabic) return text::has_arabic_script(laid);
+  const EditSpan edit = edit_span(before.text, laid);
+  return text::has_arabic_script(laid.substr(edit.start, edit.now_end - edit.start));
+}
+
+std::string pieces_mark(PangoLayout* layout) {
+  const std::string* key = mark_of(layout);
+  return key ? *key : std::string();
+}
+
+void mark_pieces(PangoLayout* layout, const std::string& key) {
+  if (!key.empty()) mark(layout, key);
 }
 
 bool long_for_pieces(std::size_t bytes) {

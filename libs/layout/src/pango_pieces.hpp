@@ -44,8 +44,9 @@ struct PangoSetting {
   int width_units = -1;  // 1/1024 pt, the break tolerance included
   float dx = 0;          // added to Pango's x
   Rgba colour;
-  float factor = 1;  // the line height over the size
-  float size = 0;    // Shaped::size and urdu_size: what a run's height is reckoned from
+  bool arabic = false;  // whether the laid text holds an Arabic-script character
+  float factor = 1;     // the line height over the size
+  float size = 0;       // Shaped::size and urdu_size: what a run's height is reckoned from
   float urdu_size = 0;
   int size_units = 0;  // what Pango is given: the sizes and line heights
   int urdu_units = 0;
@@ -101,6 +102,10 @@ std::optional<vorlan_core::text::Range> emphasis_difference(const vorlan_core::e
                                                             std::size_t now_size,
                                                             std::ptrdiff_t delta);
 
+// Whether `laid`, the text an edit made of `before`'s, holds an Arabic-script character, told
+// from the edit alone where `before` held none; nothing when `before` was not set in pieces.
+std::optional<bool> arabic_after_edit(const Shaped& before, std::string_view laid);
+
 // Whether a paragraph of `bytes` is laid out in pieces of whole lines.
 bool long_for_pieces(std::size_t bytes);
 
@@ -115,6 +120,12 @@ bool set_in_pieces(Typesetter& typesetter, Shaped& out, const PangoSetting& sett
 // with nothing changed, when `before` was set otherwise or the path does not take the text.
 bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& before,
                          const PangoSetting& setting);
+
+// What marks the layout of a piece of a paragraph set in pieces (empty for any other), and
+// marking one so (a layout made again from another's text and attributes, on another thread's
+// hand-over).
+std::string pieces_mark(PangoLayout* layout);
+void mark_pieces(PangoLayout* layout, const std::string& mark);
 
 // Appends to `lines` the lines [from, to) of `old`, moved `delta` bytes on in the text and down
 // so that the first starts at `y`. Returns the bottom of the last.

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace vorlan_layout::typeset {
 
@@ -416,7 +417,11 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
     }
   }
 
-  const float factor = text::has_arabic_script(laid) ? fonts.urdu_line : fonts.latin_line;
+  // After an edit of a paragraph set in pieces, told from the edit where it held none.
+  std::optional<bool> arabic;
+  if (before && laying == detail::Laying::Pieces) arabic = detail::arabic_after_edit(*before, laid);
+  if (!arabic) arabic = text::has_arabic_script(laid);
+  const float factor = *arabic ? fonts.urdu_line : fonts.latin_line;
   if (may_be_plain && detail::plain_latin_text(laid) && all_plain()) {
     auto [request, attributes] = plain_request(factor);
     if (detail::set_plain_latin(typesetter, out, request, attributes)) {
@@ -437,6 +442,7 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
   setting.width_units = wraps ? std::max(0, units(width)) + kBreakTolerance : -1;
   setting.dx = dx;
   setting.colour = colour;
+  setting.arabic = *arabic;
   setting.factor = factor;
   setting.size = out.size;
   setting.urdu_size = out.urdu_size;

@@ -8,6 +8,7 @@
 
 #include "../src/pango_pieces.hpp"
 #include "../src/shape_paragraph.hpp"
+#include "../src/shaping_helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,34 @@ TEST(PangoPieces, SetAgainAroundAnEditWhatALayoutOfTheWholeGives) {
     }
     EXPECT_GT(reused * 10, laid * 7) << p.what;
     EXPECT_LT(whole, 6u) << p.what;
+  }
+}
+
+// A paragraph shaped on a helper thread, its layouts handed over, is still set again around an
+// edit alone.
+TEST(PangoPieces, AHelpersParagraphIsSetAgainAroundAnEdit) {
+  Typesetter& t = shared_typesetter();
+  const Paragraph& p = kParagraphs[0];
+  std::mt19937 random(3);
+  std::vector<std::string> texts;
+  for (int k = 0; k < 6; ++k) texts.push_back(prose(random, 9000, p.kind));
+  const emphasis::Marks none;
+  std::vector<detail::ShapeJob> jobs;
+  for (const auto& text : texts) jobs.push_back({text, &none, p.width, 12, p.rtl, p.align});
+  const std::size_t helpers = t.helper_threads;
+  t.helper_threads = 2;
+  const std::vector<Shaped> shaped = detail::shape_jobs(t, jobs);
+  t.helper_threads = helpers;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    ASSERT_TRUE(in_pieces(shaped[k]));
+    std::string text = texts[k];
+    text.insert(vorlan_core::text::floor_boundary(text, 4000), "ی");
+    const Shaped now = shape(t, p, text, none, &shaped[k]);
+    expect_same(now, shape(t, p, text, none), "after the edit");
+    std::size_t reused = 0;
+    for (const Piece& a : now.layout.pieces)
+      for (const Piece& b : shaped[k].layout.pieces) reused += a.pango == b.pango;
+    EXPECT_GT(reused, now.layout.pieces.size() / 2) << "paragraph " << k;
   }
 }
 
