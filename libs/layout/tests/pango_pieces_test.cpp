@@ -118,6 +118,27 @@ void expect_same(const Shaped& a, const Shaped& b, const std::string& what, floa
   }
 }
 
+// Lines drawn alike: the same places, levels and glyphs, in runs cut where one layout of the
+// whole cuts its items every so many characters or not.
+void expect_drawn_alike(const Shaped& a, const Shaped& b, const std::string& what) {
+  ASSERT_EQ(a.layout.lines.size(), b.layout.lines.size()) << what;
+  for (std::size_t l = 0; l < a.layout.lines.size(); ++l) {
+    const Line& x = a.layout.lines[l];
+    const Line& y = b.layout.lines[l];
+    const std::string at = what + " line " + std::to_string(l);
+    ASSERT_EQ(x.range, y.range) << at;
+    ASSERT_TRUE(near(x.offset, y.offset, 0) && near(x.advance, y.advance, 0) &&
+                near(x.top, y.top, 0) && near(x.baseline, y.baseline, 0))
+        << at;
+    std::vector<std::pair<Glyph, std::uint8_t>> gx, gy;
+    for (const Run& run : x.runs)
+      for (const Glyph& g : run.glyphs) gx.push_back({g, run.level});
+    for (const Run& run : y.runs)
+      for (const Glyph& g : run.glyphs) gy.push_back({g, run.level});
+    ASSERT_EQ(gx, gy) << at;
+  }
+}
+
 // The first difference between Pango's answers about the indices `from`..`to` and the lines
 // that hold them, or nothing.
 std::string query_difference(const Shaped& a, const Shaped& b, std::size_t from, std::size_t to) {
@@ -188,6 +209,7 @@ TEST(PangoPieces, LayOutALongParagraphAsOneLayoutDoes) {
     ASSERT_TRUE(in_pieces(pieces)) << p.what;
     ASSERT_EQ(whole.layout.pieces.size(), 1u) << p.what;
     expect_same(pieces, whole, p.what);
+    expect_drawn_alike(pieces, shape(t, p, text, marks, nullptr, detail::Laying::Whole), p.what);
     for (std::size_t k = 1; k < std::min<std::size_t>(pieces.layout.pieces.size(), 4); ++k) {
       const std::size_t edge = pieces.layout.pieces[k].start;
       ASSERT_EQ(query_difference(pieces, whole, edge - 6, edge + 6), "")
