@@ -84,8 +84,11 @@ bool near(float a, float b, float tolerance) {
 }
 
 // The same lines, runs and glyphs; heights to `tolerance` (relative; 0: to the bit), for lines
-// moved down or up by an edit that added or took away lines before them.
-void expect_same(const Shaped& a, const Shaped& b, const std::string& what, float tolerance = 0) {
+// moved down or up by an edit that added or took away lines before them. With `any_runs`, the
+// lines draw the same glyphs at the same levels in runs cut anywhere, as one layout of the whole
+// cuts its items every so many characters.
+void expect_same(const Shaped& a, const Shaped& b, const std::string& what, float tolerance = 0,
+                 bool any_runs = false) {
   ASSERT_EQ(a.layout.lines.size(), b.layout.lines.size()) << what;
   for (std::size_t l = 0; l < a.layout.lines.size(); ++l) {
     const Line& x = a.layout.lines[l];
@@ -96,6 +99,15 @@ void expect_same(const Shaped& a, const Shaped& b, const std::string& what, floa
     ASSERT_TRUE(near(x.top, y.top, tolerance) && near(x.bottom, y.bottom, tolerance) &&
                 near(x.baseline, y.baseline, tolerance))
         << at << ": " << x.top << " against " << y.top;
+    if (any_runs) {
+      std::vector<std::pair<Glyph, std::uint8_t>> gx, gy;
+      for (const Run& run : x.runs)
+        for (const Glyph& g : run.glyphs) gx.push_back({g, run.level});
+      for (const Run& run : y.runs)
+        for (const Glyph& g : run.glyphs) gy.push_back({g, run.level});
+      ASSERT_EQ(gx, gy) << at;
+      continue;
+    }
     ASSERT_EQ(x.runs.size(), y.runs.size()) << at;
     for (std::size_t r = 0; r < x.runs.size(); ++r) {
       const Run& u = x.runs[r];
@@ -115,27 +127,6 @@ void expect_same(const Shaped& a, const Shaped& b, const std::string& what, floa
             << at << " run " << r << " glyph " << g;
       }
     }
-  }
-}
-
-// Lines drawn alike: the same places, levels and glyphs, in runs cut where one layout of the
-// whole cuts its items every so many characters or not.
-void expect_drawn_alike(const Shaped& a, const Shaped& b, const std::string& what) {
-  ASSERT_EQ(a.layout.lines.size(), b.layout.lines.size()) << what;
-  for (std::size_t l = 0; l < a.layout.lines.size(); ++l) {
-    const Line& x = a.layout.lines[l];
-    const Line& y = b.layout.lines[l];
-    const std::string at = what + " line " + std::to_string(l);
-    ASSERT_EQ(x.range, y.range) << at;
-    ASSERT_TRUE(near(x.offset, y.offset, 0) && near(x.advance, y.advance, 0) &&
-                near(x.top, y.top, 0) && near(x.baseline, y.baseline, 0))
-        << at;
-    std::vector<std::pair<Glyph, std::uint8_t>> gx, gy;
-    for (const Run& run : x.runs)
-      for (const Glyph& g : run.glyphs) gx.push_back({g, run.level});
-    for (const Run& run : y.runs)
-      for (const Glyph& g : run.glyphs) gy.push_back({g, run.level});
-    ASSERT_EQ(gx, gy) << at;
   }
 }
 
@@ -209,7 +200,7 @@ TEST(PangoPieces, LayOutALongParagraphAsOneLayoutDoes) {
     ASSERT_TRUE(in_pieces(pieces)) << p.what;
     ASSERT_EQ(whole.layout.pieces.size(), 1u) << p.what;
     expect_same(pieces, whole, p.what);
-    expect_drawn_alike(pieces, shape(t, p, text, marks, nullptr, detail::Laying::Whole), p.what);
+    expect_same(pieces, shape(t, p, text, marks, nullptr, detail::Laying::Whole), p.what, 0, true);
     for (std::size_t k = 1; k < std::min<std::size_t>(pieces.layout.pieces.size(), 4); ++k) {
       const std::size_t edge = pieces.layout.pieces[k].start;
       ASSERT_EQ(query_difference(pieces, whole, edge - 6, edge + 6), "")
