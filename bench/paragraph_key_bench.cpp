@@ -2,12 +2,14 @@
 // the middle of a single action paragraph of 25 KiB to 3 MB of English prose, injected into the
 // window as it would deliver it, through the runtime and App::update, until the frame is drawn;
 // every typed character taken back by an untimed Backspace. Goal: a key at most 4 ms at any
-// length. Then a script of one 3 MB paragraph opened into a window, to its first frame.
-// Resident memory is read after the runs.
+// length. The same for paragraphs Pango sets: Urdu prose in an Urdu script, and English prose
+// with Urdu words in it. Then a script of one 3 MB paragraph, English or Urdu, opened into a
+// window, to its first frame. Resident memory is read after the runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -44,10 +46,56 @@ std::string prose(std::size_t bytes) {
   return out;
 }
 
-vorlan_core::script::Script one_paragraph(std::size_t bytes) {
+// What a long paragraph is written in: English, Urdu, or English with Urdu words.
+enum Kind : int { kEnglish = 0, kUrdu = 1, kMixed = 2 };
+
+// Urdu prose of `bytes`; with `mixed`, English prose with an Urdu word now and then.
+std::string urdu_prose(std::size_t bytes, bool mixed) {
+  static constexpr std::string_view kUrduWords[] = {
+      "بارش",  "مسلسل", "ہو",   "رہی",     "ہے",     "اور",  "مارا",
+      "کھڑکی", "کے",    "پاس",  "بیٹھی",   "گاڑیاں", "گنتی", "ہے۔",
+      "آج",    "رات",   "کوئی", "واپس",    "نہیں",   "آتا،", "ایک",
+      "کتا",   "دو",    "بار",  "بھونکتا", "پھر",    "چپ",   "(جیسے جانتا ہو)",
+      "ہو",    "جاتا"};
+  if (!mixed) {
+    std::string out;
+    out.reserve(bytes + 32);
+    // Words drawn from a fixed sequence with no period a paragraph shows, so that lines end with
+    // varied room to spare, as a writer's do.
+    std::uint32_t state = 1;
+    while (out.size() < bytes) {
+      if (!out.empty()) out += ' ';
+      state = state * 1664525u + 1013904223u;
+      out += kUrduWords[(state >> 16) % std::size(kUrduWords)];
+    }
+    return out;
+  }
+  std::string out = prose(bytes);
+  // Every ninth word, from the fifth on, an Urdu one; no brackets, which the English words open
+  // and close apart.
+  std::string mixed_out;
+  mixed_out.reserve(out.size() + out.size() / 8);
+  std::size_t word = 0, k = 0;
+  for (std::size_t at = 0; at < out.size();) {
+    const std::size_t end = std::min(out.find(' ', at), out.size());
+    if (word++ % 9 == 4) {
+      mixed_out += kUrduWords[(k++ * 5) % std::size(kUrduWords)];
+    } else {
+      for (std::size_t i = at; i < end; ++i)
+        if (out[i] != '(' && out[i] != ')') mixed_out += out[i];
+    }
+    if (end < out.size()) mixed_out += ' ';
+    at = end + 1;
+  }
+  return mixed_out;
+}
+
+vorlan_core::script::Script one_paragraph(std::size_t bytes, Kind kind = kEnglish) {
   vorlan_core::script::Script script;
+  if (kind == kUrdu) script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
   script.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. FLAT - NIGHT"));
-  script.blocks.push_back(Block::make(ElementKind::Action, prose(bytes)));
+  script.blocks.push_back(Block::make(
+      ElementKind::Action, kind == kEnglish ? prose(bytes) : urdu_prose(bytes, kind == kMixed)));
   script.blocks.push_back(Block::make(ElementKind::Character, "MARA"));
   script.blocks.push_back(Block::make(ElementKind::Dialogue, "Still nothing."));
   return script;
@@ -55,16 +103,17 @@ vorlan_core::script::Script one_paragraph(std::size_t bytes) {
 
 void BM_KeyInLongParagraph(benchmark::State& state) {
   const auto bytes = std::size_t(state.range(0)) << 10;
+  const auto kind = Kind(state.range(1));
   const auto folder = vorlan_bench::scratch_folder("vorlan-paragraph-key-bench");
   auto* w = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
               vorlan_bench::write_in(app, folder);
-              app.set_document(one_paragraph(bytes), std::nullopt, folder / "long.fountain");
+              app.set_document(one_paragraph(bytes, kind), std::nullopt, folder / "long.fountain");
               app.close_overlays();
               app.new_script_open = false;
               app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
             }).release();  // never destroyed: see frame_bench
   w->key(vorlan_bench::named(toolkit::NamedKey::ArrowRight));
-  const auto a = vorlan_bench::typed("a");
+  const auto a = vorlan_bench::typed(kind == kUrdu ? "ب" : "a");
   const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
   for (int i = 0; i < 3; ++i) w->key(a), w->key(back);
   const std::size_t length = w->app().editor.script.blocks[1].text.size();
@@ -87,12 +136,10 @@ void BM_KeyInLongParagraph(benchmark::State& state) {
   state.counters["goal_ms"] = 4;
   state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
 }
+// Kind 0: English, set without Pango's line breaking; 1: Urdu; 2: English with Urdu words.
 BENCHMARK(BM_KeyInLongParagraph)
-    ->ArgName("KiB")
-    ->Arg(25)
-    ->Arg(100)
-    ->Arg(400)
-    ->Arg(3 << 10)
+    ->ArgNames({"KiB", "kind"})
+    ->ArgsProduct({{25, 100, 400, 3 << 10}, {kEnglish, kUrdu, kMixed}})
     ->Iterations(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -101,7 +148,8 @@ BENCHMARK(BM_KeyInLongParagraph)
 // first frame; then its first key.
 void BM_OpenOneLongLine(benchmark::State& state) {
   const auto folder = vorlan_bench::scratch_folder("vorlan-long-line-bench");
-  const auto script = one_paragraph(std::size_t(state.range(0)) << 10);
+  const auto kind = Kind(state.range(1));
+  const auto script = one_paragraph(std::size_t(state.range(0)) << 10, kind);
   double key = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -114,7 +162,7 @@ void BM_OpenOneLongLine(benchmark::State& state) {
               }).release();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     const auto typed = Clock::now();
-    w->key(vorlan_bench::typed("a"));
+    w->key(vorlan_bench::typed(kind == kUrdu ? "ب" : "a"));
     key = std::max(key, std::chrono::duration<double>(Clock::now() - typed).count());
   }
   state.counters["first_key_ms"] = key * 1e3;
@@ -122,8 +170,9 @@ void BM_OpenOneLongLine(benchmark::State& state) {
   state.counters["rss_peak_MB"] = vorlan_bench::status_mb("VmHWM");
 }
 BENCHMARK(BM_OpenOneLongLine)
-    ->ArgName("KiB")
-    ->Arg(3 << 10)
+    ->ArgNames({"KiB", "kind"})
+    ->Args({3 << 10, kEnglish})
+    ->Args({3 << 10, kUrdu})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -158,10 +158,12 @@ LineX locate(const Shaped& shaped, Cursor cursor) {
   int at = local(*piece, index);
   bool upstream = cursor.upstream && index > 0;
   if (upstream && at == 0 && piece != &shaped.layout.pieces.front()) {
-    // Before the start of a piece: the end of the one before it.
+    // Before the start of a piece: the end of the one before it, which holds the line that
+    // follows it too when it ends where this one starts.
+    const bool soft = soft_end(shaped, piece - 1);
     --piece;
     at = local(*piece, piece->end);
-    upstream = false;
+    upstream = soft;
   }
   LineX out;
   if (upstream && at > 0) {

@@ -2,6 +2,7 @@
 
 #include <vorlan_layout/typeset.hpp>
 
+#include "pango_pieces.hpp"
 #include "shape_paragraph.hpp"
 
 #include <hb-ot.h>
@@ -11,7 +12,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -551,19 +551,9 @@ bool set_plain_latin_again(Typesetter& typesetter, Shaped& out, const Shaped& be
   const std::string_view old = std::string_view(before.text).substr(kLeftMark.size());
   const std::string_view now = s.text;
   const std::size_t n = now.size();
-  const std::size_t most = std::min(old.size(), n);
-  // Compared a stretch at a time first, as memcmp compares, then byte by byte.
-  constexpr std::size_t kStretch = 256;
-  std::size_t p = 0;
-  while (p + kStretch <= most && std::memcmp(old.data() + p, now.data() + p, kStretch) == 0)
-    p += kStretch;
-  while (p < most && old[p] == now[p]) ++p;
-  std::size_t q = 0;
-  while (q + kStretch <= most - p && std::memcmp(old.data() + old.size() - q - kStretch,
-                                                 now.data() + n - q - kStretch, kStretch) == 0)
-    q += kStretch;
-  while (q < most - p && old[old.size() - 1 - q] == now[n - 1 - q]) ++q;
-  const std::size_t now_end = n - q;
+  const EditSpan edit = edit_span(old, now);
+  const std::size_t p = edit.start;
+  const std::size_t now_end = edit.now_end;
   const auto delta = static_cast<std::int64_t>(n) - static_cast<std::int64_t>(old.size());
   if (!plain_ends(now)) return fail();
   // The characters whose neighbours changed, and the new ones in the face.

@@ -154,6 +154,23 @@ void GlyphList::move(std::int64_t by, float y) {
   }
 }
 
+void GlyphList::move_by(std::int64_t by, float dy) {
+  if (!(kept_ & kWhole)) {
+    cluster_base_ = std::uint32_t(std::int64_t(cluster_base_) + by);
+    y_ += dy;
+    return;
+  }
+  for (std::size_t i = 0; i < count_; ++i) {
+    std::uint16_t* w = words_.data() + kWholeWords * i;
+    const std::uint32_t moved = std::uint32_t(std::int64_t(read32(w + 8)) + by);
+    const std::uint32_t height = bits(read_real(w + 4) + dy);
+    w[4] = std::uint16_t(height & 0xFFFF);
+    w[5] = std::uint16_t(height >> 16);
+    w[8] = std::uint16_t(moved & 0xFFFF);
+    w[9] = std::uint16_t(moved >> 16);
+  }
+}
+
 void GlyphList::pack() {
   if (!(kept_ & kWhole)) return;
   if (count_ == 0) {

@@ -1,5 +1,6 @@
 #include "shaping_helpers.hpp"
 
+#include "pango_pieces.hpp"
 #include "plain_latin.hpp"
 #include "release_queue.hpp"
 #include "shape_paragraph.hpp"
@@ -108,6 +109,7 @@ struct Recipe {
   PangoAlignment alignment = PANGO_ALIGN_LEFT;
   bool auto_dir = false;
   bool plain_latin = false;  // set by the plain Latin path (plain_latin.hpp)
+  std::string pieces;        // the mark of a piece of a paragraph set in pieces (pango_pieces.hpp)
 };
 
 struct Recipes {
@@ -140,6 +142,7 @@ Recipes take_layouts(Shaped& shaped) {
     r.alignment = pango_layout_get_alignment(layout);
     r.auto_dir = pango_layout_get_auto_dir(layout);
     r.plain_latin = plain_latin_layout(layout);
+    r.pieces = pieces_mark(layout);
     out.pieces.push_back(std::move(r));
     piece.pango.reset();
   }
@@ -163,6 +166,7 @@ void hand_over(Shaped& shaped, const Recipes& recipes, Helper& helper, Typesette
     pango_layout_set_width(layout, r.width);
     pango_layout_set_wrap(layout, r.wrap);
     if (r.plain_latin) mark_plain_latin(layout);
+    mark_pieces(layout, r.pieces);
   }
   for (Line& line : shaped.layout.lines) {
     for (Run& run : line.runs) {

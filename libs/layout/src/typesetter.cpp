@@ -4,6 +4,7 @@
 #include <vorlan_layout/released.hpp>
 
 #include "hanging_space.hpp"
+#include "pango_pieces.hpp"
 #include "plain_latin.hpp"
 #include "release_queue.hpp"
 #include "shape_paragraph.hpp"
@@ -20,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 namespace vorlan_layout::typeset {
 
@@ -72,31 +74,6 @@ PangoContext* make_context(PangoFontMap* map, PangoDirection direction) {
   pango_context_set_base_dir(context, direction);
   pango_context_set_language(context, pango_language_from_string("en"));
   return context;
-}
-
-// Pango stops at a NUL byte and warns about invalid UTF-8; both become "?"
-// in the copy it is given, which keeps every byte offset.
-std::string for_pango(std::string_view laid) {
-  std::string out(laid);
-  char* at = out.data();
-  char* const stop = out.data() + out.size();
-  while (at < stop) {
-    const gchar* bad = nullptr;
-    if (g_utf8_validate(at, stop - at, &bad)) break;
-    at = const_cast<char*>(bad);
-    *at++ = '?';
-  }
-  return out;
-}
-
-bool has_underline(GSList* extra) {
-  for (GSList* l = extra; l; l = l->next) {
-    const auto* attr = static_cast<const PangoAttribute*>(l->data);
-    if (attr->klass->type == PANGO_ATTR_UNDERLINE &&
-        reinterpret_cast<const PangoAttrInt*>(attr)->value != PANGO_UNDERLINE_NONE)
-      return true;
-  }
-  return false;
 }
 
 std::shared_ptr<const RunFont> make_run_font(PangoFont* font) {
@@ -273,12 +250,6 @@ std::vector<std::vector<PangoAttribute*>> split_attributes(
   return out;
 }
 
-bool inside(const std::vector<text::Range>& sorted, std::size_t at) {
-  auto it = std::upper_bound(sorted.begin(), sorted.end(), at,
-                             [](std::size_t v, const text::Range& r) { return v < r.start; });
-  return it != sorted.begin() && at < std::prev(it)->end;
-}
-
 }  // namespace
 
 void ContextRelease::operator()(PangoContext* context) const {
@@ -380,10 +351,10 @@ std::shared_ptr<const RunFont> detail::run_font_of(PangoFont* font) {
 
 Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
                                const emphasis::Marks& marks, float width, float size, bool rtl,
-                               Alignment align, Rgba colour, bool plain, const Shaped* before) {
+                               Alignment align, Rgba colour, bool plain, const Shaped* before,
+                               detail::Laying laying) {
   const fonts::FontSet& fonts = typesetter.fonts;
   const LayoutContext& layout_context = typesetter.layout_context;
-  RunFonts& run_fonts = typesetter.run_fonts;
   const auto& releases = typesetter.releases;
 
   Shaped out;
@@ -446,7 +417,11 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
     }
   }
 
-  const float factor = text::has_arabic_script(laid) ? fonts.urdu_line : fonts.latin_line;
+  // After an edit of a paragraph set in pieces, told from the edit where it held none.
+  std::optional<bool> arabic;
+  if (before && laying == detail::Laying::Pieces) arabic = detail::arabic_after_edit(*before, laid);
+  if (!arabic) arabic = text::has_arabic_script(laid);
+  const float factor = *arabic ? fonts.urdu_line : fonts.latin_line;
   if (may_be_plain && detail::plain_latin_text(laid) && all_plain()) {
     auto [request, attributes] = plain_request(factor);
     if (detail::set_plain_latin(typesetter, out, request, attributes)) {
@@ -455,83 +430,50 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
     }
   }
 
-  // Gathered first, then inserted in order of their starts (sort_by_start).
-  std::vector<PangoAttribute*> gathered;
-  auto add = [&gathered](PangoAttribute* attr, std::size_t start, std::size_t end) {
-    attr->start_index = static_cast<guint>(start);
-    attr->end_index = static_cast<guint>(end);
-    gathered.push_back(attr);
-  };
-  // Open-ended, so that an empty last line (after a final line break) has them too.
-  constexpr std::size_t kToEnd = PANGO_ATTR_INDEX_TO_TEXT_END;
-  add(pango_attr_family_new(family.c_str()), 0, kToEnd);
-  add(pango_attr_size_new_absolute(units(base_size)), 0, kToEnd);
-  add(pango_attr_line_height_new_absolute(units(factor * base_size)), 0, kToEnd);
-  // Item boundaries: every other stretch carries a letter spacing of 0, which
-  // changes no advance but differs from its neighbours. Added before the
-  // Urdu spaces, whose own spacing wins where both start together.
-  bool marked = false;
-  for (std::size_t start = 0, count = 0, at = 0; at < n;) {
-    // At a space where there is one soon, so that no word is cut in two.
-    const bool space = text::next(laid, at) == U' ';
-    if (++count < chunk && at < n) continue;
-    if (!space && count < chunk + 256 && at < n) continue;
-    if (marked) add(pango_attr_letter_spacing_new(0), start, at);
-    marked = !marked;
-    start = at;
-    count = 0;
+  detail::PangoSetting setting;
+  setting.laid = laid;
+  setting.given = given;
+  setting.marks = &marks;
+  setting.rtl = rtl;
+  setting.alignment = side == Edge::Left    ? PANGO_ALIGN_LEFT
+                      : side == Edge::Right ? PANGO_ALIGN_RIGHT
+                                            : PANGO_ALIGN_CENTER;
+  setting.wraps = wraps;
+  setting.width_units = wraps ? std::max(0, units(width)) + kBreakTolerance : -1;
+  setting.dx = dx;
+  setting.colour = colour;
+  setting.arabic = *arabic;
+  setting.factor = factor;
+  setting.size = out.size;
+  setting.urdu_size = out.urdu_size;
+  setting.size_units = units(base_size);
+  setting.urdu_units = units(urdu_size);
+  setting.line_units = units(factor * base_size);
+  setting.urdu_line_units = units(factor * urdu_size);
+  setting.urdu_space_units = units(out.urdu_space);
+  setting.family = family;
+  setting.urdu_family = fonts.urdu_first_family();
+  setting.chunk = chunk;
+  // A long paragraph, in pieces of whole lines: after an edit, around the edit alone.
+  if (laying == detail::Laying::Pieces &&
+      ((before && detail::set_in_pieces_again(typesetter, out, *before, setting)) ||
+       detail::set_in_pieces(typesetter, out, setting))) {
+    if (typesetter.idle_as_shaped) idle_lines(out);
+    return out;
   }
 
-  // Runs of Arabic-script characters, colons after them and the spaces
-  // between Urdu words take the Urdu size; the colons and spaces also the
-  // Urdu-first stack, which gives Arabic-script letters the same font as the
-  // normal one (its Latin family has none of them). So the touching ranges
-  // are set as stretches, and a long Urdu paragraph carries a few properties
-  // per stretch and one per space rather than several per word: Pango sorts
-  // its attribute list out in time that grows with the square of its length.
-  const detail::UrduRuns urdu = detail::urdu_runs(laid);
-  std::vector<text::Range> urdu_ranges = urdu.arabic;
-  urdu_ranges.insert(urdu_ranges.end(), urdu.colons.begin(), urdu.colons.end());
-  urdu_ranges.insert(urdu_ranges.end(), urdu.spaces.begin(), urdu.spaces.end());
-  std::sort(urdu_ranges.begin(), urdu_ranges.end(),
-            [](const text::Range& a, const text::Range& b) { return a.start < b.start; });
-  std::vector<text::Range> stretches;
-  for (const auto& r : urdu_ranges) {
-    if (!stretches.empty() && stretches.back().end == r.start) {
-      stretches.back().end = r.end;
-    } else {
-      stretches.push_back(r);
-    }
-  }
-  PangoLanguage* urdu_language = pango_language_from_string("ur");
-  const std::string urdu_family = fonts.urdu_first_family();
-  for (const auto& r : stretches) {
-    add(pango_attr_size_new_absolute(units(urdu_size)), r.start, r.end);
-    add(pango_attr_line_height_new_absolute(units(factor * urdu_size)), r.start, r.end);
-    add(pango_attr_language_new(urdu_language), r.start, r.end);
-    add(pango_attr_family_new(urdu_family.c_str()), r.start, r.end);
-  }
-  for (const auto& r : urdu.spaces)
-    add(pango_attr_letter_spacing_new(units(out.urdu_space)), r.start, r.end);
-
-  for (const auto& run : emphasis::runs(given.size(), marks)) {
-    if (run.emphasis.plain()) continue;
-    const std::size_t start = kMarkBytes + text::floor_boundary(given, run.range.start);
-    const std::size_t end = kMarkBytes + text::floor_boundary(given, run.range.end);
-    if (start >= end) continue;
-    if (run.emphasis.bold) add(pango_attr_weight_new(PANGO_WEIGHT_BOLD), start, end);
-    if (run.emphasis.italic) add(pango_attr_style_new(PANGO_STYLE_ITALIC), start, end);
-    if (run.emphasis.underline) add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), start, end);
-  }
-
-  sort_by_start(gathered);
+  detail::Gathered gathered =
+      detail::gather_attributes(setting, {0, n}, laying != detail::Laying::Uncut);
+  const auto& urdu_spaces = gathered.spaces;
 
   out.layout.pango_dx = dx;
 
-  const std::string pango_text = for_pango(laid);
+  const std::string pango_text = detail::for_pango(laid);
   const std::vector<text::Range> bounds = piece_bounds(laid);
-  std::vector<std::vector<PangoAttribute*>> piece_attrs = split_attributes(gathered, bounds);
-  for (PangoAttribute* attr : gathered) pango_attribute_destroy(attr);
+  std::vector<std::vector<PangoAttribute*>> piece_attrs =
+      split_attributes(gathered.attributes, bounds);
+  for (PangoAttribute* attr : gathered.attributes) pango_attribute_destroy(attr);
+  gathered.attributes.clear();
 
   float y = 0;
   bool overflowed = false;  // a line too wide for Pango's own extents
@@ -572,7 +514,7 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
     if (wraps && detail::may_hang(piece_text, dashes)) {
       const int wrap_width = pango_layout_get_width(layout);
       std::vector<text::Range> widened;
-      for (const auto& r : urdu.spaces) {
+      for (const auto& r : urdu_spaces) {
         if (r.start >= piece.start && r.end <= piece.end)
           widened.push_back({r.start - piece.start, r.end - piece.start});
       }
@@ -616,99 +558,10 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
     }
     pango_attr_list_unref(natural);
 
-    PangoLayoutIter* iter = pango_layout_get_iter(layout);
-    const std::size_t shift = piece.start;
-    // Sized once: a glyph list grown a glyph at a time leaves a trail of
-    // freed blocks that slows every later allocation of a long pass.
-    out.layout.lines.reserve(out.layout.lines.size() +
-                             static_cast<std::size_t>(pango_layout_get_line_count(layout)));
-    do {
-      PangoLayoutLine* pango_line = pango_layout_iter_get_line_readonly(iter);
-      PangoRectangle logical;
-      pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-      Line line;
-      line.range = {shift + static_cast<std::size_t>(pango_line->start_index),
-                    shift + static_cast<std::size_t>(pango_line->start_index + pango_line->length)};
-      line.offset = points(logical.x) + dx;
-
-      float tallest = 0, ascent = 0, descent = 0;
-      std::int64_t x = logical.x;  // a line without wrapping may pass an int
-      line.runs.reserve(g_slist_length(pango_line->runs));
-      for (GSList* l = pango_line->runs; l; l = l->next) {
-        const auto* item_run = static_cast<const PangoGlyphItem*>(l->data);
-        const PangoItem* item = item_run->item;
-        const std::size_t offset = shift + static_cast<std::size_t>(item->offset);
-        Run run;
-        run.range = {offset, offset + static_cast<std::size_t>(item->length)};
-        run.level = item->analysis.level;
-        run.colour = colour;
-        run.underline = has_underline(item->analysis.extra_attrs);
-        const float run_size = inside(stretches, run.range.start) ? out.urdu_size : out.size;
-        tallest = std::max(tallest, factor * run_size);
-        if (PangoFont* font = item->analysis.font) {
-          auto [it, fresh] = run_fonts.fonts.try_emplace(font, nullptr);
-          if (fresh) {
-            g_object_ref(font);
-            it->second = own_run_font(run_fonts, make_run_font(font));
-          }
-          run.font = it->second;
-          ascent = std::max(ascent, run.font->ascent);
-          descent = std::max(descent, run.font->descent);
-        } else {
-          ascent = std::max(ascent, 0.8f * run_size);
-          descent = std::max(descent, 0.2f * run_size);
-        }
-        const PangoGlyphString* glyphs = item_run->glyphs;
-        run.glyphs.reserve(static_cast<std::size_t>(glyphs->num_glyphs));
-        std::int64_t advance = 0;
-        std::int64_t hung = 0;  // the dashes set past the line's end so far
-        for (int i = 0; i < glyphs->num_glyphs; ++i) {
-          const PangoGlyphInfo& info = glyphs->glyphs[i];
-          const std::size_t cluster = offset + static_cast<std::size_t>(glyphs->log_clusters[i]);
-          if ((info.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && info.glyph != PANGO_GLYPH_EMPTY) {
-            run.glyphs.push_back(Glyph{info.glyph,
-                                       points(x + advance + info.geometry.x_offset) + dx,
-                                       points(info.geometry.y_offset), points(info.geometry.width),
-                                       static_cast<std::uint32_t>(cluster)});
-          } else if (info.glyph == PANGO_GLYPH_EMPTY && pango_text[cluster] == '-' &&
-                     !hanging.empty()) {
-            // A hanging dash takes no room on its line but is drawn past it.
-            if (const auto dash = detail::hanging_dash(item->analysis.font)) {
-              run.glyphs.push_back(Glyph{dash->glyph, points(x + advance + hung) + dx, 0,
-                                         points(dash->advance),
-                                         static_cast<std::uint32_t>(cluster)});
-              hung += dash->advance;
-            }
-          }
-          advance += info.geometry.width;
-        }
-        run.offset = points(x) + dx;
-        run.advance = points(advance);
-        x += advance;
-        line.runs.push_back(std::move(run));
-      }
-      const std::int64_t line_width = x - logical.x;
-      line.advance = points(line_width);
-      overflowed = overflowed || line_width > std::numeric_limits<int>::max() / 2;
-
-      line.top = y;
-      if (line.runs.empty()) {
-        // An empty line (after a final line break): Pango's box, which centres
-        // the font's height in the line height just as below.
-        line.bottom = y + points(logical.height);
-        line.baseline = y + points(pango_layout_iter_get_baseline(iter) - logical.y);
-      } else {
-        line.bottom = y + tallest;
-        line.baseline = y + (tallest + ascent - descent) / 2;
-      }
-      for (auto& run : line.runs) {
-        run.baseline = line.baseline;
-        run.glyphs.shift_y(line.baseline);
-      }
-      y = line.bottom;
-      out.layout.lines.push_back(std::move(line));
-    } while (pango_layout_iter_next_line(iter));
-    pango_layout_iter_free(iter);
+    y = detail::copy_lines(typesetter, setting, layout,
+                           std::string_view(pango_text).substr(piece.start), piece.start, gathered,
+                           hanging, y, std::numeric_limits<std::size_t>::max(), out.layout.lines,
+                           overflowed);
   }
   // Without a width each piece aligns its lines to its own widest line.
   if (overflowed || (!wraps && bounds.size() > 1)) align_unwrapped(out.layout.lines, side);

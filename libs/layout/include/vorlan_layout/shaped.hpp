@@ -142,6 +142,8 @@ class GlyphList {
   // Moves a made run's glyphs to another place in the text and onto another baseline: adds `by`
   // to every cluster and sets every y to `y`, without unpacking a packed list.
   void move(std::int64_t by, float y);
+  // The same, adding `dy` to every y rather than setting it.
+  void move_by(std::int64_t by, float dy);
   // Puts the glyphs in the least room that keeps them.
   void pack();
 
@@ -208,11 +210,12 @@ struct LayoutRelease {
 // U+000A that the next one follows), since Pango's work on one layout grows
 // with its length times its number of line breaks.
 //
-// A long plain Latin paragraph (set without Pango's line breaking) is cut at
-// the starts of its lines instead, each piece ending where the next starts:
-// its layout then holds its own lines and the next two too, so that Pango
-// answers at the edge between two pieces as it would inside one. A layout may
-// be shared by the paragraphs an edit made one from the other.
+// A long paragraph without line breaks, plain Latin (set without Pango's line
+// breaking) or set by Pango, is cut at the starts of its lines instead, each
+// piece ending where the next starts: its layout then holds its own lines and
+// the next two too, so that Pango answers at the edge between two pieces as
+// it would inside one. A layout may be shared by the paragraphs an edit made
+// one from the other.
 struct Piece {
   std::shared_ptr<PangoLayout> pango;  // freed through LayoutRelease
   std::size_t start = 0;               // bytes of Shaped::text that it holds
