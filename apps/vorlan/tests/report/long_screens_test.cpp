@@ -328,8 +328,9 @@ TEST(LongScreens, AScreensFirstFrameMeasuresOnlyTheRowsInSight) {
 
 // A resize that breaks no text otherwise (a few pixels: its tightest cells have some 8 to
 // spare) measures no row of the report again, in sight or not: its rows hold on one line and
-// keep their height, and only the writing card above its tables, laid out at each width, is. In the
-// comparison only the rows whose paragraphs wrap are measured again.
+// keep their height. The writing card above its tables, whose goal buttons have no room to
+// spare, is measured again where it narrows, never where it widens. In the comparison only the
+// rows whose paragraphs wrap are measured again.
 TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
   test::qt_app();
   for (const Screen* screen : {&report_screen(), &compare_screen()}) {
@@ -347,7 +348,7 @@ TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
       measure_the_rest(app);
       const std::size_t again = ui::rows_laid_out() - before;
       if (screen == &report_screen()) {
-        EXPECT_LE(again, 1u) << "the writing card";
+        EXPECT_LE(again, width > 1366 ? 0u : 1u) << "the writing card";
       } else {
         EXPECT_GT(again, 0u) << "the long paragraphs";
         EXPECT_LT(again, all / 4);
@@ -572,7 +573,8 @@ TEST(LongScreens, ThroughTheWindowTheReportAndTheComparisonBuildNoMoreRowsWhenLo
 
 // In the window's runtime, a resize of the comparison scrolled down: the idle slices come on
 // their own timer and measure every row, and the view is scrolled by what the rows above it grew,
-// so that the row at its top stays where it showed.
+// so that the row at its top stays where it showed. Neither the scroll nor the extent the slices
+// correct counts as the writer's doing.
 TEST(LongScreens, ThroughTheWindowTheSlicesMeasureTheRestAndTheTopRowStays) {
   const auto script = never_measured(scenes(300));
   Window window([&](App& app) { compare_screen().open(app, script); });
@@ -590,8 +592,11 @@ TEST(LongScreens, ThroughTheWindowTheSlicesMeasureTheRestAndTheTopRowStays) {
   while (top_of(first + 1) <= app.compare_rows.top) ++first;
   const float shown = top_of(first) - app.compare_rows.top;
   const float offset = app.screen_list.offset.y;
+  const toolkit::Instant wheeled = app.last_activity;
+  window.app().clock.pinned = *app.clock.pinned + std::chrono::minutes(5);
   for (int i = 0; i < 200 && shell::screen_rows_pending(app); ++i) window.idle(20);
   EXPECT_FALSE(shell::screen_rows_pending(app));
+  EXPECT_EQ(app.last_activity, wheeled) << "the slices' scroll is no activity";
   // As the window's scrollable reports it: the scroll reached it.
   EXPECT_GT(app.screen_list.offset.y, offset) << "the rows above grew at 1100 px";
   EXPECT_NEAR(top_of(first) - app.compare_rows.top, shown, 0.01f);
