@@ -205,15 +205,8 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
 }
 
 std::shared_ptr<const Paragraph> Paragraph::recolored(std::vector<ColorRun> colors) const {
-  std::shared_ptr<Paragraph> p(new Paragraph());
-  p->text_ = text_;
-  p->map_ = map_;
-  p->size_ = size_;
-  p->rtl_ = rtl_;
-  p->wrap_width_ = wrap_width_;
-  p->lines_ = lines_;
+  std::shared_ptr<Paragraph> p(new Paragraph(*this));
   p->colors_ = std::move(colors);
-  p->impl_ = impl_;
   return p;
 }
 
@@ -228,15 +221,8 @@ std::shared_ptr<const Paragraph> Paragraph::rewrapped(float max_width) const {
   }
   const detail::InkOverhang ink = detail::ink_overhang(*this);
   if (size_.width + ink.sides() > max_width) return nullptr;
-  std::shared_ptr<Paragraph> p(new Paragraph());
-  p->text_ = text_;
-  p->map_ = map_;
-  p->size_ = size_;
-  p->rtl_ = rtl_;
+  std::shared_ptr<Paragraph> p(new Paragraph(*this));
   p->wrap_width_ = max_width;
-  p->lines_ = lines_;
-  p->colors_ = colors_;
-  p->impl_ = impl_;
   return p;
 }
 
