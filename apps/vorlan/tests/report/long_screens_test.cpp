@@ -469,6 +469,7 @@ class Window {
     send(toolkit::event::WindowResized{{1366, 768}, 1});
   }
   App& app() { return program_->app(); }
+  toolkit::Runtime& runtime() { return program_->runtime(); }
   void send(const toolkit::Event& e) {
     program_->runtime().inject(e);
     program_->runtime().pump();
@@ -600,6 +601,31 @@ TEST(LongScreens, ThroughTheWindowTheSlicesMeasureTheRestAndTheTopRowStays) {
   // As the window's scrollable reports it: the scroll reached it.
   EXPECT_GT(app.screen_list.offset.y, offset) << "the rows above grew at 1100 px";
   EXPECT_NEAR(top_of(first) - app.compare_rows.top, shown, 0.01f);
+}
+
+// A drag of the window's edge over the board lays out again only texts of the cards in sight:
+// fewer than its first frame did, and no more at four times the length.
+TEST(LongScreens, ThroughTheWindowABoardResizeShapesNoMoreTextsWhenLonger) {
+  std::vector<std::uint64_t> again;
+  for (const std::size_t n : {150u, 600u}) {
+    SCOPED_TRACE(n);
+    const auto script = never_measured(scenes(n));
+    Window window([&](App& app) {
+      test::install(app, script);
+      (void)app.update(Message::toggle_board());
+    });
+    ASSERT_EQ(window.app().main_view, 0);
+    const std::uint64_t first = window.runtime().ui().shaped_paragraphs();
+    for (const float width : {1362.0f, 1358.0f, 1370.0f}) {
+      SCOPED_TRACE(width);
+      const std::uint64_t before = window.runtime().ui().shaped_paragraphs();
+      window.send(toolkit::event::WindowResized{{width, 768}, 1});
+      again.push_back(window.runtime().ui().shaped_paragraphs() - before);
+      EXPECT_LT(again.back(), first);
+    }
+  }
+  ASSERT_EQ(again.size(), 6u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_LE(again[i + 3], again[i]) << "no more when longer";
 }
 
 }  // namespace
