@@ -323,6 +323,11 @@ Painter::Painter(QPainter& painter, DrawCaches& caches, float pixel_ratio)
 
 void Painter::fill_quad(Rect b, const std::optional<Background>& background, const Border& border,
                         const Shadow& shadow) {
+  // An opaque colour hides what lies under the box but for its rounded corners.
+  const auto* fill = background ? std::get_if<Color>(&*background) : nullptr;
+  const Color* opaque = fill && fill->a >= 1 ? fill : nullptr;
+  const float radius = std::max({border.radius.top_left, border.radius.top_right,
+                                 border.radius.bottom_right, border.radius.bottom_left, 0.0f});
   if (auto* list = caches_.impl().recording) {
     Rect reach = b;
     if (shadow.color.a > 0 && (background || border.width > 0)) {
@@ -337,9 +342,7 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
     h.add(std::uint64_t{1}), h.add(b), h.add(background), h.add(border), h.add(shadow);
     detail::DrawOp op;
     std::array<QRect, 2> inside;
-    if (const auto* c = background ? std::get_if<Color>(&*background) : nullptr; c && c->a >= 1) {
-      const float radius = std::max({border.radius.top_left, border.radius.top_right,
-                                     border.radius.bottom_right, border.radius.bottom_left});
+    if (opaque) {
       op.opaque = detail::opaque_box(*list, b, radius);
       const float w = std::max(0.0f, border.width);
       inside =
@@ -350,8 +353,7 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
     // shows its colour alone: neither its shadow nor its rounded outline need be drawn.
     if (detail::drawn_within(*list, *caches_.impl().drawn, inside)) {
       const detail::NarrowedClip narrowed(painter_, list);
-      painter_.fillRect(QRectF(b.x, b.y, b.width, b.height),
-                        to_qcolor(std::get<Color>(*background)));
+      painter_.fillRect(QRectF(b.x, b.y, b.width, b.height), to_qcolor(*opaque));
       return;
     }
   }
@@ -394,23 +396,16 @@ void Painter::fill_quad(Rect b, const std::optional<Background>& background, con
                     float(tinted.parts.width) / ratio, float(tinted.parts.height) / ratio);
     // An opaque fill hides the shadow under the box, but for its rounded corners.
     QRectF hidden;
-    if (const auto* c = background ? std::get_if<Color>(&*background) : nullptr; c && c->a >= 1) {
-      const float inset = std::max({border.radius.top_left, border.radius.top_right,
-                                    border.radius.bottom_right, border.radius.bottom_left, 0.0f}) +
-                          1;
-      hidden = r.adjusted(inset, inset, -inset, -inset);
-    }
+    if (opaque) hidden = r.adjusted(radius + 1, radius + 1, -radius - 1, -radius - 1);
     const bool had_whole = tinted.whole.has_value();
     draw_shadow(painter_, tinted.parts, tinted.whole, at, hidden);
     if (!had_whole && tinted.whole)
       caches_.impl().shadow_bytes += std::size_t(tinted.whole->sizeInBytes());
   }
-  const bool square = border.radius.top_left <= 0 && border.radius.top_right <= 0 &&
-                      border.radius.bottom_right <= 0 && border.radius.bottom_left <= 0;
-  if (const auto* c = background ? std::get_if<Color>(&*background) : nullptr; c && square) {
+  if (fill && radius <= 0) {
     // A plain rectangle of one colour is filled as one: Qt fills a path's rows in spans, a page
     // card's in parallel over its thread pool.
-    painter_.fillRect(r, to_qcolor(*c));
+    painter_.fillRect(r, to_qcolor(*fill));
   } else if (background) {
     const QPainterPath path = rounded(r, border.radius);
     painter_.fillPath(path, brush_of(*background, r));

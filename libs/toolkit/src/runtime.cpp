@@ -964,18 +964,30 @@ void Runtime::Impl::handle(const Event& e) {
   // made: a key typed before the last key's text reached the application edits that text, not
   // the one of the previous view.
   drain();
+  const auto tell = [&](Status status) {
+    for (auto& [id, r] : sources) {
+      if (auto* l = std::get_if<Source::Listener>(&r.source.kind)) {
+        if (auto m = l->fn(e, status)) post(std::move(*m));
+      } else if (auto* c = std::get_if<Source::CloseRequests>(&r.source.kind);
+                 c && std::holds_alternative<event::WindowCloseRequested>(e)) {
+        post(c->message);
+      }
+    }
+  };
+  // A new size reaches the application first, which no widget captures: its view, built anew
+  // for the size, is laid out there once, and the view before it never is.
+  const auto* resized = std::get_if<event::WindowResized>(&e);
+  const bool told = resized && resized->size != ui.viewport() && !sources.empty();
+  if (told) {
+    ui.resize_later(resized->size);
+    tell(Status::Ignored);
+    drain();
+  }
   ensure_view();
   frame_begun.reset();
   const Status status = ui.dispatch(e);
   deliver_ui_messages();
-  for (auto& [id, r] : sources) {
-    if (auto* l = std::get_if<Source::Listener>(&r.source.kind)) {
-      if (auto m = l->fn(e, status)) post(std::move(*m));
-    } else if (auto* c = std::get_if<Source::CloseRequests>(&r.source.kind);
-               c && std::holds_alternative<event::WindowCloseRequested>(e)) {
-      post(c->message);
-    }
-  }
+  if (!told) tell(status);
   if (ui.take_redraw_request()) request_frame();
   schedule_redraw();
   if (is_pointer_event(e)) host->setCursor(qt::cursor_shape(ui.interaction()));

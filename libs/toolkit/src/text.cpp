@@ -205,15 +205,24 @@ std::shared_ptr<const Paragraph> Paragraph::shape(const TextSpec& spec,
 }
 
 std::shared_ptr<const Paragraph> Paragraph::recolored(std::vector<ColorRun> colors) const {
-  std::shared_ptr<Paragraph> p(new Paragraph());
-  p->text_ = text_;
-  p->map_ = map_;
-  p->size_ = size_;
-  p->rtl_ = rtl_;
-  p->wrap_width_ = wrap_width_;
-  p->lines_ = lines_;
+  std::shared_ptr<Paragraph> p(new Paragraph(*this));
   p->colors_ = std::move(colors);
-  p->impl_ = impl_;
+  return p;
+}
+
+std::shared_ptr<const Paragraph> Paragraph::rewrapped(float max_width) const {
+  if (!(max_width >= 0)) return nullptr;
+  // A line that ends short of the text's end ends at a line break: its lines hold at any width
+  // their ink fits in, with the half pixel a line is given to spare.
+  for (std::size_t i = 0; i + 1 < lines_.size(); ++i) {
+    const std::string_view line(text_.data() + lines_[i].start, lines_[i].end - lines_[i].start);
+    if (!line.ends_with('\n') && !line.ends_with("\u2028") && !line.ends_with("\u2029"))
+      return nullptr;
+  }
+  const detail::InkOverhang ink = detail::ink_overhang(*this);
+  if (size_.width + ink.sides() > max_width) return nullptr;
+  std::shared_ptr<Paragraph> p(new Paragraph(*this));
+  p->wrap_width_ = max_width;
   return p;
 }
 
@@ -641,7 +650,8 @@ std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t n) {
   return h;
 }
 
-std::uint64_t hash_spec(const TextSpec& s) {
+// `width`: with the wrap width; without it, a text's layouts at every width share their hash.
+std::uint64_t hash_spec(const TextSpec& s, bool width = true) {
   std::uint64_t h = 1469598103934665603ull;
   for (const auto& span : s.spans) {
     h = fnv(h, span.text.data(), span.text.size());
@@ -649,7 +659,7 @@ std::uint64_t hash_spec(const TextSpec& s) {
     h = fnv(h, &sz, sizeof sz);
   }
   h = fnv(h, &s.size, sizeof s.size);
-  h = fnv(h, &s.max_width, sizeof s.max_width);
+  if (width) h = fnv(h, &s.max_width, sizeof s.max_width);
   h = fnv(h, s.font.family.data(), s.font.family.size());
   return h;
 }
@@ -666,9 +676,10 @@ std::shared_ptr<const Paragraph> ParagraphCache::shape(const TextSpec& spec,
       return it->second.paragraph;
     }
   }
-  // A text shaped before in other colours is only recoloured.
+  // A text shaped before in other colours is only recoloured; one shaped at another width where
+  // its lines hold at this one too (a window made narrower or wider) is only rewrapped.
   auto split = split_colors(spec);
-  const std::uint64_t sh = hash_spec(split.shaping);
+  const std::uint64_t sh = hash_spec(split.shaping, false);
   std::shared_ptr<const Paragraph> shaped;
   auto [from, to] = shapings_.equal_range(sh);
   for (auto it = from; it != to && !shaped; ++it) {
@@ -678,8 +689,17 @@ std::shared_ptr<const Paragraph> ParagraphCache::shape(const TextSpec& spec,
     }
   }
   if (!shaped) {
-    shaped = Paragraph::shape(split.shaping, family);
-    ++shaped_count_;
+    const float width = split.shaping.max_width;
+    for (auto it = from; it != to && !shaped; ++it) {
+      split.shaping.max_width = it->second.spec.max_width;
+      const bool same = it->second.spec == split.shaping;
+      split.shaping.max_width = width;
+      if (same) shaped = it->second.paragraph->rewrapped(width);
+    }
+    if (!shaped) {
+      shaped = Paragraph::shape(split.shaping, family);
+      ++shaped_count_;
+    }
     shapings_.emplace(sh, Entry{split.shaping, shaped, true});
   }
   auto p = split.colors.empty() ? shaped : shaped->recolored(std::move(split.colors));

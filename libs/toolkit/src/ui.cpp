@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <utility>
 
 #include "repaint.hpp"
 #include "ui_detail.hpp"
@@ -16,6 +17,10 @@ struct UserInterface::State {
   Tree tree;
   LayoutNode layout;
   Size viewport;
+  // Set by resize_later: the layout is of another size than `viewport`. Then, once laid out at
+  // it, the window's resize to it that is dispatched next needs no layout of its own.
+  bool resize_pending = false;
+  bool laid_out_for_resize = false;
   Cursor cursor;
   bool pointer_held = false;  // a canvas or custom widget holds the pointer
   std::optional<Click> last_click;
@@ -58,11 +63,20 @@ void UserInterface::resize(Size viewport) {
   refresh_hover();
 }
 
+void UserInterface::resize_later(Size viewport) {
+  if (viewport == s_->viewport) return;
+  ++s_->changes;
+  s_->viewport = viewport;
+  s_->resize_pending = true;
+  s_->laid_out_for_resize = false;
+}
+
 Size UserInterface::viewport() const {
   return s_->viewport;
 }
 
 void UserInterface::relayout() {
+  s_->laid_out_for_resize = std::exchange(s_->resize_pending, false);
   s_->layout_cx.viewport = s_->viewport;
   s_->layout_cx.previous_root = &s_->layout;
   s_->layout = detail::layout(s_->root, s_->tree, Limits::up_to(s_->viewport), s_->layout_cx);
@@ -100,11 +114,16 @@ Status UserInterface::dispatch(const Event& incoming) {
                  [&](event::PointerReleased& p) { s_->cursor.position = p.position; },
                  [&](event::WheelScrolled& p) { s_->cursor.position = p.position; },
                  [&](event::PointerLeft&) { s_->cursor.position.reset(); },
-                 [&](event::WindowResized& r) { s_->viewport = r.size; },
+                 [&](event::WindowResized& r) {
+                   if (r.size != s_->viewport) s_->laid_out_for_resize = false;
+                   s_->viewport = r.size;
+                 },
                  [](auto&) {},
              },
              ev);
-  if (std::holds_alternative<event::WindowResized>(ev)) relayout();
+  if (std::holds_alternative<event::WindowResized>(ev) &&
+      !std::exchange(s_->laid_out_for_resize, false))
+    relayout();
 
   Shell shell(*s_->clipboard, now);
   detail::UpdateContext cx{&shell, false, s_->cursor, s_->pointer_held};

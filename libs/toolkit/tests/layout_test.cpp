@@ -157,5 +157,46 @@ TEST(Layout, ParagraphsAreCachedAcrossRebuildsAndTrimmed) {
   EXPECT_EQ(ui.cached_paragraphs(), 2u);  // "b" is gone
 }
 
+// A resize keeps the layouts of the texts whose lines hold at the new width (a line with room to
+// spare, lines broken only where the text breaks them, in either direction) and lays out again
+// the one that wraps; what is drawn is what a layout made afresh at that width draws.
+TEST(Layout, AResizeShapesAgainOnlyTheTextsThatWrapOtherwise) {
+  testing::app();
+  const auto view = [] {
+    std::string wraps;
+    for (int i = 0; i < 3; ++i) wraps += "the quick brown fox jumps over the lazy dog ";
+    return column({text("Export"), text("Cast\nNotes and more"), text(std::move(wraps)),
+                   text("بارش ٹین کی چھت پر برستی ہے۔"),
+                   container(text("Centred"), {.width = Fill, .align_x = Align::Center})},
+                  {.width = Fill});
+  };
+  UserInterface kept;
+  kept.resize({320, 300});
+  kept.rebuild(view());
+  for (const float width : {300.0f, 296.0f, 340.0f, 250.0f}) {
+    SCOPED_TRACE(width);
+    const std::uint64_t before = kept.shaped_paragraphs();
+    kept.resize({width, 300});
+    kept.rebuild(view());
+    UserInterface fresh;
+    fresh.resize({width, 300});
+    fresh.rebuild(view());
+    // Of the five texts' layouts (the long one's twice over where its ink passes the width), the
+    // four that hold are not made again.
+    EXPECT_EQ(kept.shaped_paragraphs() - before, fresh.shaped_paragraphs() - 4);
+    const auto& a = kept.layout().children;
+    const auto& b = fresh.layout().children;
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a[i].bounds, b[i].bounds) << i;
+    const Picture drawn = kept.render(Theme::light(), 1), anew = fresh.render(Theme::light(), 1);
+    ASSERT_TRUE(drawn.is_valid() && anew.is_valid());
+    EXPECT_TRUE(drawn.pixels->rgba == anew.pixels->rgba);
+  }
+  // Narrower than a line's ink, the text is broken again.
+  const std::uint64_t before = kept.shaped_paragraphs();
+  kept.resize({40, 300});
+  EXPECT_GE(kept.shaped_paragraphs() - before, 4u);
+}
+
 }  // namespace
 }  // namespace toolkit

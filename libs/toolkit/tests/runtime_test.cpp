@@ -427,6 +427,52 @@ TEST(Runtime, AResizeTaskSizesTheWindowAndTheViewFollows) {
   EXPECT_EQ(shot.pixels->height, 240u);
 }
 
+// Shows the window's width as its resize reached it; counts the layouts of its view.
+struct Sized {
+  struct Msg {
+    float width = 0;
+    int tag() const { return 0; }
+  };
+  float width = 0;
+  std::shared_ptr<int> laid_out = std::make_shared<int>(0);
+  static std::pair<Sized, Task<Msg>> boot() { return {Sized{}, Task<Msg>::none()}; }
+  Task<Msg> update(Msg m) {
+    width = m.width;
+    return Task<Msg>::none();
+  }
+  Element view() const {
+    return responsive([laid_out = laid_out, shown = width](Size) {
+      ++*laid_out;
+      return text(std::to_string(int(shown)));
+    });
+  }
+  static std::optional<Msg> listen(const Event& e, Status) {
+    if (const auto* r = std::get_if<event::WindowResized>(&e)) return Msg{r->size.width};
+    return std::nullopt;
+  }
+  Subscription<Msg> subscription() const { return Subscription<Msg>::listen(&Sized::listen); }
+};
+
+// A new size reaches the application before the view is laid out at it: the view built for it
+// is laid out there once, and the one before it never is.
+TEST(Runtime, AResizedWindowLaysOutOnlyTheViewBuiltForItsSize) {
+  testing::app();
+  Program<Sized, Sized::Msg> p(hidden(), &Sized::boot);
+  p.runtime().pump();
+  for (const float width : {320.0f, 300.0f, 340.0f}) {
+    SCOPED_TRACE(width);
+    const int before = *p.app().laid_out;
+    p.runtime().inject(event::WindowResized{{width, 120}, 1});
+    p.runtime().pump();
+    EXPECT_EQ(*p.app().laid_out - before, 1);
+    const LayoutNode& root = p.runtime().ui().layout();
+    EXPECT_EQ(root.bounds.width, width);
+    ASSERT_FALSE(root.children.empty());
+    ASSERT_TRUE(root.children[0].paragraph);
+    EXPECT_EQ(root.children[0].paragraph->text(), std::to_string(int(width)));
+  }
+}
+
 TEST(Runtime, SubscriptionDiffStartsNewAndStopsGone) {
   const Identity a{SourceKind::Timer, 1}, b{SourceKind::Timer, 2}, c{SourceKind::Listener, 7};
   const SubscriptionDiff d = diff_subscriptions({a, b}, {b, c, c});

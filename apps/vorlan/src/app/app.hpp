@@ -360,6 +360,9 @@ struct App {
   toolkit::Viewport popover_list{};
   // Where the report's or the comparison's column is scrolled to, as last reported.
   toolkit::Viewport screen_list{};
+  // The offsets a slice of idle time scrolled that column from and to, until its scrollable
+  // reports the scroll (shell::measure_screen_rows).
+  std::optional<std::pair<float, float>> slice_scroll;
   // The heights of the rows of the report's long tables (cast, notes, scenes) and of the
   // comparison, as the view and the idle slices have measured them (interface/row_pitches.hpp).
   mutable std::array<ui::RowPitches, 3> report_rows;

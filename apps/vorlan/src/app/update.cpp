@@ -122,7 +122,9 @@ Task App::handle(Message m) {
     caret_blink = true;
     last_input = clock.now();
   }
-  if (is_activity(m.tag)) last_activity = clock.now();
+  if (is_activity(m.tag) && (m.tag != Tag::ScreenScrolled ||
+                             shell::moves_the_screen(*this, m.get<Tag::ScreenScrolled>())))
+    last_activity = clock.now();
   // The pages of a script being imported stand in for the open script's, read-only.
   if (auto held = files::while_previewing(*this, m)) return std::move(*held);
   switch (m.tag) {
@@ -629,7 +631,7 @@ Task App::handle(Message m) {
       popover_list = take<Tag::PopoverListScrolled>(m);
       return Task::none();
     case Tag::ScreenScrolled:
-      screen_list = take<Tag::ScreenScrolled>(m);
+      shell::screen_scrolled(*this, take<Tag::ScreenScrolled>(m));
       return Task::none();
     case Tag::MeasureRows:
       return shell::measure_screen_rows(*this);

@@ -376,60 +376,6 @@ Element board_scope(const App& app) {
                             {.width = Fixed(kScopeWidth)});
 }
 
-Element board_grid(const App& app, const Grid& grid, const std::vector<float>& lengths) {
-  const auto& script = app.editor.script;
-  const auto outline = vorlan_core::stats::outline(script);
-  const auto labels = script.scene_labels();
-  const auto days = script.story_days();
-  const std::size_t n = outline.size();
-  const auto current = current_scene(app);
-  const auto& drag = app.scene_drag;
-  // The lit drop place; past every place when no drag shows one.
-  std::size_t lit = n + 1;
-  if (drag && drag->card && drag->kind == SceneDrag::Kind::Dragging && drag->slot)
-    lit = *drag->slot;
-  // Only the rows near the board's visible part are built; the rest stand as empty space.
-  const std::size_t row_count = (n + grid.columns - 1) / grid.columns;
-  std::vector<float> pitches(row_count, kRowPitch);
-  if (!pitches.empty()) pitches.back() = kCardHeight;
-  const float visible = app.board_viewport > 0 ? app.board_viewport
-                        : app.window_size      ? app.window_size->height
-                                               : app.viewport_height;
-  std::vector<Element> rows = toolkit::virtual_rows(
-      pitches, std::max(app.board_scroll - kTopInset, 0.0f), visible, kRowPitch,
-      [&](std::size_t r, std::vector<Element>& out) {
-        const std::size_t at = r * grid.columns;
-        const std::size_t end = std::min(at + grid.columns, n);
-        std::vector<Element> row;
-        for (std::size_t k = at; k < end; ++k) {
-          row.push_back(drop_marker(lit == k));
-          CardInput in{k,
-                       &outline[k],
-                       k < labels.size() ? labels[k] : std::string(),
-                       k < days.size() ? days[k] : std::nullopt,
-                       k < lengths.size() ? lengths[k] : 0.0f,
-                       current == k};
-          row.push_back(scene_card(app, in, grid.card_width, grid.rtl));
-        }
-        row.push_back(drop_marker(end == n && lit == n));
-        if (grid.rtl) std::ranges::reverse(row);
-        out.push_back(toolkit::container(
-            toolkit::row(std::move(row)),
-            {.width = Fill, .align_x = grid.rtl ? toolkit::Align::End : toolkit::Align::Start}));
-        if (r + 1 < row_count)
-          out.push_back(toolkit::space(Shrink, Fixed(kRowPitch - kCardHeight)));
-      });
-  Element column = toolkit::container(
-      toolkit::column(std::move(rows), {.padding = {kTopInset, 0, 40, 0}, .width = Fill}),
-      {.width = Fixed(grid.content_width())});
-  Element area = toolkit::mouse_area(
-      std::move(column),
-      {.on_exit = std::any(Message::drag_leave()), .on_move = [grid](toolkit::Point at) {
-         return std::any(Message::card_drag({at, grid}));
-       }});
-  return scroll_area(std::move(area));
-}
-
 namespace {
 
 // Beyond the part of the overview in sight, the rows within this many pixels are built too: more
@@ -555,6 +501,63 @@ std::size_t overview_scenes(const App& app) {
 
 }  // namespace
 
+Element board_grid(const App& app, const Grid& grid, const std::vector<float>& lengths) {
+  const auto& script = app.editor.script;
+  // The scenes' outline and labels are kept from frame to frame, as the overview keeps them: a
+  // frame that only scrolls or resizes the board reads no scene.
+  const KeptEpisode& kept = kept_outline(kept_episodes(), app, open_position(app), script);
+  const auto& outline = kept.outline;
+  const auto& labels = kept.labels;
+  const auto days = script.story_days();
+  const std::size_t n = outline.size();
+  const auto current = current_scene(app);
+  const auto& drag = app.scene_drag;
+  // The lit drop place; past every place when no drag shows one.
+  std::size_t lit = n + 1;
+  if (drag && drag->card && drag->kind == SceneDrag::Kind::Dragging && drag->slot)
+    lit = *drag->slot;
+  // Only the rows near the board's visible part are built; the rest stand as empty space.
+  const std::size_t row_count = (n + grid.columns - 1) / grid.columns;
+  std::vector<float> pitches(row_count, kRowPitch);
+  if (!pitches.empty()) pitches.back() = kCardHeight;
+  const float visible = app.board_viewport > 0 ? app.board_viewport
+                        : app.window_size      ? app.window_size->height
+                                               : app.viewport_height;
+  std::vector<Element> rows = toolkit::virtual_rows(
+      pitches, std::max(app.board_scroll - kTopInset, 0.0f), visible, kRowPitch,
+      [&](std::size_t r, std::vector<Element>& out) {
+        const std::size_t at = r * grid.columns;
+        const std::size_t end = std::min(at + grid.columns, n);
+        std::vector<Element> row;
+        for (std::size_t k = at; k < end; ++k) {
+          row.push_back(drop_marker(lit == k));
+          CardInput in{k,
+                       &outline[k],
+                       k < labels.size() ? labels[k] : std::string(),
+                       k < days.size() ? days[k] : std::nullopt,
+                       k < lengths.size() ? lengths[k] : 0.0f,
+                       current == k};
+          row.push_back(scene_card(app, in, grid.card_width, grid.rtl));
+        }
+        row.push_back(drop_marker(end == n && lit == n));
+        if (grid.rtl) std::ranges::reverse(row);
+        out.push_back(toolkit::container(
+            toolkit::row(std::move(row)),
+            {.width = Fill, .align_x = grid.rtl ? toolkit::Align::End : toolkit::Align::Start}));
+        if (r + 1 < row_count)
+          out.push_back(toolkit::space(Shrink, Fixed(kRowPitch - kCardHeight)));
+      });
+  Element column = toolkit::container(
+      toolkit::column(std::move(rows), {.padding = {kTopInset, 0, 40, 0}, .width = Fill}),
+      {.width = Fixed(grid.content_width())});
+  Element area = toolkit::mouse_area(
+      std::move(column),
+      {.on_exit = std::any(Message::drag_leave()), .on_move = [grid](toolkit::Point at) {
+         return std::any(Message::card_drag({at, grid}));
+       }});
+  return scroll_area(std::move(area));
+}
+
 Element serial_board(const App& app, float width) {
   const bool rtl = app.is_urdu();
   const auto& p = theme::p();
@@ -647,7 +650,10 @@ Element layer(const App& app) {
     }
     std::uint64_t minutes = 0;
     const float pages = app.document.length_in_pages();
-    if (app.editor.script.word_count() > 0 && pages > 0)
+    const auto& blocks = app.editor.script.blocks;
+    if (pages > 0 && std::ranges::any_of(blocks, [](const auto& b) {
+          return vorlan_core::text::word_count(b.text) > 0;
+        }))
       minutes = std::max<std::uint64_t>(std::uint64_t(std::llround(pages)), 1);
     const std::string count = s.scenes_count(app.ui_language, scenes);
     const std::string runtime = minutes ? s.runtime(app.ui_language, minutes) : std::string();

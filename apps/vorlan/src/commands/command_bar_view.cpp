@@ -15,7 +15,6 @@
 #include "interface/field/field.hpp"
 #include "interface/field_align.hpp"
 #include "interface/icons.hpp"
-#include "interface/joins.hpp"
 #include "interface/kit/controls.hpp"
 #include "interface/kit/panel.hpp"
 #include "interface/kit/shortcuts.hpp"
@@ -231,8 +230,8 @@ Element command_title(std::string_view title, std::string_view query, toolkit::C
     in_match = hit;
     spans.back().text.append(title.substr(start, at - start));
   }
+  // Spans apart in colour alone are shaped as one: a word split by the match keeps its joins.
   spans.front().text.insert(0, lead);
-  ui::keep_joins(spans);
   data.spans = std::move(spans);
   return shown;
 }

@@ -64,6 +64,12 @@ void room_of(const toolkit::Element& e, const toolkit::LayoutNode& node, Room& r
     if (!std::isinf(p.wrap_width()))
       room.spare = std::min(room.spare, p.wrap_width() - p.size().width);
   }
+  // A tooltip's tip stands over the row, laid out in the window's room: only what it is on counts.
+  if (std::holds_alternative<toolkit::TooltipProps>(e.props)) {
+    if (!e.children.empty() && !node.children.empty())
+      room_of(e.children[0], node.children[0], room);
+    return;
+  }
   if (e.children.size() != node.children.size()) room.fixed = true;
   for (std::size_t i = 0; i < e.children.size() && i < node.children.size() && !room.fixed; ++i)
     room_of(e.children[i], node.children[i], room);

@@ -160,7 +160,8 @@ std::uint64_t dialogue_percent(std::uint64_t words, std::uint64_t total);
 std::string episode_ranges(i18n::UiLang lang, std::span<const std::uint64_t> numbers);
 
 // `width` is the room the card has; its columns stack where they would not hold their lines.
-Element writing_card(const App& app, float width = 1040);
+// `arrangement`, where given, gets which way they stand at this width.
+Element writing_card(const App& app, float width = 1040, std::string* arrangement = nullptr);
 // Everything the writing card's shape depends on but the width: its figures, texts and the
 // sprint's state.
 std::string writing_card_key(const App& app);

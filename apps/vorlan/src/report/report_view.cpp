@@ -319,11 +319,6 @@ std::vector<Element> pieces(const App& app,
     top += ui::laid_out_height(piece, width) + 14;
     body.push_back(std::move(piece));
   };
-  // A piece whose shape `key` names is measured when it first shows so.
-  const auto place_named = [&](std::string key, Element piece) {
-    top += ui::row_height(std::move(key), width, [&] { return piece; }) + 14;
-    body.push_back(std::move(piece));
-  };
   // The same for a piece whose width chooses only how its cards stand (in one row or more,
   // side by side or one under the other): its shape goes with its name, and its height holds
   // across the widths at which it keeps that shape and its texts their lines.
@@ -348,7 +343,11 @@ std::vector<Element> pieces(const App& app,
       (figures_key += '\x1f') += std::to_string(n);
     (figures_key += '\x1f') += char(lang);
     place_fitted(std::move(figures_key), figures_row(app, data, width));
-    place_named(writing_card_key(app), writing_card(app, width));
+    // Its columns stand one way or another by the width; its height holds across the widths at
+    // which they stand so and its texts keep their lines.
+    std::string arrangement;
+    Element card = writing_card(app, width, &arrangement);
+    place_fitted((writing_card_key(app) += '\x1f') += arrangement, std::move(card));
     if (app.serial && app.serial->count() > 1) {
       const auto rows = serial::episode_rows(app);
       place(episodes_table(app.ui_language, rows, width));

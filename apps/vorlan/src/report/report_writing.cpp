@@ -406,7 +406,7 @@ std::string writing_card_key(const App& app) {
   return key;
 }
 
-Element writing_card(const App& app, float width) {
+Element writing_card(const App& app, float width, std::string* arrangement) {
   const bool rtl = app.is_urdu();
   const std::int64_t day = writing::today_number(app);
   const std::int64_t written = writing::written_today(app);
@@ -424,23 +424,30 @@ Element writing_card(const App& app, float width) {
   // Today, the goal and sprint, and the last two weeks share one row at 2 : 3 : 4 where each
   // holds its lines there; else the weeks go under the other two, else all three stack.
   std::vector<Element> parts;
+  const auto arranged = [&](char way) {
+    if (arrangement) *arrangement += way;
+  };
   const float three[] = {today_need, goal, weeks};
   const std::uint16_t three_shares[] = {2, 3, 4};
   const float two[] = {today_need, goal};
   const std::uint16_t two_shares[] = {2, 3};
   if (shares_fit(three, three_shares, inner, kGap)) {
+    arranged('3');
     parts.push_back(
         row_of({today_column(app, written, FillPortion(2)), goal_column(app, FillPortion(3)),
                 weeks_column(app, day, FillPortion(4))}));
   } else if (shares_fit(two, two_shares, inner, kGap) && weeks <= inner) {
+    arranged('2');
     parts.push_back(
         row_of({today_column(app, written, FillPortion(2)), goal_column(app, FillPortion(3))}));
     parts.push_back(weeks_column(app, day, Fill));
   } else if (today_need + kGap + goal <= inner && weeks <= inner) {
     // The goal control as wide as it needs, today in what is left.
+    arranged('g');
     parts.push_back(row_of({today_column(app, written, Fill), goal_column(app, Fixed(goal))}));
     parts.push_back(weeks_column(app, day, Fill));
   } else {
+    arranged('1');
     parts.push_back(today_column(app, written, Fill));
     parts.push_back(goal_column(app, Fill));
     parts.push_back(weeks_column(app, day, Fill));
@@ -449,9 +456,11 @@ Element writing_card(const App& app, float width) {
   const float lower[] = {streak_need(app, day, written), hours_need(app)};
   const std::uint16_t lower_shares[] = {2, 7};
   if (shares_fit(lower, lower_shares, inner, kGap)) {
+    arranged('2');
     parts.push_back(row_of(
         {streak_column(app, day, written, FillPortion(2)), hours_column(app, FillPortion(7))}));
   } else {
+    arranged('1');
     parts.push_back(streak_column(app, day, written, Fill));
     parts.push_back(hours_column(app, Fill));
   }

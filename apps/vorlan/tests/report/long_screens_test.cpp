@@ -328,8 +328,9 @@ TEST(LongScreens, AScreensFirstFrameMeasuresOnlyTheRowsInSight) {
 
 // A resize that breaks no text otherwise (a few pixels: its tightest cells have some 8 to
 // spare) measures no row of the report again, in sight or not: its rows hold on one line and
-// keep their height, and only the writing card above its tables, laid out at each width, is. In the
-// comparison only the rows whose paragraphs wrap are measured again.
+// keep their height. The writing card above its tables, whose goal buttons have no room to
+// spare, is measured again where it narrows, never where it widens. In the comparison only the
+// rows whose paragraphs wrap are measured again.
 TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
   test::qt_app();
   for (const Screen* screen : {&report_screen(), &compare_screen()}) {
@@ -347,7 +348,7 @@ TEST(LongScreens, AResizeThatBreaksNoTextOtherwiseMeasuresNoRowAgain) {
       measure_the_rest(app);
       const std::size_t again = ui::rows_laid_out() - before;
       if (screen == &report_screen()) {
-        EXPECT_LE(again, 1u) << "the writing card";
+        EXPECT_LE(again, width > 1366 ? 0u : 1u) << "the writing card";
       } else {
         EXPECT_GT(again, 0u) << "the long paragraphs";
         EXPECT_LT(again, all / 4);
@@ -468,6 +469,7 @@ class Window {
     send(toolkit::event::WindowResized{{1366, 768}, 1});
   }
   App& app() { return program_->app(); }
+  toolkit::Runtime& runtime() { return program_->runtime(); }
   void send(const toolkit::Event& e) {
     program_->runtime().inject(e);
     program_->runtime().pump();
@@ -572,7 +574,8 @@ TEST(LongScreens, ThroughTheWindowTheReportAndTheComparisonBuildNoMoreRowsWhenLo
 
 // In the window's runtime, a resize of the comparison scrolled down: the idle slices come on
 // their own timer and measure every row, and the view is scrolled by what the rows above it grew,
-// so that the row at its top stays where it showed.
+// so that the row at its top stays where it showed. Neither the scroll nor the extent the slices
+// correct counts as the writer's doing.
 TEST(LongScreens, ThroughTheWindowTheSlicesMeasureTheRestAndTheTopRowStays) {
   const auto script = never_measured(scenes(300));
   Window window([&](App& app) { compare_screen().open(app, script); });
@@ -590,11 +593,39 @@ TEST(LongScreens, ThroughTheWindowTheSlicesMeasureTheRestAndTheTopRowStays) {
   while (top_of(first + 1) <= app.compare_rows.top) ++first;
   const float shown = top_of(first) - app.compare_rows.top;
   const float offset = app.screen_list.offset.y;
+  const toolkit::Instant wheeled = app.last_activity;
+  window.app().clock.pinned = *app.clock.pinned + std::chrono::minutes(5);
   for (int i = 0; i < 200 && shell::screen_rows_pending(app); ++i) window.idle(20);
   EXPECT_FALSE(shell::screen_rows_pending(app));
+  EXPECT_EQ(app.last_activity, wheeled) << "the slices' scroll is no activity";
   // As the window's scrollable reports it: the scroll reached it.
   EXPECT_GT(app.screen_list.offset.y, offset) << "the rows above grew at 1100 px";
   EXPECT_NEAR(top_of(first) - app.compare_rows.top, shown, 0.01f);
+}
+
+// A drag of the window's edge over the board lays out again only texts of the cards in sight:
+// fewer than its first frame did, and no more at four times the length.
+TEST(LongScreens, ThroughTheWindowABoardResizeShapesNoMoreTextsWhenLonger) {
+  std::vector<std::uint64_t> again;
+  for (const std::size_t n : {150u, 600u}) {
+    SCOPED_TRACE(n);
+    const auto script = never_measured(scenes(n));
+    Window window([&](App& app) {
+      test::install(app, script);
+      (void)app.update(Message::toggle_board());
+    });
+    ASSERT_EQ(window.app().main_view, 0);
+    const std::uint64_t first = window.runtime().ui().shaped_paragraphs();
+    for (const float width : {1362.0f, 1358.0f, 1370.0f}) {
+      SCOPED_TRACE(width);
+      const std::uint64_t before = window.runtime().ui().shaped_paragraphs();
+      window.send(toolkit::event::WindowResized{{width, 768}, 1});
+      again.push_back(window.runtime().ui().shaped_paragraphs() - before);
+      EXPECT_LT(again.back(), first);
+    }
+  }
+  ASSERT_EQ(again.size(), 6u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_LE(again[i + 3], again[i]) << "no more when longer";
 }
 
 }  // namespace

@@ -154,6 +154,10 @@ class Paragraph {
   // This paragraph's layout inked in other colours, shaped no more: the text outside the runs
   // takes the colour it is drawn with.
   std::shared_ptr<const Paragraph> recolored(std::vector<ColorRun> colors) const;
+  // This paragraph wrapped at `max_width` (pixels), shaped no more, where its lines hold there as
+  // they are: none broken but at a line break, and every line, ink and all, within the width.
+  // Null where they would be broken otherwise.
+  std::shared_ptr<const Paragraph> rewrapped(float max_width) const;
   // The spans' own colours, in order; empty when the colours are the layout's own.
   const std::vector<ColorRun>& colors() const { return colors_; }
   ~Paragraph();

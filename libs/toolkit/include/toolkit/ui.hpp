@@ -40,6 +40,9 @@ class UserInterface {
   // by explicit id. Lays out and recomputes hover.
   void rebuild(Element root);
   void resize(Size viewport);
+  // The same, with the tree laid out at the new size only when next rebuilt, or when the window's
+  // resize is dispatched: a view about to be built anew for that size is never laid out there.
+  void resize_later(Size viewport);
   Size viewport() const;
 
   // Routes one event (window coordinates, logical pixels). Pointer events move

@@ -257,12 +257,41 @@ Task measure_screen_rows(App& app) {
   const float shift =
       compare ? compare::measure_rows(app, until) : report::measure_rows(app, until);
   if (shift == 0) return Task::none();
+  const float from = app.screen_list.offset.y;
   app.screen_list.offset.y += shift;
+  app.slice_scroll = std::pair{from, app.screen_list.offset.y};
   return Task::scroll_by(compare ? "compare" : "report", {0, shift});
 }
 
 bool screen_rows_pending(const App& app) {
   return compare::rows_pending(app) || report::rows_pending(app);
+}
+
+namespace {
+bool near(float a, float b) {
+  return std::abs(a - b) <= 0.5f;
+}
+}  // namespace
+
+bool moves_the_screen(const App& app, const toolkit::Viewport& reported) {
+  const toolkit::Vector at = reported.offset, held = app.screen_list.offset;
+  if (near(at.x, held.x) && near(at.y, held.y)) return false;
+  return !(app.slice_scroll && near(at.x, held.x) &&
+           (near(at.y, app.slice_scroll->first) || near(at.y, app.slice_scroll->second)));
+}
+
+void screen_scrolled(App& app, toolkit::Viewport reported) {
+  if (app.slice_scroll && near(reported.offset.x, app.screen_list.offset.x)) {
+    // Reported before the slice's scroll reached the scrollable: the offset held stands.
+    if (near(reported.offset.y, app.slice_scroll->first) &&
+        !near(reported.offset.y, app.slice_scroll->second)) {
+      reported.offset = app.screen_list.offset;
+      app.screen_list = reported;
+      return;
+    }
+  }
+  app.slice_scroll.reset();
+  app.screen_list = reported;
 }
 
 Task caret_blink(App& app) {

@@ -42,6 +42,12 @@ Task caret_blink(App& app);
 Task measure_screen_rows(App& app);
 // Whether the screen shown has such rows.
 bool screen_rows_pending(const App& app);
+// Whether a report of the screen's scroll is the writer's doing: not when it leaves the offset
+// where the application holds it, nor when it is a slice's own scroll as the scrollable reports
+// it (first the offset before it, with the extent the slice grew, then the offset after).
+bool moves_the_screen(const App& app, const toolkit::Viewport& reported);
+// Keeps where the screen's column is scrolled to, as its scrollable reports it.
+void screen_scrolled(App& app, toolkit::Viewport reported);
 Task toast_tick(App& app);
 Task toggle_focus(App& app);
 Task toggle_typewriter(App& app);
