@@ -164,7 +164,7 @@ void hand_over(Shaped& shaped, const Recipes& recipes, Helper& helper, Typesette
     pango_layout_set_wrap(layout, r.wrap);
     if (r.plain_latin) mark_plain_latin(layout);
   }
-  for (Line& line : shaped.layout.lines) {
+  for (Line& line : shaped.layout.lines.own()) {
     for (Run& run : line.runs) {
       if (!run.font) continue;
       auto [it, fresh] = helper.adopted.try_emplace(run.font.get());

@@ -25,7 +25,9 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -142,6 +144,8 @@ class GlyphList {
   // Moves a made run's glyphs to another place in the text and onto another baseline: adds `by`
   // to every cluster and sets every y to `y`, without unpacking a packed list.
   void move(std::int64_t by, float y);
+  // Adds `by` to every cluster, without unpacking a packed list.
+  void move(std::int64_t by);
   // Puts the glyphs in the least room that keeps them.
   void pack();
 
@@ -196,7 +200,95 @@ struct Line {
 
 namespace detail {
 struct ReleaseQueue;
-}
+struct LinePart;
+}  // namespace detail
+
+// What a line's place is, as Lines::box reads it without making a moved line.
+struct LineBox {
+  vorlan_core::text::Range range;
+  float top = 0;
+  float bottom = 0;
+  float baseline = 0;
+  std::uint32_t ink = 0;
+};
+
+// The lines of a layout. A paragraph set again after an edit shares the lines it keeps of the
+// one it was made from rather than copying them: those before the edit as they are, those after
+// it as the same lines moved on in the text by a number of bytes, each made the first time it is
+// read, a block at a time (on any thread: made lines are immutable once shared). A moved line
+// has its place, on the page and in the text, from the line it was moved from, and reads exactly
+// as a copy of that line with every range and cluster moved on would.
+class Lines {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = Line;
+    using difference_type = std::ptrdiff_t;
+    using reference = const Line&;
+    using pointer = const Line*;
+    Iterator() = default;
+    Iterator(const Lines* lines, std::size_t at) : lines_(lines), at_(at) {}
+    const Line& operator*() const { return (*lines_)[at_]; }
+    const Line* operator->() const { return &(*lines_)[at_]; }
+    const Line& operator[](difference_type n) const { return (*lines_)[at_ + std::size_t(n)]; }
+    Iterator& operator++() { return ++at_, *this; }
+    Iterator operator++(int) { return {lines_, at_++}; }
+    Iterator& operator--() { return --at_, *this; }
+    Iterator operator--(int) { return {lines_, at_--}; }
+    Iterator& operator+=(difference_type n) { return at_ += std::size_t(n), *this; }
+    Iterator& operator-=(difference_type n) { return at_ -= std::size_t(n), *this; }
+    friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
+    friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
+    friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const Iterator& a, const Iterator& b) {
+      return difference_type(a.at_) - difference_type(b.at_);
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
+    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
+
+   private:
+    const Lines* lines_ = nullptr;
+    std::size_t at_ = 0;
+  };
+
+  Lines() = default;
+  Lines(std::vector<Line> lines);  // NOLINT: lines are their list
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Line& operator[](std::size_t i) const;
+  const Line& at(std::size_t i) const;  // throws std::out_of_range past the end
+  const Line& front() const { return (*this)[0]; }
+  const Line& back() const { return (*this)[size_ - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size_}; }
+  // Line i's range, top, bottom, baseline and ink, without making it when it is a moved one.
+  LineBox box(std::size_t i) const;
+
+  // While the layout is made.
+  void reserve(std::size_t lines);
+  void push_back(Line line);
+  // The lines, to be changed in place: lines shared with another layout are copied first.
+  std::span<Line> own();
+  // Appends lines [first, last) of `from`, moved `bytes` on in the text, sharing them.
+  void append(const Lines& from, std::size_t first, std::size_t last, std::int64_t bytes = 0);
+  // The stretches of lines it holds apart: one for lines made in one go.
+  std::size_t parts() const { return parts_.size(); }
+
+ private:
+  // The part that holds line i, and i's place in it.
+  std::pair<const detail::LinePart*, std::size_t> locate(std::size_t i) const;
+  // The last part, when it may take more lines, else a new one.
+  detail::LinePart& open_part();
+  std::vector<std::shared_ptr<detail::LinePart>> parts_;
+  std::vector<std::size_t> ends_;  // each part's end, in lines
+  std::size_t size_ = 0;
+};
+
+// A copy of `line` moved `bytes` on in the text: its range, its runs' ranges and its glyphs'
+// clusters.
+Line moved_line(const Line& line, std::int64_t bytes);
 
 struct LayoutRelease {
   std::shared_ptr<detail::ReleaseQueue> queue;
@@ -221,7 +313,7 @@ struct Piece {
 };
 
 struct Layout {
-  std::vector<Line> lines;
+  Lines lines;
   // The layouts the copy was made from, in text order, at least one: owner
   // thread only.
   std::vector<Piece> pieces;
