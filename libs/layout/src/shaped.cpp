@@ -238,6 +238,7 @@ struct LinePart {
   std::size_t first = 0;
   std::size_t count = 0;
   std::int64_t bytes = 0;
+  bool inked = true;  // whether every line of it is known to have an ink number
   std::unique_ptr<std::atomic<std::vector<Line>*>[]> blocks;  // when moved
 
   LinePart(std::shared_ptr<std::vector<Line>> lines, std::size_t from, std::size_t n,
@@ -303,8 +304,10 @@ Line moved_line(const Line& line, std::int64_t bytes) {
 Lines::Lines(std::vector<Line> lines) {
   if (lines.empty()) return;
   size_ = lines.size();
+  const bool inked = std::ranges::all_of(lines, [](const Line& line) { return line.ink != 0; });
   parts_.push_back(std::make_shared<detail::LinePart>(
       std::make_shared<std::vector<Line>>(std::move(lines)), 0, size_, 0));
+  parts_.back()->inked = inked;
   ends_.push_back(size_);
 }
 
@@ -353,6 +356,7 @@ void Lines::reserve(std::size_t lines) {
 
 void Lines::push_back(Line line) {
   detail::LinePart& part = open_part();
+  part.inked = part.inked && line.ink != 0;
   part.base->push_back(std::move(line));
   ++part.count;
   ++ends_.back();
@@ -371,7 +375,20 @@ std::span<Line> Lines::own() {
     for (std::size_t i = 0; i < size_; ++i) all.push_back((*this)[i]);
     *this = Lines(std::move(all));
   }
+  parts_.front()->inked = false;  // the caller may change the numbers
   return {*parts_.front()->base};
+}
+
+bool Lines::drawn_alike(const Lines& other, std::size_t first, std::size_t last) const {
+  if (last > size_ || last > other.size_) return false;
+  for (std::size_t i = first; i < last;) {
+    const auto [a, ja] = locate(i);
+    const auto [b, jb] = other.locate(i);
+    if (a->base != b->base || a->first + ja != b->first + jb || !a->inked || !b->inked)
+      return false;
+    i += std::min(a->count - ja, b->count - jb);
+  }
+  return true;
 }
 
 void Lines::append(const Lines& from, std::size_t first, std::size_t last, std::int64_t bytes) {
@@ -383,6 +400,7 @@ void Lines::append(const Lines& from, std::size_t first, std::size_t last, std::
       const std::size_t take = std::min(end, last) - first;
       parts_.push_back(std::make_shared<detail::LinePart>(part.base, part.first + (first - start),
                                                           take, part.bytes + bytes));
+      parts_.back()->inked = part.inked;
       size_ += take;
       ends_.push_back(size_);
       first += take;

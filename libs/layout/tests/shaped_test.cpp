@@ -154,6 +154,11 @@ TEST(Lines, SharesWhatItTakesOver) {
     EXPECT_EQ(box.baseline, now[k].baseline) << what;
   }
   EXPECT_EQ(before[150].range, (vorlan_core::text::Range{1500, 1510}));
+  // Taken over, in their places, they draw alike in either list; the new line does not.
+  EXPECT_TRUE(now.drawn_alike(before, 0, 100));
+  EXPECT_TRUE(now.drawn_alike(before, 101, 300));
+  EXPECT_FALSE(now.drawn_alike(before, 99, 102));
+  EXPECT_FALSE(now.drawn_alike(before, 290, 301)) << "past the end";
 
   // Moved again: the moves add up.
   Lines next;
@@ -182,6 +187,16 @@ TEST(Lines, CopiesSharedLinesBeforeChangingThem) {
   EXPECT_EQ(before.size(), 5u);
   EXPECT_EQ(grown.back().range, (vorlan_core::text::Range{50, 60}));
   EXPECT_EQ(Lines{}.own().size(), 0u);
+
+  // Lines changed in place, or without ink numbers, are not known to draw alike.
+  EXPECT_FALSE(now.drawn_alike(before, 0, 5));
+  EXPECT_TRUE(grown.drawn_alike(before, 0, 5));
+  Line plain = line_of(0, 10, 0);
+  plain.ink = 0;
+  const Lines unnumbered(std::vector<Line>{plain});
+  Lines taken;
+  taken.append(unnumbered, 0, 1);
+  EXPECT_FALSE(taken.drawn_alike(unnumbered, 0, 1));
 }
 
 }  // namespace

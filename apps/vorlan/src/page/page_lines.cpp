@@ -47,6 +47,7 @@ bool drawn_alike(const PageRecord& record, const Document& document, std::size_t
     const auto& b = now->layout.lines;
     const auto end = std::min<std::uint64_t>(rows[i].line_end, b.size());
     if (std::min<std::uint64_t>(rows[i].line_end, a.size()) != end) return false;
+    if (rows[i].line_start < end && b.drawn_alike(a, rows[i].line_start, end)) continue;
     for (std::uint64_t k = rows[i].line_start; k < end; ++k) {
       const auto x = a.box(k), y = b.box(k);
       if (y.ink == 0 || x.ink != y.ink || !same_bits(x.top, y.top) ||

@@ -273,6 +273,9 @@ class Lines {
   std::span<Line> own();
   // Appends lines [first, last) of `from`, moved `bytes` on in the text, sharing them.
   void append(const Lines& from, std::size_t first, std::size_t last, std::int64_t bytes = 0);
+  // Whether lines [first, last) are, in both lists, the same lines taken over, wherever each is
+  // moved in its text, and each has an ink number: they draw alike in either paragraph.
+  bool drawn_alike(const Lines& other, std::size_t first, std::size_t last) const;
   // The stretches of lines it holds apart: one for lines made in one go.
   std::size_t parts() const { return parts_.size(); }
 
