@@ -27,6 +27,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,41 @@ struct RunFont {
   float underline_thickness = 0;     // points
 };
 
+// A random-access iterator over a list read by index, giving what its operator[] gives.
+template <class List, class Reference>
+class IndexIterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = std::remove_cvref_t<Reference>;
+  using difference_type = std::ptrdiff_t;
+  using reference = Reference;
+  using pointer = void;
+  IndexIterator() = default;
+  IndexIterator(const List* list, std::size_t at) : list_(list), at_(at) {}
+  Reference operator*() const { return (*list_)[at_]; }
+  Reference operator[](difference_type n) const { return (*list_)[at_ + std::size_t(n)]; }
+  IndexIterator& operator++() { return ++at_, *this; }
+  IndexIterator operator++(int) { return {list_, at_++}; }
+  IndexIterator& operator--() { return --at_, *this; }
+  IndexIterator operator--(int) { return {list_, at_--}; }
+  IndexIterator& operator+=(difference_type n) { return at_ += std::size_t(n), *this; }
+  IndexIterator& operator-=(difference_type n) { return at_ -= std::size_t(n), *this; }
+  friend IndexIterator operator+(IndexIterator it, difference_type n) { return it += n; }
+  friend IndexIterator operator+(difference_type n, IndexIterator it) { return it += n; }
+  friend IndexIterator operator-(IndexIterator it, difference_type n) { return it -= n; }
+  friend difference_type operator-(const IndexIterator& a, const IndexIterator& b) {
+    return difference_type(a.at_) - difference_type(b.at_);
+  }
+  friend bool operator==(const IndexIterator& a, const IndexIterator& b) { return a.at_ == b.at_; }
+  friend auto operator<=>(const IndexIterator& a, const IndexIterator& b) {
+    return a.at_ <=> b.at_;
+  }
+
+ private:
+  const List* list_ = nullptr;
+  std::size_t at_ = 0;
+};
+
 struct Glyph {
   std::uint32_t id = 0;
   float x = 0;  // paragraph coordinates of the glyph origin
@@ -91,36 +127,7 @@ struct Glyph {
 // or lowered, or glyph ids past 16 bits, keeps all 20. Reading gives whole Glyph values.
 class GlyphList {
  public:
-  class Iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = Glyph;
-    using difference_type = std::ptrdiff_t;
-    using reference = Glyph;
-    using pointer = void;
-    Iterator() = default;
-    Iterator(const GlyphList* list, std::size_t at) : list_(list), at_(at) {}
-    Glyph operator*() const { return (*list_)[at_]; }
-    Glyph operator[](difference_type n) const { return (*list_)[at_ + std::size_t(n)]; }
-    Iterator& operator++() { return ++at_, *this; }
-    Iterator operator++(int) { return {list_, at_++}; }
-    Iterator& operator--() { return --at_, *this; }
-    Iterator operator--(int) { return {list_, at_--}; }
-    Iterator& operator+=(difference_type n) { return at_ += std::size_t(n), *this; }
-    Iterator& operator-=(difference_type n) { return at_ -= std::size_t(n), *this; }
-    friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
-    friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
-    friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const Iterator& a, const Iterator& b) {
-      return difference_type(a.at_) - difference_type(b.at_);
-    }
-    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
-    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
-
-   private:
-    const GlyphList* list_ = nullptr;
-    std::size_t at_ = 0;
-  };
+  using Iterator = IndexIterator<GlyphList, Glyph>;
 
   GlyphList() = default;
   // Unpacked, as a list being made is.
@@ -220,37 +227,7 @@ struct LineBox {
 // as a copy of that line with every range and cluster moved on would.
 class Lines {
  public:
-  class Iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = Line;
-    using difference_type = std::ptrdiff_t;
-    using reference = const Line&;
-    using pointer = const Line*;
-    Iterator() = default;
-    Iterator(const Lines* lines, std::size_t at) : lines_(lines), at_(at) {}
-    const Line& operator*() const { return (*lines_)[at_]; }
-    const Line* operator->() const { return &(*lines_)[at_]; }
-    const Line& operator[](difference_type n) const { return (*lines_)[at_ + std::size_t(n)]; }
-    Iterator& operator++() { return ++at_, *this; }
-    Iterator operator++(int) { return {lines_, at_++}; }
-    Iterator& operator--() { return --at_, *this; }
-    Iterator operator--(int) { return {lines_, at_--}; }
-    Iterator& operator+=(difference_type n) { return at_ += std::size_t(n), *this; }
-    Iterator& operator-=(difference_type n) { return at_ -= std::size_t(n), *this; }
-    friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
-    friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
-    friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const Iterator& a, const Iterator& b) {
-      return difference_type(a.at_) - difference_type(b.at_);
-    }
-    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
-    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
-
-   private:
-    const Lines* lines_ = nullptr;
-    std::size_t at_ = 0;
-  };
+  using Iterator = IndexIterator<Lines, const Line&>;
 
   Lines() = default;
   Lines(std::vector<Line> lines);  // NOLINT: lines are their list
