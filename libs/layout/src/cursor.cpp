@@ -99,9 +99,17 @@ std::size_t advance_chars(const Piece& piece, int index, int chars) {
 // The line under y: the first whose bottom lies below y, else the last.
 std::size_t line_at_y(const Shaped& shaped, float y) {
   const auto& lines = shaped.layout.lines;
-  auto it = std::upper_bound(lines.begin(), lines.end(), y,
-                             [](float v, const Line& line) { return v < line.bottom; });
-  if (it != lines.end()) return static_cast<std::size_t>(it - lines.begin());
+  // Searched by the lines' boxes, which need no moved line made.
+  std::size_t lo = 0, hi = lines.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (y < lines.box(mid).bottom) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  if (lo < lines.size()) return lo;
   return lines.empty() ? 0 : lines.size() - 1;
 }
 
@@ -127,9 +135,16 @@ int plain_x(const Line& line, std::size_t index) {
 // last line for the end of the text.
 std::size_t plain_line(const Shaped& shaped, std::size_t index) {
   const auto& lines = shaped.layout.lines;
-  auto it = std::upper_bound(lines.begin(), lines.end(), index,
-                             [](std::size_t v, const Line& l) { return v < l.range.start; });
-  return it == lines.begin() ? 0 : static_cast<std::size_t>(it - lines.begin()) - 1;
+  std::size_t lo = 0, hi = lines.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (index < lines.box(mid).range.start) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  return lo == 0 ? 0 : lo - 1;
 }
 
 // As Pango places the cursor in a plain Latin paragraph, whose one left-to-right line after

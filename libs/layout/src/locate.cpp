@@ -154,14 +154,19 @@ std::optional<Place> caret_place(const Document& doc, std::uint64_t block, std::
   const std::size_t d = doc.display_maps[block].to_display(offset);
   const cursor::Box box = cursor::caret_box(*shaped, {d, upstream}, 0);
   const float m = (box.y0 + box.y1) / 2;
-  std::uint64_t line = 0;
+  // The first line that holds the middle: a paragraph's lines stand one below the other, so it
+  // is the first whose bottom is not above it, searched by the lines' boxes.
   const auto& lines = shaped->layout.lines;
-  for (std::uint64_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].top <= m && m <= lines[i].bottom) {
-      line = i;
-      break;
+  std::uint64_t lo = 0, hi = lines.size();
+  while (lo < hi) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    if (lines.box(mid).bottom < m) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
     }
   }
+  const std::uint64_t line = lo < lines.size() && lines.box(lo).top <= m ? lo : 0;
   const auto placed = find_line(doc, block, line);
   if (!placed) return std::nullopt;
   return Place{placed->page, moved(box, *placed->row)};

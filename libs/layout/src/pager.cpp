@@ -43,7 +43,7 @@ BlockStyle drama_style(ElementKind kind, float page_width) {
 
 float first_baseline(const Shaped& shaped) {
   if (shaped.layout.lines.empty()) return 0;
-  const Line& line = shaped.layout.lines.front();
+  const LineBox line = shaped.layout.lines.box(0);
   return line.baseline - line.top;
 }
 
@@ -81,7 +81,7 @@ std::uint64_t Pager::add(std::shared_ptr<const Shaped> paragraph) {
 float Pager::height(std::uint64_t index) const {
   const auto& lines = shaped[index]->layout.lines;
   if (lines.empty()) return line_h;
-  return lines.back().bottom - lines.front().top;
+  return lines.box(lines.size() - 1).bottom - lines.box(0).top;
 }
 
 float Pager::lines_height(std::uint64_t index, std::uint64_t a, std::uint64_t b) const {
@@ -89,7 +89,7 @@ float Pager::lines_height(std::uint64_t index, std::uint64_t a, std::uint64_t b)
   if (lines.empty()) return line_h;
   b = std::min<std::uint64_t>(b, lines.size());
   if (a >= b) return 0;
-  return lines[b - 1].bottom - lines[a].top;
+  return lines.box(b - 1).bottom - lines.box(a).top;
 }
 
 std::uint64_t Pager::line_count(std::uint64_t index) const {
@@ -118,7 +118,7 @@ void Pager::put(std::uint64_t index, RowKind kind, std::uint64_t owner, std::uin
 void Pager::put_on(std::uint64_t page, std::uint64_t index, RowKind kind, std::uint64_t owner,
                    std::uint64_t line_start, std::uint64_t line_end, float x, float y) {
   const auto& lines = shaped[index]->layout.lines;
-  const float top = line_start < lines.size() ? lines[line_start].top : 0;
+  const float top = line_start < lines.size() ? lines.box(line_start).top : 0;
   pages[page].rows.push_back(PageRow{kind, owner, index, line_start, line_end, x, y - top});
 }
 
@@ -137,7 +137,8 @@ void Pager::revision_marks(std::uint64_t block, std::uint64_t line_start, std::u
   const auto& lines = shaped[block]->layout.lines;
   const std::uint64_t stop = std::min<std::uint64_t>(line_end, lines.size());
   for (std::uint64_t i = line_start; i < stop; ++i) {
-    put(*star, RowKind::RevisionMark, block, 0, 1, x, origin + lines[i].baseline - star_baseline);
+    put(*star, RowKind::RevisionMark, block, 0, 1, x,
+        origin + lines.box(i).baseline - star_baseline);
   }
 }
 

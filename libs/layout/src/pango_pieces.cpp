@@ -266,7 +266,7 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
 // until the end of the text or, past `resume_after`, a cut at which `resume` holds. Returns where
 // it stopped, nothing when the path does not take the text.
 std::optional<std::size_t> lay_pieces(Typesetter& typesetter, const PangoSetting& s,
-                                      std::size_t start, float y, std::vector<Line>& lines,
+                                      std::size_t start, float y, Lines& lines,
                                       std::vector<Piece>& pieces, std::size_t resume_after,
                                       const std::function<bool(std::size_t)>& resume) {
   const std::string key = setting_key(s);
@@ -393,8 +393,8 @@ Gathered gather_attributes(const PangoSetting& s, text::Range window, bool item_
 
 float copy_lines(Typesetter& typesetter, const PangoSetting& s, PangoLayout* layout,
                  std::string_view pango_text, std::size_t shift, const Gathered& gathered,
-                 const std::vector<text::Range>& hanging, float y, std::size_t most,
-                 std::vector<Line>& lines, bool& overflowed) {
+                 const std::vector<text::Range>& hanging, float y, std::size_t most, Lines& lines,
+                 bool& overflowed) {
   RunFonts& run_fonts = typesetter.run_fonts;
   const float dx = s.dx;
   PangoLayoutIter* iter = pango_layout_get_iter(layout);
@@ -492,8 +492,14 @@ float copy_lines(Typesetter& typesetter, const PangoSetting& s, PangoLayout* lay
   return y;
 }
 
-float splice_lines(std::vector<Line>& lines, const std::vector<Line>& old, std::size_t from,
-                   std::size_t to, std::ptrdiff_t delta, float y) {
+float splice_lines(Lines& lines, const Lines& old, std::size_t from, std::size_t to,
+                   std::ptrdiff_t delta, float y) {
+  if (from >= to) return y;
+  // Lines that keep their place are shared with the old paragraph, not copied.
+  if (y == old.box(from).top) {
+    lines.append(old, from, to, delta);
+    return old.box(to - 1).bottom;
+  }
   lines.reserve(lines.size() + (to - from));
   const auto by = static_cast<std::size_t>(delta);
   for (std::size_t k = from; k < to; ++k) {
@@ -600,7 +606,7 @@ bool set_in_pieces(Typesetter& typesetter, Shaped& out, const PangoSetting& sett
   if (may_hang(setting.laid, !setting.rtl)) return false;
   for (std::size_t at = 0; at < setting.laid.size();)
     if (barred(text::next(setting.laid, at))) return false;
-  std::vector<Line> lines;
+  Lines lines;
   std::vector<Piece> pieces;
   if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, setting.laid.size(), nullptr))
     return false;
@@ -662,8 +668,8 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
   };
   const std::size_t resume_after = std::max(now_end, old_pieces[k].start + 1);
 
-  std::vector<Line> lines(old_lines.begin(),
-                          old_lines.begin() + std::ptrdiff_t(old_pieces[k].first_line));
+  Lines lines;
+  lines.append(old_lines, 0, old_pieces[k].first_line);
   std::vector<Piece> pieces(old_pieces.begin(), old_pieces.begin() + std::ptrdiff_t(k));
   const float y = lines.empty() ? 0 : lines.back().bottom;
   const auto stopped =

@@ -81,7 +81,7 @@ std::string for_pango(std::string_view laid);
 float copy_lines(Typesetter& typesetter, const PangoSetting& setting, PangoLayout* layout,
                  std::string_view pango_text, std::size_t shift, const Gathered& gathered,
                  const std::vector<vorlan_core::text::Range>& hanging, float y, std::size_t most,
-                 std::vector<Line>& lines, bool& overflowed);
+                 Lines& lines, bool& overflowed);
 
 // Where `old` and `now` differ: old [start, old_end) became now [start, now_end), on character
 // boundaries.
@@ -129,7 +129,7 @@ void mark_pieces(PangoLayout* layout, const std::string& mark);
 
 // Appends to `lines` the lines [from, to) of `old`, moved `delta` bytes on in the text and down
 // so that the first starts at `y`. Returns the bottom of the last.
-float splice_lines(std::vector<Line>& lines, const std::vector<Line>& old, std::size_t from,
-                   std::size_t to, std::ptrdiff_t delta, float y);
+float splice_lines(Lines& lines, const Lines& old, std::size_t from, std::size_t to,
+                   std::ptrdiff_t delta, float y);
 
 }  // namespace vorlan_layout::typeset::detail

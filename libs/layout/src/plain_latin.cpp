@@ -437,11 +437,11 @@ void cut_pieces(Typesetter& typesetter, Shaped& out, PangoAttrList* attributes, 
   const auto& lines = out.layout.lines;
   const std::string_view laid = out.text;
   for (std::size_t a = from; a < to;) {
-    const std::size_t start = a == 0 ? 0 : lines[a].range.start;
+    const std::size_t start = a == 0 ? 0 : lines.box(a).range.start;
     std::size_t b = a + 1;
-    while (b < to && lines[b].range.end - start <= piece_chars) ++b;
-    const std::size_t end = lines[b - 1].range.end;
-    const std::size_t held = b + 1 < lines.size() ? lines[b + 1].range.end : laid.size();
+    while (b < to && lines.box(b).range.end - start <= piece_chars) ++b;
+    const std::size_t end = lines.box(b - 1).range.end;
+    const std::size_t held = b + 1 < lines.size() ? lines.box(b + 1).range.end : laid.size();
     out.layout.pieces.push_back(Piece{
         piece_layout(typesetter, laid.substr(start, held - start), attributes, side, width_units),
         start, end, a});
@@ -564,14 +564,24 @@ bool set_plain_latin_again(Typesetter& typesetter, Shaped& out, const Shaped& be
 
   const std::size_t shift = kLeftMark.size();
   const auto start_of = [&](std::size_t k) {
-    return k == 0 ? std::size_t{0} : old_lines[k].range.start - shift;
+    return k == 0 ? std::size_t{0} : old_lines.box(k).range.start - shift;
   };
   // From the line before the one the edit begins in: an edit in a line's first word may take
   // it back onto the line before. The lines before that read nothing the edit changed.
-  const auto holding =
-      std::upper_bound(old_lines.begin(), old_lines.end(), p + shift,
-                       [](std::size_t v, const Line& line) { return v < line.range.start; });
-  const auto j = static_cast<std::size_t>(holding - old_lines.begin()) - 1;
+  // Searched by their boxes: a moved line is not made to be read.
+  const auto first_starting_past = [&](std::size_t from, std::size_t v) {
+    std::size_t lo = from, hi = old_lines.size();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (old_lines.box(mid).range.start <= v) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    return lo;
+  };
+  const std::size_t j = first_starting_past(0, p + shift) - 1;
   const std::size_t r = j > 0 ? j - 1 : 0;
 
   // Lines set again until one starts, past the edit, where one started before: the lines from
@@ -585,11 +595,9 @@ bool set_plain_latin_again(Typesetter& typesetter, Shaped& out, const Shaped& be
     if (*end == n) break;
     if (*end >= now_end) {
       const auto was = static_cast<std::size_t>(static_cast<std::int64_t>(*end) - delta);
-      const auto found =
-          std::lower_bound(old_lines.begin() + 1, old_lines.end(), was + shift,
-                           [](const Line& line, std::size_t v) { return line.range.start < v; });
-      if (found != old_lines.end() && found->range.start == was + shift) {
-        resume = static_cast<std::size_t>(found - old_lines.begin());
+      const std::size_t found = first_starting_past(1, was + shift - 1);
+      if (found < old_lines.size() && old_lines.box(found).range.start == was + shift) {
+        resume = found;
         break;
       }
     }
@@ -601,17 +609,23 @@ bool set_plain_latin_again(Typesetter& typesetter, Shaped& out, const Shaped& be
   out.layout.ink_source = typesetter.ink_source;
   // A line taken over keeps its ink number while it stays in its place, of this typesetter's.
   const bool own_ink = before.layout.ink_source == typesetter.ink_source;
-  lines.reserve(r + breaks.size() + (resume ? old_lines.size() - *resume : 0));
-  lines.insert(lines.end(), old_lines.begin(), old_lines.begin() + std::ptrdiff_t(r));
+  // The lines before the edit are shared, as are those after it when they keep their places on
+  // the page and their ink: only their places in the text move on.
+  lines.append(old_lines, 0, r);
   if (!own_ink)
-    for (Line& line : lines) line.ink = new_ink(typesetter);
-  float y = r > 0 ? old_lines[r - 1].bottom : 0;
+    for (Line& line : lines.own()) line.ink = new_ink(typesetter);
+  float y = r > 0 ? old_lines.box(r - 1).bottom : 0;
   for (const auto& [start, end] : breaks) {
     lines.push_back(make_line(s, start, end, y, new_ink(typesetter)));
     y = lines.back().bottom;
   }
   const std::size_t moved_from = lines.size();
-  if (resume) {
+  const auto same_place = [&] {
+    return own_ink && lines.size() == *resume && same(old_lines.box(*resume).top, y);
+  };
+  if (resume && same_place()) {
+    lines.append(old_lines, *resume, old_lines.size(), delta);
+  } else if (resume) {
     for (std::size_t k = *resume; k < old_lines.size(); ++k) {
       Line line = old_lines[k];
       if (!own_ink || lines.size() != k) line.ink = new_ink(typesetter);

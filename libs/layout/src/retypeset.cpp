@@ -328,9 +328,21 @@ Facts local_facts(Pager& pager, KeptLayout& kept, std::size_t p, std::size_t tai
   std::size_t h1 = tail;
   while (h1 < n && blocks[h1].kind != ElementKind::SceneHeading) ++h1;
   if (h1 > h0) {
+    // What the cues' continuations read: every block's kind and side, and the cues' text; a
+    // long action's text is not copied for them.
     script::Script scene;
     scene.settings = script.settings;
-    scene.blocks.assign(blocks.begin() + std::ptrdiff_t(h0), blocks.begin() + std::ptrdiff_t(h1));
+    scene.blocks.reserve(h1 - h0);
+    for (std::size_t i = h0; i < h1; ++i) {
+      if (blocks[i].kind == ElementKind::Character) {
+        scene.blocks.push_back(blocks[i]);
+        continue;
+      }
+      script::Block bare;
+      bare.kind = blocks[i].kind;
+      bare.dual = blocks[i].dual;
+      scene.blocks.push_back(std::move(bare));
+    }
     const auto flags = scene.continued_cues();
     for (std::size_t j = 0; j < flags.size(); ++j) pager.continued[h0 + j] = flags[j];
   }

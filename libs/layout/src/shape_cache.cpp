@@ -39,6 +39,22 @@ std::uint64_t hash_bytes(std::uint64_t h, std::string_view s) {
   return mix(h, tail ^ (static_cast<std::uint64_t>(s.size()) << 56));
 }
 
+// Past this many bytes a text is hashed by samples of it.
+constexpr std::size_t kWholeHashBytes = 64 << 10;
+constexpr std::size_t kEndBytes = 4 << 10;
+constexpr std::size_t kStretches = 256;
+constexpr std::size_t kStretchBytes = 32;
+
+std::uint64_t hash_text(std::uint64_t h, std::string_view s) {
+  if (s.size() <= kWholeHashBytes) return hash_bytes(h, s);
+  h = hash_bytes(h, s.substr(0, kEndBytes));
+  h = hash_bytes(h, s.substr(s.size() - kEndBytes));
+  const std::size_t step = (s.size() - 2 * kEndBytes) / kStretches;
+  for (std::size_t k = 0; k < kStretches; ++k)
+    h = hash_bytes(h, s.substr(kEndBytes + k * step, kStretchBytes));
+  return mix(h, s.size());
+}
+
 std::uint64_t random_key() {
   std::random_device device;
   return (static_cast<std::uint64_t>(device()) << 32) ^ device();
@@ -51,7 +67,12 @@ std::uint64_t emphasis_bits(const vorlan_core::emphasis::Emphasis& e) {
 }  // namespace
 
 ShapeKeyView view(const ShapeKey& key) {
-  return {key.text, key.marks, key.width, key.size, key.rtl, key.align};
+  return {key.held.data() ? key.held : std::string_view(key.text),
+          key.marks,
+          key.width,
+          key.size,
+          key.rtl,
+          key.align};
 }
 
 bool operator==(const ShapeKeyView& a, const ShapeKeyView& b) {
@@ -66,7 +87,7 @@ bool operator==(const ShapeKey& a, const ShapeKey& b) {
 }
 
 std::size_t ShapeKeyHash::operator()(const ShapeKeyView& k) const {
-  std::uint64_t h = hash_bytes(key, k.text);
+  std::uint64_t h = hash_text(key, k.text);
   for (const auto& mark : k.marks) {
     h = mix(h, mark.range.start);
     h = mix(h, (static_cast<std::uint64_t>(mark.range.end) << 3) | emphasis_bits(mark.emphasis));
@@ -88,9 +109,28 @@ std::shared_ptr<const Shaped> ShapeCache::find(const ShapeKeyView& key, std::uin
   return it->second.shaped;
 }
 
+void ShapeCache::put(ShapeKey key, Entry entry) {
+  // A key may read the paragraph its entry holds: an entry of the same request goes first, with
+  // its key, rather than be given another paragraph under a key that reads the one it held.
+  if (const auto it = entries.find(view(key)); it != entries.end()) entries.erase(it);
+  entries.emplace(std::move(key), std::move(entry));
+}
+
 void ShapeCache::insert(ShapeKey key, std::shared_ptr<const Shaped> shaped,
                         std::uint64_t generation) {
-  entries.insert_or_assign(std::move(key), Entry{std::move(shaped), generation});
+  put(std::move(key), Entry{std::move(shaped), generation});
+}
+
+void ShapeCache::insert_held(std::shared_ptr<const Shaped> shaped, std::uint64_t generation) {
+  if (shaped->text.size() < kMarkBytes) return;
+  ShapeKey key{{},
+               shaped->marks,
+               shaped->width,
+               shaped->size,
+               shaped->rtl,
+               shaped->align,
+               std::string_view(shaped->text).substr(kMarkBytes)};
+  put(std::move(key), Entry{std::move(shaped), generation});
 }
 
 void ShapeCache::drop(const Shaped& shaped, std::uint64_t generation) {

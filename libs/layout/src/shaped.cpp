@@ -6,9 +6,12 @@
 #include <pango/pango.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 
 namespace vorlan_layout::typeset {
 
@@ -227,6 +230,188 @@ bool operator==(const GlyphList& a, const GlyphList& b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i] != b[i]) return false;
   return true;
+}
+
+namespace detail {
+
+// Lines [first, first + count) of `base`, moved `bytes` on in the text. Unmoved, it is read from
+// `base` itself; moved, from blocks of kBlockLines lines made from `base` when first read.
+struct LinePart {
+  static constexpr std::size_t kBlockLines = 64;
+  std::shared_ptr<std::vector<Line>> base;  // changed only while no other part holds it
+  std::size_t first = 0;
+  std::size_t count = 0;
+  std::int64_t bytes = 0;
+  bool inked = true;  // whether every line of it is known to have an ink number
+  std::unique_ptr<std::atomic<std::vector<Line>*>[]> blocks;  // when moved
+
+  LinePart(std::shared_ptr<std::vector<Line>> lines, std::size_t from, std::size_t n,
+           std::int64_t by)
+      : base(std::move(lines)), first(from), count(n), bytes(by) {
+    if (bytes != 0) {
+      const std::size_t made = (count + kBlockLines - 1) / kBlockLines;
+      blocks = std::make_unique<std::atomic<std::vector<Line>*>[]>(made);
+      for (std::size_t b = 0; b < made; ++b) blocks[b].store(nullptr, std::memory_order_relaxed);
+    }
+  }
+  LinePart(const LinePart&) = delete;
+  LinePart& operator=(const LinePart&) = delete;
+  ~LinePart() {
+    if (!blocks) return;
+    for (std::size_t b = 0; b < (count + kBlockLines - 1) / kBlockLines; ++b)
+      delete blocks[b].load(std::memory_order_relaxed);
+  }
+
+  const Line& at(std::size_t j) const {
+    if (bytes == 0) return (*base)[first + j];
+    const std::size_t b = j / kBlockLines;
+    std::vector<Line>* block = blocks[b].load(std::memory_order_acquire);
+    if (!block) {
+      auto made = std::make_unique<std::vector<Line>>();
+      const std::size_t from = b * kBlockLines, to = std::min(count, from + kBlockLines);
+      made->reserve(to - from);
+      for (std::size_t k = from; k < to; ++k)
+        made->push_back(moved_line((*base)[first + k], bytes));
+      std::vector<Line>* expected = nullptr;
+      if (blocks[b].compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel,
+                                            std::memory_order_acquire)) {
+        block = made.release();
+      } else {
+        block = expected;  // another thread made it first
+      }
+    }
+    return (*block)[j % kBlockLines];
+  }
+};
+
+}  // namespace detail
+
+namespace {
+
+// Past this many parts a paragraph's lines are gathered into one again, so that reading a line
+// stays a short search however many edits the paragraph went through.
+constexpr std::size_t kMostParts = 256;
+
+}  // namespace
+
+Line moved_line(const Line& line, std::int64_t bytes) {
+  Line out = line;
+  const auto by = std::size_t(bytes);
+  out.range = {out.range.start + by, out.range.end + by};
+  for (Run& run : out.runs) {
+    run.range = {run.range.start + by, run.range.end + by};
+    run.glyphs.move_by(bytes, 0);
+  }
+  return out;
+}
+
+Lines::Lines(std::vector<Line> lines) {
+  if (lines.empty()) return;
+  size_ = lines.size();
+  const bool inked = std::ranges::all_of(lines, [](const Line& line) { return line.ink != 0; });
+  parts_.push_back(std::make_shared<detail::LinePart>(
+      std::make_shared<std::vector<Line>>(std::move(lines)), 0, size_, 0));
+  parts_.back()->inked = inked;
+  ends_.push_back(size_);
+}
+
+std::pair<const detail::LinePart*, std::size_t> Lines::locate(std::size_t i) const {
+  assert(i < size_ && "a line of the layout");
+  if (parts_.size() == 1) return {parts_.front().get(), i};
+  const auto k = std::size_t(std::upper_bound(ends_.begin(), ends_.end(), i) - ends_.begin());
+  return {parts_[k].get(), i - (k == 0 ? 0 : ends_[k - 1])};
+}
+
+const Line& Lines::operator[](std::size_t i) const {
+  const auto [part, j] = locate(i);
+  return part->at(j);
+}
+
+const Line& Lines::at(std::size_t i) const {
+  if (i >= size_) throw std::out_of_range("no such line");
+  return (*this)[i];
+}
+
+LineBox Lines::box(std::size_t i) const {
+  const auto [part, j] = locate(i);
+  const Line& line = (*part->base)[part->first + j];
+  const auto by = std::size_t(part->bytes);
+  return {
+      {line.range.start + by, line.range.end + by}, line.top, line.bottom, line.baseline, line.ink};
+}
+
+detail::LinePart& Lines::open_part() {
+  detail::LinePart* last = parts_.empty() ? nullptr : parts_.back().get();
+  // Lines are added to the last part's own when nothing else holds them.
+  if (last && parts_.back().use_count() == 1 && last->bytes == 0 && last->base.use_count() == 1 &&
+      last->first + last->count == last->base->size())
+    return *last;
+  parts_.push_back(
+      std::make_shared<detail::LinePart>(std::make_shared<std::vector<Line>>(), 0, 0, 0));
+  ends_.push_back(size_);
+  return *parts_.back();
+}
+
+void Lines::reserve(std::size_t lines) {
+  if (lines <= size_) return;
+  detail::LinePart& part = open_part();
+  part.base->reserve(part.base->size() + (lines - size_));
+}
+
+void Lines::push_back(Line line) {
+  detail::LinePart& part = open_part();
+  part.inked = part.inked && line.ink != 0;
+  part.base->push_back(std::move(line));
+  ++part.count;
+  ++ends_.back();
+  ++size_;
+}
+
+std::span<Line> Lines::own() {
+  if (size_ == 0) return {};
+  const detail::LinePart& only = *parts_.front();
+  const bool owned = parts_.size() == 1 && parts_.front().use_count() == 1 && only.bytes == 0 &&
+                     only.base.use_count() == 1 && only.first == 0 &&
+                     only.count == only.base->size();
+  if (!owned) {
+    std::vector<Line> all;
+    all.reserve(size_);
+    for (std::size_t i = 0; i < size_; ++i) all.push_back((*this)[i]);
+    *this = Lines(std::move(all));
+  }
+  parts_.front()->inked = false;  // the caller may change the numbers
+  return {*parts_.front()->base};
+}
+
+bool Lines::drawn_alike(const Lines& other, std::size_t first, std::size_t last) const {
+  if (last > size_ || last > other.size_) return false;
+  for (std::size_t i = first; i < last;) {
+    const auto [a, ja] = locate(i);
+    const auto [b, jb] = other.locate(i);
+    if (a->base != b->base || a->first + ja != b->first + jb || !a->inked || !b->inked)
+      return false;
+    i += std::min(a->count - ja, b->count - jb);
+  }
+  return true;
+}
+
+void Lines::append(const Lines& from, std::size_t first, std::size_t last, std::int64_t bytes) {
+  last = std::min(last, from.size_);
+  for (std::size_t k = 0, start = 0; k < from.parts_.size() && first < last; ++k) {
+    const std::size_t end = from.ends_[k];
+    if (end > first) {
+      const detail::LinePart& part = *from.parts_[k];
+      const std::size_t take = std::min(end, last) - first;
+      parts_.push_back(std::make_shared<detail::LinePart>(part.base, part.first + (first - start),
+                                                          take, part.bytes + bytes));
+      parts_.back()->inked = part.inked;
+      size_ += take;
+      ends_.push_back(size_);
+      first += take;
+    }
+    start = end;
+  }
+  if (parts_.size() > kMostParts) own();
 }
 
 float Shaped::natural_width() const {

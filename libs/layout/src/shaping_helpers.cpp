@@ -168,7 +168,7 @@ void hand_over(Shaped& shaped, const Recipes& recipes, Helper& helper, Typesette
     if (r.plain_latin) mark_plain_latin(layout);
     mark_pieces(layout, r.pieces);
   }
-  for (Line& line : shaped.layout.lines) {
+  for (Line& line : shaped.layout.lines.own()) {
     for (Run& run : line.runs) {
       if (!run.font) continue;
       auto [it, fresh] = helper.adopted.try_emplace(run.font.get());

@@ -106,9 +106,7 @@ std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
     const auto& [shown, rtl, width, size, align] = request;
     shaped = std::make_shared<const Shaped>(
         typesetter.shape_with(shown.text, shown.marks, width, size, rtl, align, kScriptInk));
-    own.insert(ShapeKey{std::move(request.shown.text), std::move(request.shown.marks), width, size,
-                        rtl, align},
-               shaped, 0);
+    own.insert_held(shaped, 0);
   }
   return {std::move(shaped), std::move(request.shown.map)};
 }
@@ -261,7 +259,6 @@ void WholePass::shape_all() {
   std::vector<std::shared_ptr<const Shaped>> cached(n);
   std::vector<std::size_t> job_of(n, kCached);
   std::vector<ShapeJob> jobs;
-  std::vector<std::size_t> first_block;  // of each job
   {
     std::unordered_map<ShapeKeyView, std::size_t, ShapeKeyHash, ShapeKeyEqual> pending(
         0, typesetter.cache.entries.hash_function());
@@ -272,7 +269,6 @@ void WholePass::shape_all() {
       if (fresh) {
         const BlockRequest& r = requests[i];
         jobs.push_back({r.shown.text, &r.shown.marks, r.width, r.size, r.rtl, r.align});
-        first_block.push_back(i);
       }
       job_of[i] = it->second;
     }
@@ -282,10 +278,7 @@ void WholePass::shape_all() {
   std::vector<std::shared_ptr<const Shaped>> shaped(jobs.size());
   for (std::size_t j = 0; j < jobs.size(); ++j) {
     shaped[j] = std::make_shared<const Shaped>(std::move(made[j]));
-    BlockRequest& r = requests[first_block[j]];
-    typesetter.cache.insert(ShapeKey{std::move(r.shown.text), std::move(r.shown.marks), r.width,
-                                     r.size, r.rtl, r.align},
-                            shaped[j], typesetter.generation);
+    typesetter.cache.insert_held(shaped[j], typesetter.generation);
   }
   for (std::size_t i = 0; i < n; ++i) {
     pager.shaped.push_back(job_of[i] == kCached ? std::move(cached[i]) : shaped[job_of[i]]);

@@ -170,7 +170,7 @@ Edge physical(Alignment align, bool rtl) {
 // an int of 1/1024 pt: past that range its offsets are meaningless, and a
 // paragraph laid out in pieces has each piece aligned on its own. The
 // offsets are then set again from the lines' own advances.
-void align_unwrapped(std::vector<Line>& lines, Edge side) {
+void align_unwrapped(std::span<Line> lines, Edge side) {
   float widest = 0;
   for (const Line& line : lines) widest = std::max(widest, line.advance);
   for (Line& line : lines) {
@@ -328,7 +328,7 @@ std::shared_ptr<const Shaped> Typesetter::shape_sized(std::string_view text,
   ++shaped_count;
   auto shaped = std::make_shared<const Shaped>(detail::shape_paragraph(
       *this, text, marks, width, size, rtl, align, kScriptInk, true, edited));
-  cache.insert(ShapeKey{std::string(text), marks, width, size, rtl, align}, shaped, generation);
+  cache.insert_held(shaped, generation);
   return shaped;
 }
 
@@ -564,8 +564,8 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
                            overflowed);
   }
   // Without a width each piece aligns its lines to its own widest line.
-  if (overflowed || (!wraps && bounds.size() > 1)) align_unwrapped(out.layout.lines, side);
-  for (auto& line : out.layout.lines)
+  if (overflowed || (!wraps && bounds.size() > 1)) align_unwrapped(out.layout.lines.own(), side);
+  for (auto& line : out.layout.lines.own())
     for (auto& run : line.runs) run.glyphs.pack();
   if (typesetter.idle_as_shaped) idle_lines(out);
   return out;

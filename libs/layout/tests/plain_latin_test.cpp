@@ -93,6 +93,13 @@ void expect_same(const Shaped& plain, const Shaped& pango, const std::string& wh
     const Line& a = plain.layout.lines[l];
     const Line& b = pango.layout.lines[l];
     const std::string at = what + " line " + std::to_string(l);
+    // What is read of a line's place without making it agrees with the line.
+    const LineBox box = plain.layout.lines.box(l);
+    EXPECT_EQ(box.range, a.range) << at;
+    EXPECT_EQ(box.top, a.top) << at;
+    EXPECT_EQ(box.bottom, a.bottom) << at;
+    EXPECT_EQ(box.baseline, a.baseline) << at;
+    EXPECT_EQ(box.ink, a.ink) << at;
     EXPECT_EQ(a.range, b.range) << at;
     EXPECT_EQ(std::bit_cast<std::uint32_t>(a.offset), std::bit_cast<std::uint32_t>(b.offset)) << at;
     EXPECT_EQ(a.advance, b.advance) << at;
@@ -456,7 +463,7 @@ TEST(PlainLatin, SetsALongParagraphInPieces) {
 // character beyond ASCII, a space at an end) sets it whole, and the next one sets it whole again.
 TEST(PlainLatin, SetsAgainAroundAnEditWhatItSetsWhole) {
   Typesetter& t = shared_typesetter();
-  std::size_t reused = 0, again = 0;
+  std::size_t reused = 0, again = 0, shared = 0;
   for (const Request& r : {Request{432, Alignment::Start}, Request{252, Alignment::End},
                            Request{172.8f, Alignment::Center}}) {
     std::mt19937 random(static_cast<std::uint32_t>(r.width));
@@ -523,6 +530,7 @@ TEST(PlainLatin, SetsAgainAroundAnEditWhatItSetsWhole) {
         for (const Piece& p : now.layout.pieces)
           for (const Piece& q : before.layout.pieces) reused += p.pango == q.pango;
         again += detail::set_as_plain_latin(before);
+        shared += now.layout.lines.parts() > 1;
       }
       before = now;
     }
@@ -530,6 +538,8 @@ TEST(PlainLatin, SetsAgainAroundAnEditWhatItSetsWhole) {
   // Most edits were set around the edit alone, taking most pieces over.
   EXPECT_GT(again, 100u);
   EXPECT_GT(reused, again * 2);
+  // and most shared the lines they kept, moved or not, with the paragraph before.
+  EXPECT_GT(shared, again / 2);
 }
 
 TEST(PlainLatin, LeavesToPangoWhatItMayBreakOtherwise) {

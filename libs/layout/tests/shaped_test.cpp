@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -89,6 +90,113 @@ TEST(GlyphList, ALaidOutScriptsEnglishLinesKeepTwoBytesAGlyph) {
       }
   ASSERT_GT(glyphs, 200u);
   EXPECT_EQ(bytes, 2 * glyphs);
+}
+
+// A line of text [start, end) at `top`, one run of glyphs a byte each; `whole` keeps every glyph
+// as it came, as a run with a raised mark does.
+Line line_of(std::size_t start, std::size_t end, float top, bool whole = false) {
+  Line line;
+  line.range = {start, end};
+  line.top = top;
+  line.bottom = top + 12;
+  line.baseline = top + 9;
+  line.ink = std::uint32_t(start + 1);
+  Run run;
+  run.range = line.range;
+  for (std::size_t i = start; i < end; ++i)
+    run.glyphs.push_back({36, float(i - start) * kAdvance, whole && i == start ? 3 : line.baseline,
+                          kAdvance, std::uint32_t(i)});
+  run.glyphs.pack();
+  line.runs.push_back(std::move(run));
+  return line;
+}
+
+Lines made(std::size_t count) {
+  Lines out;
+  for (std::size_t k = 0; k < count; ++k)
+    out.push_back(line_of(10 * k, 10 * k + 10, 12 * float(k), k % 3 == 0));
+  return out;
+}
+
+void expect_moved(const Line& line, const Line& from, std::int64_t bytes, const std::string& what) {
+  const Line want = moved_line(from, bytes);
+  EXPECT_EQ(line.range, want.range) << what;
+  EXPECT_EQ(line.top, from.top) << what;
+  EXPECT_EQ(line.ink, from.ink) << what;
+  ASSERT_EQ(line.runs.size(), 1u) << what;
+  EXPECT_EQ(line.runs[0].range, want.runs[0].range) << what;
+  EXPECT_TRUE(line.runs[0].glyphs == want.runs[0].glyphs) << what;
+  for (std::size_t g = 0; g < from.runs[0].glyphs.size(); ++g) {
+    const Glyph was = from.runs[0].glyphs[g], now = line.runs[0].glyphs[g];
+    EXPECT_EQ(std::int64_t(now.cluster), std::int64_t(was.cluster) + bytes) << what;
+    EXPECT_TRUE(same_bits({now.id, now.x, now.y, now.advance, was.cluster}, was)) << what;
+  }
+}
+
+// Lines taken over from another list are shared, not copied: those kept in place are the very
+// same lines, those moved on in the text read as copies moved on, made once, however many moves
+// they went through; the list they came from never changes.
+TEST(Lines, SharesWhatItTakesOver) {
+  const Lines before = made(300);
+  Lines now;
+  now.append(before, 0, 100);
+  now.push_back(line_of(1000, 1003, 1200));
+  now.append(before, 101, 300, -7);
+  ASSERT_EQ(now.size(), 300u);
+  EXPECT_EQ(now.parts(), 3u);
+  for (std::size_t k = 0; k < 100; ++k) EXPECT_EQ(&now[k], &before[k]) << k;
+  for (std::size_t k = 101; k < 300; ++k) {
+    const std::string what = "line " + std::to_string(k);
+    expect_moved(now[k], before[k], -7, what);
+    EXPECT_EQ(&now[k], &now[k]) << what;  // made once
+    const LineBox box = now.box(k);
+    EXPECT_EQ(box.range, now[k].range) << what;
+    EXPECT_EQ(box.baseline, now[k].baseline) << what;
+  }
+  EXPECT_EQ(before[150].range, (vorlan_core::text::Range{1500, 1510}));
+  // Taken over, in their places, they draw alike in either list; the new line does not.
+  EXPECT_TRUE(now.drawn_alike(before, 0, 100));
+  EXPECT_TRUE(now.drawn_alike(before, 101, 300));
+  EXPECT_FALSE(now.drawn_alike(before, 99, 102));
+  EXPECT_FALSE(now.drawn_alike(before, 290, 301)) << "past the end";
+
+  // Moved again: the moves add up.
+  Lines next;
+  next.append(now, 0, 300, 4);
+  for (const std::size_t k : {0u, 99u, 101u, 299u}) {
+    const std::int64_t by = k < 100 ? 4 : -3;
+    expect_moved(next[k], before[k], by, "again, line " + std::to_string(k));
+  }
+  EXPECT_EQ(next[100].range, (vorlan_core::text::Range{1004, 1007}));
+}
+
+// Lines changed in place are the list's own first: the list they were shared with keeps its own.
+TEST(Lines, CopiesSharedLinesBeforeChangingThem) {
+  const Lines before = made(5);
+  Lines now = before;
+  for (Line& line : now.own()) line.ink = 99;
+  now.push_back(line_of(50, 60, 60));
+  EXPECT_EQ(now.size(), 6u);
+  EXPECT_EQ(now[0].ink, 99u);
+  EXPECT_EQ(before.size(), 5u);
+  EXPECT_EQ(before[0].ink, 1u);
+
+  Lines grown;
+  grown.append(before, 0, 5);
+  grown.push_back(line_of(50, 60, 60));
+  EXPECT_EQ(before.size(), 5u);
+  EXPECT_EQ(grown.back().range, (vorlan_core::text::Range{50, 60}));
+  EXPECT_EQ(Lines{}.own().size(), 0u);
+
+  // Lines changed in place, or without ink numbers, are not known to draw alike.
+  EXPECT_FALSE(now.drawn_alike(before, 0, 5));
+  EXPECT_TRUE(grown.drawn_alike(before, 0, 5));
+  Line plain = line_of(0, 10, 0);
+  plain.ink = 0;
+  const Lines unnumbered(std::vector<Line>{plain});
+  Lines taken;
+  taken.append(unnumbered, 0, 1);
+  EXPECT_FALSE(taken.drawn_alike(unnumbered, 0, 1));
 }
 
 }  // namespace

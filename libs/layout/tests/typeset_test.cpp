@@ -789,3 +789,53 @@ TEST_F(Shaping, LayoutDroppedOnAnotherThreadIsFreedByTheOwner) {
 
 }  // namespace
 }  // namespace vorlan_layout::typeset
+
+namespace vorlan_layout::typeset {
+namespace {
+
+std::shared_ptr<const Shaped> cached_paragraph(const std::string& shown) {
+  auto shaped = std::make_shared<Shaped>();
+  shaped->text = "\u200E" + shown;
+  shaped->width = 432;
+  shaped->size = 12;
+  return shaped;
+}
+
+ShapeKeyView request_of(std::string_view shown) {
+  return {shown, {}, 432, 12, false, Alignment::Start};
+}
+
+// A long text is hashed by samples: two that differ only between them hash alike and are told
+// apart all the same. A paragraph cached again under its request replaces the entry whole, so
+// that no key reads the text of a paragraph let go of.
+TEST(ShapeCache, TellsLongTextsApartAndKeysReadTheirOwnParagraph) {
+  ShapeCache cache(7);
+  const std::string one(200000, 'a');
+  std::string two = one;
+  two[100001] = 'b';
+  ASSERT_EQ(cache.entries.hash_function()(request_of(one)),
+            cache.entries.hash_function()(request_of(two)))
+      << "the byte changed is one the hash does not read";
+  auto first = cached_paragraph(one);
+  cache.insert_held(first, 1);
+  EXPECT_EQ(cache.find(request_of(two), 1), nullptr);
+  EXPECT_EQ(cache.find(request_of(one), 1), first);
+  const auto second = cached_paragraph(two);
+  cache.insert_held(second, 1);
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.find(request_of(two), 1), second);
+
+  const std::weak_ptr<const Shaped> gone = first;
+  const auto again = cached_paragraph(one);
+  cache.insert_held(again, 2);
+  first.reset();
+  EXPECT_TRUE(gone.expired()) << "the cache let go of the paragraph it replaced";
+  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.find(request_of(one), 2), again);
+  cache.sweep(2);
+  EXPECT_EQ(cache.size(), 1u) << "the other request was not used in the last pass";
+  EXPECT_EQ(cache.find(request_of(one), 3), again);
+}
+
+}  // namespace
+}  // namespace vorlan_layout::typeset

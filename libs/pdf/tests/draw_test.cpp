@@ -280,7 +280,7 @@ TEST(DrawLines, RightToLeftGlyphIsOneGraphicForTheWholeExport) {
 
 TEST(DrawLines, FauxBoldStrokesWithMiterJoins) {
   Shaped paragraph = shaped("Bold");
-  for (auto& run : paragraph.layout.lines[0].runs)
+  for (auto& run : paragraph.layout.lines.own()[0].runs)
     run.font = font_of(kCourier, 12, [](RunFont& f) { f.synthetic_bold = true; });
   const auto pdf = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
     EXPECT_TRUE(draw_lines(cr, paragraph, 0, 1, cache, 108, 100));
@@ -294,7 +294,7 @@ TEST(DrawLines, FauxBoldStrokesWithMiterJoins) {
 
 TEST(DrawLines, WatermarkAlphaIsKept) {
   Shaped paragraph = shaped("DRAFT");
-  for (auto& run : paragraph.layout.lines[0].runs) run.colour = kWatermarkInk;
+  for (auto& run : paragraph.layout.lines.own()[0].runs) run.colour = kWatermarkInk;
   const auto pdf = pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
     EXPECT_TRUE(draw_lines(cr, paragraph, 0, 1, cache, 108, 100));
   });
@@ -303,7 +303,7 @@ TEST(DrawLines, WatermarkAlphaIsKept) {
 
 TEST(DrawLines, SlantedRunIsShearedButItsUnderlineIsNot) {
   Shaped paragraph = shaped("Lean", false, {Mark{{0, 4}, kUnderline}});
-  for (auto& run : paragraph.layout.lines[0].runs) {
+  for (auto& run : paragraph.layout.lines.own()[0].runs) {
     auto font = font_of(kCourier, 12, [](RunFont& f) { f.synthetic_slant = 14; });
     run.font = font;
   }
@@ -331,9 +331,9 @@ TEST(DrawLines, TextGatheredOverAPageWritesWhatCallByCallWrites) {
                               {Mark{{4, 9}, kUnderline}, Mark{{20, 26}, kBold}}));
   paragraphs.push_back(shaped(kUrdu + " Maya " + "میں تو کب سے", true));
   paragraphs.push_back(shaped("DRAFT"));
-  for (auto& run : paragraphs.back().layout.lines[0].runs) run.colour = kWatermarkInk;
+  for (auto& run : paragraphs.back().layout.lines.own()[0].runs) run.colour = kWatermarkInk;
   paragraphs.push_back(shaped("Bold"));
-  for (auto& run : paragraphs.back().layout.lines[0].runs)
+  for (auto& run : paragraphs.back().layout.lines.own()[0].runs)
     run.font = font_of(kCourier, 12, [](RunFont& f) { f.synthetic_bold = true; });
   paragraphs.push_back(shaped("The kettle screams."));
 
@@ -387,7 +387,8 @@ TEST(DrawLineText, NothingForCharactersWithoutGlyphsOrBadRanges) {
 
 TEST(DrawLines, FontThatCannotBeEmbeddedFails) {
   Shaped paragraph = shaped("Gone");
-  for (auto& run : paragraph.layout.lines[0].runs) run.font = font_of("/nonexistent/font.ttf");
+  for (auto& run : paragraph.layout.lines.own()[0].runs)
+    run.font = font_of("/nonexistent/font.ttf");
   pdf_of(1, [&](cairo_t* cr, FontCache& cache, int) {
     const auto drawn = draw_lines(cr, paragraph, 0, 1, cache, 108, 100);
     ASSERT_FALSE(drawn);

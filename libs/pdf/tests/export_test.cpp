@@ -327,7 +327,7 @@ TEST(Export, FontThatCannotBeEmbeddedFailsTheWholeExport) {
   auto font = std::make_shared<RunFont>();
   font->file = "/nonexistent/font.ttf";
   font->size = 12;
-  for (auto& run : broken->layout.lines[0].runs) run.font = font;
+  for (auto& run : broken->layout.lines.own()[0].runs) run.font = font;
 
   Document document;
   document.shaped = {broken};

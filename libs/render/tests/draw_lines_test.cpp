@@ -70,7 +70,7 @@ typeset::Shaped with_fonts(const typeset::Shaped& from,
   out.size = from.size;
   out.urdu_size = from.urdu_size;
   out.layout.lines = from.layout.lines;
-  for (auto& line : out.layout.lines) {
+  for (auto& line : out.layout.lines.own()) {
     for (auto& run : line.runs) {
       const typeset::RunFont& f = *run.font;
       auto copy = std::make_shared<typeset::RunFont>();

@@ -325,7 +325,7 @@ TEST(PageRenderer, BrokenRowsAreSkipped) {
   broken->layout.lines = action.layout.lines;
   cairo_matrix_t singular;
   cairo_matrix_init(&singular, 0, 0, 0, 0, 0, 0);
-  for (auto& line : broken->layout.lines)
+  for (auto& line : broken->layout.lines.own())
     for (auto& run : line.runs) {
       auto font = std::make_shared<typeset::RunFont>();
       font->scaled.reset(cairo_scaled_font_create(

@@ -27,6 +27,37 @@ bool same_page(const PageRecord& record, const Document& document, std::size_t p
   return true;
 }
 
+bool same_bits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
+// Whether the page's band lists are the record's though paragraphs of it were set again: its
+// rows are the same, and each line of a paragraph set again keeps its ink number, of the same
+// ink source, and its place, as the lines an edit left of a long paragraph do.
+bool drawn_alike(const PageRecord& record, const Document& document, std::size_t page) {
+  const auto& rows = document.pages[page].rows;
+  if (record.rows != rows || record.shaped.size() != rows.size()) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto* was = record.shaped[i].get();
+    const auto* now = shaped_of(document, rows[i]);
+    if (was == now) continue;
+    if (!was || !now || !now->layout.ink_source || was->layout.ink_source != now->layout.ink_source)
+      return false;
+    const auto& a = was->layout.lines;
+    const auto& b = now->layout.lines;
+    const auto end = std::min<std::uint64_t>(rows[i].line_end, b.size());
+    if (std::min<std::uint64_t>(rows[i].line_end, a.size()) != end) return false;
+    if (rows[i].line_start < end && b.drawn_alike(a, rows[i].line_start, end)) continue;
+    for (std::uint64_t k = rows[i].line_start; k < end; ++k) {
+      const auto x = a.box(k), y = b.box(k);
+      if (y.ink == 0 || x.ink != y.ink || !same_bits(x.top, y.top) ||
+          !same_bits(x.bottom, y.bottom))
+        return false;
+    }
+  }
+  return true;
+}
+
 void take_page(PageRecord& record, const Document& document, std::size_t page) {
   const auto& rows = document.pages[page].rows;
   record.rows = rows;
@@ -39,7 +70,7 @@ void take_page(PageRecord& record, const Document& document, std::size_t page) {
 
 LineRef line_ref(const vorlan_layout::typeset::Shaped& shaped, std::uint64_t k,
                  const vorlan_layout::typeset::PageRow& row) {
-  const auto& line = shaped.layout.lines[k];
+  const auto line = shaped.layout.lines.box(k);
   if (line.ink != 0 && shaped.layout.ink_source)
     return {shaped.layout.ink_source.get(), line.ink, row.x, row.y};
   return {&shaped, k, row.x, row.y};
@@ -75,8 +106,8 @@ std::vector<DrawnLine> drawn_lines(const std::vector<vorlan_layout::typeset::Pag
     const float pad = 2 * std::max(shaped->size, shaped->urdu_size);
     const auto end = std::min<std::uint64_t>(row.line_end, lines.size());
     for (std::uint64_t k = row.line_start; k < end; ++k)
-      out.push_back(
-          {line_ref(*shaped, k, row), lines[k].top + row.y - pad, lines[k].bottom + row.y + pad});
+      out.push_back({line_ref(*shaped, k, row), lines.box(k).top + row.y - pad,
+                     lines.box(k).bottom + row.y + pad});
   }
   std::ranges::sort(out,
                     [](const DrawnLine& a, const DrawnLine& b) { return before(a.ref, b.ref); });
@@ -123,8 +154,9 @@ void page_bands(const Document& document, std::size_t page, PageBands& out) {
     const auto& lines = shaped->layout.lines;
     const auto end = std::min<std::uint64_t>(row.line_end, lines.size());
     for (std::uint64_t k = row.line_start; k < end; ++k) {
-      const float top = lines[k].top + row.y;
-      const float bottom = lines[k].bottom + row.y;
+      const auto box = lines.box(k);
+      const float top = box.top + row.y;
+      const float bottom = box.bottom + row.y;
       for (std::size_t b = 0; b < kPageBands; ++b)
         if (float(b + 1) * eighth + kBandOverlap >= top &&
             float(b) * eighth - kBandOverlap <= bottom)
@@ -181,6 +213,10 @@ void follow_layout(PageLines& lines, const Document& document, std::vector<PageS
   for (std::size_t p = first; p < end; ++p) {
     const bool existed = p < lines.pages.size();
     if (existed && same_height && same_page(lines.pages[p], document, p)) continue;
+    if (existed && same_height && drawn_alike(lines.pages[p], document, p)) {
+      take_page(lines.pages[p], document, p);
+      continue;
+    }
     page_bands(document, p, scratch);
     if (!existed) {
       slots[p].dirty.fill(true);

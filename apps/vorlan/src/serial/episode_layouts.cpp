@@ -42,7 +42,7 @@ constexpr std::uint64_t kFirstPages = 3;
 // (measured: some 250 bytes and 2 a byte; with its lines it holds some six times that).
 std::size_t paragraph_bytes(const typeset::Shaped& shaped) {
   std::size_t bytes = sizeof(typeset::Shaped) + shaped.text.capacity() +
-                      shaped.layout.lines.capacity() * sizeof(typeset::Line);
+                      shaped.layout.lines.size() * sizeof(typeset::Line);
   for (const auto& line : shaped.layout.lines) {
     bytes += line.runs.capacity() * sizeof(typeset::Run);
     for (const auto& run : line.runs) bytes += run.glyphs.bytes();

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <set>
+#include <string>
 
 #include "../page/page_input_support.hpp"
 #include "page/aftermath.hpp"
@@ -83,6 +84,24 @@ std::set<std::size_t> bands_of(const App& app, float top, float bottom) {
     if ((b + 1) * eighth + kBandOverlap >= top && b * eighth - kBandOverlap <= bottom)
       bands.insert(b);
   return bands;
+}
+
+// The band lists followed after an edit are those made from the whole new layout, and every
+// band whose list changed from `old` is drawn again.
+void expect_followed(const App& app, const PageLines& old, const Drawn& before,
+                     const std::string& what) {
+  const PageLines whole = page_line_spans(app.document);
+  ASSERT_EQ(app.page_lines.size(), whole.size()) << what;
+  ASSERT_EQ(app.page_slots.size(), whole.size()) << what;
+  for (std::size_t p = 0; p < whole.size(); ++p) {
+    const auto bands = redrawn_bands(app, before, p);
+    for (std::size_t b = 0; b < kPageBands; ++b) {
+      ASSERT_EQ(app.page_lines[p][b], whole[p][b]) << what << " page " << p;
+      if (p >= old.size() || old[p][b] != whole[p][b]) {
+        EXPECT_TRUE(bands.count(b)) << what << " page " << p << " band " << b;
+      }
+    }
+  }
 }
 
 class EditedLongScript : public ::testing::Test {
@@ -179,18 +198,45 @@ TEST_F(EditedLongScript, FollowedBandsEqualTheWholeLayoutsAfterRandomEdits) {
         break;
     }
     ASSERT_EQ(app().scene_tops, editing::scene_positions(app())) << "step " << step;
-    const PageLines whole = page_line_spans(app().document);
-    ASSERT_EQ(app().page_lines.size(), whole.size()) << "step " << step;
-    ASSERT_EQ(app().page_slots.size(), whole.size()) << "step " << step;
-    for (std::size_t p = 0; p < whole.size(); ++p) {
-      const auto bands = redrawn_bands(app(), before, p);
-      for (std::size_t b = 0; b < kPageBands; ++b) {
-        ASSERT_EQ(app().page_lines[p][b], whole[p][b]) << "step " << step << " page " << p;
-        if (p >= old.size() || old[p][b] != whole[p][b]) {
-          EXPECT_TRUE(bands.count(b)) << "step " << step << " page " << p << " band " << b;
-        }
-      }
+    expect_followed(app(), old, before, "step " + std::to_string(step));
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+}
+
+// Edits in one long paragraph that fills its pages, the paragraph set again around each: the
+// band lists followed are those of the whole new layout, though the pages the edit left are not
+// walked again, and every band whose list changed is drawn again.
+TEST(EditedLongParagraph, FollowedBandsEqualTheWholeLayoutsAfterEdits) {
+  std::string text = "Rain";
+  for (std::size_t k = 0; text.size() < 40000; ++k)
+    text += k % 9 == 8 ? " again. The" : k % 3 ? " keeps falling" : " on the roof";
+  Script script;
+  script.blocks.push_back(Block::make(K::SceneHeading, "INT. FLAT - NIGHT"));
+  script.blocks.push_back(Block::make(K::Action, std::move(text)));
+  const auto booted = test::boot_app();
+  App& app = booted->app;
+  test::install(app, script);
+  ASSERT_GE(app.document.pages.size(), 10u);
+  std::mt19937 random(91);
+  for (int step = 0; step < 16; ++step) {
+    const PageLines old = page_line_spans(app.document);
+    const std::size_t length = app.editor.script.blocks[1].text.size();
+    app.editor.set_focus(1, std::uniform_int_distribution<std::size_t>(1, length - 1)(random),
+                         false);
+    const Drawn before = drawn(app);
+    switch (step % 4) {
+      case 0:
+        (void)app.update(test::named(NamedKey::Backspace));
+        break;
+      case 1:
+        (void)app.update(Message::pasted(std::string(" and on, and on, and on again")));
+        break;
+      default:
+        (void)app.update(test::character("x"));
+        break;
     }
+    expect_followed(app, old, before, "step " + std::to_string(step));
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 

@@ -3,8 +3,11 @@
 // the typeset pass that last used them. Part of the typeset module.
 //
 // A lookup hashes the request in place (no copy of the text or marks); a hit
-// costs that hash, one comparison and a reference-count increment. The sweep
-// at the end of a pass is one walk over the entries. Owned by a Typesetter and
+// costs that hash, one comparison and a reference-count increment. A long text
+// is hashed by its length, its ends and stretches spread over it, so that a
+// key in a long paragraph does not hash all of it again; texts that agree in
+// those are told apart by the comparison. The sweep at the end of a pass is one
+// walk over the entries. Owned by a Typesetter and
 // used on its thread only.
 #include <vorlan_layout/shaped.hpp>
 
@@ -26,6 +29,9 @@ struct ShapeKey {
   float size = 0;
   bool rtl = false;
   Alignment align = Alignment::Start;
+  // In place of `text`, when it points anywhere: the shown text as the cached paragraph holds
+  // it, after its mark, so that a long paragraph's text is not kept twice (insert_held).
+  std::string_view held;
 };
 
 // The same request without owning its text and marks.
@@ -75,12 +81,17 @@ struct ShapeCache {
   // The cached paragraph, re-stamped with `generation`; null on a miss.
   std::shared_ptr<const Shaped> find(const ShapeKeyView& key, std::uint64_t generation);
   void insert(ShapeKey key, std::shared_ptr<const Shaped> shaped, std::uint64_t generation);
+  // Inserts `shaped` keyed by its own text and request, without a copy of the text.
+  void insert_held(std::shared_ptr<const Shaped> shaped, std::uint64_t generation);
   // Drops every entry whose stamp is not `generation`.
   void sweep(std::uint64_t generation);
   // Drops the entry that holds `shaped`, unless `generation` used it.
   void drop(const Shaped& shaped, std::uint64_t generation);
   void clear() { entries.clear(); }
   std::size_t size() const { return entries.size(); }
+
+ private:
+  void put(ShapeKey key, Entry entry);
 };
 
 }  // namespace vorlan_layout::typeset

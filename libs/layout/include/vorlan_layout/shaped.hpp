@@ -25,7 +25,10 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 extern "C" {
@@ -71,6 +74,41 @@ struct RunFont {
   float underline_thickness = 0;     // points
 };
 
+// A random-access iterator over a list read by index, giving what its operator[] gives.
+template <class List, class Reference>
+class IndexIterator {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = std::remove_cvref_t<Reference>;
+  using difference_type = std::ptrdiff_t;
+  using reference = Reference;
+  using pointer = void;
+  IndexIterator() = default;
+  IndexIterator(const List* list, std::size_t at) : list_(list), at_(at) {}
+  Reference operator*() const { return (*list_)[at_]; }
+  Reference operator[](difference_type n) const { return (*list_)[at_ + std::size_t(n)]; }
+  IndexIterator& operator++() { return ++at_, *this; }
+  IndexIterator operator++(int) { return {list_, at_++}; }
+  IndexIterator& operator--() { return --at_, *this; }
+  IndexIterator operator--(int) { return {list_, at_--}; }
+  IndexIterator& operator+=(difference_type n) { return at_ += std::size_t(n), *this; }
+  IndexIterator& operator-=(difference_type n) { return at_ -= std::size_t(n), *this; }
+  friend IndexIterator operator+(IndexIterator it, difference_type n) { return it += n; }
+  friend IndexIterator operator+(difference_type n, IndexIterator it) { return it += n; }
+  friend IndexIterator operator-(IndexIterator it, difference_type n) { return it -= n; }
+  friend difference_type operator-(const IndexIterator& a, const IndexIterator& b) {
+    return difference_type(a.at_) - difference_type(b.at_);
+  }
+  friend bool operator==(const IndexIterator& a, const IndexIterator& b) { return a.at_ == b.at_; }
+  friend auto operator<=>(const IndexIterator& a, const IndexIterator& b) {
+    return a.at_ <=> b.at_;
+  }
+
+ private:
+  const List* list_ = nullptr;
+  std::size_t at_ = 0;
+};
+
 struct Glyph {
   std::uint32_t id = 0;
   float x = 0;  // paragraph coordinates of the glyph origin
@@ -89,36 +127,7 @@ struct Glyph {
 // or lowered, or glyph ids past 16 bits, keeps all 20. Reading gives whole Glyph values.
 class GlyphList {
  public:
-  class Iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = Glyph;
-    using difference_type = std::ptrdiff_t;
-    using reference = Glyph;
-    using pointer = void;
-    Iterator() = default;
-    Iterator(const GlyphList* list, std::size_t at) : list_(list), at_(at) {}
-    Glyph operator*() const { return (*list_)[at_]; }
-    Glyph operator[](difference_type n) const { return (*list_)[at_ + std::size_t(n)]; }
-    Iterator& operator++() { return ++at_, *this; }
-    Iterator operator++(int) { return {list_, at_++}; }
-    Iterator& operator--() { return --at_, *this; }
-    Iterator operator--(int) { return {list_, at_--}; }
-    Iterator& operator+=(difference_type n) { return at_ += std::size_t(n), *this; }
-    Iterator& operator-=(difference_type n) { return at_ -= std::size_t(n), *this; }
-    friend Iterator operator+(Iterator it, difference_type n) { return it += n; }
-    friend Iterator operator+(difference_type n, Iterator it) { return it += n; }
-    friend Iterator operator-(Iterator it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const Iterator& a, const Iterator& b) {
-      return difference_type(a.at_) - difference_type(b.at_);
-    }
-    friend bool operator==(const Iterator& a, const Iterator& b) { return a.at_ == b.at_; }
-    friend auto operator<=>(const Iterator& a, const Iterator& b) { return a.at_ <=> b.at_; }
-
-   private:
-    const GlyphList* list_ = nullptr;
-    std::size_t at_ = 0;
-  };
+  using Iterator = IndexIterator<GlyphList, Glyph>;
 
   GlyphList() = default;
   // Unpacked, as a list being made is.
@@ -198,7 +207,68 @@ struct Line {
 
 namespace detail {
 struct ReleaseQueue;
-}
+struct LinePart;
+}  // namespace detail
+
+// What a line's place is, as Lines::box reads it without making a moved line.
+struct LineBox {
+  vorlan_core::text::Range range;
+  float top = 0;
+  float bottom = 0;
+  float baseline = 0;
+  std::uint32_t ink = 0;
+};
+
+// The lines of a layout. A paragraph set again after an edit shares the lines it keeps of the
+// one it was made from rather than copying them: those before the edit as they are, those after
+// it as the same lines moved on in the text by a number of bytes, each made the first time it is
+// read, a block at a time (on any thread: made lines are immutable once shared). A moved line
+// has its place, on the page and in the text, from the line it was moved from, and reads exactly
+// as a copy of that line with every range and cluster moved on would.
+class Lines {
+ public:
+  using Iterator = IndexIterator<Lines, const Line&>;
+
+  Lines() = default;
+  Lines(std::vector<Line> lines);  // NOLINT: lines are their list
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Line& operator[](std::size_t i) const;
+  const Line& at(std::size_t i) const;  // throws std::out_of_range past the end
+  const Line& front() const { return (*this)[0]; }
+  const Line& back() const { return (*this)[size_ - 1]; }
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, size_}; }
+  // Line i's range, top, bottom, baseline and ink, without making it when it is a moved one.
+  LineBox box(std::size_t i) const;
+
+  // While the layout is made.
+  void reserve(std::size_t lines);
+  void push_back(Line line);
+  // The lines, to be changed in place: lines shared with another layout are copied first.
+  std::span<Line> own();
+  // Appends lines [first, last) of `from`, moved `bytes` on in the text, sharing them.
+  void append(const Lines& from, std::size_t first, std::size_t last, std::int64_t bytes = 0);
+  // Whether lines [first, last) are, in both lists, the same lines taken over, wherever each is
+  // moved in its text, and each has an ink number: they draw alike in either paragraph.
+  bool drawn_alike(const Lines& other, std::size_t first, std::size_t last) const;
+  // The stretches of lines it holds apart: one for lines made in one go.
+  std::size_t parts() const { return parts_.size(); }
+
+ private:
+  // The part that holds line i, and i's place in it.
+  std::pair<const detail::LinePart*, std::size_t> locate(std::size_t i) const;
+  // The last part, when it may take more lines, else a new one.
+  detail::LinePart& open_part();
+  std::vector<std::shared_ptr<detail::LinePart>> parts_;
+  std::vector<std::size_t> ends_;  // each part's end, in lines
+  std::size_t size_ = 0;
+};
+
+// A copy of `line` moved `bytes` on in the text: its range, its runs' ranges and its glyphs'
+// clusters.
+Line moved_line(const Line& line, std::int64_t bytes);
 
 struct LayoutRelease {
   std::shared_ptr<detail::ReleaseQueue> queue;
@@ -224,7 +294,7 @@ struct Piece {
 };
 
 struct Layout {
-  std::vector<Line> lines;
+  Lines lines;
   // The layouts the copy was made from, in text order, at least one: owner
   // thread only.
   std::vector<Piece> pieces;
