@@ -10,6 +10,7 @@
 
 #include "../serial/serial_support.hpp"
 #include "../support/app_support.hpp"
+#include "../support/pool_work.hpp"
 #include "files/files.hpp"
 #include "files/write_gate.hpp"
 #include "serial/serial_export.hpp"
@@ -42,11 +43,6 @@ void write_script(const fs::path& path) {
   } else {
     test::write_file(path, "INT. HELD - DAY\n\nNothing here may change.\n");
   }
-}
-
-// Runs a task's background work here and hands its answer back, as the runtime does.
-void settle(App& app, Task task) {
-  if (const auto* thread = task.get<Task::Thread>()) app.update((*thread->work)());
 }
 
 enum class Target : std::uint8_t { Held, Open, Folder, LongName, Fine };
@@ -86,13 +82,13 @@ TEST(WriteGate, EveryWriterLeavesAloneWhatItMustNotWrite) {
       {"breakdown", "csv", false,
        [](App& a, const fs::path& p) { a.update(Message::export_breakdown_to(p)); }},
       {"serial PDF", "pdf", true,
-       [](App& a, const fs::path& p) { settle(a, a.update(Message::export_serial_to(p))); }},
+       [](App& a, const fs::path& p) { test::settle(a, a.update(Message::export_serial_to(p))); }},
       // The target is the first episode's file; the writer picks its folder.
       {"episodes", "fountain", true,
        [](App& a, const fs::path& p) {
          a.export_every_episode = true;
          a.export_format = 3;
-         settle(a, a.update(Message::export_episodes_to(p.parent_path())));
+         test::settle(a, a.update(Message::export_episodes_to(p.parent_path())));
        }},
   };
 
