@@ -171,13 +171,6 @@ struct Laid {
   std::size_t own_lines = 0;  // lines of its own
 };
 
-struct Destroy {
-  std::vector<PangoAttribute*>& attrs;
-  ~Destroy() {
-    for (PangoAttribute* attr : attrs) pango_attribute_destroy(attr);
-  }
-};
-
 // Lays out the piece that starts at `start` (0, or a cut) and chooses where its own lines end:
 // at the end of the text, or at a cut with at least kLinesPast lines after it in the layout;
 // the first at which `prefer` holds, else the last in the first three quarters of what the
@@ -191,7 +184,6 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
     const std::string_view held = laid.substr(start, held_end - start);
     Laid out;
     out.gathered = gather_attributes(s, {start, held_end}, false);
-    Destroy destroy{out.gathered.attributes};
     out.pango_text = for_pango(held);
     PangoLayout* layout = pango_layout_new(s.rtl ? typesetter.layout_context.rtl.get()
                                                  : typesetter.layout_context.ltr.get());
@@ -201,6 +193,9 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
     PangoAttrList* attrs = copied_list(out.gathered.attributes);
     pango_layout_set_attributes(layout, attrs);
     pango_attr_list_unref(attrs);
+    // The layout holds copies: the lines are copied with the stretches and spaces alone.
+    for (PangoAttribute* attr : out.gathered.attributes) pango_attribute_destroy(attr);
+    out.gathered.attributes.clear();
     pango_layout_set_alignment(layout, alignment_of(s));
     pango_layout_set_width(layout, s.width_units);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
@@ -653,7 +648,9 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
                        [](std::size_t v, const Piece& piece) { return v < piece.start; }) -
       old_pieces.begin());
   k = k > 0 ? k - 1 : 0;
-  while (k > 0 && held_end(old_pieces[k - 1]) >= p) --k;
+  // A piece's layout may hold text past later, shorter ones': any that reaches the edit counts.
+  for (std::size_t i = k; i-- > 0 && old_pieces[i].start + kMostWindow >= p;)
+    if (held_end(old_pieces[i]) >= p) k = i;
   for (std::size_t i = k; i < old_pieces.size(); ++i)
     if (!old_pieces[i].pango) return false;
 
@@ -671,7 +668,7 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
   Lines lines;
   lines.append(old_lines, 0, old_pieces[k].first_line);
   std::vector<Piece> pieces(old_pieces.begin(), old_pieces.begin() + std::ptrdiff_t(k));
-  const float y = lines.empty() ? 0 : lines.back().bottom;
+  const float y = lines.empty() ? 0 : lines.box(lines.size() - 1).bottom;
   const auto stopped =
       lay_pieces(typesetter, s, old_pieces[k].start, y, lines, pieces, resume_after,
                  [&](std::size_t at) { return resume_piece(at).has_value(); });
@@ -681,7 +678,7 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
     const std::size_t moved_from = lines.size();
     const std::size_t first_old = old_pieces[j].first_line;
     splice_lines(lines, old_lines, first_old, old_lines.size(), delta,
-                 lines.empty() ? 0 : lines.back().bottom);
+                 lines.empty() ? 0 : lines.box(lines.size() - 1).bottom);
     for (std::size_t i = j; i < old_pieces.size(); ++i) {
       Piece piece = old_pieces[i];
       piece.start = static_cast<std::size_t>(std::ptrdiff_t(piece.start) + delta);
