@@ -212,12 +212,12 @@ std::shared_ptr<const Paragraph> Paragraph::recolored(std::vector<ColorRun> colo
 
 std::shared_ptr<const Paragraph> Paragraph::rewrapped(float max_width) const {
   if (!(max_width >= 0)) return nullptr;
-  // A line that ends short of the text's end ends at a line break: its lines hold at any width
+  // A line that ends short of the text's end ends at a line separator, the one break the layout
+  // makes whatever the width (a line feed is wrapped like a space): its lines hold at any width
   // their ink fits in, with the half pixel a line is given to spare.
   for (std::size_t i = 0; i + 1 < lines_.size(); ++i) {
     const std::string_view line(text_.data() + lines_[i].start, lines_[i].end - lines_[i].start);
-    if (!line.ends_with('\n') && !line.ends_with("\u2028") && !line.ends_with("\u2029"))
-      return nullptr;
+    if (!line.ends_with("\u2028")) return nullptr;
   }
   const detail::InkOverhang ink = detail::ink_overhang(*this);
   if (size_.width + ink.sides() > max_width) return nullptr;

@@ -76,7 +76,7 @@ Size UserInterface::viewport() const {
 }
 
 void UserInterface::relayout() {
-  s_->laid_out_for_resize = std::exchange(s_->resize_pending, false);
+  if (std::exchange(s_->resize_pending, false)) s_->laid_out_for_resize = true;
   s_->layout_cx.viewport = s_->viewport;
   s_->layout_cx.previous_root = &s_->layout;
   s_->layout = detail::layout(s_->root, s_->tree, Limits::up_to(s_->viewport), s_->layout_cx);
