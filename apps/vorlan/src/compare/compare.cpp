@@ -84,6 +84,7 @@ Task open_compare(App& app, std::int64_t id) {
   app.compare =
       Compare::make(id, std::move(label), created, std::move(*loaded), app.editor.script.blocks);
   app.screen_list = {};
+  app.slice_scroll.reset();
   return Task::scroll_to("compare", std::nullopt, 0.0f);
 }
 

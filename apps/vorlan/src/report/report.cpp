@@ -115,6 +115,7 @@ Task open_report(App& app) {
   app.home.reset();
   app.report_open = true;
   app.screen_list = {};
+  app.slice_scroll.reset();
   return Task::scroll_to("report", std::nullopt, 0.0f);
 }
 
