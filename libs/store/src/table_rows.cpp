@@ -327,6 +327,17 @@ int compare_keys(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+void Digest::add_value(int type, std::int64_t integer, const void* bytes, std::size_t size) {
+  const auto kind = static_cast<unsigned char>(type);
+  add(&kind, 1);
+  if (type == SQLITE_INTEGER) {
+    add_number(static_cast<std::uint64_t>(integer));
+  } else if (type != SQLITE_NULL) {
+    add_number(size);
+    if (size > 0) add(bytes, size);
+  }
+}
+
 bool TableRows::add_rows_to(Digest& digest) const {
   if (how_ == RowWrites::Whole) return false;
   std::vector<const Wanted*> rows;
@@ -344,16 +355,10 @@ bool TableRows::add_rows_to(Digest& digest) const {
     std::string_view encoded = this->encoded(*w);
     while (!encoded.empty()) {
       const Encoded value = take_value(encoded);
-      const unsigned char kind = value.tag == 'n'   ? SQLITE_NULL
-                                 : value.tag == 'i' ? SQLITE_INTEGER
-                                                    : SQLITE_TEXT;
-      digest.add(&kind, 1);
-      if (value.tag == 'i') {
-        digest.add_number(static_cast<std::uint64_t>(value.integer));
-      } else if (value.tag == 't') {
-        digest.add_number(value.text.size());
-        digest.add(value.text.data(), value.text.size());
-      }
+      const int type = value.tag == 'n'   ? SQLITE_NULL
+                       : value.tag == 'i' ? SQLITE_INTEGER
+                                          : SQLITE_TEXT;
+      digest.add_value(type, value.integer, value.text.data(), value.text.size());
     }
   }
   return true;

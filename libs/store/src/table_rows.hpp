@@ -29,6 +29,10 @@ struct Digest {
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(n >> (8 * i));
     add(bytes, sizeof bytes);
   }
+  // One value of a row, by SQLite's type of it: the type, then an integer's eight bytes, or the
+  // length and bytes of anything else but a NULL. Rows written and rows read back are told by it
+  // alike.
+  void add_value(int type, std::int64_t integer, const void* bytes, std::size_t size);
 };
 
 // One value of a row, as it is bound; the text must last until the row is put.

@@ -308,18 +308,14 @@ Result<void> digest_rows(const Connection& db, const std::string& sql, int colum
     digest.add("r", 1);
     for (int c = 0; c < columns; ++c) {
       const int type = sqlite3_column_type(raw, c);
-      const auto kind = static_cast<unsigned char>(type);
-      digest.add(&kind, 1);
-      if (type == SQLITE_INTEGER) {
-        digest.add_number(static_cast<std::uint64_t>(sqlite3_column_int64(raw, c)));
-      } else if (type != SQLITE_NULL) {
+      if (type == SQLITE_INTEGER || type == SQLITE_NULL) {
+        digest.add_value(type, sqlite3_column_int64(raw, c), nullptr, 0);
+      } else {
         // Text as its bytes, a real number as its text, a blob as its bytes.
         const void* bytes = type == SQLITE_BLOB
                                 ? sqlite3_column_blob(raw, c)
                                 : static_cast<const void*>(sqlite3_column_text(raw, c));
-        const int size = sqlite3_column_bytes(raw, c);
-        digest.add_number(static_cast<std::uint64_t>(size));
-        if (size > 0) digest.add(bytes, static_cast<std::size_t>(size));
+        digest.add_value(type, 0, bytes, static_cast<std::size_t>(sqlite3_column_bytes(raw, c)));
       }
     }
   }
