@@ -5,6 +5,7 @@
 
 #include "compare/compare_screen.hpp"
 #include "files/files.hpp"
+#include "files/versions_panel.hpp"
 #include "interface/strings/strings.hpp"
 #include "page/aftermath.hpp"
 
@@ -71,9 +72,7 @@ Task open_compare(App& app, std::int64_t id) {
   }
   auto loaded = vorlan_store::load_snapshot(*file, id);
   if (!loaded) {
-    app.toast(std::string(i18n::strings_for(app.ui_language).couldnt_open_prefix) +
-                  files::version_failure_text(*file, loaded.error(), app.is_urdu()),
-              std::nullopt, false);
+    versions::version_read_failed(app, *file, loaded.error());
     return Task::none();
   }
   app.close_overlays();

@@ -49,14 +49,6 @@ void read_failed(App& app, const vorlan_store::StoreError& error) {
             std::nullopt, false);
 }
 
-// A version that could not be read for a restore or a comparison.
-void version_read_failed(App& app, const std::filesystem::path& file,
-                         const vorlan_store::StoreError& error) {
-  app.toast(std::string(texts(app).couldnt_open_prefix) +
-                files::version_failure_text(file, error, app.is_urdu()),
-            std::nullopt, false);
-}
-
 // A notice that stays until it is dismissed or replaced.
 void lasting_toast(App& app, std::string text, ToastAction action) {
   app.toast_shown = Toast{std::move(text), std::move(action), std::nullopt, true, false};
@@ -75,6 +67,14 @@ bool nobody_writes(const std::filesystem::path& path) {
 }
 
 }  // namespace
+
+// A version that could not be read for a restore or a comparison.
+void version_read_failed(App& app, const std::filesystem::path& file,
+                         const vorlan_store::StoreError& error) {
+  app.toast(std::string(texts(app).couldnt_open_prefix) +
+                files::version_failure_text(file, error, app.is_urdu()),
+            std::nullopt, false);
+}
 
 std::optional<std::filesystem::path> versions_file(const App& app) {
   if (!app.path || files::format_of(*app.path) != files::Format::Vorlan) return std::nullopt;

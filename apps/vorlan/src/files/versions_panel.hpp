@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <vorlan_store/error.hpp>
+
 #include "app/app.hpp"
 #include "files/versions.hpp"
 #include "interface/strings/i18n.hpp"
@@ -17,6 +19,9 @@ std::optional<std::filesystem::path> versions_file(const App& app);
 // The serial's open episode id, 0 for a single script.
 std::int64_t episode_id(const App& app);
 
+// A version that could not be read for a restore or a comparison: a notice naming the file.
+void version_read_failed(App& app, const std::filesystem::path& file,
+                         const vorlan_store::StoreError& error);
 Task toggle_versions(App& app);
 Task open_versions(App& app);
 void refresh_versions(App& app, const std::filesystem::path& path);
