@@ -568,7 +568,8 @@ std::optional<text::Range> emphasis_difference(const emphasis::Marks& old, std::
   return text::Range{front, static_cast<std::size_t>(back)};
 }
 
-std::optional<bool> arabic_after_edit(const Shaped& before, std::string_view laid) {
+std::optional<bool> arabic_after_edit(const Shaped& before, std::string_view laid,
+                                      std::optional<EditSpan>& span) {
   const auto& pieces = before.layout.pieces;
   if (pieces.empty() || !pieces.front().pango) return std::nullopt;
   const std::string* key = mark_of(pieces.front().pango.get());
@@ -578,8 +579,8 @@ std::optional<bool> arabic_after_edit(const Shaped& before, std::string_view lai
   std::uint32_t arabic = 0;
   std::memcpy(&arabic, key->data() + at, sizeof arabic);
   if (arabic) return text::has_arabic_script(laid);
-  const EditSpan edit = edit_span(before.text, laid);
-  return text::has_arabic_script(laid.substr(edit.start, edit.now_end - edit.start));
+  span = edit_span(before.text, laid);
+  return text::has_arabic_script(laid.substr(span->start, span->now_end - span->start));
 }
 
 std::string pieces_mark(PangoLayout* layout) {
@@ -612,7 +613,7 @@ bool set_in_pieces(Typesetter& typesetter, Shaped& out, const PangoSetting& sett
 }
 
 bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& before,
-                         const PangoSetting& s) {
+                         const PangoSetting& s, std::optional<EditSpan> span) {
   const auto& old_pieces = before.layout.pieces;
   const auto& old_lines = before.layout.lines;
   if (!s.wraps || !long_for_pieces(s.laid.size()) || old_pieces.size() < 2 || before.rtl != s.rtl ||
@@ -623,7 +624,7 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
 
   const std::size_t n = s.laid.size();
   const std::ptrdiff_t delta = std::ptrdiff_t(n) - std::ptrdiff_t(before.text.size());
-  EditSpan edit = edit_span(before.text, s.laid);
+  EditSpan edit = span ? *span : edit_span(before.text, s.laid);
   // Emphasis changed beside the text's edit widens it.
   const auto styled = emphasis_difference(before.marks, before.text.size() - kMarkBytes, *s.marks,
                                           s.given.size(), delta);

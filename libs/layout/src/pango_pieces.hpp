@@ -103,8 +103,10 @@ std::optional<vorlan_core::text::Range> emphasis_difference(const vorlan_core::e
                                                             std::ptrdiff_t delta);
 
 // Whether `laid`, the text an edit made of `before`'s, holds an Arabic-script character, told
-// from the edit alone where `before` held none; nothing when `before` was not set in pieces.
-std::optional<bool> arabic_after_edit(const Shaped& before, std::string_view laid);
+// from the edit alone where `before` held none (its span then kept in `span`, for
+// set_in_pieces_again); nothing when `before` was not set in pieces.
+std::optional<bool> arabic_after_edit(const Shaped& before, std::string_view laid,
+                                      std::optional<EditSpan>& span);
 
 // Whether a paragraph of `bytes` is laid out in pieces of whole lines.
 bool long_for_pieces(std::size_t bytes);
@@ -118,8 +120,9 @@ bool set_in_pieces(Typesetter& typesetter, Shaped& out, const PangoSetting& sett
 // again until one ends, past the edit, where one of `before` began; the pieces and lines before
 // and after them are those of `before` (moved on by what the edit added or took away). False,
 // with nothing changed, when `before` was set otherwise or the path does not take the text.
+// `span`, when known, is the edit's span of the text (edit_span).
 bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& before,
-                         const PangoSetting& setting);
+                         const PangoSetting& setting, std::optional<EditSpan> span);
 
 // What marks the layout of a piece of a paragraph set in pieces (empty for any other), and
 // marking one so (a layout made again from another's text and attributes, on another thread's

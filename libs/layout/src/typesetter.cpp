@@ -419,7 +419,9 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
 
   // After an edit of a paragraph set in pieces, told from the edit where it held none.
   std::optional<bool> arabic;
-  if (before && laying == detail::Laying::Pieces) arabic = detail::arabic_after_edit(*before, laid);
+  std::optional<detail::EditSpan> span;  // the edit's, once found
+  if (before && laying == detail::Laying::Pieces)
+    arabic = detail::arabic_after_edit(*before, laid, span);
   if (!arabic) arabic = text::has_arabic_script(laid);
   const float factor = *arabic ? fonts.urdu_line : fonts.latin_line;
   if (may_be_plain && detail::plain_latin_text(laid) && all_plain()) {
@@ -456,7 +458,7 @@ Shaped detail::shape_paragraph(Typesetter& typesetter, std::string_view given,
   setting.chunk = chunk;
   // A long paragraph, in pieces of whole lines: after an edit, around the edit alone.
   if (laying == detail::Laying::Pieces &&
-      ((before && detail::set_in_pieces_again(typesetter, out, *before, setting)) ||
+      ((before && detail::set_in_pieces_again(typesetter, out, *before, setting, span)) ||
        detail::set_in_pieces(typesetter, out, setting))) {
     if (typesetter.idle_as_shaped) idle_lines(out);
     return out;
