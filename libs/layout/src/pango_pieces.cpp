@@ -162,6 +162,37 @@ PangoAttrList* copied_list(const std::vector<PangoAttribute*>& sorted) {
   return list;
 }
 
+// Which of `starts`, the offsets of line starts in `held` (a stretch of the laid text that begins
+// at its start or at a cut), are cuts, walking the text with the brackets and quotes open.
+// Nothing when `held` holds what ends the path.
+std::optional<std::vector<bool>> cuts_among(std::string_view held,
+                                            const std::vector<std::size_t>& starts) {
+  std::vector<char32_t> open;
+  std::vector<bool> cut(starts.size(), false);
+  std::size_t next_start = 1;
+  for (std::size_t at = 0; at < held.size();) {
+    const std::size_t here = at;
+    while (next_start < starts.size() && starts[next_start] < here) ++next_start;
+    const char32_t c = text::next(held, at);
+    if (barred(c)) return std::nullopt;
+    if (next_start < starts.size() && starts[next_start] == here) {
+      cut[next_start] = open.empty() && here > 0 && held[here - 1] == ' ' && strong_letter(c);
+      ++next_start;
+    }
+    if (const char32_t closer = closer_of(c)) {
+      if (closer == kUnknown || open.size() >= 32) return std::nullopt;
+      open.push_back(closer);
+    } else if (is_closer(c) && !open.empty()) {
+      if (open.back() == c) {
+        open.pop_back();
+      } else if (std::find(open.begin(), open.end(), c) != open.end()) {
+        return std::nullopt;  // closes an opener over another left open
+      }
+    }
+  }
+  return cut;
+}
+
 // One piece laid out: its layout, what it holds, and where its own lines end.
 struct Laid {
   std::shared_ptr<PangoLayout> layout;
@@ -171,15 +202,26 @@ struct Laid {
   std::size_t own_lines = 0;  // lines of its own
 };
 
-// Lays out the piece that starts at `start` (0, or a cut) and chooses where its own lines end:
-// at the end of the text, or at a cut with at least kLinesPast lines after it in the layout;
-// the first at which `prefer` holds, else the last in the first three quarters of what the
-// layout holds, else the last. Nothing when the path does not take the text.
+// Lays out the piece that starts at `start` (0, or a cut), given the text's first `sizes` bytes
+// one after another, then more, and chooses where its own lines end: at the end of the text, or
+// at a cut with at least kLinesPast lines after it in the layout; the first at which `prefer`
+// holds, else (unless `aimed`, the sizes chosen to reach such a cut) the last in the first three
+// quarters of what the layout holds, else the last. Nothing when the path does not take the text.
 std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std::size_t start,
+                              const std::vector<std::size_t>& sizes, bool aimed,
                               const std::function<bool(std::size_t)>& prefer) {
   const std::string_view laid = s.laid;
   const std::size_t n = laid.size();
-  for (std::size_t size = kWindowBytes; size <= kMostWindow; size *= 2) {
+  // After `sizes`, the sizes a piece laid out from the start is given, so that either way the
+  // same text is found too long for the path.
+  std::size_t tried = 0;
+  const auto next_size = [&](std::size_t size) {
+    if (tried < sizes.size()) return sizes[tried++];
+    std::size_t next = kWindowBytes;
+    while (next <= size) next *= 2;
+    return next;
+  };
+  for (std::size_t size = next_size(0); size <= kMostWindow; size = next_size(size)) {
     const std::size_t held_end = start + size >= n ? n : text::floor_boundary(laid, start + size);
     const std::string_view held = laid.substr(start, held_end - start);
     Laid out;
@@ -213,33 +255,11 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
       out.own_lines = starts.size();
       return out;
     }
-    // The line starts that may be cuts, walking the text with the brackets and quotes open.
-    std::vector<char32_t> open;
-    std::vector<bool> cut(starts.size(), false);
-    std::size_t next_start = 1;
-    for (std::size_t at = 0; at < held.size();) {
-      const std::size_t here = at;
-      while (next_start < starts.size() && starts[next_start] < here) ++next_start;
-      const char32_t c = text::next(held, at);
-      if (barred(c)) return std::nullopt;
-      if (next_start < starts.size() && starts[next_start] == here) {
-        cut[next_start] = open.empty() && here > 0 && held[here - 1] == ' ' && strong_letter(c);
-        ++next_start;
-      }
-      if (const char32_t closer = closer_of(c)) {
-        if (closer == kUnknown || open.size() >= 32) return std::nullopt;
-        open.push_back(closer);
-      } else if (is_closer(c) && !open.empty()) {
-        if (open.back() == c) {
-          open.pop_back();
-        } else if (std::find(open.begin(), open.end(), c) != open.end()) {
-          return std::nullopt;  // closes an opener over another left open
-        }
-      }
-    }
+    const auto cut = cuts_among(held, starts);
+    if (!cut) return std::nullopt;
     std::optional<std::size_t> chosen, early, last;
     for (std::size_t m = 1; m + kLinesPast < starts.size(); ++m) {
-      if (!cut[m]) continue;
+      if (!(*cut)[m]) continue;
       const std::size_t at = start + starts[m];
       if (prefer && prefer(at)) {
         chosen = m;
@@ -248,7 +268,8 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
       last = m;
       if (4 * starts[m] <= 3 * held.size()) early = m;
     }
-    if (!chosen) chosen = early ? early : last;
+    // A stretch given to reach a place ends as near it as it may.
+    if (!chosen) chosen = early && !aimed ? early : last;
     if (!chosen) continue;  // a longer stretch of the text
     out.end = start + starts[*chosen];
     out.own_lines = *chosen;
@@ -257,18 +278,108 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
   return std::nullopt;
 }
 
+// Where pieces laid out after an edit may meet those of the paragraph before it.
+struct Resume {
+  std::size_t after = 0;  // no sooner than this
+  std::function<bool(std::size_t)> at;
+  // Bytes a piece that starts at a cut is given to begin with, one size after another, to reach
+  // the next places it may meet the old pieces with the lines it must hold past them.
+  std::function<std::vector<std::size_t>(std::size_t)> windows;
+};
+
+// Where the layout of a paragraph edited from `p` of `laid` on starts again: at line `line` of
+// the old paragraph, line 0 or a cut, after the first `pieces` old pieces, the last of them cut
+// short there when it holds that line as its own.
+struct Restart {
+  std::size_t line = 0;
+  std::size_t pieces = 0;
+};
+
+// Whether the layout of `piece`, whose own lines are its first `own`, holds as it was the text
+// up to `p` past the start of the kLinesPast-th line after them, as a piece laid out anew must.
+bool holds_past(const Piece& piece, std::size_t own, std::size_t p) {
+  const PangoLayoutLine* line =
+      pango_layout_get_line_readonly(piece.pango.get(), static_cast<int>(own + kLinesPast));
+  return line && piece.start + static_cast<std::size_t>(line->start_index) < p;
+}
+
+// The last old line to lay out again from after an edit at `p` of `laid`: the new lines of the
+// text start there as the old ones do, and every piece kept before it holds unedited what a
+// piece must past its own lines.
+Restart start_after_edit(std::string_view laid, const Layout& old, std::size_t p) {
+  const Lines& lines = old.lines;
+  const auto& pieces = old.pieces;
+  // The lines that start before the edit.
+  std::size_t before = 0, hi = lines.size();
+  while (before < hi) {
+    const std::size_t mid = before + (hi - before) / 2;
+    if (lines.box(mid).range.start < p) {
+      before = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  const auto own_end = [&](std::size_t i) {
+    return i + 1 < pieces.size() ? pieces[i + 1].first_line : lines.size();
+  };
+  // The last line kLinesPast whole lines before the edit's line, then earlier ones.
+  std::size_t line = before > kLinesPast + 1 ? before - kLinesPast - 1 : 0;
+  std::size_t i = pieces.size() - 1;
+  std::vector<bool> cuts;  // of piece i's own lines
+  std::size_t cuts_of = pieces.size();
+  while (line > 0) {
+    while (pieces[i].first_line > line) --i;
+    const Piece& piece = pieces[i];
+    // Whether the line starts a piece or is a cut, told from the start of its piece on.
+    if (line > piece.first_line && cuts_of != i) {
+      // Up to the line, before the edit: the text there is as it was.
+      std::vector<std::size_t> starts;
+      for (std::size_t l = piece.first_line; l <= line; ++l)
+        starts.push_back(lines.box(l).range.start - piece.start);
+      const std::size_t last = lines.box(line).range.start;
+      auto found = cuts_among(
+          laid.substr(piece.start, text::ceil_boundary(laid, last + 1) - piece.start), starts);
+      cuts = found ? std::move(*found) : std::vector<bool>(starts.size(), false);
+      cuts_of = i;
+    }
+    if (line > piece.first_line && !cuts[line - piece.first_line]) {
+      --line;
+      continue;
+    }
+    // The piece cut short there, or the one before, and those before it whose layouts reach the
+    // edit, must hold their lines past as they were.
+    std::size_t kept = line > piece.first_line ? i + 1 : i;
+    std::optional<std::size_t> short_of;  // a piece that does not
+    for (std::size_t j = kept; j-- > 0 && pieces[j].start + kMostWindow >= p;) {
+      const std::size_t own = (j + 1 == kept ? line : own_end(j)) - pieces[j].first_line;
+      if (pieces[j].start + std::strlen(pango_layout_get_text(pieces[j].pango.get())) < p) continue;
+      if (!holds_past(pieces[j], own, p)) {
+        short_of = j;
+        break;
+      }
+    }
+    if (!short_of) return Restart{line, kept};
+    // Only lines inside that piece or before it can be kept.
+    line = std::min(line - 1, own_end(*short_of) - 1);
+  }
+  return Restart{0, 0};
+}
+
 // Lays out pieces from `start` (line `first_line` at `y`) on, appending their lines and pieces,
-// until the end of the text or, past `resume_after`, a cut at which `resume` holds. Returns where
-// it stopped, nothing when the path does not take the text.
+// until the end of the text or, past `resume.after`, a cut at which `resume.at` holds. Returns
+// where it stopped, nothing when the path does not take the text.
 std::optional<std::size_t> lay_pieces(Typesetter& typesetter, const PangoSetting& s,
                                       std::size_t start, float y, Lines& lines,
-                                      std::vector<Piece>& pieces, std::size_t resume_after,
-                                      const std::function<bool(std::size_t)>& resume) {
+                                      std::vector<Piece>& pieces, const Resume* resume) {
   const std::string key = setting_key(s);
   const std::vector<text::Range> no_hanging;
-  const auto prefer = [&](std::size_t at) { return at >= resume_after && resume && resume(at); };
+  const auto prefer = [&](std::size_t at) {
+    return resume && at >= resume->after && resume->at(at);
+  };
   while (true) {
-    auto piece = lay_piece(typesetter, s, start, prefer);
+    auto piece =
+        lay_piece(typesetter, s, start, resume ? resume->windows(start) : std::vector{kWindowBytes},
+                  resume != nullptr, prefer);
     if (!piece) return std::nullopt;
     mark(piece->layout.get(), key);
     bool overflowed = false;
@@ -604,8 +715,7 @@ bool set_in_pieces(Typesetter& typesetter, Shaped& out, const PangoSetting& sett
     if (barred(text::next(setting.laid, at))) return false;
   Lines lines;
   std::vector<Piece> pieces;
-  if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, setting.laid.size(), nullptr))
-    return false;
+  if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, nullptr)) return false;
   out.layout.lines = std::move(lines);
   out.layout.pieces = std::move(pieces);
   out.layout.pango_dx = setting.dx;
@@ -639,40 +749,53 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
   const std::size_t now_end = edit.now_end;
   if (p < kMarkBytes) return false;
 
-  // The first piece whose layout holds the edit or reaches the old text's end: the pieces before
-  // it read nothing the edit changed.
-  const auto held_end = [](const Piece& piece) {
-    return piece.start + std::strlen(pango_layout_get_text(piece.pango.get()));
-  };
-  std::size_t k = static_cast<std::size_t>(
-      std::upper_bound(old_pieces.begin(), old_pieces.end(), p,
-                       [](std::size_t v, const Piece& piece) { return v < piece.start; }) -
-      old_pieces.begin());
-  k = k > 0 ? k - 1 : 0;
-  // A piece's layout may hold text past later, shorter ones': any that reaches the edit counts.
-  for (std::size_t i = k; i-- > 0 && old_pieces[i].start + kMostWindow >= p;)
-    if (held_end(old_pieces[i]) >= p) k = i;
-  for (std::size_t i = k; i < old_pieces.size(); ++i)
-    if (!old_pieces[i].pango) return false;
+  for (const Piece& piece : old_pieces)
+    if (!piece.pango) return false;
+  const Restart from = start_after_edit(s.laid, before.layout, p);
+  const std::size_t start = from.line > 0 ? old_lines.box(from.line).range.start : 0;
 
   // The old pieces that start past the edit, where their own text is as it was.
   const auto resume_piece = [&](std::size_t at) -> std::optional<std::size_t> {
     const auto was = static_cast<std::size_t>(std::ptrdiff_t(at) - delta);
     const auto it =
-        std::lower_bound(old_pieces.begin() + std::ptrdiff_t(k) + 1, old_pieces.end(), was,
+        std::lower_bound(old_pieces.begin(), old_pieces.end(), was,
                          [](const Piece& piece, std::size_t v) { return piece.start < v; });
     if (it == old_pieces.end() || it->start != was) return std::nullopt;
     return static_cast<std::size_t>(it - old_pieces.begin());
   };
-  const std::size_t resume_after = std::max(now_end, old_pieces[k].start + 1);
+  // A piece is given the text up to the next old piece it may meet, when that is near, with the
+  // lines it must hold past it there as the old paragraph breaks them: kLinesPast lines and the
+  // first word of the next.
+  Resume resume;
+  resume.after = std::max(now_end, start + 1);
+  resume.at = [&](std::size_t at) { return resume_piece(at).has_value(); };
+  resume.windows = [&](std::size_t at) {
+    std::vector<std::size_t> out;
+    const std::ptrdiff_t was = std::ptrdiff_t(std::max(at + 1, resume.after)) - delta;
+    auto it = std::lower_bound(
+        old_pieces.begin(), old_pieces.end(), was,
+        [](const Piece& piece, std::ptrdiff_t v) { return std::ptrdiff_t(piece.start) < v; });
+    for (; it != old_pieces.end() && out.size() < 3; ++it) {
+      const std::size_t line = it->first_line + kLinesPast;
+      if (line >= old_lines.size()) break;
+      const std::string_view old_text = before.text;
+      const text::Range next = old_lines.box(line).range;
+      const std::size_t space = old_text.find(' ', next.start + 1);
+      const std::size_t end = space < next.end ? space + 1 : next.end;
+      const std::size_t reach = static_cast<std::size_t>(std::ptrdiff_t(end) + delta) - at;
+      if (reach > 2 * kWindowBytes) break;
+      out.push_back(reach);
+    }
+    if (out.empty()) out.push_back(kWindowBytes);
+    return out;
+  };
 
   Lines lines;
-  lines.append(old_lines, 0, old_pieces[k].first_line);
-  std::vector<Piece> pieces(old_pieces.begin(), old_pieces.begin() + std::ptrdiff_t(k));
+  lines.append(old_lines, 0, from.line);
+  std::vector<Piece> pieces(old_pieces.begin(), old_pieces.begin() + std::ptrdiff_t(from.pieces));
+  if (!pieces.empty()) pieces.back().end = start;
   const float y = lines.empty() ? 0 : lines.box(lines.size() - 1).bottom;
-  const auto stopped =
-      lay_pieces(typesetter, s, old_pieces[k].start, y, lines, pieces, resume_after,
-                 [&](std::size_t at) { return resume_piece(at).has_value(); });
+  const auto stopped = lay_pieces(typesetter, s, start, y, lines, pieces, &resume);
   if (!stopped) return false;
   if (*stopped < n) {
     const std::size_t j = *resume_piece(*stopped);

@@ -7,11 +7,13 @@
 // a letter of a strong direction, with no bracket or quote open across the cut: nothing before
 // such a cut changes how Pango itemizes, shapes, breaks or orders by direction what follows it
 // (the rules that look back, for numbers after Arabic letters and for neutrals, meet that letter
-// first). Each piece's layout holds its own lines and text past them, at least two lines more,
-// so that its last line breaks as it would in the whole paragraph. A paragraph with a line
-// separator, an explicit direction control, a control character, a bracket closed over another
-// left open, a tab, or white space that hangs past a line's end where Pango would not let it, is
-// laid out whole instead.
+// first). Each piece's layout holds its own lines and text past them, at least two lines more
+// and the start of the next, as they are in the paragraph (past those, a piece cut short after
+// an edit may hold the text as it was before), so that its last line breaks as it would in the
+// whole paragraph and Pango answers at the edge between two pieces as it would inside one. A
+// paragraph with a line separator, an explicit direction control, a control character, a bracket
+// closed over another left open, a tab, or white space that hangs past a line's end where Pango
+// would not let it, is laid out whole instead.
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/text.hpp>
 #include <vorlan_layout/shaped.hpp>
@@ -116,11 +118,14 @@ bool long_for_pieces(std::size_t bytes);
 bool set_in_pieces(Typesetter& typesetter, Shaped& out, const PangoSetting& setting);
 
 // The same for `out`, the paragraph an edit made of `before`, when `before` was set in pieces
-// with the same setting: the pieces from the first whose layout holds the edit are laid out
-// again until one ends, past the edit, where one of `before` began; the pieces and lines before
-// and after them are those of `before` (moved on by what the edit added or took away). False,
-// with nothing changed, when `before` was set otherwise or the path does not take the text.
-// `span`, when known, is the edit's span of the text (edit_span).
+// with the same setting: the lines are laid out again from the last cut that stands at least
+// two whole lines before the edit's line (the old piece that holds it cut short there,
+// its layout holding those lines past its own as they were), each new piece given the text to
+// reach the next old piece start with the lines it must hold past it, until one ends, past the
+// edit, where one of `before` began; the pieces and lines before and after them are those of
+// `before` (moved on by what the edit added or took away). False, with nothing changed, when
+// `before` was set otherwise or the path does not take the text. `span`, when known, is the
+// edit's span of the text (edit_span).
 bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& before,
                          const PangoSetting& setting, std::optional<EditSpan> span);
 

@@ -11,10 +11,13 @@
 #include "../src/shaping_helpers.hpp"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -293,6 +296,126 @@ TEST(PangoPieces, SetAgainAroundAnEditWhatALayoutOfTheWholeGives) {
     }
     EXPECT_GT(reused * 10, laid * 7) << p.what;
     EXPECT_LT(whole, 6u) << p.what;
+  }
+}
+
+// The edges between the pieces of `shaped` that `before` had not, where Pango's answers must be
+// those of one layout of the whole (`fresh`).
+void expect_same_at_new_edges(const Shaped& shaped, const Shaped& before, const Shaped& fresh,
+                              const std::string& what) {
+  const auto& pieces = shaped.layout.pieces;
+  const auto& old = before.layout.pieces;
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    const Piece& piece = pieces[k];
+    const auto same = [&](std::size_t i) {
+      return old[i].pango == piece.pango && old[i - 1].pango == pieces[k - 1].pango &&
+             old[i - 1].end - old[i - 1].start == pieces[k - 1].end - pieces[k - 1].start;
+    };
+    bool kept = false;
+    for (std::size_t i = 1; i < old.size() && !kept; ++i) kept = same(i);
+    if (kept) continue;
+    ASSERT_EQ(query_difference(shaped, fresh, piece.start - 3, piece.start + 3), "")
+        << what << " at the edge " << piece.start;
+  }
+}
+
+// Bytes of the lines of `now` that are not lines of `before`, moved by an edit or not.
+std::size_t changed_bytes(const Shaped& before, const Shaped& now) {
+  const std::ptrdiff_t delta = std::ptrdiff_t(now.text.size()) - std::ptrdiff_t(before.text.size());
+  std::set<std::pair<std::ptrdiff_t, std::ptrdiff_t>> old;
+  for (std::size_t l = 0; l < before.layout.lines.size(); ++l) {
+    const auto r = before.layout.lines.box(l).range;
+    old.insert({std::ptrdiff_t(r.start), std::ptrdiff_t(r.end)});
+  }
+  std::size_t out = 0;
+  for (std::size_t l = 0; l < now.layout.lines.size(); ++l) {
+    const auto r = now.layout.lines.box(l).range;
+    const auto a = std::ptrdiff_t(r.start), b = std::ptrdiff_t(r.end);
+    if (!old.contains({a, b}) && !old.contains({a - delta, b - delta})) out += r.end - r.start;
+  }
+  return out;
+}
+
+// Typing at one place, each key set again from the paragraph before it, then edits in the lines
+// just before that place and at their starts, where the layout starts again after an edit and
+// the pieces kept before it hold text the typing changed: every paragraph is what one layout of
+// it gives, at the new edges too; and a key lays out far less than the paragraph.
+TEST(PangoPieces, TypingAndEditsJustBeforeIt) {
+  Typesetter& t = shared_typesetter();
+  for (const std::size_t which : {0, 2, 3}) {
+    const Paragraph& p = kParagraphs[which];
+    std::mt19937 random(11);
+    std::string text = prose(random, 9000, p.kind);
+    const emphasis::Marks none;
+    Shaped before = shape(t, p, text, none);
+    const auto line_start = [&](std::size_t line) {
+      return before.layout.lines.box(line).range.start - kMarkBytes;
+    };
+    // A place in the middle, a few words into a line.
+    const std::size_t middle = before.layout.lines.size() / 2;
+    std::size_t at = text.find(' ', line_start(middle) + 12) + 1;
+    const auto step = [&](const std::string& what) {
+      const Shaped now = shape(t, p, text, none, &before);
+      const Shaped fresh = shape(t, p, text, none);
+      ASSERT_TRUE(in_pieces(now)) << what;
+      expect_same(now, fresh, what, 1e-6f);
+      expect_same_at_new_edges(now, before, fresh, what);
+      std::size_t laid = 0;
+      for (const Piece& a : now.layout.pieces) {
+        bool kept = false;
+        for (const Piece& b : before.layout.pieces) kept = kept || a.pango == b.pango;
+        if (!kept) laid += std::strlen(pango_layout_get_text(a.pango.get()));
+      }
+      EXPECT_LT(laid, changed_bytes(before, now) + 3 * 1536) << what;
+      before = now;
+    };
+    const std::string letter = p.kind == Kind::Urdu ? "ی" : "e";
+    for (int key = 0; key < 5; ++key) {
+      text.insert(at, key % 4 == 3 ? " " : letter);
+      at += key % 4 == 3 ? 1 : letter.size();
+      step(p.what + " key " + std::to_string(key));
+      if (::testing::Test::HasFailure()) return;
+    }
+    // A letter typed and a word taken away at the starts of the lines before the place, and a
+    // word typed at the ends of those lines: each may change where the line before breaks.
+    const std::size_t line = cursor::line_of(before, {at + kMarkBytes, false});
+    for (std::size_t back = 0; back < 3 && back < line; ++back) {
+      const std::string what = p.what + " " + std::to_string(back) + " lines back";
+      std::size_t start = line_start(line - back);
+      text.insert(start, letter);
+      step(what + ", a letter at the start");
+      const std::size_t word = text.find(' ', start);
+      text.erase(start, word + 1 - start);
+      step(what + ", the first word taken away");
+      start = line_start(line - back);
+      const std::string word_typed = " " + prose(random, 4, p.kind);
+      text.insert(start - 1, word_typed);
+      step(what + ", a word at the end of the line before");
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// Words all alike break into lines that, moved on by a word, never meet the old ones again: a
+// letter typed early changes every line after it, and they are laid out again to the end.
+TEST(PangoPieces, AnEditThatMovesEveryLineAfterIt) {
+  Typesetter& t = shared_typesetter();
+  for (const std::size_t which : {0, 2}) {
+    const Paragraph& p = kParagraphs[which];
+    const std::string word = p.kind == Kind::Urdu ? "کھڑکی" : "window";
+    std::string text;
+    while (text.size() < 9000) text += (text.empty() ? "" : " ") + word;
+    const emphasis::Marks none;
+    const Shaped before = shape(t, p, text, none);
+    ASSERT_TRUE(in_pieces(before)) << p.what;
+    text.insert(text.find(' ', 2000), p.kind == Kind::Urdu ? "ی" : "s");
+    const Shaped now = shape(t, p, text, none, &before);
+    const Shaped fresh = shape(t, p, text, none, nullptr, detail::Laying::Uncut);
+    expect_same(now, fresh, p.what, 1e-6f);
+    expect_same_at_new_edges(now, before, fresh, p.what);
+    const std::size_t last = now.layout.lines.size() - 1;
+    EXPECT_NE(now.layout.lines.box(last).range.start, before.layout.lines.box(last).range.start + 1)
+        << p.what << ": the lines met again";
   }
 }
 
