@@ -200,7 +200,56 @@ struct Laid {
   Gathered gathered;
   std::size_t end = 0;        // of its own text, in the laid text
   std::size_t own_lines = 0;  // lines of its own
+  // The white space and dashes given no width (offsets of the layout's text), and whether the
+  // lines Pango broke would not have stood without them.
+  std::vector<text::Range> hanging;
+  bool needs_hanging = false;
 };
+
+// How the white space and dashes that may hang past a line's end are set in a paragraph's
+// pieces: as Pango sets them, where its lines stand everywhere; else, as one layout of the whole
+// paragraph then sets them, all of them given no width where the breaking in hanging_space.hpp
+// lets them hang.
+enum class Hangs : char { AsPango, Hung };
+
+// Whether the lines Pango broke in `layout` (its text set left to right) are those the breaking
+// with white space and dashes hanging gives, with nothing to hang that Pango did not.
+bool pango_lines_stand(PangoLayout* layout, const PangoSetting& s) {
+  if (lines_stand(layout, true)) return true;
+  const auto found = hanging_ranges(layout, s.width_units, {}, 0, true);
+  return found && found->set_by_pango;
+}
+
+// Gives the white space and dashes of `layout` that hang no width, as one layout of the whole
+// paragraph does when anything in it must hang, keeping them in `out`. False when it cannot.
+bool hang(PangoLayout* layout, const PangoSetting& s, Laid& out) {
+  std::optional<Hanging> found = hanging_ranges(layout, s.width_units, {}, 0, true);
+  if (!found) {
+    // Measured unbroken where Pango cut a word.
+    pango_layout_set_width(layout, -1);
+    found = hanging_ranges(layout, s.width_units, {}, 0, true);
+    pango_layout_set_width(layout, s.width_units);
+  }
+  if (!found) return false;
+  out.needs_hanging = !found->set_by_pango;
+  out.hanging = std::move(found->ranges);
+  if (out.hanging.empty()) return true;
+  static const PangoRectangle kNothing{0, 0, 0, 0};
+  PangoAttrList* list = pango_attr_list_copy(pango_layout_get_attributes(layout));
+  for (const auto& h : out.hanging) {
+    for (PangoAttribute* attr :
+         {pango_attr_shape_new(&kNothing, &kNothing), pango_attr_letter_spacing_new(0)}) {
+      attr->start_index = static_cast<guint>(h.start);
+      attr->end_index = static_cast<guint>(h.end);
+      pango_attr_list_insert(list, attr);
+    }
+  }
+  pango_layout_set_attributes(layout, list);
+  pango_attr_list_unref(list);
+  // Should Pango break elsewhere after all, one layout of the whole sets the text as Pango breaks
+  // it.
+  return all_end_lines(layout, out.hanging);
+}
 
 // Lays out the piece that starts at `start` (0, or a cut), given the text's first `sizes` bytes
 // one after another, then more, and chooses where its own lines end: at the end of the text, or
@@ -208,7 +257,7 @@ struct Laid {
 // holds, else (unless `aimed`, the sizes chosen to reach such a cut) the last in the first three
 // quarters of what the layout holds, else the last. Nothing when the path does not take the text.
 std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std::size_t start,
-                              const std::vector<std::size_t>& sizes, bool aimed,
+                              const std::vector<std::size_t>& sizes, bool aimed, Hangs hangs,
                               const std::function<bool(std::size_t)>& prefer) {
   const std::string_view laid = s.laid;
   const std::size_t n = laid.size();
@@ -222,7 +271,12 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
     return next;
   };
   for (std::size_t size = next_size(0); size <= kMostWindow; size = next_size(size)) {
-    const std::size_t held_end = start + size >= n ? n : text::floor_boundary(laid, start + size);
+    // Ending before a space, so that its last word is whole, dash and all.
+    std::size_t held_end = start + size >= n ? n : text::floor_boundary(laid, start + size);
+    if (held_end < n) {
+      const std::size_t space = laid.rfind(' ', held_end);
+      if (space != std::string_view::npos && space > start) held_end = space;
+    }
     const std::string_view held = laid.substr(start, held_end - start);
     Laid out;
     out.gathered = gather_attributes(s, {start, held_end}, false);
@@ -241,8 +295,14 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
     pango_layout_set_alignment(layout, alignment_of(s));
     pango_layout_set_width(layout, s.width_units);
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-    // White space or a dash that may hang past a line's end: the whole paragraph decides.
-    if (may_hang(held, !s.rtl)) return std::nullopt;
+    // White space or a dash that may hang past a line's end.
+    if (hangs == Hangs::Hung) {
+      if (!hang(layout, s, out)) return std::nullopt;
+    } else if (may_hang(held, !s.rtl)) {
+      if (s.rtl || s.arabic) return std::nullopt;  // the whole paragraph decides
+      out.needs_hanging = !pango_lines_stand(layout, s);
+      if (out.needs_hanging) return out;
+    }
     if (static_cast<std::size_t>(pango_layout_get_character_count(layout)) >= s.chunk)
       return std::nullopt;
 
@@ -276,6 +336,31 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
     return out;
   }
   return std::nullopt;
+}
+
+// What a piece's mark ends with past its paragraph's setting: nothing when its paragraph's white
+// space hangs as Pango sets it, else whether the piece holds what must hang.
+std::string hangs_mark(Hangs hangs, bool needs) {
+  if (hangs == Hangs::AsPango) return {};
+  return needs ? "\x02" : "\x01";
+}
+
+// How the paragraph whose pieces' marks are `key` (of the first) and `keys` was set, nothing when
+// its setting is not `setting`.
+std::optional<Hangs> hangs_of(const std::string& key, const std::string& setting) {
+  if (key == setting) return Hangs::AsPango;
+  if (key.size() == setting.size() + 1 && key.starts_with(setting) && key.back() <= '\x02')
+    return Hangs::Hung;
+  return std::nullopt;
+}
+
+// Whether any piece holds what must hang.
+bool any_needs_hanging(const std::vector<Piece>& pieces) {
+  for (const Piece& piece : pieces) {
+    const std::string* key = mark_of(piece.pango.get());
+    if (key && !key->empty() && key->back() == '\x02') return true;
+  }
+  return false;
 }
 
 // Where pieces laid out after an edit may meet those of the paragraph before it.
@@ -370,22 +455,22 @@ Restart start_after_edit(std::string_view laid, const Layout& old, std::size_t p
 // where it stopped, nothing when the path does not take the text.
 std::optional<std::size_t> lay_pieces(Typesetter& typesetter, const PangoSetting& s,
                                       std::size_t start, float y, Lines& lines,
-                                      std::vector<Piece>& pieces, const Resume* resume) {
+                                      std::vector<Piece>& pieces, Hangs hangs,
+                                      const Resume* resume) {
   const std::string key = setting_key(s);
-  const std::vector<text::Range> no_hanging;
   const auto prefer = [&](std::size_t at) {
     return resume && at >= resume->after && resume->at(at);
   };
   while (true) {
     auto piece =
         lay_piece(typesetter, s, start, resume ? resume->windows(start) : std::vector{kWindowBytes},
-                  resume != nullptr, prefer);
-    if (!piece) return std::nullopt;
-    mark(piece->layout.get(), key);
+                  resume != nullptr, hangs, prefer);
+    if (!piece || (hangs == Hangs::AsPango && piece->needs_hanging)) return std::nullopt;
+    mark(piece->layout.get(), key + hangs_mark(hangs, piece->needs_hanging));
     bool overflowed = false;
     const std::size_t first = lines.size();
     y = copy_lines(typesetter, s, piece->layout.get(), piece->pango_text, start, piece->gathered,
-                   no_hanging, y, piece->own_lines, lines, overflowed);
+                   piece->hanging, y, piece->own_lines, lines, overflowed);
     if (overflowed) return std::nullopt;
     pieces.push_back(Piece{std::move(piece->layout), start, piece->end, first});
     start = piece->end;
@@ -710,12 +795,22 @@ bool long_for_pieces(std::size_t bytes) {
 bool set_in_pieces(Typesetter& typesetter, Shaped& out, const PangoSetting& setting) {
   if (!setting.wraps || !long_for_pieces(setting.laid.size())) return false;
   // What ends the path anywhere in the text, told before any of it is laid out.
-  if (may_hang(setting.laid, !setting.rtl)) return false;
+  // White space or dashes that may hang past a line's end: set first as they would be should any
+  // of them need to, and again as Pango sets them should none.
+  const bool hazards = may_hang(setting.laid, !setting.rtl);
+  if (hazards && (setting.rtl || setting.arabic)) return false;
   for (std::size_t at = 0; at < setting.laid.size();)
     if (barred(text::next(setting.laid, at))) return false;
   Lines lines;
   std::vector<Piece> pieces;
-  if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, nullptr)) return false;
+  const Hangs hangs = hazards ? Hangs::Hung : Hangs::AsPango;
+  if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, hangs, nullptr)) return false;
+  if (hangs == Hangs::Hung && !any_needs_hanging(pieces)) {
+    lines = Lines();
+    pieces.clear();
+    if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, Hangs::AsPango, nullptr))
+      return false;
+  }
   out.layout.lines = std::move(lines);
   out.layout.pieces = std::move(pieces);
   out.layout.pango_dx = setting.dx;
@@ -730,7 +825,8 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
       !old_pieces.front().pango)
     return false;
   const std::string* old_key = mark_of(old_pieces.front().pango.get());
-  if (!old_key || *old_key != setting_key(s)) return false;
+  const auto hangs = old_key ? hangs_of(*old_key, setting_key(s)) : std::nullopt;
+  if (!hangs) return false;
 
   const std::size_t n = s.laid.size();
   const std::ptrdiff_t delta = std::ptrdiff_t(n) - std::ptrdiff_t(before.text.size());
@@ -795,7 +891,7 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
   std::vector<Piece> pieces(old_pieces.begin(), old_pieces.begin() + std::ptrdiff_t(from.pieces));
   if (!pieces.empty()) pieces.back().end = start;
   const float y = lines.empty() ? 0 : lines.box(lines.size() - 1).bottom;
-  const auto stopped = lay_pieces(typesetter, s, start, y, lines, pieces, &resume);
+  const auto stopped = lay_pieces(typesetter, s, start, y, lines, pieces, *hangs, &resume);
   if (!stopped) return false;
   if (*stopped < n) {
     const std::size_t j = *resume_piece(*stopped);
@@ -810,6 +906,20 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
       piece.first_line = piece.first_line - first_old + moved_from;
       pieces.push_back(std::move(piece));
     }
+  }
+  // Whether anything must still hang, told by the pieces whose layouts the edit left as they
+  // were: else one layout of the whole paragraph may now set it as Pango does.
+  if (*hangs == Hangs::Hung) {
+    bool needs = false;
+    for (std::size_t i = 0; i < pieces.size() && !needs; ++i) {
+      const Piece& piece = pieces[i];
+      if (i < from.pieces &&
+          piece.start + std::strlen(pango_layout_get_text(piece.pango.get())) >= p)
+        continue;
+      const std::string* key = mark_of(piece.pango.get());
+      needs = key && !key->empty() && key->back() == '\x02';
+    }
+    if (!needs) return false;
   }
   out.layout.lines = std::move(lines);
   out.layout.pieces = std::move(pieces);

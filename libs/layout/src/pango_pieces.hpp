@@ -10,10 +10,13 @@
 // first). Each piece's layout holds its own lines and text past them, at least two lines more
 // and the start of the next, as they are in the paragraph (past those, a piece cut short after
 // an edit may hold the text as it was before), so that its last line breaks as it would in the
-// whole paragraph and Pango answers at the edge between two pieces as it would inside one. A
-// paragraph with a line separator, an explicit direction control, a control character, a bracket
-// closed over another left open, a tab, or white space that hangs past a line's end where Pango
-// would not let it, is laid out whole instead.
+// whole paragraph and Pango answers at the edge between two pieces as it would inside one.
+// White space and dashes that may hang past a line's end are set in each piece as one layout of
+// the whole sets them: as Pango does where its lines stand everywhere, else all of them given no
+// width where they hang. A paragraph with a line separator, an explicit direction control, a
+// control character, a bracket closed over another left open, a tab, or, set right to left or
+// holding an Arabic-script letter, white space or a dash that may hang, is laid out whole
+// instead.
 #include <vorlan_core/emphasis.hpp>
 #include <vorlan_core/text.hpp>
 #include <vorlan_layout/shaped.hpp>

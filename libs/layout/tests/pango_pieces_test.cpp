@@ -35,7 +35,10 @@ constexpr std::string_view kEnglish[] = {
     "dog",  "barks", "twice", "and",     "then", "stops;",  "Dr.",   "42",     "again."};
 constexpr std::string_view kCurly[] = {"“Now”", "don’t", "‘yes’", "“Why?”", "it’s", "“Stop.”"};
 
-enum class Kind { Urdu, Mixed, Curly };
+constexpr std::string_view kHyphened[] = {"well-known", "twenty-two", "re-enter", "so-called",
+                                          "x-ray",      "left-",      "-",        "half-"};
+
+enum class Kind { Urdu, Mixed, Curly, Hyphens };
 
 // Words of one kind joined by single spaces, up to `bytes`.
 std::string prose(std::mt19937& random, std::size_t bytes, Kind kind) {
@@ -46,8 +49,12 @@ std::string prose(std::mt19937& random, std::size_t bytes, Kind kind) {
     if (kind == Kind::Urdu || (kind == Kind::Mixed && r % 3 == 0)) {
       out += kUrdu[(r / 7) % std::size(kUrdu)];
       if (kind == Kind::Urdu && r % 11 == 0) out += " Karachi";
-    } else if (kind == Kind::Curly && r % 4 == 0) {
+    } else if ((kind == Kind::Curly || kind == Kind::Hyphens) && r % 4 == 0) {
       out += kCurly[(r / 7) % std::size(kCurly)];
+    } else if (kind == Kind::Hyphens && r % 4 == 1) {
+      // Dashes after words, which may hang past a line's end, and two spaces after a sentence.
+      out += kHyphened[(r / 7) % std::size(kHyphened)];
+      if (r % 3 == 0) out += ". ";
     } else {
       out += kEnglish[(r / 7) % std::size(kEnglish)];
     }
@@ -79,6 +86,7 @@ const Paragraph kParagraphs[] = {
     {"mixed ltr", Kind::Mixed, false, false, 300, Alignment::Start},
     {"curly", Kind::Curly, false, false, 237.6f, Alignment::Center},
     {"emphasised", Kind::Curly, false, true, 432, Alignment::Start},
+    {"hyphens", Kind::Hyphens, false, false, 300, Alignment::Start},
 };
 
 bool near(float a, float b, float tolerance) {
@@ -263,8 +271,9 @@ TEST(PangoPieces, SetAgainAroundAnEditWhatALayoutOfTheWholeGives) {
       erase(text, marks, at, removed);
       text.insert(at, inserted);
       marks = emphasis::after_insert(marks, at, inserted.size());
-      // Two spaces made by the edit are taken back, which the path leaves to one layout.
-      for (std::size_t s = text.find("  "); s != std::string::npos; s = text.find("  "))
+      // Two spaces made by the edit are taken back where the path leaves them to one layout.
+      for (std::size_t s = text.find("  "); p.kind != Kind::Hyphens && s != std::string::npos;
+           s = text.find("  "))
         erase(text, marks, s, 1);
       while (!text.empty() && text.front() == ' ') erase(text, marks, 0, 1);
       while (!text.empty() && text.back() == ' ') erase(text, marks, text.size() - 1, 1);
@@ -342,7 +351,7 @@ std::size_t changed_bytes(const Shaped& before, const Shaped& now) {
 // it gives, at the new edges too; and a key lays out far less than the paragraph.
 TEST(PangoPieces, TypingAndEditsJustBeforeIt) {
   Typesetter& t = shared_typesetter();
-  for (const std::size_t which : {0, 2, 3}) {
+  for (const std::size_t which : {0, 2, 5}) {
     const Paragraph& p = kParagraphs[which];
     std::mt19937 random(11);
     std::string text = prose(random, 9000, p.kind);
@@ -417,6 +426,32 @@ TEST(PangoPieces, AnEditThatMovesEveryLineAfterIt) {
     EXPECT_NE(now.layout.lines.box(last).range.start, before.layout.lines.box(last).range.start + 1)
         << p.what << ": the lines met again";
   }
+}
+
+// Two spaces at the end of the fullest line, which one layout of the whole lets hang past it
+// and so sets every line's final space apart: set in pieces so too, and as Pango sets them once
+// the second space is taken away again, as they are set again around each edit.
+TEST(PangoPieces, SpacesThatHangAtOneLineAlone) {
+  Typesetter& t = shared_typesetter();
+  const Paragraph& p = kParagraphs[3];
+  std::mt19937 random(5);
+  std::string text = prose(random, 9000, p.kind);
+  const emphasis::Marks none;
+  const Shaped plain = shape(t, p, text, none);
+  ASSERT_TRUE(in_pieces(plain));
+  std::size_t fullest = 0;
+  for (std::size_t l = 1; l + 1 < plain.layout.lines.size(); ++l)
+    if (plain.layout.lines[l].advance > plain.layout.lines[fullest].advance) fullest = l;
+  const std::size_t at = plain.layout.lines.box(fullest).range.end - kMarkBytes;
+  ASSERT_EQ(text[at - 1], ' ');
+  text.insert(at, " ");
+  const Shaped hung = shape(t, p, text, none, &plain);
+  ASSERT_TRUE(in_pieces(hung));
+  expect_same(hung, shape(t, p, text, none, nullptr, detail::Laying::Uncut), "two spaces", 1e-6f);
+  text.erase(at, 1);
+  const Shaped again = shape(t, p, text, none, &hung);
+  ASSERT_TRUE(in_pieces(again));
+  expect_same(again, shape(t, p, text, none, nullptr, detail::Laying::Uncut), "one space", 1e-6f);
 }
 
 // A paragraph shaped on a helper thread, its layouts handed over, is still set again around an
