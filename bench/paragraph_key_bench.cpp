@@ -178,3 +178,81 @@ BENCHMARK(BM_OpenOneLongLine)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// English prose with curly quotes about every seventh word and a hyphened word about every
+// eleventh, as a paste from a word processor brings: set by Pango, with dashes that may hang; no
+// brackets, which the quotes would open and close across.
+std::string curly_prose(std::size_t bytes) {
+  const std::string plain = prose(bytes);
+  std::string out;
+  out.reserve(plain.size() + plain.size() / 4);
+  std::size_t word = 0;
+  for (std::size_t at = 0; at < plain.size();) {
+    const std::size_t end = std::min(plain.find(' ', at), plain.size());
+    std::string w;
+    for (std::size_t i = at; i < end; ++i)
+      if (plain[i] != '(' && plain[i] != ')') w += plain[i];
+    if (word % 7 == 3) {
+      out += "\u201C";
+      out += w;
+      out += "\u201D";
+    } else if (word % 11 == 5) {
+      out += "well-";
+      out += w;
+    } else {
+      out += w;
+    }
+    ++word;
+    if (end < plain.size()) out += ' ';
+    at = end + 1;
+  }
+  return out;
+}
+
+// A character typed into the middle of one such paragraph, taken back by an untimed Backspace.
+void BM_KeyInLongCurlyParagraph(benchmark::State& state) {
+  const auto bytes = std::size_t(state.range(0)) << 10;
+  const auto folder = vorlan_bench::scratch_folder("vorlan-curly-key-bench");
+  vorlan_core::script::Script script;
+  script.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. FLAT - NIGHT"));
+  script.blocks.push_back(Block::make(ElementKind::Action, curly_prose(bytes)));
+  auto* w = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
+              vorlan_bench::write_in(app, folder);
+              app.set_document(script, std::nullopt, folder / "curly.fountain");
+              app.close_overlays();
+              app.new_script_open = false;
+              app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
+            }).release();  // never destroyed: see frame_bench
+  w->key(vorlan_bench::named(toolkit::NamedKey::ArrowRight));
+  const auto a = vorlan_bench::typed("a");
+  const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
+  for (int i = 0; i < 3; ++i) w->key(a), w->key(back);
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    w->key(a);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    times.push_back(took);
+    w->key(back);
+  }
+  std::ranges::sort(times);
+  if (!times.empty()) {
+    state.counters["p50_ms"] = times[times.size() / 2] * 1e3;
+    state.counters["max_ms"] = times.back() * 1e3;
+  }
+  state.counters["goal_ms"] = 4;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+}
+BENCHMARK(BM_KeyInLongCurlyParagraph)
+    ->ArgName("KiB")
+    ->Arg(25)
+    ->Arg(100)
+    ->Arg(400)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
