@@ -349,18 +349,19 @@ std::string hangs_mark(Hangs hangs, bool needs) {
 // its setting is not `setting`.
 std::optional<Hangs> hangs_of(const std::string& key, const std::string& setting) {
   if (key == setting) return Hangs::AsPango;
-  if (key.size() == setting.size() + 1 && key.starts_with(setting) && key.back() <= '\x02')
+  if (key.size() == setting.size() + 1 && key.starts_with(setting) &&
+      (key.back() == '\x01' || key.back() == '\x02'))
     return Hangs::Hung;
   return std::nullopt;
 }
 
-// Whether any piece holds what must hang.
+// Whether a piece holds what must hang, and whether any does.
+bool needs_hanging(const Piece& piece) {
+  const std::string* key = mark_of(piece.pango.get());
+  return key && !key->empty() && key->back() == '\x02';
+}
 bool any_needs_hanging(const std::vector<Piece>& pieces) {
-  for (const Piece& piece : pieces) {
-    const std::string* key = mark_of(piece.pango.get());
-    if (key && !key->empty() && key->back() == '\x02') return true;
-  }
-  return false;
+  return std::any_of(pieces.begin(), pieces.end(), needs_hanging);
 }
 
 // Where pieces laid out after an edit may meet those of the paragraph before it.
@@ -916,8 +917,7 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
       if (i < from.pieces &&
           piece.start + std::strlen(pango_layout_get_text(piece.pango.get())) >= p)
         continue;
-      const std::string* key = mark_of(piece.pango.get());
-      needs = key && !key->empty() && key->back() == '\x02';
+      needs = needs_hanging(piece);
     }
     if (!needs) return false;
   }
