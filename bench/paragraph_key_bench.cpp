@@ -46,8 +46,10 @@ std::string prose(std::size_t bytes) {
   return out;
 }
 
-// What a long paragraph is written in: English, Urdu, or English with Urdu words.
-enum Kind : int { kEnglish = 0, kUrdu = 1, kMixed = 2 };
+// What a long paragraph is written in: English, Urdu, or English with Urdu words; or English
+// with curly quotes and hyphened words (curly_prose, below).
+enum Kind : int { kEnglish = 0, kUrdu = 1, kMixed = 2, kCurly = 3 };
+std::string curly_prose(std::size_t bytes);
 
 // Urdu prose of `bytes`; with `mixed`, English prose with an Urdu word now and then.
 std::string urdu_prose(std::size_t bytes, bool mixed) {
@@ -94,8 +96,10 @@ vorlan_core::script::Script one_paragraph(std::size_t bytes, Kind kind = kEnglis
   vorlan_core::script::Script script;
   if (kind == kUrdu) script.settings.language = vorlan_core::lang::ScriptLanguage::Urdu;
   script.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. FLAT - NIGHT"));
-  script.blocks.push_back(Block::make(
-      ElementKind::Action, kind == kEnglish ? prose(bytes) : urdu_prose(bytes, kind == kMixed)));
+  script.blocks.push_back(
+      Block::make(ElementKind::Action, kind == kEnglish ? prose(bytes)
+                                       : kind == kCurly ? curly_prose(bytes)
+                                                        : urdu_prose(bytes, kind == kMixed)));
   script.blocks.push_back(Block::make(ElementKind::Character, "MARA"));
   script.blocks.push_back(Block::make(ElementKind::Dialogue, "Still nothing."));
   return script;
@@ -211,46 +215,10 @@ std::string curly_prose(std::size_t bytes) {
   return out;
 }
 
-// A character typed into the middle of one such paragraph, taken back by an untimed Backspace.
-void BM_KeyInLongCurlyParagraph(benchmark::State& state) {
-  const auto bytes = std::size_t(state.range(0)) << 10;
-  const auto folder = vorlan_bench::scratch_folder("vorlan-curly-key-bench");
-  vorlan_core::script::Script script;
-  script.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. FLAT - NIGHT"));
-  script.blocks.push_back(Block::make(ElementKind::Action, curly_prose(bytes)));
-  auto* w = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
-              vorlan_bench::write_in(app, folder);
-              app.set_document(script, std::nullopt, folder / "curly.fountain");
-              app.close_overlays();
-              app.new_script_open = false;
-              app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
-            }).release();  // never destroyed: see frame_bench
-  w->key(vorlan_bench::named(toolkit::NamedKey::ArrowRight));
-  const auto a = vorlan_bench::typed("a");
-  const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
-  for (int i = 0; i < 3; ++i) w->key(a), w->key(back);
-  std::vector<double> times;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    w->key(a);
-    const double took = std::chrono::duration<double>(Clock::now() - start).count();
-    state.SetIterationTime(took);
-    times.push_back(took);
-    w->key(back);
-  }
-  std::ranges::sort(times);
-  if (!times.empty()) {
-    state.counters["p50_ms"] = times[times.size() / 2] * 1e3;
-    state.counters["max_ms"] = times.back() * 1e3;
-  }
-  state.counters["goal_ms"] = 4;
-  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
-}
-BENCHMARK(BM_KeyInLongCurlyParagraph)
-    ->ArgName("KiB")
-    ->Arg(25)
-    ->Arg(100)
-    ->Arg(400)
+// Kind 3: English with curly quotes and hyphened words.
+BENCHMARK(BM_KeyInLongParagraph)
+    ->ArgNames({"KiB", "kind"})
+    ->ArgsProduct({{25, 100, 400}, {kCurly}})
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
