@@ -253,6 +253,10 @@ class Lines {
   // Whether lines [first, last) are, in both lists, the same lines taken over, wherever each is
   // moved in its text, and each has an ink number: they draw alike in either paragraph.
   bool drawn_alike(const Lines& other, std::size_t first, std::size_t last) const;
+  // Whether lines [first, last) are lines [from, from + last - first) of `other` taken over, each
+  // read from the same line as there, wherever it is moved in its text: they stand in the same
+  // places down the page.
+  bool taken_from(const Lines& other, std::size_t first, std::size_t last, std::size_t from) const;
   // The stretches of lines it holds apart: one for lines made in one go.
   std::size_t parts() const { return parts_.size(); }
 
