@@ -336,8 +336,12 @@ LineBox Lines::box(std::size_t i) const {
   const auto [part, j] = locate(i);
   const Line& line = (*part->base)[part->first + j];
   const auto by = std::size_t(part->bytes);
-  return {
-      {line.range.start + by, line.range.end + by}, line.top, line.bottom, line.baseline, line.ink};
+  return {{line.range.start + by, line.range.end + by},
+          line.advance,
+          line.top,
+          line.bottom,
+          line.baseline,
+          line.ink};
 }
 
 detail::LinePart& Lines::open_part() {
@@ -431,7 +435,8 @@ void Lines::append(const Lines& from, std::size_t first, std::size_t last, std::
 
 float Shaped::natural_width() const {
   float widest = 0;
-  for (const auto& line : layout.lines) widest = std::max(widest, line.advance);
+  for (std::size_t i = 0; i < layout.lines.size(); ++i)
+    widest = std::max(widest, layout.lines.box(i).advance);
   return widest;
 }
 
