@@ -4,7 +4,8 @@
 // every typed character taken back by an untimed Backspace. Goal: a key at most 4 ms at any
 // length. The same for paragraphs Pango sets: Urdu prose in an Urdu script, and English prose
 // with Urdu words in it. Then a script of one 3 MB paragraph, English or Urdu, opened into a
-// window, to its first frame. Resident memory is read after the runs.
+// window, to its first frame. Resident memory is read after the runs, and the pages the placing
+// measured again for a key are counted beside the pages there are.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -121,11 +122,16 @@ void BM_KeyInLongParagraph(benchmark::State& state) {
   const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
   for (int i = 0; i < 3; ++i) w->key(a), w->key(back);
   const std::size_t length = w->app().editor.script.blocks[1].text.size();
+  const std::size_t pages = w->app().document.pages.size();
+  const auto& typesetter = *w->app().typesetter;
   std::vector<double> times;
+  std::uint64_t measured = 0;
   for (auto _ : state) {
+    const std::uint64_t before = typesetter.pages_measured;
     const auto start = Clock::now();
     w->key(a);
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    measured += typesetter.pages_measured - before;
     state.SetIterationTime(took);
     times.push_back(took);
     w->key(back);
@@ -138,6 +144,9 @@ void BM_KeyInLongParagraph(benchmark::State& state) {
     state.counters["max_ms"] = times.back() * 1e3;
   }
   state.counters["goal_ms"] = 4;
+  // Pages whose lines the placing measured again for a key, of the pages there are.
+  if (!times.empty()) state.counters["pages_measured"] = double(measured) / double(times.size());
+  state.counters["pages"] = double(pages);
   state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
 }
 // Kind 0: English, set without Pango's line breaking; 1: Urdu; 2: English with Urdu words.

@@ -79,11 +79,19 @@ std::ostream& operator<<(std::ostream& out, const OffsetPair& pair) {
   return out << "(" << pair.source << "," << pair.shown << ")";
 }
 
+Shown display_as_stored(std::string_view source, const Marks& marks) {
+  Shown out;
+  out.map.source_len = source.size();
+  out.marks = map_marks(marks, out.map);
+  return out;
+}
+
 Shown display_text(std::string_view source, const Marks& marks, bool upper,
                    std::optional<std::string_view> suffix) {
   Shown out;
   out.map.source_len = source.size();
   if (!upper) {
+    out = display_as_stored(source, marks);
     out.text = std::string(source);
   } else {
     bool identity = true;
@@ -104,8 +112,8 @@ Shown display_text(std::string_view source, const Marks& marks, bool upper,
     // no more than its pairs.
     if (identity || source.empty()) out.map.pairs.clear();
     out.map.pairs.shrink_to_fit();
+    out.marks = map_marks(marks, out.map);
   }
-  out.marks = map_marks(marks, out.map);
   if (suffix) {
     out.text += ' ';
     out.text += *suffix;

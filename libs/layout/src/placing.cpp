@@ -9,6 +9,8 @@
 #include <vorlan_layout/typeset.hpp>
 
 #include <algorithm>
+#include <bit>
+#include <optional>
 #include <span>
 
 namespace vorlan_layout::typeset::detail {
@@ -76,6 +78,61 @@ float keep_measure(const Pager& pager, const Unit* next) {
   return 0;
 }
 
+// How many of lines first..n fit in `room`: the most whose height, from the top of line `first`,
+// is at most `room`. A line's bottom never lies above the one before it, so the height only grows
+// with the lines taken: it is searched for, doubling then halving, in a number of measures that
+// grows with the log of the lines rather than with them, which a paragraph many pages long
+// otherwise pays on every page.
+std::uint64_t lines_fitting(const Pager& pager, std::uint64_t block, std::uint64_t first,
+                            std::uint64_t n, float room) {
+  const std::uint64_t most = n - first;
+  const auto fits = [&](std::uint64_t count) {
+    return pager.lines_height(block, first, first + count) <= room;
+  };
+  std::uint64_t lo = 0, step = 1;  // lo lines fit
+  while (step <= most - lo && fits(lo + step)) {
+    lo += step;
+    step *= 2;
+  }
+  std::uint64_t hi =
+      std::min(lo + step, most + 1);  // hi lines do not fit, or are more than there are
+  while (hi - lo > 1) {
+    const std::uint64_t mid = lo + (hi - lo) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+// The lines a page takes of a block that does not end on it, from line `first` at the top of a
+// page opened for it, as the layout before the edit took them: when the old row that began on
+// that line, or on the line the edit moved it from, began the same way (at the top of a page the
+// block went on to), and took as many lines as fitted without ending the block, and the lines it
+// measured (those it took and the one that did not fit) are the old ones taken over, in their
+// places, then measuring them again gives what it gave, and the old count is the answer. None
+// where that is not known.
+std::optional<std::uint64_t> take_before(const Pager& pager, std::uint64_t block,
+                                         std::uint64_t first, std::uint64_t n, ElementKind kind) {
+  const auto& earlier = pager.earlier;
+  if (!earlier || earlier->block != block || first == 0 || !is_splittable(kind) || n - first <= 3 ||
+      std::bit_cast<std::uint32_t>(pager.cursor) != std::bit_cast<std::uint32_t>(pager.margin_top))
+    return std::nullopt;
+  const Lines& now = pager.shaped[block]->layout.lines;
+  const Lines& was = earlier->paragraph->layout.lines;
+  const auto& rows = earlier->lines;
+  const std::uint64_t old_n = std::max<std::uint64_t>(was.size(), 1);
+  for (const std::uint64_t from : {first, first + old_n - n}) {
+    // The rows after the first began at the top of a page opened for them.
+    const auto it =
+        std::lower_bound(rows.begin() + 1, rows.end(), from,
+                         [](const auto& row, std::uint64_t at) { return row.first < at; });
+    if (it == rows.end() || it->first != from || it->second <= from) continue;
+    const std::uint64_t take = it->second - from;
+    if (take < 2 || take + 2 >= old_n - from || take + 2 > n - first) continue;
+    if (now.taken_from(was, first, first + take + 1, from)) return take;
+  }
+  return std::nullopt;
+}
+
 void place_single(Pager& pager, std::uint64_t block, bool next_is_transition, float keep_next) {
   const ElementKind kind = kind_of(pager, block);
   const BlockStyle style = pager.style(block);
@@ -98,9 +155,15 @@ void place_single(Pager& pager, std::uint64_t block, bool next_is_transition, fl
       set(n - first);
       return;
     }
+    if (const auto taken = take_before(pager, block, first, n, kind)) {
+      set(*taken);
+      first += *taken;
+      pager.open_page();
+      continue;
+    }
+    ++pager.typesetter.pages_measured;
     const float room = pager.limit() - pager.cursor - space;
-    std::uint64_t fit = 0;
-    while (first + fit < n && pager.lines_height(block, first, first + fit + 1) <= room) ++fit;
+    const std::uint64_t fit = lines_fitting(pager, block, first, n, room);
     std::uint64_t take = 0;
     if (is_splittable(kind) && n - first > 3) {
       const std::uint64_t split = std::min(n - first - 2, fit);

@@ -37,7 +37,7 @@ using ShapedList = std::vector<std::shared_ptr<const Shaped>>;
 bool same_input(const script::Block& block, const KeptBlock& kept) {
   return block.kind == kept.kind && block.dual == kept.dual &&
          block.page_break_before == kept.page_break_before && block.revision == kept.revision &&
-         block.text == kept.text && block.marks == kept.marks &&
+         block.text == kept_text(kept) && block.marks == kept.marks &&
          block.page_lock == kept.page_lock && block.scene_number == kept.scene_number;
 }
 
@@ -85,7 +85,7 @@ struct WindowMatch {
       : kept(blocks), from(a), to(b), taken(b - a) {
     if (b - a > 8) {
       by_text.reserve(b - a);
-      for (std::size_t j = a; j < b; ++j) by_text.emplace(blocks[j].text, j);
+      for (std::size_t j = a; j < b; ++j) by_text.emplace(kept_text(blocks[j]), j);
     }
   }
 
@@ -393,6 +393,21 @@ Facts local_facts(Pager& pager, KeptLayout& kept, std::size_t p, std::size_t tai
   return Facts{};
 }
 
+// The rows of block `block`'s own paragraph, from its first page `first` on, while each page
+// holds one.
+EarlierRows earlier_rows(const std::vector<Page>& pages, std::uint64_t first, std::size_t block,
+                         std::shared_ptr<const Shaped> paragraph) {
+  EarlierRows out{block, std::move(paragraph), {}};
+  for (std::uint64_t q = first; q < pages.size(); ++q) {
+    const std::size_t had = out.lines.size();
+    for (const PageRow& row : pages[q].rows)
+      if (row.kind == RowKind::Line && row.owner == block && row.shaped == block)
+        out.lines.emplace_back(row.line_start, row.line_end);
+    if (out.lines.size() == had) break;
+  }
+  return out;
+}
+
 // Whether the facts that hang on who speaks each cue are those kept: the continued cues and, in
 // the drama form, each heading's cast.
 bool same_speakers(const Pager& pager, const KeptLayout& kept) {
@@ -499,7 +514,7 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
         window_shaped.push_back(std::move(shaped));
         window_maps.push_back(std::move(map));
       }
-      window_kept.push_back(kept_block(pager, i, facts.heading(i)));
+      window_kept.push_back(kept_block(pager, i, facts.heading(i), window_shaped.back()));
     }
     for (std::size_t j = p; j < old_tail; ++j) {
       if (!match.taken[j - p]) discarded.push_back(previous.shaped[j]);
@@ -508,6 +523,9 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
   bool window_locked = false;  // an old block of the window locked its page
   for (std::size_t j = p; j < old_tail; ++j)
     window_locked = window_locked || kept.blocks[j].page_lock.has_value();
+  // One block edited into one: its old paragraph, whose page breaks the placing may take over.
+  std::shared_ptr<const Shaped> edited_before;
+  if (tail == p + 1 && old_tail == p + 1) edited_before = previous.shaped[p];
   splice(previous.shaped, p, old_tail, std::move(window_shaped));
   splice(previous.display_maps, p, old_tail, std::move(window_maps));
   splice(kept.blocks, p, old_tail, std::move(window_kept));
@@ -517,7 +535,8 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
     previous.shaped[i] = std::move(shaped);
     previous.display_maps[i] = std::move(map);
   }
-  for (const std::size_t i : refacted) kept.blocks[i] = kept_block(pager, i, facts.heading(i));
+  for (const std::size_t i : refacted)
+    kept.blocks[i] = kept_block(pager, i, facts.heading(i), previous.shaped[i]);
   // From here on previous.shaped holds the new blocks' paragraphs, then the
   // old extras; an old extra e sits at n + e.
 
@@ -550,6 +569,8 @@ Document relayout(Pager& pager, Document& previous, Touched touched,
   } else {
     for (std::size_t i = p; i < tail && !locked; ++i) locked = blocks[i].page_lock.has_value();
   }
+  if (edited_before && previous.first_pages.size() == old_n)
+    pager.earlier = earlier_rows(previous.pages, previous.first_pages[p], p, edited_before);
   std::vector<PageRow> restart_rest;  // rows of the restart page past the restart
   std::optional<Checkpoint> cp;
   if (r < kept.checkpoints.size()) cp = kept.checkpoints[r];

@@ -76,9 +76,13 @@ ShapeKeyView view(const ShapeKey& key) {
 }
 
 bool operator==(const ShapeKeyView& a, const ShapeKeyView& b) {
+  // A key read from the paragraph it holds (a drop) is the same text without reading it through.
+  const auto same_text = [&] {
+    return (a.text.data() == b.text.data() && a.text.size() == b.text.size()) || a.text == b.text;
+  };
   return std::bit_cast<std::uint32_t>(a.width) == std::bit_cast<std::uint32_t>(b.width) &&
          std::bit_cast<std::uint32_t>(a.size) == std::bit_cast<std::uint32_t>(b.size) &&
-         a.rtl == b.rtl && a.align == b.align && a.text == b.text &&
+         a.rtl == b.rtl && a.align == b.align && same_text() &&
          std::equal(a.marks.begin(), a.marks.end(), b.marks.begin(), b.marks.end());
 }
 

@@ -336,8 +336,12 @@ LineBox Lines::box(std::size_t i) const {
   const auto [part, j] = locate(i);
   const Line& line = (*part->base)[part->first + j];
   const auto by = std::size_t(part->bytes);
-  return {
-      {line.range.start + by, line.range.end + by}, line.top, line.bottom, line.baseline, line.ink};
+  return {{line.range.start + by, line.range.end + by},
+          line.advance,
+          line.top,
+          line.bottom,
+          line.baseline,
+          line.ink};
 }
 
 detail::LinePart& Lines::open_part() {
@@ -395,6 +399,21 @@ bool Lines::drawn_alike(const Lines& other, std::size_t first, std::size_t last)
   return true;
 }
 
+bool Lines::taken_from(const Lines& other, std::size_t first, std::size_t last,
+                       std::size_t from) const {
+  if (first > last || last > size_ || from > other.size_ || last - first > other.size_ - from)
+    return false;
+  for (std::size_t i = first, o = from; i < last;) {
+    const auto [a, ja] = locate(i);
+    const auto [b, jb] = other.locate(o);
+    if (a->base != b->base || a->first + ja != b->first + jb) return false;
+    const std::size_t step = std::min(a->count - ja, b->count - jb);
+    i += step;
+    o += step;
+  }
+  return true;
+}
+
 void Lines::append(const Lines& from, std::size_t first, std::size_t last, std::int64_t bytes) {
   last = std::min(last, from.size_);
   for (std::size_t k = 0, start = 0; k < from.parts_.size() && first < last; ++k) {
@@ -416,7 +435,8 @@ void Lines::append(const Lines& from, std::size_t first, std::size_t last, std::
 
 float Shaped::natural_width() const {
   float widest = 0;
-  for (const auto& line : layout.lines) widest = std::max(widest, line.advance);
+  for (std::size_t i = 0; i < layout.lines.size(); ++i)
+    widest = std::max(widest, layout.lines.box(i).advance);
   return widest;
 }
 

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,12 +74,15 @@ Pager new_pager(Typesetter& typesetter, const vorlan_core::script::Script& scrip
 // What block i's own paragraph is shaped from: the shown text, marks and map, and the rest of
 // the request.
 struct BlockRequest {
-  display::Shown shown;
+  display::Shown shown;  // its text empty when the block is shown as stored
   bool rtl = false;
   float width = 0;
   float size = 0;
   Alignment align = Alignment::Start;
-  ShapeKeyView key() const { return {shown.text, shown.marks, width, size, rtl, align}; }
+  // The block's own text, when it is shown as stored: the script's, which outlives the request.
+  std::optional<std::string_view> stored;
+  std::string_view text() const { return stored ? *stored : std::string_view(shown.text); }
+  ShapeKeyView key() const { return {text(), shown.marks, width, size, rtl, align}; }
 };
 BlockRequest block_request(const Pager& pager, std::size_t i,
                            const std::optional<vorlan_core::drama::Heading>& heading);
@@ -94,9 +98,10 @@ std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
 std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
     Pager& pager, std::size_t i, const std::optional<vorlan_core::drama::Heading>& heading,
     ShapeCache& own);
-// The record of block i for the kept layout.
+// The record of block i for the kept layout, `paragraph` being the block's own.
 KeptBlock kept_block(const Pager& pager, std::size_t i,
-                     const std::optional<vorlan_core::drama::Heading>& heading);
+                     const std::optional<vorlan_core::drama::Heading>& heading,
+                     const std::shared_ptr<const Shaped>& paragraph);
 // Whether unit k follows a commercial break, which starts a page.
 bool after_break(const Pager& pager, const std::vector<Unit>& units, std::size_t k);
 // The pager's state as unit k's placing begins.

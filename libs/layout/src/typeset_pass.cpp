@@ -10,6 +10,8 @@
 #include <vorlan_layout/display.hpp>
 #include <vorlan_layout/drama.hpp>
 
+#include <cassert>
+#include <string_view>
 #include <unordered_map>
 
 namespace vorlan_layout::typeset {
@@ -18,6 +20,11 @@ using vorlan_core::element::ElementKind;
 using vorlan_core::lang::Keyword;
 namespace script = vorlan_core::script;
 namespace emphasis = vorlan_core::emphasis;
+
+std::string_view kept_text(const KeptBlock& kept) {
+  if (kept.text_in) return std::string_view(kept.text_in->text).substr(kMarkBytes);
+  return kept.text;
+}
 
 namespace detail {
 
@@ -52,6 +59,19 @@ Facts set_facts(Pager& pager) {
   return out;
 }
 
+namespace {
+
+// Past this many bytes a block shown as stored keeps no copy of its text in the kept layout.
+constexpr std::size_t kTextInParagraph = 16 << 10;
+
+// Whether block i is shown as its text is stored: no capitals, no continued word, no drama
+// pieces.
+bool shown_as_stored(const Pager& pager, std::size_t i) {
+  return !pager.drama[i] && !pager.continued[i] && !is_upper_kind(pager.script.blocks[i].kind);
+}
+
+}  // namespace
+
 BlockRequest block_request(const Pager& pager, std::size_t i,
                            const std::optional<vorlan_core::drama::Heading>& heading) {
   const script::Block& block = pager.script.blocks[i];
@@ -71,9 +91,14 @@ BlockRequest block_request(const Pager& pager, std::size_t i,
   out.rtl = pager.rtl[i];
   std::optional<std::string_view> suffix;
   if (pager.continued[i]) suffix = pager.script.vocabulary.word(out.rtl, Keyword::Continued);
-  out.shown = display::display_text(block.text, block.marks, is_upper_kind(block.kind), suffix);
+  if (shown_as_stored(pager, i)) {
+    out.shown = display::display_as_stored(block.text, block.marks);
+    out.stored = block.text;
+  } else {
+    out.shown = display::display_text(block.text, block.marks, is_upper_kind(block.kind), suffix);
+  }
   if (out.rtl && (block.kind == ElementKind::SceneHeading || block.kind == ElementKind::Character))
-    out.shown.marks.push_back({{0, out.shown.text.size()}, emphasis::kBold});
+    out.shown.marks.push_back({{0, out.text().size()}, emphasis::kBold});
   return out;
 }
 
@@ -82,13 +107,14 @@ std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
     bool cache_new, const Shaped* edited) {
   BlockRequest request = block_request(pager, i, heading);
   Typesetter& typesetter = pager.typesetter;
-  const auto& [shown, rtl, width, size, align] = request;
+  const auto& r = request;
   std::shared_ptr<const Shaped> shaped;
   if (cache_new) {
-    shaped = typesetter.shape_sized(shown.text, shown.marks, rtl, width, size, align, edited);
+    shaped =
+        typesetter.shape_sized(r.text(), r.shown.marks, r.rtl, r.width, r.size, r.align, edited);
   } else if (!(shaped = typesetter.cache.find(request.key(), typesetter.generation))) {
-    shaped = std::make_shared<const Shaped>(
-        typesetter.shape_with(shown.text, shown.marks, width, size, rtl, align, kScriptInk));
+    shaped = std::make_shared<const Shaped>(typesetter.shape_with(
+        r.text(), r.shown.marks, r.width, r.size, r.rtl, r.align, kScriptInk));
   }
   return {std::move(shaped), std::move(request.shown.map)};
 }
@@ -103,22 +129,28 @@ std::pair<std::shared_ptr<const Shaped>, display::DisplayMap> shape_block(
   std::shared_ptr<const Shaped> shaped = own.find(request.key(), 0);
   if (!shaped) shaped = typesetter.cache.find(request.key(), typesetter.generation);
   if (!shaped) {
-    const auto& [shown, rtl, width, size, align] = request;
-    shaped = std::make_shared<const Shaped>(
-        typesetter.shape_with(shown.text, shown.marks, width, size, rtl, align, kScriptInk));
+    const auto& r = request;
+    shaped = std::make_shared<const Shaped>(typesetter.shape_with(
+        r.text(), r.shown.marks, r.width, r.size, r.rtl, r.align, kScriptInk));
     own.insert_held(shaped, 0);
   }
   return {std::move(shaped), std::move(request.shown.map)};
 }
 
 KeptBlock kept_block(const Pager& pager, std::size_t i,
-                     const std::optional<vorlan_core::drama::Heading>& heading) {
+                     const std::optional<vorlan_core::drama::Heading>& heading,
+                     const std::shared_ptr<const Shaped>& paragraph) {
   const script::Block& block = pager.script.blocks[i];
+  const bool in_paragraph =
+      paragraph && block.text.size() >= kTextInParagraph && shown_as_stored(pager, i);
+  assert((!in_paragraph || std::string_view(paragraph->text).substr(kMarkBytes) == block.text) &&
+         "a block shown as stored is its paragraph's text");
   return KeptBlock{block.kind,
                    block.dual,
                    block.page_break_before,
                    block.revision,
-                   block.text,
+                   in_paragraph ? std::string() : block.text,
+                   in_paragraph ? paragraph : nullptr,
                    block.marks,
                    block.page_lock,
                    block.scene_number,
@@ -268,7 +300,7 @@ void WholePass::shape_all() {
       const auto [it, fresh] = pending.try_emplace(key, jobs.size());
       if (fresh) {
         const BlockRequest& r = requests[i];
-        jobs.push_back({r.shown.text, &r.shown.marks, r.width, r.size, r.rtl, r.align});
+        jobs.push_back({r.text(), &r.shown.marks, r.width, r.size, r.rtl, r.align});
       }
       job_of[i] = it->second;
     }
@@ -347,7 +379,7 @@ Document WholePass::settled() {
 Document WholePass::finish(KeptLayout& kept) {
   fresh.blocks.reserve(blocks());
   for (std::size_t i = 0; i < blocks(); ++i)
-    fresh.blocks.push_back(kept_block(pager, i, facts.heading(i)));
+    fresh.blocks.push_back(kept_block(pager, i, facts.heading(i), pager.shaped[i]));
   fresh.units = facts.units;
   kept = std::move(fresh);
   return assemble(pager, std::move(maps), kept);

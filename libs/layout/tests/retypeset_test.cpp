@@ -348,6 +348,82 @@ TEST(Retypeset, EditsOfALongParagraphEqualAWholeTypeset) {
   EXPECT_GT(taken_over, 12u);
 }
 
+// A revised paragraph of some sixteen pages: letters typed and taken out, and
+// passages that add lines and pages pasted and taken out again, at its start, middle and end.
+// Each layout equals a whole typeset; a letter that leaves the lines where they were has only
+// the pages around it measured again, the others' breaks taken over.
+TEST(Retypeset, EditsOfAParagraphOfManyPagesTakeItsOtherPageBreaksOver) {
+  Typesetter& incremental = incremental_typesetter();
+  Random random{std::mt19937(3), false, false, false};
+  Script script;
+  script.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. FLAT - NIGHT"));
+  Block paragraph = Block::make(ElementKind::Action, random.words(9000, 9000));
+  paragraph.revision = 1;  // a mark beside every line
+  script.blocks.push_back(std::move(paragraph));
+  script.blocks.push_back(Block::make(ElementKind::Character, "MARA"));
+  script.blocks.push_back(Block::make(ElementKind::Dialogue, "Still nothing."));
+  Document doc = incremental.retypeset(script, Document{});
+  ASSERT_GT(doc.pages.size(), 15u);
+  std::string& text = script.blocks[1].text;
+  const std::string passage(2600, 'x');  // one word of some forty lines
+  std::string pasted;
+  for (std::size_t k = 0; pasted.size() < 6000; ++k) pasted += k % 2 ? " and goes" : " a car stops";
+  struct Step {
+    double where;  // of the text's length; a passage is taken out where it was put
+    enum { Letter, Erase, Paste, Unpaste, Word, Unword } what;
+  };
+  const Step steps[] = {{0.5, Step::Letter},  {0.5, Step::Erase}, {0.01, Step::Letter},
+                        {0.99, Step::Letter}, {0.3, Step::Paste}, {0.7, Step::Letter},
+                        {0.3, Step::Unpaste}, {0.6, Step::Word},  {0.2, Step::Letter},
+                        {0.6, Step::Unword},  {0.0, Step::Paste}, {0.0, Step::Unpaste},
+                        {0.45, Step::Letter}};
+  std::size_t measured_letters = 0, letters = 0;
+  std::set<std::size_t> page_counts;
+  std::size_t last_at = 0;
+  for (std::size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE(k);
+    const std::size_t at = steps[k].what == Step::Unpaste || steps[k].what == Step::Unword
+                               ? last_at
+                               : std::size_t(double(text.size()) * steps[k].where);
+    last_at = at;
+    switch (steps[k].what) {
+      case Step::Letter:
+        text.insert(at, "a");
+        break;
+      case Step::Erase:
+        text.erase(at, 1);
+        break;
+      case Step::Paste:
+        text.insert(at, pasted);
+        break;
+      case Step::Unpaste:
+        text.erase(at, pasted.size());
+        break;
+      case Step::Word:
+        text.insert(at, passage);
+        break;
+      case Step::Unword:
+        text.erase(at, passage.size());
+        break;
+    }
+    const std::uint64_t before = incremental.pages_measured;
+    doc = incremental.retypeset(script, std::move(doc));
+    const std::uint64_t measured = incremental.pages_measured - before;
+    expect_same(doc, shared_typesetter().typeset(script));
+    if (::testing::Test::HasFatalFailure()) return;
+    page_counts.insert(doc.pages.size());
+    // The first edit after a whole layout sets the lines of its own.
+    if (k > 0 && steps[k].what == Step::Letter) {
+      ++letters;
+      measured_letters += measured;
+    }
+  }
+  EXPECT_GT(page_counts.size(), 1u) << "the passages add pages";
+  // Most letters reach two pages at most: the edit's and the paragraph's first, which it begins
+  // below the top of; a letter that moves a line end onto the next page reaches one more.
+  EXPECT_LE(measured_letters, 3 * letters);
+}
+
 // Letters typed into scene headings, with some numbers locked: the labels stay those of the
 // whole typeset, also when a number is locked or unlocked, or a heading becomes action, in the
 // same pass.

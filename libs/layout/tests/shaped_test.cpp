@@ -159,6 +159,29 @@ TEST(Lines, SharesWhatItTakesOver) {
   EXPECT_TRUE(now.drawn_alike(before, 101, 300));
   EXPECT_FALSE(now.drawn_alike(before, 99, 102));
   EXPECT_FALSE(now.drawn_alike(before, 290, 301)) << "past the end";
+  // Where each line of a stretch was taken from: the same lines, wherever they stand in the list.
+  struct Taken {
+    std::size_t first, last, from;
+    bool taken;
+  };
+  Lines grown;  // two lines more, after line 49
+  grown.append(before, 0, 50);
+  grown.push_back(line_of(2000, 2003, 2200));
+  grown.push_back(line_of(2003, 2006, 2200));
+  grown.append(now, 50, 300, 5);
+  for (const auto& [first, last, from, taken] :
+       {Taken{0, 100, 0, true}, Taken{101, 300, 101, true}, Taken{99, 102, 99, false},
+        Taken{0, 100, 1, false}, Taken{290, 301, 290, false}}) {
+    SCOPED_TRACE(std::to_string(first) + ".." + std::to_string(last) + " from " +
+                 std::to_string(from));
+    EXPECT_EQ(now.taken_from(before, first, last, from), taken);
+  }
+  EXPECT_TRUE(grown.taken_from(before, 52, 102, 50)) << "moved down two lines";
+  EXPECT_TRUE(grown.taken_from(now, 103, 302, 101)) << "and on in the text";
+  EXPECT_TRUE(grown.taken_from(before, 103, 302, 101)) << "from the list they first came from";
+  EXPECT_FALSE(grown.taken_from(before, 52, 103, 50)) << "the line the list before made";
+  EXPECT_FALSE(grown.taken_from(before, 52, 102, 52));
+  EXPECT_FALSE(grown.taken_from(before, 49, 53, 49)) << "the new lines";
 
   // Moved again: the moves add up.
   Lines next;

@@ -30,7 +30,7 @@ std::optional<float> row_top(const Document& doc, const PageGeometry& g, const P
                              std::uint64_t page) {
   if (row.shaped < doc.shaped.size() && doc.shaped[row.shaped] &&
       row.line_start < doc.shaped[row.shaped]->layout.lines.size())
-    return g.y_of(page, doc.shaped[row.shaped]->layout.lines[row.line_start].top + row.y);
+    return g.y_of(page, doc.shaped[row.shaped]->layout.lines.box(row.line_start).top + row.y);
   return std::nullopt;
 }
 

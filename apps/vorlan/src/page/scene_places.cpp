@@ -16,7 +16,7 @@ std::vector<ScenePlace> scene_places(const vorlan_layout::typeset::Document& doc
         if (row.shaped < doc.shaped.size() && doc.shaped[row.shaped] &&
             row.line_start < doc.shaped[row.shaped]->layout.lines.size()) {
           place.page = *page;
-          place.y = doc.shaped[row.shaped]->layout.lines[row.line_start].top + row.y;
+          place.y = doc.shaped[row.shaped]->layout.lines.box(row.line_start).top + row.y;
         }
         break;
       }

@@ -6,6 +6,9 @@
 #include <set>
 #include <string>
 
+#include <vorlan_layout/fonts.hpp>
+#include <vorlan_layout/typeset.hpp>
+
 #include "../page/page_input_support.hpp"
 #include "page/aftermath.hpp"
 #include "page/page_geometry.hpp"
@@ -238,6 +241,63 @@ TEST(EditedLongParagraph, FollowedBandsEqualTheWholeLayoutsAfterEdits) {
     expect_followed(app, old, before, "step " + std::to_string(step));
     if (::testing::Test::HasFatalFailure()) return;
   }
+}
+
+// Passages pasted into a paragraph of many pages and taken back, letters typed between: the pages
+// hold the rows a fresh layout of the script gives them, as pages come and go, and the band lists
+// followed are those of the whole new layout.
+TEST(EditedLongParagraph, PagesEqualAFreshLayoutAsPassagesAddAndTakeOutPages) {
+  std::mt19937 random(17);
+  std::string text = "Rain";
+  constexpr std::string_view kWords[] = {"falls", "on",    "the",    "roof,", "slowly", "and",
+                                         "Mara",  "waits", "again.", "Cars",  "pass",   "below"};
+  while (text.size() < 40000) {
+    text += ' ';
+    text += kWords[random() % std::size(kWords)];
+  }
+  std::string passage;
+  while (passage.size() < 4000) passage += " a car stops, its lights on the wall, and goes";
+  Script script;
+  script.blocks.push_back(Block::make(K::SceneHeading, "INT. FLAT - NIGHT"));
+  script.blocks.push_back(Block::make(K::Action, std::move(text)));
+  script.blocks.push_back(Block::make(K::Character, "MARA"));
+  script.blocks.push_back(Block::make(K::Dialogue, "Still nothing."));
+  const auto booted = test::boot_app();
+  App& app = booted->app;
+  test::install(app, script);
+  ASSERT_GE(app.document.pages.size(), 10u);
+  vorlan_layout::typeset::Typesetter fresh(vorlan_layout::fonts::font_context(app.fonts_dir),
+                                           vorlan_layout::fonts::FontSet{});
+  std::set<std::size_t> page_counts{app.document.pages.size()};
+  for (int step = 0; step < 12; ++step) {
+    const std::string what = "step " + std::to_string(step);
+    const PageLines old = page_line_spans(app.document);
+    const std::size_t length = app.editor.script.blocks[1].text.size();
+    app.editor.set_focus(1, std::uniform_int_distribution<std::size_t>(1, length - 1)(random),
+                         false);
+    const Drawn before = drawn(app);
+    switch (step % 4) {
+      case 0:
+      case 2:
+        (void)app.update(Message::pasted(passage));
+        break;
+      case 1:
+        (void)app.update(test::character("x"));
+        break;
+      default:
+        (void)app.update(Message::undo());
+        (void)app.update(Message::undo());
+        break;
+    }
+    const auto whole = fresh.typeset(app.editor.script);
+    ASSERT_EQ(app.document.pages.size(), whole.pages.size()) << what;
+    for (std::size_t p = 0; p < whole.pages.size(); ++p)
+      ASSERT_EQ(app.document.pages[p].rows, whole.pages[p].rows) << what << " page " << p;
+    page_counts.insert(whole.pages.size());
+    expect_followed(app, old, before, what);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_GE(page_counts.size(), 3u) << "pages came and went";
 }
 
 TEST_F(EditedLongScript, CaretMovesDoNotTypeset) {

@@ -55,6 +55,11 @@ std::ostream& operator<<(std::ostream& out, const OffsetPair& pair);
 Shown display_text(std::string_view text, const vorlan_core::emphasis::Marks& marks, bool upper,
                    std::optional<std::string_view> suffix);
 
+// A block shown as it is stored (no capitals, no suffix): the map and marks display_text gives
+// it, and no text, the shown text being the stored one, which a long block is then not copied
+// into.
+Shown display_as_stored(std::string_view text, const vorlan_core::emphasis::Marks& marks);
+
 // A block shown as drama pieces, in source order: ranges of its own text
 // (source skipped between them is hidden) and inserted texts. Range bounds
 // beyond the text are clamped to it and snapped back to character boundaries.

@@ -14,11 +14,15 @@
 #include <vorlan_layout/block_style.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorlan_layout::typeset {
+
+struct Shaped;
 
 // A group of blocks placed as a whole or split by the placing rules.
 struct Unit {
@@ -38,7 +42,11 @@ struct KeptBlock {
   bool dual = false;
   bool page_break_before = false;
   std::optional<std::uint8_t> revision;
+  // The block's text (kept_text): its own copy, or, for a long block shown as stored, none, its
+  // paragraph holding it after the direction mark, so that an edit of a long block does not copy
+  // it once more.
   std::string text;
+  std::shared_ptr<const Shaped> text_in;
   vorlan_core::emphasis::Marks marks;
   std::optional<vorlan_core::script::PageLock> page_lock;
   std::optional<std::string> scene_number;
@@ -51,6 +59,8 @@ struct KeptBlock {
   std::optional<std::string> scene_label;
   bool breaks = false;  // a commercial break of the drama form
 };
+
+std::string_view kept_text(const KeptBlock& kept);
 
 // The pager's state when a unit's placing began (before its forced break).
 struct Checkpoint {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorlan_layout::typeset {
@@ -27,6 +28,14 @@ struct BodyEntry {
   std::uint64_t block = 0;
   std::uint64_t line = 0;
   friend bool operator==(const BodyEntry&, const BodyEntry&) = default;
+};
+
+// The rows a block's paragraph had in the layout an incremental pass started from: the lines of
+// each, in page order.
+struct EarlierRows {
+  std::uint64_t block = 0;
+  std::shared_ptr<const Shaped> paragraph;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> lines;  // [start, end) of each row
 };
 
 struct Pager {
@@ -60,6 +69,9 @@ struct Pager {
   // Per page, the page-number paragraph it carried in the layout before, if
   // any: set again unasked when its text is still the same.
   std::vector<std::shared_ptr<const Shaped>> page_numbers_before{};
+  // The edited block's rows before the edit: its page breaks are taken over where the lines
+  // they read were taken over.
+  std::optional<EarlierRows> earlier{};
 
   // The drama geometry for a drama block, else block_style of its kind and
   // side; x for a left-to-right page.

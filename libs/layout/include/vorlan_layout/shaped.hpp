@@ -213,6 +213,7 @@ struct LinePart;
 // What a line's place is, as Lines::box reads it without making a moved line.
 struct LineBox {
   vorlan_core::text::Range range;
+  float advance = 0;
   float top = 0;
   float bottom = 0;
   float baseline = 0;
@@ -240,7 +241,8 @@ class Lines {
   const Line& back() const { return (*this)[size_ - 1]; }
   Iterator begin() const { return {this, 0}; }
   Iterator end() const { return {this, size_}; }
-  // Line i's range, top, bottom, baseline and ink, without making it when it is a moved one.
+  // Line i's range, advance, top, bottom, baseline and ink, without making it when it is a moved
+  // one.
   LineBox box(std::size_t i) const;
 
   // While the layout is made.
@@ -253,6 +255,10 @@ class Lines {
   // Whether lines [first, last) are, in both lists, the same lines taken over, wherever each is
   // moved in its text, and each has an ink number: they draw alike in either paragraph.
   bool drawn_alike(const Lines& other, std::size_t first, std::size_t last) const;
+  // Whether lines [first, last) are lines [from, from + last - first) of `other` taken over, each
+  // read from the same line as there, wherever it is moved in its text: they stand in the same
+  // places down the page.
+  bool taken_from(const Lines& other, std::size_t first, std::size_t last, std::size_t from) const;
   // The stretches of lines it holds apart: one for lines made in one go.
   std::size_t parts() const { return parts_.size(); }
 
@@ -318,7 +324,8 @@ struct Shaped {
   Alignment align = Alignment::Start;
   Rgba colour;
 
-  // The widest line's advance, trailing spaces included; 0 without lines.
+  // The widest line's advance, trailing spaces included; 0 without lines. Read from the lines'
+  // boxes: no moved line is made for it.
   float natural_width() const;
 };
 

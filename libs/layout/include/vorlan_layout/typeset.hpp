@@ -101,6 +101,9 @@ struct Typesetter {
   vorlan_core::lang::UrduSpacing urdu_spacing = vorlan_core::lang::UrduSpacing::Normal;
   bool urdu_present = false;       // whether base_fonts.urdu is in the collection
   std::uint64_t shaped_count = 0;  // paragraphs shaped (cache misses included), ever
+  // Pages a block's lines were fitted on by measuring them, ever: a page break taken over from
+  // the layout before an edit is not counted.
+  std::uint64_t pages_measured = 0;
   RunFonts run_fonts;
   KeptLayout kept;  // of the last Document handed out
   // The ink numbers (Line::ink) of the plain Latin lines it sets: the last one given.
