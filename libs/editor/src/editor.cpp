@@ -290,6 +290,9 @@ void Editor::edit_block(std::size_t index, std::size_t start, std::size_t end,
   // A block that came out as it went in is no part of the splice.
   if (splices && same) splices->back() = Splice{index + 1, 0, 0};
   ++revision;
+  last_edit.reset();
+  if (block.kind == back.kind)
+    last_edit = {revision, find::BlockEdit{index, start, end - start, inserted.size()}};
 
   history::Change change;
   change.edit = std::move(back);

@@ -192,15 +192,7 @@ void Editor::delete_word_backward() {
   }
   const std::string_view head =
       text::trim_end(std::string_view(script.blocks[at.block].text).substr(0, at.offset));
-  std::size_t start = 0;
-  const auto segments = segment::word_segments(head);
-  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-    if (!text::trim(head.substr(it->start, it->size())).empty()) {
-      start = it->start;
-      break;
-    }
-  }
-  delete_range(at.block, start, at.offset);
+  delete_range(at.block, segment::last_word_start(head), at.offset);
 }
 
 std::string Editor::cut() {

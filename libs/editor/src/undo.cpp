@@ -26,9 +26,15 @@ bool step(Editor& editor, std::deque<history::Change>& from, std::deque<history:
   const std::size_t at = std::min<std::size_t>(index, blocks.size());
   editor.touch(at, at + change.count, blocks.size());
   to.push_back(history::apply(std::move(change), blocks));
-  if (const auto& edit = to.back().edit; was_words && edit) {
+  const auto& edit = to.back().edit;
+  if (was_words && edit) {
     editor.note_reworded(index, was_words, was_kind, blocks[index], edit->at, edit->text,
                          edit->length);
+  }
+  editor.last_edit.reset();
+  if (edit && blocks[index].kind == was_kind) {
+    editor.last_edit = {editor.revision + 1,
+                        find::BlockEdit{index, edit->at, edit->text.size(), edit->length}};
   }
   editor.history.mergeable = false;
   Editor::rename_profile_back(editor.script.profiles, rename);

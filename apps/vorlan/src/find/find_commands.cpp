@@ -71,7 +71,17 @@ Task refresh_matches(App& app, bool select) {
     bar.elsewhere.clear();
     bar.counted_query.reset();
   }
-  bar.matches = vf::find_all(app.editor.script, bar.query, options_of(bar));
+  // After one edit in place the matches follow it, searched again around it alone.
+  const auto options = option_bytes(bar);
+  const auto& edit = app.editor.last_edit;
+  const auto& found = bar.found;
+  const bool follows = found && found->document == app.document_count &&
+                       found->revision + 1 == app.editor.revision && found->query == bar.query &&
+                       found->options == options && edit && edit->first == app.editor.revision;
+  bar.matches = follows ? vf::find_after(app.editor.script, bar.query, options_of(bar), bar.matches,
+                                         edit->second)
+                        : vf::find_all(app.editor.script, bar.query, options_of(bar));
+  bar.found = FindBar::Found{app.document_count, app.editor.revision, bar.query, options};
   if (bar.matches.empty()) {
     bar.current.reset();
     return Task::none();

@@ -87,6 +87,10 @@ struct Editor {
   // follows a block through the changes a caller makes reads it. Nothing is kept while none is
   // engaged.
   std::optional<std::vector<Splice>> splices;
+  // (revision, edit) of the newest edit in place that kept its block's kind, by edit_block, undo
+  // or redo: what follows the text (find's matches) may follow the edit alone while the revision
+  // is still that one.
+  std::optional<std::pair<std::uint64_t, find::BlockEdit>> last_edit;
 
   // A script without blocks gets one empty scene heading.
   explicit Editor(Script script = {});
