@@ -159,6 +159,22 @@ void random_edit_or_replace(Fixture& f, std::mt19937& rng) {
   }
 }
 
+// Bytes in the paragraph of with_long_paragraph, about: long enough that its words are counted
+// around each edit.
+constexpr std::size_t kLongParagraph = 6000;
+
+// The small script with that paragraph as block `at`.
+Script with_long_paragraph(std::size_t at, bool mark_revisions) {
+  std::string paragraph;
+  for (int i = 0; paragraph.size() < kLongParagraph; ++i)
+    paragraph += "word" + std::to_string(i) + " ";
+  Script script = small_script();
+  script.blocks.insert(script.blocks.begin() + std::ptrdiff_t(at),
+                       block(K::Action, std::move(paragraph)));
+  script.settings.mark_revisions = mark_revisions;
+  return script;
+}
+
 // The bytes of text the history holds.
 std::size_t history_bytes(const history::History& h) {
   std::size_t bytes = 0;
@@ -220,14 +236,10 @@ TEST(Property, UndoAllAndRedoAllRestoreExactly) {
 // those after it, with the counts of words right at each, through edits of a long paragraph, with
 // revision marking on and off.
 TEST(Property, EachUndoAndRedoRestoresItsStep) {
-  std::string paragraph;
-  for (int i = 0; paragraph.size() < 6000; ++i) paragraph += "word" + std::to_string(i) + " ";
   for (const unsigned seed : {21u, 22u, 23u, 24u}) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
-    Script script = small_script();
-    script.blocks.insert(script.blocks.begin() + 2, block(K::Action, paragraph));
-    script.settings.mark_revisions = seed % 2 == 0;
+    const Script script = with_long_paragraph(2, seed % 2 == 0);
     Fixture f(script.blocks);
     f.editor.script = script;
     // The script before and after each step of the history, by its place there; unknown inside an
@@ -235,7 +247,7 @@ TEST(Property, EachUndoAndRedoRestoresItsStep) {
     std::vector<std::optional<Snapshot>> befores, afters;
     for (int step = 0; step < 400; ++step) {
       if (rng() % 3 == 0) random_selection(f, rng);
-      if (rng() % 4 == 0) f.editor.set_focus(2, rng() % (paragraph.size() / 2), false);
+      if (rng() % 4 == 0) f.editor.set_focus(2, rng() % kLongParagraph, false);
       f.time.advance(std::chrono::milliseconds(rng() % 2000));
       const Snapshot before = snapshot(f.editor);
       const std::size_t depth = f.editor.history.undo.size();
@@ -277,22 +289,18 @@ TEST(Property, EachUndoAndRedoRestoresItsStep) {
 // would: the script, the caret, the blocks touched, the splices and the words counted, and an undo
 // of it the same script and selection again.
 TEST(Property, AnEditInPlaceDoesWhatReplaceDoes) {
-  std::string paragraph;
-  for (int i = 0; paragraph.size() < 6000; ++i) paragraph += "line" + std::to_string(i) + " ";
   int compared = 0;
   for (const unsigned seed : {31u, 32u, 33u, 34u}) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
-    Script script = small_script();
-    script.blocks.insert(script.blocks.begin() + 1, block(K::Action, paragraph));
-    script.settings.mark_revisions = seed % 2 == 1;
+    const Script script = with_long_paragraph(1, seed % 2 == 1);
     Fixture f(script.blocks);
     f.editor.script = script;
     f.editor.splices.emplace();
     (void)f.editor.word_count();
     for (int step = 0; step < 300; ++step) {
       if (rng() % 3 == 0) random_selection(f, rng);
-      if (rng() % 4 == 0) f.editor.set_focus(1, rng() % paragraph.size(), false);
+      if (rng() % 4 == 0) f.editor.set_focus(1, rng() % kLongParagraph, false);
       f.time.advance(std::chrono::milliseconds(rng() % 2000));
       Editor reference = f.editor;
       const std::size_t depth = f.editor.history.undo.size();
