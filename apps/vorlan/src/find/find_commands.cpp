@@ -2,6 +2,8 @@
 // episodes of a serial when Every episode is on.
 #include "find/find_commands.hpp"
 
+#include <algorithm>
+
 #include <vorlan_store/image.hpp>
 
 #include "page/aftermath.hpp"
@@ -22,9 +24,11 @@ std::optional<std::string> seed_query(const App& app) {
 
 // The first match at or after the selection's start, else the first (wrapping round).
 std::size_t match_from_selection(const std::vector<Match>& matches, vorlan_editor::Position from) {
-  for (std::size_t i = 0; i < matches.size(); ++i)
-    if (!(vorlan_editor::Position{matches[i].block, matches[i].start} < from)) return i;
-  return 0;
+  // In document order: the first not before `from` is found by halves.
+  const auto at = std::ranges::partition_point(matches, [&](const Match& m) {
+    return vorlan_editor::Position{m.block, m.start} < from;
+  });
+  return at == matches.end() ? 0 : std::size_t(at - matches.begin());
 }
 
 void count_elsewhere(FindBar& bar) {
