@@ -2,6 +2,7 @@
 // through the editor's replace operation with its undo record. The cost must
 // not grow with the script: the 30,000-paragraph run shows it stays flat.
 #include "support/feature_script.hpp"
+#include "support/resident.hpp"
 
 #include <vorlan_editor/editor.hpp>
 
@@ -81,5 +82,28 @@ void BM_BackspaceOneCharacter(benchmark::State& state) {
   benchmark::DoNotOptimize(t.editor.revision);
 }
 BENCHMARK(BM_BackspaceOneCharacter)->Unit(benchmark::kMicrosecond);
+
+// Keys typed 2 s apart into the middle of one 3 MB paragraph, each a history entry of its own, as
+// many as the history keeps: the time of a key and what the history makes the process hold.
+void BM_SpacedKeysInLongParagraph(benchmark::State& state) {
+  std::string paragraph;
+  while (paragraph.size() < (std::size_t(3) << 20)) paragraph += "the quick brown fox jumps ";
+  vorlan_core::script::Script script;
+  script.blocks.push_back(vorlan_core::script::Block::make(
+      vorlan_core::element::ElementKind::Action, std::move(paragraph)));
+  Editor editor(std::move(script));
+  auto now = std::make_shared<vorlan_editor::history::Instant>();
+  editor.clock = [now] { return *now += std::chrono::seconds(2); };
+  editor.set_focus(0, editor.script.blocks[0].text.size() / 2, false);
+  const double before = vorlan_bench::status_mb("VmRSS");
+  for (auto _ : state) editor.insert_text("a");
+  benchmark::DoNotOptimize(editor.revision);
+  state.counters["undo_entries"] = static_cast<double>(editor.history.undo.size());
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+  state.counters["history_rss_MB"] = vorlan_bench::status_mb("VmRSS") - before;
+}
+BENCHMARK(BM_SpacedKeysInLongParagraph)
+    ->Iterations(vorlan_editor::history::kMaxUndo)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

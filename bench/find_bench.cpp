@@ -41,6 +41,34 @@ void BM_FindNonAsciiQueryInEnglish(benchmark::State& state) {
 }
 BENCHMARK(BM_FindNonAsciiQueryInEnglish)->Unit(benchmark::kMicrosecond);
 
+// The find bar's matches brought up to date after a key typed in the middle of one 3 MB
+// paragraph: searched again around the key (arg 1) or over the whole script (arg 0).
+void BM_MatchesAfterAKeyInALongParagraph(benchmark::State& state) {
+  std::string paragraph;
+  while (paragraph.size() < (std::size_t(3) << 20)) paragraph += "the rain on the roof again ";
+  Script s;
+  s.blocks.push_back(vorlan_core::script::Block::make(vorlan_core::element::ElementKind::Action,
+                                                      std::move(paragraph)));
+  std::string& text = s.blocks[0].text;
+  const std::size_t at = text.size() / 2;
+  auto matches = find::find_all(s, "the", {});
+  bool typed = false;
+  for (auto _ : state) {
+    // A letter typed, then taken back: the script alternates between the two texts.
+    if (typed) {
+      text.erase(at, 1);
+    } else {
+      text.insert(text.begin() + std::ptrdiff_t(at), 't');
+    }
+    const find::BlockEdit edit{0, at, typed ? 1u : 0u, typed ? 0u : 1u};
+    typed = !typed;
+    matches = state.range(0) != 0 ? find::find_after(s, "the", {}, matches, edit)
+                                  : find::find_all(s, "the", {});
+  }
+  state.counters["matches"] = static_cast<double>(matches.size());
+}
+BENCHMARK(BM_MatchesAfterAKeyInALongParagraph)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 void BM_CompletePlace(benchmark::State& state) {
   Script s = script();
   s.blocks.push_back(

@@ -257,13 +257,27 @@ std::size_t shared(std::string_view a, std::string_view b, bool back) {
 }  // namespace
 
 std::size_t word_count_after(std::string_view was, std::size_t was_words, std::string_view now) {
-  std::size_t front = shared(was, now, false);
-  std::size_t back = std::min(shared(was, now, true), std::min(was.size(), now.size()) - front);
-  // Both texts are the same outside [front, size - back): move the cuts out to white space.
-  while (front > 0 && !ascii_space(now[front - 1])) --front;
-  while (back > 0 && !ascii_space(now[now.size() - back])) --back;
-  const std::size_t gone = word_count(was.substr(front, was.size() - back - front));
-  const std::size_t come = word_count(now.substr(front, now.size() - back - front));
+  const std::size_t front = shared(was, now, false);
+  const std::size_t back =
+      std::min(shared(was, now, true), std::min(was.size(), now.size()) - front);
+  return word_count_after_edit(now, was_words, front, was.substr(front, was.size() - back - front),
+                               now.size() - back - front);
+}
+
+std::size_t word_count_after_edit(std::string_view now, std::size_t was_words, std::size_t at,
+                                  std::string_view removed, std::size_t inserted) {
+  // Both texts are the same outside the edit: move its ends out to white space in the text they
+  // share, where no word runs across.
+  std::size_t from = at, to = at + inserted;
+  while (from > 0 && !ascii_space(now[from - 1])) --from;
+  while (to < now.size() && !ascii_space(now[to])) ++to;
+  const std::string_view head = now.substr(from, at - from);
+  const std::string_view tail = now.substr(at + inserted, to - at - inserted);
+  std::string was;
+  was.reserve(head.size() + removed.size() + tail.size());
+  was.append(head).append(removed).append(tail);
+  const std::size_t gone = word_count(was);
+  const std::size_t come = word_count(now.substr(from, to - from));
   return was_words - gone + come;
 }
 

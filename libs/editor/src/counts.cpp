@@ -179,20 +179,43 @@ std::optional<std::uint32_t> Editor::words_before_edit(std::size_t index) const 
   return counts.reworded->words;
 }
 
-void Editor::note_reworded(std::size_t index, std::optional<std::uint32_t> was_words,
-                           const Block& was, const Block& now) {
+namespace {
+
+// Whether the counts may take block `index`'s words from the words it had and the stretch an edit
+// changed: a long block of the same kind, neither a cue nor a heading, whose change is the one
+// pending.
+bool may_reword(const Counts& counts, std::uint64_t revision, std::size_t index,
+                std::optional<std::uint32_t> was_words, ElementKind was_kind, const Block& now) {
   // Below this length the block is counted whole when the counts are next read.
   constexpr std::size_t kLong = 4096;
   if (!was_words || *was_words == std::numeric_limits<std::uint32_t>::max() ||
-      now.text.size() < kLong || was.kind != now.kind || now.kind == ElementKind::Character ||
+      now.text.size() < kLong || was_kind != now.kind || now.kind == ElementKind::Character ||
       now.kind == ElementKind::SceneHeading)
-    return;
-  if (!counts.pending || *counts.pending != Splice{index, 1, 1} ||
-      counts.pending_to != revision + 1)
-    return;
-  const std::size_t words = vorlan_core::text::word_count_after(was.text, *was_words, now.text);
-  counts.reworded = Counts::Reworded{index, static_cast<std::uint32_t>(std::min<std::size_t>(
-                                                words, std::numeric_limits<std::uint32_t>::max()))};
+    return false;
+  return counts.pending && *counts.pending == Splice{index, 1, 1} &&
+         counts.pending_to == revision + 1;
+}
+
+Counts::Reworded reworded(std::size_t index, std::size_t words) {
+  return {index, static_cast<std::uint32_t>(
+                     std::min<std::size_t>(words, std::numeric_limits<std::uint32_t>::max()))};
+}
+
+}  // namespace
+
+void Editor::note_reworded(std::size_t index, std::optional<std::uint32_t> was_words,
+                           const Block& was, const Block& now) {
+  if (!may_reword(counts, revision, index, was_words, was.kind, now)) return;
+  counts.reworded =
+      reworded(index, vorlan_core::text::word_count_after(was.text, *was_words, now.text));
+}
+
+void Editor::note_reworded(std::size_t index, std::optional<std::uint32_t> was_words,
+                           ElementKind was_kind, const Block& now, std::size_t at,
+                           std::string_view removed, std::size_t inserted) {
+  if (!may_reword(counts, revision, index, was_words, was_kind, now)) return;
+  counts.reworded = reworded(
+      index, vorlan_core::text::word_count_after_edit(now.text, *was_words, at, removed, inserted));
 }
 
 std::uint64_t Editor::word_count() const {

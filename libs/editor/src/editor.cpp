@@ -1,5 +1,6 @@
 #include <vorlan_editor/editor.hpp>
 
+#include "heading_detail.hpp"
 #include "invariant_detail.hpp"
 
 #include <vorlan_core/text.hpp>
@@ -247,7 +248,61 @@ void Editor::replace(std::size_t start, std::size_t end, std::vector<Block> bloc
   change.before = before;
   change.after = selection;
   change.kind = kind;
-  history.record(std::move(change));
+  history.record(std::move(change), script.blocks);
+}
+
+void Editor::edit_block(std::size_t index, std::size_t start, std::size_t end,
+                        std::string_view inserted, vorlan_core::script::Marks marks,
+                        bool to_heading, std::size_t caret_offset, ChangeKind kind) {
+  auto& list = script.blocks;
+  const std::size_t n = list.size();
+  detail::require(index < n, "edit outside the blocks");
+  Block& block = list[index];
+  detail::require(start <= end && end <= block.text.size(), "edit outside the text");
+
+  const Selection before = selection;
+  const bool same_text = std::string_view(block.text).substr(start, end - start) == inserted;
+  const auto was_words = words_before_edit(index);
+  touch(index, index + 1, n);
+  history::TextEdit back{
+      start,      inserted.size(), block.text.substr(start, end - start), std::move(block.marks),
+      block.kind, block.revision};
+  block.text.replace(start, end - start, inserted);
+  block.marks = std::move(marks);
+  if (to_heading && block.kind == ElementKind::Action &&
+      detail::reads_as_heading(script, block.text)) {
+    block.kind = ElementKind::SceneHeading;
+  }
+  const bool prints_same = same_text && block.kind == back.kind && block.marks == back.marks;
+  const auto& settings = script.settings;
+  if (settings.mark_revisions && settings.revision != 0 && !prints_same) {
+    block.revision = settings.revision;
+  }
+  const bool same = prints_same && block.revision == back.revision;
+
+  affinity.reset();
+  selection = Selection::caret(clamped(index, caret_offset));
+  goal_x.reset();
+  note_splice(index, 1, 1);
+  if (was_words) {
+    note_reworded(index, was_words, back.kind, block, start, back.text, inserted.size());
+  }
+  // A block that came out as it went in is no part of the splice.
+  if (splices && same) splices->back() = Splice{index + 1, 0, 0};
+  ++revision;
+  last_edit.reset();
+  if (block.kind == back.kind)
+    last_edit = {revision, find::BlockEdit{index, start, end - start, inserted.size()}};
+
+  history::Change change;
+  change.edit = std::move(back);
+  change.time = clock();
+  change.index = index;
+  change.count = 1;
+  change.before = before;
+  change.after = selection;
+  change.kind = kind;
+  history.record(std::move(change), script.blocks);
 }
 
 }  // namespace vorlan_editor

@@ -131,20 +131,18 @@ struct Folded {
   std::size_t end;
 };
 
-void fold_text(std::string_view t, bool match_case, std::vector<Folded>& out) {
-  out.clear();
-  std::u32string piece;
-  for (std::size_t at = 0; at < t.size();) {
-    const std::size_t start = at;
-    const char32_t c = text::next(t, at);
-    if (match_case) {
-      out.push_back({c, start, at});
-      continue;
-    }
-    piece.clear();
-    fold(c, piece);
-    for (const char32_t d : piece) out.push_back({d, start, at});
+// The folded form of the character at byte `at` of `t`, appended to `out`; `at` moves past it.
+void fold_next(std::string_view t, std::size_t& at, bool match_case, std::u32string& piece,
+               std::vector<Folded>& out) {
+  const std::size_t start = at;
+  const char32_t c = text::next(t, at);
+  if (match_case) {
+    out.push_back({c, start, at});
+    return;
   }
+  piece.clear();
+  fold(c, piece);
+  for (const char32_t d : piece) out.push_back({d, start, at});
 }
 
 bool whole_word(std::string_view t, std::size_t start, std::size_t end) {
@@ -182,12 +180,30 @@ void find_ascii(std::size_t block, std::string_view t, std::string_view query,
   }
 }
 
-void find_folded(std::size_t block, std::string_view t, const std::u32string& query,
-                 const FindOptions& options, std::vector<Folded>& folded, std::vector<Match>& out) {
-  fold_text(t, options.match_case, folded);
+// The search over folded characters from byte `from` of `t` on, a character boundary where the
+// search of the whole text stands afresh, folding as it goes. At each character boundary the
+// search stands at, `stop(byte)` may end it there: the answer is where it stopped, or none at the
+// text's end.
+template <class Stop>
+std::optional<std::size_t> search_folded(std::size_t block, std::string_view t, std::size_t from,
+                                         const std::u32string& query, const FindOptions& options,
+                                         std::vector<Folded>& folded, std::vector<Match>& out,
+                                         Stop stop) {
+  folded.clear();
+  std::u32string piece;
+  std::size_t folded_to = from;
+  // Folds on until `units` folded characters are there or the text ends.
+  const auto fold_to = [&](std::size_t units) {
+    while (folded.size() < units && folded_to < t.size())
+      fold_next(t, folded_to, options.match_case, piece, folded);
+    return folded.size() >= units;
+  };
   const std::size_t q = query.size();
   std::optional<Match> last;
-  for (std::size_t i = 0; i + q <= folded.size();) {
+  for (std::size_t i = 0; fold_to(i + 1);) {
+    if ((i == 0 || folded[i].start != folded[i - 1].start) && stop(folded[i].start))
+      return folded[i].start;
+    if (!fold_to(i + q)) return std::nullopt;
     const bool equal =
         std::equal(query.begin(), query.end(), folded.begin() + static_cast<std::ptrdiff_t>(i),
                    [](char32_t a, const Folded& b) { return a == b.c; });
@@ -204,6 +220,20 @@ void find_folded(std::size_t block, std::string_view t, const std::u32string& qu
     }
     ++i;
   }
+  return std::nullopt;
+}
+
+void find_folded(std::size_t block, std::string_view t, const std::u32string& query,
+                 const FindOptions& options, std::vector<Folded>& folded, std::vector<Match>& out) {
+  (void)search_folded(block, t, 0, query, options, folded, out, [](std::size_t) { return false; });
+}
+
+// The match of `matches` (one block's, in order) that has byte `at` strictly inside it.
+const Match* holding(std::span<const Match> matches, std::size_t at) {
+  const auto after = std::ranges::upper_bound(matches, at, {}, &Match::start);
+  if (after == matches.begin()) return nullptr;
+  const Match& m = *(after - 1);
+  return m.start < at && at < m.end ? &m : nullptr;
 }
 
 }  // namespace
@@ -230,6 +260,43 @@ std::vector<Match> find_all(const vorlan_core::script::Script& script, std::stri
       find_ascii(b, block.text, *ascii_query, options, lowered, out);
     }
   }
+  return out;
+}
+
+std::vector<Match> find_after(const vorlan_core::script::Script& script, std::string_view query,
+                              FindOptions options, std::span<const Match> before,
+                              const BlockEdit& edit) {
+  if (query.empty() || edit.block >= script.blocks.size()) return find_all(script, query, options);
+  const auto first = std::ranges::lower_bound(before, edit.block, {}, &Match::block);
+  const auto last = std::ranges::upper_bound(before, edit.block, {}, &Match::block);
+  std::vector<Match> out(before.begin(), first);
+  const auto& block = script.blocks[edit.block];
+  if (in_scope(options.scope, block.kind)) {
+    const std::span<const Match> was(first, last);
+    const std::u32string folded = folded_query(query, options.match_case);
+    const std::string_view t = block.text;
+    // The search before a point this far ahead of the edit read nothing it changed: a folded
+    // character is at most four bytes, and whether a word is whole reads one more.
+    const std::size_t reach = 4 * (folded.size() + 1);
+    std::size_t from = edit.at > reach ? text::floor_boundary(t, edit.at - reach) : 0;
+    while (const Match* m = holding(was, from)) from = m->start;
+    for (const Match& m : was)
+      if (m.start < from) out.push_back(m);
+    // Beyond the edit, where the search of the text as it was stood too, the rest is as it was.
+    const std::size_t beyond = edit.at + edit.inserted + 4;
+    const auto was_at = [&](std::size_t at) { return at - edit.inserted + edit.removed; };
+    std::vector<Folded> scratch;
+    const auto stopped =
+        search_folded(edit.block, t, from, folded, options, scratch, out,
+                      [&](std::size_t at) { return at >= beyond && !holding(was, was_at(at)); });
+    if (stopped) {
+      for (const Match& m : was)
+        if (m.start >= was_at(*stopped))
+          out.push_back({m.block, m.start + edit.inserted - edit.removed,
+                         m.end + edit.inserted - edit.removed});
+    }
+  }
+  out.insert(out.end(), last, before.end());
   return out;
 }
 

@@ -16,20 +16,72 @@ namespace {
 bool merges_into(const Change& newest, const Change& next) {
   if (newest.kind != ChangeKind::Typing || next.kind != ChangeKind::Typing) return false;
   if (newest.index != next.index || newest.count != 1 || next.count != 1) return false;
-  if (next.blocks.size() != 1 || newest.after != next.before) return false;
+  if (next.puts() != 1 || newest.after != next.before) return false;
   // A clock that went backwards counts as no pause at all.
   const auto pause = next.time > newest.time ? next.time - newest.time : Instant::duration{};
   return pause < kMergeWindow;
 }
 
+// The bytes [at, at + length) of `text` give way to the edit's.
+void splice_text(std::string& text, const TextEdit& edit) {
+  detail::require(edit.at <= text.size() && edit.length <= text.size() - edit.at,
+                  "edit beyond its block's text");
+  text.replace(edit.at, edit.length, edit.text);
+}
+
+// The one edit of `now` that does what `first` and then `second` do. Only the
+// stretch between the two is copied: adjacent keys keep what they typed over.
+TextEdit composed(const TextEdit& first, TextEdit second, std::string_view now) {
+  // In the text between the two edits, `first`'s bytes are [first.at, put)
+  // and `second` takes [second.at, second.at + second.length).
+  const std::size_t put = first.at + first.text.size();
+  const std::size_t lo = std::min<std::size_t>(first.at, second.at);
+  const std::size_t hi = std::max<std::size_t>(second.at + second.length, put);
+  const std::size_t now_hi = hi - first.text.size() + first.length;
+  detail::require(now_hi <= now.size(), "edit beyond its block's text");
+  std::string between(now.substr(lo, first.at - lo));
+  between += first.text;
+  between += now.substr(first.at + first.length, hi - put);
+  between.replace(second.at - lo, second.length, second.text);
+  second.at = lo;
+  second.length = now_hi - lo;
+  second.text = std::move(between);
+  return second;
+}
+
+// `newest` made to undo `next` too: it goes on putting back the block from
+// before the first merged edit.
+void merge(Change& newest, Change next, std::span<const vorlan_core::script::Block> now) {
+  newest.after = next.after;
+  newest.time = next.time;
+  if (!newest.edit) return;  // whole blocks put back whatever the block became
+  if (!next.edit) {
+    // The block as the newest change found it, then the newest's own edit.
+    auto& block = next.blocks.front();
+    splice_text(block.text, *newest.edit);
+    block.marks = std::move(newest.edit->marks);
+    block.kind = newest.edit->kind;
+    block.revision = newest.edit->revision;
+    newest.blocks = std::move(next.blocks);
+    newest.edit.reset();
+    return;
+  }
+  newest.edit = composed(*next.edit, std::move(*newest.edit), now[newest.index].text);
+}
+
+bool can_merge(const Change& newest, const Change& next,
+               std::span<const vorlan_core::script::Block> now) {
+  if (!merges_into(newest, next)) return false;
+  // Two edits in place are joined over the block as it is now.
+  return !newest.edit || !next.edit || newest.index < now.size();
+}
+
 }  // namespace
 
-void History::record(Change change) {
+void History::record(Change change, std::span<const vorlan_core::script::Block> now) {
   redo.clear();
-  if (mergeable && !undo.empty() && merges_into(undo.back(), change)) {
-    // The newest change keeps the blocks from before the first merged edit.
-    undo.back().after = change.after;
-    undo.back().time = change.time;
+  if (mergeable && !undo.empty() && can_merge(undo.back(), change, now)) {
+    merge(undo.back(), std::move(change), now);
   } else {
     undo.push_back(std::move(change));
     if (undo.size() > kMaxUndo) undo.erase(undo.begin());
@@ -57,15 +109,34 @@ Change apply(Change change, std::vector<vorlan_core::script::Block>& blocks) {
   const auto last = first + static_cast<std::ptrdiff_t>(c);
 
   Change inverse;
-  inverse.blocks.assign(std::make_move_iterator(first), std::make_move_iterator(last));
-  inverse.count = change.blocks.size();
-  // Same length: move in place, no block after the range shifts.
-  if (c == change.blocks.size()) {
-    std::move(change.blocks.begin(), change.blocks.end(), first);
+  if (change.edit) {
+    detail::require(c == 1, "an edit in place changes one block");
+    auto& block = *first;
+    TextEdit& edit = *change.edit;
+    detail::require(edit.at <= block.text.size() && edit.length <= block.text.size() - edit.at,
+                    "edit beyond its block's text");
+    inverse.edit = TextEdit{edit.at,
+                            edit.text.size(),
+                            block.text.substr(edit.at, edit.length),
+                            std::move(block.marks),
+                            block.kind,
+                            block.revision};
+    inverse.count = 1;
+    splice_text(block.text, edit);
+    block.marks = std::move(edit.marks);
+    block.kind = edit.kind;
+    block.revision = edit.revision;
   } else {
-    const auto at = blocks.erase(first, last);
-    blocks.insert(at, std::make_move_iterator(change.blocks.begin()),
-                  std::make_move_iterator(change.blocks.end()));
+    inverse.blocks.assign(std::make_move_iterator(first), std::make_move_iterator(last));
+    inverse.count = change.blocks.size();
+    // Same length: move in place, no block after the range shifts.
+    if (c == change.blocks.size()) {
+      std::move(change.blocks.begin(), change.blocks.end(), first);
+    } else {
+      const auto at = blocks.erase(first, last);
+      blocks.insert(at, std::make_move_iterator(change.blocks.begin()),
+                    std::make_move_iterator(change.blocks.end()));
+    }
   }
   inverse.index = i;
   inverse.before = change.after;

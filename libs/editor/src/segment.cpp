@@ -92,4 +92,22 @@ std::vector<Range> word_segments(std::string_view text) {
   return out;
 }
 
+std::size_t last_word_start(std::string_view text) {
+  const auto blank = [&](std::size_t from, std::size_t to) {
+    return vorlan_core::text::trim(text.substr(from, to - from)).empty();
+  };
+  if (text.empty()) return 0;
+  const Breaks b = open(UBRK_WORD, text);
+  if (!b.it) return 0;  // one segment, the whole text
+  // The boundaries backwards are those forwards (ICU backs up to a safe point and reads on).
+  std::size_t end = text.size();
+  for (std::int32_t at = ubrk_last(b.it.get()); at != UBRK_DONE; at = ubrk_previous(b.it.get())) {
+    const std::size_t start = ceil_to_char(text, static_cast<std::size_t>(at));
+    if (start >= end) continue;
+    if (!blank(start, end)) return start;
+    end = start;
+  }
+  return 0;
+}
+
 }  // namespace vorlan_editor::segment

@@ -16,18 +16,29 @@ void Editor::toggle_emphasis(Emphasis style) {
   const bool on = !selection_has(style);
   const Selection kept = selection;
   const Position s = selection.start(), e = selection.end();
-  std::vector<Block> copies;
-  copies.reserve(e.block - s.block + 1);
-  for (std::size_t i = s.block; i <= e.block; ++i) {
-    Block copy = script.blocks[std::min(i, script.blocks.size() - 1)];
-    const std::size_t n = copy.text.size();
-    const std::size_t from = i == s.block ? s.offset : 0;
-    const std::size_t to = i == e.block ? e.offset : n;
-    if (from < to) copy.marks = emphasis::set(copy.marks, n, {from, to}, style, on);
-    copies.push_back(std::move(copy));
+  if (s.block == e.block && s.block < script.blocks.size()) {
+    // Within one block: only the marks change, in place.
+    const Block& block = script.blocks[s.block];
+    const std::size_t n = block.text.size();
+    auto marks = s.offset < e.offset
+                     ? emphasis::set(block.marks, n, {s.offset, e.offset}, style, on)
+                     : block.marks;
+    edit_block(s.block, 0, 0, "", std::move(marks), false, selection.focus.offset,
+               ChangeKind::Edit);
+  } else {
+    std::vector<Block> copies;
+    copies.reserve(e.block - s.block + 1);
+    for (std::size_t i = s.block; i <= e.block; ++i) {
+      Block copy = script.blocks[std::min(i, script.blocks.size() - 1)];
+      const std::size_t n = copy.text.size();
+      const std::size_t from = i == s.block ? s.offset : 0;
+      const std::size_t to = i == e.block ? e.offset : n;
+      if (from < to) copy.marks = emphasis::set(copy.marks, n, {from, to}, style, on);
+      copies.push_back(std::move(copy));
+    }
+    replace(s.block, e.block + 1, std::move(copies), selection.focus.block, selection.focus.offset,
+            ChangeKind::Edit);
   }
-  replace(s.block, e.block + 1, std::move(copies), selection.focus.block, selection.focus.offset,
-          ChangeKind::Edit);
   // Still selected, so that the writer can go on styling the same text; the
   // recorded step ends there too, so that redo selects it again.
   selection = kept;

@@ -11,19 +11,56 @@ namespace vorlan_editor {
 namespace emphasis = vorlan_core::emphasis;
 namespace text = vorlan_core::text;
 
+namespace {
+
+// The selection inside one block: the block, the selected bytes and the block's marks once they
+// are gone, as take_selection would leave them.
+struct InBlock {
+  std::size_t block = 0;
+  std::size_t start = 0;
+  std::size_t end = 0;
+  emphasis::Marks marks;
+};
+
+std::optional<InBlock> selected_in_block(const Editor& editor) {
+  const Position s = editor.selection.start(), e = editor.selection.end();
+  const auto& blocks = editor.script.blocks;
+  const bool collapsed = editor.selection.is_collapsed();
+  if (!collapsed && (s.block != e.block || s.block >= blocks.size())) return std::nullopt;
+  const std::size_t b = std::min(s.block, blocks.size() - 1);
+  const Block& block = blocks[b];
+  detail::require(text::is_boundary(block.text, s.offset), "selection start off a boundary");
+  if (collapsed) return InBlock{b, s.offset, s.offset, block.marks};
+  detail::require(text::is_boundary(block.text, e.offset), "selection end off a boundary");
+  auto marks = emphasis::join(emphasis::split(block.marks, s.offset).first,
+                              emphasis::split(block.marks, e.offset).second, s.offset);
+  return InBlock{b, s.offset, e.offset, std::move(marks)};
+}
+
+}  // namespace
+
 void Editor::insert_raw(std::string_view inserted, ChangeKind kind) {
+  const std::size_t len = inserted.size();
+  // The typed style over the typed bytes of a text `n` bytes long.
+  const auto styled = [&](emphasis::Marks marks, std::size_t p, std::size_t n) {
+    if (!typing_style) return marks;
+    const text::Range range{p, p + len};
+    marks = emphasis::set(marks, n, range, emphasis::kBold, typing_style->bold);
+    marks = emphasis::set(marks, n, range, emphasis::kItalic, typing_style->italic);
+    return emphasis::set(marks, n, range, emphasis::kUnderline, typing_style->underline);
+  };
+  if (auto in = selected_in_block(*this)) {
+    const std::size_t p = in->start;
+    const std::size_t n = script.blocks[in->block].text.size() - (in->end - p) + len;
+    auto marks = styled(emphasis::after_insert(in->marks, p, len), p, n);
+    edit_block(in->block, p, in->end, inserted, std::move(marks), true, p + len, kind);
+    return;
+  }
   Taken taken = take_selection();
   Block& b = taken.block;
-  const std::size_t p = taken.offset, len = inserted.size();
+  const std::size_t p = taken.offset;
   b.text.insert(p, inserted);
-  b.marks = emphasis::after_insert(b.marks, p, len);
-  if (typing_style) {
-    const text::Range range{p, p + len};
-    const std::size_t n = b.text.size();
-    b.marks = emphasis::set(b.marks, n, range, emphasis::kBold, typing_style->bold);
-    b.marks = emphasis::set(b.marks, n, range, emphasis::kItalic, typing_style->italic);
-    b.marks = emphasis::set(b.marks, n, range, emphasis::kUnderline, typing_style->underline);
-  }
+  b.marks = styled(emphasis::after_insert(b.marks, p, len), p, b.text.size());
   if (b.kind == ElementKind::Action && detail::reads_as_heading(script, b.text)) {
     b.kind = ElementKind::SceneHeading;
   }
@@ -57,32 +94,30 @@ void Editor::soft_break() {
 void Editor::replace_text(std::size_t block, std::size_t start, std::size_t end,
                           std::string_view inserted) {
   if (block >= script.blocks.size()) return;
-  Block copy = script.blocks[block];
-  const std::size_t s = std::min(start, copy.text.size());
-  const std::size_t e = std::min(end, copy.text.size());
-  if (e < s || !text::is_boundary(copy.text, s) || !text::is_boundary(copy.text, e)) return;
-  copy.marks = emphasis::after_delete(copy.marks, s, e);
-  copy.text.replace(s, e - s, inserted);
-  copy.marks = emphasis::after_insert(copy.marks, s, inserted.size());
-  std::vector<Block> blocks;
-  blocks.push_back(std::move(copy));
-  replace(block, block + 1, std::move(blocks), block, s + inserted.size(), ChangeKind::Edit);
+  const Block& b = script.blocks[block];
+  const std::size_t s = std::min(start, b.text.size());
+  const std::size_t e = std::min(end, b.text.size());
+  if (e < s || !text::is_boundary(b.text, s) || !text::is_boundary(b.text, e)) return;
+  auto marks = emphasis::after_insert(emphasis::after_delete(b.marks, s, e), s, inserted.size());
+  edit_block(block, s, e, inserted, std::move(marks), false, s + inserted.size(), ChangeKind::Edit);
 }
 
 void Editor::delete_range(std::size_t block, std::size_t start, std::size_t end) {
   block = std::min(block, script.blocks.size() - 1);
-  Block copy = script.blocks[block];
-  detail::require(start <= end && end <= copy.text.size(), "delete range outside the text");
-  detail::require(text::is_boundary(copy.text, start) && text::is_boundary(copy.text, end),
+  const Block& b = script.blocks[block];
+  detail::require(start <= end && end <= b.text.size(), "delete range outside the text");
+  detail::require(text::is_boundary(b.text, start) && text::is_boundary(b.text, end),
                   "delete range off a character boundary");
-  copy.text.erase(start, end - start);
-  copy.marks = emphasis::after_delete(copy.marks, start, end);
-  std::vector<Block> blocks;
-  blocks.push_back(std::move(copy));
-  replace(block, block + 1, std::move(blocks), block, start, ChangeKind::Delete);
+  edit_block(block, start, end, "", emphasis::after_delete(b.marks, start, end), false, start,
+             ChangeKind::Delete);
 }
 
 void Editor::delete_selection() {
+  if (auto in = selected_in_block(*this)) {
+    edit_block(in->block, in->start, in->end, "", std::move(in->marks), false, in->start,
+               ChangeKind::Delete);
+    return;
+  }
   Taken taken = take_selection();
   std::vector<Block> blocks;
   blocks.push_back(std::move(taken.block));
@@ -157,15 +192,7 @@ void Editor::delete_word_backward() {
   }
   const std::string_view head =
       text::trim_end(std::string_view(script.blocks[at.block].text).substr(0, at.offset));
-  std::size_t start = 0;
-  const auto segments = segment::word_segments(head);
-  for (auto it = segments.rbegin(); it != segments.rend(); ++it) {
-    if (!text::trim(head.substr(it->start, it->size())).empty()) {
-      start = it->start;
-      break;
-    }
-  }
-  delete_range(at.block, start, at.offset);
+  delete_range(at.block, segment::last_word_start(head), at.offset);
 }
 
 std::string Editor::cut() {

@@ -16,10 +16,26 @@ bool step(Editor& editor, std::deque<history::Change>& from, std::deque<history:
   from.pop_back();
   const std::optional<history::Rename> rename = change.rename;
   const Selection target = change.before;
-  editor.note_splice(change.index, change.count, change.blocks.size(), rename.has_value());
-  const std::size_t at = std::min<std::size_t>(change.index, editor.script.blocks.size());
-  editor.touch(at, at + change.count, editor.script.blocks.size());
-  to.push_back(history::apply(std::move(change), editor.script.blocks));
+  const std::size_t index = change.index;
+  auto& blocks = editor.script.blocks;
+  // A block put back in place has its words counted around the edit, as the edit had.
+  const bool in_place = change.edit && index < blocks.size();
+  const auto was_words = in_place ? editor.words_before_edit(index) : std::nullopt;
+  const ElementKind was_kind = in_place ? blocks[index].kind : ElementKind::Action;
+  editor.note_splice(index, change.count, change.puts(), rename.has_value());
+  const std::size_t at = std::min<std::size_t>(index, blocks.size());
+  editor.touch(at, at + change.count, blocks.size());
+  to.push_back(history::apply(std::move(change), blocks));
+  const auto& edit = to.back().edit;
+  if (was_words && edit) {
+    editor.note_reworded(index, was_words, was_kind, blocks[index], edit->at, edit->text,
+                         edit->length);
+  }
+  editor.last_edit.reset();
+  if (edit && blocks[index].kind == was_kind) {
+    editor.last_edit = {editor.revision + 1,
+                        find::BlockEdit{index, edit->at, edit->text.size(), edit->length}};
+  }
   editor.history.mergeable = false;
   Editor::rename_profile_back(editor.script.profiles, rename);
   editor.selection = target;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace vorlan_editor::find {
 namespace {
 
@@ -235,6 +237,69 @@ TEST(RenameCharacter, InUrdu) {
   Fixture f({block(K::Character, "علی"), block(K::Dialogue, "میں علی ہوں، علیؑ نہیں۔")});
   EXPECT_EQ(f.editor.rename_character("علی", "عمر"), 2u);  // not the one with a mark after it
   EXPECT_EQ(f.texts(), (std::vector<std::string>{"عمر", "میں عمر ہوں، علیؑ نہیں۔"}));
+}
+
+}  // namespace
+}  // namespace vorlan_editor::find
+
+namespace vorlan_editor::find {
+namespace {
+
+// Random edits of one block, each answered from the matches before it: always what a search of
+// the whole script finds, for runs of the query, folded letters, Urdu marks, whole words and case.
+TEST(FindAfter, FollowsAnEditAsASearchOfTheWholeScript) {
+  const std::string pieces[] = {"aa",
+                                "a",
+                                "A",
+                                " ",
+                                "ss",
+                                "\xC3\x9F",
+                                "Stra\xC3\x9F"
+                                "e",
+                                "x",
+                                kBook,
+                                "\xD9\x90",
+                                " the ",
+                                "The",
+                                "-",
+                                "\xC4\xB0"};
+  const std::string queries[] = {"aa",
+                                 "a",
+                                 "ss",
+                                 "the",
+                                 kBook,
+                                 "stra\xC3\x9F"
+                                 "e",
+                                 "x a"};
+  const FindOptions options[] = {kPlain, kWords, kCase, {false, false, FindScope::Action}};
+  std::mt19937 rng(7);
+  const auto random_text = [&](std::size_t n) {
+    std::string t;
+    while (t.size() < n) t += pieces[rng() % std::size(pieces)];
+    return t;
+  };
+  int followed = 0;
+  for (int round = 0; round < 300; ++round) {
+    Script script = script_of({block(K::Action, random_text(rng() % 40)),
+                               block(K::Dialogue, random_text(rng() % 400)),
+                               block(K::Action, random_text(rng() % 40))});
+    const std::string& query = queries[rng() % std::size(queries)];
+    const FindOptions& opts = options[rng() % std::size(options)];
+    auto matches = find_all(script, query, opts);
+    for (int edit = 0; edit < 8; ++edit) {
+      const std::size_t b = rng() % script.blocks.size();
+      std::string& t = script.blocks[b].text;
+      const std::size_t at = vorlan_core::text::floor_boundary(t, rng() % (t.size() + 1));
+      const std::size_t end = vorlan_core::text::floor_boundary(t, at + rng() % 6);
+      const std::string put = random_text(rng() % 5);
+      t.replace(at, end - at, put);
+      matches = find_after(script, query, opts, matches, {b, at, end - at, put.size()});
+      ASSERT_EQ(matches, find_all(script, query, opts))
+          << "round " << round << " edit " << edit << " query " << query;
+      ++followed;
+    }
+  }
+  EXPECT_EQ(followed, 2400);
 }
 
 }  // namespace

@@ -220,6 +220,51 @@ TEST(History, ApplyReturnsTheInverse) {
   EXPECT_DEATH(history::apply(beyond, blocks), "beyond");
 }
 
+// Two edits in place merged into one step: undoing it gives the text before both, wherever the
+// second lies against the first, and it keeps only the stretch they span.
+TEST(History, MergedEditsInPlacePutTheTextBack) {
+  struct Edit {
+    std::uint64_t at, length;
+    std::string text;
+  };
+  struct Case {
+    const char* name;
+    Edit first, second;
+  };
+  const Case cases[] = {
+      {"typed on", {3, 0, "ab"}, {5, 0, "c"}},
+      {"typed over a selection, then on", {2, 4, "xy"}, {4, 0, "z"}},
+      {"typed before", {6, 0, "ab"}, {1, 0, "c"}},
+      {"over the first's end", {2, 0, "abc"}, {4, 3, "Z"}},
+      {"after a gap", {1, 2, "q"}, {7, 1, "rs"}},
+      {"around the first", {4, 1, "uvw"}, {2, 7, ""}},
+  };
+  const std::string original = "0123456789";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Block> blocks = {block(K::Action, "head"), block(K::Action, original)};
+    blocks[1].marks = {{{0, 3}, vorlan_core::emphasis::kBold}};
+    const std::vector<Block> before = blocks;
+    history::History h;
+    history::Instant time{};
+    for (const Edit& e : {c.first, c.second}) {
+      history::Change change;
+      change.index = 1;
+      change.count = 1;
+      change.edit = history::TextEdit{e.at, e.length, e.text, {}, K::Dialogue, 2};
+      history::Change inverse = history::apply(std::move(change), blocks);
+      inverse.time = time += 100ms;
+      inverse.before = inverse.after = caret(1, 0);  // each ends where the next begins
+      h.record(std::move(inverse), blocks);
+    }
+    ASSERT_EQ(h.undo.size(), 1u);
+    const auto& merged = *h.undo.back().edit;
+    EXPECT_LE(merged.text.size(), original.size());
+    history::apply(h.undo.back(), blocks);
+    EXPECT_EQ(blocks, before);
+  }
+}
+
 // The blocks changed since the layout last asked: a new editor promises
 // nothing, each replace and undo widens the span, and asking starts afresh.
 TEST(History, TouchedBlocksSinceTheLastTake) {

@@ -135,6 +135,58 @@ void random_edit(Fixture& f, std::mt19937& rng) {
   }
 }
 
+// The edits above, with soft breaks and replaced stretches of one block among them.
+void random_edit_or_replace(Fixture& f, std::mt19937& rng) {
+  Editor& e = f.editor;
+  switch (rng() % 9) {
+    case 0:
+      e.soft_break();
+      return;
+    case 2:  // a note typed into the caret's block merges with typing there
+      e.set_note(e.selection.focus.block, kTyped[rng() % std::size(kTyped)]);
+      return;
+    case 1: {
+      const std::size_t b = rng() % e.script.blocks.size();
+      const std::size_t n = e.script.blocks[b].text.size() + 1;
+      const std::size_t from = rng() % n, to = std::min(from + rng() % 4, n - 1);
+      // Now and then the stretch by itself: a step that changes nothing.
+      const std::string same = e.script.blocks[b].text.substr(from, to - from);
+      e.replace_text(b, from, to, rng() % 4 == 0 ? same : kTyped[rng() % std::size(kTyped)]);
+      return;
+    }
+    default:
+      random_edit(f, rng);
+  }
+}
+
+// Bytes in the paragraph of with_long_paragraph, about: long enough that its words are counted
+// around each edit.
+constexpr std::size_t kLongParagraph = 6000;
+
+// The small script with that paragraph as block `at`.
+Script with_long_paragraph(std::size_t at, bool mark_revisions) {
+  std::string paragraph;
+  for (int i = 0; paragraph.size() < kLongParagraph; ++i)
+    paragraph += "word" + std::to_string(i) + " ";
+  Script script = small_script();
+  script.blocks.insert(script.blocks.begin() + std::ptrdiff_t(at),
+                       block(K::Action, std::move(paragraph)));
+  script.settings.mark_revisions = mark_revisions;
+  return script;
+}
+
+// The bytes of text the history holds.
+std::size_t history_bytes(const history::History& h) {
+  std::size_t bytes = 0;
+  for (const auto* changes : {&h.undo, &h.redo}) {
+    for (const history::Change& c : *changes) {
+      if (c.edit) bytes += c.edit->text.size();
+      for (const Block& b : c.blocks) bytes += b.text.size();
+    }
+  }
+  return bytes;
+}
+
 TEST(Property, UndoAllAndRedoAllRestoreExactly) {
   for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     SCOPED_TRACE(seed);
@@ -178,6 +230,134 @@ TEST(Property, UndoAllAndRedoAllRestoreExactly) {
     }
     EXPECT_EQ(snapshot(f.editor), last_after);
   }
+}
+
+// Every undo puts back exactly the script and selection from before its step, and every redo
+// those after it, with the counts of words right at each, through edits of a long paragraph, with
+// revision marking on and off.
+TEST(Property, EachUndoAndRedoRestoresItsStep) {
+  for (const unsigned seed : {21u, 22u, 23u, 24u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const Script script = with_long_paragraph(2, seed % 2 == 0);
+    Fixture f(script.blocks);
+    f.editor.script = script;
+    // The script before and after each step of the history, by its place there; unknown inside an
+    // edit that makes two steps (Enter over a selection).
+    std::vector<std::optional<Snapshot>> befores, afters;
+    for (int step = 0; step < 400; ++step) {
+      if (rng() % 3 == 0) random_selection(f, rng);
+      if (rng() % 4 == 0) f.editor.set_focus(2, rng() % kLongParagraph, false);
+      f.time.advance(std::chrono::milliseconds(rng() % 2000));
+      const Snapshot before = snapshot(f.editor);
+      const std::size_t depth = f.editor.history.undo.size();
+      const auto revision = f.editor.revision;
+      random_edit_or_replace(f, rng);
+      if (f.editor.revision == revision) continue;
+      const std::size_t now = f.editor.history.undo.size();
+      ASSERT_GE(now, depth);
+      if (now > depth) {
+        befores.resize(now), afters.resize(now);
+        befores[depth] = before;
+        for (std::size_t d = depth + 1; d < now; ++d) befores[d].reset(), afters[d - 1].reset();
+      }
+      afters.back() = snapshot(f.editor);
+      ASSERT_EQ(f.editor.word_count(), Editor(f.editor.script).word_count()) << "step " << step;
+    }
+    const std::size_t steps = f.editor.history.undo.size();
+    ASSERT_EQ(befores.size(), steps);
+    ASSERT_GT(steps, 100u);
+    for (std::size_t d = steps; d-- > 0;) {
+      ASSERT_TRUE(f.editor.undo());
+      if (befores[d]) {
+        ASSERT_EQ(snapshot(f.editor), *befores[d]) << "undo to " << d;
+      }
+      ASSERT_EQ(f.editor.word_count(), Editor(f.editor.script).word_count()) << "undo to " << d;
+    }
+    EXPECT_FALSE(f.editor.undo());
+    for (std::size_t d = 0; d < steps; ++d) {
+      ASSERT_TRUE(f.editor.redo());
+      if (afters[d]) {
+        ASSERT_EQ(snapshot(f.editor), *afters[d]) << "redo of " << d;
+      }
+      ASSERT_EQ(f.editor.word_count(), Editor(f.editor.script).word_count()) << "redo of " << d;
+    }
+  }
+}
+
+// An edit of one block done in place leaves the editor as the same block put in through replace
+// would: the script, the caret, the blocks touched, the splices and the words counted, and an undo
+// of it the same script and selection again.
+TEST(Property, AnEditInPlaceDoesWhatReplaceDoes) {
+  int compared = 0;
+  for (const unsigned seed : {31u, 32u, 33u, 34u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    const Script script = with_long_paragraph(1, seed % 2 == 1);
+    Fixture f(script.blocks);
+    f.editor.script = script;
+    f.editor.splices.emplace();
+    (void)f.editor.word_count();
+    for (int step = 0; step < 300; ++step) {
+      if (rng() % 3 == 0) random_selection(f, rng);
+      if (rng() % 4 == 0) f.editor.set_focus(1, rng() % kLongParagraph, false);
+      f.time.advance(std::chrono::milliseconds(rng() % 2000));
+      Editor reference = f.editor;
+      const std::size_t depth = f.editor.history.undo.size();
+      random_edit_or_replace(f, rng);
+      if (f.editor.history.undo.size() != depth + 1 || !f.editor.history.undo.back().edit) continue;
+      const history::Change& change = f.editor.history.undo.back();
+      const std::size_t i = change.index;
+      Block put = f.editor.script.blocks[i];
+      put.revision = reference.script.blocks[i].revision;
+      reference.replace(i, i + 1, {put}, i, f.editor.selection.focus.offset, change.kind);
+      if (f.editor.selection.is_collapsed()) {
+        ASSERT_EQ(reference.selection, f.editor.selection);
+      }
+      reference.selection = f.editor.selection;
+      reference.history.undo.back().after = change.after;
+      ASSERT_EQ(reference.script.blocks, f.editor.script.blocks) << "step " << step;
+      ASSERT_EQ(reference.revision, f.editor.revision);
+      ASSERT_EQ(reference.touched, f.editor.touched);
+      ASSERT_EQ(reference.copied, f.editor.copied);
+      ASSERT_EQ(reference.splices, f.editor.splices) << "step " << step;
+      ASSERT_EQ(reference.counts.reworded.has_value(), f.editor.counts.reworded.has_value());
+      if (reference.counts.reworded) {
+        ASSERT_EQ(reference.counts.reworded->words, f.editor.counts.reworded->words);
+      }
+      ASSERT_EQ(reference.word_count(), f.editor.word_count());
+      Editor undone = f.editor;
+      ASSERT_TRUE(reference.undo() && undone.undo());
+      ASSERT_EQ(reference.script.blocks, undone.script.blocks) << "step " << step;
+      ASSERT_EQ(reference.selection, undone.selection);
+      ASSERT_EQ(reference.splices, undone.splices);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 200);
+}
+
+// Keys typed a pause apart into a long paragraph are steps of their own, each of which keeps what
+// it typed, not the paragraph.
+TEST(Property, SpacedKeysInALongParagraphKeepTheirHistorySmall) {
+  const std::string paragraph(256 << 10, 'x');
+  Fixture f({block(K::Action, paragraph)});
+  f.editor.script.settings.mark_revisions = true;
+  f.editor.script.settings.revision = 1;
+  f.editor.set_focus(0, paragraph.size() / 2, false);
+  constexpr int kKeys = 300;
+  for (int i = 0; i < kKeys; ++i) {
+    f.time.advance(2s);
+    f.editor.insert_text(i % 5 == 4 ? " " : "ab");
+    if (i % 7 == 6) f.editor.backspace();
+  }
+  EXPECT_GT(f.editor.history.undo.size(), std::size_t(kKeys));
+  EXPECT_LT(history_bytes(f.editor.history), std::size_t(4 * kKeys));
+  while (f.editor.undo()) {
+  }
+  EXPECT_EQ(f.editor.script.blocks.front().text, paragraph);
+  EXPECT_FALSE(f.editor.script.blocks.front().revision);
+  EXPECT_LT(history_bytes(f.editor.history), std::size_t(4 * kKeys));
 }
 
 // A copy of the script kept elsewhere follows it by the blocks the editor says changed since the

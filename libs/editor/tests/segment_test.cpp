@@ -31,6 +31,29 @@ TEST(Segment, Graphemes) {
   }
 }
 
+// Found from the end, the last word's start is that of the last segment the words forward give.
+TEST(Segment, LastWordStartAgreesWithTheSegmentsForward) {
+  const std::string_view texts[] = {"",
+                                    "   ",
+                                    "say, hi  you",
+                                    "you  \n",
+                                    "don't",
+                                    "foo.bar",
+                                    "x\xF0\x9F\x87\xB5\xF0\x9F\x87\xB0",
+                                    " \xCC\x81"
+                                    "abc",
+                                    "\xDA\xA9\xDB\x8C\xD8\xA7 \xDB\x81\xDB\x92\xDB\x94",
+                                    "3.14 ok",
+                                    "a\x80\x80 b\x80"};
+  for (const std::string_view text : texts) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+    std::size_t forward = 0;
+    for (const Range& r : word_segments(text))
+      if (!vorlan_core::text::trim(text.substr(r.start, r.size())).empty()) forward = r.start;
+    EXPECT_EQ(last_word_start(text), forward);
+  }
+}
+
 TEST(Segment, Words) {
   EXPECT_EQ(word_segments("say, hi  you"),
             (std::vector<Range>{{0, 3}, {3, 4}, {4, 5}, {5, 7}, {7, 9}, {9, 12}}));

@@ -24,6 +24,14 @@ struct FindBar {
   std::string query;
   std::string replacement;
   std::vector<Match> matches;  // in the open script, in document order
+  // What `matches` were found in and for: a key typed since is followed from them.
+  struct Found {
+    std::uint64_t document = 0;
+    std::uint64_t revision = 0;
+    std::string query;
+    std::array<std::uint8_t, 3> options{};
+  };
+  std::optional<Found> found;
   // The other episodes with at least one match: (position, count), in serial order.
   std::vector<std::pair<std::size_t, std::size_t>> elsewhere;
   std::optional<EpisodeScripts> episode_scripts;  // decoded once, kept until the serial changes

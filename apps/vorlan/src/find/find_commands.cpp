@@ -2,6 +2,8 @@
 // episodes of a serial when Every episode is on.
 #include "find/find_commands.hpp"
 
+#include <algorithm>
+
 #include <vorlan_store/image.hpp>
 
 #include "page/aftermath.hpp"
@@ -22,9 +24,11 @@ std::optional<std::string> seed_query(const App& app) {
 
 // The first match at or after the selection's start, else the first (wrapping round).
 std::size_t match_from_selection(const std::vector<Match>& matches, vorlan_editor::Position from) {
-  for (std::size_t i = 0; i < matches.size(); ++i)
-    if (!(vorlan_editor::Position{matches[i].block, matches[i].start} < from)) return i;
-  return 0;
+  // In document order: the first not before `from` is found by halves.
+  const auto at = std::ranges::partition_point(matches, [&](const Match& m) {
+    return vorlan_editor::Position{m.block, m.start} < from;
+  });
+  return at == matches.end() ? 0 : std::size_t(at - matches.begin());
 }
 
 void count_elsewhere(FindBar& bar) {
@@ -71,7 +75,17 @@ Task refresh_matches(App& app, bool select) {
     bar.elsewhere.clear();
     bar.counted_query.reset();
   }
-  bar.matches = vf::find_all(app.editor.script, bar.query, options_of(bar));
+  // After one edit in place the matches follow it, searched again around it alone.
+  const auto options = option_bytes(bar);
+  const auto& edit = app.editor.last_edit;
+  const auto& found = bar.found;
+  const bool follows = found && found->document == app.document_count &&
+                       found->revision + 1 == app.editor.revision && found->query == bar.query &&
+                       found->options == options && edit && edit->first == app.editor.revision;
+  bar.matches = follows ? vf::find_after(app.editor.script, bar.query, options_of(bar), bar.matches,
+                                         edit->second)
+                        : vf::find_all(app.editor.script, bar.query, options_of(bar));
+  bar.found = FindBar::Found{app.document_count, app.editor.revision, bar.query, options};
   if (bar.matches.empty()) {
     bar.current.reset();
     return Task::none();

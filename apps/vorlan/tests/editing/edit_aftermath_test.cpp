@@ -300,6 +300,36 @@ TEST(EditedLongParagraph, PagesEqualAFreshLayoutAsPassagesAddAndTakeOutPages) {
   EXPECT_GE(page_counts.size(), 3u) << "pages came and went";
 }
 
+// Keys a pause apart in a long paragraph, each its own undo step: the history keeps what each
+// key changed, not the paragraph, and undoing them all through the window gives it back.
+TEST(EditedLongParagraph, SpacedKeysKeepTheirHistorySmall) {
+  std::string text;
+  while (text.size() < (64u << 10)) text += "The rain keeps falling on the roof. ";
+  Script script;
+  script.blocks.push_back(Block::make(K::SceneHeading, "INT. FLAT - NIGHT"));
+  script.blocks.push_back(Block::make(K::Action, text));
+  const auto booted = test::boot_app();
+  App& app = booted->app;
+  test::install(app, script);
+  auto now = std::make_shared<vorlan_editor::history::Instant>();
+  app.editor.clock = [now] { return *now += std::chrono::seconds(2); };
+  app.editor.set_focus(1, text.size() / 2, false);
+  constexpr int kKeys = 24;
+  for (int k = 0; k < kKeys; ++k)
+    (void)app.update(k % 4 == 3 ? test::named(NamedKey::Backspace) : test::character("x"));
+  const auto& history = app.editor.history;
+  ASSERT_EQ(history.undo.size(), std::size_t(kKeys));
+  std::size_t kept = 0;
+  for (const auto& change : history.undo) {
+    if (change.edit) kept += change.edit->text.size();
+    for (const Block& b : change.blocks) kept += b.text.size();
+  }
+  EXPECT_LT(kept, std::size_t(kKeys));
+  for (int k = 0; k < kKeys; ++k) (void)app.update(Message::undo());
+  EXPECT_EQ(app.editor.script.blocks[1].text, text);
+  EXPECT_EQ(app.editor.word_count(), vorlan_editor::Editor(script).word_count());
+}
+
 TEST_F(EditedLongScript, CaretMovesDoNotTypeset) {
   const auto* first_line =
       app().page_lines[page][0].empty() ? nullptr : app().page_lines[page][0].front().source;

@@ -221,6 +221,38 @@ TEST_F(FindTest, ReplaceAllInOneScriptIsOneUndoStep) {
   EXPECT_EQ(app.editor.script.blocks[1].text, "The house is dark. A lamp in the House window.");
 }
 
+// With the bar open, keys typed on the page, a deletion, a paste in the line, undo and redo: the
+// matches are always those of a search of the whole script, though a key in place is followed
+// from the matches before it.
+TEST_F(FindTest, MatchesFollowTheKeysTypedOnThePage) {
+  Script s = english();
+  for (int i = 0; i < 40; ++i) s.blocks[1].text += " One house, then the next house.";
+  open(s);
+  search("house");
+  const auto caret = app.document.caret(1, 20);
+  ASSERT_TRUE(caret);
+  (void)app.update(
+      Message::page_press({{caret->x, (caret->top + caret->bottom) / 2}, caret->page}));
+  ASSERT_FALSE(app.find->has_keyboard);
+  const auto expect_whole = [&](const std::string& step) {
+    EXPECT_EQ(app.find->matches,
+              vorlan_editor::find::find_all(app.editor.script, "house", options_of(*app.find)))
+        << step;
+  };
+  const std::size_t before = count();
+  test::type(app, " house");
+  expect_whole("typed");
+  EXPECT_EQ(count(), before + 1);
+  (void)app.update(test::named(toolkit::NamedKey::Backspace));
+  expect_whole("backspace");
+  EXPECT_EQ(count(), before);
+  (void)app.update(Message::pasted(std::string("hou")));
+  expect_whole("pasted");
+  for (int k = 0; k < 3; ++k) (void)app.update(Message::undo()), expect_whole("undo");
+  (void)app.update(Message::redo());
+  expect_whole("redo");
+}
+
 struct SerialFindTest : FindTest {
   // Five episodes, the third open: 1 and 2 before, 4 and 5 after.
   void five(std::array<std::size_t, 4> hits, std::size_t here) {

@@ -71,6 +71,10 @@ std::size_t word_count(std::string_view text);
 // differ is counted, widened at both ends to an ASCII white space byte (or the text's end), where
 // no word runs across.
 std::size_t word_count_after(std::string_view was, std::size_t was_words, std::string_view now);
+// The same when the edit is known: `now` is the text whose bytes `removed` at `at` gave way to
+// the `inserted` bytes there. Costs the edit and the words it touches, not the text.
+std::size_t word_count_after_edit(std::string_view now, std::size_t was_words, std::size_t at,
+                                  std::string_view removed, std::size_t inserted);
 
 // FNV-1a, 64 bits: the stable hash of texts.
 std::uint64_t fnv1a64(std::string_view bytes);

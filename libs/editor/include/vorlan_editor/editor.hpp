@@ -87,6 +87,10 @@ struct Editor {
   // follows a block through the changes a caller makes reads it. Nothing is kept while none is
   // engaged.
   std::optional<std::vector<Splice>> splices;
+  // (revision, edit) of the newest edit in place that kept its block's kind, by edit_block, undo
+  // or redo: what follows the text (find's matches) may follow the edit alone while the revision
+  // is still that one.
+  std::optional<std::pair<std::uint64_t, find::BlockEdit>> last_edit;
 
   // A script without blocks gets one empty scene heading.
   explicit Editor(Script script = {});
@@ -124,6 +128,11 @@ struct Editor {
   // `was_words` and the stretch where `was` and `now` differ.
   void note_reworded(std::size_t index, std::optional<std::uint32_t> was_words,
                      const vorlan_core::script::Block& was, const vorlan_core::script::Block& now);
+  // The same for a block changed in place, where `now`'s bytes `removed` at `at` gave way to
+  // `inserted` bytes: counts the stretch around the edit, not the block.
+  void note_reworded(std::size_t index, std::optional<std::uint32_t> was_words,
+                     ElementKind was_kind, const vorlan_core::script::Block& now, std::size_t at,
+                     std::string_view removed, std::size_t inserted);
   // The blocks changed since the last call, for the retypeset of the layout
   // made then; afterwards nothing counts as changed.
   vorlan_layout::typeset::Touched take_touched();
@@ -139,6 +148,13 @@ struct Editor {
   // and records one change. The script must keep at least one block.
   void replace(std::size_t start, std::size_t end, std::vector<Block> blocks,
                std::size_t caret_block, std::size_t caret_offset, ChangeKind kind);
+  // As replace of block `block` alone by a copy whose bytes [start, end) gave way to `inserted`
+  // and whose marks are `marks`, but done in place: the history keeps what puts the block back,
+  // not a copy of it. With `to_heading`, an action that then reads as a scene heading becomes
+  // one. The caret goes to `caret_offset` in the block.
+  void edit_block(std::size_t block, std::size_t start, std::size_t end, std::string_view inserted,
+                  vorlan_core::script::Marks marks, bool to_heading, std::size_t caret_offset,
+                  ChangeKind kind);
 
   // ---- Caret movement and pointer selection (nav.cpp) ----
   // Positions on the page come from the current typeset document; one that

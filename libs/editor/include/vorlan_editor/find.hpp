@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,23 @@ bool is_word_character(char32_t c);
 // empty query finds nothing.
 std::vector<Match> find_all(const vorlan_core::script::Script& script, std::string_view query,
                             FindOptions options);
+
+// Block `block`'s bytes [at, at + removed) gave way to `inserted` bytes, its kind the same; every
+// other block is as it was.
+struct BlockEdit {
+  std::size_t block = 0;
+  std::size_t at = 0;
+  std::size_t removed = 0;
+  std::size_t inserted = 0;
+  friend bool operator==(const BlockEdit&, const BlockEdit&) = default;
+};
+
+// find_all's answer after `edit`, given `before`, its answer for the script as it was: the text is
+// searched again only from a little before the edit to where the search falls in step with the
+// matches before it again, so that a key in a long block costs the stretch around the key.
+std::vector<Match> find_after(const vorlan_core::script::Script& script, std::string_view query,
+                              FindOptions options, std::span<const Match> before,
+                              const BlockEdit& edit);
 
 // `replacement` in the letter case of `matched`: all capitals, a capital
 // first letter, or small letters; unchanged when `matched` has no cased

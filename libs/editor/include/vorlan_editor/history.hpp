@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,23 @@ struct Rename {
   friend bool operator==(const Rename&, const Rename&) = default;
 };
 
-// Applying a change removes `count` blocks at `index` and puts `blocks` there.
+// Applying it gives the bytes [at, at + length) of a block's text way to `text`, and the block
+// these marks, kind and revision level: one block changed in place, kept without a copy of it.
+struct TextEdit {
+  std::uint64_t at = 0;
+  std::uint64_t length = 0;
+  std::string text;
+  vorlan_core::script::Marks marks;
+  vorlan_core::element::ElementKind kind = vorlan_core::element::ElementKind::Action;
+  std::optional<std::uint8_t> revision;
+  friend bool operator==(const TextEdit&, const TextEdit&) = default;
+};
+
+// Applying a change removes `count` blocks at `index` and puts `blocks` there; or, with `edit`,
+// changes block `index` (`count` is 1, `blocks` empty) in place.
 struct Change {
   std::vector<vorlan_core::script::Block> blocks;
+  std::optional<TextEdit> edit;
   std::optional<Rename> rename;
   Instant time{};
   std::uint64_t index = 0;
@@ -46,6 +61,8 @@ struct Change {
   Selection after;
   std::uint64_t tag = 0;  // 0, or the serial step that also rewrote other episodes
   ChangeKind kind = ChangeKind::Typing;
+  // The number of blocks applying the change puts where `count` were.
+  std::size_t puts() const { return edit ? 1 : blocks.size(); }
   friend bool operator==(const Change&, const Change&) = default;
 };
 
@@ -61,8 +78,9 @@ struct History {
   bool mergeable = false;  // the next typing change may merge into the newest
 
   // Empties redo, merges or appends (dropping the oldest past the cap), and
-  // leaves the history mergeable.
-  void record(Change change);
+  // leaves the history mergeable. `now` is the script's blocks after the
+  // change, which an edit in place merges with.
+  void record(Change change, std::span<const vorlan_core::script::Block> now = {});
   // The newest undo change renames `new_name` back to `old_name` when undone.
   void rename_profile_with_last(std::string_view old_name, std::string_view new_name);
   // Drops the newest tagged change and everything older, and all of redo.
@@ -71,7 +89,7 @@ struct History {
 };
 
 // Applies `change` to `blocks` and returns its inverse. A range beyond the
-// blocks is a broken invariant.
+// blocks (or an edit beyond its block's text) is a broken invariant.
 Change apply(Change change, std::vector<vorlan_core::script::Block>& blocks);
 
 std::ostream& operator<<(std::ostream& out, ChangeKind kind);

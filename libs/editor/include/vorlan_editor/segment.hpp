@@ -16,5 +16,8 @@ std::size_t first_grapheme_end(std::string_view text);
 // The text cut at its word boundaries: words, runs of spaces, and each
 // punctuation character on its own, in order and covering the whole text.
 std::vector<vorlan_core::text::Range> word_segments(std::string_view text);
+// The start of the last of word_segments(text) that is not all white space; 0 when none is.
+// Found from the end: it costs the words it passes, not the text.
+std::size_t last_word_start(std::string_view text);
 
 }  // namespace vorlan_editor::segment
