@@ -418,7 +418,8 @@ Element screen(const App& app) {
       toolkit::container(toolkit::column(std::move(body), {.spacing = 14, .width = Fill}),
                          {.width = Fill, .max_width = 1040}),
       {.padding = {0, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
-  Element scroll = view::screen_scroll("report", std::move(column));
+  Element scroll = view::screen_scroll("report", std::move(column), app.screen_list,
+                                       app.slice_scroll.has_value());
   return toolkit::opaque(toolkit::container(
       toolkit::column({toolkit::container(head(app, tables, width),
                                           {.padding = {18, 28}, .width = Fill, .max_width = 1096}),

@@ -4,6 +4,7 @@
 // comparison build no more rows at twice the length.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -601,6 +602,33 @@ TEST(LongScreens, ThroughTheWindowTheSlicesMeasureTheRestAndTheTopRowStays) {
   // As the window's scrollable reports it: the scroll reached it.
   EXPECT_GT(app.screen_list.offset.y, offset) << "the rows above grew at 1100 px";
   EXPECT_NEAR(top_of(first) - app.compare_rows.top, shown, 0.01f);
+}
+
+// While the window's edge is dragged over the comparison, the idle slices wait for the size to
+// hold: each frame of the drag measures only the rows in sight at its width, and the rest are
+// measured once the window has kept its size a while.
+TEST(LongScreens, ThroughTheWindowTheSlicesWaitForADragToEnd) {
+  const auto script = never_measured(scenes(300));
+  Window window([&](App& app) { compare_screen().open(app, script); });
+  App& app = window.app();
+  const auto idle_until_measured = [&] {
+    for (int i = 0; i < 200 && shell::screen_rows_pending(app); ++i) {
+      app.clock.pinned = *app.clock.pinned + std::chrono::seconds(1);
+      window.idle(20);
+    }
+  };
+  idle_until_measured();
+  ASSERT_FALSE(shell::screen_rows_pending(app));
+  const std::size_t before = ui::rows_laid_out();
+  for (const float width : {1200.0f, 1100.0f, 1000.0f}) {
+    window.send(toolkit::event::WindowResized{{width, 768}, 1});
+    app.clock.pinned = *app.clock.pinned + std::chrono::milliseconds(16);
+    window.idle(60);
+  }
+  EXPECT_TRUE(shell::screen_rows_pending(app));
+  EXPECT_LT(ui::rows_laid_out() - before, 60u) << "only the rows in sight of each frame";
+  idle_until_measured();
+  EXPECT_FALSE(shell::screen_rows_pending(app)) << "measured once the size held";
 }
 
 // A drag of the window's edge over the board lays out again only texts of the cards in sight:
