@@ -248,6 +248,36 @@ void draw(const Element& e, const Tree& tree, const LayoutNode& node, Point orig
 
 namespace {
 
+// Whether a layer of a stack `size` big hides all of it: through a kept subtree and an opaque
+// layer, a box filled with an opaque colour, square-cornered, over the whole stack.
+bool hides_stack(const Element& layer, const LayoutNode& node, Size size, const Theme& theme) {
+  const Element* e = &layer;
+  const LayoutNode* n = &node;
+  Point at = n->bounds.position();
+  for (;;) {
+    const auto* kept = std::get_if<ResponsiveData>(&e->props);
+    const bool through = (kept && kept->content) || std::holds_alternative<OpaqueProps>(e->props);
+    if (!through || n->children.empty()) break;
+    e = kept && kept->content ? kept->content.get()
+        : e->children.empty() ? nullptr
+                              : &e->children[0];
+    if (!e) return false;
+    n = &n->children[0];
+    at = {at.x + n->bounds.x, at.y + n->bounds.y};
+  }
+  const auto* box = std::get_if<ContainerProps>(&e->props);
+  if (!box || !box->style) return false;
+  const ContainerStyle s = box->style(theme);
+  const auto* fill = s.background ? std::get_if<Color>(&*s.background) : nullptr;
+  const Radius& r = s.border.radius;
+  if (!fill || fill->a < 1 || r.top_left > 0 || r.top_right > 0 || r.bottom_right > 0 ||
+      r.bottom_left > 0)
+    return false;
+  constexpr float kSlack = 0.01f;
+  return at.x <= kSlack && at.y <= kSlack && at.x + n->bounds.width >= size.width - kSlack &&
+         at.y + n->bounds.height >= size.height - kSlack;
+}
+
 void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point origin,
                Cursor cursor, Color tc, DrawContext& cx) {
   const Rect b = node.bounds.translated({origin.x, origin.y});
@@ -276,7 +306,16 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
                 above =
                     blocks(e.children[i], tree.children[i], node.children[i], at, *cursor.position);
             }
-            for (std::size_t i = 0; i < e.children.size(); ++i)
+            // The layers under one that hides the whole stack are not drawn: a screen over the
+            // pages paints the window once, not the pages and then itself. The layout check
+            // sees every layer as before.
+            std::size_t from = 0;
+            if (!cx.report)
+              for (std::size_t i = e.children.size(); i-- > 1 && from == 0;)
+                if (i < node.children.size() &&
+                    hides_stack(e.children[i], node.children[i], b.size(), *cx.theme))
+                  from = i;
+            for (std::size_t i = from; i < e.children.size(); ++i)
               draw(e.children[i], tree.children[i], node.children[i], at,
                    covered[i] ? Cursor{} : cursor, tc, cx);
           },

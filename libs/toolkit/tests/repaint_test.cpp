@@ -557,6 +557,54 @@ TEST(Repaint, RowsOnAnOpaqueSheetPaintNeitherTheirGapsNorWhatIsUnderIt) {
   }
 }
 
+// A screen over the whole of a stack, an opaque layer filled with an opaque colour, hides the
+// layers under it: they are not drawn (their picture is not even issued), and the window shows
+// what the screen alone shows. A screen with rounded corners or of a translucent colour lets them
+// be drawn.
+TEST(Repaint, AScreenOverTheWholeStackHidesTheLayersUnderIt) {
+  testing::app();
+  PageWindow w;
+  auto& [theme, page, ui, repainter, shown] = w;
+  const auto screen = [](ContainerStyleFn style) {
+    return opaque(container(
+        text("the report", {.size = 12}),
+        {.padding = Padding(20), .width = Fill, .height = Fill, .style = std::move(style)}));
+  };
+  const auto rounded = [](const Theme&) {
+    ContainerStyle s;
+    s.background = Color{0.2f, 0.3f, 0.4f, 1};
+    s.border.radius = 6;
+    return s;
+  };
+  struct Cover {
+    const char* name;
+    ContainerStyleFn style;
+    bool hides;
+  };
+  const Cover covers[] = {
+      {"opaque", filled(Color{0.2f, 0.3f, 0.4f, 1}), true},
+      {"translucent", filled(Color{0.2f, 0.3f, 0.4f, 0.5f}), false},
+      {"rounded", rounded, false},
+  };
+  for (const Cover& c : covers) {
+    SCOPED_TRACE(c.name);
+    ui.rebuild(stack(elements(page_card(page.picture(), 30.5f, 20.25f, 10), screen(c.style))));
+    Recorder recorder;
+    {
+      QPainter p(&recorder);
+      repainter.invalidate();
+      repainter.paint(p, ui, theme, 1, 1, kWindow, QRegion(QRect(QPoint(0, 0), kWindow)), nullptr);
+    }
+    EXPECT_EQ(std::ranges::any_of(recorder.calls, [](const auto& call) { return call.image; }),
+              !c.hides)
+        << "the picture under the screen";
+    if (!c.hides) continue;
+    const QImage both = whole(ui, theme);
+    ui.rebuild(screen(c.style));
+    EXPECT_EQ(whole(ui, theme), both) << "the window shows the screen alone";
+  }
+}
+
 TEST(Repaint, UnchangedFrameRepaintsNothingAndInvalidateRepaintsAll) {
   testing::app();
   const Theme theme = Theme::light();

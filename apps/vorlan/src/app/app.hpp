@@ -363,6 +363,9 @@ struct App {
   // The offsets a slice of idle time scrolled that column from and to, until its scrollable
   // reports the scroll (shell::measure_screen_rows).
   std::optional<std::pair<float, float>> slice_scroll;
+  // When the window last changed size, while the idle slices wait for it to keep one (a drag
+  // of its edge); none once a slice has run since.
+  std::optional<toolkit::Instant> resized_at;
   // The heights of the rows of the report's long tables (cast, notes, scenes) and of the
   // comparison, as the view and the idle slices have measured them (interface/row_pitches.hpp).
   mutable std::array<ui::RowPitches, 3> report_rows;

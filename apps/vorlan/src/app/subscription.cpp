@@ -87,9 +87,10 @@ Subscription App::subscription() const {
   if (freeing || serial::lays_out_ahead(*this))
     subs.push_back(Subscription::every(freeing ? 16ms : serial::ahead_tick_period(*this),
                                        Message::lay_out_ahead(document_count)));
-  // The rows of the report's or the comparison's long lists not yet measured, a slice a tick.
+  // The rows of the report's or the comparison's long lists not yet measured, a slice a tick;
+  // while the window's edge is dragged, a tick now and then that waits for the drag to end.
   if (shell::screen_rows_pending(*this))
-    subs.push_back(Subscription::every(16ms, Message::measure_rows()));
+    subs.push_back(Subscription::every(shell::screen_rows_period(*this), Message::measure_rows()));
   if (import) subs.push_back(Subscription::every(100ms, Message::import_progress()));
   if (toast_shown && toast_shown->expires)
     subs.push_back(Subscription::every(250ms, Message::toast_tick()));

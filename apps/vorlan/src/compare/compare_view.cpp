@@ -412,7 +412,8 @@ Element screen(const App& app) {
       toolkit::container(toolkit::container(toolkit::column(std::move(rows), {.width = Fill}),
                                             {.width = Fill, .max_width = 1120}),
                          {.padding = {8, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
-  Element scroll = view::screen_scroll("compare", std::move(list));
+  Element scroll = view::screen_scroll("compare", std::move(list), app.screen_list,
+                                       app.slice_scroll.has_value());
   return toolkit::opaque(toolkit::container(
       toolkit::column(
           {toolkit::container(head(app, c, head_room(app, 1120)),

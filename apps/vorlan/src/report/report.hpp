@@ -47,6 +47,9 @@ struct Breakdown {
   std::vector<vorlan_core::report::CastRow> cast;
   // Filled by the screen as it is drawn (interface thread only).
   mutable KeptRows kept;
+  // The screen as the view last built it for this breakdown, with the key of everything else it
+  // shows (interface thread only).
+  mutable view::Kept screen;
 };
 
 Breakdown breakdown(const App& app);

@@ -410,7 +410,36 @@ float measure_rows(const App& app, std::chrono::steady_clock::time_point until) 
   return shift;
 }
 
-Element screen(const App& app) {
+namespace {
+
+// Everything the screen reads: the script, its layout and the language (as the rows' stamp
+// names them), the room and the part of the column in sight, what the tables' rows measured so
+// far, the writing card's figures, the name in the head and the palette. None for a serial of
+// several episodes, whose tables read the other episodes too: that screen is built each frame.
+std::optional<std::uint64_t> screen_key(const App& app) {
+  if (app.serial && app.serial->count() > 1) return std::nullopt;
+  toolkit::MemoKey key;
+  key.add(rows_stamp(app)).add(writing_card_key(app)).add(app.document_name());
+  key.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&theme::p())));
+  key.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(kept_breakdown(app).get())));
+  const toolkit::Size window = app.window_size.value_or(toolkit::Size{-1, -1});
+  key.add(window.width).add(window.height).add(view::rail_inset(app));
+  const toolkit::Viewport& seen = app.screen_list;
+  // The pages' height stands in only before the window and the column report theirs.
+  if (seen.bounds.height <= 0 && !app.window_size) key.add(app.viewport_height);
+  key.add(seen.offset.x).add(seen.offset.y).add(seen.bounds.height);
+  key.add(app.slice_scroll.has_value());
+  for (const ui::RowPitches& rows : app.report_rows)
+    key.add(rows.stamp)
+        .add(rows.width)
+        .add(std::uint64_t(rows.pitches.size()))
+        .add(std::uint64_t(rows.left))
+        .add(rows.top)
+        .add(ui::extent(rows));
+  return key.value;
+}
+
+Element built_screen(const App& app) {
   const bool tables = has_content(app.editor.script) && !kept_breakdown(app)->scenes.empty();
   const float width = body_width(app);
   std::vector<Element> body = pieces(app, std::nullopt, nullptr);
@@ -418,13 +447,32 @@ Element screen(const App& app) {
       toolkit::container(toolkit::column(std::move(body), {.spacing = 14, .width = Fill}),
                          {.width = Fill, .max_width = 1040}),
       {.padding = {0, 28, 48, 28}, .width = Fill, .align_x = Align::Center});
-  Element scroll = view::screen_scroll("report", std::move(column));
+  Element scroll = view::screen_scroll("report", std::move(column), app.screen_list,
+                                       app.slice_scroll.has_value());
   return toolkit::opaque(toolkit::container(
       toolkit::column({toolkit::container(head(app, tables, width),
                                           {.padding = {18, 28}, .width = Fill, .max_width = 1096}),
                        std::move(scroll)},
                       {.width = Fill, .height = Fill, .align_x = Align::Center}),
       {.width = Fill, .height = Fill, .style = window_fill()}));
+}
+
+}  // namespace
+
+// Built again only when something it shows changed: a frame that changes nothing of it (the
+// pages' own report of a new width, a tick that measured no row) takes the screen and its layout
+// as they were.
+Element screen(const App& app) {
+  const std::optional<std::uint64_t> key = screen_key(app);
+  if (!key) return built_screen(app);
+  view::Kept& kept = kept_breakdown(app)->screen;
+  if (kept.element && kept.key == *key) return toolkit::shared(kept.element);
+  // Building measures the rows that came into sight: the screen is kept under what it read once
+  // they are, which the next frame finds as it was.
+  Element built = built_screen(app);
+  const std::uint64_t after = screen_key(app).value_or(*key);
+  kept = {after, std::make_shared<const Element>(std::move(built))};
+  return toolkit::shared(kept.element);
 }
 
 }  // namespace vorlan::report

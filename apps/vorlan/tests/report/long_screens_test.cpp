@@ -4,8 +4,10 @@
 // comparison build no more rows at twice the length.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
+#include <span>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,6 +48,13 @@ vorlan_core::script::Script scenes(std::size_t n) {
   return s;
 }
 
+// The children a walk of the view meets: a kept subtree's content stands in its holder's place.
+std::span<const toolkit::Element> children_of(const toolkit::Element& e) {
+  if (const auto* kept = std::get_if<toolkit::ResponsiveData>(&e.props); kept && kept->content)
+    return {kept->content.get(), 1};
+  return e.children;
+}
+
 using Tags = std::vector<Message::Tag>;
 
 // The presses of a built tree that send one of `tags`: the rows built.
@@ -56,7 +65,7 @@ std::size_t presses(const toolkit::Element& e, const Tags& tags) {
   std::size_t n =
       press && *press && std::ranges::count(tags, std::any_cast<const Message&>(**press).tag) ? 1
                                                                                               : 0;
-  for (const auto& child : e.children) n += presses(child, tags);
+  for (const auto& child : children_of(e)) n += presses(child, tags);
   return n;
 }
 
@@ -65,8 +74,9 @@ std::optional<float> scrolled_height(const toolkit::Element& e, const toolkit::L
                                      std::string_view id) {
   if (std::holds_alternative<toolkit::ScrollableProps>(e.props) && e.id == id)
     return node.children.at(0).bounds.height;
-  for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i)
-    if (auto h = scrolled_height(e.children[i], node.children[i], id)) return h;
+  const auto children = children_of(e);
+  for (std::size_t i = 0; i < children.size() && i < node.children.size(); ++i)
+    if (auto h = scrolled_height(children[i], node.children[i], id)) return h;
   return std::nullopt;
 }
 
@@ -204,8 +214,9 @@ void placed(const toolkit::Element& e, const toolkit::LayoutNode& node, toolkit:
       out.emplace_back(std::size_t(message.tag) << 32 | payload, box);
     }
   }
-  for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i)
-    placed(e.children[i], node.children[i], {box.x, box.y}, tags, from, to, out);
+  const auto children = children_of(e);
+  for (std::size_t i = 0; i < children.size() && i < node.children.size(); ++i)
+    placed(children[i], node.children[i], {box.x, box.y}, tags, from, to, out);
 }
 
 // The column of the scrollable `id`, laid out in a window of the app's size: its element and
@@ -228,8 +239,9 @@ Column column_of(App& app, std::string_view id, const Tags& tags, float offset, 
                  offset + visible, out.rows);
           return;
         }
-        for (std::size_t i = 0; i < e.children.size() && i < node.children.size(); ++i)
-          walk(e.children[i], node.children[i], here);
+        const auto children = children_of(e);
+        for (std::size_t i = 0; i < children.size() && i < node.children.size(); ++i)
+          walk(children[i], node.children[i], here);
       };
   walk(view, ui->layout(), {0, 0});
   return out;
@@ -601,6 +613,33 @@ TEST(LongScreens, ThroughTheWindowTheSlicesMeasureTheRestAndTheTopRowStays) {
   // As the window's scrollable reports it: the scroll reached it.
   EXPECT_GT(app.screen_list.offset.y, offset) << "the rows above grew at 1100 px";
   EXPECT_NEAR(top_of(first) - app.compare_rows.top, shown, 0.01f);
+}
+
+// While the window's edge is dragged over the comparison, the idle slices wait for the size to
+// hold: each frame of the drag measures only the rows in sight at its width, and the rest are
+// measured once the window has kept its size a while.
+TEST(LongScreens, ThroughTheWindowTheSlicesWaitForADragToEnd) {
+  const auto script = never_measured(scenes(300));
+  Window window([&](App& app) { compare_screen().open(app, script); });
+  App& app = window.app();
+  const auto idle_until_measured = [&] {
+    for (int i = 0; i < 200 && shell::screen_rows_pending(app); ++i) {
+      app.clock.pinned = *app.clock.pinned + std::chrono::seconds(1);
+      window.idle(20);
+    }
+  };
+  idle_until_measured();
+  ASSERT_FALSE(shell::screen_rows_pending(app));
+  const std::size_t before = ui::rows_laid_out();
+  for (const float width : {1200.0f, 1100.0f, 1000.0f}) {
+    window.send(toolkit::event::WindowResized{{width, 768}, 1});
+    app.clock.pinned = *app.clock.pinned + std::chrono::milliseconds(16);
+    window.idle(60);
+  }
+  EXPECT_TRUE(shell::screen_rows_pending(app));
+  EXPECT_LT(ui::rows_laid_out() - before, 60u) << "only the rows in sight of each frame";
+  idle_until_measured();
+  EXPECT_FALSE(shell::screen_rows_pending(app)) << "measured once the size held";
 }
 
 // A drag of the window's edge over the board lays out again only texts of the cards in sight:

@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <cmath>
+#include <functional>
 
 #include "../interface/ui_support.hpp"
 #include "../page/page_fixtures.hpp"
@@ -204,6 +205,49 @@ TEST(ReportScreen, OpensClosesAndLeavesForANote) {
   app.report_open = true;
   app.update(Message::report_next_cue("SARA"));
   EXPECT_FALSE(app.report_open);
+}
+
+// The screen is kept while nothing it shows changes: a message that leaves it as it was builds
+// none, and each thing it shows, once changed, builds it anew.
+TEST(ReportScreen, IsBuiltAgainOnlyWhenWhatItShowsChanges) {
+  test::qt_app();  // the views measure text in the interface fonts
+  auto b = test::boot_app();
+  App& app = b->app;
+  test::install(app, test::feature_script(5));
+  app.window_size = toolkit::Size{1366, 768};
+  app.update(Message::toggle_report());
+  const auto kept = [&] {
+    return std::get<toolkit::ResponsiveData>(report::screen(app).props).content;
+  };
+  const auto first = kept();
+  ASSERT_TRUE(first);
+  app.update(Message::caret_blink());
+  EXPECT_EQ(kept(), first) << "a tick";
+  struct Change {
+    const char* what;
+    std::function<void(App&)> change;
+  };
+  const Change changes[] = {
+      {"the window narrower",
+       [](App& a) {
+         a.window_size = toolkit::Size{1200, 768};
+       }},
+      {"scrolled down",
+       [](App& a) {
+         a.update(Message::screen_scrolled({.offset = {0, 300}}));
+       }},
+      {"in Urdu", [](App& a) { a.update(Message::set_ui_language(1)); }},
+      {"a word more", [](App& a) { a.editor.replace_text(1, 0, 0, "Still "); }},
+      {"a sprint", [](App& a) { a.update(Message::start_sprint(25)); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    const auto before = kept();
+    c.change(app);
+    const auto after = kept();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(kept(), after) << "then kept";
+  }
 }
 
 TEST(ReportScreen, ExportsTheBreakdownThroughAFileBeside) {

@@ -228,6 +228,8 @@ Task window_focus(App& app, bool focused) {
 }
 
 Task window_resized(App& app, const WindowSize& size) {
+  if ((app.report_open || app.compare) && app.window_size && *app.window_size != size.size)
+    app.resized_at = app.clock.now();
   app.window_size = size.size;
   const float ratio = std::isfinite(size.device_ratio) && size.device_ratio > 0
                           ? std::min(size.device_ratio, 8.0f)
@@ -254,6 +256,10 @@ Task measure_screen_rows(App& app) {
   const auto until = std::chrono::steady_clock::now() + kRowsSlice;
   const bool compare = app.compare.has_value();
   if (!compare && !app.report_open) return Task::none();
+  if (app.resized_at) {
+    if (app.clock.now() - *app.resized_at < kSizeSettles) return Task::none();
+    app.resized_at.reset();
+  }
   const float shift =
       compare ? compare::measure_rows(app, until) : report::measure_rows(app, until);
   if (shift == 0) return Task::none();
@@ -261,6 +267,10 @@ Task measure_screen_rows(App& app) {
   app.screen_list.offset.y += shift;
   app.slice_scroll = std::pair{from, app.screen_list.offset.y};
   return Task::scroll_by(compare ? "compare" : "report", {0, shift});
+}
+
+std::chrono::milliseconds screen_rows_period(const App& app) {
+  return app.resized_at ? kSizeSettles : std::chrono::milliseconds(16);
 }
 
 bool screen_rows_pending(const App& app) {

@@ -38,8 +38,12 @@ Task window_resized(App& app, const WindowSize& size);
 Task caret_blink(App& app);
 // A slice of idle time for the rows of the report's or the comparison's long lists not yet
 // measured at the window's width; the list is scrolled by what the rows above its part in sight
-// grew, so that what shows stays.
+// grew, so that what shows stays. While the window's size changed within kSizeSettles, none is
+// measured: rows measured at a width the drag leaves at once would be measured again.
 Task measure_screen_rows(App& app);
+inline constexpr std::chrono::milliseconds kSizeSettles{120};
+// The period of the slices' ticks: a frame's while the window keeps its size, else kSizeSettles.
+std::chrono::milliseconds screen_rows_period(const App& app);
 // Whether the screen shown has such rows.
 bool screen_rows_pending(const App& app);
 // Whether a report of the screen's scroll is the writer's doing: not when it leaves the offset
