@@ -151,8 +151,9 @@ Marks word_window(std::string_view s, std::size_t from, std::size_t to, std::siz
   const std::string_view w = s.substr(from, to - from);
   segmented += w.size();
   const std::vector<text::Range> segments = segment::word_segments(w);
-  // Without ICU's data the text is one segment, and so is the whole text.
-  if (segments.size() == 1 && (from != skip || to != s.size()))
+  // Without ICU's data any text is one segment, and so is the whole text.
+  if (segments.size() == 1 && (from != skip || to != s.size()) &&
+      segment::word_segments("a b").size() == 1)
     return word_window(s, skip, s.size(), segmented);
   const auto mark = [&](std::vector<bool>& marks, std::size_t at) {
     if (at >= first && at <= last) marks[at - first] = true;

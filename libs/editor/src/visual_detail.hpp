@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -52,10 +53,11 @@ struct Levels {
 struct Paragraph {
   const Shaped& shaped;
   std::map<std::size_t, std::vector<Stop>> lines;  // stops by line index
-  std::vector<Marks> graphemes;                    // cluster boundaries
-  std::vector<Marks> words;                        // word edges
-  std::vector<Levels> levels;                      // by line
-  std::size_t segmented = 0;                       // bytes of text segmented so far
+  // Each kept where it was first found, so that what was handed out stays.
+  std::deque<Marks> graphemes;  // cluster boundaries
+  std::deque<Marks> words;      // word edges
+  std::deque<Levels> levels;    // by line
+  std::size_t segmented = 0;    // bytes of text segmented so far
 
   explicit Paragraph(const Shaped& paragraph) : shaped(paragraph) {}
   // The stops of line `line`, left to right; empty for a line the layout lacks.

@@ -144,8 +144,9 @@ TEST(VisualParagraph, CaretOperationsMatchTheWholeParagraphs) {
     const Marks all = visual::all_clusters(shaped.text);
     visual::Paragraph reference = whole(shaped);
     std::mt19937 rng(5);
-    for (int n = 0; n < 50; ++n) {
-      std::size_t at = rng() % (shaped.text.size() + 1);
+    // The paragraph's two ends, then places anywhere.
+    for (int n = 0; n < 52; ++n) {
+      std::size_t at = n == 0 ? 0 : n == 1 ? shaped.text.size() : rng() % (shaped.text.size() + 1);
       while (!all.start[at]) --at;
       for (const bool upstream : {false, true}) {
         const Cursor from{at, upstream};
@@ -166,10 +167,11 @@ TEST(VisualParagraph, CaretOperationsMatchTheWholeParagraphs) {
 
 // What an operation segments is about the lines it reads, however long the paragraph.
 TEST(VisualParagraph, AnOperationSegmentsTheLinesItReads) {
-  const Laid laid(paragraph(9, 8000, {&kEnglish, &kUrdu}), false);
+  // Ending on a word that is one segment, so that the last word's stretch is one too.
+  const Laid laid(paragraph(9, 8000, {&kEnglish, &kUrdu}) + " kettle", false);
   const visual::Shaped& shaped = laid.shaped();
   ASSERT_GT(shaped.text.size(), 60'000u);
-  for (std::size_t at : {shaped.text.size() / 3, shaped.text.size() / 2}) {
+  for (std::size_t at : {std::size_t(3), shaped.text.size() / 3, shaped.text.size()}) {
     while (!text::is_boundary(shaped.text, at)) --at;
     const Cursor from{at, false};
     for (const bool right : {false, true}) {
