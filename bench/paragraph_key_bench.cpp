@@ -106,17 +106,25 @@ vorlan_core::script::Script one_paragraph(std::size_t bytes, Kind kind = kEnglis
   return script;
 }
 
+// A window with one paragraph of `bytes` bytes open, the caret in its middle; never destroyed:
+// see frame_bench.
+vorlan_bench::AppWindow* window_in_paragraph(std::size_t bytes, Kind kind,
+                                             const char* folder_name) {
+  const auto folder = vorlan_bench::scratch_folder(folder_name);
+  return std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
+           vorlan_bench::write_in(app, folder);
+           app.set_document(one_paragraph(bytes, kind), std::nullopt, folder / "long.fountain");
+           app.close_overlays();
+           app.new_script_open = false;
+           app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
+         })
+      .release();
+}
+
 void BM_KeyInLongParagraph(benchmark::State& state) {
   const auto bytes = std::size_t(state.range(0)) << 10;
   const auto kind = Kind(state.range(1));
-  const auto folder = vorlan_bench::scratch_folder("vorlan-paragraph-key-bench");
-  auto* w = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
-              vorlan_bench::write_in(app, folder);
-              app.set_document(one_paragraph(bytes, kind), std::nullopt, folder / "long.fountain");
-              app.close_overlays();
-              app.new_script_open = false;
-              app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
-            }).release();  // never destroyed: see frame_bench
+  auto* w = window_in_paragraph(bytes, kind, "vorlan-paragraph-key-bench");
   w->key(vorlan_bench::named(toolkit::NamedKey::ArrowRight));
   const auto a = vorlan_bench::typed(kind == kUrdu ? "ب" : "a");
   const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
@@ -163,14 +171,7 @@ BENCHMARK(BM_KeyInLongParagraph)
 void BM_ArrowInLongParagraph(benchmark::State& state) {
   const auto bytes = std::size_t(state.range(0)) << 10;
   const auto kind = Kind(state.range(1));
-  const auto folder = vorlan_bench::scratch_folder("vorlan-paragraph-arrow-bench");
-  auto* w = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
-              vorlan_bench::write_in(app, folder);
-              app.set_document(one_paragraph(bytes, kind), std::nullopt, folder / "long.fountain");
-              app.close_overlays();
-              app.new_script_open = false;
-              app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
-            }).release();  // never destroyed: see frame_bench
+  auto* w = window_in_paragraph(bytes, kind, "vorlan-paragraph-arrow-bench");
   std::vector<toolkit::event::KeyPressed> keys;
   if (state.range(2) == 0) {
     for (const bool control : {false, true}) {
