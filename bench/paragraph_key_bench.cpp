@@ -106,17 +106,25 @@ vorlan_core::script::Script one_paragraph(std::size_t bytes, Kind kind = kEnglis
   return script;
 }
 
+// A window with one paragraph of `bytes` bytes open, the caret in its middle; never destroyed:
+// see frame_bench.
+vorlan_bench::AppWindow* window_in_paragraph(std::size_t bytes, Kind kind,
+                                             const char* folder_name) {
+  const auto folder = vorlan_bench::scratch_folder(folder_name);
+  return std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
+           vorlan_bench::write_in(app, folder);
+           app.set_document(one_paragraph(bytes, kind), std::nullopt, folder / "long.fountain");
+           app.close_overlays();
+           app.new_script_open = false;
+           app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
+         })
+      .release();
+}
+
 void BM_KeyInLongParagraph(benchmark::State& state) {
   const auto bytes = std::size_t(state.range(0)) << 10;
   const auto kind = Kind(state.range(1));
-  const auto folder = vorlan_bench::scratch_folder("vorlan-paragraph-key-bench");
-  auto* w = std::make_unique<vorlan_bench::AppWindow>([&](App& app) {
-              vorlan_bench::write_in(app, folder);
-              app.set_document(one_paragraph(bytes, kind), std::nullopt, folder / "long.fountain");
-              app.close_overlays();
-              app.new_script_open = false;
-              app.editor.set_focus(1, app.editor.script.blocks[1].text.size() / 2, false);
-            }).release();  // never destroyed: see frame_bench
+  auto* w = window_in_paragraph(bytes, kind, "vorlan-paragraph-key-bench");
   w->key(vorlan_bench::named(toolkit::NamedKey::ArrowRight));
   const auto a = vorlan_bench::typed(kind == kUrdu ? "ب" : "a");
   const auto back = vorlan_bench::named(toolkit::NamedKey::Backspace);
@@ -154,6 +162,53 @@ BENCHMARK(BM_KeyInLongParagraph)
     ->ArgNames({"KiB", "kind"})
     ->ArgsProduct({{25, 100, 400, 3 << 10}, {kEnglish, kUrdu, kMixed}})
     ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Caret moves in the middle of one long paragraph, in turn, each timed from the key to its
+// update's end. Keys 0: a character right and left, then a word right and left; 1: the line's
+// end and start, a line down and up.
+void BM_ArrowInLongParagraph(benchmark::State& state) {
+  const auto bytes = std::size_t(state.range(0)) << 10;
+  const auto kind = Kind(state.range(1));
+  auto* w = window_in_paragraph(bytes, kind, "vorlan-paragraph-arrow-bench");
+  std::vector<toolkit::event::KeyPressed> keys;
+  if (state.range(2) == 0) {
+    for (const bool control : {false, true}) {
+      for (const auto key : {toolkit::NamedKey::ArrowRight, toolkit::NamedKey::ArrowLeft}) {
+        auto press = vorlan_bench::named(key);
+        press.modifiers.control = control;
+        keys.push_back(press);
+      }
+    }
+  } else {
+    for (const auto key : {toolkit::NamedKey::End, toolkit::NamedKey::Home,
+                           toolkit::NamedKey::ArrowDown, toolkit::NamedKey::ArrowUp})
+      keys.push_back(vorlan_bench::named(key));
+  }
+  for (const auto& key : keys) w->key(key);
+  std::vector<double> times;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    w->key(keys[times.size() % keys.size()]);
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(took);
+    times.push_back(took);
+  }
+  if (w->app().editor.selection.focus.block != 1)
+    state.SkipWithError("the caret left the paragraph");
+  std::ranges::sort(times);
+  if (!times.empty()) {
+    state.counters["p50_ms"] = times[times.size() / 2] * 1e3;
+    state.counters["max_ms"] = times.back() * 1e3;
+  }
+  state.counters["goal_ms"] = 4;
+  state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
+}
+BENCHMARK(BM_ArrowInLongParagraph)
+    ->ArgNames({"KiB", "kind", "keys"})
+    ->ArgsProduct({{25, 3 << 10}, {kUrdu, kMixed}, {0, 1}})
+    ->Iterations(40)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

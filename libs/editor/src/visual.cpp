@@ -5,6 +5,7 @@
 #include <vorlan_core/text.hpp>
 
 #include <unicode/ubrk.h>
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
 
 #include <algorithm>
@@ -30,35 +31,63 @@ struct TextDeleter {
   void operator()(UText* t) const { utext_close(t); }
 };
 
-// Extended grapheme cluster boundaries (both ends included), by byte. Without
-// ICU's data every character boundary counts.
-std::vector<bool> grapheme_boundaries(std::string_view s) {
-  // After the direction mark, ASCII without a carriage return: every character is a cluster.
-  if ((s.starts_with("\u200E") || s.starts_with("\u200F")) &&
-      std::all_of(s.begin() + kMarkBytes, s.end(),
+// Extended grapheme cluster boundaries of `s` from `from` to `to` (both included), by byte: ICU
+// is given the text from `from` to `to` and the character after it, which is all the right
+// context a boundary's rules read. `from` is the start of the text or just after a character
+// that no rule joins with what comes before it, so that the answers are those of the whole text.
+// Without ICU's data every character boundary counts.
+Marks cluster_window(std::string_view s, std::size_t from, std::size_t to, std::size_t& segmented) {
+  Marks out{{from, to}, std::vector<bool>(to - from + 1, false), {}};
+  // The end of the character that holds or starts at `to`.
+  std::size_t stop = std::min(to + 1, s.size());
+  while (stop < s.size() && !text::is_boundary(s, stop)) ++stop;
+  const std::string_view w = s.substr(from, stop - from);
+  segmented += w.size();
+  // ASCII without a carriage return (after the direction mark): every character is a cluster.
+  const std::size_t mark =
+      from == 0 && (s.starts_with("\u200E") || s.starts_with("\u200F")) ? kMarkBytes : 0;
+  if (std::all_of(w.begin() + std::ptrdiff_t(std::min(mark, w.size())), w.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\r'; })) {
-    std::vector<bool> out(s.size() + 1, true);
-    out[1] = out[2] = false;  // inside the mark
+    for (std::size_t at = from; at <= to; ++at) out.start[at - from] = text::is_boundary(s, at);
     return out;
   }
-  std::vector<bool> out(s.size() + 1, false);
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<UText, TextDeleter> ut(
-      utext_openUTF8(nullptr, s.data(), static_cast<std::int64_t>(s.size()), &status));
+      utext_openUTF8(nullptr, w.data(), static_cast<std::int64_t>(w.size()), &status));
   std::unique_ptr<UBreakIterator, BreakDeleter> it;
   if (U_SUCCESS(status)) it.reset(ubrk_open(UBRK_CHARACTER, "", nullptr, 0, &status));
   if (U_SUCCESS(status)) ubrk_setUText(it.get(), ut.get(), &status);
   if (!it || U_FAILURE(status)) {
-    for (std::size_t at = 0; at <= s.size(); ++at) out[at] = text::is_boundary(s, at);
+    for (std::size_t at = from; at <= to; ++at) out.start[at - from] = text::is_boundary(s, at);
     return out;
   }
   for (std::int32_t at = ubrk_first(it.get()); at != UBRK_DONE; at = ubrk_next(it.get())) {
-    const auto b = static_cast<std::size_t>(at);
+    const std::size_t b = from + static_cast<std::size_t>(at);
     // ICU steps over an invalid byte on its own; keep to character boundaries.
-    if (b <= s.size() && text::is_boundary(s, b)) out[b] = true;
+    if (b <= to && text::is_boundary(s, b)) out.start[b - from] = true;
   }
-  out[s.size()] = true;
+  if (to == s.size()) out.start[to - from] = true;
   return out;
+}
+
+// Whether a character ends every cluster rule's reach backwards: a boundary after it is decided
+// by it and what follows alone.
+bool starts_clusters_afresh(char32_t c) {
+  const auto kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK);
+  return (kind == U_GCB_OTHER || kind == U_GCB_CONTROL || kind == U_GCB_LF) &&
+         !u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_EXTENDED_PICTOGRAPHIC);
+}
+
+// Whether a word boundary at `at` is certain and cuts every word rule's reach across it: a space
+// before it and, after it, a character that neither joins that space nor is passed over by the
+// rules.
+bool word_safe(std::string_view s, std::size_t at) {
+  if (at == 0 || at >= s.size() || s[at - 1] != ' ') return false;
+  std::size_t i = at;
+  const char32_t c = text::next(s, i);
+  if (c < 0x80) return c != ' ';
+  const auto kind = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_WORD_BREAK);
+  return kind != U_WB_EXTEND && kind != U_WB_FORMAT && kind != U_WB_ZWJ && kind != U_WB_WSEGSPACE;
 }
 
 bool has_word_character(std::string_view s) {
@@ -78,7 +107,7 @@ std::size_t distance(std::size_t a, std::size_t b) {
 // the same place; the one that belongs to the outer run (the lower level: the paragraph's own
 // text around an Urdu phrase, the phrase around its digits) is where typing continues as the
 // reader expects, and so each position of a line is the pick at one place on screen.
-std::uint8_t level(const Paragraph& paragraph, Cursor c) {
+std::uint8_t level(Paragraph& paragraph, Cursor c) {
   const std::string_view s = paragraph.shaped.text;
   const std::uint8_t own = paragraph.shaped.rtl ? 1 : 0;
   std::size_t owner = c.index;
@@ -87,13 +116,13 @@ std::uint8_t level(const Paragraph& paragraph, Cursor c) {
     text::previous(s, owner);
   }
   if (owner >= s.size()) return own;
-  return paragraph.levels[owner];
+  return byte_level(paragraph, owner);
 }
 
 // Of two stops at one place on screen, the one to move to from index `from`:
 // the one that belongs to the outer run, then one that changes the text position, then the
 // logically nearer, then the one that belongs to the character after it.
-bool preferred(const Paragraph& paragraph, const Stop& a, const Stop& b, std::size_t from) {
+bool preferred(Paragraph& paragraph, const Stop& a, const Stop& b, std::size_t from) {
   const std::uint8_t a_level = level(paragraph, a.cursor), b_level = level(paragraph, b.cursor);
   if (a_level != b_level) return a_level < b_level;
   const bool a_moves = a.cursor.index != from, b_moves = b.cursor.index != from;
@@ -105,49 +134,128 @@ bool preferred(const Paragraph& paragraph, const Stop& a, const Stop& b, std::si
 
 // Whether `a` is a better pick than `b`: further in the wanted direction
 // (`rightmost`) or nearer to it, with places on screen compared loosely.
-bool better(const Paragraph& paragraph, const Stop& a, const Stop& b, bool rightmost,
-            std::size_t from) {
+bool better(Paragraph& paragraph, const Stop& a, const Stop& b, bool rightmost, std::size_t from) {
   if (std::fabs(a.x - b.x) <= kSameX) return preferred(paragraph, a, b, from);
   return rightmost ? a.x > b.x : a.x < b.x;
 }
 
-}  // namespace
-
-Paragraph::Paragraph(const Shaped& paragraph)
-    : shaped(paragraph),
-      lines(paragraph.layout.lines.size()),
-      levels(paragraph.text.size(), paragraph.rtl ? 1 : 0) {
-  for (const auto& line : shaped.layout.lines) {
-    for (const auto& run : line.runs) {
-      for (std::size_t i = run.range.start; i < std::min(run.range.end, shaped.text.size()); ++i)
-        levels[i] = run.level;
-    }
+// Word edges of the text from `from` to `to`, each the start of the text after the direction mark,
+// its end, or a place word_safe finds: the segmentation of that stretch is the whole text's
+// there. An edge at `from` or `to` is known only where that is the text's own start or end.
+Marks word_window(std::string_view s, std::size_t from, std::size_t to, std::size_t& segmented) {
+  const std::size_t skip = std::min(kMarkBytes, s.size());
+  const std::size_t first = from == skip ? from : from + 1, last = to == s.size() ? to : to - 1;
+  Marks out{{first, last},
+            std::vector<bool>(last + 1 - first, false),
+            std::vector<bool>(last + 1 - first, false)};
+  const std::string_view w = s.substr(from, to - from);
+  segmented += w.size();
+  const std::vector<text::Range> segments = segment::word_segments(w);
+  // Without ICU's data any text is one segment, and so is the whole text.
+  if (segments.size() == 1 && (from != skip || to != s.size()) &&
+      segment::word_segments("a b").size() == 1)
+    return word_window(s, skip, s.size(), segmented);
+  const auto mark = [&](std::vector<bool>& marks, std::size_t at) {
+    if (at >= first && at <= last) marks[at - first] = true;
+  };
+  for (const text::Range& r : segments) {
+    if (!has_word_character(w.substr(r.start, r.size()))) continue;
+    mark(out.start, from + r.start);
+    mark(out.end, from + r.end);
   }
+  return out;
 }
 
-void Paragraph::find_words() {
-  if (!word_start.empty()) return;
-  word_start.assign(shaped.text.size() + 1, false);
-  word_end.assign(shaped.text.size() + 1, false);
-  // Segments of the text after the direction mark, so that the mark never
-  // joins a word.
-  const std::string_view all = shaped.text;
-  const std::size_t skip = std::min(kMarkBytes, all.size());
-  const std::string_view body = all.substr(skip);
-  for (const text::Range& r : segment::word_segments(body)) {
-    if (!has_word_character(body.substr(r.start, r.size()))) continue;
-    word_start[skip + r.start] = true;
-    word_end[skip + r.end] = true;
+}  // namespace
+
+Marks all_clusters(std::string_view text) {
+  std::size_t segmented = 0;
+  return cluster_window(text, 0, text.size(), segmented);
+}
+
+Marks all_words(std::string_view text) {
+  std::size_t segmented = 0;
+  return word_window(text, std::min(kMarkBytes, text.size()), text.size(), segmented);
+}
+
+const Marks& clusters(Paragraph& paragraph, text::Range range) {
+  const std::string_view s = paragraph.shaped.text;
+  const std::size_t to = std::min(range.end, s.size());
+  const std::size_t at = std::min(range.start, to);
+  for (const Marks& m : paragraph.graphemes) {
+    if (m.covered.start <= at && to <= m.covered.end) return m;
   }
+  // Back to the start of the text or to a character no rule reaches past.
+  std::size_t from = at;
+  while (from > 0 && !text::is_boundary(s, from)) --from;
+  while (from > 0) {
+    std::size_t before = from;
+    const char32_t c = text::previous(s, before);
+    from = before;
+    if (starts_clusters_afresh(c)) break;
+  }
+  Marks m = cluster_window(s, from, to, paragraph.segmented);
+  const std::size_t drop = at - from;
+  m.covered.start = at;
+  m.start.erase(m.start.begin(), m.start.begin() + std::ptrdiff_t(drop));
+  paragraph.graphemes.push_back(std::move(m));
+  return paragraph.graphemes.back();
+}
+
+const Marks& word_edges(Paragraph& paragraph, std::size_t at) {
+  const std::string_view s = paragraph.shaped.text;
+  const std::size_t skip = std::min(kMarkBytes, s.size());
+  at = std::clamp(at, skip, s.size());
+  for (const Marks& m : paragraph.words) {
+    if (m.covered.start <= at && at <= m.covered.end) return m;
+  }
+  // From the nearest safe place before `at` to the nearest after it: about a word.
+  std::size_t from = at > skip ? at - 1 : skip;
+  while (from > skip && !word_safe(s, from)) --from;
+  std::size_t to = at + 1;
+  while (to < s.size() && !word_safe(s, to)) ++to;
+  to = std::min(to, s.size());
+  paragraph.words.push_back(word_window(s, from, to, paragraph.segmented));
+  return paragraph.words.back();
+}
+
+std::uint8_t byte_level(Paragraph& paragraph, std::size_t at) {
+  const Shaped& shaped = paragraph.shaped;
+  const std::uint8_t own = shaped.rtl ? 1 : 0;
+  if (at >= shaped.text.size()) return own;
+  for (const Levels& l : paragraph.levels) {
+    if (l.covered.start <= at && at < l.covered.end) return l.level[at - l.covered.start];
+  }
+  const auto& lines = shaped.layout.lines;
+  // The line whose range holds the byte: the last that starts at or before it.
+  std::size_t lo = 0, hi = lines.size();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (lines.box(mid).range.start <= at)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo == 0) return own;
+  const auto& line = lines[lo - 1];
+  const std::size_t start = line.range.start, end = std::min(line.range.end, shaped.text.size());
+  if (at >= end) return own;
+  Levels l{{start, end}, std::vector<std::uint8_t>(end - start, own)};
+  for (const auto& run : line.runs) {
+    for (std::size_t i = std::max(run.range.start, start); i < std::min(run.range.end, end); ++i)
+      l.level[i - start] = run.level;
+  }
+  paragraph.levels.push_back(std::move(l));
+  return paragraph.levels.back().level[at - start];
 }
 
 const std::vector<Stop>& Paragraph::stops(std::size_t line) {
   static const std::vector<Stop> kNone;
-  if (line >= lines.size()) return kNone;
-  if (lines[line]) return *lines[line];
-  if (graphemes.empty()) graphemes = grapheme_boundaries(shaped.text);
+  if (line >= shaped.layout.lines.size()) return kNone;
+  if (const auto known = lines.find(line); known != lines.end()) return known->second;
   const auto& laid = shaped.layout.lines[line];
   const text::Range range = laid.range;
+  const Marks& graphemes = clusters(*this, range);
   // The two sides of a position show at different places only where runs
   // meet (direction or style changes) and at the ends of the line; inside a
   // run the trailing edge of one character is the leading edge of the next.
@@ -165,7 +273,7 @@ const std::vector<Stop>& Paragraph::stops(std::size_t line) {
   const std::size_t first = std::max(range.start, std::min(kMarkBytes, shaped.text.size()));
   const std::size_t last = std::min(range.end, shaped.text.size());
   for (std::size_t i = first; i <= last; ++i) {
-    if (!graphemes[i]) continue;
+    if (!graphemes.start[i - graphemes.covered.start]) continue;
     const bool edge = is_edge(i);
     std::optional<float> downstream_x;
     for (const bool upstream : {false, true}) {
@@ -179,8 +287,7 @@ const std::vector<Stop>& Paragraph::stops(std::size_t line) {
     }
   }
   std::stable_sort(out.begin(), out.end(), [](const Stop& a, const Stop& b) { return a.x < b.x; });
-  lines[line] = std::move(out);
-  return *lines[line];
+  return lines.emplace(line, std::move(out)).first->second;
 }
 
 Cursor step(Paragraph& paragraph, Cursor from, bool right) {
@@ -209,7 +316,6 @@ Cursor step(Paragraph& paragraph, Cursor from, bool right) {
 }
 
 Cursor word_step(Paragraph& paragraph, Cursor from, bool right) {
-  paragraph.find_words();
   Cursor at = from;
   // Every step reaches a new place on screen, so the paragraph's places
   // bound the walk; the bound only guards against a layout that cycles.
@@ -219,8 +325,12 @@ Cursor word_step(Paragraph& paragraph, Cursor from, bool right) {
     if (next == at) return at;
     // Stepping forward in the text over a word's last character, or
     // backward over its first, puts the caret at the word's edge.
-    if (next.index > at.index && paragraph.word_end[next.index]) return next;
-    if (next.index < at.index && paragraph.word_start[next.index]) return next;
+    if (next.index != at.index) {
+      const Marks& words = word_edges(paragraph, next.index);
+      const std::size_t i = next.index - words.covered.start;
+      if (next.index > at.index && words.end[i]) return next;
+      if (next.index < at.index && words.start[i]) return next;
+    }
     at = next;
   }
   return at;
@@ -239,10 +349,10 @@ Cursor line_edge(Paragraph& paragraph, Cursor from, bool end) {
   // lands too; one that broke inside a word or after a hyphen keeps all its
   // characters, so the caret stands after the last of them, on this line's
   // side of the break.
-  if (paragraph.graphemes.empty()) paragraph.graphemes = grapheme_boundaries(shaped.text);
   if (at_end.index > range.start) {
+    const Marks& graphemes = clusters(paragraph, range);
     std::size_t last = at_end.index - 1;  // where the line's last character starts
-    while (last > range.start && !paragraph.graphemes[last]) --last;
+    while (last > range.start && !graphemes.start[last - graphemes.covered.start]) --last;
     std::size_t at = last;
     if (!text::is_white_space(text::next(shaped.text, at))) {
       const Cursor upstream{at_end.index, true};

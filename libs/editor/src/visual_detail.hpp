@@ -16,7 +16,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace vorlan_editor::visual {
@@ -30,23 +33,49 @@ struct Stop {
   float x = 0;
 };
 
-// The caret places of a paragraph, worked out a line at a time and kept for
-// the length of one caret operation.
+// Marks by byte of Shaped::text over the positions `covered` (both ends included), as a
+// segmentation of the whole text gives them: `start[i - covered.start]` for position i.
+struct Marks {
+  vorlan_core::text::Range covered;
+  std::vector<bool> start;  // a cluster boundary; or where a word begins
+  std::vector<bool> end;    // where a word ends (words only)
+};
+
+// The embedding level of each byte in `covered` (end excluded).
+struct Levels {
+  vorlan_core::text::Range covered;
+  std::vector<std::uint8_t> level;
+};
+
+// The caret places of a paragraph, and what they are worked out from, each found for the lines
+// and words a caret operation reads and kept for its length: an operation costs what it looks
+// at, not the paragraph's length.
 struct Paragraph {
   const Shaped& shaped;
-  std::vector<std::optional<std::vector<Stop>>> lines;  // by line index, filled on demand
-  std::vector<bool>
-      graphemes;  // cluster boundaries per byte of Shaped::text and its end; on demand
-  std::vector<bool> word_start;  // the same size: where words begin and end; find_words
-  std::vector<bool> word_end;
-  std::vector<std::uint8_t> levels;  // per byte: the embedding level of its run
+  std::map<std::size_t, std::vector<Stop>> lines;  // stops by line index
+  // Each kept where it was first found, so that what was handed out stays.
+  std::deque<Marks> graphemes;  // cluster boundaries
+  std::deque<Marks> words;      // word edges
+  std::deque<Levels> levels;    // by line
+  std::size_t segmented = 0;    // bytes of text segmented so far
 
-  explicit Paragraph(const Shaped& paragraph);
-  // Fills word_start and word_end, once: only a step by words reads them.
-  void find_words();
+  explicit Paragraph(const Shaped& paragraph) : shaped(paragraph) {}
   // The stops of line `line`, left to right; empty for a line the layout lacks.
   const std::vector<Stop>& stops(std::size_t line);
 };
+
+// Cluster boundaries covering the positions of `range` (clamped to the text).
+const Marks& clusters(Paragraph& paragraph, vorlan_core::text::Range range);
+// Word edges covering position `at`: words begin and end only on segments that hold a letter
+// or a digit, after the direction mark.
+const Marks& word_edges(Paragraph& paragraph, std::size_t at);
+// The embedding level of the run that shows byte `at` of the text; the paragraph's own where
+// no run does.
+std::uint8_t byte_level(Paragraph& paragraph, std::size_t at);
+
+// Whole-text answers, for a paragraph whose operations may read all of it.
+Marks all_clusters(std::string_view text);
+Marks all_words(std::string_view text);
 
 // One caret place to the right (`right`) or left on screen, onto the next or
 // previous line at the end of one; unchanged at the edge of the paragraph.
