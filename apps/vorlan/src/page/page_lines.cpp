@@ -58,6 +58,56 @@ bool drawn_alike(const PageRecord& record, const Document& document, std::size_t
   return true;
 }
 
+// A paragraph of the page set again, by the address of the old and of the new.
+struct Renamed {
+  const void* was = nullptr;
+  const void* now = nullptr;
+};
+
+// The paragraphs of the page set again whose lines there are the record's taken over, in the
+// same places and with the same ink, though they are known by their paragraph: the page's band
+// lists are then the record's with each old paragraph named by its new one. False when a line
+// may stand or be known otherwise, or an old paragraph's address is a new one's on the page.
+bool renamed_alike(const PageRecord& record, const Document& document, std::size_t page,
+                   std::vector<Renamed>& out) {
+  out.clear();
+  const auto& rows = document.pages[page].rows;
+  if (record.rows != rows || record.shaped.size() != rows.size()) return false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto* was = record.shaped[i].get();
+    const auto* now = shaped_of(document, rows[i]);
+    if (was == now) continue;
+    if (!was || !now || was->layout.ink_source != now->layout.ink_source) return false;
+    const auto& a = was->layout.lines;
+    const auto& b = now->layout.lines;
+    const auto end = std::min<std::uint64_t>(rows[i].line_end, b.size());
+    if (std::min<std::uint64_t>(rows[i].line_end, a.size()) != end) return false;
+    if (rows[i].line_start < end && !b.taken_from(a, rows[i].line_start, end, rows[i].line_start))
+      return false;
+    out.push_back({was, now});
+  }
+  // Every row of an old paragraph takes the same new one, and no new one was on the page.
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto* was = record.shaped[i].get();
+    const auto* now = shaped_of(document, rows[i]);
+    for (const auto& r : out)
+      if (was == r.now || (was == r.was && now != r.now)) return false;
+  }
+  return true;
+}
+
+// The band lists renamed as `renamed` says, marking dirty every band whose list changed.
+void rename_lines(PageBands& bands, const std::vector<Renamed>& renamed, PageSlot& slot) {
+  for (std::size_t b = 0; b < kPageBands; ++b)
+    for (auto& ref : bands[b])
+      for (const auto& r : renamed)
+        if (ref.source == r.was) {
+          ref.source = r.now;
+          slot.dirty[b] = true;
+          break;
+        }
+}
+
 void take_page(PageRecord& record, const Document& document, std::size_t page) {
   const auto& rows = document.pages[page].rows;
   record.rows = rows;
@@ -210,6 +260,7 @@ void follow_layout(PageLines& lines, const Document& document, std::vector<PageS
   lines.page_height = document.page_height;
   if (lines.pages.size() > count) lines.pages.resize(count);
   PageBands scratch;
+  std::vector<Renamed> renamed;
   for (std::size_t p = first; p < end; ++p) {
     const bool existed = p < lines.pages.size();
     if (existed && same_height && same_page(lines.pages[p], document, p)) continue;
@@ -217,6 +268,16 @@ void follow_layout(PageLines& lines, const Document& document, std::vector<PageS
       take_page(lines.pages[p], document, p);
       continue;
     }
+    // A page in view drawn whole is walked, to tell which of its rows to draw again.
+    const bool watched_clean = slots[p].raster && p >= watched.first && p <= watched.last &&
+                               std::ranges::none_of(slots[p].dirty, std::identity());
+    if (existed && same_height && !watched_clean &&
+        renamed_alike(lines.pages[p], document, p, renamed)) {
+      rename_lines(lines.pages[p].bands, renamed, slots[p]);
+      take_page(lines.pages[p], document, p);
+      continue;
+    }
+    ++lines.pages_walked;
     page_bands(document, p, scratch);
     if (!existed) {
       slots[p].dirty.fill(true);
