@@ -31,31 +31,47 @@ bool same_bits(float a, float b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// Whether the page's band lists are the record's though paragraphs of it were set again: its
-// rows are the same, and each line of a paragraph set again keeps its ink number, of the same
-// ink source, and its place, as the lines an edit left of a long paragraph do.
-bool drawn_alike(const PageRecord& record, const Document& document, std::size_t page) {
+// Whether the page's rows are the record's and each paragraph of it set again has the old one's
+// ink source and as many of the row's lines, and `alike(row, was, now, end)` holds of it, `end`
+// being where the row's lines end.
+template <class Alike>
+bool rows_alike(const PageRecord& record, const Document& document, std::size_t page, Alike alike) {
   const auto& rows = document.pages[page].rows;
   if (record.rows != rows || record.shaped.size() != rows.size()) return false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto* was = record.shaped[i].get();
     const auto* now = shaped_of(document, rows[i]);
     if (was == now) continue;
-    if (!was || !now || !now->layout.ink_source || was->layout.ink_source != now->layout.ink_source)
-      return false;
-    const auto& a = was->layout.lines;
-    const auto& b = now->layout.lines;
-    const auto end = std::min<std::uint64_t>(rows[i].line_end, b.size());
-    if (std::min<std::uint64_t>(rows[i].line_end, a.size()) != end) return false;
-    if (rows[i].line_start < end && b.drawn_alike(a, rows[i].line_start, end)) continue;
-    for (std::uint64_t k = rows[i].line_start; k < end; ++k) {
-      const auto x = a.box(k), y = b.box(k);
-      if (y.ink == 0 || x.ink != y.ink || !same_bits(x.top, y.top) ||
-          !same_bits(x.bottom, y.bottom))
-        return false;
-    }
+    if (!was || !now || was->layout.ink_source != now->layout.ink_source) return false;
+    const auto end = std::min<std::uint64_t>(rows[i].line_end, now->layout.lines.size());
+    if (std::min<std::uint64_t>(rows[i].line_end, was->layout.lines.size()) != end) return false;
+    if (!alike(rows[i], *was, *now, end)) return false;
   }
   return true;
+}
+
+using vorlan_layout::typeset::PageRow;
+using vorlan_layout::typeset::Shaped;
+
+// Whether the page's band lists are the record's though paragraphs of it were set again: its
+// rows are the same, and each line of a paragraph set again keeps its ink number, of the same
+// ink source, and its place, as the lines an edit left of a long paragraph do.
+bool drawn_alike(const PageRecord& record, const Document& document, std::size_t page) {
+  return rows_alike(
+      record, document, page,
+      [](const PageRow& row, const Shaped& was, const Shaped& now, std::uint64_t end) {
+        if (!now.layout.ink_source) return false;
+        const auto& a = was.layout.lines;
+        const auto& b = now.layout.lines;
+        if (row.line_start < end && b.drawn_alike(a, row.line_start, end)) return true;
+        for (std::uint64_t k = row.line_start; k < end; ++k) {
+          const auto x = a.box(k), y = b.box(k);
+          if (y.ink == 0 || x.ink != y.ink || !same_bits(x.top, y.top) ||
+              !same_bits(x.bottom, y.bottom))
+            return false;
+        }
+        return true;
+      });
 }
 
 // A paragraph of the page set again, by the address of the old and of the new.
@@ -71,22 +87,18 @@ struct Renamed {
 bool renamed_alike(const PageRecord& record, const Document& document, std::size_t page,
                    std::vector<Renamed>& out) {
   out.clear();
-  const auto& rows = document.pages[page].rows;
-  if (record.rows != rows || record.shaped.size() != rows.size()) return false;
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const auto* was = record.shaped[i].get();
-    const auto* now = shaped_of(document, rows[i]);
-    if (was == now) continue;
-    if (!was || !now || was->layout.ink_source != now->layout.ink_source) return false;
-    const auto& a = was->layout.lines;
-    const auto& b = now->layout.lines;
-    const auto end = std::min<std::uint64_t>(rows[i].line_end, b.size());
-    if (std::min<std::uint64_t>(rows[i].line_end, a.size()) != end) return false;
-    if (rows[i].line_start < end && !b.taken_from(a, rows[i].line_start, end, rows[i].line_start))
-      return false;
-    out.push_back({was, now});
-  }
+  const bool taken = rows_alike(
+      record, document, page,
+      [&](const PageRow& row, const Shaped& was, const Shaped& now, std::uint64_t end) {
+        if (row.line_start < end &&
+            !now.layout.lines.taken_from(was.layout.lines, row.line_start, end, row.line_start))
+          return false;
+        out.push_back({&was, &now});
+        return true;
+      });
+  if (!taken) return false;
   // Every row of an old paragraph takes the same new one, and no new one was on the page.
+  const auto& rows = document.pages[page].rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto* was = record.shaped[i].get();
     const auto* now = shaped_of(document, rows[i]);
