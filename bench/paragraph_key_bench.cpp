@@ -5,7 +5,8 @@
 // length. The same for paragraphs Pango sets: Urdu prose in an Urdu script, and English prose
 // with Urdu words in it. Then a script of one 3 MB paragraph, English or Urdu, opened into a
 // window, to its first frame. Resident memory is read after the runs, and the pages the placing
-// measured again for a key are counted beside the pages there are.
+// measured again for a key, and those whose band lists the view made again from their lines, are
+// counted beside the pages there are.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -133,13 +134,18 @@ void BM_KeyInLongParagraph(benchmark::State& state) {
   const std::size_t pages = w->app().document.pages.size();
   const auto& typesetter = *w->app().typesetter;
   std::vector<double> times;
-  std::uint64_t measured = 0;
+  const auto& page_lines = w->app().page_lines;
+  std::uint64_t measured = 0, walked = 0;
   for (auto _ : state) {
     const std::uint64_t before = typesetter.pages_measured;
+    const std::uint64_t walked_before = page_lines.pages_walked;
     const auto start = Clock::now();
     w->key(a);
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     measured += typesetter.pages_measured - before;
+    // The lists made whole again (the count starts over then) count as every page walked.
+    walked +=
+        page_lines.pages_walked >= walked_before ? page_lines.pages_walked - walked_before : pages;
     state.SetIterationTime(took);
     times.push_back(took);
     w->key(back);
@@ -154,6 +160,8 @@ void BM_KeyInLongParagraph(benchmark::State& state) {
   state.counters["goal_ms"] = 4;
   // Pages whose lines the placing measured again for a key, of the pages there are.
   if (!times.empty()) state.counters["pages_measured"] = double(measured) / double(times.size());
+  // Pages whose band lists the view made again from their lines for a key.
+  if (!times.empty()) state.counters["pages_walked"] = double(walked) / double(times.size());
   state.counters["pages"] = double(pages);
   state.counters["rss_MB"] = vorlan_bench::status_mb("VmRSS");
 }

@@ -31,31 +31,93 @@ bool same_bits(float a, float b) {
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// Whether the page's band lists are the record's though paragraphs of it were set again: its
-// rows are the same, and each line of a paragraph set again keeps its ink number, of the same
-// ink source, and its place, as the lines an edit left of a long paragraph do.
-bool drawn_alike(const PageRecord& record, const Document& document, std::size_t page) {
+// Whether the page's rows are the record's and each paragraph of it set again has the old one's
+// ink source and as many of the row's lines, and `alike(row, was, now, end)` holds of it, `end`
+// being where the row's lines end.
+template <class Alike>
+bool rows_alike(const PageRecord& record, const Document& document, std::size_t page, Alike alike) {
   const auto& rows = document.pages[page].rows;
   if (record.rows != rows || record.shaped.size() != rows.size()) return false;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto* was = record.shaped[i].get();
     const auto* now = shaped_of(document, rows[i]);
     if (was == now) continue;
-    if (!was || !now || !now->layout.ink_source || was->layout.ink_source != now->layout.ink_source)
-      return false;
-    const auto& a = was->layout.lines;
-    const auto& b = now->layout.lines;
-    const auto end = std::min<std::uint64_t>(rows[i].line_end, b.size());
-    if (std::min<std::uint64_t>(rows[i].line_end, a.size()) != end) return false;
-    if (rows[i].line_start < end && b.drawn_alike(a, rows[i].line_start, end)) continue;
-    for (std::uint64_t k = rows[i].line_start; k < end; ++k) {
-      const auto x = a.box(k), y = b.box(k);
-      if (y.ink == 0 || x.ink != y.ink || !same_bits(x.top, y.top) ||
-          !same_bits(x.bottom, y.bottom))
-        return false;
-    }
+    if (!was || !now || was->layout.ink_source != now->layout.ink_source) return false;
+    const auto end = std::min<std::uint64_t>(rows[i].line_end, now->layout.lines.size());
+    if (std::min<std::uint64_t>(rows[i].line_end, was->layout.lines.size()) != end) return false;
+    if (!alike(rows[i], *was, *now, end)) return false;
   }
   return true;
+}
+
+using vorlan_layout::typeset::PageRow;
+using vorlan_layout::typeset::Shaped;
+
+// Whether the page's band lists are the record's though paragraphs of it were set again: its
+// rows are the same, and each line of a paragraph set again keeps its ink number, of the same
+// ink source, and its place, as the lines an edit left of a long paragraph do.
+bool drawn_alike(const PageRecord& record, const Document& document, std::size_t page) {
+  return rows_alike(
+      record, document, page,
+      [](const PageRow& row, const Shaped& was, const Shaped& now, std::uint64_t end) {
+        if (!now.layout.ink_source) return false;
+        const auto& a = was.layout.lines;
+        const auto& b = now.layout.lines;
+        if (row.line_start < end && b.drawn_alike(a, row.line_start, end)) return true;
+        for (std::uint64_t k = row.line_start; k < end; ++k) {
+          const auto x = a.box(k), y = b.box(k);
+          if (y.ink == 0 || x.ink != y.ink || !same_bits(x.top, y.top) ||
+              !same_bits(x.bottom, y.bottom))
+            return false;
+        }
+        return true;
+      });
+}
+
+// A paragraph of the page set again, by the address of the old and of the new.
+struct Renamed {
+  const void* was = nullptr;
+  const void* now = nullptr;
+};
+
+// The paragraphs of the page set again whose lines there are the record's taken over, in the
+// same places and with the same ink, though they are known by their paragraph: the page's band
+// lists are then the record's with each old paragraph named by its new one. False when a line
+// may stand or be known otherwise, or an old paragraph's address is a new one's on the page.
+bool renamed_alike(const PageRecord& record, const Document& document, std::size_t page,
+                   std::vector<Renamed>& out) {
+  out.clear();
+  const bool taken = rows_alike(
+      record, document, page,
+      [&](const PageRow& row, const Shaped& was, const Shaped& now, std::uint64_t end) {
+        if (row.line_start < end &&
+            !now.layout.lines.taken_from(was.layout.lines, row.line_start, end, row.line_start))
+          return false;
+        out.push_back({&was, &now});
+        return true;
+      });
+  if (!taken) return false;
+  // Every row of an old paragraph takes the same new one, and no new one was on the page.
+  const auto& rows = document.pages[page].rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto* was = record.shaped[i].get();
+    const auto* now = shaped_of(document, rows[i]);
+    for (const auto& r : out)
+      if (was == r.now || (was == r.was && now != r.now)) return false;
+  }
+  return true;
+}
+
+// The band lists renamed as `renamed` says, marking dirty every band whose list changed.
+void rename_lines(PageBands& bands, const std::vector<Renamed>& renamed, PageSlot& slot) {
+  for (std::size_t b = 0; b < kPageBands; ++b)
+    for (auto& ref : bands[b])
+      for (const auto& r : renamed)
+        if (ref.source == r.was) {
+          ref.source = r.now;
+          slot.dirty[b] = true;
+          break;
+        }
 }
 
 void take_page(PageRecord& record, const Document& document, std::size_t page) {
@@ -210,6 +272,7 @@ void follow_layout(PageLines& lines, const Document& document, std::vector<PageS
   lines.page_height = document.page_height;
   if (lines.pages.size() > count) lines.pages.resize(count);
   PageBands scratch;
+  std::vector<Renamed> renamed;
   for (std::size_t p = first; p < end; ++p) {
     const bool existed = p < lines.pages.size();
     if (existed && same_height && same_page(lines.pages[p], document, p)) continue;
@@ -217,6 +280,16 @@ void follow_layout(PageLines& lines, const Document& document, std::vector<PageS
       take_page(lines.pages[p], document, p);
       continue;
     }
+    // A page in view drawn whole is walked, to tell which of its rows to draw again.
+    const bool watched_clean = slots[p].raster && p >= watched.first && p <= watched.last &&
+                               std::ranges::none_of(slots[p].dirty, std::identity());
+    if (existed && same_height && !watched_clean &&
+        renamed_alike(lines.pages[p], document, p, renamed)) {
+      rename_lines(lines.pages[p].bands, renamed, slots[p]);
+      take_page(lines.pages[p], document, p);
+      continue;
+    }
+    ++lines.pages_walked;
     page_bands(document, p, scratch);
     if (!existed) {
       slots[p].dirty.fill(true);

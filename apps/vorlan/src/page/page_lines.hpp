@@ -46,6 +46,8 @@ struct PageRecord {
 struct PageLines {
   std::vector<PageRecord> pages;
   float page_height = 0;  // the layout's, which sets the bands' heights
+  // Pages whose lists follow_layout made again from their lines, over the record's life.
+  std::uint64_t pages_walked = 0;
   std::size_t size() const { return pages.size(); }
   const PageBands& operator[](std::size_t page) const { return pages[page].bands; }
 };
@@ -59,7 +61,8 @@ PageLines page_line_spans(const vorlan_layout::typeset::Document& document);
 
 // Replaces `lines` by those of `document`, marking dirty in `slots` (resized to the new page
 // count) every band whose list changed; a page that did not exist before counts as changed.
-// Flags already set stay set. Pages whose rows and paragraphs are unchanged are not walked.
+// Flags already set stay set. Pages whose rows and paragraphs are unchanged are not walked, nor,
+// but for those in view drawn whole, pages whose lines are the old ones taken over in their places.
 void follow_layout(PageLines& lines, const vorlan_layout::typeset::Document& document,
                    std::vector<PageSlot>& slots);
 

@@ -206,40 +206,84 @@ TEST_F(EditedLongScript, FollowedBandsEqualTheWholeLayoutsAfterRandomEdits) {
   }
 }
 
-// Edits in one long paragraph that fills its pages, the paragraph set again around each: the
-// band lists followed are those of the whole new layout, though the pages the edit left are not
-// walked again, and every band whose list changed is drawn again.
-TEST(EditedLongParagraph, FollowedBandsEqualTheWholeLayoutsAfterEdits) {
-  std::string text = "Rain";
-  for (std::size_t k = 0; text.size() < 40000; ++k)
-    text += k % 9 == 8 ? " again. The" : k % 3 ? " keeps falling" : " on the roof";
-  Script script;
-  script.blocks.push_back(Block::make(K::SceneHeading, "INT. FLAT - NIGHT"));
-  script.blocks.push_back(Block::make(K::Action, std::move(text)));
-  const auto booted = test::boot_app();
-  App& app = booted->app;
-  test::install(app, script);
-  ASSERT_GE(app.document.pages.size(), 10u);
-  std::mt19937 random(91);
-  for (int step = 0; step < 16; ++step) {
-    const PageLines old = page_line_spans(app.document);
-    const std::size_t length = app.editor.script.blocks[1].text.size();
-    app.editor.set_focus(1, std::uniform_int_distribution<std::size_t>(1, length - 1)(random),
-                         false);
-    const Drawn before = drawn(app);
-    switch (step % 4) {
-      case 0:
-        (void)app.update(test::named(NamedKey::Backspace));
-        break;
-      case 1:
-        (void)app.update(Message::pasted(std::string(" and on, and on, and on again")));
-        break;
-      default:
-        (void)app.update(test::character("x"));
-        break;
+// The pages of `now` whose rows are not those of `old`, or whose lines are not its lines taken
+// over in their places: the pages a follower must walk again to know their band lists.
+std::size_t pages_set_again(const PageLines& old, const vorlan_layout::typeset::Document& now) {
+  std::size_t count = 0;
+  for (std::size_t p = 0; p < now.pages.size(); ++p) {
+    const auto& rows = now.pages[p].rows;
+    bool same = p < old.size() && old.pages[p].rows == rows;
+    for (std::size_t i = 0; same && i < rows.size(); ++i) {
+      const auto* was = old.pages[p].shaped[i].get();
+      const auto* is =
+          rows[i].shaped < now.shaped.size() ? now.shaped[rows[i].shaped].get() : nullptr;
+      if (was == is) continue;
+      same = was && is && is->layout.lines.size() == was->layout.lines.size() &&
+             rows[i].line_end <= is->layout.lines.size() &&
+             is->layout.lines.taken_from(was->layout.lines, rows[i].line_start, rows[i].line_end,
+                                         rows[i].line_start);
     }
-    expect_followed(app, old, before, "step " + std::to_string(step));
-    if (::testing::Test::HasFatalFailure()) return;
+    count += !same;
+  }
+  return count;
+}
+
+// Edits in one long paragraph that fills its pages, the paragraph set again around each, in
+// English and in English with Urdu words (set by Pango, its lines known by their paragraph): the
+// band lists followed are those of the whole new layout, though the pages whose lines the edit
+// left in their places are not walked again (but those in view), and every band whose list
+// changed is drawn again.
+TEST(EditedLongParagraph, FollowedBandsEqualTheWholeLayoutsAfterEdits) {
+  for (const bool mixed : {false, true}) {
+    std::string text = "Rain";
+    for (std::size_t k = 0; text.size() < 40000; ++k)
+      text += mixed && k % 7 == 3 ? " بارش"
+              : k % 9 == 8        ? " again. The"
+              : k % 3             ? " keeps falling"
+                                  : " on the roof";
+    Script script;
+    script.blocks.push_back(Block::make(K::SceneHeading, "INT. FLAT - NIGHT"));
+    script.blocks.push_back(Block::make(K::Action, std::move(text)));
+    const auto booted = test::boot_app();
+    App& app = booted->app;
+    test::install(app, script);
+    ASSERT_GE(app.document.pages.size(), 10u);
+    std::mt19937 random(91);
+    for (int step = 0; step < 16; ++step) {
+      const std::string what = (mixed ? "mixed step " : "step ") + std::to_string(step);
+      const PageLines old = page_line_spans(app.document);
+      const std::size_t length = app.editor.script.blocks[1].text.size();
+      app.editor.set_focus(1, std::uniform_int_distribution<std::size_t>(1, length - 1)(random),
+                           false);
+      // The caret's page in view and drawn, as while the writer types on it.
+      const auto caret = *app.document.caret(1, app.editor.selection.focus.offset);
+      app.viewport_height = 900;
+      app.scroll_y = editing::page_geometry(app).y_of(caret.page, caret.top) - 300;
+      app.render_visible();
+      const Drawn before = drawn(app);
+      const auto walked = app.page_lines.pages_walked;
+      const auto visible =
+          page_geometry::visible_pages(app.scroll_y, app.viewport_height, app.page_pitch());
+      const std::size_t in_view = visible.last - visible.first + 1;
+      switch (step % 5) {
+        case 0:
+          (void)app.update(test::named(NamedKey::Backspace));
+          break;
+        case 1:
+          (void)app.update(Message::pasted(std::string(" and on, and on, and on again")));
+          break;
+        case 2:
+          (void)app.update(Message::undo());
+          break;
+        default:
+          (void)app.update(test::character("x"));
+          break;
+      }
+      expect_followed(app, old, before, what);
+      if (::testing::Test::HasFatalFailure()) return;
+      EXPECT_LE(app.page_lines.pages_walked - walked, pages_set_again(old, app.document) + in_view)
+          << what << " of " << app.document.pages.size() << " pages";
+    }
   }
 }
 
