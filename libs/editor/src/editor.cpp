@@ -264,11 +264,9 @@ void Editor::edit_block(std::size_t index, std::size_t start, std::size_t end,
   const bool same_text = std::string_view(block.text).substr(start, end - start) == inserted;
   const auto was_words = words_before_edit(index);
   touch(index, index + 1, n);
-  history::TextEdit back{
-      start,      inserted.size(), block.text.substr(start, end - start), std::move(block.marks),
-      block.kind, block.revision};
-  block.text.replace(start, end - start, inserted);
-  block.marks = std::move(marks);
+  history::TextEdit back = history::apply(
+      {start, end - start, std::string(inserted), std::move(marks), block.kind, block.revision},
+      block);
   if (to_heading && block.kind == ElementKind::Action &&
       detail::reads_as_heading(script, block.text)) {
     block.kind = ElementKind::SceneHeading;

@@ -102,6 +102,19 @@ void History::forget_crossings() {
   mergeable = false;
 }
 
+TextEdit apply(TextEdit edit, vorlan_core::script::Block& block) {
+  detail::require(edit.at <= block.text.size() && edit.length <= block.text.size() - edit.at,
+                  "edit beyond its block's text");
+  TextEdit back{
+      edit.at,    edit.text.size(), block.text.substr(edit.at, edit.length), std::move(block.marks),
+      block.kind, block.revision};
+  block.text.replace(edit.at, edit.length, edit.text);
+  block.marks = std::move(edit.marks);
+  block.kind = edit.kind;
+  block.revision = edit.revision;
+  return back;
+}
+
 Change apply(Change change, std::vector<vorlan_core::script::Block>& blocks) {
   const std::uint64_t i = change.index, c = change.count;
   detail::require(i <= blocks.size() && c <= blocks.size() - i, "change range beyond the blocks");
@@ -111,21 +124,8 @@ Change apply(Change change, std::vector<vorlan_core::script::Block>& blocks) {
   Change inverse;
   if (change.edit) {
     detail::require(c == 1, "an edit in place changes one block");
-    auto& block = *first;
-    TextEdit& edit = *change.edit;
-    detail::require(edit.at <= block.text.size() && edit.length <= block.text.size() - edit.at,
-                    "edit beyond its block's text");
-    inverse.edit = TextEdit{edit.at,
-                            edit.text.size(),
-                            block.text.substr(edit.at, edit.length),
-                            std::move(block.marks),
-                            block.kind,
-                            block.revision};
+    inverse.edit = apply(std::move(*change.edit), *first);
     inverse.count = 1;
-    splice_text(block.text, edit);
-    block.marks = std::move(edit.marks);
-    block.kind = edit.kind;
-    block.revision = edit.revision;
   } else {
     inverse.blocks.assign(std::make_move_iterator(first), std::make_move_iterator(last));
     inverse.count = change.blocks.size();

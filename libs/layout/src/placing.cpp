@@ -113,7 +113,8 @@ std::uint64_t lines_fitting(const Pager& pager, std::uint64_t block, std::uint64
 std::optional<std::uint64_t> take_before(const Pager& pager, std::uint64_t block,
                                          std::uint64_t first, std::uint64_t n, ElementKind kind) {
   const auto& earlier = pager.earlier;
-  if (!earlier || earlier->block != block || first == 0 || !is_splittable(kind) || n - first <= 3 ||
+  if (!earlier || earlier->block != block || earlier->lines.size() < 2 || first == 0 ||
+      !is_splittable(kind) || n - first <= 3 ||
       std::bit_cast<std::uint32_t>(pager.cursor) != std::bit_cast<std::uint32_t>(pager.margin_top))
     return std::nullopt;
   const Lines& now = pager.shaped[block]->layout.lines;

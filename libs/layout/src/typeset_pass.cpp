@@ -220,7 +220,7 @@ Document assemble(Pager& pager, std::vector<display::DisplayMap> display_maps, K
   }
   out.title_maps.reserve(script.title_page.fields.size());
   for (const auto& field : script.title_page.fields)
-    out.title_maps.push_back(display::display_text(field.value, {}, false, std::nullopt).map);
+    out.title_maps.push_back(display::display_as_stored(field.value, {}).map);
   out.shaped = std::move(pager.shaped);
   out.pages = std::move(pager.pages);
   out.display_maps = std::move(display_maps);

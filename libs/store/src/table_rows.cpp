@@ -88,25 +88,37 @@ Result<void> bind_and_run(Statement& statement, Budget& budget, std::span<const 
   return budget.run(statement);
 }
 
-// The same with the values of an encoded row.
+// One encoded value (append_value): its tag, its number or its text, and what follows it.
+struct Encoded {
+  char tag = 'n';
+  std::int64_t integer = 0;
+  std::string_view text;
+};
+Encoded take_value(std::string_view& encoded) {
+  Encoded value;
+  value.tag = encoded.front();
+  encoded.remove_prefix(1);
+  if (value.tag == 'n') return value;
+  std::uint64_t n = 0;
+  std::memcpy(&n, encoded.data(), sizeof n);
+  encoded.remove_prefix(sizeof n);
+  if (value.tag == 'i') {
+    value.integer = static_cast<std::int64_t>(n);
+    return value;
+  }
+  value.text = encoded.substr(0, n);
+  encoded.remove_prefix(n);
+  return value;
+}
+
+// As bind_and_run, with the values of an encoded row.
 Result<void> bind_encoded_and_run(Statement& statement, Budget& budget, std::string_view encoded) {
-  int at = 1;
-  while (!encoded.empty()) {
-    const char tag = encoded.front();
-    encoded.remove_prefix(1);
-    if (tag == 'n') {
-      bind_value(statement, at++, null_value());
-      continue;
-    }
-    std::uint64_t n = 0;
-    std::memcpy(&n, encoded.data(), sizeof n);
-    encoded.remove_prefix(sizeof n);
-    if (tag == 'i') {
-      bind_value(statement, at++, integer_value(static_cast<std::int64_t>(n)));
-      continue;
-    }
-    bind_value(statement, at++, text_value(encoded.substr(0, n)));
-    encoded.remove_prefix(n);
+  for (int at = 1; !encoded.empty(); ++at) {
+    const Encoded value = take_value(encoded);
+    bind_value(statement, at,
+               value.tag == 'n'   ? null_value()
+               : value.tag == 'i' ? integer_value(value.integer)
+                                  : text_value(value.text));
   }
   return budget.run(statement);
 }
@@ -286,29 +298,6 @@ Result<void> TableRows::finish(const Connection& db, Budget& budget) {
 }
 
 namespace {
-
-// One encoded value (append_value): its tag, its number or its text, and what follows it.
-struct Encoded {
-  char tag = 'n';
-  std::int64_t integer = 0;
-  std::string_view text;
-};
-Encoded take_value(std::string_view& encoded) {
-  Encoded value;
-  value.tag = encoded.front();
-  encoded.remove_prefix(1);
-  if (value.tag == 'n') return value;
-  std::uint64_t n = 0;
-  std::memcpy(&n, encoded.data(), sizeof n);
-  encoded.remove_prefix(sizeof n);
-  if (value.tag == 'i') {
-    value.integer = static_cast<std::int64_t>(n);
-    return value;
-  }
-  value.text = encoded.substr(0, n);
-  encoded.remove_prefix(n);
-  return value;
-}
 
 // SQLite's order of keys: NULL first, then integers by value, then texts byte by byte (the
 // BINARY collation every key column has).

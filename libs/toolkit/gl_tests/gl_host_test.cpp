@@ -108,6 +108,22 @@ TEST_F(GlHost, TexturesMatchThePixelsAndOnlyChangedRowsAreSent) {
   EXPECT_EQ(rt().picture_stats().rows_uploaded - before.rows_uploaded, 64u);
 }
 
+// Under a screen that hides it, a picture is not drawn but keeps its texture: closing the screen
+// sends nothing again.
+TEST_F(GlHost, APictureUnderAScreenKeepsItsTexture) {
+  const Picture page = testing::banded(1, 96, 64);
+  (void)frame({page});
+  const PictureStats before = rt().picture_stats();
+  PictureApp::Msg covered{page};
+  covered.covered = true;
+  (void)frame(covered);
+  EXPECT_EQ(rt().picture_stats().drawn, before.drawn);
+  EXPECT_EQ(rt().picture_stats().textures, 1u);
+  const Picture shot = frame({page});
+  EXPECT_EQ(testing::mismatches(shot, *page.pixels, 64), 0);
+  EXPECT_EQ(rt().picture_stats().rows_uploaded, before.rows_uploaded);
+}
+
 TEST_F(GlHost, ResizedPicturesAreRefilledAndBadOnesRefused) {
   const Picture small = testing::banded(7, 40, 30);
   frame({small});

@@ -315,6 +315,7 @@ void draw_node(const Element& e, const Tree& tree, const LayoutNode& node, Point
                 if (i < node.children.size() &&
                     hides_stack(e.children[i], node.children[i], b.size(), *cx.theme))
                   from = i;
+            if (from > 0) painter.keep_undrawn_pictures();
             for (std::size_t i = from; i < e.children.size(); ++i)
               draw(e.children[i], tree.children[i], node.children[i], at,
                    covered[i] ? Cursor{} : cursor, tc, cx);

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include <toolkit/picture_upload.hpp>
 
@@ -102,6 +103,7 @@ struct GlPictureRenderer::Impl {
   std::unique_ptr<QOpenGLVertexArrayObject> vao;
   std::unordered_map<std::uint64_t, Texture> textures;
   std::unordered_set<std::uint64_t> used;
+  bool keep_undrawn = false;  // this frame: a screen hides pictures that show again after it
   std::unordered_map<std::uint64_t, std::uint64_t> refused;
   PictureStats stats;
   std::uint64_t deleted_bytes = 0;         // of textures deleted since the heap was last trimmed
@@ -272,12 +274,17 @@ bool GlPictureRenderer::draw(const Picture& picture, Rect b, Rect clip) {
   return drawn;
 }
 
+void GlPictureRenderer::keep_undrawn() {
+  impl_->keep_undrawn = true;
+}
+
 void GlPictureRenderer::end_frame() {
   Impl& d = *impl_;
   std::unordered_set<std::uint64_t> used;
   used.swap(d.used);
+  const bool keep = std::exchange(d.keep_undrawn, false);
   for (auto it = d.textures.begin(); it != d.textures.end();) {
-    if (used.contains(it->first)) {
+    if (keep || used.contains(it->first)) {
       ++it;
       continue;
     }

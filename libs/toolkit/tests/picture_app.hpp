@@ -14,14 +14,16 @@ inline constexpr float kPictureInset = 8;  // logical pixels from the window's t
 struct PictureApp {
   struct Msg {
     std::optional<Picture> picture;
-    float clip = 0;   // the height of a scrollable around the picture; 0: none
-    float scale = 1;  // the interface scale; the picture still lands one pixel per pixel
-    float shift = 0;  // moves the picture right, on a white card, by a part of a pixel
+    float clip = 0;        // the height of a scrollable around the picture; 0: none
+    float scale = 1;       // the interface scale; the picture still lands one pixel per pixel
+    float shift = 0;       // moves the picture right, on a white card, by a part of a pixel
+    bool covered = false;  // an opaque screen over the whole window hides the picture
   };
   std::optional<Picture> picture;
   float clip = 0;
   float scale = 1;
   float shift = 0;
+  bool covered = false;
 
   float scale_factor() const { return scale; }
 
@@ -31,10 +33,20 @@ struct PictureApp {
     clip = m.clip;
     scale = m.scale;
     shift = m.shift;
+    covered = m.covered;
     return Task<Msg>::none();
   }
   Element view() const {
     if (!picture) return space(Fill, Fill);
+    if (covered) {
+      Element screen = container(
+          space(Fill, Fill), {.width = Fill, .height = Fill, .style = [](const Theme&) {
+                                return ContainerStyle{.background = Background{Color{1, 1, 1, 1}}};
+                              }});
+      PictureApp under = *this;
+      under.covered = false;
+      return stack({under.view(), std::move(screen)});
+    }
     const auto& px = *picture->pixels;
     Element shown = image(*picture, {.width = Fixed(float(px.width) / scale),
                                      .height = Fixed(float(px.height) / scale)});

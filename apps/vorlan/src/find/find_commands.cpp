@@ -79,12 +79,18 @@ Task refresh_matches(App& app, bool select) {
   const auto options = option_bytes(bar);
   const auto& edit = app.editor.last_edit;
   const auto& found = bar.found;
-  const bool follows = found && found->document == app.document_count &&
-                       found->revision + 1 == app.editor.revision && found->query == bar.query &&
-                       found->options == options && edit && edit->first == app.editor.revision;
-  bar.matches = follows ? vf::find_after(app.editor.script, bar.query, options_of(bar), bar.matches,
-                                         edit->second)
-                        : vf::find_all(app.editor.script, bar.query, options_of(bar));
+  const bool same_search = found && found->document == app.document_count &&
+                           found->query == bar.query && found->options == options;
+  // A replace refreshes the matches as its edit's aftermath, then once more: they already hold.
+  const bool current = same_search && found->revision == app.editor.revision;
+  const bool follows = same_search && found->revision + 1 == app.editor.revision && edit &&
+                       edit->first == app.editor.revision;
+  if (follows) {
+    bar.matches =
+        vf::find_after(app.editor.script, bar.query, options_of(bar), bar.matches, edit->second);
+  } else if (!current) {
+    bar.matches = vf::find_all(app.editor.script, bar.query, options_of(bar));
+  }
   bar.found = FindBar::Found{app.document_count, app.editor.revision, bar.query, options};
   if (bar.matches.empty()) {
     bar.current.reset();

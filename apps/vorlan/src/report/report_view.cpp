@@ -421,7 +421,6 @@ std::optional<std::uint64_t> screen_key(const App& app) {
   toolkit::MemoKey key;
   key.add(rows_stamp(app)).add(writing_card_key(app)).add(app.document_name());
   key.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(&theme::p())));
-  key.add(std::uint64_t(reinterpret_cast<std::uintptr_t>(kept_breakdown(app).get())));
   const toolkit::Size window = app.window_size.value_or(toolkit::Size{-1, -1});
   key.add(window.width).add(window.height).add(view::rail_inset(app));
   const toolkit::Viewport& seen = app.screen_list;
@@ -465,7 +464,8 @@ Element built_screen(const App& app) {
 Element screen(const App& app) {
   const std::optional<std::uint64_t> key = screen_key(app);
   if (!key) return built_screen(app);
-  view::Kept& kept = kept_breakdown(app)->screen;
+  const auto breakdown = kept_breakdown(app);
+  view::Kept& kept = breakdown->screen;
   if (kept.element && kept.key == *key) return toolkit::shared(kept.element);
   // Building measures the rows that came into sight: the screen is kept under what it read once
   // they are, which the next frame finds as it was.

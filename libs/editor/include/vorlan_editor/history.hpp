@@ -88,6 +88,10 @@ struct History {
   friend bool operator==(const History&, const History&) = default;
 };
 
+// Applies `edit` to `block` and returns the edit that puts the block back. An edit beyond the
+// block's text is a broken invariant.
+TextEdit apply(TextEdit edit, vorlan_core::script::Block& block);
+
 // Applies `change` to `blocks` and returns its inverse. A range beyond the
 // blocks (or an edit beyond its block's text) is a broken invariant.
 Change apply(Change change, std::vector<vorlan_core::script::Block>& blocks);

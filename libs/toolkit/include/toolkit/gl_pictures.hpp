@@ -38,7 +38,9 @@ class GlPictureRenderer final : public PictureRenderer {
   // a picture larger than the largest texture. A refused picture (bytes not
   // matching its size) is logged and draws nothing.
   bool draw(const Picture& picture, Rect device_bounds, Rect device_clip) override;
-  // Releases the textures of keys not drawn since begin_frame.
+  // Keeps the textures of keys not drawn in this frame when it ends.
+  void keep_undrawn() override;
+  // Releases the textures of keys not drawn since begin_frame, unless keep_undrawn was called.
   void end_frame();
   // Releases every GL object; call before the context goes away.
   void release();

@@ -42,6 +42,9 @@ class PictureRenderer {
   // device_bounds: where the picture lands, in device pixels of the target;
   // device_clip: the part of the target it may touch (the painter's clip).
   virtual bool draw(const Picture& picture, Rect device_bounds, Rect device_clip) = 0;
+  // Layers that may hold pictures went undrawn this frame, hidden under another that covers
+  // them: whatever the renderer keeps of pictures stays for the frame that shows them again.
+  virtual void keep_undrawn() {}
 };
 
 class Painter {
@@ -68,6 +71,9 @@ class Painter {
   void pop_translation();
 
   void set_picture_renderer(PictureRenderer* renderer) { pictures_ = renderer; }
+  void keep_undrawn_pictures() {
+    if (pictures_) pictures_->keep_undrawn();
+  }
   float pixel_ratio() const { return pixel_ratio_; }
   QPainter& qpainter() { return painter_; }
 

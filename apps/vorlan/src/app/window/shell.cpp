@@ -228,7 +228,9 @@ Task window_focus(App& app, bool focused) {
 }
 
 Task window_resized(App& app, const WindowSize& size) {
-  if ((app.report_open || app.compare) && app.window_size && *app.window_size != size.size)
+  // Only a new width measures the screens' rows again.
+  if ((app.report_open || app.compare) && app.window_size &&
+      app.window_size->width != size.size.width)
     app.resized_at = app.clock.now();
   app.window_size = size.size;
   const float ratio = std::isfinite(size.device_ratio) && size.device_ratio > 0
@@ -270,7 +272,8 @@ Task measure_screen_rows(App& app) {
 }
 
 std::chrono::milliseconds screen_rows_period(const App& app) {
-  return app.resized_at ? kSizeSettles : std::chrono::milliseconds(16);
+  const bool settling = app.resized_at && app.clock.now() - *app.resized_at < kSizeSettles;
+  return settling ? kSizeSettles : std::chrono::milliseconds(16);
 }
 
 bool screen_rows_pending(const App& app) {
