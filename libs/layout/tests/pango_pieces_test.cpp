@@ -345,6 +345,17 @@ std::size_t changed_bytes(const Shaped& before, const Shaped& now) {
   return out;
 }
 
+// Bytes of the layouts of `now` laid out anew, not taken over from `before`.
+std::size_t laid_bytes(const Shaped& before, const Shaped& now) {
+  std::size_t laid = 0;
+  for (const Piece& a : now.layout.pieces) {
+    bool kept = false;
+    for (const Piece& b : before.layout.pieces) kept = kept || a.pango == b.pango;
+    if (!kept) laid += std::strlen(pango_layout_get_text(a.pango.get()));
+  }
+  return laid;
+}
+
 // Typing at one place, each key set again from the paragraph before it, then edits in the lines
 // just before that place and at their starts, where the layout starts again after an edit and
 // the pieces kept before it hold text the typing changed: every paragraph is what one layout of
@@ -369,13 +380,7 @@ TEST(PangoPieces, TypingAndEditsJustBeforeIt) {
       ASSERT_TRUE(in_pieces(now)) << what;
       expect_same(now, fresh, what, 1e-6f);
       expect_same_at_new_edges(now, before, fresh, what);
-      std::size_t laid = 0;
-      for (const Piece& a : now.layout.pieces) {
-        bool kept = false;
-        for (const Piece& b : before.layout.pieces) kept = kept || a.pango == b.pango;
-        if (!kept) laid += std::strlen(pango_layout_get_text(a.pango.get()));
-      }
-      EXPECT_LT(laid, changed_bytes(before, now) + 3 * 1536) << what;
+      EXPECT_LT(laid_bytes(before, now), changed_bytes(before, now) + 3 * 1536) << what;
       before = now;
     };
     const std::string letter = p.kind == Kind::Urdu ? "ی" : "e";
@@ -545,14 +550,19 @@ std::optional<std::size_t> hanging_line(Typesetter& t, const Paragraph& p, const
   return std::nullopt;
 }
 
+// 24 KB of prose with curly quotes, with no white space or dash that may hang.
+std::string long_curly() {
+  std::mt19937 random(5);
+  return prose(random, 24000, Kind::Curly);
+}
+
 // Two spaces at the end of one line alone make the paragraph hang; typing a few lines after that
 // line, where the layout starts again inside its piece, keeps setting it again around each key,
 // never the whole paragraph.
 TEST(PangoPieces, TypingAfterTheOnlyLineThatHangsLaysOutLittle) {
   Typesetter& t = shared_typesetter();
   const Paragraph& p = kParagraphs[3];
-  std::mt19937 random(5);
-  std::string text = prose(random, 24000, Kind::Curly);
+  std::string text = long_curly();
   const emphasis::Marks none;
   const Shaped plain = shape(t, p, text, none);
   ASSERT_TRUE(in_pieces(plain) && plain.layout.pieces.size() > 4);
@@ -566,15 +576,9 @@ TEST(PangoPieces, TypingAfterTheOnlyLineThatHangsLaysOutLittle) {
   for (int key = 0; key < 12; ++key) {
     text.insert(at++, key % 5 == 4 ? " " : "e");
     const Shaped now = shape(t, p, text, none, &*before);
-    const std::string what = "key " + std::to_string(key);
-    std::size_t laid = 0;
-    for (const Piece& a : now.layout.pieces) {
-      bool kept = false;
-      for (const Piece& b : before->layout.pieces) kept = kept || a.pango == b.pango;
-      if (!kept) laid += std::strlen(pango_layout_get_text(a.pango.get()));
-    }
-    most = std::max(most, laid);
-    if (key % 4 == 0) expect_same(now, shape(t, p, text, none), what, 1e-6f);
+    most = std::max(most, laid_bytes(*before, now));
+    if (key % 4 == 0)
+      expect_same(now, shape(t, p, text, none), "key " + std::to_string(key), 1e-6f);
     if (::testing::Test::HasFailure()) return;
     before = now;
   }
@@ -587,8 +591,7 @@ TEST(PangoPieces, TypingAfterTheOnlyLineThatHangsLaysOutLittle) {
 TEST(PangoPieces, SpacesTakenBackInAPieceCutShortHangNoMore) {
   Typesetter& t = shared_typesetter();
   const Paragraph& p = kParagraphs[3];
-  std::mt19937 random(5);
-  std::string text = prose(random, 24000, Kind::Curly);
+  std::string text = long_curly();
   const emphasis::Marks none;
   const Shaped plain = shape(t, p, text, none);
   ASSERT_TRUE(in_pieces(plain) && plain.layout.pieces.size() > 6);
