@@ -384,6 +384,20 @@ bool holds_text(const Piece& piece, std::string_view laid) {
          std::memcmp(laid.data() + piece.start, held, size) == 0;
 }
 
+// Whether white space or a dash in `laid`, a text that holds no tab, may hang: told a stretch at a
+// time, each from the character before it on, so as to stop at the first.
+bool may_hang_anywhere(std::string_view laid, bool dashes) {
+  constexpr std::size_t kStretch = 4096;
+  for (std::size_t from = 0; from < laid.size();) {
+    const std::size_t to = text::ceil_boundary(laid, from + kStretch);
+    std::size_t back = from;
+    if (back > 0) text::previous(laid, back);
+    if (may_hang(laid.substr(back, to - back), dashes)) return true;
+    from = to;
+  }
+  return false;
+}
+
 // Where pieces laid out after an edit may meet those of the paragraph before it.
 struct Resume {
   std::size_t after = 0;  // no sooner than this
@@ -864,6 +878,7 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
   const std::size_t n = s.laid.size();
   const std::ptrdiff_t delta = std::ptrdiff_t(n) - std::ptrdiff_t(before.text.size());
   EditSpan edit = span ? *span : edit_span(before.text, s.laid);
+  const EditSpan text_edit = edit;
   // Emphasis changed beside the text's edit widens it.
   const auto styled = emphasis_difference(before.marks, before.text.size() - kMarkBytes, *s.marks,
                                           s.given.size(), delta);
@@ -887,6 +902,16 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
     if (a > 0) text::previous(s.laid, a);
     if (b < n) text::next(s.laid, b);
     if (may_hang(s.laid.substr(a, b - a), !s.rtl)) return false;
+  }
+  // An edit that may take away what let white space or a dash hang: once nothing in the
+  // paragraph may, the whole paragraph decides.
+  if (hangs->may && text_edit.start < text_edit.old_end) {
+    const std::string_view old_text = before.text;
+    std::size_t a = text_edit.start, b = text_edit.old_end;
+    if (a > 0) text::previous(old_text, a);
+    if (b < old_text.size()) text::next(old_text, b);
+    if (may_hang(old_text.substr(a, b - a), !s.rtl) && !may_hang_anywhere(s.laid, !s.rtl))
+      return false;
   }
 
   // The old pieces that start past the edit, where their own text is as it was.

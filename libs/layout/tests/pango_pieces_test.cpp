@@ -556,6 +556,26 @@ std::string long_curly() {
   return prose(random, 24000, Kind::Curly);
 }
 
+// A paragraph hung for a word cut across lines sets its white space as Pango does once the only
+// dash in it that may hang is taken away.
+TEST(PangoPieces, TheLastDashTakenAwayFromAParagraphWithAWordCutAcrossLines) {
+  Typesetter& t = shared_typesetter();
+  const Paragraph& p = kParagraphs[3];
+  const emphasis::Marks none;
+  std::mt19937 random(9);
+  std::string text = prose(random, 12000, Kind::Curly);
+  text.insert(text.find(' ', 8000), " " + std::string(150, 'w'));
+  const std::size_t word = text.find(' ', 600);
+  text.insert(word, " x-ray");
+  const std::size_t dash = word + 2;
+  const Shaped before = shape(t, p, text, none);
+  ASSERT_TRUE(in_pieces(before) && hung(before));
+  text.erase(dash, 1);
+  const Shaped now = shape(t, p, text, none, &before);
+  EXPECT_FALSE(in_pieces(now) && hung(now));
+  expect_same(now, shape(t, p, text, none, nullptr, detail::Laying::Uncut), "no dash", 1e-6f);
+}
+
 // Two spaces at the end of one line alone make the paragraph hang; typing a few lines after that
 // line, where the layout starts again inside its piece, keeps setting it again around each key,
 // never the whole paragraph.
