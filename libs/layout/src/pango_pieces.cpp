@@ -256,9 +256,12 @@ bool hang(PangoLayout* layout, const PangoSetting& s, Laid& out) {
 // at a cut with at least kLinesPast lines after it in the layout; the first at which `prefer`
 // holds, else (unless `aimed`, the sizes chosen to reach such a cut) the last in the first three
 // quarters of what the layout holds, else the last. Nothing when the path does not take the text.
+// As Pango sets it, a piece of a paragraph that `may` hang anywhere is told whether it needs
+// hanging whatever it holds: one layout of the whole hangs everything once Pango cut a word
+// anywhere, not only where white space or a dash may hang.
 std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std::size_t start,
                               const std::vector<std::size_t>& sizes, bool aimed, Hangs hangs,
-                              const std::function<bool(std::size_t)>& prefer) {
+                              bool may, const std::function<bool(std::size_t)>& prefer) {
   const std::string_view laid = s.laid;
   const std::size_t n = laid.size();
   // After `sizes`, the sizes a piece laid out from the start is given, so that either way the
@@ -298,7 +301,7 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
     // White space or a dash that may hang past a line's end.
     if (hangs == Hangs::Hung) {
       if (!hang(layout, s, out)) return std::nullopt;
-    } else if (may_hang(held, !s.rtl)) {
+    } else if (may || may_hang(held, !s.rtl)) {
       if (s.rtl || s.arabic) return std::nullopt;  // the whole paragraph decides
       out.needs_hanging = !pango_lines_stand(layout, s);
       if (out.needs_hanging) return out;
@@ -338,21 +341,32 @@ std::optional<Laid> lay_piece(Typesetter& typesetter, const PangoSetting& s, std
   return std::nullopt;
 }
 
-// What a piece's mark ends with past its paragraph's setting: nothing when its paragraph's white
-// space hangs as Pango sets it, else whether the piece holds what must hang.
-std::string hangs_mark(Hangs hangs, bool needs) {
-  if (hangs == Hangs::AsPango) return {};
+// What a piece's mark ends with past its paragraph's setting: when its paragraph's white space
+// hangs as Pango sets it, nothing, or whether anything in the paragraph may hang; else whether
+// the piece holds what must hang.
+std::string hangs_mark(Hangs hangs, bool may, bool needs) {
+  if (hangs == Hangs::AsPango) return may ? "\x03" : "";
   return needs ? "\x02" : "\x01";
 }
 
-// How the paragraph whose pieces' marks are `key` (of the first) and `keys` was set, nothing when
-// its setting is not `setting`.
-std::optional<Hangs> hangs_of(const std::string& key, const std::string& setting) {
-  if (key == setting) return Hangs::AsPango;
-  if (key.size() == setting.size() + 1 && key.starts_with(setting) &&
-      (key.back() == '\x01' || key.back() == '\x02'))
-    return Hangs::Hung;
-  return std::nullopt;
+// How a paragraph was set, told from the mark of its first piece, `key`, and whether anything in
+// it may hang; nothing when its setting is not `setting`.
+struct HangsOf {
+  Hangs hangs = Hangs::AsPango;
+  bool may = false;
+};
+std::optional<HangsOf> hangs_of(const std::string& key, const std::string& setting) {
+  if (key == setting) return HangsOf{Hangs::AsPango, false};
+  if (key.size() != setting.size() + 1 || !key.starts_with(setting)) return std::nullopt;
+  switch (key.back()) {
+    case '\x01':
+    case '\x02':
+      return HangsOf{Hangs::Hung, true};
+    case '\x03':
+      return HangsOf{Hangs::AsPango, true};
+    default:
+      return std::nullopt;
+  }
 }
 
 // Whether a piece holds what must hang, and whether any does.
@@ -360,8 +374,28 @@ bool needs_hanging(const Piece& piece) {
   const std::string* key = mark_of(piece.pango.get());
   return key && !key->empty() && key->back() == '\x02';
 }
-bool any_needs_hanging(const std::vector<Piece>& pieces) {
-  return std::any_of(pieces.begin(), pieces.end(), needs_hanging);
+
+// Whether the layout of `piece` holds the text of `laid` as it now is: a piece kept after an edit
+// may hold, past its own lines and those it must hold past them, the text as it was.
+bool holds_text(const Piece& piece, std::string_view laid) {
+  const char* held = pango_layout_get_text(piece.pango.get());
+  const std::size_t size = std::strlen(held);
+  return piece.start + size <= laid.size() &&
+         std::memcmp(laid.data() + piece.start, held, size) == 0;
+}
+
+// Whether white space or a dash in `laid`, a text that holds no tab, may hang: told a stretch at a
+// time, each from the character before it on, so as to stop at the first.
+bool may_hang_anywhere(std::string_view laid, bool dashes) {
+  constexpr std::size_t kStretch = 4096;
+  for (std::size_t from = 0; from < laid.size();) {
+    const std::size_t to = text::ceil_boundary(laid, from + kStretch);
+    std::size_t back = from;
+    if (back > 0) text::previous(laid, back);
+    if (may_hang(laid.substr(back, to - back), dashes)) return true;
+    from = to;
+  }
+  return false;
 }
 
 // Where pieces laid out after an edit may meet those of the paragraph before it.
@@ -369,7 +403,8 @@ struct Resume {
   std::size_t after = 0;  // no sooner than this
   std::function<bool(std::size_t)> at;
   // Bytes a piece that starts at a cut is given to begin with, one size after another, to reach
-  // the next places it may meet the old pieces with the lines it must hold past them.
+  // the next places it may meet the old pieces with the lines it must hold past them; none when
+  // none is near.
   std::function<std::vector<std::size_t>(std::size_t)> windows;
 };
 
@@ -381,12 +416,18 @@ struct Restart {
   std::size_t pieces = 0;
 };
 
-// Whether the layout of `piece`, whose own lines are its first `own`, holds as it was the text
-// up to `p` past the start of the kLinesPast-th line after them, as a piece laid out anew must.
+// Whether the layout of `piece`, whose own lines are its first `own`, holds as it was, before
+// `p`, the kLinesPast lines after them and the first word of the next, as a piece laid out anew
+// must.
 bool holds_past(const Piece& piece, std::size_t own, std::size_t p) {
   const PangoLayoutLine* line =
       pango_layout_get_line_readonly(piece.pango.get(), static_cast<int>(own + kLinesPast));
-  return line && piece.start + static_cast<std::size_t>(line->start_index) < p;
+  if (!line) return false;
+  const std::string_view held = pango_layout_get_text(piece.pango.get());
+  const auto start = static_cast<std::size_t>(line->start_index);
+  const std::size_t space = held.find(' ', start + 1);
+  const std::size_t word_end = space == std::string_view::npos ? held.size() : space + 1;
+  return piece.start + word_end <= p;
 }
 
 // The last old line to lay out again from after an edit at `p` of `laid`: the new lines of the
@@ -453,21 +494,25 @@ Restart start_after_edit(std::string_view laid, const Layout& old, std::size_t p
 
 // Lays out pieces from `start` (line `first_line` at `y`) on, appending their lines and pieces,
 // until the end of the text or, past `resume.after`, a cut at which `resume.at` holds. Returns
-// where it stopped, nothing when the path does not take the text.
+// where it stopped, nothing when the path does not take the text or, with `needed` set, when a
+// piece set as Pango sets it needs hanging.
 std::optional<std::size_t> lay_pieces(Typesetter& typesetter, const PangoSetting& s,
                                       std::size_t start, float y, Lines& lines,
-                                      std::vector<Piece>& pieces, Hangs hangs,
-                                      const Resume* resume) {
+                                      std::vector<Piece>& pieces, Hangs hangs, bool may,
+                                      const Resume* resume, bool& needed) {
   const std::string key = setting_key(s);
   const auto prefer = [&](std::size_t at) {
     return resume && at >= resume->after && resume->at(at);
   };
   while (true) {
-    auto piece =
-        lay_piece(typesetter, s, start, resume ? resume->windows(start) : std::vector{kWindowBytes},
-                  resume != nullptr, hangs, prefer);
-    if (!piece || (hangs == Hangs::AsPango && piece->needs_hanging)) return std::nullopt;
-    mark(piece->layout.get(), key + hangs_mark(hangs, piece->needs_hanging));
+    std::vector<std::size_t> sizes;
+    if (resume) sizes = resume->windows(start);
+    const bool aimed = !sizes.empty();
+    if (!aimed) sizes.push_back(kWindowBytes);
+    auto piece = lay_piece(typesetter, s, start, sizes, aimed, hangs, may, prefer);
+    needed = piece && hangs == Hangs::AsPango && piece->needs_hanging;
+    if (!piece || needed) return std::nullopt;
+    mark(piece->layout.get(), key + hangs_mark(hangs, may, piece->needs_hanging));
     bool overflowed = false;
     const std::size_t first = lines.size();
     y = copy_lines(typesetter, s, piece->layout.get(), piece->pango_text, start, piece->gathered,
@@ -796,20 +841,21 @@ bool long_for_pieces(std::size_t bytes) {
 bool set_in_pieces(Typesetter& typesetter, Shaped& out, const PangoSetting& setting) {
   if (!setting.wraps || !long_for_pieces(setting.laid.size())) return false;
   // What ends the path anywhere in the text, told before any of it is laid out.
-  // White space or dashes that may hang past a line's end: set first as they would be should any
-  // of them need to, and again as Pango sets them should none.
+  // White space or dashes that may hang past a line's end: set as Pango sets them, each piece
+  // told whether that stands, and all again as they hang from the first that does not.
   const bool hazards = may_hang(setting.laid, !setting.rtl);
   if (hazards && (setting.rtl || setting.arabic)) return false;
   for (std::size_t at = 0; at < setting.laid.size();)
     if (barred(text::next(setting.laid, at))) return false;
   Lines lines;
   std::vector<Piece> pieces;
-  const Hangs hangs = hazards ? Hangs::Hung : Hangs::AsPango;
-  if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, hangs, nullptr)) return false;
-  if (hangs == Hangs::Hung && !any_needs_hanging(pieces)) {
+  bool needed = false;
+  if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, Hangs::AsPango, hazards, nullptr,
+                  needed)) {
+    if (!needed) return false;
     lines = Lines();
     pieces.clear();
-    if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, Hangs::AsPango, nullptr))
+    if (!lay_pieces(typesetter, setting, 0, 0, lines, pieces, Hangs::Hung, true, nullptr, needed))
       return false;
   }
   out.layout.lines = std::move(lines);
@@ -832,6 +878,7 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
   const std::size_t n = s.laid.size();
   const std::ptrdiff_t delta = std::ptrdiff_t(n) - std::ptrdiff_t(before.text.size());
   EditSpan edit = span ? *span : edit_span(before.text, s.laid);
+  const EditSpan text_edit = edit;
   // Emphasis changed beside the text's edit widens it.
   const auto styled = emphasis_difference(before.marks, before.text.size() - kMarkBytes, *s.marks,
                                           s.given.size(), delta);
@@ -848,8 +895,24 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
 
   for (const Piece& piece : old_pieces)
     if (!piece.pango) return false;
-  const Restart from = start_after_edit(s.laid, before.layout, p);
-  const std::size_t start = from.line > 0 ? old_lines.box(from.line).range.start : 0;
+  // An edit that may make white space or a dash hang where nothing else in the paragraph may:
+  // the whole paragraph decides how it is set.
+  if (hangs->hangs == Hangs::AsPango && !hangs->may) {
+    std::size_t a = p, b = now_end;
+    if (a > 0) text::previous(s.laid, a);
+    if (b < n) text::next(s.laid, b);
+    if (may_hang(s.laid.substr(a, b - a), !s.rtl)) return false;
+  }
+  // An edit that may take away what let white space or a dash hang: once nothing in the
+  // paragraph may, the whole paragraph decides.
+  if (hangs->may && text_edit.start < text_edit.old_end) {
+    const std::string_view old_text = before.text;
+    std::size_t a = text_edit.start, b = text_edit.old_end;
+    if (a > 0) text::previous(old_text, a);
+    if (b < old_text.size()) text::next(old_text, b);
+    if (may_hang(old_text.substr(a, b - a), !s.rtl) && !may_hang_anywhere(s.laid, !s.rtl))
+      return false;
+  }
 
   // The old pieces that start past the edit, where their own text is as it was.
   const auto resume_piece = [&](std::size_t at) -> std::optional<std::size_t> {
@@ -864,7 +927,6 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
   // lines it must hold past it there as the old paragraph breaks them: kLinesPast lines and the
   // first word of the next.
   Resume resume;
-  resume.after = std::max(now_end, start + 1);
   resume.at = [&](std::size_t at) { return resume_piece(at).has_value(); };
   resume.windows = [&](std::size_t at) {
     std::vector<std::size_t> out;
@@ -877,49 +939,68 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
       if (line >= old_lines.size()) break;
       const std::string_view old_text = before.text;
       const text::Range next = old_lines.box(line).range;
-      const std::size_t space = old_text.find(' ', next.start + 1);
+      const std::size_t space = old_text.substr(0, next.end).find(' ', next.start + 1);
       const std::size_t end = space < next.end ? space + 1 : next.end;
       const std::size_t reach = static_cast<std::size_t>(std::ptrdiff_t(end) + delta) - at;
       if (reach > 2 * kWindowBytes) break;
       out.push_back(reach);
     }
-    if (out.empty()) out.push_back(kWindowBytes);
     return out;
   };
 
+  // Lays the paragraph out again from `from` on; false when the path does not take the text.
   Lines lines;
-  lines.append(old_lines, 0, from.line);
-  std::vector<Piece> pieces(old_pieces.begin(), old_pieces.begin() + std::ptrdiff_t(from.pieces));
-  if (!pieces.empty()) pieces.back().end = start;
-  const float y = lines.empty() ? 0 : lines.box(lines.size() - 1).bottom;
-  const auto stopped = lay_pieces(typesetter, s, start, y, lines, pieces, *hangs, &resume);
-  if (!stopped) return false;
-  if (*stopped < n) {
-    const std::size_t j = *resume_piece(*stopped);
-    const std::size_t moved_from = lines.size();
-    const std::size_t first_old = old_pieces[j].first_line;
-    splice_lines(lines, old_lines, first_old, old_lines.size(), delta,
-                 lines.empty() ? 0 : lines.box(lines.size() - 1).bottom);
-    for (std::size_t i = j; i < old_pieces.size(); ++i) {
-      Piece piece = old_pieces[i];
-      piece.start = static_cast<std::size_t>(std::ptrdiff_t(piece.start) + delta);
-      piece.end = static_cast<std::size_t>(std::ptrdiff_t(piece.end) + delta);
-      piece.first_line = piece.first_line - first_old + moved_from;
-      pieces.push_back(std::move(piece));
+  std::vector<Piece> pieces;
+  const auto lay_from = [&](const Restart& from) {
+    const std::size_t start = from.line > 0 ? old_lines.box(from.line).range.start : 0;
+    resume.after = std::max(now_end, start + 1);
+    lines = Lines();
+    lines.append(old_lines, 0, from.line);
+    pieces.assign(old_pieces.begin(), old_pieces.begin() + std::ptrdiff_t(from.pieces));
+    if (!pieces.empty()) pieces.back().end = start;
+    const float y = lines.empty() ? 0 : lines.box(lines.size() - 1).bottom;
+    bool needed = false;
+    const auto stopped = lay_pieces(typesetter, s, start, y, lines, pieces, hangs->hangs,
+                                    hangs->may, &resume, needed);
+    if (!stopped) return false;
+    if (*stopped < n) {
+      const std::size_t j = *resume_piece(*stopped);
+      const std::size_t moved_from = lines.size();
+      const std::size_t first_old = old_pieces[j].first_line;
+      splice_lines(lines, old_lines, first_old, old_lines.size(), delta,
+                   lines.empty() ? 0 : lines.box(lines.size() - 1).bottom);
+      for (std::size_t i = j; i < old_pieces.size(); ++i) {
+        Piece piece = old_pieces[i];
+        piece.start = static_cast<std::size_t>(std::ptrdiff_t(piece.start) + delta);
+        piece.end = static_cast<std::size_t>(std::ptrdiff_t(piece.end) + delta);
+        piece.first_line = piece.first_line - first_old + moved_from;
+        pieces.push_back(std::move(piece));
+      }
     }
-  }
-  // Whether anything must still hang, told by the pieces whose layouts the edit left as they
-  // were: else one layout of the whole paragraph may now set it as Pango does.
-  if (*hangs == Hangs::Hung) {
-    bool needs = false;
-    for (std::size_t i = 0; i < pieces.size() && !needs; ++i) {
-      const Piece& piece = pieces[i];
-      if (i < from.pieces &&
-          piece.start + std::strlen(pango_layout_get_text(piece.pango.get())) >= p)
-        continue;
-      needs = needs_hanging(piece);
+    return true;
+  };
+  const Restart from = start_after_edit(s.laid, before.layout, p);
+  if (!lay_from(from)) return false;
+  // Whether anything must still hang, told by the pieces whose layouts hold the text as it now
+  // is: else one layout of the whole paragraph may now set it as Pango does. A kept piece that
+  // holds, past its own lines, the text as it was is laid out again, from its start on, should
+  // it alone tell that something does.
+  if (hangs->hangs == Hangs::Hung) {
+    std::optional<std::size_t> doubtful;
+    const auto needs = [&] {
+      doubtful.reset();
+      for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!needs_hanging(pieces[i])) continue;
+        if (holds_text(pieces[i], s.laid)) return true;
+        if (!doubtful) doubtful = i;
+      }
+      return false;
+    };
+    if (!needs()) {
+      if (!doubtful || *doubtful >= from.pieces) return false;
+      const std::size_t i = *doubtful;
+      if (!lay_from(Restart{old_pieces[i].first_line, i}) || !needs()) return false;
     }
-    if (!needs) return false;
   }
   out.layout.lines = std::move(lines);
   out.layout.pieces = std::move(pieces);

@@ -126,8 +126,10 @@ bool set_in_pieces(Typesetter& typesetter, Shaped& out, const PangoSetting& sett
 // its layout holding those lines past its own as they were), each new piece given the text to
 // reach the next old piece start with the lines it must hold past it, until one ends, past the
 // edit, where one of `before` began; the pieces and lines before and after them are those of
-// `before` (moved on by what the edit added or took away). False, with nothing changed, when
-// `before` was set otherwise or the path does not take the text. `span`, when known, is the
+// `before` (moved on by what the edit added or took away). Where white space hangs and only a
+// kept piece whose layout holds text that has since changed tells that any must, the layout
+// starts again from that piece's start instead. False, with nothing changed, when `before` was
+// set otherwise or the path does not take the text. `span`, when known, is the
 // edit's span of the text (edit_span).
 bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& before,
                          const PangoSetting& setting, std::optional<EditSpan> span);

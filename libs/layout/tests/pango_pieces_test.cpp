@@ -345,6 +345,17 @@ std::size_t changed_bytes(const Shaped& before, const Shaped& now) {
   return out;
 }
 
+// Bytes of the layouts of `now` laid out anew, not taken over from `before`.
+std::size_t laid_bytes(const Shaped& before, const Shaped& now) {
+  std::size_t laid = 0;
+  for (const Piece& a : now.layout.pieces) {
+    bool kept = false;
+    for (const Piece& b : before.layout.pieces) kept = kept || a.pango == b.pango;
+    if (!kept) laid += std::strlen(pango_layout_get_text(a.pango.get()));
+  }
+  return laid;
+}
+
 // Typing at one place, each key set again from the paragraph before it, then edits in the lines
 // just before that place and at their starts, where the layout starts again after an edit and
 // the pieces kept before it hold text the typing changed: every paragraph is what one layout of
@@ -369,13 +380,7 @@ TEST(PangoPieces, TypingAndEditsJustBeforeIt) {
       ASSERT_TRUE(in_pieces(now)) << what;
       expect_same(now, fresh, what, 1e-6f);
       expect_same_at_new_edges(now, before, fresh, what);
-      std::size_t laid = 0;
-      for (const Piece& a : now.layout.pieces) {
-        bool kept = false;
-        for (const Piece& b : before.layout.pieces) kept = kept || a.pango == b.pango;
-        if (!kept) laid += std::strlen(pango_layout_get_text(a.pango.get()));
-      }
-      EXPECT_LT(laid, changed_bytes(before, now) + 3 * 1536) << what;
+      EXPECT_LT(laid_bytes(before, now), changed_bytes(before, now) + 3 * 1536) << what;
       before = now;
     };
     const std::string letter = p.kind == Kind::Urdu ? "ی" : "e";
@@ -480,6 +485,152 @@ TEST(PangoPieces, AHelpersParagraphIsSetAgainAroundAnEdit) {
       for (const Piece& b : shaped[k].layout.pieces) reused += a.pango == b.pango;
     EXPECT_GT(reused, now.layout.pieces.size() / 2) << "paragraph " << k;
   }
+}
+
+// Whether a paragraph set in pieces hangs its white space, as one layout of the whole does once
+// anything in it must hang.
+bool hung(const Shaped& shaped) {
+  const std::string mark = detail::pieces_mark(shaped.layout.pieces.front().pango.get());
+  return !mark.empty() && (mark.back() == '\x01' || mark.back() == '\x02');
+}
+
+// One layout of the whole hangs every line's final space once Pango cut a word anywhere in a
+// paragraph where anything may hang: a word too long for a line typed into a paragraph whose
+// dashes never needed to hang, and two spaces typed into one that holds such a word, make the
+// paragraph set again so too, far from what may hang and from the word.
+TEST(PangoPieces, AWordCutAcrossLinesHangsTheSpacesOfAParagraphThatMayHang) {
+  Typesetter& t = shared_typesetter();
+  const Paragraph& p = kParagraphs[3];
+  const emphasis::Marks none;
+  const std::string long_word(150, 'w');
+  struct Case {
+    std::string what;
+    std::size_t first_at;
+    std::string first;  // a word in the paragraph before the edit
+    std::size_t edit_at;
+    std::string edit;  // typed after a space
+  };
+  const Case cases[] = {
+      {"a long word pasted", 600, "x-ray", 8000, long_word + " "},
+      {"two spaces typed", 600, long_word, 8000, " "},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 random(9);
+    std::string text = prose(random, 12000, Kind::Curly);
+    text.insert(text.find(' ', c.first_at), " " + c.first);
+    const Shaped before = shape(t, p, text, none);
+    ASSERT_TRUE(in_pieces(before)) << c.what;
+    ASSERT_FALSE(hung(before)) << c.what;
+    text.insert(text.find(' ', c.edit_at) + 1, c.edit);
+    const Shaped now = shape(t, p, text, none, &before);
+    const Shaped whole = shape(t, p, text, none, nullptr, detail::Laying::Uncut);
+    ASSERT_TRUE(in_pieces(now)) << c.what;
+    EXPECT_TRUE(hung(now)) << c.what;
+    expect_same(now, whole, c.what, 1e-6f);
+  }
+}
+
+// A line of `plain`, a few lines into its piece `piece` and past what the piece before holds,
+// at whose end a second space must hang: where to type it, in offsets of the given text.
+std::optional<std::size_t> hanging_line(Typesetter& t, const Paragraph& p, const std::string& text,
+                                        const Shaped& plain, std::size_t piece) {
+  const std::size_t first = plain.layout.pieces[piece].first_line;
+  std::vector<std::size_t> candidates;
+  for (std::size_t l = first + 4; l < first + 14; ++l) candidates.push_back(l);
+  std::sort(candidates.begin(), candidates.end(), [&](std::size_t a, std::size_t b) {
+    return plain.layout.lines[a].advance > plain.layout.lines[b].advance;
+  });
+  for (std::size_t l : candidates) {
+    std::string spaced = text;
+    const std::size_t at = plain.layout.lines.box(l).range.end - kMarkBytes;
+    spaced.insert(at, " ");
+    const Shaped shaped = shape(t, p, spaced, {});
+    if (in_pieces(shaped) && hung(shaped)) return at;
+  }
+  return std::nullopt;
+}
+
+// 24 KB of prose with curly quotes, with no white space or dash that may hang.
+std::string long_curly() {
+  std::mt19937 random(5);
+  return prose(random, 24000, Kind::Curly);
+}
+
+// A paragraph hung for a word cut across lines sets its white space as Pango does once the only
+// dash in it that may hang is taken away.
+TEST(PangoPieces, TheLastDashTakenAwayFromAParagraphWithAWordCutAcrossLines) {
+  Typesetter& t = shared_typesetter();
+  const Paragraph& p = kParagraphs[3];
+  const emphasis::Marks none;
+  std::mt19937 random(9);
+  std::string text = prose(random, 12000, Kind::Curly);
+  text.insert(text.find(' ', 8000), " " + std::string(150, 'w'));
+  const std::size_t word = text.find(' ', 600);
+  text.insert(word, " x-ray");
+  const std::size_t dash = word + 2;
+  const Shaped before = shape(t, p, text, none);
+  ASSERT_TRUE(in_pieces(before) && hung(before));
+  text.erase(dash, 1);
+  const Shaped now = shape(t, p, text, none, &before);
+  EXPECT_FALSE(in_pieces(now) && hung(now));
+  expect_same(now, shape(t, p, text, none, nullptr, detail::Laying::Uncut), "no dash", 1e-6f);
+}
+
+// Two spaces at the end of one line alone make the paragraph hang; typing a few lines after that
+// line, where the layout starts again inside its piece, keeps setting it again around each key,
+// never the whole paragraph.
+TEST(PangoPieces, TypingAfterTheOnlyLineThatHangsLaysOutLittle) {
+  Typesetter& t = shared_typesetter();
+  const Paragraph& p = kParagraphs[3];
+  std::string text = long_curly();
+  const emphasis::Marks none;
+  const Shaped plain = shape(t, p, text, none);
+  ASSERT_TRUE(in_pieces(plain) && plain.layout.pieces.size() > 4);
+  const auto spaced = hanging_line(t, p, text, plain, 2);
+  ASSERT_TRUE(spaced) << "no line whose two spaces must hang";
+  text.insert(*spaced, " ");
+  std::optional<Shaped> before = shape(t, p, text, none);
+  const std::size_t line = cursor::line_of(*before, {*spaced + kMarkBytes, false});
+  std::size_t at = text.find(' ', before->layout.lines.box(line + 6).range.start - kMarkBytes) + 1;
+  std::size_t most = 0;
+  for (int key = 0; key < 12; ++key) {
+    text.insert(at++, key % 5 == 4 ? " " : "e");
+    const Shaped now = shape(t, p, text, none, &*before);
+    most = std::max(most, laid_bytes(*before, now));
+    if (key % 4 == 0)
+      expect_same(now, shape(t, p, text, none), "key " + std::to_string(key), 1e-6f);
+    if (::testing::Test::HasFailure()) return;
+    before = now;
+  }
+  EXPECT_LT(most, 4 * 1536u);
+}
+
+// Two lines far apart whose second spaces hang, taken back one after the other: the piece the
+// first edit cut short still holds that line's two spaces, and once the other line's are taken
+// back too, nothing hangs, as in one layout of the whole.
+TEST(PangoPieces, SpacesTakenBackInAPieceCutShortHangNoMore) {
+  Typesetter& t = shared_typesetter();
+  const Paragraph& p = kParagraphs[3];
+  std::string text = long_curly();
+  const emphasis::Marks none;
+  const Shaped plain = shape(t, p, text, none);
+  ASSERT_TRUE(in_pieces(plain) && plain.layout.pieces.size() > 6);
+  const auto close_by = hanging_line(t, p, text, plain, 2);
+  const auto far_off = hanging_line(t, p, text, plain, 6);
+  ASSERT_TRUE(close_by && far_off);
+  text.insert(*far_off, " ");
+  text.insert(*close_by, " ");
+  const Shaped both = shape(t, p, text, none);
+  ASSERT_TRUE(in_pieces(both) && hung(both));
+  text.erase(*close_by, 1);
+  const Shaped one = shape(t, p, text, none, &both);
+  expect_same(one, shape(t, p, text, none, nullptr, detail::Laying::Uncut), "one taken back",
+              1e-6f);
+  text.erase(*far_off, 1);
+  const Shaped none_left = shape(t, p, text, none, &one);
+  EXPECT_FALSE(in_pieces(none_left) && hung(none_left));
+  expect_same(none_left, shape(t, p, text, none, nullptr, detail::Laying::Uncut), "both taken back",
+              1e-6f);
 }
 
 }  // namespace
