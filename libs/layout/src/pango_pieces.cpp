@@ -903,9 +903,10 @@ bool set_in_pieces_again(Typesetter& typesetter, Shaped& out, const Shaped& befo
     if (b < n) text::next(s.laid, b);
     if (may_hang(s.laid.substr(a, b - a), !s.rtl)) return false;
   }
-  // An edit that may take away what let white space or a dash hang: once nothing in the
-  // paragraph may, the whole paragraph decides.
-  if (hangs->may && text_edit.start < text_edit.old_end) {
+  // An edit that may take away what let white space or a dash hang (a deletion, or an insertion
+  // between the two characters that made it): once nothing in the paragraph may, the whole
+  // paragraph decides.
+  if (hangs->may) {
     const std::string_view old_text = before.text;
     std::size_t a = text_edit.start, b = text_edit.old_end;
     if (a > 0) text::previous(old_text, a);

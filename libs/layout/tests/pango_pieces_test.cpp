@@ -570,10 +570,18 @@ TEST(PangoPieces, TheLastDashTakenAwayFromAParagraphWithAWordCutAcrossLines) {
   const std::size_t dash = word + 2;
   const Shaped before = shape(t, p, text, none);
   ASSERT_TRUE(in_pieces(before) && hung(before));
-  text.erase(dash, 1);
-  const Shaped now = shape(t, p, text, none, &before);
-  EXPECT_FALSE(in_pieces(now) && hung(now));
-  expect_same(now, shape(t, p, text, none, nullptr, detail::Laying::Uncut), "no dash", 1e-6f);
+  // The dash deleted, or parted from the letter before it by a space typed.
+  for (const bool typed : {false, true}) {
+    std::string edited = text;
+    if (typed)
+      edited.insert(dash, " ");
+    else
+      edited.erase(dash, 1);
+    const Shaped now = shape(t, p, edited, none, &before);
+    EXPECT_FALSE(in_pieces(now) && hung(now)) << typed;
+    expect_same(now, shape(t, p, edited, none, nullptr, detail::Laying::Uncut),
+                typed ? "space before the dash" : "no dash", 1e-6f);
+  }
 }
 
 // Two spaces at the end of one line alone make the paragraph hang; typing a few lines after that
