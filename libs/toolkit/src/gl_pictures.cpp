@@ -104,6 +104,7 @@ struct GlPictureRenderer::Impl {
   std::unordered_map<std::uint64_t, Texture> textures;
   std::unordered_set<std::uint64_t> used;
   bool keep_undrawn = false;  // this frame: a screen hides pictures that show again after it
+  std::unordered_set<std::uint64_t> shown;  // drawn in the last frame that no screen hid
   std::unordered_map<std::uint64_t, std::uint64_t> refused;
   PictureStats stats;
   std::uint64_t deleted_bytes = 0;         // of textures deleted since the heap was last trimmed
@@ -282,15 +283,17 @@ void GlPictureRenderer::end_frame() {
   Impl& d = *impl_;
   std::unordered_set<std::uint64_t> used;
   used.swap(d.used);
-  const bool keep = std::exchange(d.keep_undrawn, false);
+  // Under a screen, the pictures it hides keep their textures, and only those.
+  const bool hidden = std::exchange(d.keep_undrawn, false);
   for (auto it = d.textures.begin(); it != d.textures.end();) {
-    if (keep || used.contains(it->first)) {
+    if (used.contains(it->first) || (hidden && d.shown.contains(it->first))) {
       ++it;
       continue;
     }
     d.drop(it->second);
     it = d.textures.erase(it);
   }
+  if (!hidden) d.shown = std::move(used);
   const bool at_rest = d.deleted_bytes == d.deleted_before_frame;
   if (d.deleted_bytes >= kTrimAfterBytes || (at_rest && d.deleted_bytes >= kTrimAtRestBytes)) {
     d.deleted_bytes = 0;

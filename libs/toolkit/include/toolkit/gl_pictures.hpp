@@ -38,7 +38,7 @@ class GlPictureRenderer final : public PictureRenderer {
   // a picture larger than the largest texture. A refused picture (bytes not
   // matching its size) is logged and draws nothing.
   bool draw(const Picture& picture, Rect device_bounds, Rect device_clip) override;
-  // Keeps the textures of keys not drawn in this frame when it ends.
+  // Keeps, when this frame ends, the textures of the keys the last frame no screen hid drew.
   void keep_undrawn() override;
   // Releases the textures of keys not drawn since begin_frame, unless keep_undrawn was called.
   void end_frame();
