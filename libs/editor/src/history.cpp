@@ -22,13 +22,6 @@ bool merges_into(const Change& newest, const Change& next) {
   return pause < kMergeWindow;
 }
 
-// The bytes [at, at + length) of `text` give way to the edit's.
-void splice_text(std::string& text, const TextEdit& edit) {
-  detail::require(edit.at <= text.size() && edit.length <= text.size() - edit.at,
-                  "edit beyond its block's text");
-  text.replace(edit.at, edit.length, edit.text);
-}
-
 // The one edit of `now` that does what `first` and then `second` do. Only the
 // stretch between the two is copied: adjacent keys keep what they typed over.
 TextEdit composed(const TextEdit& first, TextEdit second, std::string_view now) {
@@ -58,10 +51,7 @@ void merge(Change& newest, Change next, std::span<const vorlan_core::script::Blo
   if (!next.edit) {
     // The block as the newest change found it, then the newest's own edit.
     auto& block = next.blocks.front();
-    splice_text(block.text, *newest.edit);
-    block.marks = std::move(newest.edit->marks);
-    block.kind = newest.edit->kind;
-    block.revision = newest.edit->revision;
+    (void)apply(std::move(*newest.edit), block);
     newest.blocks = std::move(next.blocks);
     newest.edit.reset();
     return;
