@@ -212,6 +212,42 @@ TEST(PageRasters, ALetterDrawsOnlyTheRowsOfTheLinesItChanged) {
   }
 }
 
+// Caret keys delivered through the window in a long paragraph of English with Urdu words move the
+// caret where they should and leave the script as it was.
+TEST(PageRasters, CaretKeysInALongMixedParagraphLeaveTheScript) {
+  using vorlan_core::script::Block;
+  using vorlan_core::script::ElementKind;
+  std::string text = "Rain";
+  for (std::size_t k = 0; text.size() < 20000; ++k)
+    text += k % 12 == 11 ? " بارش" : k % 3 ? " keeps falling" : " on the roof";
+  vorlan_core::script::Script script;
+  script.blocks.push_back(Block::make(ElementKind::SceneHeading, "INT. FLAT - NIGHT"));
+  script.blocks.push_back(Block::make(ElementKind::Action, text));
+  Window w(script);
+  App& app = w.app();
+  const std::size_t at = text.find(" keeps falling on the roof keeps", text.size() / 2) + 1;
+  app.editor.set_focus(1, at, false);
+  const auto blocks = app.editor.script.blocks;
+  const auto revision = app.editor.revision;
+  const auto offset = [&] { return app.editor.selection.focus.offset; };
+  for (int k = 0; k < 3; ++k) w.press(named(NamedKey::ArrowRight));
+  EXPECT_EQ(offset(), at + 3);
+  for (int k = 0; k < 3; ++k) w.press(named(NamedKey::ArrowLeft));
+  EXPECT_EQ(offset(), at);
+  ev::KeyPressed word = named(NamedKey::ArrowRight);
+  word.modifiers.control = true;
+  w.press(word);
+  EXPECT_EQ(offset(), at + std::string_view("keeps").size());
+  w.press(named(NamedKey::End));
+  const std::size_t end = offset();
+  w.press(named(NamedKey::Home));
+  EXPECT_LT(offset(), at);
+  EXPECT_GT(end, at);
+  EXPECT_EQ(app.editor.selection.focus.block, 1u);
+  EXPECT_EQ(app.editor.script.blocks, blocks);
+  EXPECT_EQ(app.editor.revision, revision);
+}
+
 TEST(PageRasters, PagesAreDrawnAtTheScreensDevicePixelRatio) {
   Window w(test::feature_script(6));
   App& app = w.app();
